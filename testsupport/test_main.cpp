@@ -1,0 +1,55 @@
+// Main of every test binary. Before any test runs, the user's folders
+// (settings, data, cache, runtime) are pointed at a fresh temporary folder,
+// which is removed at the end unless QV_KEEP_TEST_DIR is set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "testsupport/test_dirs.h"
+
+namespace {
+std::filesystem::path g_root;
+}
+
+namespace qvtest {
+const std::filesystem::path& TestRoot() { return g_root; }
+
+std::filesystem::path FreshDir(const std::string& name) {
+    static int serial = 0;
+    std::filesystem::path p = g_root / "scratch" / (name + "-" + std::to_string(++serial));
+    std::filesystem::create_directories(p);
+    return p;
+}
+} // namespace qvtest
+
+int main(int argc, char** argv) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qvtest-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        perror("mkdtemp");
+        return 2;
+    }
+    g_root = tmpl;
+    const char* names[][2] = {{"HOME", "home"},
+                              {"XDG_CONFIG_HOME", "config"},
+                              {"XDG_DATA_HOME", "data"},
+                              {"XDG_CACHE_HOME", "cache"},
+                              {"XDG_RUNTIME_DIR", "run"}};
+    for (auto& n : names) {
+        std::filesystem::path p = g_root / n[1];
+        std::filesystem::create_directories(p);
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        setenv(n[0], p.c_str(), 1);
+    }
+    setenv("QV_TEST", "1", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+    if (!std::getenv("QV_KEEP_TEST_DIR")) {
+        std::error_code ec;
+        std::filesystem::remove_all(g_root, ec);
+    }
+    return rc;
+}
