@@ -54,8 +54,8 @@ int ShiftToLayer(int value, int layer) {
     return value;
 }
 
-int ComparePositions(std::pair<int, int> a, std::pair<int, int> b) {
-    const std::pair<int, int> origin{0, 0};
+int ComparePositions(CPoint a, CPoint b) {
+    const CPoint origin{0, 0};
     if (a == b) return 2;
     if (b == origin) return 0;
     return a != origin ? 1 : 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's rule constants, the creature kill state and small conversions
 // of stored values. Each constant has one definition that every rule reads.
-#include <utility>
+#include "foundation/geometry.h"
 
 constexpr int HandSize() {
     return 5;
@@ -51,4 +51,4 @@ int EdgeBits(int direction);
 int ShiftToLayer(int value, int layer);
 // 2 when equal; otherwise 0 when b is (0, 0); otherwise 1 when a is not
 // (0, 0) and 0 when it is.
-int ComparePositions(std::pair<int, int> a, std::pair<int, int> b);
+int ComparePositions(CPoint a, CPoint b);

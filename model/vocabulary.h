@@ -11,8 +11,11 @@
 #include <string>
 #include <utility>
 
-// A board offset (first coordinate, second coordinate).
-using BoardOffset = std::pair<int, int>;
+#include "foundation/geometry.h"
+
+// A board offset (first coordinate, second coordinate), added to a board
+// position.
+using BoardOffset = CSize;
 
 // --- Spell kinds: 0 none, 1 Summoning, 2 Manifestation, 3 Alteration,
 // 4 Conjuration, 5 Hero.

@@ -98,7 +98,9 @@ TEST(MonsterTables, LookupsAndDefaults) {
 
     // Every group-kind-1 template is a home-area hunter.
     for (const auto& t : MonsterTemplates())
-        if (t.groupKind == 1) EXPECT_EQ(t.move.areaMode, 2) << t.cardNumber;
+        if (t.groupKind == 1) {
+            EXPECT_EQ(t.move.areaMode, 2) << t.cardNumber;
+        }
 }
 
 TEST(RealmTerrain, WeightsOfEveryZoneSumTo100) {
@@ -150,13 +152,14 @@ TEST(BoardOffsets, ListsInTheirOrder) {
     EXPECT_EQ(ring[0], BoardOffset(0, 1));
     EXPECT_EQ(ring[3], BoardOffset(1, 0));
     EXPECT_EQ(ring[11], BoardOffset(2, 0));
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(std::abs(ring[i].first) + std::abs(ring[i].second), 1);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(std::abs(ring[i].cx) + std::abs(ring[i].cy), 1);
     auto eight = EightNeighbourOffsets();
     ASSERT_EQ(eight.size(), 8u);
     EXPECT_EQ(eight[0], BoardOffset(-1, -1));
     EXPECT_EQ(eight[5], BoardOffset(0, 1));
-    EXPECT_EQ(std::set<BoardOffset>(eight.begin(), eight.end()).size(), 8u);
+    std::set<std::pair<int, int>> distinct;
+    for (BoardOffset o : eight) distinct.insert({o.cx, o.cy});
+    EXPECT_EQ(distinct.size(), 8u);
     auto band = DiagonalBandOffsets();
     ASSERT_EQ(band.size(), 13u);
     EXPECT_EQ(band[6], BoardOffset(0, 0));
@@ -204,7 +207,7 @@ TEST(RuleConstants, Conversions) {
     EXPECT_EQ(ShiftToLayer(3, 2), 768);
     EXPECT_EQ(ShiftToLayer(3, 0), 3);
 
-    using P = std::pair<int, int>;
+    using P = CPoint;
     EXPECT_EQ(ComparePositions(P{2, 3}, P{2, 3}), 2);
     EXPECT_EQ(ComparePositions(P{2, 3}, P{0, 0}), 0);
     EXPECT_EQ(ComparePositions(P{0, 0}, P{1, 1}), 0);

@@ -294,8 +294,12 @@ TEST(Vocabulary, AreaOffsets) {
     for (int i = 1; i <= 12; ++i) {
         auto [x, y] = AreaOffset(i);
         int facing = AreaFacing(i);
-        if (facing == 0) EXPECT_TRUE(y < 0 && x <= 0) << i;
-        if (facing == 2) EXPECT_TRUE(y > 0 && x >= 0) << i;
+        if (facing == 0) {
+            EXPECT_TRUE(y < 0 && x <= 0) << i;
+        }
+        if (facing == 2) {
+            EXPECT_TRUE(y > 0 && x >= 0) << i;
+        }
     }
 }
 

@@ -1,0 +1,142 @@
+#pragma once
+// The state of one running game that the rules reach through process-wide
+// accessors: the kernel and screen facets, the shared randomizer, the
+// game-closing and creation flags, the animating groups, per-game instance
+// numbers, and slots for further per-game objects that later code defines.
+//
+// Two games can run in one process: whenever a game's code runs, an
+// SGameSentry makes its context the current one. An accessor called with no
+// current game logs an error line and answers null; tests make that a test
+// failure (see SetNoGameHandler).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IFWKernel;
+class IFWUI;
+class QVRandomizer;
+class CGroup;
+
+class CGameContext {
+public:
+    explicit CGameContext(std::string name = "game");
+    ~CGameContext();
+    CGameContext(const CGameContext&) = delete;
+    CGameContext& operator=(const CGameContext&) = delete;
+
+    // A short name for log lines ("red", "blue", ...).
+    const std::string& Name() const { return m_name; }
+
+    // The facets of this game's window; null while there is none.
+    IFWKernel* Kernel() const { return m_kernel; }
+    IFWUI* UI() const { return m_ui; }
+    void SetKernel(IFWKernel* kernel) { m_kernel = kernel; }
+    void SetUI(IFWUI* ui) { m_ui = ui; }
+
+    // The game's shared randomizer, made from the game seed; replaces the
+    // previous one. Null until made.
+    QVRandomizer& CreateSharedRandomizer(std::uint32_t seed);
+    QVRandomizer* SharedRandomizer() const { return m_random.get(); }
+    void DropSharedRandomizer();
+
+    // Set while the game window tears a game down; cleared when one starts.
+    bool IsClosing() const { return m_closing; }
+    void SetClosing(bool closing) { m_closing = closing; }
+
+    // On while creatures are being created (a kicked creature then dies at once).
+    bool IsCreating() const { return m_creating; }
+    void SetCreating(bool creating) { m_creating = creating; }
+
+    // The groups whose move animation is running.
+    std::vector<CGroup*>& AnimatingGroups() { return m_animating; }
+
+    // The per-game high mark of instance numbers of registered classes
+    // (see RegisterGameInstanceMark); index by registration order.
+    int& InstanceMark(std::size_t slot);
+
+    // A per-game object of type T, made (default-constructed) on first use
+    // and destroyed with the context, the last made first.
+    template <class T> T& Slot() {
+        std::size_t id = SlotId<T>();
+        if (SlotBase* s = FindSlotBase(id)) return static_cast<SlotOf<T>*>(s)->value;
+        auto made = std::make_unique<SlotOf<T>>();
+        T& value = made->value;
+        StoreSlot(id, std::move(made));
+        return value;
+    }
+    // The object of type T when it was made; null otherwise.
+    template <class T> T* FindSlot() {
+        SlotBase* s = FindSlotBase(SlotId<T>());
+        return s ? &static_cast<SlotOf<T>*>(s)->value : nullptr;
+    }
+    // Destroys the object of type T, if made.
+    template <class T> void DropSlot() { EraseSlot(SlotId<T>()); }
+
+private:
+    struct SlotBase {
+        virtual ~SlotBase() = default;
+    };
+    template <class T> struct SlotOf final : SlotBase { T value{}; };
+    static std::size_t NextSlotId();
+    template <class T> static std::size_t SlotId() {
+        static const std::size_t id = NextSlotId();
+        return id;
+    }
+    SlotBase* FindSlotBase(std::size_t id) const;
+    void StoreSlot(std::size_t id, std::unique_ptr<SlotBase> slot);
+    void EraseSlot(std::size_t id);
+
+    std::string m_name;
+    IFWKernel* m_kernel = nullptr;
+    IFWUI* m_ui = nullptr;
+    std::unique_ptr<QVRandomizer> m_random;
+    bool m_closing = false;
+    bool m_creating = false;
+    std::vector<CGroup*> m_animating;
+    std::vector<int> m_marks;
+    // Slots in the order they were made.
+    std::vector<std::pair<std::size_t, std::unique_ptr<SlotBase>>> m_slots;
+};
+
+// Makes a game current for its scope (and its per-game instance marks the
+// ones in use), restoring the previous game at its end. Sentries nest.
+class SGameSentry {
+public:
+    explicit SGameSentry(CGameContext& game);
+    ~SGameSentry();
+    SGameSentry(const SGameSentry&) = delete;
+    SGameSentry& operator=(const SGameSentry&) = delete;
+
+private:
+    CGameContext* m_previous;
+    std::vector<int*> m_savedMarks;
+};
+
+// The current game; null when none (no log line: for code that checks).
+CGameContext* CurrentGame();
+
+// The current game for an accessor that needs one: without one, logs
+// "<accessor>: no current game" at level 1, calls the no-game handler and
+// answers null.
+CGameContext* GameFor(const char* accessor);
+
+// What happens besides the log line when an accessor finds no game; tests
+// install a handler that fails the test. Returns the previous handler.
+using NoGameHandler = void (*)(const char* accessor);
+NoGameHandler SetNoGameHandler(NoGameHandler handler);
+
+// Per-game instance numbers: the class's high mark (a redirect function of
+// KZ::TInstanceHmark<T>) is pointed at the current game's storage by every
+// SGameSentry. Register before games run; registering twice does nothing.
+using InstanceMarkRedirect = int* (*)(int*);
+void RegisterGameInstanceMark(InstanceMarkRedirect redirect);
+
+// The process-wide accessors of the rules, resolved through the current game.
+IFWKernel* GetKernel();
+IFWUI* GetGameUI();
+QVRandomizer* GetSharedRandomizer();
+std::vector<CGroup*>* GetAnimatingGroups();
+bool IsGameClosing();
+void SetGameClosing(bool closing);
