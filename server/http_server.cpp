@@ -1,0 +1,291 @@
+#include "server/http_server.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cctype>
+
+namespace qvserver {
+
+const std::string* HttpRequest::Value(const std::string& key) const {
+    for (const auto& [k, v] : query)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+// One client connection: its bytes so far and its idle timer.
+class Connection : public QObject {
+public:
+    explicit Connection(QTcpSocket* socket) : QObject(socket) {}
+    QByteArray buffer;
+    QTimer idle;
+    bool answered = false;
+};
+
+} // namespace
+
+std::string PercentDecode(const std::string& text, bool plusIsSpace) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%' && i + 2 < text.size()) {
+            int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(plusIsSpace && c == '+' ? ' ' : c);
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& query) {
+    std::vector<std::pair<std::string, std::string>> items;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        std::size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        std::string item = query.substr(start, end - start);
+        if (!item.empty()) {
+            std::size_t eq = item.find('=');
+            if (eq == std::string::npos)
+                items.emplace_back(PercentDecode(item, true), std::string());
+            else
+                items.emplace_back(PercentDecode(item.substr(0, eq), true),
+                                   PercentDecode(item.substr(eq + 1), true));
+        }
+        start = end + 1;
+    }
+    return items;
+}
+
+const char* ReasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+HttpServer::HttpServer(Handler handler, QObject* parent)
+    : QObject(parent), m_server(new QTcpServer(this)), m_handler(std::move(handler)) {
+    connect(m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+}
+
+HttpServer::~HttpServer() = default;
+
+bool HttpServer::Listen(const QHostAddress& address, quint16 port) {
+    return m_server->listen(address, port);
+}
+
+quint16 HttpServer::Port() const {
+    return m_server->serverPort();
+}
+
+QString HttpServer::ErrorString() const {
+    return m_server->errorString();
+}
+
+void HttpServer::OnNewConnection() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_open >= kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_open;
+        auto* conn = new Connection(socket);
+        conn->idle.setSingleShot(true);
+        connect(&conn->idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        conn->idle.start(m_idleMs);
+        connect(socket, &QTcpSocket::readyRead, this,
+                [this, socket, conn] { OnReadable(socket, conn); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+        connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
+            if (socket->state() != QAbstractSocket::ConnectedState) socket->deleteLater();
+        });
+    }
+}
+
+void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
+    auto* conn = static_cast<Connection*>(connection);
+    if (conn->answered) {
+        socket->readAll(); // one request per connection; the rest is ignored
+        return;
+    }
+    conn->buffer += socket->readAll();
+    int end = conn->buffer.indexOf("\r\n\r\n");
+    if (end < 0) end = conn->buffer.indexOf("\n\n");
+    if (end < 0) {
+        if (static_cast<std::size_t>(conn->buffer.size()) > kMaxHeaderBytes) {
+            HttpResponse r;
+            r.status = 431;
+            r.body = "Request header too large\n";
+            Answer(socket, conn, r, false);
+        }
+        return;
+    }
+    if (static_cast<std::size_t>(end) > kMaxHeaderBytes) {
+        HttpResponse r;
+        r.status = 431;
+        r.body = "Request header too large\n";
+        Answer(socket, conn, r, false);
+        return;
+    }
+    std::string head(conn->buffer.constData(), static_cast<std::size_t>(end));
+    HttpRequest request;
+    HttpResponse bad;
+    bad.status = 400;
+    bad.body = "Bad request\n";
+
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos <= head.size()) {
+        std::size_t nl = head.find('\n', pos);
+        if (nl == std::string::npos) nl = head.size();
+        std::string line = head.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        pos = nl + 1;
+    }
+    // Request line: METHOD SP target SP HTTP/x.y
+    const std::string& first = lines.front();
+    std::size_t sp1 = first.find(' ');
+    std::size_t sp2 = sp1 == std::string::npos ? sp1 : first.find(' ', sp1 + 1);
+    if (sp1 == std::string::npos || sp2 == std::string::npos ||
+        first.compare(sp2 + 1, 5, "HTTP/") != 0) {
+        Answer(socket, conn, bad, false);
+        return;
+    }
+    request.method = first.substr(0, sp1);
+    request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
+    if (request.target.empty() || request.target[0] != '/') {
+        Answer(socket, conn, bad, false);
+        return;
+    }
+    for (char c : request.target) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) {
+            Answer(socket, conn, bad, false);
+            return;
+        }
+    }
+    long long contentLength = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::size_t colon = lines[i].find(':');
+        if (colon == std::string::npos) {
+            if (lines[i].empty()) continue;
+            Answer(socket, conn, bad, false);
+            return;
+        }
+        std::string name = Lower(Trim(lines[i].substr(0, colon)));
+        std::string value = Trim(lines[i].substr(colon + 1));
+        if (name == "host") request.host = value;
+        if (name == "content-length") contentLength = std::atoll(value.c_str());
+        if (name == "transfer-encoding") contentLength = -1;
+    }
+    std::size_t q = request.target.find('?');
+    request.path = PercentDecode(request.target.substr(0, q), false);
+    if (q != std::string::npos) {
+        request.rawQuery = request.target.substr(q + 1);
+        request.query = ParseQuery(request.rawQuery);
+    }
+    {
+        // As the client can write it back: host, ':' and port.
+        QHostAddress local = socket->localAddress();
+        bool v4 = false;
+        quint32 ip4 = local.toIPv4Address(&v4);
+        QString host = v4                   ? QHostAddress(ip4).toString()
+                       : local.isLoopback() ? QStringLiteral("localhost")
+                                            : local.toString();
+        request.localAddress = host.toStdString() + ":" + std::to_string(socket->localPort());
+    }
+    if (contentLength != 0 && (request.method == "GET" || request.method == "HEAD")) {
+        Answer(socket, conn, bad, false); // they carry no body here
+        return;
+    }
+    if (request.method != "GET" && request.method != "HEAD") {
+        HttpResponse r;
+        r.status = 405;
+        r.body = "Only GET is served\n";
+        r.headers.emplace_back("Allow", "GET, HEAD");
+        Answer(socket, conn, r, false);
+        if (m_logger) m_logger(request, r.status);
+        return;
+    }
+    HttpResponse response;
+    try {
+        response = m_handler(request);
+    } catch (const std::exception&) {
+        response = HttpResponse{};
+        response.status = 500;
+        response.body = "Internal error\n";
+    }
+    if (m_logger) m_logger(request, response.status);
+    Answer(socket, conn, response, request.method == "HEAD");
+}
+
+void HttpServer::Answer(QTcpSocket* socket, QObject* connection, const HttpResponse& response,
+                        bool headOnly) {
+    auto* conn = static_cast<Connection*>(connection);
+    conn->answered = true;
+    conn->idle.start(m_idleMs);
+    std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " +
+                      ReasonPhrase(response.status) + "\r\n";
+    out += "Content-Type: " + response.contentType + "\r\n";
+    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    out += "Cache-Control: no-store\r\n";
+    out += "Connection: close\r\n";
+    for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
+    out += "\r\n";
+    if (!headOnly) out += response.body;
+    socket->write(out.data(), static_cast<qint64>(out.size()));
+    socket->disconnectFromHost(); // after the bytes are written
+}
+
+} // namespace qvserver

@@ -1,0 +1,80 @@
+#pragma once
+// A small HTTP/1.1 server for the web sites of quorvel-server: GET and HEAD
+// only, one request per connection, answers with a known length.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class QHostAddress;
+
+namespace qvserver {
+
+struct HttpRequest {
+    std::string method;
+    std::string target;   // as sent: path and query
+    std::string path;     // percent-decoded path
+    std::string rawQuery; // the text after '?', undecoded
+    // Query items in order, decoded; an item without '=' has an empty value.
+    std::vector<std::pair<std::string, std::string>> query;
+    std::string host;         // Host header
+    std::string localAddress; // address and port the client reached, as "host:port"
+
+    // The first value of `key`, or nullptr.
+    const std::string* Value(const std::string& key) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "text/plain; charset=windows-1252";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// Decodes %XX and, in queries, '+' as a blank. A bad escape is kept as it stands.
+std::string PercentDecode(const std::string& text, bool plusIsSpace);
+// Splits a query into decoded items.
+std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& query);
+
+class HttpServer : public QObject {
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // Called with the request target (secrets already removed by the caller's
+    // filter) and the status, for the server's log.
+    using Logger = std::function<void(const HttpRequest&, int status)>;
+
+    explicit HttpServer(Handler handler, QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    bool Listen(const QHostAddress& address, quint16 port);
+    quint16 Port() const;
+    QString ErrorString() const;
+    void SetLogger(Logger logger) { m_logger = std::move(logger); }
+    // Idle connections are dropped after this many milliseconds.
+    void SetIdleTimeout(int ms) { m_idleMs = ms; }
+
+    static constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+    static constexpr int kMaxConnections = 64;
+
+private:
+    void OnNewConnection();
+    void OnReadable(QTcpSocket* socket, QObject* connection);
+    void Answer(QTcpSocket* socket, QObject* connection, const HttpResponse& response,
+                bool headOnly);
+
+    QTcpServer* m_server;
+    Handler m_handler;
+    Logger m_logger;
+    int m_idleMs = 10000;
+    int m_open = 0;
+};
+
+// The standard reason phrase of a status code.
+const char* ReasonPhrase(int status);
+
+} // namespace qvserver

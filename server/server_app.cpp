@@ -1,0 +1,110 @@
+#include "server/server_app.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSaveFile>
+
+#include <cstdio>
+
+#include "server/http_server.h"
+#include "server/server_store.h"
+
+namespace qvserver {
+
+ServerApp::ServerApp(ServerOptions options) : m_options(std::move(options)) {}
+
+ServerApp::~ServerApp() = default;
+
+int ServerApp::Port() const {
+    return m_http ? m_http->Port() : 0;
+}
+
+bool ServerApp::LoadCosts(const std::string& path, std::string* error) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = "cannot read costs file " + path;
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    std::vector<CardCost> costs;
+    std::string why;
+    if (!ParseCostLines(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                        costs, &why)) {
+        if (error) *error = "bad costs file " + path + ": " + why;
+        return false;
+    }
+    if (!m_store->ReplaceCosts(costs)) {
+        if (error) *error = "cannot store the costs";
+        return false;
+    }
+    return true;
+}
+
+bool ServerApp::Start(std::string* error) {
+    std::string db = m_options.db;
+    std::string home = m_options.home;
+    if (db.empty()) {
+        if (home.empty()) {
+            if (error) *error = "no database: give --home or --db";
+            return false;
+        }
+        QDir().mkpath(QString::fromStdString(home + "/Server"));
+        db = home + "/Server/quorvel-server.sqlite";
+    }
+    if (m_options.site.pagesDir.empty() && !home.empty()) m_options.site.pagesDir = home + "/Pages";
+
+    m_store = std::make_unique<ServerStore>(QString::fromStdString(db), m_options.digest);
+    std::string why;
+    if (!m_store->Open(&why)) {
+        if (error) *error = "cannot open database " + db + ": " + why;
+        return false;
+    }
+    std::string costs = m_options.costsFile;
+    if (costs.empty() && m_store->WasCreated() && !home.empty() &&
+        QFileInfo::exists(QString::fromStdString(home + "/Server/costs.txt")))
+        costs = home + "/Server/costs.txt";
+    if (!costs.empty() && !LoadCosts(costs, error)) return false;
+    if (m_store->WasCreated() && !m_options.seedLogin.empty()) {
+        // The seed account for local play owns every card with a cost.
+        if (!m_store->AddAccount(m_options.seedLogin, m_options.seedPassword, &why)) {
+            if (error) *error = "cannot make the seed account: " + why;
+            return false;
+        }
+    }
+    if (!m_options.seedLogin.empty() && m_store->HasAccount(m_options.seedLogin))
+        m_store->GrantAllCards(m_options.seedLogin, 4);
+
+    m_site = std::make_unique<WebSite>(m_options.site, *m_store);
+    m_http = std::make_unique<HttpServer>(
+        [site = m_site.get()](const HttpRequest& r) { return site->Handle(r); });
+    if (!m_options.quiet)
+        m_http->SetLogger([](const HttpRequest& r, int status) {
+            std::fprintf(stderr, "quorvel-server: %s %s -> %d\n", r.method.c_str(),
+                         WebSite::LoggableTarget(r).c_str(), status);
+        });
+    QHostAddress address;
+    if (!address.setAddress(QString::fromStdString(m_options.bind))) {
+        if (error) *error = "not an address: " + m_options.bind;
+        return false;
+    }
+    if (m_options.port < 0 || m_options.port > 65535 ||
+        !m_http->Listen(address, static_cast<quint16>(m_options.port))) {
+        if (error)
+            *error = "cannot listen on " + m_options.bind + ":" + std::to_string(m_options.port) +
+                     ": " + m_http->ErrorString().toStdString();
+        return false;
+    }
+    if (!m_options.portFile.empty()) {
+        QSaveFile file(QString::fromStdString(m_options.portFile));
+        QByteArray text = QByteArray::number(m_http->Port()) + "\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+            if (error) *error = "cannot write " + m_options.portFile;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace qvserver

@@ -1,0 +1,319 @@
+#include "server/server_store.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+
+namespace qvserver {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+QString Q(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
+}
+
+QByteArray DeriveKey(const std::string& password, const QByteArray& salt, int iterations) {
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, QByteArray(password.data(), static_cast<int>(password.size())),
+        salt, iterations, 32);
+}
+
+// "pbkdf2-sha256$iterations$salt$hash", salt and hash in hex.
+QString MakeSecret(const std::string& password) {
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    QByteArray key = DeriveKey(password, salt, ServerStore::kHashIterations);
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(ServerStore::kHashIterations)
+        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key.toHex()));
+}
+
+bool SecretMatches(const QString& secret, const std::string& password) {
+    QStringList parts = secret.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256")) return false;
+    bool ok = false;
+    int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations <= 0 || iterations > 10000000) return false;
+    QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
+    QByteArray want = QByteArray::fromHex(parts[3].toLatin1());
+    QByteArray got = DeriveKey(password, salt, iterations);
+    if (want.size() != got.size() || want.isEmpty()) return false;
+    unsigned diff = 0; // no early exit, so the time does not tell how much matched
+    for (int i = 0; i < got.size(); ++i) diff |= static_cast<unsigned char>(want[i] ^ got[i]);
+    return diff == 0;
+}
+
+void SetError(std::string* error, const QSqlError& e) {
+    if (error) *error = e.text().toStdString();
+}
+
+} // namespace
+
+bool ParseCostLines(const std::string& text, std::vector<CardCost>& costs, std::string* error) {
+    std::size_t pos = 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (line.rfind("**", 0) == 0) continue;
+        const char* p = line.c_str();
+        int values[5];
+        bool ok = true;
+        for (int k = 0; k < 5 && ok; ++k) {
+            while (*p == ' ' || *p == '\t') ++p;
+            if (k > 0) { // one separator that is not a blank
+                if (*p == '\0' || std::isdigit(static_cast<unsigned char>(*p))) {
+                    ok = false;
+                    break;
+                }
+                ++p;
+                while (*p == ' ' || *p == '\t') ++p;
+            }
+            char* end = nullptr;
+            long v = std::strtol(p, &end, 10);
+            if (end == p || v < -1000000 || v > 1000000) ok = false;
+            values[k] = static_cast<int>(v);
+            p = end;
+        }
+        while (ok && (*p == ' ' || *p == '\t')) ++p;
+        if (!ok || *p != '\0' || values[0] <= 0 || values[3] < 0 || values[3] > 12) {
+            if (error) *error = "line " + std::to_string(lineNo) + ": " + line;
+            return false;
+        }
+        costs.push_back({values[0], values[1], values[2], values[3], values[4]});
+    }
+    return true;
+}
+
+ServerStore::ServerStore(QString path, KZ::SPasswordDigestParams digest)
+    : m_path(std::move(path)), m_digest(digest) {
+    static std::atomic<int> serial{0};
+    m_connection = QStringLiteral("qvstore-%1").arg(++serial);
+}
+
+ServerStore::~ServerStore() {
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool ServerStore::Exec(const char* sql, std::string* error) {
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (!q.exec(QString::fromLatin1(sql))) {
+        SetError(error, q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool ServerStore::Open(std::string* error) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_path);
+    if (!db.open()) {
+        SetError(error, db.lastError());
+        return false;
+    }
+    if (!Exec("PRAGMA foreign_keys = ON", error)) return false;
+    if (!Exec("PRAGMA busy_timeout = 5000", error)) return false;
+    int version = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next()) version = q.value(0).toInt();
+    }
+    if (version > kSchemaVersion) {
+        if (error)
+            *error = "database made by a newer server (schema " + std::to_string(version) + ")";
+        return false;
+    }
+    if (version == 0) {
+        // A file that is not ours (or damaged) is refused rather than changed.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            SetError(error, q.lastError());
+            return false;
+        }
+        if (q.next() && q.value(0).toInt() != 0) {
+            if (error) *error = "not a quorvel-server database";
+            return false;
+        }
+        if (!db.transaction()) {
+            SetError(error, db.lastError());
+            return false;
+        }
+        bool ok = Exec("CREATE TABLE accounts (login TEXT PRIMARY KEY COLLATE NOCASE,"
+                       " secret TEXT NOT NULL, digest INTEGER NOT NULL, created TEXT NOT NULL)",
+                       error) &&
+                  Exec("CREATE TABLE collections (login TEXT NOT NULL COLLATE NOCASE"
+                       " REFERENCES accounts(login) ON DELETE CASCADE,"
+                       " card INTEGER NOT NULL, copies INTEGER NOT NULL CHECK (copies >= 0),"
+                       " PRIMARY KEY (login, card))",
+                       error) &&
+                  Exec("CREATE TABLE costs (card INTEGER PRIMARY KEY, first INTEGER NOT NULL,"
+                       " second INTEGER NOT NULL, house INTEGER NOT NULL, rarity INTEGER NOT NULL)",
+                       error) &&
+                  Exec("PRAGMA user_version = 1", error);
+        if (!ok || !db.commit()) {
+            db.rollback();
+            if (ok) SetError(error, db.lastError());
+            return false;
+        }
+        m_created = true;
+    }
+    m_open = true;
+    return true;
+}
+
+bool ServerStore::IsValidLogin(const std::string& login) {
+    if (login.empty() || login.size() > 32) return false;
+    for (char ch : login) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+bool ServerStore::AddAccount(const std::string& login, const std::string& password,
+                             std::string* error) {
+    if (!IsValidLogin(login)) {
+        if (error) *error = "not a valid login";
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral(
+        "INSERT INTO accounts (login, secret, digest, created) VALUES (?, ?, ?, ?)"));
+    q.addBindValue(Q(login));
+    q.addBindValue(MakeSecret(password));
+    q.addBindValue(KZ::PasswordDigest(password, m_digest));
+    q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    if (!q.exec()) {
+        SetError(error, q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool ServerStore::SetPassword(const std::string& login, const std::string& password) {
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("UPDATE accounts SET secret = ?, digest = ? WHERE login = ?"));
+    q.addBindValue(MakeSecret(password));
+    q.addBindValue(KZ::PasswordDigest(password, m_digest));
+    q.addBindValue(Q(login));
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+bool ServerStore::HasAccount(const std::string& login) const {
+    return CanonicalLogin(login).has_value();
+}
+
+std::optional<std::string> ServerStore::CanonicalLogin(const std::string& login) const {
+    if (!IsValidLogin(login)) return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("SELECT login FROM accounts WHERE login = ?"));
+    q.addBindValue(Q(login));
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return q.value(0).toString().toLatin1().toStdString();
+}
+
+bool ServerStore::CheckDigest(const std::string& login, int digest) const {
+    if (!IsValidLogin(login)) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("SELECT digest FROM accounts WHERE login = ?"));
+    q.addBindValue(Q(login));
+    return q.exec() && q.next() && q.value(0).toInt() == digest;
+}
+
+bool ServerStore::CheckPassword(const std::string& login, const std::string& password) const {
+    if (!IsValidLogin(login)) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("SELECT secret FROM accounts WHERE login = ?"));
+    q.addBindValue(Q(login));
+    return q.exec() && q.next() && SecretMatches(q.value(0).toString(), password);
+}
+
+std::vector<std::pair<int, int>> ServerStore::Collection(const std::string& login) const {
+    std::vector<std::pair<int, int>> cards;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral(
+        "SELECT card, copies FROM collections WHERE login = ? AND copies > 0 ORDER BY card"));
+    q.addBindValue(Q(login));
+    if (q.exec())
+        while (q.next()) cards.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    return cards;
+}
+
+bool ServerStore::SetCopies(const std::string& login, int card, int copies) {
+    if (copies < 0) return false;
+    auto canonical = CanonicalLogin(login);
+    if (!canonical) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("INSERT INTO collections (login, card, copies) VALUES (?, ?, ?)"
+                             " ON CONFLICT (login, card) DO UPDATE SET copies = excluded.copies"));
+    q.addBindValue(Q(*canonical));
+    q.addBindValue(card);
+    q.addBindValue(copies);
+    return q.exec();
+}
+
+std::vector<CardCost> ServerStore::Costs() const {
+    std::vector<CardCost> costs;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (q.exec(
+            QStringLiteral("SELECT card, first, second, house, rarity FROM costs ORDER BY card")))
+        while (q.next())
+            costs.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                             q.value(3).toInt(), q.value(4).toInt()});
+    return costs;
+}
+
+bool ServerStore::ReplaceCosts(const std::vector<CardCost>& costs) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    if (!db.transaction()) return false;
+    QSqlQuery q(db);
+    bool ok = q.exec(QStringLiteral("DELETE FROM costs"));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO costs (card, first, second, house, rarity) "
+                             "VALUES (?, ?, ?, ?, ?)"));
+    for (const CardCost& c : costs) {
+        if (!ok) break;
+        q.addBindValue(c.card);
+        q.addBindValue(c.first);
+        q.addBindValue(c.second);
+        q.addBindValue(c.house);
+        q.addBindValue(c.rarity);
+        ok = q.exec();
+    }
+    if (!ok) {
+        db.rollback();
+        return false;
+    }
+    return db.commit();
+}
+
+bool ServerStore::GrantAllCards(const std::string& login, int copies) {
+    auto canonical = CanonicalLogin(login);
+    if (!canonical || copies < 0) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("INSERT OR IGNORE INTO collections (login, card, copies)"
+                             " SELECT ?, card, ? FROM costs"));
+    q.addBindValue(Q(*canonical));
+    q.addBindValue(copies);
+    return q.exec();
+}
+
+} // namespace qvserver

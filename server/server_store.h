@@ -1,0 +1,76 @@
+#pragma once
+// The server's accounts, collections and card costs in an SQLite database.
+// A password is kept only as a salted PBKDF2 hash and as the short digest
+// that the web requests carry; the password itself is never stored.
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "carddata/password_digest.h"
+
+namespace qvserver {
+
+struct CardCost {
+    int card = 0;
+    int first = 0;  // count of the house's first sphere
+    int second = 0; // count of its second sphere
+    int house = 0;
+    int rarity = -1;
+    bool operator==(const CardCost&) const = default;
+};
+
+// Reads cost lines "number,first,second,house,rarity" (any one non-blank
+// separator between values); marker lines "**" and empty lines are skipped.
+// Answers false with a reason for the first line that does not read.
+bool ParseCostLines(const std::string& text, std::vector<CardCost>& costs, std::string* error);
+
+class ServerStore {
+public:
+    explicit ServerStore(QString path, KZ::SPasswordDigestParams digest = {});
+    ~ServerStore();
+    ServerStore(const ServerStore&) = delete;
+    ServerStore& operator=(const ServerStore&) = delete;
+
+    // Opens the database, making its tables when the file is new.
+    bool Open(std::string* error);
+    // True when Open made the tables (a first start).
+    bool WasCreated() const { return m_created; }
+
+    // Logins are 1..32 printable characters without blanks, compared without case.
+    static bool IsValidLogin(const std::string& login);
+
+    bool AddAccount(const std::string& login, const std::string& password, std::string* error);
+    bool SetPassword(const std::string& login, const std::string& password);
+    bool HasAccount(const std::string& login) const;
+    // The digest of a web request against the stored one.
+    bool CheckDigest(const std::string& login, int digest) const;
+    // The password against the salted hash (for the chat log-on).
+    bool CheckPassword(const std::string& login, const std::string& password) const;
+    // The stored login as it was written when the account was made.
+    std::optional<std::string> CanonicalLogin(const std::string& login) const;
+
+    // (card, copies) in card order, copies > 0 only.
+    std::vector<std::pair<int, int>> Collection(const std::string& login) const;
+    bool SetCopies(const std::string& login, int card, int copies);
+
+    std::vector<CardCost> Costs() const;
+    bool ReplaceCosts(const std::vector<CardCost>& costs);
+    // Gives `login` `copies` of every card that has a cost and that it lacks.
+    bool GrantAllCards(const std::string& login, int copies);
+
+    static constexpr int kHashIterations = 20000;
+
+private:
+    bool Exec(const char* sql, std::string* error);
+
+    QString m_path;
+    QString m_connection;
+    KZ::SPasswordDigestParams m_digest;
+    bool m_created = false;
+    bool m_open = false;
+};
+
+} // namespace qvserver

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "carddata/password_digest.h"
+#include "server/server_store.h"
+#include "server/tests/qt_app.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+using qvserver::CardCost;
+using qvserver::ServerStore;
+
+QString DbPath(const char* name) {
+    return QString::fromStdString((qvtest::FreshDir(name) / "db.sqlite").string());
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(ServerStore, AccountsKeepOnlyHashAndDigest) {
+    qvservertest::App();
+    QString path = DbPath("store");
+    {
+        ServerStore store(path);
+        std::string error;
+        ASSERT_TRUE(store.Open(&error)) << error;
+        EXPECT_TRUE(store.WasCreated());
+        ASSERT_TRUE(store.AddAccount("Ardent", "Sw0rdfish-Secret", &error)) << error;
+        EXPECT_FALSE(store.AddAccount("ARDENT", "other", &error)) << "logins compare without case";
+        EXPECT_TRUE(store.HasAccount("ardent"));
+        EXPECT_EQ(store.CanonicalLogin("aRdEnT"), std::optional<std::string>("Ardent"));
+
+        EXPECT_TRUE(store.CheckPassword("ardent", "Sw0rdfish-Secret"));
+        EXPECT_FALSE(store.CheckPassword("ardent", "sw0rdfish-secret"));
+        EXPECT_FALSE(store.CheckPassword("nobody", "Sw0rdfish-Secret"));
+        // The digest lower-cases letters, so it does not tell the two apart.
+        EXPECT_TRUE(store.CheckDigest("ardent", KZ::PasswordDigest("SW0RDFISH-SECRET")));
+        EXPECT_FALSE(store.CheckDigest("ardent", KZ::PasswordDigest("other")));
+
+        EXPECT_TRUE(store.SetPassword("Ardent", "new-one"));
+        EXPECT_TRUE(store.CheckPassword("Ardent", "new-one"));
+        EXPECT_FALSE(store.CheckPassword("Ardent", "Sw0rdfish-Secret"));
+        EXPECT_FALSE(store.SetPassword("nobody", "x"));
+    }
+    QByteArray bytes = FileBytes(path);
+    EXPECT_FALSE(bytes.contains("new-one"));
+    EXPECT_FALSE(bytes.contains("Sw0rdfish"));
+
+    ServerStore again(path);
+    std::string error;
+    ASSERT_TRUE(again.Open(&error)) << error;
+    EXPECT_FALSE(again.WasCreated());
+    EXPECT_TRUE(again.CheckPassword("ardent", "new-one"));
+}
+
+TEST(ServerStore, LoginRules) {
+    struct Case {
+        std::string login;
+        bool valid;
+    } cases[] = {{"guest", true},
+                 {"a", true},
+                 {"", false},
+                 {"two words", false},
+                 {"tab\tin", false},
+                 {std::string(32, 'x'), true},
+                 {std::string(33, 'x'), false},
+                 {"semi;colon'quote", true}};
+    for (const Case& c : cases) EXPECT_EQ(ServerStore::IsValidLogin(c.login), c.valid) << c.login;
+}
+
+TEST(ServerStore, CollectionsAndCosts) {
+    qvservertest::App();
+    ServerStore store(DbPath("coll"));
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    ASSERT_TRUE(store.AddAccount("guest", "guest", &error));
+    ASSERT_TRUE(store.ReplaceCosts({{12, 1, 0, 3, 2}, {43, 2, 1, 5, 3}, {615, 0, 2, 7, 4}}));
+    EXPECT_TRUE(store.SetCopies("GUEST", 43, 1));
+    EXPECT_TRUE(store.GrantAllCards("guest", 4));
+    // A card it had already keeps its count.
+    EXPECT_EQ(store.Collection("guest"),
+              (std::vector<std::pair<int, int>>{{12, 4}, {43, 1}, {615, 4}}));
+    EXPECT_TRUE(store.SetCopies("guest", 12, 0));
+    EXPECT_EQ(store.Collection("guest").size(), 2u) << "empty entries are not listed";
+    EXPECT_FALSE(store.SetCopies("nobody", 12, 1));
+    EXPECT_FALSE(store.SetCopies("guest", 12, -1));
+
+    ASSERT_TRUE(store.ReplaceCosts({{7, 1, 1, 1, 0}}));
+    EXPECT_EQ(store.Costs(), (std::vector<CardCost>{{7, 1, 1, 1, 0}}));
+}
+
+TEST(ServerStore, ForeignOrDamagedFilesAreRefusedUnchanged) {
+    qvservertest::App();
+    // An SQLite file with someone else's tables.
+    QString foreign = DbPath("foreign");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign-maker");
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (t TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("foreign-maker");
+    QByteArray before = FileBytes(foreign);
+    {
+        ServerStore store(foreign);
+        std::string error;
+        EXPECT_FALSE(store.Open(&error));
+        EXPECT_NE(error.find("not a quorvel-server database"), std::string::npos) << error;
+    }
+    EXPECT_EQ(FileBytes(foreign), before);
+
+    // A file that is not a database at all.
+    QString junk = DbPath("junk");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    {
+        ServerStore store(junk);
+        std::string error;
+        EXPECT_FALSE(store.Open(&error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(FileBytes(junk), QByteArray(4096, '\x5a'));
+}
+
+TEST(ServerStore, CostLines) {
+    std::vector<CardCost> costs;
+    std::string error;
+    EXPECT_TRUE(qvserver::ParseCostLines(
+        "** costs\n12,1,0,3,2\r\n\n 43 , 2 ,1, 5 ,3\n615*0*2*7*-1\n** end\n", costs, &error))
+        << error;
+    EXPECT_EQ(costs,
+              (std::vector<CardCost>{{12, 1, 0, 3, 2}, {43, 2, 1, 5, 3}, {615, 0, 2, 7, -1}}));
+
+    const char* bad[] = {"12,1,0,3",     // a value short
+                         "12 1 0 3 2",   // a blank alone does not separate
+                         "12,1,0,3,2,9", // one too many
+                         "12,1,0,13,2",  // no such house
+                         "0,1,0,3,2",    // no card number
+                         "x,1,0,3,2"};
+    for (const char* line : bad) {
+        std::vector<CardCost> out;
+        EXPECT_FALSE(
+            qvserver::ParseCostLines(std::string("12,1,0,3,2\n") + line + "\n", out, &error))
+            << line;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
+}
+
+} // namespace

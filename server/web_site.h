@@ -1,0 +1,48 @@
+#pragma once
+// What the web side of quorvel-server answers: the configuration answer
+// that names the web and lobby servers, the collection and cost files, and
+// the pages behind the page keys.
+#include <string>
+#include <vector>
+
+#include "server/http_server.h"
+
+namespace qvserver {
+
+class ServerStore;
+
+struct SiteConfig {
+    std::string product = "Quorvel";
+    // Lines of the configuration answer. An empty www list names the address
+    // that the request reached; an empty lobby list names that host with
+    // `chatPort`.
+    std::vector<std::string> www;
+    std::vector<std::string> lobby;
+    std::vector<std::string> lobbyFirewall; // for "servers.fw"; empty: as lobby
+    int chatPort = 6667;
+    bool lobbyDown = false;
+    std::string obsolete; // "address" or "address|version"; empty: none
+    std::string pagesDir; // "<key>.html" files served for page keys
+};
+
+class WebSite {
+public:
+    WebSite(SiteConfig config, ServerStore& store);
+    HttpResponse Handle(const HttpRequest& request) const;
+
+    // The request target without the value of "pass=" and without the key,
+    // for the server's log.
+    static std::string LoggableTarget(const HttpRequest& request);
+
+private:
+    HttpResponse ConfigAnswer(const HttpRequest& request, bool firewall) const;
+    HttpResponse CardFile(const HttpRequest& request, bool costs) const;
+    HttpResponse Page(const HttpRequest& request) const;
+    // The refusal line when the player and digest of the request do not match.
+    std::string Refusal(const HttpRequest& request, std::string* canonical) const;
+
+    SiteConfig m_config;
+    ServerStore& m_store;
+};
+
+} // namespace qvserver
