@@ -5,7 +5,7 @@
 #include <QTcpSocket>
 
 #include "server/http_server.h"
-#include "server/tests/qt_app.h"
+#include "testsupport/test_app.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ std::string Exchange(quint16 port, const QByteArray& bytes) {
     QElapsedTimer t;
     t.start();
     while (socket.state() != QAbstractSocket::ConnectedState && t.elapsed() < 5000)
-        qvservertest::App().processEvents(QEventLoop::AllEvents, 20);
+        qvtest::App().processEvents(QEventLoop::AllEvents, 20);
     socket.write(bytes);
     QByteArray answer;
     while (t.elapsed() < 5000) {
-        qvservertest::App().processEvents(QEventLoop::AllEvents, 20);
+        qvtest::App().processEvents(QEventLoop::AllEvents, 20);
         answer += socket.readAll();
         if (socket.state() == QAbstractSocket::UnconnectedState) break;
     }
@@ -35,7 +35,7 @@ std::string Exchange(quint16 port, const QByteArray& bytes) {
 class HttpServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qvservertest::App();
+        qvtest::App();
         m_server = std::make_unique<HttpServer>([this](const HttpRequest& r) {
             m_last = r;
             HttpResponse out;

@@ -6,7 +6,7 @@
 
 #include "carddata/password_digest.h"
 #include "server/server_store.h"
-#include "server/tests/qt_app.h"
+#include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -25,7 +25,7 @@ QByteArray FileBytes(const QString& path) {
 }
 
 TEST(ServerStore, AccountsKeepOnlyHashAndDigest) {
-    qvservertest::App();
+    qvtest::App();
     QString path = DbPath("store");
     {
         ServerStore store(path);
@@ -76,7 +76,7 @@ TEST(ServerStore, LoginRules) {
 }
 
 TEST(ServerStore, CollectionsAndCosts) {
-    qvservertest::App();
+    qvtest::App();
     ServerStore store(DbPath("coll"));
     std::string error;
     ASSERT_TRUE(store.Open(&error)) << error;
@@ -97,7 +97,7 @@ TEST(ServerStore, CollectionsAndCosts) {
 }
 
 TEST(ServerStore, ForeignOrDamagedFilesAreRefusedUnchanged) {
-    qvservertest::App();
+    qvtest::App();
     // An SQLite file with someone else's tables.
     QString foreign = DbPath("foreign");
     {

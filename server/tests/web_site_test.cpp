@@ -5,7 +5,7 @@
 
 #include "carddata/password_digest.h"
 #include "server/server_store.h"
-#include "server/tests/qt_app.h"
+#include "testsupport/test_app.h"
 #include "server/web_site.h"
 #include "testsupport/test_dirs.h"
 
@@ -33,7 +33,7 @@ HttpRequest Get(const std::string& target) {
 class WebSiteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qvservertest::App();
+        qvtest::App();
         m_store = std::make_unique<qvserver::ServerStore>(
             QString::fromStdString((qvtest::FreshDir("site") / "db.sqlite").string()));
         std::string error;
