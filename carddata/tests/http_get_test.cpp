@@ -1,55 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
-
+#include "carddata/tests/canned_server.h"
 #include "platform/http_get.h"
 #include "testsupport/manual_clock.h"
 #include "testsupport/test_app.h"
 
 namespace {
 
+using qvcarddatatest::CannedServer;
+using qvcarddatatest::DeadPort;
 using qvplatform::HttpGet;
 using qvplatform::HttpOptions;
 using qvtest::ManualClock;
-
-// Answers every request with the same raw bytes; empty bytes: never answers.
-class CannedServer {
-public:
-    explicit CannedServer(QByteArray answer) : m_answer(std::move(answer)) {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                ++m_connections;
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    m_request += s->readAll();
-                    if (!m_request.contains("\r\n\r\n") || m_answer.isEmpty()) return;
-                    s->write(m_answer);
-                    s->disconnectFromHost();
-                });
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    std::string Url(const char* path = "/x") const {
-        return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + path;
-    }
-    int connections() const { return m_connections; }
-    const QByteArray& request() const { return m_request; }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_answer;
-    QByteArray m_request;
-    int m_connections = 0;
-};
-
-// A port with nothing behind it.
-int DeadPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 HttpOptions Options(int timeout = 6, int retries = 0) {
     HttpOptions o;

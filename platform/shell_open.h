@@ -1,0 +1,18 @@
+#pragma once
+// Opening a web address or a file with the desktop's default program (the
+// browser for web pages), in place of the shell's "open" verb.
+#include <functional>
+#include <string>
+
+namespace qvplatform {
+
+// Hands `target` (an address or a file path) to the desktop's opener,
+// without waiting for it. True when the opener was started.
+bool ShellOpen(const std::string& target);
+
+// Replaces the opener (tests, headless runs); an empty function restores
+// the desktop's. Answers the previous one.
+using ShellOpener = std::function<bool(const std::string&)>;
+ShellOpener SetShellOpener(ShellOpener opener);
+
+} // namespace qvplatform
