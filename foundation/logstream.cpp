@@ -1,6 +1,20 @@
 #include "foundation/logstream.h"
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <typeinfo>
+
+#include "foundation/system_helpers.h"
+#include "platform/diagnostics.h"
+#include "platform/named_mutex.h"
 
 namespace XQ {
 
@@ -61,12 +75,32 @@ logstream& logstream::PutManip(std::ostream& (*manip)(std::ostream&)) {
     return *this;
 }
 
+logstream& logstream::PutResourceLine(unsigned id) {
+    return PutString(LoadStringResource(id)).PutManip(std::endl);
+}
+
+logstream& logstream::PutException(const std::exception& e) {
+    if (!IsEnabled()) return *this;
+    const char* raw = typeid(e).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    std::string message = e.what();
+    if (message.size() > 255) message.resize(255);
+    PutText(status == 0 && demangled ? demangled.get() : raw);
+    PutText(" thrown: ");
+    PutString(message);
+    return PutManip(std::endl);
+}
+
 void logstream::WriteTimePrefix() {
+    // The format is put together once, on first use.
+    static const std::string format = std::string("%Y/%m/%d") + " " + "%H:%M:%S";
     std::time_t now = std::time(nullptr);
     std::tm local{};
     if (!localtime_r(&now, &local)) return;
     char buf[128];
-    std::size_t n = std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &local);
+    std::size_t n = std::strftime(buf, sizeof buf, format.c_str(), &local);
     if (n == 0) return;
     write(buf, static_cast<std::streamsize>(n));
     write("  ", 2);
@@ -75,14 +109,125 @@ void logstream::WriteTimePrefix() {
 } // namespace XQ
 
 namespace {
+void ForwardPlatformLine(int level, const std::string& text) {
+    LogLine(level, text);
+}
+
 // Built before any other static object that might log.
 XQ::logstream& TheStream() {
     static XQ::logstream stream;
+    static const bool hooked = (qvplatform::SetDiagSink(&ForwardPlatformLine), true);
+    (void)hooked;
     return stream;
+}
+
+qvplatform::NamedMutex& FileNameMutex() {
+    static qvplatform::NamedMutex mutex("XQLog_SetFileName");
+    return mutex;
+}
+
+std::map<unsigned, std::string>& Resources() {
+    static std::map<unsigned, std::string> r;
+    return r;
+}
+
+int g_modalSequence = 0;
+int g_modalDepth = 0;
+} // namespace
+
+bool SetFileName(const std::string& prefix, const std::string& folder, const std::string& suffix) {
+    XQ::logstream& s = TheStream();
+    qvplatform::NamedMutex& mutex = FileNameMutex();
+    // Without a lock folder the choice is still made, only unguarded.
+    bool locked = mutex.Lock(-1);
+    std::string name = NumberedFileName(8, prefix, folder, suffix);
+    s.StoreFileName(name);
+    bool ok = false;
+    if (!name.empty()) ok = s.OpenFile(name);
+    if (locked) mutex.Unlock();
+    return ok;
+}
+
+void SetStringResource(unsigned id, std::string text) {
+    Resources()[id] = std::move(text);
+}
+
+std::string LoadStringResource(unsigned id) {
+    auto it = Resources().find(id);
+    return it == Resources().end() ? std::string() : it->second;
+}
+
+namespace XQ {
+
+namespace {
+// Index 0 marks a destruction, index 1 a making.
+const char kNounMarks[] = "~+";
+
+void NounLine(const void* self, const char* name, int mark) {
+    Log(5) << kNounMarks[mark] << self << ' ' << (name ? name : "") << std::endl;
 }
 } // namespace
 
-XQ::logstream& LogStream() { return TheStream(); }
+CLogNoun::CLogNoun(const char* name) : m_name(name) {
+    NounLine(this, m_name, 1);
+}
+CLogNoun::CLogNoun(const CLogNoun& other) : m_name(other.m_name) {
+    NounLine(this, m_name, 1);
+}
+CLogNoun::~CLogNoun() {
+    NounLine(this, m_name, 0);
+}
+
+IModalDialog::~IModalDialog() = default;
+
+} // namespace XQ
+
+int DoModalTraced(XQ::IModalDialog& dialog, const char* where) {
+    return DoModalTracedAt(dialog, where, TheStream().GetThreshold());
+}
+
+int DoModalTracedAt(XQ::IModalDialog& dialog, const char* where, int level) {
+    return DoModalTracedAt(
+        &dialog, [&] { return dialog.DoModal(); }, where, level);
+}
+
+int DoModalTracedAt(const void* dialog, const std::function<int()>& run, const char* where,
+                    int level) {
+    std::ostringstream seq;
+    seq << std::setw(4) << std::setfill(' ') << ++g_modalSequence;
+    const int depth = g_modalDepth++;
+    auto tag = [&] {
+        std::ostringstream t;
+        t << " // modal(" << seq.str() << ", " << dialog << ", depth " << depth << "): ";
+        return t.str();
+    };
+    const char* place = where ? where : "";
+    Log(level) << '{' << tag() << place << " ====> blocks" << std::endl;
+    struct Restore {
+        int d;
+        ~Restore() { g_modalDepth = d; }
+    } restore{depth};
+    int result = run();
+    g_modalDepth = depth;
+    Log(level) << '}' << tag() << place << " <==== wakens" << std::endl;
+    return result;
+}
+
+int ModalDepth() {
+    return g_modalDepth;
+}
+
+void TraceSaft(const void* current, const void* expected, const void* replacement,
+               const char* where) {
+    Log(2) << "SAFT((" << current << " != " << expected << ") = " << replacement << "): ref "
+           << (expected ? "mutated" : "is busy") << " in " << (where ? where : "") << std::endl;
+}
+
+void DebugTrace(const char*, const std::string&) {}
+
+XQ::logstream& LogStream() {
+    return TheStream();
+}
 
 XQ::logstream& Log(int level) {
     XQ::logstream& s = TheStream();

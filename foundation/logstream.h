@@ -4,7 +4,9 @@
 // costs one comparison per writer.
 //
 //     Log(5) << "Dictionary: Loaded " << n << " entries" << std::endl;
+#include <exception>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -45,6 +47,11 @@ public:
     logstream& PutUnsigned(unsigned long value);
     logstream& PutPointer(const void* p);
     logstream& PutManip(std::ostream& (*manip)(std::ostream&));
+    // The string resource of `id` (LoadStringResource) and an end of line.
+    logstream& PutResourceLine(unsigned id);
+    // The exception's class, " thrown: ", its message (at most 255
+    // characters) and an end of line.
+    logstream& PutException(const std::exception& e);
 
     // Writes the time prefix of an enabled line.
     void WriteTimePrefix();
@@ -62,6 +69,70 @@ private:
 };
 
 } // namespace XQ
+
+// Chooses and opens the log file folder + "/" + prefix + NN + suffix +
+// ".txt" (NN 01..08, the first free or else the oldest), while holding the
+// system-wide mutex "XQLog_SetFileName" so that two processes never pick the
+// same file. An empty folder means the user's data folder. False when no
+// name was found or the file could not be opened (every line is then
+// dropped until another file is opened).
+bool SetFileName(const std::string& prefix, const std::string& folder, const std::string& suffix);
+
+// String resources: short texts registered by id (PutResourceLine).
+void SetStringResource(unsigned id, std::string text);
+std::string LoadStringResource(unsigned id);
+
+namespace XQ {
+
+// An object that logs its making ("+") and destruction ("~") at level 5
+// with its address and noun. The name is not copied: give a static text.
+class CLogNoun {
+public:
+    explicit CLogNoun(const char* name);
+    CLogNoun(const CLogNoun& other);
+    CLogNoun& operator=(const CLogNoun&) { return *this; }
+    virtual ~CLogNoun();
+    const char* LogName() const { return m_name; }
+
+private:
+    const char* m_name;
+};
+
+// A dialog run modally by DoModalTraced.
+class IModalDialog {
+public:
+    virtual ~IModalDialog();
+    virtual int DoModal() = 0;
+};
+
+} // namespace XQ
+
+// Runs a dialog modally between a "blocks" and a "wakens" trace line that
+// name the place (`where`), a sequence number and the nesting depth; the
+// lines are at the current threshold, or at `level`.
+int DoModalTraced(XQ::IModalDialog& dialog, const char* where);
+int DoModalTracedAt(XQ::IModalDialog& dialog, const char* where, int level);
+int DoModalTracedAt(const void* dialog, const std::function<int()>& run, const char* where,
+                    int level);
+// The number of traced dialogs open now.
+int ModalDepth();
+
+// Logs at level 2 a failed compare-and-set of a pointer slot.
+void TraceSaft(const void* current, const void* expected, const void* replacement,
+               const char* where);
+// Sets `slot` to `replacement` when it holds `expected`; otherwise traces
+// the failure and leaves it.
+template <class T> bool SaftSwap(T*& slot, T* expected, T* replacement, const char* where) {
+    if (slot == expected) {
+        slot = replacement;
+        return true;
+    }
+    TraceSaft(slot, expected, replacement, where);
+    return false;
+}
+
+// A trace hook that writes nothing; steps of the text scrambler call it.
+void DebugTrace(const char* label, const std::string& text);
 
 // Starts a log line at `level`: sets the line level and, when the line is
 // enabled, writes the time prefix "%Y/%m/%d %H:%M:%S" and two blanks.

@@ -1,0 +1,250 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+#include "platform/cp1252.h"
+#include "platform/diagnostics.h"
+
+namespace qvplatform {
+namespace {
+
+struct Script {
+    std::mutex mutex;
+    bool loaded = false;
+    int mode = -1;
+    std::deque<int> answers;
+    std::deque<std::string> files;
+    std::vector<ShownBox> shown;
+};
+
+Script& TheScript() {
+    static Script s;
+    return s;
+}
+
+// Reads the environment's script once; the mutex is held.
+void LoadEnv(Script& s) {
+    if (s.loaded) return;
+    s.loaded = true;
+    if (const char* a = std::getenv("QV_BOX_ANSWERS")) {
+        std::string text = a;
+        std::size_t pos = 0;
+        while (pos <= text.size()) {
+            std::size_t end = text.find(',', pos);
+            if (end == std::string::npos) end = text.size();
+            std::string item = text.substr(pos, end - pos);
+            if (!item.empty()) s.answers.push_back(std::atoi(item.c_str()));
+            pos = end + 1;
+        }
+    }
+    if (const char* f = std::getenv("QV_FILE_CHOICES")) {
+        std::string text = f;
+        std::size_t pos = 0;
+        while (pos <= text.size()) {
+            std::size_t end = text.find(';', pos);
+            if (end == std::string::npos) end = text.size();
+            s.files.push_back(text.substr(pos, end - pos));
+            pos = end + 1;
+        }
+    }
+}
+
+QString Q(const std::string& cp1252) {
+    return QString::fromStdString(Cp1252ToUtf8(cp1252));
+}
+
+int CautiousAnswer(unsigned flags) {
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
+}
+
+void Record(const std::string& text, const std::string& title, unsigned flags, int answer) {
+    Script& s = TheScript();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.shown.push_back({text, title, flags, answer});
+}
+
+int RealBox(const std::string& text, const std::string& title, unsigned flags, void* owner) {
+    QMessageBox box(static_cast<QWidget*>(owner));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Q(text));
+    box.setWindowTitle(Q(title));
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    struct B {
+        QMessageBox::StandardButton button;
+        int id;
+    };
+    std::vector<B> buttons;
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{QMessageBox::Abort, IDABORT},
+                   {QMessageBox::Retry, IDRETRY},
+                   {QMessageBox::Ignore, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, IDOK}};
+        break;
+    }
+    QMessageBox::StandardButtons all;
+    for (auto& b : buttons) all |= b.button;
+    box.setStandardButtons(all);
+    std::size_t def = (flags & MB_DEFMASK) >> 8;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (auto& b : buttons)
+        if (clicked && clicked == box.button(b.button)) return b.id;
+    // Closed by the window's close box or Escape.
+    for (auto& b : buttons)
+        if (b.id == IDCANCEL) return IDCANCEL;
+    return buttons.size() == 1 ? buttons[0].id : 0;
+}
+
+} // namespace
+
+void SetHeadlessMode(int mode) {
+    Script& s = TheScript();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.mode = mode;
+}
+
+bool IsHeadless() {
+    Script& s = TheScript();
+    {
+        std::lock_guard<std::mutex> guard(s.mutex);
+        if (s.mode >= 0) return s.mode == 1;
+    }
+    if (const char* h = std::getenv("QV_HEADLESS"); h && std::string(h) == "1") return true;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    QString platform = QGuiApplication::platformName();
+    return platform == "offscreen" || platform == "minimal";
+}
+
+void PushBoxAnswer(int answer) {
+    Script& s = TheScript();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    LoadEnv(s);
+    s.answers.push_back(answer);
+}
+
+void PushFileChoice(std::string path) {
+    Script& s = TheScript();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    LoadEnv(s);
+    s.files.push_back(std::move(path));
+}
+
+void ClearScript() {
+    Script& s = TheScript();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.loaded = true;
+    s.answers.clear();
+    s.files.clear();
+}
+
+const std::vector<ShownBox>& ShownBoxes() {
+    return TheScript().shown;
+}
+
+void ClearShownBoxes() {
+    Script& s = TheScript();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.shown.clear();
+}
+
+int MessageBox(const std::string& text, const std::string& title, unsigned flags, void* owner) {
+    int answer;
+    if (IsHeadless()) {
+        Script& s = TheScript();
+        {
+            std::lock_guard<std::mutex> guard(s.mutex);
+            LoadEnv(s);
+            if (!s.answers.empty()) {
+                answer = s.answers.front();
+                s.answers.pop_front();
+            } else {
+                answer = CautiousAnswer(flags);
+            }
+        }
+        std::fprintf(stderr, "[box] %s: %s -> %d\n", Cp1252ToUtf8(title).c_str(),
+                     Cp1252ToUtf8(text).c_str(), answer);
+    } else {
+        answer = RealBox(text, title, flags, owner);
+    }
+    Record(text, title, flags, answer);
+    return answer;
+}
+
+int ChooseExistingFile(const std::string& title, const std::string& startFolder,
+                       std::string& chosen, void* owner) {
+    if (IsHeadless()) {
+        Script& s = TheScript();
+        std::lock_guard<std::mutex> guard(s.mutex);
+        LoadEnv(s);
+        std::string path;
+        if (!s.files.empty()) {
+            path = s.files.front();
+            s.files.pop_front();
+        }
+        std::fprintf(stderr, "[file dialog] %s -> %s\n", Cp1252ToUtf8(title).c_str(),
+                     path.empty() ? "cancel" : path.c_str());
+        if (path.empty()) return IDCANCEL;
+        chosen = path;
+        return IDOK;
+    }
+    QString file = QFileDialog::getOpenFileName(static_cast<QWidget*>(owner), Q(title),
+                                                QString::fromStdString(startFolder));
+    if (file.isEmpty()) return IDCANCEL;
+    chosen = file.toStdString();
+    return IDOK;
+}
+
+} // namespace qvplatform
