@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/refcount.h"
+#include "foundation/settings.h"
 
 // --- debug flags -------------------------------------------------------------
 
@@ -50,14 +51,25 @@ void SetChatDisplayTraceSink(void (*sink)(bool)) {
     Flags().chatSink = sink;
 }
 
-const std::string& FanfareOptionName() {
-    static const std::string name = "Fanfare";
-    return name;
+void ReadDebugFlags() {
+    auto on = [](const char* name) { return ReadRegistryFlag("Debug", name, kFlagOff); };
+    XQ::SetRefCountTrace(on("_LogRefCount"));
+    const bool dib = on("_LogDIB");
+    const bool chat = on("_LogChatDisplay");
+    if (Flags().dibSink) Flags().dibSink(dib);
+    if (Flags().chatSink) Flags().chatSink(chat);
+    Flags().minion = on("_LogMinion");
+    Flags().spell = on("_LogSpell");
+    Flags().flood = on("_LogFlood");
+    Flags().assay = on("_LogAssay");
+    Flags().rescribe = on("_LogRescribe");
 }
 
-const std::string& ZoomsOptionName() {
-    static const std::string name = "Zooms";
-    return name;
+bool IsFanfareOn() {
+    return IsOptionOn(FanfareOptionName(), kFlagOn);
+}
+bool IsZoomsOn() {
+    return IsOptionOn(ZoomsOptionName(), kFlagOn);
 }
 
 // --- the assay -------------------------------------------------------------

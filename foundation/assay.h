@@ -23,11 +23,10 @@ bool IsRescribeLogOn();
 void SetDibTraceSink(void (*sink)(bool on));
 void SetChatDisplayTraceSink(void (*sink)(bool on));
 
-// User options under Options, default "on"; read at each call.
+// User options under Options, default "on"; read at each call. Their
+// names are FanfareOptionName and ZoomsOptionName (settings.h).
 bool IsFanfareOn();
 bool IsZoomsOn();
-const std::string& FanfareOptionName();
-const std::string& ZoomsOptionName();
 
 // --- the assay -------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "foundation/name_tables.h"
 
+#include "foundation/version_info.h"
+
 #include <iterator>
 #include <set>
 
@@ -122,6 +124,17 @@ bool NoteOrCheckOperator(const std::string& name) {
 bool IsGameChannelName(std::string_view name) {
     if (!name.empty() && name[0] == '#') name.remove_prefix(1);
     return name.starts_with("gc") || name.starts_with("dg");
+}
+
+const std::string& GetNoticeSenderName() {
+    static const std::string name = GetCompanyName() + " HQ";
+    return name;
+}
+
+const std::string& GetKillText() {
+    static const std::string text =
+        "This copy of " + GetProductName() + " has been killed by a QUORVEL mag.";
+    return text;
 }
 
 ChatSocketWatcher* GetSocketWatcher() {

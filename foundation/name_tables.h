@@ -40,6 +40,11 @@ bool NoteOrCheckOperator(const std::string& name);
 // After one optional "#", the name begins with "gc" or "dg".
 bool IsGameChannelName(std::string_view name);
 
+// The company name and " HQ", made on first use.
+const std::string& GetNoticeSenderName();
+// The text shown when the server kills the connection, made on first use.
+const std::string& GetKillText();
+
 // The observer of chat-socket events; the chat subsystem defines it.
 class ChatSocketWatcher;
 ChatSocketWatcher* GetSocketWatcher();

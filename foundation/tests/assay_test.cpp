@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/settings.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -82,6 +83,40 @@ TEST_F(AssayTest, SentriesOnlyWithTheFlagAndNestedReportsKeepCounts) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Inner:");
     EXPECT_EQ(lines[2], "Inner == 0");
+}
+
+TEST_F(AssayTest, OnlyTheTextOnSwitchesAFlag) {
+    for (const char* text : {"once", "yes", "ON", ""}) {
+        SRegistry(nullptr, "Debug").WriteString("_LogAssay", text);
+        ReadDebugFlags();
+        EXPECT_FALSE(IsAssayLogOn()) << text;
+    }
+    SRegistry(nullptr, "Debug").WriteString("_LogFlood", "on");
+    SRegistry(nullptr, "Debug").WriteString("_LogAssay", "on");
+    ReadDebugFlags();
+    EXPECT_TRUE(IsFloodLogOn());
+    EXPECT_TRUE(IsAssayLogOn());
+    EXPECT_FALSE(IsSpellLogOn());
+    // The outermost log sentry switches the assay on, reports and resets.
+    {
+        SAssayLogSentry outer("Outer");
+        EXPECT_TRUE(IsAssayOn());
+        AssayCount(2);
+        {
+            SAssayLogSentry inner("Inner");
+            AssayCount(2);
+        }
+        EXPECT_EQ(AssayEntry(2).count, 2);
+    }
+    EXPECT_FALSE(IsAssayOn());
+    EXPECT_EQ(AssayEntry(2).count, 0);
+    SRegistry(nullptr, "Debug").WriteString("_LogAssay", "off");
+    SRegistry(nullptr, "Debug").WriteString("_LogFlood", "off");
+    ReadDebugFlags();
+    // No option value: on.
+    EXPECT_TRUE(IsFanfareOn());
+    WriteOption(ZoomsOptionName(), kFlagOff);
+    EXPECT_FALSE(IsZoomsOn());
 }
 
 TEST_F(AssayTest, TimeSentryAndMicroseconds) {

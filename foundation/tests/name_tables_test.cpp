@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/version_info.h"
+
 namespace {
 
 TEST(NameTablesTest, LookupsBothWays) {
@@ -54,6 +56,13 @@ TEST(NameTablesTest, OperatorsAreNotedFromNameLists) {
     EXPECT_FALSE(NoteOrCheckOperator("bob"));
     EXPECT_TRUE(NoteOrCheckOperator("Ombrek_Support"));
     EXPECT_FALSE(NoteOrCheckOperator("ombrek"));
+}
+
+TEST(NameTablesTest, TextsFromTheVersionBlock) {
+    ReadVersionInfo();
+    EXPECT_EQ(GetNoticeSenderName(), GetCompanyName() + " HQ");
+    EXPECT_EQ(GetNoticeSenderName(), "Ombrek HQ");
+    EXPECT_EQ(GetKillText(), "This copy of Quorvel has been killed by a QUORVEL mag.");
 }
 
 TEST(NameTablesTest, SocketWatcherIsKept) {

@@ -1,10 +1,15 @@
 #include "foundation/ui/qt_text.h"
-// TEMPORARY until the platform's code-page conversion lands.
+
+#include "platform/cp1252.h"
+
 namespace KZUI {
+
 QString ToQString(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromStdString(qvplatform::Cp1252ToUtf8(text));
 }
+
 std::string FromQString(const QString& text) {
-    return text.toLatin1().toStdString();
+    return qvplatform::Utf8ToCp1252(text.toStdString());
 }
+
 } // namespace KZUI
