@@ -89,8 +89,8 @@ bool SerializeFileLocked(XQ::CObject& object, const std::string& path, int mode,
     CFileException& fe = error ? *error : local;
     const std::string file = Slashed(path);
 
-    SHeld held;
     std::unique_ptr<qvplatform::NamedMutex> mutex = CreatePathMutex(path);
+    SHeld held; // after the mutex, so it lets go before the mutex goes
     if (mutex) {
         const auto begin = std::chrono::steady_clock::now();
         if (mutex->Lock(WaitMs())) {
