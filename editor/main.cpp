@@ -1,6 +1,20 @@
-#include "foundation/logstream.h"
+// The deck editor. Until its windows exist it runs the shared start-up
+// sequence to the end, says so in the log and shuts down again.
+#include <QApplication>
 
-int main() {
-    LogLine(5, "quillmark: start");
+#include "foundation/logstream.h"
+#include "foundation/startup.h"
+#include "platform/version_block.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qvplatform::SetOwnModule("quillmark");
+    if (!LibraryInit("Quillmark", nullptr, nullptr)) {
+        LogLine(1, "Start-up failed; the deck editor ends");
+        LibraryExit();
+        return 1;
+    }
+    LogLine(5, "Start-up complete; no windows are built yet, so the deck editor ends here");
+    LibraryExit();
     return 0;
 }

@@ -423,6 +423,11 @@ std::string SettingsFilePath() {
 int RegCreateKey(const std::string& key, bool* created) {
     std::string k = CanonicalKey(key);
     if (!ValidKey(k)) return kRegBadName;
+    // Most keys exist already: answer those without the lock.
+    if (RegOpenKey(k) == kRegOk) {
+        if (created) *created = false;
+        return kRegOk;
+    }
     return Mutate([&](Tree& tree, bool& changed) {
         bool exists = KeyExists(tree, k);
         if (created) *created = !exists;

@@ -1,6 +1,28 @@
-#include "foundation/logstream.h"
+// The game client. Until its views exist it runs the start-up sequence to
+// the end, says so in the log and shuts down again.
+#include <QApplication>
 
-int main() {
-    LogLine(5, "quorvel: start");
+#include "foundation/logstream.h"
+#include "foundation/startup.h"
+#include "foundation/system_helpers.h"
+#include "model/vocabulary.h"
+#include "platform/version_block.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qvplatform::SetOwnModule("quorvel");
+    SStartupServices& services = StartupServices();
+    services.resetCardSetSwitches = [] { ResetCardSetSwitches(); };
+    services.parseCardSetSwitches = [](const std::string& text) {
+        return ParseCardSetSwitches(text);
+    };
+    if (!ClientInit()) {
+        LogLine(1, "Start-up failed; the client ends");
+        ClientExit();
+        return 1;
+    }
+    SeedRunTimeRandom();
+    LogLine(5, "Start-up complete; no views are built yet, so the client ends here");
+    ClientExit();
     return 0;
 }

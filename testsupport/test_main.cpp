@@ -15,7 +15,9 @@ std::filesystem::path g_root;
 }
 
 namespace qvtest {
-const std::filesystem::path& TestRoot() { return g_root; }
+const std::filesystem::path& TestRoot() {
+    return g_root;
+}
 
 std::filesystem::path FreshDir(const std::string& name) {
     static int serial = 0;
@@ -45,6 +47,11 @@ int main(int argc, char** argv) {
         setenv(n[0], p.c_str(), 1);
     }
     setenv("QV_TEST", "1", 1);
+    // The rest of the test environment, unless the caller set it.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("QV_SOURCE_DIR", QV_SOURCE_DIR_DEFAULT, 0);
+    setenv("QV_BUILD_HOME", QV_BUILD_HOME_DEFAULT, 0);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     if (!std::getenv("QV_KEEP_TEST_DIR")) {

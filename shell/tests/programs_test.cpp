@@ -1,0 +1,129 @@
+// The built programs, started from a copy of the build tree's home folder
+// with their own settings and data folders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/process.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void LinkOrCopy(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to);
+}
+
+class ProgramsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* built = std::getenv("QV_BUILD_HOME");
+        ASSERT_NE(built, nullptr);
+        fs::path src = built;
+        home = qvtest::FreshDir("Quorvel");
+        for (const char* d : {"bin", "Cache", "Decks"}) fs::create_directories(home / d);
+        for (const char* p : {"quorvel", "quillmark"})
+            LinkOrCopy(src / "bin" / p, home / "bin" / p);
+        fs::copy_file(src / "Cache" / "Quorvel Messages.xml",
+                      home / "Cache" / "Quorvel Messages.xml");
+        // Settings and data of this test only; the lock folder is shared.
+        Env("XDG_CONFIG_HOME", qvtest::FreshDir("config").string());
+        Env("XDG_DATA_HOME", qvtest::FreshDir("data").string());
+        Env("QT_QPA_PLATFORM", "offscreen");
+    }
+    void TearDown() override {
+        for (auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    }
+    void Env(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? old : "");
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    long Start(const char* program) {
+        long pid = qvplatform::SpawnProcess((home / "bin" / program).string(), {});
+        EXPECT_GT(pid, 0);
+        return pid;
+    }
+    int Run(const char* program) { return qvplatform::WaitProcess(Start(program), 60000); }
+
+    fs::path home;
+    std::vector<std::pair<std::string, std::string>> saved;
+};
+
+const std::regex kLine(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d  .*)");
+
+void ExpectEveryLineStamped(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        EXPECT_TRUE(std::regex_match(line, kLine)) << line;
+        ++n;
+    }
+    EXPECT_GT(n, 0);
+}
+
+TEST_F(ProgramsTest, TheClientStartsAndEndsCleanly) {
+    ASSERT_EQ(Run("quorvel"), 0);
+    std::string init = ReadFile(home / "bin" / "Init-Lobby01.txt");
+    std::string real = ReadFile(home / "Logs" / "Lobby01.txt");
+    ExpectEveryLineStamped(init);
+    ExpectEveryLineStamped(real);
+    EXPECT_NE(init.find("   Initializing Lobby in "), std::string::npos);
+    EXPECT_NE(init.find("   Version 1.74.7 (1.70.46d)\n"), std::string::npos);
+    EXPECT_EQ(real.find("  --------- Launching Quorvel 1.74.7 (1.70.46d) ---------\n"), 19u);
+    EXPECT_NE(real.find("  Start-up complete; no views are built yet"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(home / "Help"));
+}
+
+TEST_F(ProgramsTest, TwoClientsStartedTogetherGetDifferentNumbers) {
+    long a = Start("quorvel");
+    long b = Start("quorvel");
+    EXPECT_EQ(qvplatform::WaitProcess(a, 60000), 0);
+    EXPECT_EQ(qvplatform::WaitProcess(b, 60000), 0);
+    for (const char* f :
+         {"bin/Init-Lobby01.txt", "bin/Init-Lobby02.txt", "Logs/Lobby01.txt", "Logs/Lobby02.txt"})
+        EXPECT_TRUE(fs::exists(home / f)) << f;
+    EXPECT_FALSE(fs::exists(home / "Logs/Lobby03.txt"));
+}
+
+TEST_F(ProgramsTest, AMissingDictionaryEndsTheStartupWithItsSquawk) {
+    fs::remove(home / "Cache" / "Quorvel Messages.xml");
+    EXPECT_EQ(Run("quorvel"), 1); // an exit, not a crash
+    std::string real = ReadFile(home / "Logs" / "Lobby01.txt");
+    EXPECT_NE(real.find("  Error: Can't find dictionary file Quorvel Messages.xml!\n"),
+              std::string::npos);
+    EXPECT_NE(real.find("  Start-up failed; the client ends\n"), std::string::npos);
+}
+
+TEST_F(ProgramsTest, AHomeThatCannotBeFoundEndsTheStartup) {
+    fs::remove_all(home / "Decks");
+    EXPECT_EQ(Run("quorvel"), 1); // the locate dialog is cancelled headless
+    EXPECT_NE(ReadFile(home / "bin" / "Init-Lobby01.txt").find("CRD::Validate() ====> blocks"),
+              std::string::npos);
+}
+
+TEST_F(ProgramsTest, TheEditorStartsAndEndsCleanly) {
+    ASSERT_EQ(Run("quillmark"), 0);
+    std::string real = ReadFile(home / "Logs" / "Quillmark01.txt");
+    ExpectEveryLineStamped(real);
+    EXPECT_NE(real.find("  --------- Launching Quillmark 1.74.7 (1.70.46d) ---------\n"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(home / "bin" / "Init-Quillmark01.txt"));
+}
+
+} // namespace
