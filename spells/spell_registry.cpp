@@ -1,0 +1,98 @@
+#include "spells/spell_registry.h"
+
+#include <map>
+
+#include "foundation/logstream.h"
+#include "spells/spell.h"
+
+namespace {
+
+// Made on first use and kept until exit; filled by the registration
+// functions, read for the rest of the run.
+std::map<int, SpellFactory>& Cards() {
+    static std::map<int, SpellFactory> cards;
+    return cards;
+}
+
+std::map<int, SpellFactory>& Helpers() {
+    static std::map<int, SpellFactory> helpers;
+    return helpers;
+}
+
+CSpell* Make(const std::map<int, SpellFactory>& registry, int number, CPlayer* owner) {
+    auto it = registry.find(number);
+    return it == registry.end() || !it->second ? nullptr : it->second(owner);
+}
+
+// TEMPORARY until the squawk sentry and message dictionary are on main.
+void SquawkCantMakeSpell(int number) {
+    Log(1) << "CantMakeSpell " << number << "!" << std::endl;
+}
+
+} // namespace
+
+int RegisterCard(int number, SpellFactory factory) {
+    Cards()[number] = factory;
+    return static_cast<int>(Cards().size());
+}
+
+void RegisterHelper(int number, SpellFactory factory) {
+    Helpers()[number] = factory;
+}
+
+CSpell* MakeCardSpell(int number, CPlayer* owner) {
+    return Make(Cards(), number, owner);
+}
+CSpell* MakeHelperSpell(int number, CPlayer* owner) {
+    return Make(Helpers(), number, owner);
+}
+
+CSpell* CreateSpell(int number, CPlayer* owner) {
+    return number > kLastCardNumber ? MakeHelperSpell(number, owner) : MakeCardSpell(number, owner);
+}
+
+bool IsCardRegistered(int number) {
+    return Cards().count(number) != 0;
+}
+bool IsHelperRegistered(int number) {
+    return Helpers().count(number) != 0;
+}
+
+CSpell* MakeSpell(int number, CPlayer* owner, int targetMaskOverride) {
+    CSpell* spell = CreateSpell(number, owner);
+    if (!spell) {
+        SquawkCantMakeSpell(number);
+        return nullptr;
+    }
+    // Identity-bearing helpers keep the enchant flag their class gave them.
+    if (spell->GetIdentityOverride() == 0) spell->SetEnchantFlag(false);
+    if (targetMaskOverride != 0) spell->SetTargetType(targetMaskOverride);
+    return spell;
+}
+
+int LegacySpellNumber(int number) {
+    if (number > 2000500001)
+        number = number - 2000500001 + 4096;
+    else if (number > 2000000001)
+        number = number - 2000000001 + 4096;
+    switch (number) {
+    case 666:
+        return 8198;
+    case 667:
+        return 8193;
+    case 668:
+        return 8194;
+    case 669:
+        return 8195;
+    case 670:
+        return 8196;
+    case 671:
+        return 8197;
+    case 672:
+        return 8199;
+    case 4234:
+        return 4235;
+    default:
+        return number;
+    }
+}

@@ -1,0 +1,73 @@
+#include "spells/spell_registry.h"
+
+#include <gtest/gtest.h>
+
+#include "spells/spell.h"
+#include "spells/tests/spell_fixtures.h"
+
+namespace {
+
+template <int N, int Mask = CSpell::kSquare> class Numbered : public CSpell {
+public:
+    explicit Numbered(CPlayer* owner) : CSpell(kAlteration, owner, Mask) {}
+    int GetNumber() const override { return N; }
+};
+
+class WithIdentity : public CSpell {
+public:
+    explicit WithIdentity(CPlayer* owner) : CSpell(kAlteration, owner, kWorld) {
+        SetIdentityNumber(55);
+    }
+    int GetNumber() const override { return 4300; }
+};
+
+TEST(SpellRegistryTest, LegacyNumbers) {
+    struct Case {
+        int old, now;
+    } cases[] = {
+        {2000000002, 4097}, {2000500002, 4097}, {2000500001, 504096}, {666, 8198},  {667, 8193},
+        {669, 8195},        {672, 8199},        {4234, 4235},         {4097, 4097}, {12, 12},
+    };
+    for (auto c : cases) EXPECT_EQ(LegacySpellNumber(c.old), c.now) << c.old;
+}
+
+TEST(SpellRegistryTest, NumbersAbove1096AreHelpers) {
+    RegisterCard(1096, &MakeSpellOf<Numbered<1096>>);
+    RegisterHelper(1097, &MakeSpellOf<Numbered<1097>>);
+    SpellRef card(CreateSpell(1096, nullptr));
+    SpellRef helper(CreateSpell(1097, nullptr));
+    ASSERT_TRUE(card && helper);
+    EXPECT_EQ(card->GetNumber(), 1096);
+    EXPECT_EQ(helper->GetNumber(), 1097);
+    EXPECT_FALSE(MakeCardSpell(1097, nullptr));
+    EXPECT_FALSE(MakeHelperSpell(1096, nullptr));
+    EXPECT_FALSE(CreateSpell(4999, nullptr));
+}
+
+TEST(SpellRegistryTest, ALaterRegistrationWins) {
+    int before = RegisterCard(901, &MakeSpellOf<Numbered<1>>);
+    EXPECT_EQ(RegisterCard(901, &MakeSpellOf<Numbered<2>>), before);
+    SpellRef spell(MakeCardSpell(901, nullptr));
+    EXPECT_EQ(spell->GetNumber(), 2);
+    EXPECT_EQ(RegisterCard(902, &MakeSpellOf<Numbered<3>>), before + 1);
+}
+
+TEST(SpellRegistryTest, MakeSpellFinishesTheSpell) {
+    RegisterCard(903, &MakeSpellOf<Numbered<903, CSpell::kRecruit>>);
+    RegisterHelper(4300, &MakeSpellOf<WithIdentity>);
+    SpellRef card(MakeSpell(903, nullptr, 0));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->RefCount(), 1); // ours: the factory hands it over at 0
+    EXPECT_FALSE(card->GetEnchantFlag());
+    EXPECT_EQ(card->GetTargetType(), CSpell::kRecruit);
+    SpellRef masked(MakeSpell(903, nullptr, CSpell::kGroup));
+    EXPECT_EQ(masked->GetTargetType(), CSpell::kGroup);
+    SpellRef helper(MakeSpell(4300, nullptr, 0));
+    EXPECT_TRUE(helper->GetEnchantFlag());
+}
+
+TEST(SpellRegistryTest, MakeSpellOfAnUnknownNumberAnswersNull) {
+    EXPECT_EQ(MakeSpell(1234, nullptr, 0), nullptr);
+}
+
+} // namespace
