@@ -1,38 +1,75 @@
-// The kernel's side of the spell framework's links: players and their spell
-// lists, the world, the cast and the screen notices. Until the kernel's
-// interfaces are on main there is no running game: no players, no world,
-// and every cast fails.
+// The kernel's side of the spell framework's links. Players, the world and
+// the cast come from the current game's kernel facet, the screen notices go
+// to its screen facet; with no current game (tools, the deck editor, plain
+// framework tests) there are no players, no world, and every cast fails.
+//
+// The players' own spell lists belong to the kernel's player class, which
+// is not built yet: until it is, a player keeps no spell list here.
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/fw_ui.h"
+#include "kernel/iface/game_context.h"
 #include "spells/spell_links.h"
+#include "spells/spell_target.h"
+
+namespace {
+IFWKernel* Kernel() {
+    CGameContext* game = CurrentGame();
+    return game ? game->Kernel() : nullptr;
+}
+IFWUI* Screen() {
+    CGameContext* game = CurrentGame();
+    return game ? game->UI() : nullptr;
+}
+} // namespace
 
 namespace SpellGame {
-int PlayerIndex(const CPlayer*) {
-    return -1;
+
+int PlayerIndex(const CPlayer* player) {
+    IFWKernel* k = Kernel();
+    return k && player ? k->GetPlayerIndex(player) : -1;
 }
-CPlayer* Player(int) {
-    return nullptr;
+
+CPlayer* Player(int index) {
+    IFWKernel* k = Kernel();
+    return k ? k->GetPlayer(index) : nullptr;
 }
-CPlayer* Opponent(const CPlayer*) {
-    return nullptr;
+
+CPlayer* Opponent(const CPlayer* player) {
+    // Red and blue oppose each other; the neutral player has no opponent
+    // (its spells would otherwise hear the same alteration twice).
+    int index = PlayerIndex(player);
+    return index == 0 ? Player(1) : index == 1 ? Player(0) : nullptr;
 }
-CSpellNode* SpellList(CPlayer*) {
-    return nullptr;
-}
+
+CSpellNode* SpellList(CPlayer*) { return nullptr; }
 void AddSpell(CPlayer*, CSpell*) {}
-bool RemoveSpell(CPlayer*, CSpell*) {
-    return false;
-}
-bool DropSpell(CPlayer*, CSpell*) {
-    return false;
-}
+bool RemoveSpell(CPlayer*, CSpell*) { return false; }
+bool DropSpell(CPlayer*, CSpell*) { return false; }
+
 CSpellTarget* World() {
-    return nullptr;
+    IFWKernel* k = Kernel();
+    return k ? k->GetWorld() : nullptr;
 }
-bool CastSpell(CSpell*, int, CSpell*) {
-    return false;
+
+bool CastSpell(CSpell* spell, int castMode, CSpell* parent) {
+    IFWKernel* k = Kernel();
+    return k && spell && k->CastSpell(spell, castMode, parent);
 }
-void NotePending(CSpellTarget*, CSpell*) {}
-void NoteUnpending(CSpellTarget*, CSpell*) {}
-void SpellActive(CSpell*, CSpellTarget*) {}
-void SpellLeft(CSpell*, CSpellTarget*) {}
-void ShowSideBar(int) {}
+
+void NotePending(CSpellTarget* target, CSpell* spell) {
+    if (IFWUI* ui = Screen()) ui->PaneAddSpell(target, spell);
+}
+
+void NoteUnpending(CSpellTarget* target, CSpell* spell) {
+    if (IFWUI* ui = Screen()) ui->PaneRemoveSpell(target, spell);
+}
+
+void SpellLeft(CSpell* spell, CSpellTarget* holder) {
+    if (IFWUI* ui = Screen()) ui->PaneRemoveSpell(holder, spell);
+}
+
+void ShowSideBar(int page) {
+    if (IFWUI* ui = Screen()) ui->ShowSideBar(page);
+}
+
 } // namespace SpellGame

@@ -9,7 +9,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_node.h"
 #include "spells/subscriber.h"
-#include "spells/vocab_bridge.h"
+#include "model/vocabulary.h"
 
 CSpell::CSpell(int spellType, CPlayer* owner, int targetMask)
     : KZ::TInstanceIndex<CSpell>(kNumberLater), m_spellType(spellType), m_targetMask(targetMask),
@@ -636,7 +636,6 @@ void ExecuteSpell(CSpellTarget* holder, CSpell* spell) {
     } else {
         holder->RevalidateExcept(spell);
     }
-    if (!spell->HasEnded()) SpellGame::SpellActive(spell, holder);
 }
 
 // --- Creature spells.

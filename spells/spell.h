@@ -378,7 +378,8 @@ private:
 // list, runs Execute (state 4, then 8), and by its type ends at once
 // (Summoning after ON_SUMMONING to its target square, Manifestation, a Hero
 // unless it is a revealed non-enchantment) or stays in effect; the holder
-// then revalidates its spells (sparing this one while it stays).
+// then revalidates its spells (sparing this one while it stays). Telling
+// the screen and sending ON_POST_ENCHANT remain the kernel's cast's.
 void ExecuteSpell(CSpellTarget* holder, CSpell* spell);
 
 // The holder a spell sits on, by its target mask: the creature for minion

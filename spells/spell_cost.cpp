@@ -7,7 +7,7 @@
 
 #include "foundation/logstream.h"
 #include "spells/spell.h"
-#include "spells/vocab_bridge.h"
+#include "model/vocabulary.h"
 
 namespace {
 

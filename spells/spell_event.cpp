@@ -3,11 +3,8 @@
 #include "foundation/logstream.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
-#include "spells/vocab_bridge.h"
+#include "model/vocabulary.h"
 
-int MergeAnswers(int a, int b) {
-    return CombineAnswers(a, b);
-}
 
 int SAlters::Notify(CSpell* spell, CSpellTarget* holder) {
     Alter(spell, holder);

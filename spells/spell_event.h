@@ -14,8 +14,7 @@
 #include "spells/event_codes.h"
 #include "spells/spell_fwd.h"
 
-// The merge of two answers; values outside 1..6 count as 5.
-int MergeAnswers(int a, int b);
+// The merge of two answers is the vocabulary's CombineAnswers.
 
 class SAlters {
 public:

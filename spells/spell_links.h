@@ -62,7 +62,6 @@ bool CastSpell(CSpell* spell, int castMode, CSpell* parent);
 // Screen notices.
 void NotePending(CSpellTarget* target, CSpell* spell);
 void NoteUnpending(CSpellTarget* target, CSpell* spell);
-void SpellActive(CSpell* spell, CSpellTarget* holder);
 void SpellLeft(CSpell* spell, CSpellTarget* holder);
 void ShowSideBar(int page);
 } // namespace SpellGame

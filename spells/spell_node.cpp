@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/logstream.h"
+#include "model/vocabulary.h"
 #include "spells/spell.h"
 #include "spells/spell_event.h"
 #include "spells/spell_links.h"
@@ -282,7 +283,7 @@ int CSpellNode::Publish(CSpellNode* node, SEvent& event, CSpellTarget* holder) {
             reply = event.Notify(spell, holder);
         }
         if (reply == 2) return 2;
-        answer = MergeAnswers(answer, reply);
+        answer = CombineAnswers(answer, reply);
         // A node ended during this spell's hook is passed over.
         n = next;
         while (n && n->m_dead) n = n->m_next;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "foundation/logstream.h"
+#include "model/vocabulary.h"
 #include "spells/assay_bridge.h"
 #include "spells/spell.h"
 #include "spells/spell_event.h"
@@ -176,7 +177,7 @@ std::ostream& CSpellTarget::Describe(std::ostream& out) const {
 int CSpellTarget::Publish(SEvent& event) {
     int answer = PublishToList(event);
     if (CSpellTarget* outer = GetOuterTarget())
-        answer = MergeAnswers(answer, outer->Publish(event));
+        answer = CombineAnswers(answer, outer->Publish(event));
     return answer;
 }
 

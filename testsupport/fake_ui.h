@@ -42,6 +42,7 @@ public:
     bool PaneAddSpell(CSpellTarget*, CSpell*) override;
     bool PaneRemoveSpell(CSpellTarget*, CSpell*) override;
     void PaneRemoves(CSpellTarget*) override { Note("PaneRemoves"); }
+    void ShowSideBar(int page) override { Note("ShowSideBar " + std::to_string(page)); }
     void AnimatePlayer(CPlayer*) override { Note("AnimatePlayer"); }
     void RunBattle(CGroup*, CGroup*) override { Note("RunBattle"); }
     void RedrawMana() override { Note("RedrawMana"); }

@@ -64,4 +64,6 @@ public:
     // A text and title in the game window's own message pane, not modal; 0.
     virtual int ShowHostedBox(const std::string& text, const std::string& title) = 0;
     virtual void TakeSquarePicture(CSquare* square) = 0;
+    // Shows a side-bar page (9: the world).
+    virtual void ShowSideBar(int page) = 0;
 };

@@ -6,6 +6,9 @@
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
 
+// Spells are numbered per game too; the mark needs only the class name.
+class CSpell;
+
 namespace {
 
 thread_local CGameContext* t_current = nullptr;
@@ -15,7 +18,7 @@ NoGameHandler g_noGameHandler = nullptr;
 // run on the user-interface thread.
 std::vector<InstanceMarkRedirect>& Redirects() {
     static std::vector<InstanceMarkRedirect> redirects = {
-        &KZ::TInstanceHmark<QVRandomizer>::RedirectMark};
+        &KZ::TInstanceHmark<QVRandomizer>::RedirectMark, &KZ::TInstanceHmark<CSpell>::RedirectMark};
     return redirects;
 }
 

@@ -10,6 +10,7 @@
 // failure (see SetNoGameHandler).
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,7 +96,8 @@ private:
     bool m_closing = false;
     bool m_creating = false;
     std::vector<CGroup*> m_animating;
-    std::vector<int> m_marks;
+    // A deque: growing it keeps the marks already handed to sentries in place.
+    std::deque<int> m_marks;
     // Slots in the order they were made.
     std::vector<std::pair<std::size_t, std::unique_ptr<SlotBase>>> m_slots;
 };

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "model/vocabulary.h"
+
 #include "spells/tests/spell_fixtures.h"
 
 namespace {
 
 using qvtest::AttachNew;
-using qvtest::CallLog;
+using qvtest::SpellCalls;
 using qvtest::FakeTarget;
 using qvtest::ScriptSpell;
 
@@ -20,7 +22,7 @@ CDIB* Picture(int i) {
     return reinterpret_cast<CDIB*>(&g_objects[i]);
 }
 
-TEST(MergeAnswersTest, PrecedenceIsTwoThreeFourSixOneElseFive) {
+TEST(CombineAnswersTest, PrecedenceIsTwoThreeFourSixOneElseFive) {
     struct Case {
         std::vector<int> answers;
         int merged;
@@ -30,20 +32,20 @@ TEST(MergeAnswersTest, PrecedenceIsTwoThreeFourSixOneElseFive) {
     };
     for (const auto& c : cases) {
         int merged = 5;
-        for (int a : c.answers) merged = MergeAnswers(merged, a);
+        for (int a : c.answers) merged = CombineAnswers(merged, a);
         EXPECT_EQ(merged, c.merged);
     }
     for (int a = -1; a <= 8; ++a)
         for (int b = -1; b <= 8; ++b) {
-            EXPECT_EQ(MergeAnswers(a, b), MergeAnswers(b, a));
+            EXPECT_EQ(CombineAnswers(a, b), CombineAnswers(b, a));
             for (int c = -1; c <= 8; ++c)
-                EXPECT_EQ(MergeAnswers(MergeAnswers(a, b), c), MergeAnswers(a, MergeAnswers(b, c)));
+                EXPECT_EQ(CombineAnswers(CombineAnswers(a, b), c), CombineAnswers(a, CombineAnswers(b, c)));
         }
 }
 
 class DeliveryTest : public ::testing::Test {
 protected:
-    CallLog log;
+    SpellCalls log;
     FakeTarget world{"world"};
     FakeTarget square{"square", false, &world};
 };
@@ -54,7 +56,7 @@ TEST_F(DeliveryTest, ListOrderThenOuterTargetWithMergedAnswers) {
     AttachNew(square, 3, &log)->answer = 4;
     AttachNew(world, 9, &log)->answer = 6;
     EXPECT_EQ(square.SendEvent(ON_POST_MOVE), 4);
-    EXPECT_EQ(log, (CallLog{"S1:postmove", "S2:postmove", "S3:postmove", "S9:postmove"}));
+    EXPECT_EQ(log, (SpellCalls{"S1:postmove", "S2:postmove", "S3:postmove", "S9:postmove"}));
     EXPECT_EQ(FakeTarget("empty").SendEvent(ON_POST_MOVE), 5);
 }
 
@@ -64,7 +66,7 @@ TEST_F(DeliveryTest, FinalAnswerStopsTheListButNotTheOuterTarget) {
     AttachNew(square, 3, &log)->answer = 4;
     AttachNew(world, 9, &log)->answer = 6;
     EXPECT_EQ(square.SendEvent(ON_POST_MOVE), 2);
-    EXPECT_EQ(log, (CallLog{"S1:postmove", "S2:postmove", "S9:postmove"}));
+    EXPECT_EQ(log, (SpellCalls{"S1:postmove", "S2:postmove", "S9:postmove"}));
 }
 
 TEST_F(DeliveryTest, SpellsEndedDuringDeliveryAreSkippedAndNewOnesReached) {
@@ -76,7 +78,7 @@ TEST_F(DeliveryTest, SpellsEndedDuringDeliveryAreSkippedAndNewOnesReached) {
         AttachNew(square, 4, &log);
     };
     square.SendEvent(ON_COMMENCE_PHASE);
-    EXPECT_EQ(log, (CallLog{"S1:commence", "S3:commence", "S4:commence"}));
+    EXPECT_EQ(log, (SpellCalls{"S1:commence", "S3:commence", "S4:commence"}));
     // The ended spell's node stays linked, flagged dead, until it is removed.
     EXPECT_EQ(CSpellNode::Count(square.GetSpellList()), 3);
     EXPECT_EQ(square.FindSpell(2), nullptr);
@@ -100,7 +102,7 @@ TEST_F(DeliveryTest, ASpellThatDispelsItselfOrItsSuccessorIsNotUsedAfterBeingFre
     square.SendEvent(ON_COMMENCE_PHASE);
     EXPECT_TRUE(aGone);
     EXPECT_TRUE(bGone);
-    EXPECT_EQ(log, (CallLog{"S1:commence", "S1:still here", "S3:commence"}));
+    EXPECT_EQ(log, (SpellCalls{"S1:commence", "S1:still here", "S3:commence"}));
     EXPECT_EQ(CSpellNode::Count(square.GetSpellList()), 1);
 }
 
@@ -111,7 +113,7 @@ TEST_F(DeliveryTest, AlterationsApplyInListOrderThenOnTheOuterTarget) {
     int value = 1;
     square.AlterInt(ALTER_NOVICE_QUANTITY, &value);
     EXPECT_EQ(value, 105);
-    EXPECT_EQ(log, (CallLog{"S1:alter 1", "S2:alter 2", "S9:alter 5"}));
+    EXPECT_EQ(log, (SpellCalls{"S1:alter 1", "S2:alter 2", "S9:alter 5"}));
     // A code this event class does not route leaves the value alone.
     value = 1;
     square.AlterInt(ALTER_MAX_HP, &value);
@@ -124,7 +126,7 @@ TEST_F(DeliveryTest, CreatureEventsPickTheOwnOrTheOfForm) {
     AttachNew(creature, 1, &log);
     AttachNew(group, 2, &log);
     creature.SendCreatureEvent(ON_DYING, Creature(0));
-    EXPECT_EQ(log, (CallLog{"S1:dying", "S2:dyingof"}));
+    EXPECT_EQ(log, (SpellCalls{"S1:dying", "S2:dyingof"}));
     log.clear();
     int owner = 0;
     creature.AlterCreatureInt(ALTER_OWNER, Creature(0), &owner);
@@ -132,10 +134,10 @@ TEST_F(DeliveryTest, CreatureEventsPickTheOwnOrTheOfForm) {
     int hp = 0;
     creature.AlterCreatureInt(ALTER_MAX_HP, Creature(0), &hp);
     EXPECT_EQ(hp, 11);
-    EXPECT_EQ(log, (CallLog{"S1:owner", "S2:owner", "S1:maxhp", "S2:maxhpof"}));
+    EXPECT_EQ(log, (SpellCalls{"S1:owner", "S2:owner", "S1:maxhp", "S2:maxhpof"}));
     log.clear();
     creature.SendCreaturePairEvent(ON_DIES, Creature(0), Creature(1));
-    EXPECT_EQ(log, (CallLog{"S1:dies", "S2:diesof"}));
+    EXPECT_EQ(log, (SpellCalls{"S1:dies", "S2:diesof"}));
 }
 
 TEST_F(DeliveryTest, TheWeaponArtQueryTakesTheLastPictureOfTheListOnly) {

@@ -14,12 +14,12 @@
 namespace qvtest {
 
 // The calls the spells of one test make, in order.
-using CallLog = std::vector<std::string>;
+using SpellCalls = std::vector<std::string>;
 
 // A spell whose answers and side effects a test sets per hook.
 class ScriptSpell : public CSpell {
 public:
-    ScriptSpell(int number, CallLog* log, int type = kAlteration, int mask = kSquare)
+    ScriptSpell(int number, SpellCalls* log, int type = kAlteration, int mask = kSquare)
         : CSpell(type, nullptr, mask), m_number(number), m_log(log) {}
     ~ScriptSpell() override {
         if (m_destroyed) *m_destroyed = true;
@@ -73,7 +73,7 @@ public:
     CDIB* GetWeaponArt(int, int) override { return art; }
 
     int m_number;
-    CallLog* m_log;
+    SpellCalls* m_log;
     int answer = 5;
     int allowAnswer = 5;
     std::string reason;
@@ -105,7 +105,7 @@ public:
 };
 
 // Attaches a new spell to the target (the list holds the only reference).
-inline ScriptSpell* AttachNew(CSpellTarget& target, int number, CallLog* log) {
+inline ScriptSpell* AttachNew(CSpellTarget& target, int number, SpellCalls* log) {
     auto* s = new ScriptSpell(number, log);
     s->SetTarget(&target);
     s->SetState(CSpell::kInEffect);

@@ -7,7 +7,7 @@
 
 namespace {
 
-using qvtest::CallLog;
+using qvtest::SpellCalls;
 using qvtest::ScriptSpell;
 
 struct ArtSpell : ScriptSpell {

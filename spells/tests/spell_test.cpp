@@ -10,7 +10,7 @@
 namespace {
 
 using qvtest::AttachNew;
-using qvtest::CallLog;
+using qvtest::SpellCalls;
 using qvtest::FakeTarget;
 using qvtest::ScriptSpell;
 
@@ -39,7 +39,7 @@ TEST(SpellLifeTest, StateSequenceForEachSpellType) {
         {CSpell::kHero, false, false, CSpell::kEnded},
     };
     for (const auto& c : cases) {
-        CallLog log;
+        SpellCalls log;
         FakeTarget square("square");
         SpellRef spell(new ScriptSpell(7, &log, c.type));
         spell->SetTarget(&square);
@@ -49,7 +49,7 @@ TEST(SpellLifeTest, StateSequenceForEachSpellType) {
         ASSERT_TRUE(Cast(square, spell.get())) << c.type;
         EXPECT_EQ(spell->GetState(), c.finalState) << c.type << c.enchant << c.reveal;
         // Execute ran in state 4; a Summoning then hears ON_SUMMONING on its square.
-        CallLog expect{"S7:execute state 4"};
+        SpellCalls expect{"S7:execute state 4"};
         if (c.type == CSpell::kSummoning) {
             expect.push_back("S7:summoning");
         }
@@ -59,7 +59,7 @@ TEST(SpellLifeTest, StateSequenceForEachSpellType) {
 }
 
 TEST(SpellLifeTest, AnEndingRevalidatesTheHolder) {
-    CallLog log;
+    SpellCalls log;
     FakeTarget square("square");
     ScriptSpell* weak = AttachNew(square, 1, &log);
     ScriptSpell* strong = AttachNew(square, 2, &log);
@@ -76,7 +76,7 @@ TEST(SpellLifeTest, AnEndingRevalidatesTheHolder) {
 }
 
 TEST(SpellLifeTest, ExecuteThatEndsTheSpellLeavesItEnded) {
-    CallLog log;
+    SpellCalls log;
     FakeTarget square("square");
     SpellRef spell(new ScriptSpell(7, &log, CSpell::kAlteration));
     auto* s = static_cast<ScriptSpell*>(spell.get());
@@ -88,7 +88,7 @@ TEST(SpellLifeTest, ExecuteThatEndsTheSpellLeavesItEnded) {
 }
 
 TEST(SpellLifeTest, AnInstanceNumberIsGivenOnceFromTheHighMark) {
-    CallLog log;
+    SpellCalls log;
     int mark = 40;
     KZ::SInstanceMarkScope<CSpell> scope(mark);
     SpellRef a(new ScriptSpell(1, &log));
@@ -104,7 +104,7 @@ TEST(SpellLifeTest, AnInstanceNumberIsGivenOnceFromTheHighMark) {
 
 class CastabilityTest : public ::testing::Test {
 protected:
-    CallLog log;
+    SpellCalls log;
     FakeTarget square{"square"};
     SpellRef incoming{new ScriptSpell(7, &log)};
     ScriptSpell* In() { return static_cast<ScriptSpell*>(incoming.get()); }
@@ -184,7 +184,7 @@ TEST_F(CastabilityTest, AttachEmptiesThePendingListAndRefusalChangesNothing) {
 }
 
 TEST(WorldTest, WorldSpellsOnlyAndTheOnceInSetHelperFirst) {
-    CallLog log;
+    SpellCalls log;
     RegisterHelper(CRuleTarget::kOneInSetHelper, [](CPlayer*) -> CSpell* {
         return new ScriptSpell(CRuleTarget::kOneInSetHelper, nullptr, CSpell::kAlteration,
                                CSpell::kWorld);
@@ -207,7 +207,7 @@ TEST(WorldTest, WorldSpellsOnlyAndTheOnceInSetHelperFirst) {
 }
 
 TEST(SpellDataTest, OverridesAndInheritance) {
-    CallLog log;
+    SpellCalls log;
     SpellRef card(new ScriptSpell(12, &log));
     EXPECT_EQ(card->GetDisplayNumber(), 12);
     EXPECT_EQ(card->GetArtNumber(), 12);
@@ -244,7 +244,7 @@ TEST(SpellDataTest, OverridesAndInheritance) {
 }
 
 TEST(SpellCostUseTest, EffectiveCostIsAlteredOnlyInAHandAndNeverNegative) {
-    CallLog log;
+    SpellCalls log;
     SpellRef spell(new ScriptSpell(12, &log));
     auto* s = static_cast<ScriptSpell*>(spell.get());
     CSpellCost cost;
@@ -260,7 +260,7 @@ TEST(SpellCostUseTest, EffectiveCostIsAlteredOnlyInAHandAndNeverNegative) {
 }
 
 TEST(SpellCostUseTest, ANestedCostQueryGetsTheUnalteredBase) {
-    CallLog log;
+    SpellCalls log;
     SpellRef a(new ScriptSpell(1, &log));
     SpellRef b(new ScriptSpell(2, &log));
     CSpellCost cost;
@@ -301,7 +301,7 @@ TEST(SpellInPlayTest, ClearingTheFlagDetachesAndRepeatsDoNothing) {
     SetSpellSubscriberMaker([](CSpell*) -> std::unique_ptr<BSubscriber> {
         return std::make_unique<CountingSubscriber>(&g_changes);
     });
-    CallLog log;
+    SpellCalls log;
     FakeTarget square("square");
     SpellRef spell(new ScriptSpell(3, &log));
     spell->SetTarget(&square);
