@@ -41,10 +41,16 @@ CPlayer* Opponent(const CPlayer* player) {
     return index == 0 ? Player(1) : index == 1 ? Player(0) : nullptr;
 }
 
-CSpellNode* SpellList(CPlayer*) { return nullptr; }
+CSpellNode* SpellList(CPlayer*) {
+    return nullptr;
+}
 void AddSpell(CPlayer*, CSpell*) {}
-bool RemoveSpell(CPlayer*, CSpell*) { return false; }
-bool DropSpell(CPlayer*, CSpell*) { return false; }
+bool RemoveSpell(CPlayer*, CSpell*) {
+    return false;
+}
+bool DropSpell(CPlayer*, CSpell*) {
+    return false;
+}
 
 CSpellTarget* World() {
     IFWKernel* k = Kernel();

@@ -2,14 +2,14 @@
 
 #include <ctime>
 
+#include "foundation/assay.h"
 #include "foundation/logstream.h"
-#include "spells/assay_bridge.h"
+#include "model/vocabulary.h"
 #include "spells/event_codes.h"
 #include "spells/spell_event.h"
 #include "spells/spell_links.h"
 #include "spells/spell_node.h"
 #include "spells/subscriber.h"
-#include "model/vocabulary.h"
 
 CSpell::CSpell(int spellType, CPlayer* owner, int targetMask)
     : KZ::TInstanceIndex<CSpell>(kNumberLater), m_spellType(spellType), m_targetMask(targetMask),

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "foundation/logstream.h"
-#include "spells/spell.h"
 #include "model/vocabulary.h"
+#include "spells/spell.h"
 
 namespace {
 

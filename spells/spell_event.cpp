@@ -1,10 +1,9 @@
 #include "spells/spell_event.h"
 
 #include "foundation/logstream.h"
+#include "model/vocabulary.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
-#include "model/vocabulary.h"
-
 
 int SAlters::Notify(CSpell* spell, CSpellTarget* holder) {
     Alter(spell, holder);

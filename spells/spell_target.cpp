@@ -3,9 +3,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "foundation/assay.h"
 #include "foundation/logstream.h"
 #include "model/vocabulary.h"
-#include "spells/assay_bridge.h"
 #include "spells/spell.h"
 #include "spells/spell_event.h"
 #include "spells/spell_links.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/assay.h"
 #include "model/vocabulary.h"
 
 #include "spells/tests/spell_fixtures.h"
@@ -9,9 +10,9 @@
 namespace {
 
 using qvtest::AttachNew;
-using qvtest::SpellCalls;
 using qvtest::FakeTarget;
 using qvtest::ScriptSpell;
+using qvtest::SpellCalls;
 
 // Stand-ins for model objects the events only carry.
 int g_objects[4];
@@ -39,7 +40,8 @@ TEST(CombineAnswersTest, PrecedenceIsTwoThreeFourSixOneElseFive) {
         for (int b = -1; b <= 8; ++b) {
             EXPECT_EQ(CombineAnswers(a, b), CombineAnswers(b, a));
             for (int c = -1; c <= 8; ++c)
-                EXPECT_EQ(CombineAnswers(CombineAnswers(a, b), c), CombineAnswers(a, CombineAnswers(b, c)));
+                EXPECT_EQ(CombineAnswers(CombineAnswers(a, b), c),
+                          CombineAnswers(a, CombineAnswers(b, c)));
         }
 }
 
@@ -202,6 +204,32 @@ TEST(EventCopyTest, CreaturesGetCopiesThatNameThem) {
     EXPECT_EQ(pc->m_creature, Creature(3));
     auto intCopy = SiPnEvent(ALTER_NOVICE_UNTIL, &value, 4).WithCreature(Creature(0));
     EXPECT_TRUE(dynamic_cast<SCriPEvent*>(intCopy.get()));
+}
+
+} // namespace
+
+namespace {
+
+struct Plain : CSpell {
+    Plain() : CSpell(kAlteration, nullptr, kSquare) {}
+    int GetNumber() const override { return 1; }
+};
+
+TEST(AssayOfHooksTest, DefaultHooksCountTheirCodeWhileTheAssayIsOn) {
+    FakeTarget square("square");
+    square.AttachDirect(new Plain);
+    square.AttachDirect(new Plain);
+    AssayReset();
+    SwitchAssay(true);
+    square.SendEvent(ON_PRE_MOVE_PHASE);
+    int value = 0;
+    square.AlterInt(ALTER_EDGE_PLAYER, &value);
+    SwitchAssay(false);
+    square.SendEvent(ON_PRE_MOVE_PHASE);
+    EXPECT_EQ(AssayEntry(ON_PRE_MOVE_PHASE).count, 2);
+    EXPECT_EQ(AssayEntry(ALTER_EDGE_PLAYER).count, 2);
+    EXPECT_EQ(AssayEntry(ON_COMMENCE_PHASE).count, 0);
+    AssayReset();
 }
 
 } // namespace

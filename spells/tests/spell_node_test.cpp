@@ -7,8 +7,8 @@
 
 namespace {
 
-using qvtest::SpellCalls;
 using qvtest::ScriptSpell;
+using qvtest::SpellCalls;
 
 struct ArtSpell : ScriptSpell {
     ArtSpell(int n, std::string square, std::string overlay)

@@ -10,9 +10,9 @@
 namespace {
 
 using qvtest::AttachNew;
-using qvtest::SpellCalls;
 using qvtest::FakeTarget;
 using qvtest::ScriptSpell;
+using qvtest::SpellCalls;
 
 // The cast as the kernel drives it on a holder: being cast, attach, execute.
 bool Cast(CSpellTarget& holder, CSpell* spell, int mode = 0) {
