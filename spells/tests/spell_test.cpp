@@ -336,3 +336,53 @@ TEST(CreatureSpellTest, OutcomeSoundsByWeaponKind) {
 }
 
 } // namespace
+
+namespace {
+
+struct Plague : CInfectiousCreatureSpell {
+    explicit Plague(CPlayer* owner) : CInfectiousCreatureSpell(kConjuration, owner, kGroup, true) {}
+    int GetNumber() const override { return 61; }
+    CInfectiousCreatureSpell* NewInstance() const override { return new Plague(GetOwner()); }
+};
+
+TEST(InfectiousSpellTest, CopiesShareTheInstanceNumberAndState) {
+    int mark = 0;
+    KZ::SInstanceMarkScope<CSpell> scope(mark);
+    FakeTarget square("square");
+    SpellRef source(new Plague(nullptr));
+    auto* plague = static_cast<Plague*>(source.get());
+    plague->SetRemainingTurns(3);
+    plague->SetCharge(2);
+    plague->SetTarget(&square);
+    plague->SetEnchantFlag(false);
+    plague->SetArtNumber(90);
+    SpellRef copy = plague->Clone();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(plague->GetInstanceIndex(), 1);
+    EXPECT_EQ(copy->GetInstanceIndex(), 1);
+    EXPECT_EQ(copy->GetRemainingTurns(), 3);
+    EXPECT_EQ(copy->GetCharge(), 2);
+    EXPECT_EQ(copy->GetTarget(), &square);
+    EXPECT_EQ(copy->GetTargetType(), CSpell::kGroup);
+    EXPECT_FALSE(copy->GetEnchantFlag());
+    EXPECT_EQ(copy->GetArtNumber(), 90); // inherited from the source
+    EXPECT_TRUE(copy->IsInfectious());
+    // Alone (no creature or group), a copy is its own lead carrier.
+    EXPECT_TRUE(static_cast<Plague*>(copy.get())->UpdateSoleCarrier());
+}
+
+TEST(AttachTest, TheHoldersSpellsHearOnEnchant) {
+    SpellCalls calls;
+    FakeTarget square("square");
+    AttachNew(square, 1, &calls);
+    SpellRef spell(new ScriptSpell(2, &calls));
+    ASSERT_TRUE(square.Attach(spell.get(), 0));
+    EXPECT_EQ(calls, (SpellCalls{"S1:allow", "S1:enchant"}));
+    calls.clear();
+    // With cast-mode bit 0 the veto is not asked; ON_ENCHANT still goes.
+    SpellRef helper(new ScriptSpell(3, &calls));
+    ASSERT_TRUE(square.Attach(helper.get(), 1));
+    EXPECT_EQ(calls, (SpellCalls{"S1:enchant", "S2:enchant"}));
+}
+
+} // namespace
