@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "foundation/logstream.h"
+#include "foundation/squawk.h"
 #include "spells/spell.h"
 
 namespace {
@@ -24,9 +24,10 @@ CSpell* Make(const std::map<int, SpellFactory>& registry, int number, CPlayer* o
     return it == registry.end() || !it->second ? nullptr : it->second(owner);
 }
 
-// TEMPORARY until the squawk sentry and message dictionary are on main.
+// Logged at level 1 and shown in a plain box: the dictionary's text, the
+// number and "!".
 void SquawkCantMakeSpell(int number) {
-    Log(1) << "CantMakeSpell " << number << "!" << std::endl;
+    KZ::SSquawkLogSentry(1, 0) << MakeSquawkKey("CantMakeSpell") << " " << number << "!";
 }
 
 } // namespace

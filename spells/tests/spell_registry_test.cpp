@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/message_dictionary.h"
+#include "platform/message_box.h"
+
 #include "spells/spell.h"
 #include "spells/tests/spell_fixtures.h"
 
@@ -66,8 +73,26 @@ TEST(SpellRegistryTest, MakeSpellFinishesTheSpell) {
     EXPECT_TRUE(helper->GetEnchantFlag());
 }
 
-TEST(SpellRegistryTest, MakeSpellOfAnUnknownNumberAnswersNull) {
+TEST(SpellRegistryTest, MakeSpellOfAnUnknownNumberSquawksOnce) {
+    TheMessageDictionary().Entries()["CantMakeSpell"] = "No spell";
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::ClearShownBoxes();
     EXPECT_EQ(MakeSpell(1234, nullptr, 0), nullptr);
+    ASSERT_EQ(qvplatform::ShownBoxes().size(), 1u);
+    EXPECT_EQ(qvplatform::ShownBoxes()[0].text, "No spell 1234!");
+    EXPECT_EQ(qvplatform::ShownBoxes()[0].flags, 0u);
+    // The factory functions answer null silently.
+    EXPECT_EQ(CreateSpell(1234, nullptr), nullptr);
+    EXPECT_EQ(qvplatform::ShownBoxes().size(), 1u);
+    qvplatform::ClearShownBoxes();
+    qvplatform::SetHeadlessMode(-1);
+}
+
+TEST(SpellRegistryTest, TheDictionaryHasTheMessage) {
+    std::ifstream in(std::string(std::getenv("QV_SOURCE_DIR")) + "/data/Quorvel Messages.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("label=\"CantMakeSpell\""), std::string::npos);
 }
 
 } // namespace
