@@ -47,6 +47,17 @@ public:
     logstream& PutUnsigned(unsigned long value);
     logstream& PutPointer(const void* p);
     logstream& PutManip(std::ostream& (*manip)(std::ostream&));
+    // A whole number of any integer type, with the stream's formatting (a
+    // negative number in an octal or hex base shows its bits unsigned).
+    template <class N> logstream& PutInt(const N& value) {
+        if (IsEnabled()) static_cast<std::ostream&>(*this) << value;
+        return *this;
+    }
+    // A manipulator with an argument (such as a field width): fn(stream, arg).
+    template <class A> logstream& PutManipArg(std::ostream& (*fn)(std::ostream&, A), A arg) {
+        if (IsEnabled()) fn(*this, arg);
+        return *this;
+    }
     // The string resource of `id` (LoadStringResource) and an end of line.
     logstream& PutResourceLine(unsigned id);
     // The exception's class, " thrown: ", its message (at most 255

@@ -9,6 +9,7 @@
 //     int answer = 0;
 //     { KZ::SSquawkLogSentry s(1, MB_YESNO); s << "Retry?" << ResultTo(&answer); }
 //     if (answer == IDYES) ...
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -79,6 +80,17 @@ template <class B> class TRets_ui : public B {
 public:
     explicit TRets_ui(unsigned flags = 0) : m_flags(flags) {}
     void SetResultTarget(int* target) override { m_target = target; }
+
+    // Collected whatever the log level: the sentry decides at its end.
+    TRets_ui& AppendChar(char c) {
+        this->m_out << c;
+        return *this;
+    }
+    // In decimal, whatever base the collector was switched to.
+    TRets_ui& AppendInt(std::uint32_t value) {
+        this->m_out << std::to_string(value);
+        return *this;
+    }
 
 protected:
     void StoreResult(int result) {
