@@ -184,6 +184,10 @@ void CArchive::WriteObject(const CObject* obj) {
 }
 
 std::unique_ptr<CObject> CArchive::ReadObject(std::initializer_list<const CRuntimeClass*> allowed) {
+    return ReadObject(std::span<const CRuntimeClass* const>(allowed.begin(), allowed.size()));
+}
+
+std::unique_ptr<CObject> CArchive::ReadObject(std::span<const CRuntimeClass* const> allowed) {
     std::uint16_t tag = ReadWord();
     if (tag == kNullTag) return nullptr;
     std::uint32_t classIndex = 0;

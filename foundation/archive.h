@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -138,6 +139,7 @@ public:
     // for the "no object" tag. The object schema is the one the archive
     // records for the class while the object loads.
     std::unique_ptr<CObject> ReadObject(std::initializer_list<const CRuntimeClass*> allowed);
+    std::unique_ptr<CObject> ReadObject(std::span<const CRuntimeClass* const> allowed);
     template <class T> std::unique_ptr<T> ReadObjectOf() {
         auto obj = ReadObject({T::RuntimeClass()});
         return std::unique_ptr<T>(static_cast<T*>(obj.release()));

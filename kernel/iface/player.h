@@ -1,0 +1,43 @@
+#pragma once
+// A player of a game as the model, the spells and the cards reach it: red
+// (colour index 0), blue (1) or neutral (2). The game kernel's player derives
+// from it and owns what is listed here (its groups, graveyard, structure
+// squares and spells); the model only files into and asks these lists.
+#include "foundation/archive.h"
+#include "kernel/iface/kernel_types.h"
+
+class CPlayer : public XQ::CObject {
+public:
+    ~CPlayer() override = default;
+
+    // House index 1..12 and its house bit.
+    virtual int GetHouse() const = 0;
+    virtual int GetHouseBit() const = 0;
+    virtual void SetHouse(int house) = 0;
+
+    // The groups list, which owns its groups; a null group is ignored.
+    virtual void AddGroup(CGroup* group) = 0;
+    // Takes the group off the move orders and the groups list (not deleted).
+    virtual void RemoveGroup(CGroup* group) = 0;
+    virtual bool OwnsGroup(const CGroup* group) const = 0;
+    // The group has a move among the player's pending orders.
+    virtual bool IsMoving(const CGroup* group) const = 0;
+
+    // A creature that left play: the player makes a dead group for it,
+    // links the creature to it and keeps it in its graveyard.
+    virtual void BuryCreature(QVCreature* creature) = 0;
+    // An emptied group joins the graveyard (once).
+    virtual void BuryGroup(CGroup* group) = 0;
+
+    // The squares of the player's structures, in the order gained.
+    virtual void AddFactorySquare(CSquare* square) = 0;
+    virtual void RemoveFactorySquare(CSquare* square) = 0;
+    virtual void AddInitiativeDelta(int amount) = 0;
+
+    // The spells the player owns (the head of the list, null when empty):
+    // add once; mark dead and undo; unlink without undoing.
+    virtual CSpellNode* GetSpellList() const = 0;
+    virtual void AttachSpell(CSpell* spell) = 0;
+    virtual bool ExpireSpell(CSpell* spell) = 0;
+    virtual bool RemoveSpellNode(CSpell* spell) = 0;
+};

@@ -1,0 +1,68 @@
+#include "model/board_screen.h"
+
+#include "kernel/iface/game_context.h"
+#include "spells/subscriber.h"
+
+IBoardScreen::~IBoardScreen() = default;
+
+int IBoardScreen::DisplayFlags() {
+    return 0;
+}
+bool IBoardScreen::TerrainAnimationsOn() {
+    return false;
+}
+void IBoardScreen::RedrawSquare(CSquare*, int) {}
+void IBoardScreen::BeginDrawBatch() {}
+void IBoardScreen::EndDrawBatch() {}
+int IBoardScreen::ArtFrameCount(int) {
+    return 0;
+}
+int IBoardScreen::StartSquareTimer(CSquare*, int) {
+    return -1;
+}
+void IBoardScreen::KillSquareTimer(CSquare*, int) {}
+void IBoardScreen::ReleaseGroup(CGroup*) {}
+void IBoardScreen::SetOpponentQuorvel(CPoint) {}
+void IBoardScreen::RefreshStructureBar(CSquare*) {}
+void IBoardScreen::CloseStructureBar(CRecruitFactory*) {}
+void IBoardScreen::PlaySoundById(int) {}
+void IBoardScreen::ShowPlayerMessage(const std::string&, int, int) {}
+void IBoardScreen::PumpMessages() {}
+std::unique_ptr<BSubscriber> IBoardScreen::MakeMinionSubscriber(QVCreature*, int) {
+    return nullptr;
+}
+void IBoardScreen::ShowCreatureEffect(QVCreature*, int) {}
+void IBoardScreen::RefreshCreatureTile(QVCreature*) {}
+void IBoardScreen::StopCreatureTimer(QVCreature*) {}
+void IBoardScreen::UpdateGroupSprite(CGroup*, int) {}
+bool IBoardScreen::IsGroupShown(CGroup*) {
+    return false;
+}
+
+namespace {
+struct BoardScreenSlot {
+    IBoardScreen* screen = nullptr;
+};
+IBoardScreen& SilentScreen() {
+    static IBoardScreen silent;
+    return silent;
+}
+} // namespace
+
+IBoardScreen& BoardScreen() {
+    if (CGameContext* game = CurrentGame())
+        if (BoardScreenSlot* slot = game->FindSlot<BoardScreenSlot>(); slot && slot->screen)
+            return *slot->screen;
+    return SilentScreen();
+}
+
+void SetBoardScreen(IBoardScreen* screen) {
+    if (CGameContext* game = GameFor("SetBoardScreen")) game->Slot<BoardScreenSlot>().screen = screen;
+}
+
+SSpriteDrawBatch::SSpriteDrawBatch() : m_screen(BoardScreen()) {
+    m_screen.BeginDrawBatch();
+}
+SSpriteDrawBatch::~SSpriteDrawBatch() {
+    m_screen.EndDrawBatch();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// What the model asks of the game screen while it changes the board:
+// repainting squares, the terrain picture strips and their timers, creature
+// tiles and sounds, and the panes that follow model objects. The game
+// screen installs its implementation for its game; until it does (and in
+// headless games) the base class answers: nothing is drawn, animations and
+// immediate repainting are off, and no picture strip is available.
+#include <memory>
+#include <string>
+
+#include "foundation/geometry.h"
+#include "kernel/iface/kernel_types.h"
+
+class BSubscriber;
+
+class IBoardScreen {
+public:
+    // Display flags: animations on, (waited on with 1 and 4), immediate repaint.
+    enum { kAnimations = 1, kDisplay2 = 2, kImmediateRepaint = 4 };
+
+    virtual ~IBoardScreen();
+
+    virtual int DisplayFlags();
+    virtual bool TerrainAnimationsOn();
+
+    // Composes and paints a placed square's picture with the draw flags, or
+    // queues it while immediate repainting is off.
+    virtual void RedrawSquare(CSquare* square, int flags);
+    // Repaints held back between the two, as one batch.
+    virtual void BeginDrawBatch();
+    virtual void EndDrawBatch();
+
+    // Frames of a picture strip (its width in tile widths); 0 when the
+    // picture cannot be had or is not a whole number of tiles wide.
+    virtual int ArtFrameCount(int imageId);
+    // A square's animation timer: a new id, started with the period.
+    virtual int StartSquareTimer(CSquare* square, int period);
+    virtual void KillSquareTimer(CSquare* square, int timerId);
+    // Lets the selected-group display go of a group leaving its square.
+    virtual void ReleaseGroup(CGroup* group);
+    // The position (canonical) of the opponent's Quorvel, for the view.
+    virtual void SetOpponentQuorvel(CPoint position);
+    // The structure bar of the square is shown again when it is showing.
+    virtual void RefreshStructureBar(CSquare* square);
+    virtual void CloseStructureBar(CRecruitFactory* structure);
+    // A sound of the game screen's sound table.
+    virtual void PlaySoundById(int soundId);
+    // A text in the game window's message pane (display kind, duration).
+    virtual void ShowPlayerMessage(const std::string& text, int kind, int duration);
+    // Runs the waiting window messages (timers keep ticking meanwhile).
+    virtual void PumpMessages();
+
+    // Creature tiles: a creature's side-bar tile (none when the screen shows
+    // no tiles), an effect shown on it, its redraw, and the end of its flash.
+    virtual std::unique_ptr<BSubscriber> MakeMinionSubscriber(QVCreature* creature, int mode);
+    virtual void ShowCreatureEffect(QVCreature* creature, int effectBits);
+    virtual void RefreshCreatureTile(QVCreature* creature);
+    virtual void StopCreatureTimer(QVCreature* creature);
+    // The group's board sprite is brought up to date with the display flags.
+    virtual void UpdateGroupSprite(CGroup* group, int flags);
+    // Whether the game screen shows the group (a pane or bar shows it).
+    virtual bool IsGroupShown(CGroup* group);
+};
+
+// The current game's board screen (the silent base when none is installed
+// or no game is current).
+IBoardScreen& BoardScreen();
+// Installs a screen for the current game; null goes back to the base.
+void SetBoardScreen(IBoardScreen* screen);
+
+// Holds back square repaints for its scope and lets them go at its end.
+class SSpriteDrawBatch {
+public:
+    SSpriteDrawBatch();
+    ~SSpriteDrawBatch();
+    SSpriteDrawBatch(const SSpriteDrawBatch&) = delete;
+    SSpriteDrawBatch& operator=(const SSpriteDrawBatch&) = delete;
+
+private:
+    IBoardScreen& m_screen;
+};

@@ -1,0 +1,230 @@
+#pragma once
+// Groups: the chain of one to eight creatures of one side that stands on a
+// square, moves and fights; and the dead group that holds a creature after
+// it has left play. Also the description texts every spell target is named
+// by in logs and records, and their reader.
+#include <iosfwd>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/geometry.h"
+#include "foundation/instance_index.h"
+#include "model/qv_node.h"
+#include "spells/spell_target.h"
+
+class CGroupMove;
+class CPlayer;
+class CSquare;
+class QVCreature;
+class QVRandomizer;
+struct MoveDescriptor;
+
+// One node of a group's reach tree (hunting builds and reads it).
+struct SReachNode {
+    CSquare* square = nullptr;
+    int parent = -1;
+    int penalty = 0;
+    int cost = 0;
+    int distance = 0;
+    bool valid = false;
+    std::vector<int> children;
+};
+
+// A facing: axis 0 or 1, sign +1 or -1.
+struct SFacing {
+    int axis = 0;
+    int sign = 1;
+    bool operator==(const SFacing&) const = default;
+};
+// Codes 0 (0, +1), 1 (1, +1), 2 (1, -1), 3 (0, -1); a code above 3 gives (code, +1).
+SFacing FacingFromCode(int code);
+// The code of a facing; -1 for one that no code gives.
+int FacingCode(SFacing facing);
+
+class CGroup : public CSpellTarget, public KZ::IInstanceIndex {
+public:
+    // The record version written; 1 is the layout without the extension.
+    static constexpr int kSchema = 2;
+
+    // An empty group for loading: no owner, controller or square, a
+    // randomizer seeded 0 and the default move descriptor.
+    CGroup();
+    // A player's group on a square (filed with the player, who owns it).
+    CGroup(CPlayer* player, CSquare* square);
+    // A computer-driven group with its own randomizer seed, a copy of the
+    // descriptor and its home square.
+    CGroup(CPlayer* player, CSquare* square, const MoveDescriptor& descriptor, std::uint32_t seed,
+           CSquare* home);
+    ~CGroup() override;
+
+    static const XQ::CRuntimeClass* RuntimeClass();
+    const XQ::CRuntimeClass* GetRuntimeClass() const override;
+    void Serialize(XQ::CArchive& ar) override;
+
+    // The Part's construction forms. The player's group list owns what
+    // the second and third make (they answer the group).
+    static std::unique_ptr<CGroup> Construct();
+    static CGroup* ConstructForPlayer(CPlayer* player, CSquare* square);
+    static CGroup* ConstructMonsterGroup(CPlayer* player, CSquare* square,
+                                         const MoveDescriptor& descriptor, std::uint32_t seed,
+                                         CSquare* home);
+    // Clears the chain, opponent, move and hunting state; files the group
+    // with the player (when one is given) and sets the starting facing.
+    void ResetState(CPlayer* player);
+    // Home list: the home square, then the squares around it (hunting).
+    void SetHomeSquare(CSquare* home);
+
+    // --- Instance number: the randomizer's (0 without one).
+    int GetInstanceIndex() const override;
+    void SetInstanceIndex(int index) override;
+
+    // --- Spell-target behaviour.
+    std::ostream& Describe(std::ostream& out) const override;
+    // Every creature of the walk answers, in order; the answers merge.
+    int Publish(SEvent& event) override;
+
+    // --- The group's own virtual operations.
+    virtual bool CanMerge(CGroup* other);
+    virtual bool TryMerge(CGroup* other);
+    virtual void MergeInto(CGroup* other);
+    virtual void EndOfTurn();
+    // The per-creature castability step of infectious spells; spreading
+    // spells adds to it.
+    virtual bool ChooseCreatureTarget(CSpell* spell, int castMode, ReasonList* reasons);
+
+    // --- Fields.
+    CPlayer* GetOwner() const { return m_owner; }
+    void SetOwner(CPlayer* owner) { m_owner = owner; }
+    CPlayer* GetOwnController() const { return m_controller; }
+    void SetOwnController(CPlayer* player) { m_controller = player; }
+    CSquare* GetSquare() const { return m_square; }
+    void SetSquare(CSquare* square) { m_square = square; }
+    CGroup* GetOpponent() const { return m_opponent; }
+    void SetOpponent(CGroup* group) { m_opponent = group; }
+    CSize GetMoveDelta() const { return m_moveDelta; }
+    void SetMoveDelta(CSize delta) { m_moveDelta = delta; }
+    bool GetBotFlag() const { return m_bot; }
+    void SetBotFlag(bool bot) { m_bot = bot; }
+    QVRandomizer* GetRandomizer() const { return m_random.get(); }
+    MoveDescriptor* GetMoveDescriptor() const { return m_descriptor.get(); }
+    void SetMoveDescriptor(const MoveDescriptor& descriptor);
+    QVNode<CSquare>* GetHomeList() const { return m_homeList.get(); }
+    void SetHomeList(std::unique_ptr<QVNode<CSquare>> list);
+    // The first square of the home list; none without one.
+    CSquare* GetHomeSquare() const;
+    std::vector<SReachNode>& GetReachTree() { return *m_reachTree; }
+    bool GetHuntDumpFlag() const { return m_huntDump; }
+    void SetHuntDumpFlag(bool on) { m_huntDump = on; }
+    SFacing GetFacing() const { return m_facing; }
+    void SetFacing(SFacing facing) { m_facing = facing; }
+    // The facing code (0..3) the group has; -1 for a facing no code gives.
+    int GetFacingCode() const { return FacingCode(m_facing); }
+
+    // --- Planned move.
+    // Made on first use with source and destination the group's square.
+    CGroupMove* GetMove();
+    CGroupMove* PeekMove() const { return m_move.get(); }
+    void CancelMove();
+
+    // --- Creature chain.
+    QVCreature* GetFirstCreature() const { return m_first; }
+    void SetFirstCreature(QVCreature* creature) { m_first = creature; }
+    // The creature at that place of the walk; none outside it.
+    QVCreature* CreatureAt(int index) const;
+    // The place in the whole chain; -1 when not there.
+    int IndexOfCreature(const QVCreature* creature) const;
+    // -1 appends.
+    void AddCreature(QVCreature* creature, int position);
+    void RemoveCreature(QVCreature* creature);
+    bool HasRoom();
+    bool JoinAllowed(QVCreature* creature);
+    bool CanAdmit(QVCreature* creature);
+    bool Admit(QVCreature* creature, int position);
+
+    // --- Counting and questions.
+    int CountLivingOfClass(int classMask);
+    // Swordsmen, archers and monsters: the group size of the rules.
+    int CountLiving();
+    int TotalHitPoints();
+    bool IsBot();
+    bool IsPlayerGroup();
+    bool IsPlayerLike();
+    bool HasLivingCreature() const;
+    CPlayer* GetController();
+    CPlayer* GetOwningPlayer();
+    QVCreature* FindAttackerOf(const QVCreature* creature) const;
+    void StrikeAllVictims(int weaponMask);
+    int KickAll(QVCreature* attacker, CSpell* spell, int mode, QVCreature* except);
+    void RemoveDead();
+    void SyncController(CPlayer* previous);
+    // After a creature joined: running walks of this group that had no
+    // creature left ahead find the next one; answers how many did.
+    static int ExtendRunningIterations(QVCreature* creature);
+    int StartRoundForAll(int round);
+    bool SendPostMove();
+    // The board sprite is brought up to date with the display flags.
+    void UpdateSprite(int flags);
+
+    // The creatures of the walk: the first, then each next living one.
+    std::vector<QVCreature*> Walk() const;
+
+protected:
+    struct DeadTag {};
+    // A dead group: no randomizer and no descriptor.
+    CGroup(DeadTag, CPlayer* player);
+
+private:
+    void DropChain();
+
+    CPlayer* m_owner = nullptr;
+    CPlayer* m_controller = nullptr;
+    CSquare* m_square = nullptr;
+    QVCreature* m_first = nullptr;
+    CGroup* m_opponent = nullptr;
+    std::unique_ptr<CGroupMove> m_move;
+    CSize m_moveDelta;
+    bool m_bot = false;
+    std::unique_ptr<QVRandomizer> m_random;
+    std::unique_ptr<MoveDescriptor> m_descriptor;
+    std::unique_ptr<QVNode<CSquare>> m_homeList;
+    std::unique_ptr<std::vector<SReachNode>> m_reachTree;
+    bool m_huntDump = false;
+    SFacing m_facing;
+};
+
+// Holds a creature after it has died; stands on the off-board square.
+class CDeadGroup : public CGroup {
+public:
+    CDeadGroup();
+    CDeadGroup(CPlayer* player, QVCreature* creature);
+    ~CDeadGroup() override;
+
+    static const XQ::CRuntimeClass* RuntimeClass();
+    const XQ::CRuntimeClass* GetRuntimeClass() const override;
+
+    bool Attach(CSpell* spell, int castMode) override;
+    int Publish(SEvent& event) override;
+    bool CanMerge(CGroup* other) override;
+    bool TryMerge(CGroup* other) override;
+    void MergeInto(CGroup* other) override;
+    void EndOfTurn() override;
+    virtual bool IsLiveGroup() const;
+};
+
+// A group the saved record names: CGroup or CDeadGroup.
+std::unique_ptr<CGroup> ReadGroupObject(XQ::CArchive& ar);
+
+// A spell target named by its description text.
+struct STargetReference {
+    enum { kUnknown = 0, kMinion = 3, kSquare = 16, kWorld = 128, kWhirlpool = 4096 };
+    int kind = kUnknown;
+    CPoint position{-1, -1};
+    int indexInGroup = -1;
+    bool operator==(const STargetReference&) const = default;
+};
+// Reads a description back ("Whirlpool", "Globe", "Square <..>", "Group
+// $n <..>", "Minion %n $g#i <..>"); a group reads as its square. False when
+// the text does not hold a reference of these forms.
+bool ReadTargetReference(std::istream& in, STargetReference& reference);

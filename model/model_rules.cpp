@@ -1,0 +1,220 @@
+#include "model/model_rules.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <istream>
+#include <ostream>
+
+#include "foundation/logstream.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/fw_ui.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/iface/player.h"
+#include "model/board_screen.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/recruit_factory.h"
+#include "model/square.h"
+#include "model/vocabulary.h"
+#include "spells/spell.h"
+#include "spells/spell_node.h"
+#include "spells/spell_registry.h"
+#include "spells/terrain_spell.h"
+
+std::vector<XQ::TRefPtr<CSpell>> AttachedSpells(const CSpellTarget* target) {
+    std::vector<XQ::TRefPtr<CSpell>> out;
+    if (!target) return out;
+    SpellListIterator it;
+    for (it.Init(target, 0); !it.AtEnd(); it.Step(true, false))
+        if (CSpell* spell = it.Spell()) out.emplace_back(spell);
+    return out;
+}
+
+void WriteBoardPosition(std::ostream& out, CPoint position) {
+    char fill = out.fill('0');
+    out << '<' << std::setw(2) << position.x << ", " << std::setw(2) << position.y << '>';
+    out.fill(fill);
+}
+
+bool ReadBoardPosition(std::istream& in, CPoint& position) {
+    char open = 0, comma = 0, close = 0;
+    int x = 0, y = 0;
+    if (!(in >> open >> x >> comma >> y >> close)) return false;
+    if (open != '<' || comma != ',' || close != '>') return false;
+    position = CPoint(x, y);
+    return true;
+}
+
+// --- Casting
+
+CSpell* CastPrepared(CSpell* spell, int flags, CSpell* parent) {
+    if (!spell) return nullptr;
+    IFWKernel* kernel = GetKernel();
+    if (kernel && kernel->CastSpell(spell, flags, parent)) return spell;
+    // Taken once and let go once: a spell nobody holds goes.
+    SpellRef dispose(spell);
+    return nullptr;
+}
+
+namespace {
+int SecondaryFlags(int flags) {
+    return flags == 0 ? 7 : flags | 1;
+}
+} // namespace
+
+CSpell* CastSpellOnTargetObject(CSpell* spell, CSpellTarget* target, CSpell* parent, int flags) {
+    if (!spell) return nullptr;
+    spell->SetTarget(target);
+    return CastPrepared(spell, SecondaryFlags(flags), parent);
+}
+
+CSpell* CastSpellOnCreatureObject(CSpell* spell, QVCreature* creature, CSpell* parent,
+                                  int flags) {
+    if (!spell) return nullptr;
+    if (auto* creatureSpell = dynamic_cast<QVCreatureSpell*>(spell))
+        creatureSpell->SetCreature(creature);
+    return CastPrepared(spell, SecondaryFlags(flags), parent);
+}
+
+CSpell* CastSpellOnGroupObject(CSpell* spell, CGroup* group, CSpell* parent, int flags) {
+    if (!spell) return nullptr;
+    spell->SetGroup(group);
+    return CastPrepared(spell, SecondaryFlags(flags), parent);
+}
+
+int RevalidateSpells(CSpellTarget* target, CSpell* spare) {
+    return target ? target->RevalidateExcept(spare) : 0;
+}
+
+// --- Terrain
+
+CSpell* MakeTerrainSpell(int kind, CPlayer* owner, bool wait) {
+    static const int helpers[13] = {4101, 4104, 4100, 4105, 4118, 4255, 4102,
+                                    4119, 0,    0,    4103, 4155, 4156};
+    if (kind < 0 || kind > 12 || helpers[kind] == 0) return nullptr;
+    CSpell* spell = MakeHelperSpell(helpers[kind], owner);
+    if (auto* terrain = dynamic_cast<BTerrainSpell*>(spell)) terrain->SetWaitFlag(wait);
+    return spell;
+}
+
+bool AddTerrainToSquare(CSquare* square, int kind, CPlayer* owner, bool wait,
+                        bool onlyWhenDifferent) {
+    if (!square) return false;
+    if (onlyWhenDifferent && square->GetTerrainKind() == kind) return false;
+    CSpell* spell = MakeTerrainSpell(kind, owner, wait);
+    if (!spell) return false;
+    return CastSpellOnTargetObject(spell, square, nullptr, 5) != nullptr;
+}
+
+// --- Squares
+
+bool SetSquareManaSphere(CSquare* square, int sphere, int mode) {
+    if (!square) return false;
+    for (int number : {559, 546})
+        if (CSpell* spell = square->FindSpell(number)) {
+            auto* setter = dynamic_cast<ISetMana*>(spell);
+            if (!setter) return false;
+            setter->SetMana(sphere, mode);
+            return true;
+        }
+    CRecruitFactory* structure = square->GetFactory();
+    if (!structure) return false;
+    structure->SetManaSphere(sphere);
+    return true;
+}
+
+bool IsDebugOptionOn(const std::string&) {
+    return false;
+}
+
+// --- Creatures and groups
+
+bool IsLivingCreature(const QVCreature* creature) {
+    return creature && creature->IsAlive();
+}
+
+std::string CreatureDisplayName(const QVCreature* creature) {
+    if (!creature) return {};
+    if (creature->IsMonster()) return creature->GetName();
+    return RaceNameOfHouseBit(creature->GetHouseBit());
+}
+
+int ClassBitsOf(QVCreature* creature) {
+    return creature ? UnitClassToKindBits(creature->GetKindWord()) : 0;
+}
+
+bool IsOfHouseAndClass(QVCreature* creature, int houseMask, int classMask) {
+    if (!creature) return false;
+    int bits = ClassBitsOf(creature);
+    if (!(bits & classMask)) return false;
+    if (bits & 0x4000) return (houseMask & HouseBitFromIndex(creature->GetHouseIndex())) != 0;
+    if (bits & (0x1000 | 0x2000)) return (houseMask & creature->GetHouseBit()) != 0;
+    return false;
+}
+
+int HealCreature(QVCreature* creature, int n) {
+    if (!creature) return 0;
+    int wounds = creature->GetWounds();
+    int amount = n < 0 ? wounds : std::min(n, wounds);
+    if (amount <= 0) return 0;
+    creature->SetHitPoints(creature->GetHitPoints() + amount);
+    creature->RefreshTile();
+    return amount;
+}
+
+bool CreatureIsOnBoard(const QVCreature* creature) {
+    CGroup* group = creature ? creature->GetGroup() : nullptr;
+    CSquare* square = group ? group->GetSquare() : nullptr;
+    return square && square->HasGroup(group);
+}
+
+bool CheckNewLeader(QVCreature* creature, int houseBit) {
+    if (!creature || creature->GetPrevious()) return false;
+    int kind = creature->GetKindWord();
+    if (kind != QVCreature::kSwordsman && kind != QVCreature::kArcher) return false;
+    if (creature->GetHouseBit() == houseBit) return false;
+    IFWKernel* kernel = GetKernel();
+    if (!kernel || creature->GetController() != kernel->GetNeutralPlayer()) return false;
+    if (CGroup* group = creature->GetGroup()) group->UpdateSprite(14);
+    return true;
+}
+
+bool GroupsBearMergeHelper(CGroup* group, CGroup* other) {
+    if (!group && !other) return false;
+    auto bears = [](CGroup* g) {
+        QVCreature* first = g ? g->GetFirstCreature() : nullptr;
+        return first && first->FindSpell(4244);
+    };
+    if (!bears(group)) return false;
+    if (other && other != group) return bears(other);
+    return true;
+}
+
+bool IsOutOfPlay(const CGroup* group) {
+    IFWKernel* kernel = GetKernel();
+    if (!kernel || !group) return true;
+    for (int i = 0; i < 3; ++i)
+        if (CPlayer* player = kernel->GetPlayer(i); player && player->OwnsGroup(group))
+            return false;
+    return true;
+}
+
+void RetireGroupIfEmpty(CGroup* group) {
+    if (!group) return;
+    if (!group->GetFirstCreature()) {
+        if (CSquare* square = group->GetSquare()) square->RemoveGroup(group);
+        CPlayer* controller = group->GetController();
+        if (IFWKernel* kernel = GetKernel()) kernel->ForgetGroup(group);
+        if (controller) controller->BuryGroup(group);
+        return;
+    }
+    group->UpdateSprite(2);
+    if (!group->GetSquare())
+        if (IFWUI* ui = GetGameUI()) ui->RefreshPaneOf(group);
+}
+
+int PlayerIndexOf(const CPlayer* player) {
+    IFWKernel* kernel = GetKernel();
+    int index = kernel && player ? kernel->GetPlayerIndex(player) : -1;
+    return index == -1 ? 2 : index;
+}

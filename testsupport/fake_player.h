@@ -1,0 +1,51 @@
+#pragma once
+// A player for tests: it owns the groups filed with it and the dead groups
+// of its graveyard, as the kernel's player does, and records its calls.
+#include <memory>
+#include <vector>
+
+#include "kernel/iface/player.h"
+#include "testsupport/call_log.h"
+
+namespace qvtest {
+
+class FakePlayer : public CPlayer, public CallLog {
+public:
+    explicit FakePlayer(int house = 0);
+    ~FakePlayer() override;
+
+    static const XQ::CRuntimeClass* RuntimeClass();
+    const XQ::CRuntimeClass* GetRuntimeClass() const override;
+
+    int GetHouse() const override { return house; }
+    int GetHouseBit() const override;
+    void SetHouse(int h) override { house = h; }
+    void AddGroup(CGroup* group) override;
+    void RemoveGroup(CGroup* group) override;
+    bool OwnsGroup(const CGroup* group) const override;
+    bool IsMoving(const CGroup* group) const override;
+    void BuryCreature(QVCreature* creature) override;
+    void BuryGroup(CGroup* group) override;
+    void AddFactorySquare(CSquare* square) override;
+    void RemoveFactorySquare(CSquare* square) override;
+    void AddInitiativeDelta(int amount) override { initiativeDelta += amount; }
+    CSpellNode* GetSpellList() const override;
+    void AttachSpell(CSpell* spell) override;
+    bool ExpireSpell(CSpell* spell) override;
+    bool RemoveSpellNode(CSpell* spell) override;
+
+    // Hands a group over to the caller (the list no longer owns it).
+    std::unique_ptr<CGroup> Release(CGroup* group);
+    // Deletes the graveyard and the groups emptied into it.
+    void PurgeGraveyard();
+
+    int house;
+    int initiativeDelta = 0;
+    std::vector<CGroup*> groups;       // owned
+    std::vector<CGroup*> graveyard;    // owned
+    std::vector<const CGroup*> moving; // groups with a pending move
+    std::vector<CSquare*> factorySquares;
+    CSpellNode* spellList = nullptr;
+};
+
+} // namespace qvtest
