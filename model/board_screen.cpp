@@ -57,7 +57,8 @@ IBoardScreen& BoardScreen() {
 }
 
 void SetBoardScreen(IBoardScreen* screen) {
-    if (CGameContext* game = GameFor("SetBoardScreen")) game->Slot<BoardScreenSlot>().screen = screen;
+    if (CGameContext* game = GameFor("SetBoardScreen"))
+        game->Slot<BoardScreenSlot>().screen = screen;
 }
 
 SSpriteDrawBatch::SSpriteDrawBatch() : m_screen(BoardScreen()) {

@@ -1,7 +1,7 @@
 #include "model/board_stats.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iomanip>
 #include <ostream>
@@ -51,7 +51,8 @@ char SquareMapCharacter(const CSquare* square) {
         if (!first || name.empty()) return '?';
         char c = name[0];
         int kind = first->GetKind();
-        if (kind == QVCreature::kSwordsman || kind == QVCreature::kArcher || kind == QVCreature::kBoth)
+        if (kind == QVCreature::kSwordsman || kind == QVCreature::kArcher ||
+            kind == QVCreature::kBoth)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return c;
     }
@@ -71,7 +72,8 @@ const std::string& MoveCostMapper::Dump(const std::vector<SReachNode>& nodes, in
         if (!node.square || !node.square->IsPlaced()) continue;
         char mark = i == chosen ? '!' : node.valid ? '@' : ' ';
         char text[32];
-        std::snprintf(text, sizeof text, "%3d%c%c", node.cost, mark, SquareMapCharacter(node.square));
+        std::snprintf(text, sizeof text, "%3d%c%c", node.cost, mark,
+                      SquareMapCharacter(node.square));
         std::string cell = text;
         if (showIndexes) {
             std::snprintf(text, sizeof text, "%2d", i);

@@ -138,7 +138,8 @@ bool QVCreature::RemovePending(CSpell* spell) {
 
 bool QVCreature::Attach(CSpell* spell, int castMode) {
     if (!spell || !IsAlive()) return false;
-    if (auto* creatureSpell = dynamic_cast<QVCreatureSpell*>(spell)) creatureSpell->SetCreature(this);
+    if (auto* creatureSpell = dynamic_cast<QVCreatureSpell*>(spell))
+        creatureSpell->SetCreature(this);
     return CSpellTarget::Attach(spell, castMode);
 }
 
@@ -200,8 +201,8 @@ std::ostream& QVCreature::Describe(std::ostream& out) const {
     out << "Minion %" << GetInstanceIndex() << ' ';
     if (!m_group) return out << "$-1#-1";
     out << '$' << m_group->GetInstanceIndex() << '#' << IndexInGroup() << ' ';
-    WriteBoardPosition(out, m_group->GetSquare() ? m_group->GetSquare()->GetPosition()
-                                                 : CPoint(-1, -1));
+    WriteBoardPosition(out,
+                       m_group->GetSquare() ? m_group->GetSquare()->GetPosition() : CPoint(-1, -1));
     return out;
 }
 
@@ -737,9 +738,8 @@ void QVCreature::SerializeCommon(XQ::CArchive& ar, int schema) {
         ar.WriteInt(isFirst(m_controller));
         ar.WriteObject(m_next);
         for (int v : {m_stats.houseBit, m_stats.melee, m_stats.missile, m_hitPoints,
-                      m_stats.maxHitPoints, m_shownHitPoints, m_stats.armor, m_armor,
-                      m_shownArmor, m_stats.level, m_misses, IsAlive() ? 1 : 0,
-                      m_killState == 3 ? 1 : 0})
+                      m_stats.maxHitPoints, m_shownHitPoints, m_stats.armor, m_armor, m_shownArmor,
+                      m_stats.level, m_misses, IsAlive() ? 1 : 0, m_killState == 3 ? 1 : 0})
             ar.WriteInt(v);
         ar.WriteInt(PlayerIndexOf(m_owner));
         ar.WriteInt(PlayerIndexOf(m_controller));
@@ -782,7 +782,8 @@ void QVCreature::ReadCommonFields(XQ::CArchive& ar, int schema) {
     int attacks = ar.ReadInt();
     int killState = ar.ReadInt();
     int number = ar.ReadInt();
-    if (owner < 0 || owner > 2 || controller < 0 || controller > 2) RefuseRecord("bad player index");
+    if (owner < 0 || owner > 2 || controller < 0 || controller > 2)
+        RefuseRecord("bad player index");
     if (kind < 0 || kind > 4 || killState < 1 || killState > 3 || number < 0)
         RefuseRecord("bad kind or state");
     m_owner = PlayerByIndex(owner);
@@ -849,10 +850,9 @@ COtherCreature::COtherCreature() {
     SetKind(kMonster);
 }
 COtherCreature::COtherCreature(CPlayer* owner, CGroup* group, const StatBlock& stats,
-                               int houseIndex, std::string name, int inspectionCard,
-                               int tileNumber)
-    : QVCreature(owner, group, kMonster, stats), m_houseIndex(houseIndex),
-      m_name(std::move(name)), m_inspectionCard(inspectionCard), m_tileNumber(tileNumber) {}
+                               int houseIndex, std::string name, int inspectionCard, int tileNumber)
+    : QVCreature(owner, group, kMonster, stats), m_houseIndex(houseIndex), m_name(std::move(name)),
+      m_inspectionCard(inspectionCard), m_tileNumber(tileNumber) {}
 const XQ::CRuntimeClass* COtherCreature::RuntimeClass() {
     return &kOtherClass;
 }
@@ -868,8 +868,7 @@ void COtherCreature::Serialize(XQ::CArchive& ar) {
     ar.Int(m_tileNumber);
     ar.Int(m_inspectionCard);
     ar.Int(m_houseIndex);
-    if (ar.IsLoading() && (m_houseIndex < 0 || m_houseIndex > 12))
-        RefuseRecord("bad house index");
+    if (ar.IsLoading() && (m_houseIndex < 0 || m_houseIndex > 12)) RefuseRecord("bad house index");
     SerializeCommon(ar, schema);
     if (schema >= 2) ar.String(m_name);
 }
@@ -891,4 +890,3 @@ bool AttacksCreature(const QVCreature* creature, const QVCreature* target) {
 int OrHouseBit(int bits, const QVCreature* creature) {
     return creature ? bits | creature->GetHouseBit() : bits;
 }
-

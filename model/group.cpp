@@ -562,8 +562,8 @@ void CGroup::Serialize(XQ::CArchive& ar) {
     }
     if (ar.ReadByte()) {
         MoveDescriptor d = DefaultMoveDescriptor();
-        for (int* v : {&d.areaMode, &d.neighbourhood, &d.targetMask, &d.relationFlags,
-                       &d.sizeLimit, &d.priority, &d.reachLimit, &d.huntStyle})
+        for (int* v : {&d.areaMode, &d.neighbourhood, &d.targetMask, &d.relationFlags, &d.sizeLimit,
+                       &d.priority, &d.reachLimit, &d.huntStyle})
             *v = ar.ReadInt();
         int n = ar.ReadInt();
         if (n < 0 || n > 94) RefuseRecord("bad target count");

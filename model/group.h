@@ -3,8 +3,8 @@
 // square, moves and fights; and the dead group that holds a creature after
 // it has left play. Also the description texts every spell target is named
 // by in logs and records, and their reader.
-#include <iosfwd>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>

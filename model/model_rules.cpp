@@ -68,8 +68,7 @@ CSpell* CastSpellOnTargetObject(CSpell* spell, CSpellTarget* target, CSpell* par
     return CastPrepared(spell, SecondaryFlags(flags), parent);
 }
 
-CSpell* CastSpellOnCreatureObject(CSpell* spell, QVCreature* creature, CSpell* parent,
-                                  int flags) {
+CSpell* CastSpellOnCreatureObject(CSpell* spell, QVCreature* creature, CSpell* parent, int flags) {
     if (!spell) return nullptr;
     if (auto* creatureSpell = dynamic_cast<QVCreatureSpell*>(spell))
         creatureSpell->SetCreature(creature);

@@ -30,8 +30,7 @@ bool ReadBoardPosition(std::istream& in, CPoint& position);
 CSpell* CastPrepared(CSpell* spell, int flags, CSpell* parent);
 // Flags 0 become 7, others get bit 0 (a secondary cast).
 CSpell* CastSpellOnTargetObject(CSpell* spell, CSpellTarget* target, CSpell* parent, int flags);
-CSpell* CastSpellOnCreatureObject(CSpell* spell, QVCreature* creature, CSpell* parent,
-                                  int flags);
+CSpell* CastSpellOnCreatureObject(CSpell* spell, QVCreature* creature, CSpell* parent, int flags);
 CSpell* CastSpellOnGroupObject(CSpell* spell, CGroup* group, CSpell* parent, int flags);
 
 // Ends the attached spells that can no longer be cast (sparing one), pass

@@ -56,6 +56,7 @@ bool CRecruitFactory::IsColony() const {
 void CRecruitFactory::OnTakenOver() {}
 
 std::span<const XQ::CRuntimeClass* const> StructureClasses() {
-    static const std::array<const XQ::CRuntimeClass*, 1> classes = {CRecruitFactory::RuntimeClass()};
+    static const std::array<const XQ::CRuntimeClass*, 1> classes = {
+        CRecruitFactory::RuntimeClass()};
     return classes;
 }

@@ -36,10 +36,9 @@ struct ArrowEntry {
     int storedAt;
 };
 ArrowEntry ArrowOf(int direction) {
-    static const ArrowEntry table[13] = {{0, 0},      {0x10, 0},   {0x20, 0},  {0x40, 3},
-                                         {0x80, 4},   {0x100, 0},  {0x200, 0}, {0x400, 3},
-                                         {0x800, 4},  {0x1000, 0}, {0x2000, 0}, {0x4000, 0},
-                                         {0x8000, 0}};
+    static const ArrowEntry table[13] = {
+        {0, 0},     {0x10, 0},  {0x20, 0},   {0x40, 3},   {0x80, 4},   {0x100, 0}, {0x200, 0},
+        {0x400, 3}, {0x800, 4}, {0x1000, 0}, {0x2000, 0}, {0x4000, 0}, {0x8000, 0}};
     return direction >= 0 && direction <= 12 ? table[direction] : ArrowEntry{0, 0};
 }
 
@@ -396,8 +395,7 @@ bool CSquare::IsCluttered(bool withSpells) const {
     if (IsQuorvelPart() || m_structureKind == kTown || m_arrowFlags) return true;
     if (withSpells && GetPendingList()) return true;
     if (CSquare* west = Neighbour(2); west && (west->m_arrowFlags & (0x40 | 0x400))) return true;
-    if (CSquare* north = Neighbour(1); north && (north->m_arrowFlags & (0x80 | 0x800)))
-        return true;
+    if (CSquare* north = Neighbour(1); north && (north->m_arrowFlags & (0x80 | 0x800))) return true;
     switch (GetTerrainKind()) {
     case 1:
     case 3:
@@ -417,8 +415,7 @@ bool CSquare::IsCluttered(bool withSpells) const {
 
 // --- Terrain picture strip
 
-void CSquare::StartTerrainArt(int artIndex, int period, bool artParameter, bool running,
-                              int hold) {
+void CSquare::StartTerrainArt(int artIndex, int period, bool artParameter, bool running, int hold) {
     if (artIndex == 0) return;
     IBoardScreen& screen = BoardScreen();
     int imageId = TerrainArtImageId(artIndex);
@@ -480,8 +477,8 @@ void CSquare::OnArtTimerTick(int timerId) {
 
 int CSquare::WaitForArt() {
     IBoardScreen& screen = BoardScreen();
-    const int all = IBoardScreen::kAnimations | IBoardScreen::kDisplay2 |
-                    IBoardScreen::kImmediateRepaint;
+    const int all =
+        IBoardScreen::kAnimations | IBoardScreen::kDisplay2 | IBoardScreen::kImmediateRepaint;
     if ((screen.DisplayFlags() & all) != all) return 0;
     // A screen whose timers never tick must not hold the game for ever.
     for (int pumps = 0; m_artState != kArtFinished && m_artState != kArtStopped; ++pumps) {

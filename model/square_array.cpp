@@ -112,8 +112,8 @@ void CSquareArray::AssignTerrainZones(int realm) {
 }
 
 // The record: the shared randomizer's state (from which loading re-creates
-// it, so a reloaded game draws on where it stopped), the local-is-red flag, the house indices of players 2, 0 and 1, the
-// scenario number, then every on-board square in board order. Schema 2
+// it, so a reloaded game draws on where it stopped), the local-is-red flag, the house indices of
+// players 2, 0 and 1, the scenario number, then every on-board square in board order. Schema 2
 // squares carry their Quorvel part as well (see CSquare::Serialize).
 void CSquareArray::Serialize(XQ::CArchive& ar) {
     IFWKernel* kernel = GetKernel();
@@ -231,8 +231,7 @@ std::vector<CSquare*> BoardSquares(const CSquareArray* board) {
 
 CSquare* NeighbourInDirection(const CSquare* square, int direction, const CSquareArray* board) {
     board = BoardOr(board);
-    if (!square || !board || !square->IsPlaced() || direction < 0 || direction > 12)
-        return nullptr;
+    if (!square || !board || !square->IsPlaced() || direction < 0 || direction > 12) return nullptr;
     return board->SquareAtIfOwned(square->GetPosition() + AreaOffset(direction));
 }
 
@@ -266,8 +265,7 @@ CSquare* SquareAtPackedOffset(const CSquare* square, int packedOffset, CPlayer* 
 }
 
 QVNode<CSquare>* CollectNeighbours(const CSquare* square, QVNode<CSquare>* list,
-                                   std::span<const CSize> slice, int n,
-                                   const CSquareArray* board) {
+                                   std::span<const CSize> slice, int n, const CSquareArray* board) {
     if (!list) return nullptr;
     board = BoardOr(board);
     QVNode<CSquare>* answer = n == 0 ? nullptr : list;
@@ -291,14 +289,12 @@ void GetEightNeighbours(const CSquare* square, QVNode<CSquare>* list, const CSqu
     CollectNeighbours(square, list, SliceEight(), 0, board);
 }
 
-QVNode<CSquare>* GetPlusAround(CSquare* square, QVNode<CSquare>* list,
-                               const CSquareArray* board) {
+QVNode<CSquare>* GetPlusAround(CSquare* square, QVNode<CSquare>* list, const CSquareArray* board) {
     QVNode<CSquare>* at = CollectNeighbours(square, list, SliceOrthogonal(), 2, board);
     return at ? at->InsertAfter(square) : nullptr;
 }
 
-QVNode<CSquare>* GetBlockAround(CSquare* square, QVNode<CSquare>* list,
-                                const CSquareArray* board) {
+QVNode<CSquare>* GetBlockAround(CSquare* square, QVNode<CSquare>* list, const CSquareArray* board) {
     QVNode<CSquare>* at = CollectNeighbours(square, list, SliceEight(), 4, board);
     return at ? at->InsertAfter(square) : nullptr;
 }

@@ -1,58 +1,63 @@
-// The board model's side of the spell framework's links. The model library
-// is not built yet: until it is, every answer is that of a game without
-// squares, groups or creatures.
+// The board model's side of the spell framework's links.
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/model_rules.h"
+#include "model/recruit_factory.h"
+#include "model/square.h"
+#include "model/square_array.h"
 #include "spells/spell_links.h"
 
 namespace SpellBoard {
-CSpellTarget* AsTarget(QVCreature*) {
-    return nullptr;
+CSpellTarget* AsTarget(QVCreature* creature) {
+    return creature;
 }
-CSpellTarget* AsTarget(CGroup*) {
-    return nullptr;
+CSpellTarget* AsTarget(CGroup* group) {
+    return group;
 }
-CSpellTarget* AsTarget(CSquare*) {
-    return nullptr;
+CSpellTarget* AsTarget(CSquare* square) {
+    return square;
 }
-CSquare* AsSquare(CSpellTarget*) {
-    return nullptr;
+CSquare* AsSquare(CSpellTarget* target) {
+    return dynamic_cast<CSquare*>(target);
 }
-CGroup* GroupOf(const QVCreature*) {
-    return nullptr;
+CGroup* GroupOf(const QVCreature* creature) {
+    return creature ? creature->GetGroup() : nullptr;
 }
-bool IsLivingCreature(const QVCreature*) {
-    return false;
+bool IsLivingCreature(const QVCreature* creature) {
+    return ::IsLivingCreature(creature);
 }
-QVCreature* FirstCreature(const CGroup*) {
-    return nullptr;
+QVCreature* FirstCreature(const CGroup* group) {
+    return group ? group->GetFirstCreature() : nullptr;
 }
-QVCreature* NextCreature(const QVCreature*) {
-    return nullptr;
+QVCreature* NextCreature(const QVCreature* creature) {
+    return creature ? creature->GetNext() : nullptr;
 }
-bool HasLivingCreature(const CGroup*) {
-    return false;
+bool HasLivingCreature(const CGroup* group) {
+    return group && group->HasLivingCreature();
 }
-bool IsOutOfPlay(const CGroup*) {
-    return false;
+bool IsOutOfPlay(const CGroup* group) {
+    return ::IsOutOfPlay(group);
 }
-bool HasStructure(const CSquare*) {
-    return false;
+bool HasStructure(const CSquare* square) {
+    return square && square->HasStructure();
 }
-CSquare* SquareOf(const CGroup*) {
-    return nullptr;
+CSquare* SquareOf(const CGroup* group) {
+    return group ? group->GetSquare() : nullptr;
 }
-CGroup* GroupOn(const CSquare*) {
-    return nullptr;
+CGroup* GroupOn(const CSquare* square) {
+    return square ? square->GetGroup() : nullptr;
 }
-CPoint PositionOf(const CSquare*) {
-    return {-1, -1};
+CPoint PositionOf(const CSquare* square) {
+    return square ? square->GetPosition() : CPoint(-1, -1);
 }
-CSquare* SquareAt(CPoint) {
-    return nullptr;
+CSquare* SquareAt(CPoint position) {
+    CSquareArray* board = CurrentBoard();
+    return board ? board->SquareAtIfOwned(position) : nullptr;
 }
-int IndexInGroup(const QVCreature*) {
-    return -1;
+int IndexInGroup(const QVCreature* creature) {
+    return creature ? creature->IndexInGroup() : -1;
 }
-QVCreature* CreatureAt(const CGroup*, int) {
-    return nullptr;
+QVCreature* CreatureAt(const CGroup* group, int index) {
+    return group ? group->CreatureAt(index) : nullptr;
 }
 } // namespace SpellBoard

@@ -2,12 +2,11 @@
 // the cast come from the current game's kernel facet, the screen notices go
 // to its screen facet; with no current game (tools, the deck editor, plain
 // framework tests) there are no players, no world, and every cast fails.
-//
-// The players' own spell lists belong to the kernel's player class, which
-// is not built yet: until it is, a player keeps no spell list here.
+// The players' own spell lists are kept by the players (kernel/iface/player.h).
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/iface/player.h"
 #include "spells/spell_links.h"
 #include "spells/spell_target.h"
 
@@ -41,15 +40,17 @@ CPlayer* Opponent(const CPlayer* player) {
     return index == 0 ? Player(1) : index == 1 ? Player(0) : nullptr;
 }
 
-CSpellNode* SpellList(CPlayer*) {
-    return nullptr;
+CSpellNode* SpellList(CPlayer* player) {
+    return player ? player->GetSpellList() : nullptr;
 }
-void AddSpell(CPlayer*, CSpell*) {}
-bool RemoveSpell(CPlayer*, CSpell*) {
-    return false;
+void AddSpell(CPlayer* player, CSpell* spell) {
+    if (player) player->AttachSpell(spell);
 }
-bool DropSpell(CPlayer*, CSpell*) {
-    return false;
+bool RemoveSpell(CPlayer* player, CSpell* spell) {
+    return player && player->ExpireSpell(spell);
+}
+bool DropSpell(CPlayer* player, CSpell* spell) {
+    return player && player->RemoveSpellNode(spell);
 }
 
 CSpellTarget* World() {

@@ -69,7 +69,8 @@ void BTerrainSpell::CheckStay(CGroup* group) {
 }
 
 bool CheckTerrainStay(CSquare* square, int terrainNumber, CGroup* group) {
-    auto* terrain = square ? dynamic_cast<BTerrainSpell*>(square->FindSpell(terrainNumber)) : nullptr;
+    auto* terrain =
+        square ? dynamic_cast<BTerrainSpell*>(square->FindSpell(terrainNumber)) : nullptr;
     if (!terrain) return false;
     terrain->CheckStay(group);
     return true;
@@ -122,8 +123,7 @@ CGroup* CGoalSpellTargeting::FindGoal(CGroup*) {
 }
 
 bool GoalSquareTest(const CSquare* goal, const CSquare* square, int kind) {
-    if (!goal || !square || !square->IsPlaced() || !IsOnBoard(square->GetPosition()))
-        return false;
+    if (!goal || !square || !square->IsPlaced() || !IsOnBoard(square->GetPosition())) return false;
     int d2 = goal->DistanceSquaredTo(square);
     if (kind == 4) return d2 <= 1;
     if (kind == 8) return d2 <= 2;

@@ -6,8 +6,10 @@
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
 
-// Spells are numbered per game too; the mark needs only the class name.
+// Spells and creatures are numbered per game too; the mark needs only the
+// class name.
 class CSpell;
+class QVCreature;
 
 namespace {
 
@@ -18,7 +20,8 @@ NoGameHandler g_noGameHandler = nullptr;
 // run on the user-interface thread.
 std::vector<InstanceMarkRedirect>& Redirects() {
     static std::vector<InstanceMarkRedirect> redirects = {
-        &KZ::TInstanceHmark<QVRandomizer>::RedirectMark, &KZ::TInstanceHmark<CSpell>::RedirectMark};
+        &KZ::TInstanceHmark<QVRandomizer>::RedirectMark, &KZ::TInstanceHmark<CSpell>::RedirectMark,
+        &KZ::TInstanceHmark<QVCreature>::RedirectMark};
     return redirects;
 }
 

@@ -6,8 +6,8 @@
 #include "foundation/settings.h"
 #include "model/board_stats.h"
 #include "model/model_rules.h"
-#include "model/vocabulary.h"
 #include "model/tests/model_fixture.h"
+#include "model/vocabulary.h"
 
 namespace {
 

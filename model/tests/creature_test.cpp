@@ -56,11 +56,11 @@ TEST(Creature, DamageOutcomes) {
         SDamageResult result;
         int hpAfter, armourAfter;
     } cases[] = {
-        {4, 0, 9, kFlavourHand, {kDying, 4}, 0, 0},        // cut to the hit points
+        {4, 0, 9, kFlavourHand, {kDying, 4}, 0, 0}, // cut to the hit points
         {6, 0, 2, kFlavourHand, {kWounded, 2}, 4, 0},
-        {6, 3, 2, kFlavourHand, {kUnharmed, 0}, 6, 1},     // all absorbed
+        {6, 3, 2, kFlavourHand, {kUnharmed, 0}, 6, 1}, // all absorbed
         {6, 3, 5, kFlavourHand, {kWounded, 2}, 4, 0},
-        {6, 3, 2, kFlavourPiercing, {kWounded, 2}, 4, 3},  // armour skipped
+        {6, 3, 2, kFlavourPiercing, {kWounded, 2}, 4, 3}, // armour skipped
         {6, 0, -3, kFlavourHand, {kUnharmed, 0}, 6, 0},
     };
     for (const Case& c : cases) {
@@ -236,9 +236,9 @@ TEST(Creature, RecordsRoundTrip) {
     std::vector<std::uint8_t> bytes;
     {
         ModelGame g;
-        CGroup* group = g.MakeGroup(g.neutral, g.At(3, 3),
-                                    {QVCreature::kBoth, QVCreature::kMonster},
-                                    StatBlock{3, 2, 9, 2, 2, 1, 0x40});
+        CGroup* group =
+            g.MakeGroup(g.neutral, g.At(3, 3), {QVCreature::kBoth, QVCreature::kMonster},
+                        StatBlock{3, 2, 9, 2, 2, 1, 0x40});
         QVCreature* first = group->GetFirstCreature();
         first->SetHitPoints(5);
         first->SetMisses(2);
@@ -285,6 +285,24 @@ TEST(Creature, DescriptionsNameTheGroupAndPlace) {
     std::ostringstream b;
     loose.Describe(b);
     EXPECT_EQ(b.str(), "Minion %" + std::to_string(loose.GetInstanceIndex()) + " $-1#-1");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Creature, NumberedPerGame) {
+    qvtest::ModelGame a;
+    CGroup* first = a.MakeGroup(a.red, a.At(5, 5), {QVCreature::kSwordsman});
+    {
+        qvtest::ModelGame b;
+        CGroup* other = b.MakeGroup(b.blue, b.At(5, 5), {QVCreature::kArcher});
+        EXPECT_EQ(other->GetFirstCreature()->GetInstanceIndex(), 1);
+        // The shared randomizer is the game's first, the group's the next.
+        EXPECT_EQ(other->GetInstanceIndex(), 2);
+    }
+    EXPECT_EQ(first->GetFirstCreature()->GetInstanceIndex(), 1);
+    EXPECT_EQ(a.MakeCreature(a.red, 1, StatBlock{})->GetInstanceIndex(), 2);
 }
 
 } // namespace

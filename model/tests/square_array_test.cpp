@@ -62,8 +62,7 @@ TEST(SquareArray, CollectorsInBothOrientations) {
     CSquare* centre = g.At(5, 5);
     auto list = std::make_unique<QVNode<CSquare>>();
     GetOrthogonalNeighbours(centre, list.get());
-    EXPECT_EQ(Positions(list.get(), true),
-              (std::vector<CPoint>{{5, 6}, {5, 4}, {4, 5}, {6, 5}}));
+    EXPECT_EQ(Positions(list.get(), true), (std::vector<CPoint>{{5, 6}, {5, 4}, {4, 5}, {6, 5}}));
 
     // Blue sees (5, 5) where the board has (6, 6); its neighbours come in
     // the same board order, which in blue's view is (5,4) (5,6) (6,5) (4,5).
@@ -71,8 +70,7 @@ TEST(SquareArray, CollectorsInBothOrientations) {
     CSquare* blueCentre = g.board->SquareAtView({5, 5}, false);
     auto blue = std::make_unique<QVNode<CSquare>>();
     GetOrthogonalNeighbours(blueCentre, blue.get());
-    EXPECT_EQ(Positions(blue.get(), false),
-              (std::vector<CPoint>{{5, 4}, {5, 6}, {6, 5}, {4, 5}}));
+    EXPECT_EQ(Positions(blue.get(), false), (std::vector<CPoint>{{5, 4}, {5, 6}, {6, 5}, {4, 5}}));
 
     auto plus = std::make_unique<QVNode<CSquare>>();
     QVNode<CSquare>* self = GetPlusAround(centre, plus.get());
@@ -84,8 +82,8 @@ TEST(SquareArray, CollectorsInBothOrientations) {
     auto block = std::make_unique<QVNode<CSquare>>();
     GetBlockAround(centre, block.get());
     EXPECT_EQ(Positions(block.get(), true),
-              (std::vector<CPoint>{{4, 4}, {4, 5}, {5, 4}, {4, 6}, {5, 5}, {6, 4}, {5, 6}, {6, 5},
-                                   {6, 6}}));
+              (std::vector<CPoint>{
+                  {4, 4}, {4, 5}, {5, 4}, {4, 6}, {5, 5}, {6, 4}, {5, 6}, {6, 5}, {6, 6}}));
 
     // On the rim only the placed squares come; the node answered is the
     // last appended once n offsets were handled.
@@ -93,8 +91,7 @@ TEST(SquareArray, CollectorsInBothOrientations) {
     auto edge = std::make_unique<QVNode<CSquare>>(rim);
     QVNode<CSquare>* at = CollectNeighbours(rim, edge.get(), SliceOrthogonal(), 2);
     EXPECT_EQ(at->Value(), g.At(4, 1)); // (4, -1) is off the grid
-    EXPECT_EQ(Positions(edge.get(), true),
-              (std::vector<CPoint>{{4, 0}, {4, 1}, {5, 0}}));
+    EXPECT_EQ(Positions(edge.get(), true), (std::vector<CPoint>{{4, 0}, {4, 1}, {5, 0}}));
     EXPECT_EQ(CollectNeighbours(rim, nullptr, SliceOrthogonal(), 0), nullptr);
     EXPECT_EQ(CollectNeighbours(rim, edge.get(), SliceOrthogonal(), 0), nullptr);
 }
@@ -110,7 +107,7 @@ TEST(SquareArray, DirectionsAndPackedOffsets) {
     struct Case {
         CPoint to;
         int facing;
-    } cases[] = {{{5, 4}, 0}, {{6, 5}, 1}, {{5, 6}, 2}, {{4, 5}, 3}, {{4, 4}, 0},
+    } cases[] = {{{5, 4}, 0}, {{6, 5}, 1}, {{5, 6}, 2}, {{4, 5}, 3},  {{4, 4}, 0},
                  {{6, 4}, 1}, {{6, 6}, 2}, {{4, 6}, 3}, {{5, 5}, -1}, {{8, 8}, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(FacingBetween(a, g.board->SquareAt(c.to)), c.facing) << c.to.x << "," << c.to.y;
@@ -177,8 +174,8 @@ TEST(SquareArray, RecordRoundTripAndRefusals) {
         XQ::CArchive in(bad);
         EXPECT_THROW(h.board->Serialize(in), XQ::CArchiveException) << offset;
     };
-    corrupt(24, 5);  // the first square's x (its cell is (4, 0))
-    corrupt(8, 13);  // the neutral player's house
+    corrupt(24, 5);        // the first square's x (its cell is (4, 0))
+    corrupt(8, 13);        // the neutral player's house
     corrupt(0, 100000000); // a randomizer state no draw can reach
     ModelGame h;
     XQ::CArchive shorter(std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 3));

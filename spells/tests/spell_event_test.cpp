@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/assay.h"
+#include "model/group.h"
 #include "model/vocabulary.h"
 
 #include "spells/tests/spell_fixtures.h"
@@ -161,10 +162,8 @@ TEST_F(DeliveryTest, GroupEventsOfAGroupWithoutLivingCreaturesReachNoHook) {
     };
     auto* planner = new Planner(5, &log);
     square.AttachDirect(planner);
-    int fakeGroup = 0;
-    EXPECT_EQ(
-        square.NotifyGroupSquareEvent(ON_PLAN_MOVE, reinterpret_cast<CGroup*>(&fakeGroup), nullptr),
-        5);
+    CGroup empty; // a group without creatures
+    EXPECT_EQ(square.NotifyGroupSquareEvent(ON_PLAN_MOVE, &empty, nullptr), 5);
     EXPECT_TRUE(log.empty());
 }
 

@@ -68,7 +68,7 @@ TEST(TerrainSpell, GoalSquares) {
     struct Case {
         CPoint at;
         bool four, eight;
-    } cases[] = {{{5, 5}, true, true},  {{5, 4}, true, true}, {{6, 5}, true, true},
+    } cases[] = {{{5, 5}, true, true},  {{5, 4}, true, true},  {{6, 5}, true, true},
                  {{4, 4}, false, true}, {{6, 6}, false, true}, {{5, 7}, false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(GoalSquareTest(goal, g.At(c.at.x, c.at.y), 4), c.four);
@@ -106,7 +106,7 @@ TEST(TerrainSpell, DispelAndNationChange) {
     EXPECT_TRUE(c->FindAttachedSpell(b));
     c->SetHitPoints(1);
     EXPECT_TRUE(ChangeNationAndDispel(c, 0, 12, nullptr));
-    EXPECT_EQ(c->GetHouseBit(), 2); // house 12 is Mind
+    EXPECT_EQ(c->GetHouseBit(), 2);  // house 12 is Mind
     EXPECT_EQ(c->GetHitPoints(), 4); // healed fully
     EXPECT_EQ(DispelSpells(c, 0, nullptr, 1), 2);
 }
