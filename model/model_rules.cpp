@@ -190,8 +190,11 @@ bool GroupsBearMergeHelper(CGroup* group, CGroup* other) {
 }
 
 bool IsOutOfPlay(const CGroup* group) {
-    IFWKernel* kernel = GetKernel();
-    if (!kernel || !group) return true;
+    if (!group) return true;
+    // Outside a game (tools, plain framework tests) nothing has left it.
+    CGameContext* game = CurrentGame();
+    IFWKernel* kernel = game ? game->Kernel() : nullptr;
+    if (!kernel) return false;
     for (int i = 0; i < 3; ++i)
         if (CPlayer* player = kernel->GetPlayer(i); player && player->OwnsGroup(group))
             return false;

@@ -77,7 +77,7 @@ bool CheckNewLeader(QVCreature* creature, int houseBit);
 // Both groups' first creatures carry spell 4244 (the same group twice
 // tests one group); false with both none.
 bool GroupsBearMergeHelper(CGroup* group, CGroup* other);
-// No player lists the group.
+// No player lists the group (false outside a game).
 bool IsOutOfPlay(const CGroup* group);
 // An emptied group leaves its square, the kernel forgets it and its
 // controller buries it; a group with creatures refreshes its sprite.
