@@ -1,0 +1,101 @@
+#include "graphics/jpeg_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "graphics/dib.h"
+#include "graphics/dib_file.h"
+#include "graphics/jpeg_encode.h"
+#include "graphics/tests/dib_fixtures.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+// Colours in the middle of their 5-bit steps survive the lossy round trip.
+constexpr std::uint32_t kTop = 0x2C8C44;    // 24-bit raw: blue 0x44, green 0x8C, red 0x2C
+constexpr std::uint32_t kBottom = 0xC4140C; // blue 0x0C, green 0x14, red 0xC4
+
+std::vector<std::uint8_t> TwoToneJpeg(int w, int h) {
+    auto picture = fx::Make(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) fx::Set(*picture, x, y, y < h / 2 ? kTop : kBottom);
+    return EncodeJpeg(*picture, 100);
+}
+
+std::uint16_t Narrowed(std::uint32_t raw24) {
+    return pixel::NarrowBgrx(raw24);
+}
+
+TEST(JpegDecode, BlockLayoutOfA101By50Picture) {
+    const std::vector<std::uint8_t> jpeg = TwoToneJpeg(101, 50);
+    ASSERT_FALSE(jpeg.empty());
+    std::uint32_t count = 99;
+    DibBlock block = DecodeJpeg(jpeg.data(), jpeg.size(), count);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(count, 40u + 10200u + 4u);
+    SDibHeader h;
+    std::memcpy(&h, block.get(), sizeof h);
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biWidth, 101);
+    EXPECT_EQ(h.biHeight, 50); // bottom-up
+    EXPECT_EQ(h.biBitCount, 16);
+    EXPECT_EQ(h.biCompression, 0u);
+    EXPECT_EQ(h.biSizeImage, 10200u);
+    EXPECT_EQ(h.biClrUsed, 0u);
+}
+
+TEST(JpegDecode, LoadedPictureIs16BitAndTheRightWayUp) {
+    const auto dir = qvtest::FreshDir("jpeg");
+    const std::string path = (dir / "art.jpg").string();
+    const std::vector<std::uint8_t> jpeg = TwoToneJpeg(101, 50);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    CDIB dib;
+    ASSERT_TRUE(dib.LoadFile(path));
+    EXPECT_EQ(dib.GetBitCount(), 16);
+    EXPECT_EQ(dib.GetSize(), CSize(101, 50));
+    EXPECT_EQ(dib.GetFileBlock(), nullptr);
+    EXPECT_EQ(fx::Get(dib, 0, 0), Narrowed(kTop));
+    EXPECT_EQ(fx::Get(dib, 100, 10), Narrowed(kTop));
+    EXPECT_EQ(fx::Get(dib, 50, 49), Narrowed(kBottom));
+    std::uint16_t pad;
+    std::memcpy(&pad, fx::At(dib, 100, 0) + 2, 2);
+    EXPECT_EQ(pad, 0);
+}
+
+TEST(JpegDecode, BadDataGivesNoPicture) {
+    const std::vector<std::uint8_t> good = TwoToneJpeg(64, 48);
+    std::vector<std::uint8_t> notJpeg = {0xFF, 0xD8, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+    std::vector<std::uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+    std::vector<std::uint8_t> corrupt = good;
+    for (std::size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; ++i) corrupt[i] = 0xFF;
+    // The frame header says 20000 pixels wide.
+    std::vector<std::uint8_t> huge = good;
+    for (std::size_t i = 0; i + 9 < huge.size(); ++i)
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 7] = 20000 >> 8;
+            huge[i + 8] = 20000 & 0xFF;
+            break;
+        }
+    struct Case {
+        const char* what;
+        const std::vector<std::uint8_t>* bytes;
+    } cases[] = {{"not a JPEG", &notJpeg},
+                 {"truncated", &truncated},
+                 {"corrupt", &corrupt},
+                 {"too large", &huge}};
+    for (const Case& c : cases) {
+        std::uint32_t count = 99;
+        std::string error;
+        EXPECT_FALSE(DecodeJpeg(c.bytes->data(), c.bytes->size(), count, &error)) << c.what;
+        EXPECT_EQ(count, 0u) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        // Loading it keeps the picture held before.
+        auto dib = fx::Make(3, 3, 24);
+        EXPECT_FALSE(dib->LoadFromMemory(c.bytes->data(), c.bytes->size())) << c.what;
+        EXPECT_EQ(dib->GetSize(), CSize(3, 3));
+    }
+}
+
+} // namespace
