@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "foundation/logstream.h"
+#include "foundation/settings.h"
 #include "graphics/blit_data.h"
 #include "graphics/blit_dispatch.h"
 #include "graphics/blit_iter.h"
@@ -28,6 +29,9 @@ void TraceBlock(const CDIB* dib, const char* what, const void* fileBlock, const 
 
 void SetDibTrace(bool on) {
     g_trace = on;
+}
+void LoadDibTraceFlag() {
+    SetDibTrace(ReadRegistryFlag("Debug", "_LogDIB", kFlagOff));
 }
 bool DibTrace() {
     return g_trace;

@@ -124,6 +124,9 @@ CSize DibSize(const CDIB* dib);
 
 // The trace of bitmap blocks (": +D(" and ": ~D(" lines at level 6).
 void SetDibTrace(bool on);
+// SetDibTrace from the Debug flag _LogDIB (on only for "on"); run with the
+// other debug flags whenever a game starts.
+void LoadDibTraceFlag();
 bool DibTrace();
 // Bytes held by all bitmaps.
 std::uint32_t DibByteTotal();

@@ -5,11 +5,10 @@
 #include <ostream>
 
 #include "foundation/logstream.h"
+#include "foundation/settings.h"
 #include "graphics/paint_iter.h"
 
 namespace {
-
-bool g_paintFloodTrace = false;
 
 const CPoint kDirections[9] = {{0, 0},  {0, -1},  {1, 0}, {-1, 0}, {0, 1},
                                {1, -1}, {-1, -1}, {1, 1}, {-1, 1}};
@@ -26,13 +25,6 @@ CPoint Minus(CPoint a, CPoint b) {
 }
 
 } // namespace
-
-void SetPaintFloodTrace(bool on) {
-    g_paintFloodTrace = on;
-}
-bool PaintFloodTrace() {
-    return g_paintFloodTrace;
-}
 
 CPoint FloodDirection(int index) {
     return index >= 0 && index < 9 ? kDirections[index] : CPoint();
@@ -81,6 +73,7 @@ SFloodGrid::SFloodGrid(CSize size)
 
 CPaintBoundary::CPaintBoundary(CDIB* picture, std::uint32_t keyWord, COLORREF paint)
     : paintIter(MakePaintIter(picture, keyWord, paint)) {
+    ReadPaintFloodFlag();
     if (paintIter) region = CRect(CPoint(), paintIter->BitmapSize());
 }
 
@@ -169,7 +162,7 @@ std::int32_t BFloodAlg::RunBanded(CPaintBoundary& boundary, SFloodGrid& grid, IF
 }
 
 void BFloodAlg::LogStats(const char* name, const SFloodStats& s) {
-    if (!g_paintFloodTrace) return;
+    if (!PaintFloodFlag()) return;
     Log(6) << name << ": " << std::setw(4) << s.good << " G"
            << ", " << std::setw(3) << s.bad << " B"
            << ", " << std::setw(5) << s.revisits << " revisits"

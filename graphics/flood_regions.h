@@ -58,7 +58,9 @@ class IFloodAlg;
 class BFloodAlg;
 
 // A paint iterator on the picture keyed on its background, and the
-// boundary points (pixels any pass found outside the background).
+// boundary points (pixels any pass found outside the background). Making
+// one reads the Debug flag _LogPaintFlood, which switches the lines of pass
+// statistics on.
 class CPaintBoundary {
 public:
     CPaintBoundary(CDIB* picture, std::uint32_t keyWord, COLORREF paint);
@@ -198,10 +200,6 @@ struct SBandPainter {
     std::unique_ptr<BPaintIter> paintIter;
     std::vector<SPaintRun> runs;
 };
-
-// The process-wide switch of the pass statistics lines.
-void SetPaintFloodTrace(bool on);
-bool PaintFloodTrace();
 
 // Paints the green band, two pixels wide, around what the picture shows on
 // the background colour of its top-right pixel. Answers the pixels painted.

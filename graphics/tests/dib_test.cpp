@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/settings.h"
 #include "graphics/dib_file.h"
 #include "graphics/dib_header.h"
 #include "graphics/named_picture.h"
@@ -131,7 +132,12 @@ TEST(DibLoad, WrongImageSizeFieldIsMended) {
 
 TEST(DibTraceLines, AttachAndFreeAreTracedWithTheRunningTotal) {
     fx::SLogCapture log(6);
-    SetDibTrace(true);
+    WriteRegistryFlag("Debug", "_LogDIB", kFlagOnce); // "once" is not "on"
+    LoadDibTraceFlag();
+    EXPECT_FALSE(DibTrace());
+    WriteRegistryFlag("Debug", "_LogDIB", kFlagOn);
+    LoadDibTraceFlag();
+    ASSERT_TRUE(DibTrace());
     fx::SBmp b;
     b.width = 32;
     b.height = 32;

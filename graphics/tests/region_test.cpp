@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/settings.h"
 #include "graphics/tests/dib_fixtures.h"
 
 namespace {
@@ -115,14 +116,14 @@ struct SStatsProbe : CFloodAlg {
 TEST(TargetHighlight, StatisticsLinesOnlyWhenSwitchedOn) {
     {
         fx::SLogCapture log(6);
-        SetPaintFloodTrace(true);
+        WriteRegistryFlag("Debug", "_LogPaintFlood", kFlagOn);
+        ReadPaintFloodFlag();
         SFloodStats s;
         s.good = 12;
         s.bad = 3;
         s.revisits = 40;
         s.out = 0;
         SStatsProbe::LogStats("flood stats", s);
-        SetPaintFloodTrace(false);
         const std::string text = log.Text();
         EXPECT_NE(text.find("  flood stats:   12 G,   3 B,    40 revisits,   0 out.\n"),
                   std::string::npos)
@@ -133,13 +134,13 @@ TEST(TargetHighlight, StatisticsLinesOnlyWhenSwitchedOn) {
     std::string on, off;
     {
         fx::SLogCapture log(6);
-        SetPaintFloodTrace(true);
         DrawTargetHighlight(a.get());
-        SetPaintFloodTrace(false);
         on = log.Text();
     }
     {
         fx::SLogCapture log(6);
+        // "once" does not switch the lines on.
+        WriteRegistryFlag("Debug", "_LogPaintFlood", kFlagOnce);
         DrawTargetHighlight(b.get());
         off = log.Text();
     }
