@@ -46,6 +46,18 @@ template <class S, class T, class Op> void RunLoop(TBlitIter<S>& s, TBlitIter<T>
     }
 }
 
+// Runs `px` over n pixels from (sp, tp); unit forward steps get a loop
+// with fixed strides that the compiler can vectorise.
+template <class S, class T, class Px>
+inline void RunPixels(const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n, std::ptrdiff_t sdx,
+                      std::ptrdiff_t tdx, Px px) {
+    if (sdx == S::kBytes && tdx == T::kBytes) {
+        for (std::int32_t i = 0; i < n; ++i) px(sp + i * S::kBytes, tp + i * T::kBytes);
+    } else {
+        for (std::int32_t i = 0; i < n; ++i, sp += sdx, tp += tdx) px(sp, tp);
+    }
+}
+
 template <class S, class T, class Reader>
 void CopyLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, bool plainSame) {
     if (plainSame) {
@@ -58,31 +70,41 @@ void CopyLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, bool plainSame) {
     RunLoop(s, t,
             [read](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n, std::ptrdiff_t sdx,
                    std::ptrdiff_t tdx) {
-                for (std::int32_t i = 0; i < n; ++i, sp += sdx, tp += tdx) T::Store(tp, read(sp));
+                RunPixels<S, T>(
+                    sp, tp, n, sdx, tdx,
+                    [read](const std::uint8_t* p, std::uint8_t* q) { T::Store(q, read(p)); });
             });
 }
 
+// Source pixels equal to the key leave the target pixel as it is (written
+// back unchanged, so that the loop has no branch).
 template <class S, class T, class Reader>
 void KeyedLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename S::Raw key) {
     RunLoop(s, t,
             [read, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
                         std::ptrdiff_t sdx, std::ptrdiff_t tdx) {
-                for (std::int32_t i = 0; i < n; ++i, sp += sdx, tp += tdx)
-                    if (S::Load(sp) != key) T::Store(tp, read(sp));
+                RunPixels<S, T>(sp, tp, n, sdx, tdx,
+                                [read, key](const std::uint8_t* p, std::uint8_t* q) {
+                                    const typename T::Raw v = read(p);
+                                    T::Store(q, S::Load(p) != key ? v : T::Load(q));
+                                });
             });
 }
 
+// Target pixels of the key stay; a converted source pixel equal to the key
+// is nudged, so that no other pixel becomes the key.
 template <class S, class T, class Reader>
 void MixLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename T::Raw key) {
     RunLoop(s, t,
             [read, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
                         std::ptrdiff_t sdx, std::ptrdiff_t tdx) {
-                for (std::int32_t i = 0; i < n; ++i, sp += sdx, tp += tdx) {
-                    if (T::Load(tp) == key) continue;
-                    typename T::Raw v = read(sp);
-                    if (v == key) v = T::Nudge(v);
-                    T::Store(tp, v);
-                }
+                RunPixels<S, T>(sp, tp, n, sdx, tdx,
+                                [read, key](const std::uint8_t* p, std::uint8_t* q) {
+                                    const typename T::Raw old = T::Load(q);
+                                    typename T::Raw v = read(p);
+                                    v = v == key ? T::Nudge(v) : v;
+                                    T::Store(q, old == key ? old : v);
+                                });
             });
 }
 

@@ -36,14 +36,26 @@ DibBlock DecodeJpeg(const std::uint8_t* bytes, std::size_t length, std::uint32_t
         std::int64_t(width) * height > kDibMaxPixels)
         return Fail(error, "picture too large");
 
-    // Decode bottom-up into 3-byte pixels, then narrow into the block; the
+    // Decode bottom-up into 4-byte pixels, then narrow into the block; the
     // block is made only once the whole picture decoded cleanly (warnings
-    // such as a premature end count as failures).
-    const std::size_t srcStride = std::size_t(width) * 3;
-    DibBlock rgb = GlobalAllocLocked(srcStride * height);
+    // such as a premature end count as failures). Screen-sized pictures
+    // reuse one scratch buffer.
+    const std::size_t srcStride = std::size_t(width) * 4;
+    const std::size_t scratchBytes = srcStride * height;
+    constexpr std::size_t kKeptScratch = std::size_t(4) << 20;
+    thread_local DibBlock kept;
+    DibBlock own;
+    std::uint8_t* rgb = nullptr;
+    if (scratchBytes <= kKeptScratch) {
+        if (!kept) kept = GlobalAllocLocked(kKeptScratch);
+        rgb = kept.get();
+    } else {
+        own = GlobalAllocLocked(scratchBytes);
+        rgb = own.get();
+    }
     if (!rgb) return Fail(error, "out of memory");
-    if (tjDecompress2(tj.get(), bytes, size, rgb.get(), width, static_cast<int>(srcStride), height,
-                      TJPF_BGR, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
+    if (tjDecompress2(tj.get(), bytes, size, rgb, width, static_cast<int>(srcStride), height,
+                      TJPF_BGRX, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
         return Fail(error, tjGetErrorStr2(tj.get()));
 
     const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, 16));
@@ -57,10 +69,9 @@ DibBlock DecodeJpeg(const std::uint8_t* bytes, std::size_t length, std::uint32_t
     std::memcpy(block.get(), &header, sizeof header);
     std::uint8_t* bits = block.get() + kDibHeaderBytes;
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = rgb.get() + y * srcStride;
+        const std::uint8_t* src = rgb + y * srcStride;
         auto* dst = reinterpret_cast<std::uint16_t*>(bits + y * stride);
-        for (int x = 0; x < width; ++x, src += 3)
-            dst[x] = pixel::NarrowBgrx(pixel::Bgrx(src[0], src[1], src[2]));
+        for (int x = 0; x < width; ++x) dst[x] = pixel::NarrowBgrx(pixel::LoadU32(src + 4 * x));
         if (width & 1) dst[width] = 0;
     }
     std::memset(bits + imageBytes, 0, 4);
