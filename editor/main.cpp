@@ -2,6 +2,7 @@
 // sequence to the end, says so in the log and shuts down again.
 #include <QApplication>
 
+#include "carddata/server_host_pool.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "platform/version_block.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quillmark");
+    StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
     if (!LibraryInit("Quillmark", nullptr, nullptr)) {
         LogLine(1, "Start-up failed; the deck editor ends");
         LibraryExit();

@@ -2,6 +2,7 @@
 // the end, says so in the log and shuts down again.
 #include <QApplication>
 
+#include "carddata/server_host_pool.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quorvel");
     SStartupServices& services = StartupServices();
+    services.initServerHostPool = [] { return InitServerHostPool(); };
     services.resetCardSetSwitches = [] { ResetCardSetSwitches(); };
     services.parseCardSetSwitches = [](const std::string& text) {
         return ParseCardSetSwitches(text);

@@ -1,23 +1,32 @@
-// The card data's side of the spell framework's links. Until the card data
-// table is built, the catalogue is empty: empty costs and names.
+// The card data's side of the spell framework's links: forwarded to the
+// provider the card data table installs. Without one the catalogue is
+// empty: empty costs and names.
 #include "spells/spell_cost.h"
 #include "spells/spell_links.h"
 #include "spells/subscriber.h"
 
 namespace SpellCatalogue {
-const CSpellCost& Cost(int) {
+namespace {
+const SProvider* g_provider = nullptr;
+}
+void SetProvider(const SProvider* provider) {
+    g_provider = provider;
+}
+const CSpellCost& Cost(int number) {
     static const CSpellCost empty;
-    return empty;
+    return g_provider ? g_provider->cost(number) : empty;
 }
-std::string Name(int) {
-    return {};
+std::string Name(int number) {
+    return g_provider ? g_provider->name(number) : std::string();
 }
-std::string Text(int, int) {
-    return {};
+std::string Text(int number, int kind) {
+    return g_provider ? g_provider->text(number, kind) : std::string();
 }
-void NoteCardUsed(int) {}
-int EquivalentNumber(int) {
-    return 0;
+void NoteCardUsed(int number) {
+    if (g_provider) g_provider->noteCardUsed(number);
+}
+int EquivalentNumber(int number) {
+    return g_provider ? g_provider->equivalentNumber(number) : 0;
 }
 } // namespace SpellCatalogue
 

@@ -243,6 +243,9 @@ public:
     void SetIdentityNumber(int number) { m_identityNumber = number; }
     int GetHelperId() const { return m_helperId; }
     void SetHelperId(int id) { m_helperId = id; }
+    // The base card a revision card stands for; 0 for other spells.
+    int GetEquivalentNumber() const { return m_equivalentNumber; }
+    void SetEquivalentNumber(int number) { m_equivalentNumber = number; }
 
     int GetRemainingTurns() const { return m_remainingTurns; }
     void SetRemainingTurns(int turns) { m_remainingTurns = turns; }
@@ -295,6 +298,7 @@ private:
     int m_artNumber = 0;
     int m_identityNumber = 0;
     int m_helperId = 0;
+    int m_equivalentNumber = 0;
     bool m_inPlay = false;
 };
 

@@ -74,6 +74,17 @@ std::string Text(int number, int kind);
 void NoteCardUsed(int number);
 // The number a card stands for (a revision card's base card), 0 when none.
 int EquivalentNumber(int number);
+
+// The card data table answers the functions above once it installs itself;
+// until then the catalogue is empty.
+struct SProvider {
+    const CSpellCost& (*cost)(int number);
+    std::string (*name)(int number);
+    std::string (*text)(int number, int kind);
+    void (*noteCardUsed)(int number);
+    int (*equivalentNumber)(int number);
+};
+void SetProvider(const SProvider* provider);
 } // namespace SpellCatalogue
 
 // The game screen's subscriber for a spell; installed by the game screen.

@@ -27,10 +27,12 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
     }
     // A plain 200 answer with `body`.
-    static CannedServer Body(const QByteArray& body) {
-        return CannedServer(
-            "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-            "\r\nConnection: close\r\n\r\n" + body);
+    CannedServer(const CannedServer&) = delete;
+    CannedServer& operator=(const CannedServer&) = delete;
+    // A plain 200 answer with `body`.
+    static QByteArray Ok(const QByteArray& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_server.serverPort()); }
     std::string Url(const char* path = "/x") const { return "http://" + Address() + path; }
