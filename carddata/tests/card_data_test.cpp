@@ -206,6 +206,20 @@ TEST_F(CardData, CardTexts) {
     EXPECT_EQ(table.GetText(12, 7), "");
 }
 
+TEST_F(CardData, CardTextFilesOfTheCacheFolder) {
+    auto cache = qvcarddatatest::TestHome() / "Cache";
+    WriteFile(cache / "CardText1.txt", "12\tS\tbase text\n12\tM\tmore\n");
+    WriteFile(cache / "CardText2.txt", "12\tS\tlater text\n");
+    WriteFile(cache / "OtherText.txt", "12\tF\tnot a card text file\n");
+    CardDataManager table;
+    EXPECT_EQ(table.LoadCardTexts(), 3);
+    EXPECT_EQ(table.GetText(12, 0), "later text") << "a later file overwrites an earlier one";
+    EXPECT_EQ(table.GetText(12, 2), "more");
+    EXPECT_EQ(table.GetText(12, 1), "");
+    for (const char* f : {"CardText1.txt", "CardText2.txt", "OtherText.txt"})
+        std::filesystem::remove(cache / f);
+}
+
 TEST_F(CardData, CostLinesAndChecksum) {
     CardDataManager table;
     EXPECT_EQ(table.Checksum(), 0);
