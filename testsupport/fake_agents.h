@@ -49,6 +49,8 @@ public:
     void ClockAtL(int clock, int time) override;
     void ClockAtM(int clock, int time, bool waiting) override;
     void ClockState(int clock, int time, int state) override;
+    int turn = 0;
+    int GetTurn() override { return turn; }
 };
 
 class FakeChatAgent : public IChatAgent, public CallLog {

@@ -28,6 +28,8 @@ public:
     virtual void ClockAtL(int clock, int time) = 0;
     virtual void ClockAtM(int clock, int time, bool waiting) = 0;
     virtual void ClockState(int clock, int time, int state) = 0;
+    // The turn number the agent keeps.
+    virtual int GetTurn() = 0;
 };
 
 // The game's chat display.
