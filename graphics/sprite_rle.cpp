@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/logstream.h"
+#include "foundation/squawk.h"
 #include "graphics/dib.h"
 #include "graphics/sprite_rows.h"
 
@@ -15,7 +16,7 @@ bool IsSpriteRle(const CDIB& bitmap) {
     const std::uint32_t compression = header->biCompression;
     if (compression == kDibSpriteRle) return true;
     if (compression < 4) return false;
-    Log(4) << "RLE: biCompression is " << compression << '!' << std::endl;
+    KZ::SSquawkLogSentry(4, MB_OK) << "RLE: biCompression is " << compression << '!';
     return true;
 }
 

@@ -8,8 +8,8 @@
 
 class CDIB;
 
-// True for compression 5; false below 4. Other values are reported and
-// then treated as sprites.
+// True for compression 5; false below 4. Other values are squawked ("RLE:
+// biCompression is N!") and then treated as sprites.
 bool IsSpriteRle(const CDIB& bitmap);
 
 // The bytes of a sprite file holding an uncompressed 8-bit bitmap's rows;

@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
                 !ParseInt(size.substr(x + 1).c_str(), 1, 4096, h))
                 return Usage("--pattern takes a size such as 48x32");
             o.pattern = CSize(w, h);
+        } else if (a == "--help" || a == "-h") {
+            Usage("converts a picture file");
+            return 0;
         } else if (a.size() > 1 && a[0] == '-') {
             return Usage(("unknown option " + a).c_str());
         } else {

@@ -6,6 +6,7 @@
 #include "graphics/dib_file.h"
 #include "graphics/sprite_rows.h"
 #include "graphics/tests/dib_fixtures.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -156,11 +157,18 @@ TEST(SpriteRle, CompressionValues) {
         std::uint32_t compression;
         bool sprite;
     } cases[] = {{0, false}, {3, false}, {5, true}, {4, true}, {7, true}};
+    qvplatform::ClearShownBoxes();
     for (const Case& c : cases) {
         auto dib = fx::Make(2, 2, 16);
         dib->GetHeader()->biCompression = c.compression;
         EXPECT_EQ(IsSpriteRle(*dib), c.sprite) << c.compression;
     }
+    // 4 and 7 are reported in a box with an OK button.
+    const auto& boxes = qvplatform::ShownBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "RLE: biCompression is 4!");
+    EXPECT_EQ(boxes[1].text, "RLE: biCompression is 7!");
+    EXPECT_EQ(boxes[0].flags, MB_OK);
     // Plain rows are copied, never decoded, and DecodeInPlace leaves them.
     auto plain = fx::Make(2, 2, 24);
     fx::Set(*plain, 1, 1, 0x123456);
