@@ -681,6 +681,9 @@ const std::string& CardSetNameOfNumber(int cardNumber) {
 bool CardSetSwitch(int set) {
     return set >= 0 && set < 6 && LiveSwitches()[set];
 }
+bool CardSetSwitchDefault(int set) {
+    return set >= 0 && set < 6 && kCardSetRanges[set].on;
+}
 bool IsCardSetOn(int cardNumber) {
     return CardSetSwitch(CardSetOfNumber(cardNumber));
 }

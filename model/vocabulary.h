@@ -111,6 +111,8 @@ int CardSetFromLetter(char letter);           // -1 when not found
 int CardSetOfNumber(int cardNumber);          // -1 when in no set
 const std::string& CardSetNameOfNumber(int cardNumber);
 bool CardSetSwitch(int set);
+// The switch a set starts with before any switch text is applied.
+bool CardSetSwitchDefault(int set);
 bool IsCardSetOn(int cardNumber); // false for a number in no set
 CardSetCredit CardSetCreditColours(int set);
 void ResetCardSetSwitches();

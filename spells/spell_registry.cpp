@@ -3,6 +3,7 @@
 #include <map>
 
 #include "foundation/squawk.h"
+#include "spells/framework_registration.h"
 #include "spells/spell.h"
 
 namespace {
@@ -14,8 +15,20 @@ std::map<int, SpellFactory>& Cards() {
     return cards;
 }
 
+std::vector<int>& HelperOrder() {
+    static std::vector<int> order;
+    return order;
+}
+
+// The framework's own helpers are entered on the registry's first use;
+// card files register theirs afterwards and may replace a number.
 std::map<int, SpellFactory>& Helpers() {
     static std::map<int, SpellFactory> helpers;
+    static bool framework = false;
+    if (!framework) {
+        framework = true;
+        RegisterFrameworkHelpers();
+    }
     return helpers;
 }
 
@@ -39,6 +52,12 @@ int RegisterCard(int number, SpellFactory factory) {
 
 void RegisterHelper(int number, SpellFactory factory) {
     Helpers()[number] = factory;
+    HelperOrder().push_back(number);
+}
+
+const std::vector<int>& HelperRegistrationOrder() {
+    Helpers();
+    return HelperOrder();
 }
 
 CSpell* MakeCardSpell(int number, CPlayer* owner) {

@@ -5,6 +5,8 @@
 // the deck tools and the saved spell list make spells through the
 // functions here. Cards are numbered 1..1096, helpers from 4097, tutorial
 // scenario spells 8193..8199 (registered as helpers).
+#include <vector>
+
 #include "spells/spell_fwd.h"
 
 // Makes a new spell (reference count 0) for the owner, which may be null.
@@ -27,6 +29,10 @@ CSpell* CreateSpell(int number, CPlayer* owner);
 CSpell* MakeSpell(int number, CPlayer* owner, int targetMaskOverride);
 // The number an older saved list means.
 int LegacySpellNumber(int number);
+
+// Every helper number in the order it was registered (again for each
+// registration of a number).
+const std::vector<int>& HelperRegistrationOrder();
 
 bool IsCardRegistered(int number);
 bool IsHelperRegistered(int number);
