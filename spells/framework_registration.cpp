@@ -1,7 +1,9 @@
 #include "spells/framework_registration.h"
 
 #include "spells/basic_helpers.h"
+#include "spells/terrain_kinds.h"
 
 void RegisterFrameworkHelpers() {
     RegisterBasicHelpers();
+    RegisterTerrainHelpers();
 }

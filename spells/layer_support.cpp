@@ -3,8 +3,18 @@
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/iface/player.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/model_rules.h"
+#include "model/monster_templates.h"
+#include "model/recruit_factory.h"
+#include "model/square.h"
+#include "model/vocabulary.h"
+#include "spells/event_codes.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
+#include "spells/spell_target.h"
 
 namespace Layers {
 
@@ -18,7 +28,8 @@ void ShowEffect(CSpell* spell) {
 }
 
 int CurrentBattleRound() {
-    return -1;
+    IFWKernel* kernel = GetKernel();
+    return kernel && kernel->GetBattle() ? ::CurrentBattleRound() : -1;
 }
 
 int RefuseWithName(const CSpell* spell, ReasonList* reasons) {
@@ -30,8 +41,8 @@ std::string CatalogueName(int number) {
     return SpellCatalogue::Name(number);
 }
 
-bool HasWalkAbility(QVCreature*, int) {
-    return false;
+bool HasWalkAbility(QVCreature* creature, int walkBit) {
+    return creature && creature->HasWalkAbility(walkBit);
 }
 
 int ResolveControllerIndex(const CSpell* spell, int who, int recorded) {
@@ -43,38 +54,82 @@ int ResolveControllerIndex(const CSpell* spell, int who, int recorded) {
     return who;
 }
 
-int ControllerIndexOf(QVCreature*) {
-    return -1;
+int ControllerIndexOf(QVCreature* creature) {
+    return creature ? PlayerIndexOf(creature->GetController()) : -1;
 }
 
 CPlayer* PlayerOfIndex(int index) {
     return index >= 0 && index <= 2 ? SpellGame::Player(index) : nullptr;
 }
 
-void HandOverTo(CSpell*, CPlayer*, CGroup*) {}
+void HandOverTo(CSpell* spell, CPlayer* player, CGroup* group) {
+    QVCreature* creature = spell ? spell->GetCreature() : nullptr;
+    if (!group) group = creature ? creature->GetGroup() : nullptr;
+    if (!group || IsOutOfPlay(group)) return;
+    if (!group->IsBot()) group->CancelMove();
+    if (!player) player = creature ? creature->GetController() : group->GetController();
+    if (!player || player->OwnsGroup(group)) return;
+    if (IFWKernel* kernel = GetKernel()) kernel->ForgetGroup(group);
+    player->AddGroup(group);
+    group->UpdateSprite(14);
+}
 
-void SyncCreatureGroup(CSpell*) {}
+void SyncCreatureGroup(CSpell* spell) {
+    QVCreature* creature = spell ? spell->GetCreature() : nullptr;
+    CGroup* group = creature ? creature->GetGroup() : nullptr;
+    if (group) group->SyncController(nullptr);
+}
 
 bool CreatureLives(const CSpell* spell) {
     return spell && SpellBoard::IsLivingCreature(spell->GetCreature());
 }
 
-bool SaveStepBudget(CSpell*, int&) {
-    return false;
+bool SaveStepBudget(CSpell* spell, int& budget) {
+    QVCreature* creature = spell ? spell->GetCreature() : nullptr;
+    CGroup* group = creature ? creature->GetGroup() : nullptr;
+    if (!group || !group->GetMoveDescriptor()) return false;
+    // The effective descriptor: the group's own through its first
+    // creature's spells.
+    MoveDescriptor effective = *group->GetMoveDescriptor();
+    if (QVCreature* first = group->GetFirstCreature())
+        first->AlterMoveDescriptor(ALTER_MOVE_DESCRIPT, first, &effective);
+    budget = effective.neighbourhood;
+    return true;
 }
 
 void SetGroupHuntMode(CSpell*, int) {}
 
-void FillMoveDescriptor(MoveDescriptor*, int, int) {}
+void FillMoveDescriptor(MoveDescriptor* descriptor, int number, int stepBudget) {
+    if (!descriptor) return;
+    const MoveDescriptor* source = FindMoveDescriptor(number);
+    if (!source) source = FindTableMoveDescriptor(0);
+    auto targets = descriptor->targets;
+    if (source) *descriptor = *source;
+    descriptor->targets = targets;
+    descriptor->neighbourhood = stepBudget;
+}
 
-int CreatureHouseBit(const QVCreature*) {
-    return 0;
+int CreatureHouseBit(const QVCreature* creature) {
+    if (!creature) return 0;
+    return creature->IsMonster() ? HouseBitFromIndex(creature->GetHouseIndex())
+                                 : creature->GetHouseBit();
 }
-int CreatureUnitClass(const QVCreature*) {
-    return 0;
+
+int CreatureUnitClass(const QVCreature* creature) {
+    return creature ? const_cast<QVCreature*>(creature)->GetKindWord() : 0;
 }
-void HealCreature(QVCreature*, int) {}
-void RenewStructureLook(CSpellTarget*) {}
-void DestroyStructure(CSpellTarget*) {}
+
+void HealCreature(QVCreature* creature, int n) {
+    ::HealCreature(creature, n);
+}
+
+void RenewStructureLook(CSpellTarget* target) {
+    CSquare* square = SpellBoard::AsSquare(target);
+    if (square && square->HasStructure()) square->Redraw(0);
+}
+
+void DestroyStructure(CSpellTarget* target) {
+    if (CSquare* square = SpellBoard::AsSquare(target)) square->RemoveStructure(true);
+}
 
 } // namespace Layers

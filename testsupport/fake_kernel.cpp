@@ -122,7 +122,7 @@ bool FakeKernel::UncastLastPotentUsing(int) {
 bool FakeKernel::CastSpell(CSpell* spell, int castMode, CSpell* parent) {
     Note("CastSpell");
     casts.emplace_back(spell, castMode, parent);
-    return castResult;
+    return onCast ? onCast(spell, castMode, parent) : castResult;
 }
 
 void FakeKernel::ChooseMana(int sphere, CRecruitFactory* structure) {

@@ -28,6 +28,9 @@ public:
     std::function<CSquare*(CPoint, bool)> squareAt;
     std::function<CSquare*(CPoint)> squareAtPoint;
     std::function<CPlayer*(const CSpell*)> ownerOf;
+    // When set, casts go through it (a test's stand-in for the kernel's
+    // cast) and its answer is the cast's.
+    std::function<bool(CSpell*, int, CSpell*)> onCast;
 
     std::array<std::string, 3> names;
     std::array<int, 3> houses{};
