@@ -38,6 +38,10 @@ void IBoardScreen::UpdateGroupSprite(CGroup*, int) {}
 bool IBoardScreen::IsGroupShown(CGroup*) {
     return false;
 }
+void IBoardScreen::ShowGroupSprite(CGroup*, bool) {}
+void IBoardScreen::MoveGroupSprite(CGroup*, CSquare*) {}
+void IBoardScreen::DeleteGroupSprite(CGroup*) {}
+void IBoardScreen::DropMoveMark(CSquare*, CGroup*) {}
 
 namespace {
 struct BoardScreenSlot {

@@ -60,6 +60,13 @@ public:
     virtual void UpdateGroupSprite(CGroup* group, int flags);
     // Whether the game screen shows the group (a pane or bar shows it).
     virtual bool IsGroupShown(CGroup* group);
+    // The group's board sprite: hidden or shown, put at a square's screen
+    // point, or deleted (a group that leaves the board for good).
+    virtual void ShowGroupSprite(CGroup* group, bool shown);
+    virtual void MoveGroupSprite(CGroup* group, CSquare* square);
+    virtual void DeleteGroupSprite(CGroup* group);
+    // The board view drops its move mark for the square and the group.
+    virtual void DropMoveMark(CSquare* square, CGroup* group);
 };
 
 // The current game's board screen (the silent base when none is installed

@@ -1,49 +1,198 @@
 #include "spells/board_hop.h"
 
+#include "foundation/logstream.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/iface/player.h"
+#include "model/board_screen.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/model_rules.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "spells/event_codes.h"
 #include "spells/spell_links.h"
+#include "spells/spell_registry.h"
 
 template class TBoardHop<SGroupAlways, TFinite2<1, ESpell<CSpell, 4, 16>>>;
 template class TFiniteBoardHop<1, SGroupAlways, ESpell<CSpell, 4, 16>>;
 
 namespace BoardHop {
 
+namespace {
+
+std::string NameOf(const CGroup* group) {
+    return group ? CreatureDisplayName(group->GetFirstCreature()) : std::string();
+}
+
+// A creature's own group on the square it stands on: the creature leaves
+// its group for a new one of its controller there.
+CGroup* SplitOff(QVCreature* creature) {
+    CGroup* group = creature->GetGroup();
+    CSquare* square = group ? group->GetSquare() : nullptr;
+    if (!group || !square) return nullptr;
+    if (group->Walk().size() == 1 && group->GetFirstCreature() == creature) return group;
+    CPlayer* controller = creature->GetController();
+    CGroup* own = CGroup::ConstructForPlayer(controller, square);
+    square->SetGroup(own);
+    group->RemoveCreature(creature);
+    own->AddCreature(creature, -1);
+    own->SyncController(controller);
+    RetireGroupIfEmpty(group);
+    return own;
+}
+
+} // namespace
+
 CSquare* SquareAt(CPoint position) {
     if (position.x < 0 || position.y < 0 || position.x >= 12 || position.y >= 12) return nullptr;
-    return SpellBoard::SquareAt(position);
+    CSquareArray* board = CurrentBoard();
+    return board ? board->SquareAt(position) : nullptr;
 }
-CGroup* HopOff(CGroup*, int) {
-    return nullptr;
+
+CGroup* HopOff(CGroup* group, int flags) {
+    if (!group || !group->HasLivingCreature() || !group->GetSquare()) return nullptr;
+    group->SendCreatureEvent(ON_HOP_OFF_BOARD, nullptr);
+    CSquare* square = group->GetSquare();
+    square->RemoveGroup(group);
+    square->Redraw(0);
+    if (flags & 1)
+        if (IFWKernel* kernel = GetKernel()) kernel->ForgetGroup(group);
+    BoardScreen().ShowGroupSprite(group, false);
+    return group;
 }
-CGroup* HopOn(CGroup*, CSquare*, CSpell*, int) {
-    return nullptr;
+
+CGroup* HopOn(CGroup* group, CSquare* square, CSpell* effectSpell, int flags) {
+    if (!group || !square) return nullptr;
+    if (effectSpell) Layers::ShowEffectAt(effectSpell, square);
+    if (flags & 1) {
+        CPlayer* controller = group->GetController();
+        if (controller && !controller->OwnsGroup(group)) controller->AddGroup(group);
+        group->SyncController(controller);
+    }
+    square->SetGroup(group);
+    group->CancelMove();
+    BoardScreen().MoveGroupSprite(group, square);
+    BoardScreen().ShowGroupSprite(group, true);
+    group->UpdateSprite(2);
+    square->Redraw(0);
+    group->SendCreatureEvent(ON_HOP_ON_BOARD, nullptr);
+    return group;
 }
-CGroup* HopAcross(CGroup*, CSquare*, int, int) {
-    return nullptr;
+
+CGroup* HopAcross(CGroup* group, CSquare* destination, int artNumber, int soundId) {
+    // Nowhere to go: the group stays where it is rather than leave the board.
+    if (!destination) return nullptr;
+    CSquare* from = group ? group->GetSquare() : nullptr;
+    if (!HopOff(group, 0)) return nullptr;
+    HopOn(group, destination, nullptr, 0);
+    Log(5) << "HopAcross[" << Layers::CatalogueName(artNumber) << "]: " << NameOf(group)
+           << " from " << DescribeTarget(from) << " to " << DescribeTarget(destination) << "."
+           << std::endl;
+    if (soundId != 0) BoardScreen().PlaySoundById(soundId);
+    return group;
 }
-CGroup* HopGroupAcrossForSpell(CGroup*, CSquare*, CSpell*, int) {
-    return nullptr;
+
+CGroup* HopGroupAcrossForSpell(CGroup* group, CSquare* destination, CSpell* spell, int soundId) {
+    if (!spell) return nullptr;
+    CGroup* moved = HopAcross(group, destination, spell->GetArtNumber(), soundId);
+    if (moved) Layers::ShowEffectAt(spell, destination);
+    return moved;
 }
-CGroup* HopInto(CGroup*, CGroup*, int) {
-    return nullptr;
+
+CGroup* HopInto(CGroup* group, CGroup* other, int artNumber) {
+    if (!group || !other || group == other) return nullptr;
+    if (!group->IsPlayerLike() || !other->IsPlayerLike() || !group->CanMerge(other)) return nullptr;
+    Log(5) << "HopInto[" << Layers::CatalogueName(artNumber) << "]: " << NameOf(group) << " from "
+           << DescribeTarget(group) << " to " << DescribeTarget(other) << "." << std::endl;
+    group->MergeInto(other);
+    return other;
 }
-CGroup* HopIntoForSpell(CGroup*, CGroup*, CSpell*) {
-    return nullptr;
+
+CGroup* HopIntoForSpell(CGroup* group, CGroup* other, CSpell* spell) {
+    if (!spell || !group || !other) return nullptr;
+    CSquare* from = group->GetSquare();
+    if (!group->IsPlayerLike() || !other->IsPlayerLike() || !group->CanMerge(other)) return nullptr;
+    Layers::ShowEffectAt(spell, from);
+    CGroup* merged = HopInto(group, other, spell->GetArtNumber());
+    if (merged) Layers::ShowEffectAt(spell, merged->GetSquare());
+    return merged;
 }
-CSpell* SendOffBoard(QVCreature*, int, CSpell*, CSquare*) {
-    return nullptr;
+
+CSpell* SendOffBoard(QVCreature* creature, int turns, CSpell* parent, CSquare* returnSquare) {
+    if (!creature || !parent || creature->IsRemoved()) return nullptr;
+    std::string name = CreatureDisplayName(creature);
+    CGroup* group = creature->GetGroup();
+    CSquare* square = group ? group->GetSquare() : nullptr;
+    if (!square) return nullptr;
+    CGroup* own = SplitOff(creature);
+    if (!own || creature->IsRemoved()) return nullptr;
+    ExpireGroupSpells(creature, nullptr);
+    if (creature->IsRemoved()) {
+        BoardScreen().ShowPlayerMessage(name + " died while losing group spells!", 2, 20);
+        return nullptr;
+    }
+    SpellRef helper(MakeHelperSpell(4257, parent->GetOwner()));
+    auto* hop = dynamic_cast<HFiniteBoardHop*>(helper.get());
+    if (!hop) return nullptr;
+    hop->HoldGroup(own);
+    if (!CastSpellOnTargetObject(hop, square, parent, 0)) {
+        // The group never left the board: the failed hop lets it be.
+        hop->HoldGroup(nullptr);
+        return nullptr;
+    }
+    hop->SetRemainingTurns(turns);
+    hop->SetReturnSquare(returnSquare ? returnSquare : square);
+    return hop;
 }
-void ParkGroup(CGroup*) {}
-int ExpireGroupSpells(QVCreature*, CSpell*) {
-    return 0;
+
+void ParkGroup(CGroup* group) {
+    if (!group) return;
+    CPlayer* controller = group->GetController();
+    IFWKernel* kernel = GetKernel();
+    CSquare* square = SquareAt({0, 0});
+    if (!square || !kernel || IsGameClosing()) {
+        // The game is going: the group only goes back to its controller,
+        // whose list then disposes of it.
+        Log(5) << "ParkGroup: " << DescribeTarget(group) << " goes back to its controller"
+               << std::endl;
+        if (controller && !controller->OwnsGroup(group)) controller->AddGroup(group);
+        return;
+    }
+    Log(5) << "ParkGroup: " << DescribeTarget(group) << " is still off the board; "
+           << "its creatures leave the game" << std::endl;
+    square->SetGroup(group);
+    if (controller && !controller->OwnsGroup(group)) controller->AddGroup(group);
+    BoardScreen().DeleteGroupSprite(group);
+    group->KickAll(nullptr, nullptr, 4, nullptr);
 }
+
+int ExpireGroupSpells(QVCreature* creature, CSpell* spare) {
+    if (!creature) return 0;
+    int count = 0;
+    for (const SpellRef& ref : AttachedSpells(creature)) {
+        CSpell* spell = ref.get();
+        if (spell == spare || spell->HasEnded() || !IsEnchantment(spell)) continue;
+        if (!(spell->GetTargetType() & 12)) continue;
+        spell->ExpireNow();
+        ++count;
+    }
+    return count;
+}
+
 CSquare* TargetSquareOf(const CSpell* spell) {
-    return spell ? SpellBoard::AsSquare(spell->GetTarget()) : nullptr;
+    return spell ? dynamic_cast<CSquare*>(spell->GetTarget()) : nullptr;
 }
+
 CGroup* GroupOnTarget(const CSpell* spell) {
-    return SpellBoard::GroupOn(TargetSquareOf(spell));
+    CSquare* square = TargetSquareOf(spell);
+    return square ? square->GetGroup() : nullptr;
 }
-bool CanReturn(const CGroup*, const CSquare*) {
-    return true;
+
+bool CanReturn(const CGroup* held, const CSquare* square) {
+    if (!held || !square) return true;
+    if (square->HasGroup()) return false;
+    return const_cast<CGroup*>(held)->IsPlayerGroup() || !square->HasStructure();
 }
 
 } // namespace BoardHop

@@ -20,11 +20,13 @@ namespace Layers {
 
 void ShowEffect(CSpell* spell) {
     if (!spell) return;
-    IFWUI* ui = GetGameUI();
-    if (!ui) return;
     CSpellTarget* target = spell->GetTarget();
-    if (!target) target = TargetOfSpellByKind(spell);
-    ui->ShowSpellZoom(spell, target, 23);
+    ShowEffectAt(spell, target ? target : TargetOfSpellByKind(spell));
+}
+
+void ShowEffectAt(CSpell* spell, CSpellTarget* target) {
+    if (!spell) return;
+    if (IFWUI* ui = GetGameUI()) ui->ShowSpellZoom(spell, target, 23);
 }
 
 int CurrentBattleRound() {

@@ -10,8 +10,10 @@ struct MoveDescriptor;
 
 namespace Layers {
 
-// The spell's effect animation on its target (the spell zoom at the target).
+// The spell's effect animation on its target (the spell zoom at the target),
+// or on another target.
 void ShowEffect(CSpell* spell);
+void ShowEffectAt(CSpell* spell, CSpellTarget* target);
 
 // The round of the battle being fought; -1 when none is.
 int CurrentBattleRound();

@@ -1,7 +1,9 @@
 #pragma once
 // A model game whose kernel casts for real: the spell is attached to its
 // holder and executed, as the kernel's cast does.
+#include "model/model_rules.h"
 #include "model/tests/model_fixture.h"
+#include "spells/spell_registry.h"
 
 namespace qvtest {
 
@@ -26,6 +28,10 @@ struct FrameworkGame : ModelGame {
     // The board's spells leave their owners' lists as the board goes: the
     // groups go first, then the board, while the players still live.
     ~FrameworkGame() {
+        // Spells that hold groups off the board give them back first.
+        for (CSquare* square : BoardSquares(board.get()))
+            for (const SpellRef& spell : AttachedSpells(square))
+                if (!spell->HasEnded()) spell->ExpireNow();
         for (FakePlayer* p : {&red, &blue, &neutral}) {
             for (CGroup* g : p->groups) delete g;
             p->groups.clear();
