@@ -50,6 +50,22 @@ public:
         return n;
     }
 
+    // Called on the first node: takes the first node holding the value out
+    // of the list and deletes it alone. Answers the first node afterwards,
+    // null when the list became empty; a value not in the list changes
+    // nothing.
+    QVNode* Remove(T* value) {
+        QVNode* n = this;
+        while (n && n->m_value != value) n = n->m_next;
+        if (!n) return this;
+        QVNode* head = n == this ? m_next : this;
+        if (n->m_prev) n->m_prev->m_next = n->m_next;
+        if (n->m_next) n->m_next->m_prev = n->m_prev;
+        n->m_prev = n->m_next = nullptr;
+        delete n;
+        return head;
+    }
+
     // The values from this node on, empty nodes skipped.
     std::vector<T*> Values() const {
         std::vector<T*> out;

@@ -54,7 +54,7 @@ TEST_F(HandTest, RefillTakesOnlyWhatTheDeckHas) {
 }
 
 TEST_F(HandTest, FullHandEmptyDeckAndUnknownCardsDrawNothing) {
-    EXPECT_EQ(hand.Draw(nullptr, 0, 0), nullptr); // empty deck
+    EXPECT_EQ(hand.Draw(nullptr, 0, 0), nullptr);   // empty deck
     EXPECT_EQ(hand.Draw(nullptr, 777, 0), nullptr); // no such card
     EXPECT_TRUE(hand.IsEmpty());
     source.deck.assign(7, {kTestAlteration, 0});

@@ -11,7 +11,7 @@ namespace qvtest {
 enum : int {
     kTestAlteration = 901, // a Square Alteration
     kTestManifestation = 902,
-    kTestWorld = 903,   // a World Conjuration
+    kTestWorld = 903,    // a World Conjuration
     kTestRevolver = 904, // asks for its hand button each turn
     kTestCard123 = 123,
 };
