@@ -194,5 +194,5 @@ bool COrders::SendOrders(IOrderSubmitter* agent, const std::string& nick) {
         Log(2) << "CO::SO(): no game agent" << std::endl;
         return false;
     }
-    return agent->SubmitOrders(m_trainees, m_potents.get(), m_moves.get(), nick);
+    return agent->SubmitOrders(m_trainees.Ordered(), m_potents.get(), m_moves.get(), nick);
 }

@@ -7,6 +7,7 @@
 // players.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/numbered_set.h"
 #include "kernel/iface/kernel_types.h"
@@ -18,9 +19,11 @@ using TraineeSet = NumberedSet;
 class IOrderSubmitter {
 public:
     virtual ~IOrderSubmitter() = default;
-    // `nick` is empty for the local player's own orders.
-    virtual bool SubmitOrders(const TraineeSet& trainees, const CSpellNode* potents,
-                              const QVNode<CGroup>* moves, const std::string& nick) = 0;
+    // The trainees in the order they are sent; `nick` is empty for the
+    // local player's own orders.
+    virtual bool SubmitOrders(const std::vector<const QVCreature*>& trainees,
+                              const CSpellNode* potents, const QVNode<CGroup>* moves,
+                              const std::string& nick) = 0;
 };
 
 class COrders {

@@ -2,6 +2,7 @@
 // Card spells for the kernel's tests: a few numbers registered once with
 // the card registry, each spell scriptable per test.
 #include <string>
+#include <vector>
 
 #include "spells/spell.h"
 
@@ -24,7 +25,22 @@ public:
     std::string GetName() const override { return "Card" + std::to_string(m_number); }
     bool Revolve() override { return m_number == kTestRevolver; }
     void Execute() override { ++executed; }
+    int CheckRequirements() override { return requirement; }
+    void OnPostSquander(CSpell* spell) override { squandered.push_back(spell); }
+    void OnPostEnchant(CSpell* spell) override { enchanted.push_back(spell); }
+    int OnAllowDiscard(CSpell*, ReasonList* reasons) override {
+        if (!discardReason.empty()) reasons->push_back(discardReason);
+        return discardAnswer;
+    }
+    void AlterEdgePlayer(int* index) override {
+        if (edgeOverride >= 0) *index = edgeOverride;
+    }
     int executed = 0;
+    int requirement = 5;
+    int discardAnswer = 5;
+    std::string discardReason;
+    int edgeOverride = -1;
+    std::vector<CSpell*> squandered, enchanted;
 
 private:
     int m_number;

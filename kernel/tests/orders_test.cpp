@@ -32,9 +32,9 @@ struct Submitter : IOrderSubmitter {
     std::vector<CGroup*> moves;
     std::string nick;
     bool answer = true;
-    bool SubmitOrders(const TraineeSet& t, const CSpellNode* p, const QVNode<CGroup>* m,
-                      const std::string& n) override {
-        trainees = t.Ordered();
+    bool SubmitOrders(const std::vector<const QVCreature*>& t, const CSpellNode* p,
+                      const QVNode<CGroup>* m, const std::string& n) override {
+        trainees = t;
         potents = Spells(p);
         moves = m ? m->Values() : std::vector<CGroup*>{};
         nick = n;
