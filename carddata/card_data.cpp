@@ -20,6 +20,7 @@
 #include "foundation/system_helpers.h"
 #include "foundation/version_info.h"
 #include "model/vocabulary.h"
+#include "spells/card_pool.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
@@ -486,6 +487,14 @@ void CatalogueNoteCardUsed(int) {}
 int CatalogueEquivalent(int number) {
     return GetCardDataManager().GetRecord(number).Counterpart();
 }
+// The card entries the card pools walk, in ascending number.
+std::vector<CardPoolEntry> CardPoolEntries() {
+    std::vector<CardPoolEntry> out;
+    for (const auto& [number, entry] : GetCardDataManager().Entries())
+        out.push_back({number, entry.record.spellType, entry.record.targetType, entry.record.equiv,
+                       entry.cost.Total(), entry.cost.GetHouse()});
+    return out;
+}
 const SpellCatalogue::SProvider kCatalogue{CatalogueCost, CatalogueName, CatalogueText,
                                            CatalogueNoteCardUsed, CatalogueEquivalent};
 } // namespace
@@ -495,6 +504,7 @@ CardDataManager& GetCardDataManager() {
     static CardDataManager& table = []() -> CardDataManager& {
         static CardDataManager t;
         SpellCatalogue::SetProvider(&kCatalogue);
+        SetCardPoolCatalogue(&CardPoolEntries);
         return t;
     }();
     return table;

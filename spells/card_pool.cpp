@@ -6,8 +6,8 @@
 #include <ostream>
 #include <tuple>
 
-#include "foundation/randomizer.h"
 #include "kernel/iface/game_context.h"
+#include "model/shared_random.h"
 #include "model/vocabulary.h"
 #include "spells/spell_links.h"
 
@@ -31,12 +31,8 @@ struct SGameCardSets {
     int mask = -1;
 };
 
-// A draw of 0..n-1 from the game's shared randomizer; none for n below 2.
 int SharedDraw(int n) {
-    if (n < 2) return 0;
-    QVRandomizer* random = GetSharedRandomizer();
-    return random ? static_cast<int>(random->Draw(static_cast<std::uint32_t>(n - 1), "SRandom"))
-                  : 0;
+    return n < 2 ? 0 : SharedRandom(static_cast<unsigned>(n));
 }
 
 bool PassesTargetMask(int mask, int targetType) {

@@ -1,9 +1,11 @@
 #include "spells/framework_registration.h"
 
 #include "spells/basic_helpers.h"
+#include "spells/scenarios.h"
 #include "spells/terrain_kinds.h"
 
 void RegisterFrameworkHelpers() {
     RegisterBasicHelpers();
     RegisterTerrainHelpers();
+    RegisterScenarios();
 }

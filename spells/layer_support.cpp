@@ -9,6 +9,7 @@
 #include "model/model_rules.h"
 #include "model/monster_templates.h"
 #include "model/recruit_factory.h"
+#include "model/rules_players.h"
 #include "model/square.h"
 #include "model/vocabulary.h"
 #include "spells/event_codes.h"
@@ -25,8 +26,7 @@ void ShowEffect(CSpell* spell) {
 }
 
 void ShowEffectAt(CSpell* spell, CSpellTarget* target) {
-    if (!spell) return;
-    if (IFWUI* ui = GetGameUI()) ui->ShowSpellZoom(spell, target, 23);
+    if (spell) ShowTargetEffect(spell, target);
 }
 
 int CurrentBattleRound() {

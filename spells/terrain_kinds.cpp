@@ -10,6 +10,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/spell_registry.h"
@@ -40,24 +41,7 @@ void PlaySound(int soundId) {
 }
 
 bool PlayersRelate(int relation, CPlayer* first, CPlayer* second) {
-    IFWKernel* kernel = GetKernel();
-    bool secondNeutral = kernel && second == kernel->GetNeutralPlayer();
-    switch (relation) {
-    case 1:
-        return first == second;
-    case 2:
-        return first != second && !secondNeutral;
-    case 3:
-        return !secondNeutral;
-    case 4:
-        return secondNeutral;
-    case 6:
-        return first != second;
-    case 7:
-        return true;
-    default:
-        return false;
-    }
+    return ::PlayersRelate(relation, first, second);
 }
 
 CPlayer* ControllerOf(QVCreature* creature) {

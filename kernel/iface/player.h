@@ -40,4 +40,11 @@ public:
     virtual void AttachSpell(CSpell* spell) = 0;
     virtual bool ExpireSpell(CSpell* spell) = 0;
     virtual bool RemoveSpellNode(CSpell* spell) = 0;
+
+    // Kept by the kernel's player; these defaults keep nothing.
+    // The player's mana of one sphere bit changes by the amount.
+    virtual void AddMana(int sphere, int amount) {}
+    // The spell joins the player's orders and is cast in its next spell
+    // phase; false when the player keeps no orders.
+    virtual bool FileSpell(CSpell* spell) { return false; }
 };
