@@ -1,6 +1,9 @@
 #pragma once
 // A model game whose kernel casts for real: the spell is attached to its
 // holder and executed, as the kernel's cast does.
+#include <algorithm>
+#include <vector>
+
 #include "model/model_rules.h"
 #include "model/tests/model_fixture.h"
 #include "spells/spell_registry.h"
@@ -32,11 +35,16 @@ struct FrameworkGame : ModelGame {
         for (CSquare* square : BoardSquares(board.get()))
             for (const SpellRef& spell : AttachedSpells(square))
                 if (!spell->HasEnded()) spell->ExpireNow();
+        // The fake kernel's "forget" leaves a group in its old list: a group
+        // handed over may be listed twice, and goes once.
+        std::vector<CGroup*> groups;
         for (FakePlayer* p : {&red, &blue, &neutral}) {
-            for (CGroup* g : p->groups) delete g;
+            for (CGroup* g : p->groups)
+                if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
             p->groups.clear();
-            p->PurgeGraveyard();
         }
+        for (CGroup* g : groups) delete g;
+        for (FakePlayer* p : {&red, &blue, &neutral}) p->PurgeGraveyard();
         board.reset();
         game.kernel.board = nullptr;
     }
