@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "foundation/randomizer.h"
+#include "spells/spell_cost.h"
+#include "spells/spell_links.h"
 #include "testsupport/fake_game.h"
 
 namespace {
@@ -134,6 +137,50 @@ TEST_F(CardPoolTest, CursorWrapsAndEnds) {
     cursor.Next();
     EXPECT_EQ(cursor.Current(), 0);
     EXPECT_TRUE(cursor.AtEnd());
+}
+
+// Names for the histogram: two cards share one.
+std::string PoolName(int number) {
+    switch (number) {
+    case 10:
+        return "Beacon";
+    case 13:
+    case 615:
+        return "Anvil";
+    default:
+        return "";
+    }
+}
+const CSpellCost& NoCost(int) {
+    static const CSpellCost none;
+    return none;
+}
+std::string NoText(int, int) {
+    return {};
+}
+void NoUse(int) {}
+int NoEquivalent(int) {
+    return 0;
+}
+
+TEST_F(CardPoolTest, HistogramByName) {
+    static const SpellCatalogue::SProvider names{NoCost, PoolName, NoText, NoUse, NoEquivalent};
+    SpellCatalogue::SetProvider(&names);
+    CardHistogram histogram;
+    const CardPool& pool = GetPackedPool(0, 1, 4095); // 10, 13, 615
+    histogram.Init(pool);
+    for (int i = 0; i < 12; ++i) histogram.Tally(0);
+    histogram.Tally(1);
+    histogram.Tally(2);
+    histogram.Tally(2);
+    std::ostringstream out;
+    histogram.Print(out);
+    // Ascending names; "Anvil" keeps the later entry's tally (615's).
+    EXPECT_EQ(out.str(), "card histogram (N = 15):\n  2 Anvil\n 12 Beacon");
+    int before = Draws();
+    histogram.Sample();
+    EXPECT_EQ(Draws(), before + 1);
+    SpellCatalogue::SetProvider(nullptr);
 }
 
 } // namespace
