@@ -1,9 +1,14 @@
 #include "spells/spell.h"
 
+#include <charconv>
+#include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include "foundation/assay.h"
 #include "foundation/logstream.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/game_context.h"
 #include "model/vocabulary.h"
 #include "spells/event_codes.h"
 #include "spells/spell_event.h"
@@ -14,8 +19,53 @@
 CSpell::CSpell(int spellType, CPlayer* owner, int targetMask)
     : KZ::TInstanceIndex<CSpell>(kNumberLater), m_spellType(spellType), m_targetMask(targetMask),
       m_owner(owner) {
-    m_timeStamp.pointer = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this));
+    m_timeStamp.pointer = NextSpellStampNumber();
     m_timeStamp.time = static_cast<std::int64_t>(std::time(nullptr));
+}
+
+namespace {
+struct SSpellStampCounter {
+    std::uint32_t made = 0;
+};
+} // namespace
+
+std::uint32_t NextSpellStampNumber() {
+    static SSpellStampCounter outsideGames;
+    CGameContext* game = CurrentGame();
+    SSpellStampCounter& counter = game ? game->Slot<SSpellStampCounter>() : outsideGames;
+    // The maker's colour: 1 red, 2 blue, 0 unknown.
+    int colour = 0;
+    if (game && game->Kernel()) {
+        int view = game->Kernel()->GetView();
+        if (view == 0 || view == 1) colour = view + 1;
+    }
+    ++counter.made;
+    return (counter.made << 2) | static_cast<std::uint32_t>(colour);
+}
+
+std::string SpellTimeStampText(const SpellTimeStamp& stamp) {
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%x", static_cast<unsigned>(stamp.pointer));
+    return std::string(number) + "!" + std::to_string(stamp.time);
+}
+
+bool ReadSpellTimeStamp(const std::string& text, SpellTimeStamp& stamp) {
+    std::size_t bang = text.find('!');
+    if (bang == std::string::npos) return false;
+    std::string_view number(text.data(), bang);
+    if (number.size() > 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X'))
+        number.remove_prefix(2);
+    std::uint32_t pointer = 0;
+    std::int64_t time = 0;
+    auto [p1, e1] = std::from_chars(number.data(), number.data() + number.size(), pointer, 16);
+    if (e1 != std::errc() || p1 != number.data() + number.size() || number.empty()) return false;
+    const char* t = text.data() + bang + 1;
+    const char* end = text.data() + text.size();
+    auto [p2, e2] = std::from_chars(t, end, time);
+    if (e2 != std::errc() || p2 != end || t == end) return false;
+    stamp.pointer = pointer;
+    stamp.time = time;
+    return true;
 }
 
 CSpell::~CSpell() = default;

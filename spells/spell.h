@@ -16,14 +16,24 @@
 #include "spells/spell_fwd.h"
 #include "spells/spell_target.h"
 
-// The spell's identity record: its address and creation time. Cards compare
-// spells by it; a resolved order packet overwrites it with the packet's.
+// The spell's identity record: a number unique within its game and the
+// creation time. Cards compare spells by it; a resolved order packet
+// overwrites it with the packet's. The number counts the spells made in the
+// game, with the colour of the client that made it in its low two bits, so
+// that it never names a memory address and never repeats across the two
+// clients.
 struct SpellTimeStamp {
     std::uint32_t pointer = 0;
     std::uint32_t spare = 0;
     std::int64_t time = 0;
     bool operator==(const SpellTimeStamp&) const = default;
 };
+// The text form: the number in hexadecimal with "0x" in front, "!", and the
+// time in decimal. Reading refuses anything else (the stamp unchanged).
+std::string SpellTimeStampText(const SpellTimeStamp& stamp);
+bool ReadSpellTimeStamp(const std::string& text, SpellTimeStamp& stamp);
+// The next stamp number of the current game (of the process outside one).
+std::uint32_t NextSpellStampNumber();
 
 class CSpell : public XQ::CRefCount, public BPublisher, public KZ::TInstanceIndex<CSpell> {
 public:

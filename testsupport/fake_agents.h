@@ -51,6 +51,11 @@ public:
     void ClockState(int clock, int time, int state) override;
     int turn = 0;
     int GetTurn() override { return turn; }
+    void OrdersRefused(const std::string& cause) override {
+        Note("OrdersRefused");
+        refusals.push_back(cause);
+    }
+    std::vector<std::string> refusals;
 };
 
 class FakeChatAgent : public IChatAgent, public CallLog {

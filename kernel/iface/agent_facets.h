@@ -30,6 +30,10 @@ public:
     virtual void ClockState(int clock, int time, int state) = 0;
     // The turn number the agent keeps.
     virtual int GetTurn() = 0;
+    // The exchanged orders of a turn held an order that no legal game gives
+    // (refused alike on both clients): the game ends as out of sync, and
+    // the turn is not run.
+    virtual void OrdersRefused(const std::string& cause) = 0;
 };
 
 // The game's chat display.

@@ -1,0 +1,260 @@
+#include "kernel/game_summary.h"
+
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
+#include "foundation/logstream.h"
+#include "foundation/message_dictionary.h"
+#include "foundation/settings.h"
+#include "foundation/squawk.h"
+#include "kernel/game_agent.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/fw_ui.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/kernel_records.h"
+#include "model/board_screen.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/model_rules.h"
+#include "model/recruit_factory.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "model/vocabulary.h"
+#include "platform/message_box.h"
+#include "spells/spell.h"
+
+namespace {
+
+constexpr int kTerrainCell = 1;
+constexpr int kSquareSpellsCell = 2;
+constexpr int kStructuresCell = 3;
+constexpr int kGroupsCell = 4;
+constexpr int kHitPointsCell = 5;
+constexpr int kMinionSpellsCell = 6;
+// Units counted in a group's size: swordsmen, archers and monsters.
+constexpr int kCountedClasses = 7;
+constexpr int kFanfareSound = 8;
+
+struct SCurrentSummary {
+    std::unique_ptr<SGameSum_> summary;
+};
+
+SCurrentSummary& Holder() {
+    static SCurrentSummary outsideGames;
+    CGameContext* game = CurrentGame();
+    return game ? game->Slot<SCurrentSummary>() : outsideGames;
+}
+
+} // namespace
+
+SGameSum_::SGameSum_(bool viewTurned) : manysum<int>(kCategories), m_start(viewTurned ? 0 : 11) {
+    m_row = m_start;
+    for (int& last : m_last) last = m_start;
+}
+
+int SGameSum_::Value(int category) const {
+    return manysum<int>::Value(category) + 11;
+}
+
+void SGameSum_::WriteItem(std::ostream& out, int category, const int& item) const {
+    if (item == -1)
+        out << '/';
+    else if (category == kTerrainCell)
+        out << TerrainKindSymbol(item);
+    else
+        out << '|' << item;
+}
+
+void SGameSum_::PositionedAdd(int category, int x, int value) {
+    int d = std::abs(m_last[category] - x);
+    if (d != 0) {
+        Add(category, d);
+        m_last[category] = x;
+    }
+    Add(category, value);
+}
+
+void SGameSum_::AddSquare(const CSquare* square) {
+    // The view position: the blue client's rows and columns run the other
+    // way, from its own start position, so equal games give equal items.
+    CPoint p = square->GetViewPosition();
+    if (p.y != m_row) {
+        m_row = p.y;
+        for (int c = 0; c < kCategories; ++c) {
+            Add(c, -1);
+            m_last[c] = m_start;
+        }
+    }
+    Add(kTerrainCell, square->GetTerrainKind());
+
+    bool any = false;
+    for (const auto& spell : AttachedSpells(square)) {
+        if (spell->GetTargetType() == CSpell::kTerrain) continue;
+        PositionedAdd(kSquareSpellsCell, p.x, spell->Number());
+        any = true;
+    }
+    if (any) Add(kSquareSpellsCell, 0);
+
+    if (square->HasStructure()) {
+        const CRecruitFactory* f = square->GetFactory();
+        PositionedAdd(kStructuresCell, p.x, PlayerIndexOf(f->GetOwner()) * 10 + f->GetKind());
+    }
+
+    if (CGroup* group = square->GetGroup()) {
+        for (QVCreature* creature : group->Walk()) {
+            PositionedAdd(kHitPointsCell, p.x, creature->GetHitPoints());
+            bool anySpell = false;
+            for (const auto& spell : AttachedSpells(creature)) {
+                if (spell->GetTargetType() == CSpell::kTerrain) continue;
+                PositionedAdd(kMinionSpellsCell, p.x, spell->Number());
+                anySpell = true;
+            }
+            if (anySpell) Add(kMinionSpellsCell, 0);
+        }
+        Add(kHitPointsCell, 0);
+        PositionedAdd(kGroupsCell, p.x,
+                      PlayerIndexOf(group->GetOwner()) * 10 +
+                          group->CountLivingOfClass(kCountedClasses));
+    }
+}
+
+void SGameSum_::Compute(const CSquareArray* board) {
+    for (CSquare* square : BoardSquares(board)) AddSquare(square);
+}
+
+std::string SGameSum_::TerseText() const {
+    std::string text;
+    for (int c = 1; c < kCategories; ++c) text += "|" + std::to_string(Value(c));
+    return text;
+}
+
+std::string SGameSum_::DetailText(int category) const {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    for (int item : Items(category)) WriteItem(out, category, item);
+    return out.str();
+}
+
+bool SGameSum_::ReadRemote(const std::string& terse) {
+    std::istringstream in(terse);
+    in.imbue(std::locale::classic());
+    int values[kCategories] = {};
+    for (int c = 1; c < kCategories; ++c) {
+        char mark;
+        if (!in.get(mark) || !(in >> values[c])) return false;
+    }
+    for (int c = 1; c < kCategories; ++c) m_remote[c] = values[c];
+    return true;
+}
+
+SGameSum_* GetCurrentSummary() {
+    return Holder().summary.get();
+}
+
+SGameSum_& SetCurrentSummary(std::unique_ptr<SGameSum_> summary) {
+    SCurrentSummary& holder = Holder();
+    holder.summary = std::move(summary);
+    return *holder.summary;
+}
+
+void DeleteCurrentSummary() {
+    std::unique_ptr<SGameSum_> doomed = std::move(Holder().summary);
+    doomed.reset();
+}
+
+void ReportSyncError(const std::string& cause) {
+    KZ::SSquawktLogSentry box(1, "Game Synchronization Error", MB_ICONEXCLAMATION);
+    box << MakeSquawkKey("OutOfSync");
+    if (!cause.empty()) box << " Cause: " << cause;
+}
+
+// --- CSummaryCheck
+
+bool CSummaryCheck::SendSummary() {
+    if (!m_kernel.AreOrdersLive() || m_kernel.IsModeOne()) return true;
+    auto summary = std::make_unique<SGameSum_>(m_kernel.IsViewTurned());
+    summary->Compute(m_kernel.GetBoard());
+    std::string terse = summary->TerseText();
+    // Current before it is sent: the local delivery may compare at once.
+    SetCurrentSummary(std::move(summary));
+    m_agent.SendSummary(-1, terse);
+    return true;
+}
+
+void CSummaryCheck::CompareSummaries(int category, const std::string& local,
+                                     const std::string& remote) {
+    SGameSum_* summary = GetCurrentSummary();
+    if (category == -1) {
+        Log(4) << SummaryCategoryName(-1) << ":" << std::endl;
+        Log(4) << "L: " << local << std::endl;
+        Log(4) << "R: " << remote << std::endl;
+        if (local == remote) {
+            Log(4) << "CHECKSUM: ok" << std::endl;
+            Finish(false);
+            return;
+        }
+        Log(2) << "CHECKSUM: error!" << std::endl;
+        if (!summary) {
+            Log(2) << "CHECKSUM: no summary of this client to compare" << std::endl;
+            Finish(true);
+            return;
+        }
+        for (int c = 1; c < SGameSum_::kCategories; ++c)
+            Log(2) << summary->DetailText(c) << std::endl;
+        if (!summary->ReadRemote(remote)) {
+            // A terse text that does not read cannot agree with ours.
+            Log(2) << "CHECKSUM: unreadable summary of the other client" << std::endl;
+            Finish(true);
+            return;
+        }
+        summary->walk = 0;
+        Walk(false);
+        return;
+    }
+    if (category < 1 || category >= SGameSum_::kCategories) {
+        Log(2) << "CHECKSUM: refused summary detail of category " << category << std::endl;
+        return;
+    }
+    LogKernelRecord(SKioOOSBegin());
+    Log(2) << SummaryCategoryName(category) << ":" << std::endl;
+    Log(2) << "L " << (summary ? summary->Value(category) : 0) << ": " << local << std::endl;
+    Log(2) << "R " << (summary ? summary->RemoteValue(category) : 0) << ": " << remote << std::endl;
+    LogKernelRecord(SKioOOSEnd());
+    if (!summary) {
+        Log(2) << "CHECKSUM: detail without a summary of this client" << std::endl;
+        return;
+    }
+    summary->walk = category;
+    Walk(true);
+}
+
+void CSummaryCheck::Walk(bool report) {
+    SGameSum_& summary = *GetCurrentSummary();
+    int w = summary.walk;
+    do ++w;
+    while (w < SGameSum_::kCategories && summary.Value(w) == summary.RemoteValue(w));
+    summary.walk = w;
+    if (w >= SGameSum_::kCategories) {
+        Finish(report);
+        return;
+    }
+    if (IFWUI* ui = GetGameUI()) {
+        std::string text = "[Turn " + std::to_string(m_agent.GetTurn()) +
+                           "]: " + SummaryCategoryName(w) + " differs by " +
+                           std::to_string(summary.Value(w) - summary.RemoteValue(w)) + "!";
+        ui->AddChatLine("Checksum Error", text, -1, 0);
+    }
+    m_agent.SendSummary(w, summary.DetailText(w));
+}
+
+void CSummaryCheck::Finish(bool report) {
+    ++m_finished;
+    if (report) {
+        ++m_reported;
+        ReportSyncError({});
+    }
+    DeleteCurrentSummary();
+    if (IsOptionOn(FanfareOptionName(), 1)) BoardScreen().PlaySoundById(kFanfareSound);
+    if (m_onFinished) m_onFinished();
+}

@@ -1,0 +1,152 @@
+#include "kernel/iface/game_dispatch.h"
+
+#include <cctype>
+
+#include "foundation/logstream.h"
+
+namespace XQ {
+
+namespace {
+
+bool SameNick(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+IDispatcher* g_installed = nullptr;
+
+} // namespace
+
+IDispatcher& GetDispatcher() {
+    // Outside a network game the agents' messages still reach their own
+    // handlers through the local delivery.
+    static CGameDispatcher fallback;
+    return g_installed ? *g_installed : fallback;
+}
+
+void SetDispatcher(IDispatcher* dispatcher) {
+    g_installed = dispatcher;
+}
+
+const std::string& GameServerNick() {
+    static const std::string nick = "#Quorvel";
+    return nick;
+}
+
+int GmsgSenderRule(int type) {
+    if (type == 4 || type == 7 || type == 8 || (type >= 20 && type <= 25) ||
+        (type >= 40 && type <= 52))
+        return 1;
+    if (type == 30 || type == 60 || type == 61 || type == 70 || type == 80) return 2;
+    return 3;
+}
+
+bool IsGmsgSenderAllowed(int type, const std::string& sender, const std::string& opponent) {
+    bool fromOpponent = !opponent.empty() && SameNick(sender, opponent);
+    bool fromServer = SameNick(sender, GameServerNick());
+    switch (GmsgSenderRule(type)) {
+    case 1:
+        return fromOpponent;
+    case 2:
+        return fromServer;
+    default:
+        return fromOpponent || fromServer;
+    }
+}
+
+// --- CGameDispatcher
+
+bool CGameDispatcher::RegisterGmsg(int type, IDispAgent* agent, GmsgHandler handler) {
+    if (!agent) return m_table.erase(type) != 0;
+    return m_table.emplace(type, SEntry{agent, handler}).second;
+}
+
+bool CGameDispatcher::SendGameTo(const QVStringList& message, const std::string& target, int mode) {
+    if (mode != kSendOnly && mode != kSendAndDeliver) return false;
+    bool sent = Transmit(message, target);
+    if (mode == kSendAndDeliver) DeliverLocal(message, -1);
+    return sent;
+}
+
+bool CGameDispatcher::Transmit(const QVStringList&, const std::string&) {
+    return false;
+}
+
+void CGameDispatcher::DeliverAs(const std::string& nick, const QVStringList& message) {
+    Log(6) << "GMSG: type " << message.GetGmsgType() << " delivered as from " << nick << std::endl;
+    ReceiveFrom(nick, message);
+}
+
+void CGameDispatcher::DeliverLocal(const QVStringList& message, int from) {
+    auto it = m_table.find(message.GetGmsgType());
+    if (it == m_table.end()) return;
+    // The entry may go while its handler runs (an agent destroyed by it).
+    SEntry entry = it->second;
+    entry.agent->OnGameMessage(entry.handler, message, from);
+}
+
+void CGameDispatcher::SetNicks(std::string own, std::string opponent) {
+    m_ownNick = std::move(own);
+    m_opponentNick = std::move(opponent);
+}
+
+bool CGameDispatcher::ReceiveFrom(const std::string& sender, const QVStringList& message) {
+    int type = message.GetGmsgType();
+    if (!m_ownNick.empty() && SameNick(sender, m_ownNick)) {
+        DeliverLocal(message, -1);
+        return true;
+    }
+    if (!IsGmsgSenderAllowed(type, sender, m_opponentNick)) {
+        Log(2) << "GMSG: refused message of type " << type << " from \"" << sender << "\""
+               << std::endl;
+        return false;
+    }
+    DeliverLocal(message, 0);
+    return true;
+}
+
+// --- JDispAgent
+
+JDispAgent::JDispAgent(IDispatcher* dispatcher) : m_dispatcher(dispatcher) {}
+
+JDispAgent::~JDispAgent() {
+    UnregisterGmsgs();
+}
+
+IDispatcher& JDispAgent::Dispatcher() const {
+    return m_dispatcher ? *m_dispatcher : GetDispatcher();
+}
+
+void JDispAgent::OnGameMessage(GmsgHandler handler, const QVStringList& message, int from) {
+    if (handler) (this->*handler)(message, from);
+}
+
+int JDispAgent::RegisterGmsgs(std::span<const SDispRegGmsg> table) {
+    UnregisterGmsgs();
+    IDispatcher& dispatcher = Dispatcher();
+    for (const SDispRegGmsg& row : table)
+        if (dispatcher.RegisterGmsg(row.type, this, row.handler))
+            m_types.push_back(row.type);
+        else
+            Log(2) << "JDispAgent: game message " << row.type << " has a handler already"
+                   << std::endl;
+    m_registeredWith = &dispatcher;
+    return static_cast<int>(m_types.size());
+}
+
+int JDispAgent::UnregisterGmsgs() {
+    if (!m_registeredWith) return 0;
+    // Only the rows this agent entered: a type taken by another agent stays.
+    int removed = 0;
+    for (int type : m_types)
+        if (m_registeredWith->RegisterGmsg(type, nullptr, nullptr)) ++removed;
+    m_registeredWith = nullptr;
+    m_types.clear();
+    return removed;
+}
+
+} // namespace XQ

@@ -1,0 +1,155 @@
+#pragma once
+// The game-message side of the dispatcher: how the game's agents register
+// handlers for game-message types, send messages to the game channel or to
+// one nick, and receive them with a side (-1 this client's own, 0 the other
+// party's). The chat-server client implements it over the chat connection;
+// CGameLoopback joins two games in one process.
+//
+// Messages from outside are checked against their sender before any
+// handler sees them: the opponent's messages only from the opponent's nick,
+// the game server's only from "#Quorvel".
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "foundation/string_list.h"
+
+namespace XQ {
+
+class JDispAgent;
+class IDispatcher;
+
+// A handler of a game message: a member function of an agent, called with
+// the message and its side.
+using GmsgHandler = void (JDispAgent::*)(const QVStringList& message, int from);
+
+// An agent's member function as a handler.
+template <class Agent> GmsgHandler AsGmsgHandler(void (Agent::*f)(const QVStringList&, int)) {
+    return static_cast<GmsgHandler>(f);
+}
+
+// One row of an agent's table of game-message handlers.
+struct SDispRegGmsg {
+    int type;
+    GmsgHandler handler;
+};
+
+class IDispAgent {
+public:
+    virtual ~IDispAgent() = default;
+    virtual void OnGameMessage(GmsgHandler handler, const QVStringList& message, int from) = 0;
+};
+
+// Send modes.
+enum : int { kSendOnly = 0, kSendAndDeliver = 1 };
+
+class IDispatcher {
+public:
+    virtual ~IDispatcher() = default;
+
+    // With an agent: enters the handler, false when the type has one. With
+    // a null agent: removes the type's entry, false when there is none.
+    virtual bool RegisterGmsg(int type, IDispAgent* agent, GmsgHandler handler) = 0;
+    virtual const std::string& GameChannel() const = 0;
+    // Mode 0 sends; mode 1 sends and then delivers locally with side -1,
+    // whether or not the sending worked; other modes do nothing. Whether
+    // every part of the message went out.
+    virtual bool SendGameTo(const QVStringList& message, const std::string& target, int mode) = 0;
+    bool SendGame(const QVStringList& message, int mode) {
+        return SendGameTo(message, GameChannel(), mode);
+    }
+    // Delivers the message locally as if that nick had sent it (side 0
+    // unless the nick is the own one); nothing is sent.
+    virtual void DeliverAs(const std::string& nick, const QVStringList& message) = 0;
+    // Calls the handler registered for the message's type; nothing when none.
+    virtual void DeliverLocal(const QVStringList& message, int from) = 0;
+};
+
+// The dispatcher in use: the installed one, else one that sends nothing
+// and delivers locally only.
+IDispatcher& GetDispatcher();
+// Installs a dispatcher; null restores the default.
+void SetDispatcher(IDispatcher* dispatcher);
+
+// The nick of the game server on the game channel.
+const std::string& GameServerNick();
+
+// The table of game-message handlers, the send modes, the local delivery
+// and the sender check that every dispatcher shares. The transport is the
+// implementing class's Transmit, which hands every message it receives to
+// ReceiveFrom. Without a transport nothing is sent.
+class CGameDispatcher : public IDispatcher {
+public:
+    CGameDispatcher() = default;
+    CGameDispatcher(const CGameDispatcher&) = delete;
+    CGameDispatcher& operator=(const CGameDispatcher&) = delete;
+
+    bool RegisterGmsg(int type, IDispAgent* agent, GmsgHandler handler) override;
+    const std::string& GameChannel() const override { return m_channel; }
+    bool SendGameTo(const QVStringList& message, const std::string& target, int mode) override;
+    void SetGameChannel(std::string channel) { m_channel = std::move(channel); }
+    void DeliverAs(const std::string& nick, const QVStringList& message) override;
+    void DeliverLocal(const QVStringList& message, int from) override;
+
+    // The nicks of this client and of its opponent in the current game; the
+    // opponent's messages are accepted from that nick only.
+    void SetNicks(std::string own, std::string opponent);
+    const std::string& OwnNick() const { return m_ownNick; }
+    const std::string& OpponentNick() const { return m_opponentNick; }
+
+    // A message that arrived from a nick: side -1 when the nick is the own
+    // one, else 0 after the sender check; a message from a sender its type
+    // does not allow is logged and dropped (false).
+    bool ReceiveFrom(const std::string& sender, const QVStringList& message);
+
+    bool HasHandler(int type) const { return m_table.count(type) != 0; }
+
+protected:
+    // Sends the message to the target; whether it went out.
+    virtual bool Transmit(const QVStringList& message, const std::string& target);
+
+private:
+    struct SEntry {
+        IDispAgent* agent;
+        GmsgHandler handler;
+    };
+    std::map<int, SEntry> m_table;
+    std::string m_channel;
+    std::string m_ownNick;
+    std::string m_opponentNick;
+};
+
+// Who may send a game message of a type: 1 the opponent only, 2 the game
+// server only, 3 either of them.
+int GmsgSenderRule(int type);
+// The sender check: the type's rule applied to the sender's nick (nicks
+// compared without case). An empty opponent nick matches no sender.
+bool IsGmsgSenderAllowed(int type, const std::string& sender, const std::string& opponent);
+
+// An agent's base: registers a table of handlers with a dispatcher and
+// removes them at destruction; a message for a handler calls it.
+class JDispAgent : public IDispAgent {
+public:
+    // Null means GetDispatcher() at the time of the call.
+    explicit JDispAgent(IDispatcher* dispatcher = nullptr);
+    ~JDispAgent() override;
+    JDispAgent(const JDispAgent&) = delete;
+    JDispAgent& operator=(const JDispAgent&) = delete;
+
+    void OnGameMessage(GmsgHandler handler, const QVStringList& message, int from) override;
+    IDispatcher& Dispatcher() const;
+
+protected:
+    // Answers how many rows were entered; the rows are removed again by the
+    // destructor (or by UnregisterGmsgs).
+    int RegisterGmsgs(std::span<const SDispRegGmsg> table);
+    int UnregisterGmsgs();
+
+private:
+    IDispatcher* m_dispatcher;
+    std::vector<int> m_types;
+    IDispatcher* m_registeredWith = nullptr;
+};
+
+} // namespace XQ

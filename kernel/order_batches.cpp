@@ -1,0 +1,118 @@
+#include "kernel/order_batches.h"
+
+#include "kernel/iface/agent_facets.h"
+#include "model/qv_node.h"
+#include "model/recruit_factory.h"
+#include "spells/spell_node.h"
+
+void SBatchResult::Add(const BOrderChain* chain) {
+    if (!chain) return;
+    for (int i = 0; i < chain->Count(); ++i) {
+        const IOrderPacket& packet = chain->PacketAt(i);
+        if (packet.Result() != EResolve::kRefused) continue;
+        if (refused++ == 0) cause = packet.Refusal();
+    }
+}
+
+SBatchResult COrderBatch::ResolveBoth(BOrderChain* local, BOrderChain* remote) {
+    if (local) local->ResolveAll(m_agent, -1);
+    if (remote) remote->ResolveAll(m_agent, 0);
+    SBatchResult result;
+    result.Add(local);
+    result.Add(remote);
+    return result;
+}
+
+// --- Moves
+
+std::unique_ptr<CMoveChain> CMoveBatch::MakeChain(const QVNode<CGroup>* moves) const {
+    if (!moves) return nullptr;
+    auto chain = std::make_unique<CMoveChain>();
+    for (CGroup* group : moves->Values()) chain->Add(std::make_unique<CMovePacket>(group));
+    if (chain->IsEmpty()) return nullptr;
+    return chain;
+}
+
+SBatchResult CMoveBatch::Execute(CMoveChain* local, CMoveChain* remote) {
+    SBatchResult result = ResolveBoth(local, remote);
+    Apply(local, remote);
+    return result;
+}
+
+namespace {
+GroupNodeList CollectGroups(const CMoveChain* chain) {
+    GroupNodeList list;
+    if (!chain) return list;
+    for (int i = 0; i < chain->Count(); ++i) {
+        const CMovePacket& packet = chain->At(i);
+        if (packet.Result() != EResolve::kResolved || !packet.group) continue;
+        if (!list) list = std::make_unique<QVNode<CGroup>>();
+        list->Append(packet.group);
+    }
+    return list;
+}
+
+SpellNodeList CollectSpells(const CSpellChain* chain) {
+    SpellNodeList list;
+    if (!chain) return list;
+    for (int i = 0; i < chain->Count(); ++i) {
+        const CSpellPacket& packet = chain->At(i);
+        if (packet.Result() != EResolve::kResolved || !packet.spell) continue;
+        if (!list) list = std::make_unique<CSpellNode>();
+        list->AddSpell(packet.spell.get());
+    }
+    return list;
+}
+} // namespace
+
+void CMoveBatch::Apply(CMoveChain* local, CMoveChain* remote) {
+    m_agent.SetMovesBoth(CollectGroups(local), CollectGroups(remote));
+}
+
+// --- Potents
+
+std::unique_ptr<CSpellChain> CSpellBatch::MakeChain(const CSpellNode* potents) const {
+    auto chain = std::make_unique<CSpellChain>();
+    for (const CSpellNode* n = potents; n; n = n->Next())
+        if (n->Spell() && !n->IsDead()) chain->Add(std::make_unique<CSpellPacket>(n->Spell()));
+    if (chain->IsEmpty()) return nullptr;
+    return chain;
+}
+
+SBatchResult CSpellBatch::Execute(CSpellChain* local, CSpellChain* remote) {
+    SBatchResult result = ResolveBoth(local, remote);
+    Apply(local, remote);
+    return result;
+}
+
+void CSpellBatch::Apply(CSpellChain* local, CSpellChain* remote) {
+    m_agent.SetSpellsBoth(CollectSpells(local), CollectSpells(remote));
+}
+
+// --- Trainees
+
+std::unique_ptr<CTrainChain>
+CTrainBatch::MakeChain(const std::vector<QVCreature*>& trainees) const {
+    auto chain = std::make_unique<CTrainChain>();
+    for (QVCreature* recruit : trainees)
+        if (recruit) chain->Add(std::make_unique<CTrainPacket>(recruit));
+    if (chain->IsEmpty()) return nullptr;
+    return chain;
+}
+
+SBatchResult CTrainBatch::Execute(CTrainChain* local, CTrainChain* remote) {
+    SBatchResult result = ResolveBoth(local, remote);
+    Apply(local, remote);
+    return result;
+}
+
+void CTrainBatch::Apply(CTrainChain*, CTrainChain* remote) {
+    if (!remote) return;
+    for (int i = 0; i < remote->Count(); ++i) {
+        CTrainPacket& packet = remote->At(i);
+        if (packet.Result() != EResolve::kResolved || !packet.factory) continue;
+        // The factory chooses the novice; the new recruit becomes a trainee
+        // of its owner and the packet refers to it from now on.
+        packet.recruit = nullptr; // PENDING TrainBySlot(-1, packet.house, 1, packet.kind);
+    }
+}

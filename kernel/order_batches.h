@@ -1,0 +1,61 @@
+#pragma once
+// Order batches: each makes one kind of chain from a player's orders when
+// the orders are submitted, and at execution resolves both players' chains
+// of that kind (the local one for side -1, the remote one for side 0) and
+// applies them through the order agent. Refused packets are not applied;
+// Execute answers how many there were and the first cause.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/order_packets.h"
+
+class CSpellNode;
+template <class T> class QVNode;
+
+struct SBatchResult {
+    int refused = 0;
+    std::string cause;
+    void Add(const BOrderChain* chain);
+};
+
+class COrderBatch {
+public:
+    explicit COrderBatch(IOrderAgent& agent) : m_agent(agent) {}
+    virtual ~COrderBatch() = default;
+    COrderBatch(const COrderBatch&) = delete;
+    COrderBatch& operator=(const COrderBatch&) = delete;
+
+protected:
+    // Resolves the local chain for side -1 and the remote chain for side 0.
+    SBatchResult ResolveBoth(BOrderChain* local, BOrderChain* remote);
+    IOrderAgent& m_agent;
+};
+
+class CMoveBatch : public COrderBatch {
+public:
+    using COrderBatch::COrderBatch;
+    // One packet per group of the list, in order; null for an empty list.
+    std::unique_ptr<CMoveChain> MakeChain(const QVNode<CGroup>* moves) const;
+    SBatchResult Execute(CMoveChain* local, CMoveChain* remote);
+    // The groups found, per side, become the players' moves.
+    virtual void Apply(CMoveChain* local, CMoveChain* remote);
+};
+
+class CSpellBatch : public COrderBatch {
+public:
+    using COrderBatch::COrderBatch;
+    std::unique_ptr<CSpellChain> MakeChain(const CSpellNode* potents) const;
+    SBatchResult Execute(CSpellChain* local, CSpellChain* remote);
+    // The spells made, per side, become the players' potents.
+    virtual void Apply(CSpellChain* local, CSpellChain* remote);
+};
+
+class CTrainBatch : public COrderBatch {
+public:
+    using COrderBatch::COrderBatch;
+    std::unique_ptr<CTrainChain> MakeChain(const std::vector<QVCreature*>& trainees) const;
+    SBatchResult Execute(CTrainChain* local, CTrainChain* remote);
+    // Only the remote trainees are made: the local ones exist already.
+    virtual void Apply(CTrainChain* local, CTrainChain* remote);
+};

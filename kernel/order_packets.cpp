@@ -1,0 +1,343 @@
+#include "kernel/order_packets.h"
+
+#include <ctime>
+#include <locale>
+#include <sstream>
+
+#include "foundation/string_list.h"
+#include "kernel/iface/agent_facets.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/group_move.h"
+#include "model/model_rules.h"
+#include "model/recruit_factory.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "spells/spell_links.h"
+#include "spells/spell_registry.h"
+#include "spells/spell_target.h"
+
+namespace {
+
+// A packet line read as formatted input: numbers with leading blanks
+// skipped, and exactly one non-blank character between two fields.
+class SPacketLine {
+public:
+    explicit SPacketLine(const std::string& line) : m_in(line) {
+        m_in.imbue(std::locale::classic());
+    }
+    SPacketLine& Num(int& v) {
+        if (m_ok && !(m_in >> v)) m_ok = false;
+        return *this;
+    }
+    SPacketLine& Sep() {
+        char c;
+        if (m_ok && !(m_in >> c)) m_ok = false;
+        return *this;
+    }
+    // The text up to the next '*' or the end of the line.
+    SPacketLine& Text(std::string& text) {
+        if (m_ok) std::getline(m_in, text, '*');
+        return *this;
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    std::istringstream m_in;
+    bool m_ok = true;
+};
+
+std::string PositionText(CPoint p) {
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+CPoint ViewPositionOf(const CSquare* square) {
+    return square ? square->GetViewPosition() : CPoint{-1, -1};
+}
+
+void StoreLine(QVStringList& out, const IOrderPacket& packet, std::string line) {
+    Log(6) << "Storing " << packet.Describe() << std::endl;
+    out.AddTail(std::move(line));
+}
+
+bool IsNeighbourOrSame(const CSquare* a, const CSquare* b) {
+    if (a == b) return true;
+    if (!a || !b || !a->IsPlaced() || !b->IsPlaced()) return false;
+    CPoint pa = a->GetPosition();
+    CPoint pb = b->GetPosition();
+    return std::abs(pa.x - pb.x) <= 1 && std::abs(pa.y - pb.y) <= 1;
+}
+
+CSpellTarget* PENDING_BindPotentTarget(CSpell*, CSquare*, int, int) {
+    return nullptr;
+}
+} // namespace
+
+CPoint MirrorPosition(CPoint p) {
+    if (p.x == -1 && p.y == -1) return p;
+    return {11 - p.x, 11 - p.y};
+}
+
+CSquare* OrderSquareAt(const CSquareArray* board, CPoint position, int side, bool localIsRed) {
+    if (!board || (position.x == -1 && position.y == -1)) return nullptr;
+    // The side's view, then this client's view, then the canonical board.
+    CPoint view = side == -1 ? position : MirrorPosition(position);
+    CPoint canonical = localIsRed ? view : MirrorPosition(view);
+    return board->SquareAtIfOwned(canonical);
+}
+
+// --- IOrderPacket
+
+IOrderPacket::~IOrderPacket() = default;
+
+EResolve IOrderPacket::Refuse(std::string why) {
+    m_refusal = std::move(why);
+    Log(1) << "Refused order: " << m_refusal << " (" << Describe() << ")" << std::endl;
+    return m_result = EResolve::kRefused;
+}
+
+// --- Moves
+
+CMovePacket::CMovePacket(CGroup* g) : group(g) {
+    if (group) Make();
+}
+
+void CMovePacket::Make() {
+    CGroupMove* move = group ? group->PeekMove() : nullptr;
+    if (!move) return;
+    if (move->GetSource()) from = ViewPositionOf(move->GetSource());
+    if (move->GetDestination()) to = ViewPositionOf(move->GetDestination());
+}
+
+EResolve CMovePacket::Resolve(IOrderAgent& agent, int side) {
+    group = agent.GroupAt(from.x, from.y, side);
+    if (!group) return SetResult(EResolve::kDropped);
+    if (group->GetController() != agent.PlayerFor(side))
+        return Refuse("move of a group its sender does not control");
+    CSquare* destination = agent.SquareAt(to.x, to.y, side);
+    // No destination: the group keeps its planned move.
+    if (!destination) return SetResult(EResolve::kResolved);
+    if (!IsNeighbourOrSame(group->GetSquare(), destination))
+        return Refuse("move to a square out of reach");
+    group->GetMove()->SetDestination(destination);
+    return SetResult(EResolve::kResolved);
+}
+
+bool CMovePacket::Read(SListReader& in) {
+    SPacketLine line(in.Next());
+    line.Num(to.x).Sep().Num(to.y).Sep().Num(from.x).Sep().Num(from.y);
+    return line.Ok();
+}
+
+void CMovePacket::Store(QVStringList& out) const {
+    StoreLine(out, *this,
+              std::to_string(to.x) + "*" + std::to_string(to.y) + "*" + std::to_string(from.x) +
+                  "*" + std::to_string(from.y));
+}
+
+std::string CMovePacket::Describe() const {
+    return "CMovePacket : from " + PositionText(from) + " to " + PositionText(to);
+}
+
+// --- Potents
+
+CSpellPacket::CSpellPacket(CSpell* s) : spell(s) {
+    if (spell) Make();
+}
+
+void CSpellPacket::Make() {
+    CSpell* s = spell.get();
+    number = s->Number();
+    targetType = s->GetTargetType();
+    switch (targetType) {
+    case CSpell::kRecruit:
+    case CSpell::kMonster:
+    case CSpell::kMinion:
+        if (QVCreature* creature = s->GetCreature()) {
+            creatureIndex = creature->IndexInGroup();
+            CGroup* g = creature->GetGroup();
+            position = ViewPositionOf(g ? g->GetSquare() : nullptr);
+        }
+        break;
+    case CSpell::kRecruitGroup:
+    case CSpell::kMonsterGroup:
+    case CSpell::kGroup:
+    case CSpell::kSquare:
+    case CSpell::kTerrain:
+    case CSpell::kStructure: {
+        creatureIndex = -1;
+        CSquare* square = nullptr;
+        if (CSpellTarget* target = s->GetTarget()) {
+            square = SpellBoard::AsSquare(target);
+            if (!square) {
+                CSpellTarget* outer = target->GetOuterTarget();
+                square = outer ? SpellBoard::AsSquare(outer) : nullptr;
+            }
+        }
+        position = ViewPositionOf(square);
+        break;
+    }
+    case CSpell::kWorld:
+        creatureIndex = -1;
+        position = {-1, -1};
+        break;
+    default:
+        break;
+    }
+    seed = static_cast<int>(std::time(nullptr));
+    charge = s->GetCharge();
+    cost = s->GetBaseCost();
+    stamp = s->GetTimeStamp();
+}
+
+bool CostFitsCard(const CSpellCost& cost, int number) {
+    CSpellCost expected = SpellCatalogue::Cost(number);
+    expected.TransmuteCost(cost.GetHouse(), nullptr);
+    return expected.GetHouse() == cost.GetHouse() && expected.Equals(cost);
+}
+
+EResolve CSpellPacket::Resolve(IOrderAgent& agent, int side) {
+    spell = nullptr;
+    if (number < 1 || number > kLastCardNumber || !IsCardRegistered(number))
+        return Refuse("spell of a card that does not exist");
+    if (!CostFitsCard(cost, number)) return Refuse("spell with a cost that does not fit its card");
+    CSpell* made = MakeCardSpell(number, agent.PlayerFor(side));
+    if (!made) return SetResult(EResolve::kDropped);
+    spell = made;
+    made->SetSeed(seed);
+    made->SetTargetType(targetType);
+    CSquare* square = agent.SquareAt(position.x, position.y, side);
+    if (!PENDING_BindPotentTarget(made, square, creatureIndex, targetType))
+        return SetResult(EResolve::kResolved);
+    made->SetCharge(charge);
+    made->SetCost(cost);
+    made->SetTimeStamp(stamp);
+    return SetResult(EResolve::kResolved);
+}
+
+bool CSpellPacket::Read(SListReader& in) {
+    SPacketLine line(in.Next());
+    int first = 0;
+    std::string code;
+    std::string stampText;
+    line.Num(first).Sep().Num(creatureIndex).Sep().Num(targetType).Sep().Num(seed).Sep();
+    line.Num(position.x).Sep().Num(position.y).Sep().Num(charge).Sep();
+    line.Text(code).Text(stampText);
+    if (!line.Ok()) return false;
+    bool ok = cost.Code(code, false, 0);
+    return ReadSpellTimeStamp(stampText, stamp) && ok;
+}
+
+void CSpellPacket::Store(QVStringList& out) const {
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << 0 << '*' << creatureIndex << '*' << targetType << '*' << seed << '*' << position.x
+         << '*' << position.y << '*' << charge << '*' << cost.GetCode() << '*'
+         << SpellTimeStampText(stamp);
+    StoreLine(out, *this, line.str());
+}
+
+std::string CSpellPacket::Describe() const {
+    return "CSpellPacket for spell " + std::to_string(number) +
+           " {target:" + std::to_string(targetType) + " square" + PositionText(position) +
+           " pos:" + std::to_string(creatureIndex) + " time:" + std::to_string(seed) +
+           " n:" + std::to_string(charge) + " cc:" + cost.GetCode() +
+           " pid:" + SpellTimeStampText(stamp);
+}
+
+// --- Trainees
+
+CTrainPacket::CTrainPacket(QVCreature* r) : recruit(r) {
+    if (recruit) Make();
+}
+
+void CTrainPacket::Make() {
+    CGroup* g = recruit->GetGroup();
+    position = ViewPositionOf(g ? g->GetSquare() : nullptr);
+    house = recruit->GetHouseBit();
+    kind = recruit->GetKindWord();
+    owner = PlayerIndexOf(recruit->GetController());
+}
+
+EResolve CTrainPacket::Resolve(IOrderAgent& agent, int side) {
+    CSquare* square = agent.SquareAt(position.x, position.y, side);
+    factory = square ? square->GetFactory() : nullptr;
+    if (!factory) return SetResult(EResolve::kDropped);
+    if (factory->GetOwner() != agent.PlayerFor(side)) {
+        factory = nullptr;
+        return Refuse("trainee at a factory its sender does not own");
+    }
+    return SetResult(EResolve::kResolved);
+}
+
+bool CTrainPacket::Read(SListReader& in) {
+    SPacketLine line(in.Next());
+    line.Num(kind).Sep().Num(house).Sep().Num(position.x).Sep().Num(position.y).Sep().Num(owner);
+    return line.Ok();
+}
+
+void CTrainPacket::Store(QVStringList& out) const {
+    StoreLine(out, *this,
+              std::to_string(kind) + "*" + std::to_string(house) + "*" +
+                  std::to_string(position.x) + "*" + std::to_string(position.y) + "*" +
+                  std::to_string(owner));
+}
+
+std::string CTrainPacket::Describe() const {
+    return "CFactoryPacket at " + PositionText(position) + ": class " + std::to_string(kind) +
+           ", nation " + std::to_string(house) + ", owner " + std::to_string(owner);
+}
+
+// --- Chains
+
+BOrderChain::BOrderChain(const char* noun) : XQ::CLogNoun(noun) {}
+BOrderChain::~BOrderChain() = default;
+
+void BOrderChain::Store(QVStringList& out) const {
+    out.AddTail(std::to_string(m_packets.size()));
+    for (const auto& packet : m_packets) packet->Store(out);
+}
+
+bool BOrderChain::Read(SListReader& in) {
+    int count = -1;
+    SPacketLine countLine(in.Next());
+    countLine.Num(count);
+    if (!countLine.Ok() || count < 0 || count > kMaxPackets) {
+        Log(2) << LogName() << ": refused count of packets" << std::endl;
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        if (in.AtEnd()) return false;
+        std::unique_ptr<IOrderPacket> packet = NewPacket();
+        ok = packet->Read(in) && ok;
+        m_packets.push_back(std::move(packet));
+    }
+    return ok;
+}
+
+int BOrderChain::ResolveAll(IOrderAgent& agent, int side) {
+    int refused = 0;
+    for (const auto& packet : m_packets)
+        if (packet->Resolve(agent, side) == EResolve::kRefused) ++refused;
+    return refused;
+}
+
+void CSpellChain::Store(QVStringList& out) const {
+    std::string numbers = "~";
+    for (int i = 0; i < Count(); ++i) numbers += std::to_string(At(i).number) + "+";
+    numbers += "~";
+    out.AddTail(numbers);
+    BOrderChain::Store(out);
+}
+
+bool CSpellChain::Read(SListReader& in) {
+    std::string numbers = in.Next();
+    if (!BOrderChain::Read(in)) return false;
+    // One character, then a number and one character per packet, then one.
+    SPacketLine line(numbers);
+    line.Sep();
+    for (int i = 0; i < Count(); ++i) line.Num(At(i).number).Sep();
+    line.Sep();
+    return line.Ok();
+}

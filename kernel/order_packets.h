@@ -1,0 +1,180 @@
+#pragma once
+// Order packets and chains: one player's orders of a turn as text lines
+// inside the orders message, and back. A packet is one order (a group's
+// move, a potent, a trainee), made from the model object on the player's
+// own machine, written as one line, read back, and resolved on both
+// machines against the board for a side: -1 the local player, whose
+// positions are used as they are, 0 the opponent, whose positions are
+// mirrored through the board's centre. Positions are those the making
+// player sees (view positions).
+//
+// Resolving also validates: both machines resolve both chains, so an order
+// that no legal game can give (a move of a group its sender does not
+// control, a trainee at a factory the sender does not own, an unknown card
+// or a cost that does not fit the card) is refused alike on both.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/geometry.h"
+#include "foundation/logstream.h"
+#include "foundation/ref_ptr.h"
+#include "spells/spell.h"
+#include "spells/spell_cost.h"
+
+class QVStringList;
+class SListReader;
+class IOrderAgent;
+class CGroup;
+class CSquare;
+class CSquareArray;
+class CRecruitFactory;
+class QVCreature;
+
+// The other player's view of a position; (-1, -1) stays.
+CPoint MirrorPosition(CPoint p);
+// The square a side's position names on a board kept in canonical (red)
+// orientation, on the client whose local player is red or not. Null for
+// (-1, -1) and off-board positions.
+CSquare* OrderSquareAt(const CSquareArray* board, CPoint position, int side, bool localIsRed);
+
+// What resolving a packet came to.
+enum class EResolve {
+    kResolved, // the model objects were found (and set up)
+    kDropped,  // nothing to act on: the order does nothing
+    kRefused,  // an order no legal game gives: the game is out of sync
+};
+
+class IOrderPacket {
+public:
+    virtual ~IOrderPacket();
+    // Fills the fields from the model object given at construction.
+    virtual void Make() = 0;
+    virtual EResolve Resolve(IOrderAgent& agent, int side) = 0;
+    // Takes the next line; false when it does not read as this packet.
+    virtual bool Read(SListReader& in) = 0;
+    virtual void Store(QVStringList& out) const = 0;
+    virtual std::string Describe() const = 0;
+
+    EResolve Result() const { return m_result; }
+    // Why the packet was refused.
+    const std::string& Refusal() const { return m_refusal; }
+
+protected:
+    EResolve Refuse(std::string why);
+    EResolve SetResult(EResolve result) { return m_result = result; }
+
+private:
+    EResolve m_result = EResolve::kDropped;
+    std::string m_refusal;
+};
+
+class CMovePacket : public IOrderPacket {
+public:
+    // Null makes a blank packet.
+    explicit CMovePacket(CGroup* group = nullptr);
+    void Make() override;
+    EResolve Resolve(IOrderAgent& agent, int side) override;
+    bool Read(SListReader& in) override;
+    void Store(QVStringList& out) const override;
+    std::string Describe() const override;
+
+    CGroup* group;
+    CPoint from{-1, -1};
+    CPoint to{-1, -1};
+};
+
+class CSpellPacket : public IOrderPacket {
+public:
+    explicit CSpellPacket(CSpell* spell = nullptr);
+    void Make() override;
+    EResolve Resolve(IOrderAgent& agent, int side) override;
+    bool Read(SListReader& in) override;
+    void Store(QVStringList& out) const override;
+    std::string Describe() const override;
+
+    XQ::TRefPtr<CSpell> spell;
+    int number = 0;
+    int targetType = 0;
+    CPoint position{-1, -1};
+    int creatureIndex = -1;
+    int seed = 1;
+    int charge = 0;
+    CSpellCost cost;
+    SpellTimeStamp stamp;
+};
+
+class CTrainPacket : public IOrderPacket {
+public:
+    explicit CTrainPacket(QVCreature* recruit = nullptr);
+    void Make() override;
+    EResolve Resolve(IOrderAgent& agent, int side) override;
+    bool Read(SListReader& in) override;
+    void Store(QVStringList& out) const override;
+    std::string Describe() const override;
+
+    QVCreature* recruit;
+    CRecruitFactory* factory = nullptr;
+    CPoint position{-1, -1};
+    int house = 0;
+    int kind = 0;
+    int owner = 2;
+};
+
+// A cost fits a card when it holds the card's catalogue amounts, moved at
+// most to another house's two spheres, and nothing else.
+bool CostFitsCard(const CSpellCost& cost, int number);
+
+// One player's packets of one kind, in order.
+class BOrderChain : public XQ::CLogNoun {
+public:
+    explicit BOrderChain(const char* noun);
+    ~BOrderChain() override;
+    BOrderChain(const BOrderChain&) = delete;
+    BOrderChain& operator=(const BOrderChain&) = delete;
+
+    virtual std::unique_ptr<IOrderPacket> NewPacket() const = 0;
+    // The count line, then one line per packet.
+    virtual void Store(QVStringList& out) const;
+    // False when the count or a packet line did not read; the packets read
+    // so far stay.
+    virtual bool Read(SListReader& in);
+
+    int Count() const { return static_cast<int>(m_packets.size()); }
+    bool IsEmpty() const { return m_packets.empty(); }
+    IOrderPacket& PacketAt(int i) const { return *m_packets[static_cast<std::size_t>(i)]; }
+    void Add(std::unique_ptr<IOrderPacket> packet) { m_packets.push_back(std::move(packet)); }
+    // Resolves every packet in order for the side; answers how many were refused.
+    int ResolveAll(IOrderAgent& agent, int side);
+
+    // The most packets a chain line may announce.
+    static constexpr int kMaxPackets = 512;
+
+protected:
+    std::vector<std::unique_ptr<IOrderPacket>> m_packets;
+};
+
+template <class P> class TOrderChain : public BOrderChain {
+public:
+    using BOrderChain::BOrderChain;
+    std::unique_ptr<IOrderPacket> NewPacket() const override { return std::make_unique<P>(); }
+    P& At(int i) const { return static_cast<P&>(PacketAt(i)); }
+};
+
+class CMoveChain : public TOrderChain<CMovePacket> {
+public:
+    CMoveChain() : TOrderChain("move chain") {}
+};
+
+class CTrainChain : public TOrderChain<CTrainPacket> {
+public:
+    CTrainChain() : TOrderChain("train chain") {}
+};
+
+// The card numbers travel in a line of their own in front of the chain.
+class CSpellChain : public TOrderChain<CSpellPacket> {
+public:
+    CSpellChain() : TOrderChain("spell chain") {}
+    void Store(QVStringList& out) const override;
+    bool Read(SListReader& in) override;
+};

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "foundation/string_list.h"
+#include "kernel/order_batches.h"
+#include "kernel/order_packets.h"
+#include "kernel/tests/lockstep_fixture.h"
+#include "spells/spell_registry.h"
+
+namespace {
+
+using qvtest::ClientGame;
+
+std::vector<std::string> Stored(const BOrderChain& chain) {
+    QVStringList list;
+    chain.Store(list);
+    return list.Lines();
+}
+
+template <class Chain>
+std::unique_ptr<Chain> ReadChain(const std::vector<std::string>& lines, bool* ok = nullptr) {
+    QVStringList list;
+    for (const auto& l : lines) list.AddTail(l);
+    auto chain = std::make_unique<Chain>();
+    SListReader in(list);
+    bool good = chain->Read(in);
+    if (ok) *ok = good;
+    return chain;
+}
+
+TEST(OrderPackets, PositionsOfTheOtherSideAreMirrored) {
+    for (bool red : {true, false}) {
+        ClientGame g(red);
+        SGameSentry scope(g.game.context);
+        // On the red client canonical positions are view positions; on the
+        // blue client both sides' positions turn.
+        EXPECT_EQ(OrderSquareAt(g.board.get(), {3, 4}, 0, true), g.At(8, 7));
+        EXPECT_EQ(OrderSquareAt(g.board.get(), {3, 4}, -1, true), g.At(3, 4));
+        EXPECT_EQ(OrderSquareAt(g.board.get(), {3, 4}, -1, false), g.At(8, 7));
+        EXPECT_EQ(OrderSquareAt(g.board.get(), {3, 4}, 0, false), g.At(3, 4));
+        EXPECT_EQ(OrderSquareAt(g.board.get(), {-1, -1}, 0, red), nullptr);
+        EXPECT_EQ(OrderSquareAt(g.board.get(), {0, 0}, -1, true), nullptr); // off the octagon
+    }
+}
+
+TEST(OrderPackets, MoveOfTheOpponentResolvesMirrored) {
+    ClientGame g(true);
+    SGameSentry scope(g.game.context);
+    CGroup* blueGroup = g.MakeGroup(g.blue, g.At(8, 7), {1, 2});
+    CMoveChain chain;
+    bool ok = false;
+    auto read = ReadChain<CMoveChain>({"1", "3*5*3*4"}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(read->At(0).Resolve(g.orders, 0), EResolve::kResolved);
+    EXPECT_EQ(read->At(0).group, blueGroup);
+    EXPECT_EQ(blueGroup->GetMove()->GetDestination(), g.At(8, 6));
+    EXPECT_EQ(read->At(0).Describe(), "CMovePacket : from (3,4) to (3,5)");
+}
+
+TEST(OrderPackets, MoveMadeFromAGroupAndWithoutDestination) {
+    ClientGame g(false); // blue: view positions are mirrored
+    SGameSentry scope(g.game.context);
+    CGroup* group = g.MakeGroup(g.blue, g.At(8, 7), {1});
+    group->GetMove()->SetDestination(g.At(8, 6));
+    CMovePacket made(group);
+    EXPECT_EQ(made.from, CPoint(3, 4));
+    EXPECT_EQ(made.to, CPoint(3, 5));
+
+    // No destination: found and kept as planned.
+    CGroup* other = g.MakeGroup(g.blue, g.At(5, 5), {1});
+    other->GetMove()->SetDestination(g.At(5, 6));
+    auto chain = ReadChain<CMoveChain>({"1", "-1*-1*6*6"});
+    EXPECT_EQ(chain->At(0).Resolve(g.orders, -1), EResolve::kResolved);
+    EXPECT_EQ(chain->At(0).group, other);
+    EXPECT_EQ(other->GetMove()->GetDestination(), g.At(5, 6));
+    // Nothing at the source: nothing to do.
+    auto empty = ReadChain<CMoveChain>({"1", "6*7*6*8"});
+    EXPECT_EQ(empty->At(0).Resolve(g.orders, -1), EResolve::kDropped);
+}
+
+TEST(OrderPackets, ForgedMovesAreRefusedOnBothClients) {
+    // Blue's chain moves a red group (and one too far): refused by the red
+    // client (side 0) and by the blue client (its own side) alike.
+    const std::vector<std::string> forged = {"1", "3*5*3*4"};
+    const std::vector<std::string> tooFar = {"1", "5*4*3*4"};
+    for (bool red : {true, false}) {
+        ClientGame g(red);
+        SGameSentry scope(g.game.context);
+        g.MakeGroup(g.red, g.At(8, 7), {1});
+        int side = red ? 0 : -1;
+        auto chain = ReadChain<CMoveChain>(forged);
+        EXPECT_EQ(chain->ResolveAll(g.orders, side), 1) << red;
+        EXPECT_EQ(chain->At(0).Result(), EResolve::kRefused);
+        EXPECT_EQ(g.At(8, 7)->GetGroup()->GetMove()->GetDestination(), g.At(8, 7));
+
+        g.MakeGroup(g.blue, g.At(8, 7), {1});
+        g.At(8, 7)->RemoveGroup(g.At(8, 7)->GetGroup()); // the blue group stands first now
+        auto far = ReadChain<CMoveChain>(tooFar);
+        EXPECT_EQ(far->ResolveAll(g.orders, side), 1) << red;
+    }
+}
+
+TEST(OrderPackets, TraineesOnlyAtTheSendersFactory) {
+    for (bool red : {true, false}) {
+        ClientGame g(red);
+        SGameSentry scope(g.game.context);
+        g.MakeFactory(g.blue, g.At(8, 7));
+        g.MakeFactory(g.red, g.At(3, 4));
+        int side = red ? 0 : -1; // blue's chain
+        auto chain = ReadChain<CTrainChain>({"3", "1*16*3*4*1", "2*16*8*7*1", "1*16*9*9*1"});
+        EXPECT_EQ(chain->ResolveAll(g.orders, side), 1);
+        EXPECT_EQ(chain->At(0).Result(), EResolve::kResolved);
+        EXPECT_EQ(chain->At(0).factory, g.At(8, 7)->GetFactory());
+        EXPECT_EQ(chain->At(1).Result(), EResolve::kRefused);
+        EXPECT_EQ(chain->At(2).Result(), EResolve::kDropped);
+    }
+    ClientGame g(true);
+    CTrainPacket blank;
+    EXPECT_EQ(blank.owner, 2);
+    blank.position = {0, 5};
+    blank.kind = 1;
+    blank.house = 32;
+    blank.owner = 0;
+    CTrainChain chain;
+    chain.Add(std::make_unique<CTrainPacket>(blank));
+    EXPECT_EQ(Stored(chain), (std::vector<std::string>{"1", "1*32*0*5*0"}));
+    EXPECT_EQ(chain.At(0).Describe(), "CFactoryPacket at (0,5): class 1, nation 32, owner 0");
+}
+
+class TestPotent : public CSpell {
+public:
+    TestPotent(int n, int mask) : CSpell(kAlteration, nullptr, mask), number(n) {}
+    int GetNumber() const override { return number; }
+    int number;
+};
+
+TEST(OrderPackets, SpellChainCarriesTheNumbersInFront) {
+    ClientGame g(true);
+    SGameSentry scope(g.game.context);
+    XQ::TRefPtr<CSpell> world = new TestPotent(12, CSpell::kWorld);
+    XQ::TRefPtr<CSpell> square = new TestPotent(57, CSpell::kSquare);
+    square->SetTarget(g.At(5, 6));
+    square->SetCharge(3);
+    CSpellChain chain;
+    chain.Add(std::make_unique<CSpellPacket>(world.get()));
+    chain.Add(std::make_unique<CSpellPacket>(square.get()));
+    std::vector<std::string> lines = Stored(chain);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "~12+57+~");
+    EXPECT_EQ(lines[1], "2");
+    std::string stamp = SpellTimeStampText(world->GetTimeStamp());
+    EXPECT_EQ(lines[2], "0*-1*128*" + std::to_string(chain.At(0).seed) + "*-1*-1*0*" +
+                            world->GetBaseCost().GetCode() + "*" + stamp);
+    EXPECT_EQ(lines[3].rfind("0*-1*16*", 0), 0u);
+    EXPECT_NE(lines[3].find("*5*6*3*"), std::string::npos);
+    // The stamp is a number of the game, never an address.
+    EXPECT_EQ(stamp.rfind("0x", 0), 0u);
+    EXPECT_NE(world->GetTimeStamp().pointer, square->GetTimeStamp().pointer);
+    EXPECT_EQ(world->GetTimeStamp().pointer & 3u, 1u); // made on the red client
+
+    bool ok = false;
+    auto back = ReadChain<CSpellChain>(lines, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(back->Count(), 2);
+    EXPECT_EQ(back->At(0).number, 12);
+    EXPECT_EQ(back->At(1).number, 57);
+    EXPECT_EQ(back->At(1).position, CPoint(5, 6));
+    EXPECT_EQ(back->At(1).charge, 3);
+    EXPECT_EQ(back->At(1).stamp, square->GetTimeStamp());
+    EXPECT_EQ(Stored(*back), lines);
+
+    auto none = ReadChain<CSpellChain>({"~~", "0", "not a packet"}, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(none->Count(), 0);
+}
+
+TEST(OrderPackets, TimeStampTextReadsBack) {
+    SpellTimeStamp stamp{0x1235, 0, 1700000000123};
+    EXPECT_EQ(SpellTimeStampText(stamp), "0x1235!1700000000123");
+    SpellTimeStamp back;
+    EXPECT_TRUE(ReadSpellTimeStamp("0x1235!1700000000123", back));
+    EXPECT_EQ(back, stamp);
+    for (const char* bad : {"", "0x12", "!5", "0xzz!5", "0x1!", "0x1!5x"})
+        EXPECT_FALSE(ReadSpellTimeStamp(bad, back)) << bad;
+    EXPECT_EQ(back, stamp);
+}
+
+CSpell* MakeTestCard(CPlayer* owner) {
+    return new TestPotent(901, CSpell::kWorld);
+}
+
+TEST(OrderPackets, SpellsOfUnknownCardsOrWrongCostsAreRefused) {
+    RegisterCard(901, &MakeTestCard);
+    ClientGame g(true);
+    SGameSentry scope(g.game.context);
+    CSpellCost costly;
+    costly.Set(3, 2, 1);
+    struct Case {
+        int number;
+        CSpellCost cost;
+    } cases[] = {{0, {}}, {1097, {}}, {899, {}}, {901, costly}};
+    for (const Case& c : cases) {
+        CSpellPacket packet;
+        packet.number = c.number;
+        packet.targetType = CSpell::kWorld;
+        packet.cost = c.cost;
+        EXPECT_EQ(packet.Resolve(g.orders, 0), EResolve::kRefused) << c.number;
+        EXPECT_FALSE(packet.spell);
+    }
+    // The card's catalogue cost moved to another house fits; other amounts
+    // do not.
+    EXPECT_TRUE(CostFitsCard(CSpellCost(), 901));
+    CSpellCost moved;
+    moved.SetHouse(4);
+    EXPECT_TRUE(CostFitsCard(moved, 901));
+    EXPECT_FALSE(CostFitsCard(costly, 901));
+}
+
+TEST(OrderPackets, DamagedChainsAreNoticed) {
+    bool ok = true;
+    ReadChain<CMoveChain>({"x"}, &ok);
+    EXPECT_FALSE(ok);
+    ReadChain<CMoveChain>({"-1"}, &ok);
+    EXPECT_FALSE(ok);
+    ReadChain<CMoveChain>({std::to_string(BOrderChain::kMaxPackets + 1)}, &ok);
+    EXPECT_FALSE(ok);
+    ReadChain<CSpellChain>({"~5+~", "1", "0*-1*128*1*-1*-1*0*nocost*0x4!1"}, &ok);
+    EXPECT_FALSE(ok);
+    ReadChain<CSpellChain>({"~5+~", "1", "0*-1*128*1*-1*-1*0*-o0s0c0m0i0d0*stamp"}, &ok);
+    EXPECT_FALSE(ok);
+    auto good =
+        ReadChain<CSpellChain>({"~5+~", "1", "0*-1*128*1*-1*-1*0*-o0s0c0m0i0d0*0x4!1"}, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(good->At(0).number, 5);
+}
+
+TEST(OrderBatches, MovesAndTraineesOfBothSides) {
+    ClientGame g(true);
+    SGameSentry scope(g.game.context);
+    CGroup* mine = g.MakeGroup(g.red, g.At(3, 4), {1});
+    CGroup* theirs = g.MakeGroup(g.blue, g.At(8, 7), {1});
+    mine->GetMove()->SetDestination(g.At(3, 5));
+    QVNode<CGroup> moves(mine);
+    CMoveBatch batch(g.orders);
+    auto local = batch.MakeChain(&moves);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(Stored(*local), (std::vector<std::string>{"1", "3*5*3*4"}));
+    auto remote = ReadChain<CMoveChain>({"1", "3*5*3*4"});
+    SBatchResult result = batch.Execute(local.get(), remote.get());
+    EXPECT_EQ(result.refused, 0);
+    ASSERT_TRUE(g.orders.localMoves && g.orders.remoteMoves);
+    EXPECT_EQ(g.orders.localMoves->Values(), std::vector<CGroup*>{mine});
+    EXPECT_EQ(g.orders.remoteMoves->Values(), std::vector<CGroup*>{theirs});
+    EXPECT_EQ(theirs->GetMove()->GetDestination(), g.At(8, 6));
+
+    QVNode<CGroup> none;
+    EXPECT_FALSE(batch.MakeChain(&none));
+    EXPECT_FALSE(CSpellBatch(g.orders).MakeChain(nullptr));
+    EXPECT_FALSE(CTrainBatch(g.orders).MakeChain({}));
+    batch.Execute(nullptr, nullptr);
+    EXPECT_FALSE(g.orders.localMoves || g.orders.remoteMoves);
+}
+
+} // namespace
