@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "carddata/card_data.h"
 #include "foundation/logstream.h"
 #include "foundation/string_list.h"
 #include "foundation/version_info.h"
@@ -15,7 +16,7 @@ namespace {
 ChecksumSource g_checksumSource = nullptr;
 
 int FetchChecksum() {
-    return g_checksumSource ? g_checksumSource() : 0;
+    return g_checksumSource ? g_checksumSource() : GetCardDataManager().Checksum();
 }
 
 void AddLine(QVStringList& list, std::string line) {

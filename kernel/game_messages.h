@@ -74,8 +74,8 @@ private:
 // with the value unchanged otherwise.
 bool ParseGmsgInt(const std::string& text, int& value);
 
-// Where SHasVer_ fetches the card-data checksum (the card data table's);
-// answers the source it replaces. Without one the checksum stays 0.
+// Where SHasVer_ fetches the card-data checksum; answers the source it
+// replaces. Without one it is the card data table's.
 using ChecksumSource = int (*)();
 ChecksumSource SetChecksumSource(ChecksumSource source);
 

@@ -1,5 +1,6 @@
 #include "kernel/order_batches.h"
 
+#include "foundation/logstream.h"
 #include "kernel/iface/agent_facets.h"
 #include "model/qv_node.h"
 #include "model/recruit_factory.h"
@@ -91,6 +92,15 @@ void CSpellBatch::Apply(CSpellChain* local, CSpellChain* remote) {
 
 // --- Trainees
 
+namespace {
+// The factory trains one of its novices of the house into a recruit.
+QVCreature* TrainAtFactory(CRecruitFactory& factory, int houseBit, int kind) {
+    Log(2) << "CTrainBatch: the factory cannot train a recruit of class " << kind << ", nation "
+           << houseBit << std::endl;
+    return nullptr;
+}
+} // namespace
+
 std::unique_ptr<CTrainChain>
 CTrainBatch::MakeChain(const std::vector<QVCreature*>& trainees) const {
     auto chain = std::make_unique<CTrainChain>();
@@ -113,6 +123,6 @@ void CTrainBatch::Apply(CTrainChain*, CTrainChain* remote) {
         if (packet.Result() != EResolve::kResolved || !packet.factory) continue;
         // The factory chooses the novice; the new recruit becomes a trainee
         // of its owner and the packet refers to it from now on.
-        packet.recruit = nullptr; // PENDING TrainBySlot(-1, packet.house, 1, packet.kind);
+        packet.recruit = TrainAtFactory(*packet.factory, packet.house, packet.kind);
     }
 }

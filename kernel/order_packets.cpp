@@ -6,6 +6,8 @@
 
 #include "foundation/string_list.h"
 #include "kernel/iface/agent_facets.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/game_context.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
@@ -68,8 +70,43 @@ bool IsNeighbourOrSame(const CSquare* a, const CSquare* b) {
     return std::abs(pa.x - pb.x) <= 1 && std::abs(pa.y - pb.y) <= 1;
 }
 
-CSpellTarget* PENDING_BindPotentTarget(CSpell*, CSquare*, int, int) {
-    return nullptr;
+// Binds a potent to the target its packet names: the creature at the
+// position in the square's group, the square's group, the square, or the
+// world; null when there is none of the kind asked.
+CSpellTarget* BindPacketTarget(CSpell* spell, CSquare* square, int creatureIndex, int kind) {
+    switch (kind) {
+    case CSpell::kRecruit:
+    case CSpell::kMonster:
+    case CSpell::kMinion: {
+        CGroup* group = square ? square->GetGroup() : nullptr;
+        auto* creatureSpell = dynamic_cast<QVCreatureSpell*>(spell);
+        QVCreature* creature =
+            group && creatureIndex != -1 ? group->CreatureAt(creatureIndex) : nullptr;
+        if (!creature || !creatureSpell) return nullptr;
+        creatureSpell->SetCreature(creature);
+        return creature;
+    }
+    case CSpell::kGroup: {
+        CGroup* group = square ? square->GetGroup() : nullptr;
+        if (!group) return nullptr;
+        spell->SetGroup(group);
+        return group;
+    }
+    case CSpell::kSquare:
+    case CSpell::kTerrain:
+    case CSpell::kStructure:
+        if (!square) return nullptr;
+        spell->SetTarget(square);
+        return square;
+    case CSpell::kWorld: {
+        IFWKernel* kernel = square ? nullptr : GetKernel();
+        CSpellTarget* world = kernel ? kernel->GetWorld() : nullptr;
+        if (world) spell->SetTarget(world);
+        return world;
+    }
+    default:
+        return nullptr;
+    }
 }
 } // namespace
 
@@ -207,7 +244,7 @@ EResolve CSpellPacket::Resolve(IOrderAgent& agent, int side) {
     made->SetSeed(seed);
     made->SetTargetType(targetType);
     CSquare* square = agent.SquareAt(position.x, position.y, side);
-    if (!PENDING_BindPotentTarget(made, square, creatureIndex, targetType))
+    if (!BindPacketTarget(made, square, creatureIndex, targetType))
         return SetResult(EResolve::kResolved);
     made->SetCharge(charge);
     made->SetCost(cost);

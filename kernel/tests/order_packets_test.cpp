@@ -261,3 +261,54 @@ TEST(OrderBatches, MovesAndTraineesOfBothSides) {
 }
 
 } // namespace
+
+namespace {
+
+class TestMinionPotent : public QVCreatureSpell {
+public:
+    explicit TestMinionPotent(CPlayer* owner) : QVCreatureSpell(kAlteration, owner, kMinion) {}
+    int GetNumber() const override { return 902; }
+};
+class TestSquarePotent : public CSpell {
+public:
+    explicit TestSquarePotent(CPlayer* owner) : CSpell(kConjuration, owner, kSquare) {}
+    int GetNumber() const override { return 903; }
+};
+
+TEST(OrderPackets, PotentsAreMadeAfreshForTheirSide) {
+    RegisterCard(902, &MakeSpellOf<TestMinionPotent>);
+    RegisterCard(903, &MakeSpellOf<TestSquarePotent>);
+    ClientGame g(true);
+    SGameSentry scope(g.game.context);
+    CGroup* blueGroup = g.MakeGroup(g.blue, g.At(8, 7), {1, 2});
+    // Blue's view: (3, 4) is the canonical (8, 7).
+    auto chain = ReadChain<CSpellChain>(
+        {"~902+903+903+~", "3", "0*1*3*77*3*4*2*-o0s0c0m0i0d0*0x22!9",
+         "0*-1*16*78*3*4*5*-o0s0c0m0i0d0*0x26!9", "0*-1*16*79*0*0*6*-o0s0c0m0i0d0*0x2a!9"});
+    EXPECT_EQ(chain->ResolveAll(g.orders, 0), 0);
+    CSpell* minion = chain->At(0).spell.get();
+    ASSERT_TRUE(minion);
+    EXPECT_EQ(minion->GetOwner(), &g.blue);
+    EXPECT_EQ(minion->GetCreature(), blueGroup->CreatureAt(1));
+    EXPECT_EQ(minion->GetCharge(), 2);
+    EXPECT_EQ(minion->GetTimeStamp().pointer, 0x22u);
+    CSpell* square = chain->At(1).spell.get();
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->GetTarget(), g.At(8, 7));
+    EXPECT_EQ(square->GetCharge(), 5);
+    // A target that cannot be bound (the corner is off the board): listed,
+    // without the packet's charge, cost and stamp.
+    CSpell* unbound = chain->At(2).spell.get();
+    ASSERT_TRUE(unbound);
+    EXPECT_EQ(unbound->GetTarget(), nullptr);
+    EXPECT_EQ(unbound->GetCharge(), 0);
+    EXPECT_NE(unbound->GetTimeStamp().pointer, 0x2au);
+
+    CSpellBatch batch(g.orders);
+    batch.Apply(nullptr, chain.get());
+    EXPECT_FALSE(g.orders.localSpells);
+    ASSERT_TRUE(g.orders.remoteSpells);
+    EXPECT_EQ(CSpellNode::Count(g.orders.remoteSpells.get()), 3);
+}
+
+} // namespace
