@@ -76,7 +76,7 @@ CGameAgent::~CGameAgent() {
     UnregisterGmsgs();
 }
 
-bool CGameAgent::SubmitOrders(const std::vector<QVCreature*>& trainees, const CSpellNode* potents,
+bool CGameAgent::SubmitOrders(const std::vector<const QVCreature*>& trainees, const CSpellNode* potents,
                               const QVNode<CGroup>* moves, const std::string& nick) {
     int side = nick.empty() ? -1 : 0;
     if (m_store.HasOrders(m_turn, side)) {

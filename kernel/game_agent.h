@@ -60,7 +60,7 @@ public:
     // The local player's orders of the current turn (empty nick), or a
     // computer opponent's (its nick). False, with nothing sent, when that
     // side's orders of the turn were filed already.
-    bool SubmitOrders(const std::vector<QVCreature*>& trainees, const CSpellNode* potents,
+    bool SubmitOrders(const std::vector<const QVCreature*>& trainees, const CSpellNode* potents,
                       const QVNode<CGroup>* moves, const std::string& nick);
 
     int GetTurn() const { return m_turn; }

@@ -102,9 +102,9 @@ QVCreature* TrainAtFactory(CRecruitFactory& factory, int houseBit, int kind) {
 } // namespace
 
 std::unique_ptr<CTrainChain>
-CTrainBatch::MakeChain(const std::vector<QVCreature*>& trainees) const {
+CTrainBatch::MakeChain(const std::vector<const QVCreature*>& trainees) const {
     auto chain = std::make_unique<CTrainChain>();
-    for (QVCreature* recruit : trainees)
+    for (const QVCreature* recruit : trainees)
         if (recruit) chain->Add(std::make_unique<CTrainPacket>(recruit));
     if (chain->IsEmpty()) return nullptr;
     return chain;

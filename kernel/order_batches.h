@@ -54,7 +54,7 @@ public:
 class CTrainBatch : public COrderBatch {
 public:
     using COrderBatch::COrderBatch;
-    std::unique_ptr<CTrainChain> MakeChain(const std::vector<QVCreature*>& trainees) const;
+    std::unique_ptr<CTrainChain> MakeChain(const std::vector<const QVCreature*>& trainees) const;
     SBatchResult Execute(CTrainChain* local, CTrainChain* remote);
     // Only the remote trainees are made: the local ones exist already.
     virtual void Apply(CTrainChain* local, CTrainChain* remote);

@@ -284,16 +284,19 @@ std::string CSpellPacket::Describe() const {
 
 // --- Trainees
 
-CTrainPacket::CTrainPacket(QVCreature* r) : recruit(r) {
+CTrainPacket::CTrainPacket(const QVCreature* r) : recruit(r) {
     if (recruit) Make();
 }
 
 void CTrainPacket::Make() {
-    CGroup* g = recruit->GetGroup();
+    // The kind and the controller pass through the alterations of the
+    // creature's spells, which do not change it.
+    auto* creature = const_cast<QVCreature*>(recruit);
+    CGroup* g = creature->GetGroup();
     position = ViewPositionOf(g ? g->GetSquare() : nullptr);
-    house = recruit->GetHouseBit();
-    kind = recruit->GetKindWord();
-    owner = PlayerIndexOf(recruit->GetController());
+    house = creature->GetHouseBit();
+    kind = creature->GetKindWord();
+    owner = PlayerIndexOf(creature->GetController());
 }
 
 EResolve CTrainPacket::Resolve(IOrderAgent& agent, int side) {

@@ -106,14 +106,15 @@ public:
 
 class CTrainPacket : public IOrderPacket {
 public:
-    explicit CTrainPacket(QVCreature* recruit = nullptr);
+    explicit CTrainPacket(const QVCreature* recruit = nullptr);
     void Make() override;
     EResolve Resolve(IOrderAgent& agent, int side) override;
     bool Read(SListReader& in) override;
     void Store(QVStringList& out) const override;
     std::string Describe() const override;
 
-    QVCreature* recruit;
+    // The trainee it was made from; at execution, the recruit made for it.
+    const QVCreature* recruit;
     CRecruitFactory* factory = nullptr;
     CPoint position{-1, -1};
     int house = 0;

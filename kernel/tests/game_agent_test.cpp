@@ -11,7 +11,7 @@ using qvtest::KernelLog;
 using qvtest::LockstepClient;
 using qvtest::LockstepPair;
 
-const std::vector<QVCreature*> kNoTrainees;
+const std::vector<const QVCreature*> kNoTrainees;
 
 class GameAgent : public testing::Test {
 protected:
