@@ -27,6 +27,6 @@ struct RealmTerrainRecord {
 // resolved before the tables are read).
 const RealmTerrainRecord* RealmTerrain(int realm);
 
-// Subtracts the weights in kind order from the roll (1..99) until it is 0 or
+// Subtracts the weights in kind order from the roll (1..100) until it is 0 or
 // less and answers that kind; -1 when the roll outlasts every weight.
 int PickTerrainByWeights(const TerrainWeightTable& table, int roll);

@@ -72,6 +72,8 @@ public:
     int DistanceTo(const CSquare* other) const;
     int DistanceSquaredTo(const CSquare* other) const;
     CRandomTerrain* GetTerrainChoice() const { return m_terrainChoice.get(); }
+    // The board the square is a cell of; none for a square of no board.
+    CSquareArray* OwningBoard() const { return m_board; }
 
     // --- Groups.
     CGroup* GetGroup() const { return m_groups.empty() ? nullptr : m_groups.front(); }

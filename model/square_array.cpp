@@ -14,6 +14,7 @@
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/vocabulary.h"
+#include "spells/spell.h"
 
 namespace {
 
@@ -101,6 +102,10 @@ int CSquareArray::InvalidateQuorvels() const {
         if (IFWUI* ui = GetGameUI()) ui->Update();
         return true;
     });
+}
+
+void CSquareArray::KeepTerrainSpell(CSpell* spell) {
+    if (spell) m_terrainSpells.emplace_back(spell);
 }
 
 void CSquareArray::AssignTerrainZones(int realm) {

@@ -11,12 +11,14 @@
 
 #include "foundation/archive.h"
 #include "foundation/geometry.h"
+#include "foundation/ref_ptr.h"
 #include "model/qv_node.h"
 
 class CSquare;
 class CGroup;
 class CPlayer;
 class CRecruitFactory;
+class CSpell;
 
 class CSquareArray : public XQ::CObject {
 public:
@@ -58,8 +60,14 @@ public:
     // Gives every square's terrain-choice record the realm's table for its zone.
     void AssignTerrainZones(int realm);
 
+    // The terrain spells the board generation cast, held while the board lives.
+    void KeepTerrainSpell(CSpell* spell);
+    std::size_t CountTerrainSpells() const { return m_terrainSpells.size(); }
+
 private:
     std::unique_ptr<CSquare[]> m_squares;
+    // Declared after the squares so that it is released before them.
+    std::vector<XQ::TRefPtr<CSpell>> m_terrainSpells;
     int m_scenario = -1;
 };
 
