@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "carddata/info_request.h"
 #include "server/server_store.h"
 
 namespace qvserver {
@@ -68,24 +69,7 @@ WebSite::WebSite(SiteConfig config, ServerStore& store)
     : m_config(std::move(config)), m_store(store) {}
 
 std::string WebSite::LoggableTarget(const HttpRequest& request) {
-    std::size_t q = request.target.find('?');
-    if (q == std::string::npos) return request.target;
-    std::string out = request.target.substr(0, q + 1);
-    std::string query = request.target.substr(q + 1);
-    bool first = true;
-    std::size_t start = 0;
-    while (start <= query.size()) {
-        std::size_t end = query.find('&', start);
-        if (end == std::string::npos) end = query.size();
-        std::string item = query.substr(start, end - start);
-        if (!item.empty() && item.rfind("pass=", 0) != 0 && item != "pass") {
-            if (!first) out += '&';
-            out += item;
-            first = false;
-        }
-        start = end + 1;
-    }
-    return out;
+    return XQ::CSessionInfoRequest::LoggableUrl(request.target);
 }
 
 HttpResponse WebSite::Handle(const HttpRequest& request) const {
