@@ -222,4 +222,14 @@ void JBillboard::PostTo(IParseBillboard& parser, const std::string& title,
     for (const auto& [key, value] : lines) parser.ParsePair(key, value);
 }
 
+bool JBillboard::IsShown(char letter) {
+    if (letter == 0) return false;
+    std::string hidden = SRegistry(nullptr, "Debug", 2).QueryString("ShowBillboard", "");
+    return hidden.find(letter) == std::string::npos;
+}
+
+void JBillboard::ShowErrorBillboard(IParseBillboard& parser, const std::string& text) {
+    parser.ParsePair("Error", text);
+}
+
 } // namespace XQ

@@ -90,6 +90,11 @@ struct JBillboard {
     // (title, "") first when the title is not empty, then each pair in order.
     static void PostTo(IParseBillboard& parser, const std::string& title,
                        const std::vector<std::pair<std::string, std::string>>& lines);
+    // Whether the board of that letter is listed: never for letter 0, else
+    // unless the Debug text ShowBillboard holds the letter.
+    static bool IsShown(char letter);
+    // The line ("Error", text).
+    static void ShowErrorBillboard(IParseBillboard& parser, const std::string& text);
 };
 
 } // namespace XQ

@@ -1,0 +1,164 @@
+#include "kernel/iface/chat_dispatch.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/logstream.h"
+#include "foundation/word_map.h"
+
+namespace XQ {
+
+namespace {
+
+// Never on line: the dispatcher before a chat connection exists.
+class COfflineChat final : public IChatDispatch {
+public:
+    bool IsOnline() const override { return false; }
+    const std::string& OwnNick() const override { return m_nick; }
+    bool JoinGameChannel(const std::string&) override { return false; }
+    bool RejoinGameChannel() override { return false; }
+    bool SendRaw(const std::string&) override { return false; }
+    int RegisterServ(int, IrcHandler) override { return 0; }
+    int RegisterNick(const std::string&, IrcHandler) override { return 0; }
+    void Unregister(int) override {}
+
+private:
+    std::string m_nick;
+};
+
+IChatDispatch*& Installed() {
+    static IChatDispatch* installed = nullptr;
+    return installed;
+}
+
+std::string FirstWord(const std::string& text, std::size_t& at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    std::size_t start = at;
+    while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    return text.substr(start, at - start);
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::string CIrcMessage::Channel() const {
+    return params.empty() ? trailing : params.front();
+}
+
+bool IChatDispatch::SendPrivMsg(const std::string& target, const std::string& keyword,
+                                const std::string& arguments) {
+    return SendRaw("PRIVMSG " + target + " :" + keyword + "_" + arguments);
+}
+
+IChatDispatch& GetChatDispatch() {
+    static COfflineChat offline;
+    return Installed() ? *Installed() : offline;
+}
+
+void SetChatDispatch(IChatDispatch* dispatch) {
+    Installed() = dispatch;
+}
+
+std::string StripLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+bool CChatDispatchBase::JoinGameChannel(const std::string& channel) {
+    if (!m_online) return false;
+    std::string name = StripLineBreaks(channel);
+    if (name.empty()) return false;
+    if (!Transmit(name[0] == '#' ? "JOIN " + name : "JOIN #" + name)) return false;
+    m_channel = name;
+    OnGameChannel(m_channel);
+    return true;
+}
+
+bool CChatDispatchBase::RejoinGameChannel() {
+    if (!m_online || m_channel.empty()) return false;
+    return Transmit(m_channel[0] == '#' ? "JOIN " + m_channel : "JOIN #" + m_channel);
+}
+
+bool CChatDispatchBase::SendRaw(const std::string& line) {
+    return m_online && Transmit(StripLineBreaks(line));
+}
+
+int CChatDispatchBase::RegisterServ(int numeric, IrcHandler handler) {
+    m_entries.push_back({++m_nextToken, true, numeric, {}, std::move(handler)});
+    return m_nextToken;
+}
+
+int CChatDispatchBase::RegisterNick(const std::string& command, IrcHandler handler) {
+    m_entries.push_back({++m_nextToken, false, 0, command, std::move(handler)});
+    return m_nextToken;
+}
+
+void CChatDispatchBase::Unregister(int token) {
+    std::erase_if(m_entries, [token](const SEntry& e) { return e.token == token; });
+}
+
+void CChatDispatchBase::Route(const CIrcMessage& message) {
+    // Copies: a handler may register or unregister while the line is routed.
+    std::vector<std::pair<int, IrcHandler>> matching;
+    bool fromServer = message.nick.empty();
+    for (const SEntry& e : m_entries) {
+        bool match = fromServer ? e.numeric && e.number == message.numeric
+                                : !e.numeric && e.command == message.command;
+        if (match) matching.emplace_back(e.token, e.handler);
+    }
+    for (auto& [token, handler] : matching) {
+        bool stillThere = std::any_of(m_entries.begin(), m_entries.end(),
+                                      [t = token](const SEntry& e) { return e.token == t; });
+        if (stillThere && handler) handler(message);
+    }
+}
+
+CChatRegistrations::CChatRegistrations(IChatDispatch* dispatch)
+    : m_dispatch(dispatch ? dispatch : &GetChatDispatch()) {}
+
+CChatRegistrations::~CChatRegistrations() {
+    for (int token : m_tokens) m_dispatch->Unregister(token);
+}
+
+void CChatRegistrations::Serv(int numeric, IrcHandler handler) {
+    m_tokens.push_back(m_dispatch->RegisterServ(numeric, std::move(handler)));
+}
+
+void CChatRegistrations::Nick(const std::string& command, IrcHandler handler) {
+    m_tokens.push_back(m_dispatch->RegisterNick(command, std::move(handler)));
+}
+
+std::string SendServerCommand(const std::string& text, int rights) {
+    std::size_t at = 0;
+    std::string first = FirstWord(text, at);
+    std::string second = FirstWord(text, at);
+    bool privileged = rights == 0 || (rights & (2 | 8)) != 0;
+    if (!privileged && EqualNoCase(first, "#talk") && !second.empty() && second[0] == '#')
+        return "Permission denied.";
+    // The game server's channel.
+    if (!GetChatDispatch().SendPrivMsg("#Quorvel", "", GetPlusSpaceCodec().Apply(text)))
+        return "Send failed!";
+    return {};
+}
+
+std::pair<std::string, std::string> FormatChatLine(const std::string& sender,
+                                                   const std::string& text) {
+    if (text.compare(0, 2, "/e") == 0) return {sender + text.substr(2), {}};
+    if (text.size() >= 2) {
+        std::string code = text.substr(0, 2);
+        std::string meaning = GetChatEmoteMap().Apply(code);
+        if (meaning != code) return {sender + " " + meaning, text.substr(2)};
+    }
+    return {sender, text};
+}
+
+} // namespace XQ
