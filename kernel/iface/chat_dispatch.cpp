@@ -10,20 +10,14 @@ namespace XQ {
 
 namespace {
 
-// Never on line: the dispatcher before a chat connection exists.
-class COfflineChat final : public IChatDispatch {
+// Never on line: the dispatcher before a chat connection exists, which
+// still routes lines delivered locally.
+class CLocalChat final : public CChatDispatchBase {
 public:
-    bool IsOnline() const override { return false; }
-    const std::string& OwnNick() const override { return m_nick; }
-    bool JoinGameChannel(const std::string&) override { return false; }
-    bool RejoinGameChannel() override { return false; }
-    bool SendRaw(const std::string&) override { return false; }
-    int RegisterServ(int, IrcHandler) override { return 0; }
-    int RegisterNick(const std::string&, IrcHandler) override { return 0; }
-    void Unregister(int) override {}
+    CLocalChat() { SetOnline(false); }
 
-private:
-    std::string m_nick;
+protected:
+    bool Transmit(const std::string&) override { return false; }
 };
 
 IChatDispatch*& Installed() {
@@ -47,6 +41,38 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
+CIrcMessage ParseIrcLine(const std::string& line) {
+    CIrcMessage m;
+    std::size_t at = 0;
+    auto word = [&] {
+        std::size_t start = at;
+        at = line.find(' ', at);
+        if (at == std::string::npos) at = line.size();
+        std::string w = line.substr(start, at - start);
+        while (at < line.size() && line[at] == ' ') ++at;
+        return w;
+    };
+    if (!line.empty() && line[0] == ':') {
+        ++at;
+        std::string prefix = word();
+        std::size_t bang = prefix.find('!');
+        if (bang != std::string::npos) m.nick = prefix.substr(0, bang);
+    }
+    m.command = word();
+    if (m.command.size() == 3 && std::all_of(m.command.begin(), m.command.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        m.numeric = std::stoi(m.command);
+    while (at < line.size()) {
+        if (line[at] == ':') {
+            m.trailing = line.substr(at + 1);
+            break;
+        }
+        m.params.push_back(word());
+    }
+    return m;
+}
+
 std::string CIrcMessage::Channel() const {
     return params.empty() ? trailing : params.front();
 }
@@ -57,8 +83,8 @@ bool IChatDispatch::SendPrivMsg(const std::string& target, const std::string& ke
 }
 
 IChatDispatch& GetChatDispatch() {
-    static COfflineChat offline;
-    return Installed() ? *Installed() : offline;
+    static CLocalChat local;
+    return Installed() ? *Installed() : local;
 }
 
 void SetChatDispatch(IChatDispatch* dispatch) {
@@ -120,6 +146,12 @@ void CChatDispatchBase::Route(const CIrcMessage& message) {
                                       [t = token](const SEntry& e) { return e.token == t; });
         if (stillThere && handler) handler(message);
     }
+}
+
+void CChatDispatchBase::DeliverAs(const std::string& nick, const std::string& line) {
+    CIrcMessage m = ParseIrcLine(":" + nick + "!" + nick + "@somewhere " + StripLineBreaks(line));
+    Log(6) << "IRC: delivered as from " << nick << ": " << line << std::endl;
+    Route(m);
 }
 
 CChatRegistrations::CChatRegistrations(IChatDispatch* dispatch)

@@ -28,6 +28,11 @@ struct CIrcMessage {
 
 using IrcHandler = std::function<void(const CIrcMessage&)>;
 
+// Parses a chat-server line: [":" prefix " "] command {" " param} [" :" trailing].
+// A prefix with "!" names a nick (nick "!" user "@" host); any other prefix
+// is the server's. A three-digit command is a numeric reply.
+CIrcMessage ParseIrcLine(const std::string& line);
+
 class IChatDispatch {
 public:
     virtual ~IChatDispatch() = default;
@@ -37,6 +42,8 @@ public:
     // Sends the JOIN of the channel; when it went out the channel becomes
     // the game channel (shared with the game-message side) and true.
     virtual bool JoinGameChannel(const std::string& channel) = 0;
+    // The game channel joined last; empty before.
+    virtual const std::string& GameChannel() const = 0;
     // Sends the JOIN of the stored game channel again; whether it went out.
     virtual bool RejoinGameChannel() = 0;
     // Clears the chat source's option flag before a game channel is joined.
@@ -56,10 +63,15 @@ public:
 
     // Tells the reconnection agent that the game channel is back.
     virtual void GameChannelBack() {}
+
+    // Routes a raw line (without prefix) as if that nick had sent it; no
+    // line is sent. A game against the computer has its opponent's JOIN
+    // arrive this way.
+    virtual void DeliverAs(const std::string& nick, const std::string& line) = 0;
 };
 
-// The chat dispatcher in use: the installed one, else one that is never on
-// line (every send fails, nothing is routed).
+// The chat dispatcher in use: the installed one, else a local one that is
+// never on line (every send fails) but routes what is delivered locally.
 IChatDispatch& GetChatDispatch();
 void SetChatDispatch(IChatDispatch* dispatch);
 
@@ -71,7 +83,7 @@ public:
     void SetOnline(bool online) { m_online = online; }
     const std::string& OwnNick() const override { return m_nick; }
     void SetOwnNick(std::string nick) { m_nick = std::move(nick); }
-    const std::string& GameChannel() const { return m_channel; }
+    const std::string& GameChannel() const override { return m_channel; }
 
     bool JoinGameChannel(const std::string& channel) override;
     bool RejoinGameChannel() override;
@@ -83,6 +95,7 @@ public:
     // A line from the server (empty nick: by numeric) or from a nick (by
     // command); lines nobody registered for are dropped.
     void Route(const CIrcMessage& message);
+    void DeliverAs(const std::string& nick, const std::string& line) override;
 
 protected:
     // Sends one line (without line end); whether it went out.

@@ -1,0 +1,330 @@
+#include "kernel/chat_agent.h"
+
+#include <cctype>
+#include <ctime>
+#include <sstream>
+
+#include "foundation/message_dictionary.h"
+#include "foundation/name_tables.h"
+#include "foundation/squawk.h"
+#include "foundation/system_helpers.h"
+#include "foundation/word_map.h"
+#include "kernel/game_messages.h"
+#include "kernel/iface/agent_facets.h"
+
+namespace {
+
+const XQ::SDispRegGmsg kChatAgentRegs[] = {
+    {kGmsgRedInit, XQ::AsGmsgHandler(&CMageChatAgent::OnRedInit)},
+    {kGmsgBlueInit, XQ::AsGmsgHandler(&CMageChatAgent::OnBlueInit)},
+    {kGmsgReady, XQ::AsGmsgHandler(&CMageChatAgent::OnReady)},
+    {kGmsgScry, XQ::AsGmsgHandler(&CMageChatAgent::OnScry)},
+    {kGmsgChat, XQ::AsGmsgHandler(&CMageChatAgent::OnChat)},
+};
+
+// The game message that tells the opponent the game channel is back.
+constexpr int kGmsgChannelBack = 992;
+
+bool SameNick(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::int64_t SecondsNow() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// The box that tells both players' values and who is to act: for a
+// version, the player with the lower one; for a checksum, nobody by name.
+void ShowIncompatibility(const SVerMismatch& m, const std::string& ownName,
+                         const std::string& otherName) {
+    std::string title = m.noun + " Incompatibility Error";
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    std::ostringstream body;
+    body << ownName << "'s " << m.noun << " is not compatible with " << otherName << "'s " << m.noun
+         << ".";
+    const bool differ = m.own != m.other;
+    if (differ) {
+        body << "\r\n" << m.own << ": " << ownName << "'s " << m.noun << ".";
+        body << "\r\n" << m.other << ": " << otherName << "'s " << m.noun << ".";
+    }
+    if (m.hint == '<' && differ)
+        body << "\r\n" << (m.own < m.other ? ownName : otherName) << ", please";
+    else
+        body << "\r\nPlease";
+    body << " " << LookupMessage("Incompatibility_" + m.noun);
+    KZ::SSquawktLogSentry(1, title, MB_ICONERROR) << body.str();
+}
+
+} // namespace
+
+CMageChatAgent::CMageChatAgent(IChatAgent& owner, XQ::IDispatcher* dispatcher,
+                               XQ::IChatDispatch* chat)
+    : XQ::CLogNoun("chat agent"), XQ::JDispAgent(dispatcher), m_owner(owner),
+      m_chat(chat ? *chat : XQ::GetChatDispatch()), m_billboard(*this), m_gameCommands(*this),
+      m_now(&SecondsNow), m_close(&CloseMainWindow), m_regs(&m_chat) {
+    m_notices = std::make_unique<XQ::CParseNotice>(*this, &m_chat);
+    RegisterGmsgs(kChatAgentRegs);
+    m_regs.Serv(353, [this](const XQ::CIrcMessage& m) { OnNames(m); });
+    m_regs.Serv(1, [this](const XQ::CIrcMessage& m) { OnWelcome(m); });
+    m_regs.Nick("JOIN", [this](const XQ::CIrcMessage& m) { OnJoin(m); });
+    m_regs.Nick("PART", [this](const XQ::CIrcMessage& m) { OnLeave(m); });
+    m_regs.Nick("QUIT", [this](const XQ::CIrcMessage& m) { OnLeave(m); });
+}
+
+CMageChatAgent::~CMageChatAgent() = default;
+
+std::string CMageChatAgent::StateText() const {
+    std::string text;
+    text += Has(kReady) ? 'R' : '-';
+    text += Has(kInited) ? 'I' : '-';
+    text += Has(kPeeped) ? 'P' : '-';
+    text += Has(kJoined) ? 'J' : '-';
+    return text;
+}
+
+void CMageChatAgent::PrepareScry(const std::string& name, const std::string& deckText) {
+    auto scry = std::make_unique<QVStringList>();
+    WriteMsg(*scry, SScryMsg{name, deckText});
+    m_scry = std::move(scry);
+}
+
+void CMageChatAgent::PrepareRedInit(const std::string& name, int house) {
+    LogLine(6, "CHATAGENT: We are the Red player, so we peep.");
+    auto init = std::make_unique<SMsgRedInit_>();
+    init->name = name;
+    init->house = house;
+    m_redInit = std::move(init);
+}
+
+bool CMageChatAgent::JoinGameChannel(const std::string& channel) {
+    if (!m_chat.IsOnline()) {
+        KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("ChatDispDisco");
+        return false;
+    }
+    m_chat.ClearSourceOption();
+    if (!m_chat.JoinGameChannel(channel)) return false;
+    MarkJoined();
+    return true;
+}
+
+void CMageChatAgent::MarkJoined() {
+    LogLine(6, "CHATAGENT: Joined");
+    m_state |= kJoined;
+}
+
+bool CMageChatAgent::InGameChannel(const std::string& channel) const {
+    // Without a channel of its own (a game against the computer) every
+    // line counts; otherwise only the game channel's.
+    const std::string& game = m_chat.GameChannel();
+    return game.empty() || channel.empty() || SameNick(channel, game);
+}
+
+void CMageChatAgent::OnNames(const XQ::CIrcMessage& message) {
+    // "353" own "=" channel ":" nicks, operators and voiced with a mark.
+    std::string channel = message.params.size() >= 3 ? message.params[2] : "";
+    if (!InGameChannel(channel)) return;
+    std::istringstream names(message.trailing);
+    std::string nick;
+    while (names >> nick) {
+        if (nick[0] == '@' || nick[0] == '+') nick.erase(0, 1);
+        Log(5) << "CHATAGENT: " << nick << " in channel" << std::endl;
+        OnArrival(nick);
+    }
+}
+
+void CMageChatAgent::OnJoin(const XQ::CIrcMessage& message) {
+    if (!InGameChannel(message.Channel())) return;
+    Log(5) << "CHATAGENT: " << message.nick << " joined channel" << std::endl;
+    OnArrival(message.nick);
+}
+
+void CMageChatAgent::OnArrival(const std::string& nick) {
+    if (!m_owner.IsLocalRed()) return;
+    if (!SameNick(nick, m_owner.OpponentName())) return;
+    // The first sighting alone counts.
+    if (++m_joinCount != 1) return;
+    if (!m_redInit) {
+        LogLine(1, "CHATAGENT: Red received JOIN before setting red init!");
+        return;
+    }
+    QVStringList message;
+    WriteMsg(message, *m_redInit);
+    Dispatcher().SendGame(message, XQ::kSendAndDeliver);
+}
+
+void CMageChatAgent::OnRedInit(const QVStringList& message, int from) {
+    if (!Has(kJoined)) {
+        if (Has(kPeeped | kInited))
+            LogLine(3, "CHATAGENT: Got red init after handshake completed. This is probably a bot "
+                       "or sysop joining the channel.");
+        else
+            LogLine(1, "CHATAGENT: Got red init before joining!");
+        return;
+    }
+    if (m_owner.IsDeckEmpty()) {
+        LogLine(2, "CHATAGENT: ****GLITCH: Got peep while deck empty!");
+        return;
+    }
+    if (Has(kPeeped)) {
+        LogLine(6, "CHATAGENT: Got redundant peep");
+        return;
+    }
+    SMsgRedInit_ red;
+    SListReader in(message);
+    ReadMsg(in, red);
+    Log(6) << "CHATAGENT: Got " << MessageScopeName(from) << " " << red.Describe() << std::endl;
+    m_owner.SetPlayer(0, red.name, red.house);
+    if (from == -1) {
+        LogLine(6, "CHATAGENT: Got local peep");
+        m_state |= kPeeped;
+        return;
+    }
+    // The blue machine answers with its init and the game seed; its own
+    // copy comes back at once, before the check below sets bit P.
+    ShowLine(red.Greeting(), "", 3);
+    SMsgBlueInit_ blue = SMsgBlueInit_::ForSending(m_now());
+    blue.name = m_owner.LoginName();
+    blue.house = m_owner.LocalHouse();
+    Log(6) << "CHATAGENT: Sending " << blue.Describe() << std::endl;
+    QVStringList reply;
+    WriteMsg(reply, blue);
+    Dispatcher().SendGame(reply, XQ::kSendAndDeliver);
+    if (!CheckCompatible(blue, red)) return;
+    m_state |= kPeeped;
+    // The ready may have come first: then nothing else would commence.
+    if (Has(kPeeped | kInited | kReady)) Commence();
+}
+
+void CMageChatAgent::OnBlueInit(const QVStringList& message, int from) {
+    if (!Has(kJoined)) {
+        LogLine(1, "CHATAGENT: Got init before joining!");
+        return;
+    }
+    SMsgBlueInit_ blue;
+    SListReader in(message);
+    ReadMsg(in, blue);
+    Log(6) << "CHATAGENT: Got " << MessageScopeName(from) << " " << blue.Describe() << std::endl;
+    m_owner.SetPlayer(1, blue.name, blue.house);
+    m_seed = blue.seed;
+    if (from == 0) {
+        ShowLine(blue.Greeting(), "", 3);
+        if (m_redInit && !CheckCompatible(*m_redInit, blue)) return;
+    }
+    m_state |= kInited;
+    if (Has(kPeeped | kInited | kReady))
+        Commence();
+    else
+        StartTimer();
+}
+
+void CMageChatAgent::OnReady(const QVStringList&, int) {
+    LogLine(6, "Got ready msg");
+    m_state |= kReady;
+    ShowLine("Starting game", "", 3);
+    if (m_scry) Dispatcher().SendGameTo(*m_scry, XQ::GameServerNick(), XQ::kSendOnly);
+    if (Has(kPeeped | kInited | kReady)) Commence();
+}
+
+void CMageChatAgent::OnScry(const QVStringList&, int) {
+    LogLine(6, "Got scry msg");
+}
+
+void CMageChatAgent::Commence() {
+    if (m_seed == 0) return;
+    // Once commenced (bit J clear) a repeated ready or init starts nothing.
+    if (!Has(kJoined)) return;
+    m_state &= ~kJoined;
+    LogLine(6, "CHATAGENT: Commencing game");
+    m_owner.KillTimer(kStartTimerId);
+    m_owner.StartGame(m_seed);
+}
+
+bool CMageChatAgent::CheckCompatible(SMsgInit_& own, SMsgInit_& other) {
+    if (own.IsCompatible(other)) return true;
+    m_state |= kMismatch;
+    SVerMismatch mismatch = own.Compare(other);
+    ShowIncompatibility(mismatch, m_owner.LoginName(), other.name);
+    m_owner.KillTimer(kStartTimerId);
+    m_owner.Exit();
+    return false;
+}
+
+void CMageChatAgent::StartTimer() {
+    m_owner.SetTimer(kStartTimerId, kStartSeconds, [this](int) { OnStartTimeout(); });
+}
+
+void CMageChatAgent::OnStartTimeout() {
+    m_owner.KillTimer(kStartTimerId);
+    m_chat.SendRaw("PRIVMSG #LaunchErr : Game start failure: " + m_owner.PlayDataText() +
+                   ", ChatAgent state: " + StateText());
+    { KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("GameTimedOut"); }
+    m_owner.Exit();
+}
+
+void CMageChatAgent::OnLeave(const XQ::CIrcMessage& message) {
+    if (message.command == "PART" && !InGameChannel(message.Channel())) return;
+    Log(5) << "CHATAGENT: " << message.nick << " left channel" << std::endl;
+    // After a mismatch both players leave; that is no departure.
+    if (Has(kMismatch)) return;
+    if (SameNick(message.nick, m_owner.OpponentName())) m_owner.OnOpponentLeft();
+}
+
+void CMageChatAgent::OnWelcome(const XQ::CIrcMessage&) {
+    if (!m_chat.RejoinGameChannel()) return;
+    QVStringList back;
+    back.SetGmsgType(kGmsgChannelBack);
+    Dispatcher().SendGame(back, XQ::kSendOnly);
+    m_chat.GameChannelBack();
+}
+
+void CMageChatAgent::SendChat(const std::string& name, const std::string& text, int kind) {
+    if (m_billboard.TryCommand(text)) return;
+    if (m_gameCommands.Parse(text)) return;
+    // Line breaks would cut the message's line on the wire.
+    QVStringList message;
+    WriteMsg(message, SChatLine{XQ::StripLineBreaks(name), XQ::StripLineBreaks(text), kind});
+    Dispatcher().SendGame(message, XQ::kSendOnly);
+}
+
+void CMageChatAgent::OnChat(const QVStringList& message, int) {
+    // Received chat is only shown: never taken as a command.
+    SChatLine line;
+    SListReader in(message);
+    ReadMsg(in, line);
+    ShowLine(line.name, line.text, line.kind);
+}
+
+void CMageChatAgent::ShowLine(const std::string& name, const std::string& text, int kind) {
+    auto [speaker, said] = XQ::FormatChatLine(name, GetChatWordFilter().Apply(text));
+    m_owner.ShowChatLine(speaker, said, kind);
+}
+
+void CMageChatAgent::ParsePair(const std::string& title, const std::string& text) {
+    ShowLine(title, text, 3);
+}
+
+void CMageChatAgent::LeaveGame() {
+    m_owner.Exit();
+}
+
+void CMageChatAgent::CloseProgram() {
+    if (m_close) m_close();
+}
+
+void CMageChatAgent::ListCommands() {
+    // The chat client's test commands are not part of the game; its own follow.
+    m_gameCommands.PostListing();
+}
+
+int CMageChatAgent::Rights() {
+    return m_owner.Rights();
+}
+
+void CMageChatAgent::AddCards(const std::string& prefix, int count) {
+    m_owner.AddCardsToDeck(prefix, count);
+}

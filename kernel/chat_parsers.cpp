@@ -1,0 +1,85 @@
+#include "kernel/chat_parsers.h"
+
+#include <sstream>
+
+#include "foundation/version_info.h"
+#include "foundation/word_map.h"
+#include "platform/message_box.h"
+
+namespace XQ {
+
+namespace {
+std::string TrimBlanks(const std::string& s) {
+    std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+} // namespace
+
+bool CParseBillboard::TryCommand(const std::string& text) {
+    if (text != "#?") return false;
+    m_sink.ListCommands();
+    return true;
+}
+
+CParseNotice::CParseNotice(IParseNotice& sink, IChatDispatch* dispatch)
+    : CLogNoun("parse notice"), m_sink(sink), m_regs(dispatch) {
+    m_regs.Nick("NOTICE", [this](const CIrcMessage& m) { OnNotice(m); });
+    m_regs.Nick("KILL", [this](const CIrcMessage& m) { OnKill(m); });
+    m_regs.Serv(0, [this](const CIrcMessage& m) {
+        if (m.command == "NOTICE") OnNotice(m);
+        if (m.command == "KILL") OnKill(m);
+    });
+}
+
+void CParseNotice::OnNotice(const CIrcMessage& message) {
+    // Only the server speaks with authority.
+    if (!message.nick.empty()) {
+        Log(4) << "Notice from " << message.nick << " ignored" << std::endl;
+        return;
+    }
+    const std::string& body = message.trailing;
+    std::size_t star = body.find('*');
+    std::string text = GetNoticeCodec().ApplyReverse(body.substr(0, star));
+    int kind = 0;
+    if (star != std::string::npos) {
+        std::istringstream in(body.substr(star + 1));
+        if (!(in >> kind)) kind = 0;
+    }
+    Act(kind, text);
+}
+
+void CParseNotice::OnKill(const CIrcMessage& message) {
+    if (!message.nick.empty()) return;
+    Act(3, "This copy of " + GetProductName() + " has been killed by a QUORVEL mag.");
+}
+
+void CParseNotice::Act(int kind, const std::string& text) {
+    auto titled = [&] {
+        std::size_t colon = text.find(':');
+        std::string title = TrimBlanks(colon == std::string::npos ? text : text.substr(0, colon));
+        std::string body = colon == std::string::npos ? "" : TrimBlanks(text.substr(colon + 1));
+        if (!title.empty()) m_sink.ParsePair(title, body);
+        qvplatform::MessageBox(text, "", MB_OK);
+    };
+    switch (kind) {
+    case 0:
+        m_sink.ParsePair(GetCompanyName() + " HQ", text);
+        break;
+    case 1:
+        titled();
+        break;
+    case 2:
+        m_sink.LeaveGame();
+        qvplatform::MessageBox(text, "", MB_OK);
+        break;
+    case 3:
+        titled();
+        m_sink.CloseProgram();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace XQ
