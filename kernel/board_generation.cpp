@@ -12,23 +12,32 @@
 #include "model/square.h"
 #include "model/square_array.h"
 
-namespace {
-
-// The structures of a new board; towns start neutral.
-void PlaceTownOn(CSquare* square, int /*playerIndex*/) {
-    if (!square) return;
-    square->SetStructure(std::make_unique<CRecruitFactory>(square, CRecruitFactory::kTown));
-}
-
-void PlaceQuorvelOn(CSquare* square, int playerIndex) {
+void PlaceBoardTown(CSquare* square, int playerIndex) {
     if (!square) return;
     IFWKernel* kernel = GetKernel();
     CPlayer* player = kernel ? kernel->GetPlayer(playerIndex) : nullptr;
-    square->SetStructure(std::make_unique<CRecruitFactory>(square, CRecruitFactory::kQuorvel));
+    auto town = std::make_unique<CRecruitFactory>(square, CRecruitFactory::kTown);
+    CRecruitFactory* placed = town.get();
+    square->SetStructure(std::move(town));
+    if (player && playerIndex != 2) placed->ChangeOwner(player, false);
+}
+
+void PlaceBoardQuorvel(CSquare* square, int playerIndex) {
+    if (!square) return;
+    IFWKernel* kernel = GetKernel();
+    CPlayer* player = kernel ? kernel->GetPlayer(playerIndex) : nullptr;
+    auto keep = std::make_unique<CRecruitFactory>(square, CRecruitFactory::kQuorvel);
+    CRecruitFactory* placed = keep.get();
+    square->SetStructure(std::move(keep));
+    if (player) placed->ChangeOwner(player, false);
     square->MarkKeepParts(player);
 }
 
-} // namespace
+void AddBoardNovices(CSquare* square, int count) {
+    // The plain structure keeps no novices; the recruiting structures do.
+    (void)square;
+    (void)count;
+}
 
 void CreateTerrainRandomizer(std::uint32_t seed) {
     if (CGameContext* game = GameFor("CreateTerrainRandomizer")) game->CreateSharedRandomizer(seed);
@@ -88,8 +97,8 @@ std::vector<CSquare*> SquareListToVector(const QVNode<CSquare>* list) {
 void PlaceTownPair(CPoint position, bool /*localIsFirst*/, CSquareArray& board, int options) {
     // Canonical positions: the other client turns the same squares for its
     // view only, so no turn is needed here.
-    PlaceTownOn(board.SquareAtIfOwned(position), 2);
-    PlaceTownOn(board.SquareAtIfOwned(MirrorFunctionFor(options)(position)), 2);
+    PlaceBoardTown(board.SquareAtIfOwned(position), 2);
+    PlaceBoardTown(board.SquareAtIfOwned(MirrorFunctionFor(options)(position)), 2);
 }
 
 void PlaceStructures(bool localIsFirst, CSquareArray& board, int townCount, int options) {
@@ -101,11 +110,11 @@ void PlaceStructures(bool localIsFirst, CSquareArray& board, int townCount, int 
     if (townCount % 2 == 1) {
         CPoint centre(5, 6);
         if (!mirrored && SharedRandom(2) == 0) centre = CPoint(6, 5);
-        PlaceTownOn(board.SquareAtIfOwned(centre), 2);
+        PlaceBoardTown(board.SquareAtIfOwned(centre), 2);
     }
     LogKernelRecord(SKioBoardQuorvels());
-    PlaceQuorvelOn(board.SquareAtIfOwned({8, 9}), 0);
-    PlaceQuorvelOn(board.SquareAtIfOwned(mirrored ? CPoint(2, 3) : CPoint(3, 2)), 1);
+    PlaceBoardQuorvel(board.SquareAtIfOwned({8, 9}), 0);
+    PlaceBoardQuorvel(board.SquareAtIfOwned(mirrored ? CPoint(2, 3) : CPoint(3, 2)), 1);
 }
 
 void CastBoardTerrain(CSquareArray& board, int options) {

@@ -44,6 +44,12 @@ MirrorFunction MirrorFunctionFor(int options);
 // The squares of a square list, in list order.
 std::vector<CSquare*> SquareListToVector(const QVNode<CSquare>* list);
 
+// The structures of a new board: a town or a player's Quorvel (0 red,
+// 1 blue, 2 neutral), and novices waiting in a structure.
+void PlaceBoardTown(CSquare* square, int playerIndex);
+void PlaceBoardQuorvel(CSquare* square, int playerIndex);
+void AddBoardNovices(CSquare* square, int count);
+
 // A neutral town on the square at the position and on its image.
 void PlaceTownPair(CPoint position, bool localIsFirst, CSquareArray& board, int options);
 // The towns (pairs and an odd centre town), then the Quorvels of the first

@@ -33,6 +33,9 @@ FakeBoardGame::FakeBoardGame(bool localIsFirst, std::uint32_t seed)
     game.kernel.view = localIsFirst ? 0 : 1;
     game.kernel.board = board.get();
     game.kernel.onCast = &CastAttachAndExecute;
+    game.kernel.squareAt = [this](CPoint p, bool turn) {
+        return board->SquareAtView(p, !turn || game.kernel.IsViewTurned());
+    };
     game.context.CreateSharedRandomizer(seed);
 }
 

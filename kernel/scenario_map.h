@@ -1,0 +1,66 @@
+#pragma once
+// The source of a tutorial map: a text file that gives the lesson's board
+// (terrain, towns, Quorvels), the groups on it, the local player's hand and
+// deck and the scenario number. It is read and checked here and built into
+// the current game's board.
+//
+// Lines, blanks and "#" comments aside:
+//   scenario N
+//   board            then twelve rows of twelve two-character cells, as the
+//                    first player sees the board: a terrain letter (see
+//                    BoardPicture) and a mark: T neutral town, R or B a town
+//                    of red or blue, Q or K the Quorvel of red or blue, +
+//                    the rest of a Quorvel, blank for none
+//   group P X Y C... a group of player P (red, blue, neutral) on (X, Y) with
+//                    one recruit per class letter (s swordsman, a archer)
+//   wound X Y I HP   the recruit at index I of the group on (X, Y) has HP
+//   novices X Y N    N novices wait in the structure on (X, Y)
+//   hand N...        the local player's hand, card numbers
+//   deck N...        the local player's deck, top card first
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "foundation/geometry.h"
+
+class CSquareArray;
+
+struct ScenarioMapGroup {
+    int player = 0;
+    CPoint at;
+    std::vector<int> classes; // unit classes 1 swordsman, 2 archer
+};
+
+struct ScenarioMapWound {
+    CPoint at;
+    int index = 0;
+    int hitPoints = 0;
+};
+
+struct ScenarioMapNovices {
+    CPoint at;
+    int count = 0;
+};
+
+struct ScenarioMap {
+    int scenario = 0;
+    // Terrain kind of each cell (-1 off the board) and its mark, by y * 12 + x.
+    std::vector<int> terrain;
+    std::string marks;
+    std::vector<ScenarioMapGroup> groups;
+    std::vector<ScenarioMapWound> wounds;
+    std::vector<ScenarioMapNovices> novices;
+    std::vector<int> hand, deck;
+
+    int TerrainAt(CPoint p) const { return terrain[static_cast<std::size_t>(p.y * 12 + p.x)]; }
+    char MarkAt(CPoint p) const { return marks[static_cast<std::size_t>(p.y * 12 + p.x)]; }
+};
+
+// False with the line number and the reason in `error` for a malformed map.
+bool ParseScenarioMap(std::istream& in, ScenarioMap& map, std::string& error);
+bool ReadScenarioMapFile(const std::string& path, ScenarioMap& map, std::string& error);
+
+// Builds the map on an empty board of the current game: terrain, towns and
+// Quorvels, then the groups. False (with the reason) when a group stands
+// off the board or a wound names no recruit.
+bool BuildScenarioBoard(const ScenarioMap& map, CSquareArray& board, std::string& error);
