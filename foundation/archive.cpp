@@ -7,6 +7,8 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "platform/cp1252.h"
+
 namespace XQ {
 
 namespace {
@@ -128,24 +130,64 @@ void CArchive::ReadBytes(void* data, std::size_t n) {
     m_pos += n;
 }
 
-std::string CArchive::ReadString() {
+std::size_t CArchive::ReadStringLength(bool& wide) {
     std::size_t n = ReadByte();
-    if (n == 0xFF) {
-        n = ReadWord();
-        if (n == 0xFFFE)
+    if (n != 0xFF) return n;
+    n = ReadWord();
+    if (n == 0xFFFE) {
+        // The 16-bit text marker: a length of its own follows, in 16-bit units.
+        if (wide)
+            throw CArchiveException(CArchiveException::badIndex, "archive: bad string marker");
+        wide = true;
+        return ReadStringLength(wide);
+    }
+    if (n == 0xFFFF) {
+        n = ReadUInt();
+        if (n == 0xFFFFFFFFu)
             throw CArchiveException(CArchiveException::badIndex,
-                                    "archive: wide strings are not supported");
-        if (n == 0xFFFF) {
-            n = ReadUInt();
-            if (n == 0xFFFFFFFFu)
-                throw CArchiveException(CArchiveException::badIndex,
-                                        "archive: string length out of range");
+                                    "archive: string length out of range");
+    }
+    return n;
+}
+
+std::string CArchive::ReadString() {
+    bool wide = false;
+    const std::size_t n = ReadStringLength(wide);
+    if (!wide) {
+        Need(n);
+        std::string s(reinterpret_cast<const char*>(m_buf.data() + m_pos), n);
+        m_pos += n;
+        return s;
+    }
+    if (n > Remaining() / 2) Need(Remaining() + 1);
+    std::u16string units(n, u'\0');
+    for (std::size_t i = 0; i < n; ++i) units[i] = ReadWord();
+    // UTF-16 to UTF-8, then to the program's Windows-1252 text.
+    std::string utf8;
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = U'?';
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    Need(n);
-    std::string s(reinterpret_cast<const char*>(m_buf.data() + m_pos), n);
-    m_pos += n;
-    return s;
+    return qvplatform::Utf8ToCp1252(utf8);
 }
 
 CArchive::DepthGuard::DepthGuard(CArchive& ar) : m_ar(ar) {

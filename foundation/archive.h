@@ -10,7 +10,10 @@
 //   flag / byte  1 byte (a flag reads as set when non-zero)
 //   string       counted: one length byte when the length is below 0xFF;
 //                else 0xFF and a 16-bit length when it is below 0xFFFE;
-//                else 0xFF, 0xFFFF and a 32-bit length; then the bytes
+//                else 0xFF, 0xFFFF and a 32-bit length; then the bytes.
+//                Read also: 0xFF, 0xFFFE (16-bit text), a length in the
+//                same forms and that many UTF-16 units, taken as
+//                Windows-1252 text
 //   object       a 16-bit tag, then the object's own Serialize data:
 //                0x0000        no object
 //                0xFFFF        a class not seen before in this archive:
@@ -166,6 +169,7 @@ public:
 
 private:
     void Need(std::size_t n) const;
+    std::size_t ReadStringLength(bool& wide);
     void CheckStoring() const;
     void CheckLoading() const;
 

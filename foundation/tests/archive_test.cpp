@@ -64,6 +64,19 @@ TEST(ArchiveTest, StringsUseTheThreeLengthForms) {
     }
 }
 
+TEST(ArchiveTest, SixteenBitTextIsReadAsWindows1252) {
+    // Marker, length 3, "D", e acute, euro sign.
+    std::vector<std::uint8_t> wide{0xFF, 0xFE, 0xFF, 3, 'D', 0, 0xE9, 0, 0xAC, 0x20};
+    CArchive in(wide);
+    EXPECT_EQ(in.ReadString(), "D\xE9\x80");
+    EXPECT_TRUE(in.AtEnd());
+    for (std::vector<std::uint8_t> bad : {std::vector<std::uint8_t>{0xFF, 0xFE, 0xFF, 2, 'D', 0},
+                                          {0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0}}) {
+        CArchive b(bad);
+        EXPECT_THROW(b.ReadString(), CArchiveException);
+    }
+}
+
 TEST(ArchiveTest, ShortOrOversizedInputIsRefused) {
     std::vector<std::vector<std::uint8_t>> bad{
         {1, 2, 3},                            // an int cut short
