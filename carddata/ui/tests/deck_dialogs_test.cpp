@@ -1,0 +1,326 @@
+// The deck dialogs run offscreen; scripts play the user's part.
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <filesystem>
+
+#include "carddata/card_collection.h"
+#include "carddata/deck.h"
+#include "carddata/deck_tools.h"
+#include "carddata/tests/collection_fixture.h"
+#include "carddata/ui/build_select.h"
+#include "carddata/ui/deck_dialogs.h"
+#include "carddata/ui/deck_look.h"
+#include "carddata/ui/deck_open_build_dlg.h"
+#include "carddata/ui/dialog_runner.h"
+#include "carddata/ui/house_select_dlg.h"
+#include "carddata/ui/remove_cards_dlg.h"
+#include "foundation/folders.h"
+#include "foundation/qt_geometry.h"
+#include "platform/message_box.h"
+#include "platform/shell_open.h"
+
+namespace {
+
+using namespace qvcarddatatest;
+using namespace qvdeckui;
+
+void Press(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), widget->mapToGlobal(QPointF(at)), button,
+                  button, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &e);
+}
+
+QPoint Centre(CRect r) {
+    return ToQPoint(r.CenterPoint());
+}
+
+std::vector<std::string> BoxTexts() {
+    std::vector<std::string> out;
+    for (const auto& b : qvplatform::ShownBoxes()) out.push_back(b.text);
+    return out;
+}
+
+class DeckDialogsTest : public CollectionTest {
+protected:
+    void SetUp() override {
+        CollectionTest::SetUp();
+        qvplatform::SetHeadlessMode(1);
+        qvplatform::ClearScript();
+        qvplatform::ClearShownBoxes();
+        ClearDialogScripts();
+        ResetHouseAreas();
+        CDeckOpenBuildDlg::ResetButtonPlace();
+        InstallDeckDialogs();
+        m_decks = GetDir(kDirDecks, 2);
+        for (auto& e : std::filesystem::directory_iterator(m_decks)) std::filesystem::remove(e);
+    }
+    void TearDown() override {
+        UninstallDeckDialogs();
+        EXPECT_EQ(PendingDialogScripts(), 0) << "every scripted dialog was shown";
+        ClearDialogScripts();
+    }
+    // Death cards, 4 copies each of ten.
+    static void DeathCollection(CCardCollection& c) {
+        for (int k = 0; k < 10; ++k) c.Add(CardOf(8, k), 4);
+    }
+    std::string m_decks;
+};
+
+TEST_F(DeckDialogsTest, FileDialogWithoutACollectionKeepsCancel) {
+    CDeckOpenBuildDlg dialog(nullptr, "Choose a deck", m_decks, nullptr);
+    EXPECT_EQ(dialog.BuildButton(), nullptr);
+    EXPECT_EQ(dialog.nameFilters(), QStringList{"Deck Files (*.dck)"});
+    EXPECT_EQ(dialog.defaultSuffix(), "dck");
+    EXPECT_EQ(dialog.windowTitle(), "Choose a deck");
+    EXPECT_EQ(std::filesystem::path(dialog.directory().absolutePath().toStdString()),
+              std::filesystem::path(m_decks));
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckOpenBuildDlg&>(d);
+        ASSERT_NE(dlg.CancelButton(), nullptr);
+        EXPECT_TRUE(dlg.CancelButton()->isVisible());
+        EXPECT_TRUE(dlg.SetFileName("Some.dck"));
+        EXPECT_EQ(dlg.FileNameText(), "Some.dck");
+    });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+}
+
+TEST_F(DeckDialogsTest, BuildButtonTakesCancelsPlaceAndMovesOnRightPresses) {
+    CCardCollection owned;
+    CDeckOpenBuildDlg dialog(&owned, "Choose", m_decks, nullptr);
+    ASSERT_NE(dialog.BuildButton(), nullptr);
+    QPoint start;
+    PushDialogScript([&start](QDialog& d) {
+        auto& dlg = static_cast<CDeckOpenBuildDlg&>(d);
+        QPushButton* build = dlg.BuildButton();
+        QPushButton* cancel = dlg.CancelButton();
+        EXPECT_FALSE(cancel->isVisible());
+        EXPECT_TRUE(build->isVisible());
+        const QPoint cancelTopRight = cancel->mapTo(&dlg, QPoint(cancel->width(), 0));
+        EXPECT_EQ(build->geometry().right() + 1, cancelTopRight.x());
+        EXPECT_EQ(build->y(), cancelTopRight.y());
+        start = build->pos();
+        Press(&dlg, QPoint(5, 5), Qt::RightButton);
+        Press(&dlg, QPoint(5, 5), Qt::RightButton);
+        EXPECT_EQ(build->pos(), start - QPoint(40, 40));
+    });
+    RunDialog(dialog);
+
+    // A later dialog of the run starts from where the presses left off.
+    CDeckOpenBuildDlg later(&owned, "Choose", m_decks, nullptr);
+    PushDialogScript([&start](QDialog& d) {
+        auto& dlg = static_cast<CDeckOpenBuildDlg&>(d);
+        Press(&dlg, QPoint(5, 5), Qt::RightButton);
+        EXPECT_EQ(dlg.BuildButton()->pos(), start - QPoint(60, 60));
+    });
+    RunDialog(later);
+}
+
+TEST_F(DeckDialogsTest, HouseSelectionAreasAndNameBox) {
+    CDeckSelectHouseDlg dialog(3, "Start", nullptr);
+    EXPECT_EQ(dialog.SelectedHouse(), 3);
+    EXPECT_EQ(dialog.size(), QSize(800, 600));
+    EXPECT_EQ(dialog.NameBox()->geometry(), ToQRect(CDeckSelectHouseDlg::kNameBoxPlace));
+    EXPECT_EQ(dialog.NameBox()->text(), "Start");
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckSelectHouseDlg&>(d);
+        Press(&dlg, Centre(HouseAreas()[10].rect));
+        EXPECT_EQ(dlg.SelectedHouse(), 10);
+        Press(&dlg, QPoint(20, 20)); // nothing there
+        EXPECT_EQ(dlg.SelectedHouse(), 10);
+        dlg.repaint();
+        CMaskedEdit* box = dlg.NameBox();
+        box->setFocus();
+        for (QString key : {"a", "/", "b", "*", "?"}) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, key);
+            QCoreApplication::sendEvent(box, &e);
+        }
+        EXPECT_EQ(box->text(), "Startab");
+        Press(&dlg, Centre(CDeckSelectHouseDlg::kOkArea));
+    });
+    EXPECT_EQ(RunDialog(dialog), IDOK);
+    EXPECT_EQ(dialog.DeckName(), "Startab");
+
+    CMaskedEdit edit;
+    edit.setText("a:b\\c");
+    edit.SetMask(CDeckSelectHouseDlg::kRefusedCharacters);
+    EXPECT_EQ(edit.text(), "abc");
+
+    CDeckSelectHouseDlg cancelled(0, "", nullptr);
+    PushDialogScript([](QDialog& d) { Press(&d, Centre(CDeckSelectHouseDlg::kCancelArea)); });
+    EXPECT_EQ(RunDialog(cancelled), IDCANCEL);
+}
+
+TEST_F(DeckDialogsTest, HousePicturesComeThroughTheLook) {
+    struct Look : IDeckLook {
+        int asked = 0;
+        QImage DeckImage(const std::string&, const std::string&) override { return {}; }
+        QImage InterfaceImage(const std::string& name, const std::string& ext) override {
+            ++asked;
+            names.push_back(name + "." + ext);
+            QImage image(10, 10, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            return image;
+        }
+        QColor Colour(int) override { return Qt::white; }
+        QFont Font(int) override { return {}; }
+        std::vector<std::string> names;
+    } look;
+    IDeckLook* previous = SetDeckLook(&look);
+    CDeckSelectHouseDlg first(1, "", nullptr);
+    EXPECT_EQ(look.asked, 24);
+    EXPECT_EQ(look.names[0], "house\\nation-portrait-Dwarf.jpg");
+    EXPECT_EQ(look.names[1], "house\\house-assign-Making.jpg");
+    CDeckSelectHouseDlg second(1, "", nullptr);
+    EXPECT_EQ(look.asked, 24) << "loaded once";
+    SetDeckLook(previous);
+}
+
+TEST_F(DeckDialogsTest, BuildMeADeckStoresTheDeckAndFillsTheFileName) {
+    CCardCollection owned;
+    DeathCollection(owned);
+    CDeck deck;
+    std::string text;
+    // The file dialog: press the build button, check the name, open it.
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckOpenBuildDlg&>(d);
+        dlg.BuildButton()->click();
+        EXPECT_EQ(dlg.FileNameText(), "Auto-Death.dck");
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    // The house selection: the suggested house is taken with OK.
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckSelectHouseDlg&>(d);
+        EXPECT_EQ(dlg.SelectedHouse(), 8) << "the house the mana suggests";
+        Press(&dlg, Centre(HouseAreas()[8].rect));
+        Press(&dlg, Centre(CDeckSelectHouseDlg::kOkArea));
+    });
+    EXPECT_EQ(ChooseOrBuildDeck(nullptr, "alice", owned, deck, text, "Choose"), kCheckPlayable);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_decks) / "Auto-Death.dck"));
+    EXPECT_EQ(deck.Count(), 40);
+    EXPECT_EQ(deck.House(), 8);
+}
+
+TEST_F(DeckDialogsTest, BuildChoicesThatEndWithoutADeck) {
+    CCardCollection owned;
+    DeathCollection(owned);
+    SBuildMeADeck build(owned);
+    std::string path = "old";
+
+    PushDialogScript([](QDialog& d) { Press(&d, Centre(CDeckSelectHouseDlg::kCancelArea)); });
+    EXPECT_TRUE(build.Build(nullptr, path));
+    EXPECT_EQ(path, "");
+
+    // Nothing to guess a house from, and none chosen.
+    CCardCollection none;
+    SBuildMeADeck blank(none);
+    PushDialogScript([](QDialog& d) { Press(&d, Centre(CDeckSelectHouseDlg::kOkArea)); });
+    EXPECT_TRUE(blank.Build(nullptr, path));
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(BoxTexts().back(), "You must choose a house.");
+
+    // Too few cards for Despair's houses: the house is greyed for the run.
+    CCardCollection few;
+    few.Add(CardOf(9, 0), 4);
+    SBuildMeADeck poor(few);
+    PushDialogScript([](QDialog& d) {
+        Press(&d, Centre(HouseAreas()[9].rect));
+        Press(&d, Centre(CDeckSelectHouseDlg::kOkArea));
+    });
+    EXPECT_TRUE(poor.Build(nullptr, path));
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(BoxTexts().back(), "Build Deck failed for house Despair!  Try again.");
+    EXPECT_FALSE(HouseAreas()[9].enabled);
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckSelectHouseDlg&>(d);
+        Press(&dlg, Centre(HouseAreas()[9].rect));
+        EXPECT_EQ(dlg.SelectedHouse(), 0) << "not even as the suggestion";
+        dlg.repaint();
+    });
+    EXPECT_TRUE(poor.Build(nullptr, path));
+
+    // A typed name gets ".dck" even when it has one.
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckSelectHouseDlg&>(d);
+        Press(&dlg, Centre(HouseAreas()[8].rect));
+        dlg.NameBox()->setText("Mine.dck");
+        Press(&dlg, Centre(CDeckSelectHouseDlg::kOkArea));
+    });
+    std::string decks = m_decks;
+    XQ::CDirSentry inDecks(decks);
+    EXPECT_TRUE(build.Build(nullptr, path));
+    EXPECT_EQ(path, "Mine.dck.dck");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_decks) / "Mine.dck.dck"));
+}
+
+TEST_F(DeckDialogsTest, CancellingTheHouseSelectionEmptiesTheFileName) {
+    CCardCollection owned;
+    DeathCollection(owned);
+    CDeckOpenBuildDlg dialog(&owned, "Choose", m_decks, nullptr);
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckOpenBuildDlg&>(d);
+        dlg.SetFileName("Typed.dck");
+        dlg.BuildButton()->click();
+        EXPECT_EQ(dlg.FileNameText(), "");
+    });
+    PushDialogScript([](QDialog& d) { d.done(IDCANCEL); });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    EXPECT_TRUE(std::filesystem::is_empty(m_decks)) << "no file written";
+}
+
+TEST_F(DeckDialogsTest, MissingCardsDialog) {
+    std::vector<std::pair<std::string, int>> missing{{"Fire Bolt", 2}, {"Ice Wall", 1}};
+    CDeckRemoveCardsDlg play(missing, kCheckPlay, nullptr);
+    EXPECT_TRUE(missing.empty()) << "taken over";
+    ASSERT_EQ(play.List()->count(), 2);
+    EXPECT_EQ(play.List()->item(0)->text(), "Missing 2 cards of Fire Bolt");
+    EXPECT_EQ(play.List()->item(1)->text(), "Missing 1 card of Ice Wall");
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckRemoveCardsDlg&>(d);
+        EXPECT_FALSE(dlg.Button(CDeckRemoveCardsDlg::kEditId)->isVisible());
+        EXPECT_TRUE(dlg.Button(CDeckRemoveCardsDlg::kPlayId)->isVisible());
+        dlg.repaint();
+        // Help: no page to open, so the browser message.
+        auto opener = qvplatform::SetShellOpener([](const std::string&) { return false; });
+        dlg.Button(CDeckRemoveCardsDlg::kHelpId)->click();
+        qvplatform::SetShellOpener(opener);
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.Button(CDeckRemoveCardsDlg::kPlayId)->click();
+    });
+    EXPECT_EQ(RunDialog(play), IDOK);
+    EXPECT_EQ(BoxTexts().back(),
+              "Unable to launch your web browser. Please check your browser's configuration.");
+
+    std::vector<std::pair<std::string, int>> more{{"Fire Bolt", 1}};
+    CDeckRemoveCardsDlg edit(more, kCheckEdit, nullptr);
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckRemoveCardsDlg&>(d);
+        EXPECT_TRUE(dlg.Button(CDeckRemoveCardsDlg::kEditId)->isVisible());
+        EXPECT_FALSE(dlg.Button(CDeckRemoveCardsDlg::kPlayId)->isVisible());
+        dlg.Button(CDeckRemoveCardsDlg::kChooseId)->click();
+    });
+    EXPECT_EQ(RunDialog(edit), IDCANCEL);
+}
+
+TEST_F(DeckDialogsTest, CheckoutRunsTheMissingCardsDialog) {
+    CCardCollection owned, deck;
+    DeathCollection(owned);
+    for (int k = 0; k < 10; ++k) deck.Add(CardOf(8, k), 3);
+    deck.Add(CardOf(2, 0), 2);
+    PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<CDeckRemoveCardsDlg&>(d);
+        ASSERT_EQ(dlg.List()->count(), 1);
+        EXPECT_EQ(dlg.List()->item(0)->text().toStdString(),
+                  "Missing 2 cards of Card " + std::to_string(CardOf(2, 0)));
+        dlg.Button(CDeckRemoveCardsDlg::kPlayId)->click();
+    });
+    EXPECT_EQ(CheckOut(nullptr, owned, deck, kCheckPlay), kCheckRemoved | kCheckPlayable);
+    EXPECT_EQ(deck.Total(), 30);
+}
+
+} // namespace
