@@ -42,6 +42,17 @@ void IBoardScreen::ShowGroupSprite(CGroup*, bool) {}
 void IBoardScreen::MoveGroupSprite(CGroup*, CSquare*) {}
 void IBoardScreen::DeleteGroupSprite(CGroup*) {}
 void IBoardScreen::DropMoveMark(CSquare*, CGroup*) {}
+void IBoardScreen::AddMoveMark(CSquare*, CGroup*) {}
+void IBoardScreen::ClearMoveDisplay(CGroup*) {}
+CDIB* IBoardScreen::GroupArt(CGroup*, int, const std::string&) {
+    return nullptr;
+}
+void IBoardScreen::StartGroupAnimation(CGroup*, int, bool) {}
+void IBoardScreen::SlideGroup(CGroup*, CPoint, CPoint, bool) {}
+bool IBoardScreen::IsGroupAnimating(CGroup*) {
+    return false;
+}
+void IBoardScreen::ShowTargetEffect(CSpell*, CSpellTarget*) {}
 
 namespace {
 struct BoardScreenSlot {

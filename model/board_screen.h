@@ -67,6 +67,21 @@ public:
     virtual void DeleteGroupSprite(CGroup* group);
     // The board view drops its move mark for the square and the group.
     virtual void DropMoveMark(CSquare* square, CGroup* group);
+
+    // A move mark: a group passes through the square this move (display).
+    virtual void AddMoveMark(CSquare* square, CGroup* group);
+    // The planned-move display of a group (arrow, its player's list).
+    virtual void ClearMoveDisplay(CGroup* group);
+    // The group's picture: the file its spells name, else its own art.
+    virtual CDIB* GroupArt(CGroup* group, int mode, const std::string& fileName);
+    // Sprite animations: a fight or its end (mode 1, -1; with `combatArt`
+    // the fight art from frame 0), a slide between two board positions
+    // (over the sprite's frames, or in 6 steps), and whether one still runs.
+    virtual void StartGroupAnimation(CGroup* group, int mode, bool combatArt);
+    virtual void SlideGroup(CGroup* group, CPoint from, CPoint to, bool framed);
+    virtual bool IsGroupAnimating(CGroup* group);
+    // The effect animation of a spell on a target (none: its own target).
+    virtual void ShowTargetEffect(CSpell* spell, CSpellTarget* target);
 };
 
 // The current game's board screen (the silent base when none is installed

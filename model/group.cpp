@@ -145,6 +145,11 @@ void CGroup::ResetState(CPlayer* player) {
 }
 
 CGroup::~CGroup() {
+    // A group that goes while its sprite animates leaves the animating list.
+    if (CGameContext* game = CurrentGame()) {
+        auto& animating = game->AnimatingGroups();
+        animating.erase(std::remove(animating.begin(), animating.end(), this), animating.end());
+    }
     m_homeList.reset();
     m_reachTree.reset();
     m_descriptor.reset();
@@ -435,10 +440,6 @@ bool CGroup::SendPostMove() {
 
 void CGroup::UpdateSprite(int flags) {
     BoardScreen().UpdateGroupSprite(this, flags);
-}
-
-bool CGroup::ChooseCreatureTarget(CSpell*, int, ReasonList*) {
-    return true;
 }
 
 // --- Merging

@@ -14,6 +14,7 @@
 #include "model/qv_node.h"
 #include "spells/spell_target.h"
 
+class CDIB;
 class CGroupMove;
 class CPlayer;
 class CSquare;
@@ -102,7 +103,8 @@ public:
     CSquare* GetSquare() const { return m_square; }
     void SetSquare(CSquare* square) { m_square = square; }
     CGroup* GetOpponent() const { return m_opponent; }
-    void SetOpponent(CGroup* group) { m_opponent = group; }
+    // Clearing the opponent clears the victims of the creatures of the walk.
+    void SetOpponent(CGroup* group);
     CSize GetMoveDelta() const { return m_moveDelta; }
     void SetMoveDelta(CSize delta) { m_moveDelta = delta; }
     bool GetBotFlag() const { return m_bot; }
@@ -170,6 +172,75 @@ public:
     // The creatures of the walk: the first, then each next living one.
     std::vector<QVCreature*> Walk() const;
 
+    // --- Spells aimed at the group act through its creatures.
+    // An infectious spell becomes pending on every creature; a spell bound
+    // to a creature on that creature; anything else is only shown.
+    bool AddPending(CSpell* spell) override;
+    bool RemovePending(CSpell* spell) override;
+    bool ClearPending() override;
+    // Each creature of the walk detaches the spell.
+    bool Detach(CSpell* spell) override;
+    // Minion and group spells.
+    bool IsTargetable(CSpell* spell, int castMode) override;
+    bool IsCastable(CSpell* spell, int castMode, SpellVerdict* verdict) override;
+    // Casts a copy on every creature that takes it; the spell itself ends
+    // and joins its owner's list. A spell bound to one creature (not
+    // infectious) is attached to that creature instead.
+    bool Attach(CSpell* spell, int castMode) override;
+    // Copies of the spell cast on the creatures of `group` (except the
+    // creature given, and creatures with the same infection when one is);
+    // answers how many were cast.
+    int SpreadSpell(CSpell* spell, int castMode, CGroup* group, QVCreature* except);
+    // Every live infection on a creature spreads to the creatures without
+    // it; answers whether any copy was cast.
+    bool SpreadInfections();
+    // Creatures without a pending copy of an infection another creature
+    // carries get it as pending.
+    void ShareInfectionsWithNewcomers();
+
+    // --- Move descriptor. The effective one passes through ALTER_MOVE_DESCRIPT
+    // of the first creature's spells for the time of one question.
+    MoveDescriptor GetEffectiveDescriptor();
+    // The step budget of the effective descriptor (1: orthogonal neighbours).
+    int GetNeighbourhoodKind();
+    // Writes the own descriptor's home square, leaving the home list alone.
+    void StoreHomeSquare(CSquare* square);
+    int GetRelationFlags() const;
+    // Write the own descriptor's field; answer the previous value.
+    int SetPriorityAlgorithm(int value);
+    int SetDistanceLimit(int value);
+
+    // --- Moving. Each entering rule asks the spells of the object named
+    // first, with the group and the other square.
+    bool CanEnter(CSquare* from, CSquare* to);
+    bool CanMoveInto(CSquare* from, CSquare* to);
+    bool CanMoveTo(CSquare* from, CSquare* to);
+    bool CanStepInto(CSquare* from, CSquare* to);
+    // A placed square at most one step from the group's square.
+    bool IsNextToPlaced(const CSquare* square) const;
+    void MoveTo(CSquare* square);
+    void MoveToSource();
+    void MoveToDestination();
+    // Carries out the planned move; the square's arrival rule settles it.
+    void ExecuteMove();
+    // Back to the source square, move cancelled.
+    void Bounce();
+    // ON_EXIT, ON_MOVE and ON_ENTER of an arrival that stands.
+    void MoveWithEvents();
+    // Repeats the last step; false when it cannot.
+    bool ReuseMoveDelta();
+
+    // --- Facing and the board sprite.
+    void SetFacing(int code);
+    void FaceTarget(CSpellTarget* target);
+    CDIB* GetArt(int mode);
+    void StartCombatAnimation(CGroup* opponent, int mode);
+    void StartMoveAnimation();
+    // Called while the group animates; an ended fight (kind -1) clears the
+    // opponent.
+    void StepAnimation();
+    int GetAnimationKind() const { return m_animationKind; }
+
 protected:
     struct DeadTag {};
     // A dead group: no randomizer and no descriptor.
@@ -192,6 +263,7 @@ private:
     std::unique_ptr<std::vector<SReachNode>> m_reachTree;
     bool m_huntDump = false;
     SFacing m_facing;
+    int m_animationKind = 0;
 };
 
 // Holds a creature after it has died; stands on the off-board square.
@@ -212,6 +284,10 @@ public:
     void EndOfTurn() override;
     virtual bool IsLiveGroup() const;
 };
+
+// A live spell on the creature has the spell's number and, when the spell
+// has a mother, the same mother.
+bool HasSameInfection(const QVCreature* creature, const CSpell* spell);
 
 // A group the saved record names: CGroup or CDeadGroup.
 std::unique_ptr<CGroup> ReadGroupObject(XQ::CArchive& ar);

@@ -9,6 +9,8 @@
 class CSquare;
 
 struct MoveDescriptor {
+    // The square a home-bound group stays around; none in every table entry.
+    CSquare* home = nullptr;
     // Not read by the hunting rules; 2 marks the groups that keep a home area.
     int areaMode = -1;
     // 1: the four orthogonal neighbours; anything else: the eight neighbours.

@@ -252,7 +252,7 @@ int FacingBetween(const CSquare* a, const CSquare* b) {
 int FaceToward(CGroup* group, const CSquare* square) {
     if (!group || !square) return -1;
     int facing = FacingBetween(group->GetSquare(), square);
-    if (facing != -1) group->SetFacing(FacingFromCode(facing));
+    if (facing != -1) group->SetFacing(facing);
     return facing;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "model/group.h"
+#include "model/group_move.h"
+#include "model/qv_node.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
 #include "spells/spell_node.h"
@@ -105,6 +107,42 @@ bool FakePlayer::ExpireSpell(CSpell* spell) {
 
 bool FakePlayer::RemoveSpellNode(CSpell* spell) {
     return spellList && CSpellNode::Remove(spellList, spell);
+}
+
+bool FakePlayer::AddTrainee(QVCreature* creature) {
+    Note("AddTrainee");
+    if (!creature || std::find(trainees.begin(), trainees.end(), creature) != trainees.end())
+        return false;
+    trainees.push_back(creature);
+    return true;
+}
+
+bool FakePlayer::RemoveTrainee(QVCreature* creature) {
+    Note("RemoveTrainee");
+    return Erase(trainees, creature);
+}
+
+bool FakePlayer::SetMove(CGroup* group) {
+    Note("SetMove");
+    Erase(moves, group);
+    CGroupMove* move = group ? group->PeekMove() : nullptr;
+    bool stays = !move || move->Stays();
+    if (!group || (stays && !group->IsBot())) return false;
+    moves.push_back(group);
+    return true;
+}
+
+void FakePlayer::SetMoves(GroupNodeList&& list) {
+    Note("SetMoves");
+    moves.clear();
+    for (QVNode<CGroup>* n = list.get(); n; n = n->Next())
+        if (n->Value()) moves.push_back(n->Value());
+    list.reset();
+}
+
+void FakePlayer::AddMana(int sphere, int amount) {
+    Note("AddMana");
+    mana[sphere] += amount;
 }
 
 std::unique_ptr<CGroup> FakePlayer::Release(CGroup* group) {

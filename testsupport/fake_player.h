@@ -1,6 +1,7 @@
 #pragma once
 // A player for tests: it owns the groups filed with it and the dead groups
 // of its graveyard, as the kernel's player does, and records its calls.
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     void AttachSpell(CSpell* spell) override;
     bool ExpireSpell(CSpell* spell) override;
     bool RemoveSpellNode(CSpell* spell) override;
+    bool AddTrainee(QVCreature* creature) override;
+    bool RemoveTrainee(QVCreature* creature) override;
+    bool SetMove(CGroup* group) override;
+    void SetMoves(GroupNodeList&& moves) override;
+    void AddMana(int sphere, int amount) override;
 
     // Hands a group over to the caller (the list no longer owns it).
     std::unique_ptr<CGroup> Release(CGroup* group);
@@ -46,6 +52,9 @@ public:
     std::vector<const CGroup*> moving; // groups with a pending move
     std::vector<CSquare*> factorySquares;
     CSpellNode* spellList = nullptr;
+    std::vector<QVCreature*> trainees; // in order of addition
+    std::vector<CGroup*> moves;        // the moves list of the orders
+    std::map<int, int> mana;           // by sphere bit
 };
 
 } // namespace qvtest

@@ -44,6 +44,12 @@ void CGameContext::DropSharedRandomizer() {
     m_random.reset();
 }
 
+std::unique_ptr<QVRandomizer> CGameContext::SwapSharedRandomizer(
+    std::unique_ptr<QVRandomizer> other) {
+    std::swap(m_random, other);
+    return other;
+}
+
 int& CGameContext::InstanceMark(std::size_t slot) {
     if (slot >= m_marks.size()) m_marks.resize(slot + 1, 0);
     return m_marks[slot];

@@ -41,6 +41,9 @@ public:
     QVRandomizer& CreateSharedRandomizer(std::uint32_t seed);
     QVRandomizer* SharedRandomizer() const { return m_random.get(); }
     void DropSharedRandomizer();
+    // Puts another randomizer in the shared one's place and hands back the
+    // one it replaced (for work whose draws must not touch the shared one).
+    std::unique_ptr<QVRandomizer> SwapSharedRandomizer(std::unique_ptr<QVRandomizer> other);
 
     // Set while the game window tears a game down; cleared when one starts.
     bool IsClosing() const { return m_closing; }

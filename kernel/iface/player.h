@@ -47,4 +47,11 @@ public:
     // The spell joins the player's orders and is cast in its next spell
     // phase; false when the player keeps no orders.
     virtual bool FileSpell(CSpell* spell) { return false; }
+    // The orders of the turn being planned: recruits trained this turn, and
+    // the list of groups with somewhere to go (re-filing a group moves it to
+    // the end; a null list drops them all).
+    virtual bool AddTrainee(QVCreature* creature) { return false; }
+    virtual bool RemoveTrainee(QVCreature* creature) { return false; }
+    virtual bool SetMove(CGroup* group) { return false; }
+    virtual void SetMoves(GroupNodeList&& moves) {}
 };
