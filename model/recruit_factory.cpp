@@ -594,7 +594,10 @@ void PlaceColonyTown(CSquare* square, int playerIndex, CSpell* parent) {
         colony->SetArtNumber(parent->GetArtNumber());
         colony->CopyCostFrom(*parent);
     }
-    if (CRecruitFactory* structure = square->GetFactory()) structure->UpdateBarImages();
+    if (CRecruitFactory* structure = square->GetFactory()) {
+        structure->UpdateBarImages();
+        square->SetStructureKind(structure->GetKind());
+    }
 }
 
 void PlaceQuorvel(CSquare* square, int playerIndex) {

@@ -253,6 +253,7 @@ CSpellTarget* CSquare::GetOuterTarget() const {
 void CSquare::SetStructure(std::unique_ptr<CRecruitFactory> structure) {
     if (!structure) return;
     SSpriteDrawBatch batch;
+    structure->SetSquare(this);
     m_structureKind = structure->GetKind();
     m_structure = std::move(structure);
     ExpireSpellsOnTarget(this, nullptr, 1);

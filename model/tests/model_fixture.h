@@ -125,6 +125,9 @@ struct ModelGame {
             p->groups.clear();
             p->PurgeGraveyard();
         }
+        // The squares' spells leave their owners' lists: before the players go.
+        board.reset();
+        game.kernel.board = nullptr;
     }
 
     CSquare* At(int x, int y) const { return board->SquareAtIfOwned({x, y}); }
