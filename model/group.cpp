@@ -194,11 +194,13 @@ void CGroup::SetHomeList(std::unique_ptr<QVNode<CSquare>> list) {
 }
 
 CSquare* CGroup::GetHomeSquare() const {
-    return m_homeList ? m_homeList->Value() : nullptr;
+    return m_descriptor ? m_descriptor->home : nullptr;
 }
 
 void CGroup::SetHomeSquare(CSquare* home) {
+    if (GetHomeSquare() && m_square) m_square->ShowOutline(false);
     m_homeList.reset();
+    StoreHomeSquare(home);
     if (!home) return;
     m_homeList = std::make_unique<QVNode<CSquare>>(home);
     GetBlockAround(home, m_homeList.get(), nullptr);

@@ -74,7 +74,8 @@ public:
     // Clears the chain, opponent, move and hunting state; files the group
     // with the player (when one is given) and sets the starting facing.
     void ResetState(CPlayer* player);
-    // Home list: the home square, then the squares around it (hunting).
+    // The descriptor's home square and the home list: the home square,
+    // then the squares around it (hunting).
     void SetHomeSquare(CSquare* home);
 
     // --- Instance number: the randomizer's (0 without one).
@@ -114,7 +115,7 @@ public:
     void SetMoveDescriptor(const MoveDescriptor& descriptor);
     QVNode<CSquare>* GetHomeList() const { return m_homeList.get(); }
     void SetHomeList(std::unique_ptr<QVNode<CSquare>> list);
-    // The first square of the home list; none without one.
+    // The own descriptor's home square; none without one.
     CSquare* GetHomeSquare() const;
     std::vector<SReachNode>& GetReachTree() { return *m_reachTree; }
     bool GetHuntDumpFlag() const { return m_huntDump; }
@@ -229,6 +230,38 @@ public:
     void MoveWithEvents();
     // Repeats the last step; false when it cannot.
     bool ReuseMoveDelta();
+
+    // --- Hunting: a computer-driven group plans its own step.
+    // Sets the planned destination; false when the group stays.
+    bool PlanHuntMove();
+    // 1 home-bound (a home list and a home square), else 2.
+    int GetHuntMode(const MoveDescriptor& descriptor, CSquare* square);
+    // Answers the previous mode; mode 1 makes the group's square its home.
+    int SetHuntMode(int mode);
+    // A home list that does not hold the square (none: the group's) moves
+    // its home there.
+    void RefreshHomeList(CSquare* square);
+    // The square to move to in one pass (1 attack, 0 hunt style), or none.
+    CSquare* PlanHunt(CSquare* square, const MoveDescriptor& descriptor, int mode, int pass);
+    int BuildReachTree(const MoveDescriptor& descriptor, int mode, int pass);
+    std::vector<int> CollectTargets(const MoveDescriptor& descriptor, int pass);
+    // The best-ranked valid nodes into `priority`; answers the best score
+    // (0 without a valid node, -1 when ranking dropped them all).
+    int RankTargets(const MoveDescriptor& descriptor, int pass, const std::vector<int>& valid,
+                    std::vector<int>& priority);
+    // One of the best, drawn with the group's randomizer; -1 for none.
+    int PickAmongBest(const std::vector<int>& priority);
+    // The node to step to along the path to the chosen node (0: stay).
+    int PathToTarget(const MoveDescriptor& descriptor, int chosen, CSquare* intercept,
+                     std::vector<int>& path);
+    // The destination of another side's group moving next to this one,
+    // when this group comes first.
+    CSquare* FindIntercept(CSquare* square);
+    // The hunt dump: written with the hunt-dump flag, or while the Debug
+    // value MoveCostMapper holds an 'm'.
+    void SquawkMoveCosts_(int pass, int count, const std::vector<int>& valid,
+                          const std::vector<int>& priority, int chosen,
+                          const std::vector<int>& path, int step);
 
     // --- Facing and the board sprite.
     void SetFacing(int code);

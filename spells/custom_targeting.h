@@ -18,6 +18,16 @@ public:
     virtual bool IsTarget(CGroup* group, CSquare* square, const SReachNode* node) = 0;
 };
 
+// A card's own ranking of a hunting group's targets: fills the priority
+// list with node indices of the reach tree, best first; answers the best
+// score.
+class BCustomPriorityAlgorithm {
+public:
+    virtual ~BCustomPriorityAlgorithm() = default;
+    virtual int Rank(CGroup* group, const std::vector<SReachNode>& tree,
+                     const std::vector<int>& valid, std::vector<int>& priority) = 0;
+};
+
 // Targets are the usable squares of a set.
 class BSquaresTargeting : public BCustomTargetAlgorithm {
 public:
