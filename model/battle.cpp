@@ -18,6 +18,10 @@
 #include "model/square.h"
 #include "spells/event_codes.h"
 
+using namespace battle_rules;
+using hunt_rules::AreEnemies;
+using hunt_rules::GroupPrecedes;
+
 namespace {
 
 // Attacks in one round, against spells that keep granting attacks; a legal

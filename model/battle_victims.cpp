@@ -39,6 +39,8 @@ bool CarriesCover(QVCreature* c) {
 
 } // namespace
 
+namespace battle_rules {
+
 bool CanAttack(QVCreature* creature) {
     return creature && creature->IsAlive() && creature->GetAttacksLeft() > 0;
 }
@@ -147,3 +149,5 @@ QVCreature* ChooseCreatureTarget(QVCreature* creature, int houseMask, int classM
     if (matching.empty()) return nullptr;
     return matching[static_cast<std::size_t>(SharedDraw(static_cast<int>(matching.size())))];
 }
+
+} // namespace battle_rules

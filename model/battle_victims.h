@@ -6,6 +6,8 @@
 class CGroup;
 class QVCreature;
 
+namespace battle_rules {
+
 // Alive with attacks left.
 bool CanAttack(QVCreature* creature);
 // No victim, and the misses at the battle's start value.
@@ -29,3 +31,5 @@ void ChooseVictim(QVCreature* creature);
 bool EnsureOrChooseVictim(QVCreature* creature);
 // A living creature of the opponent of the house and class, drawn.
 QVCreature* ChooseCreatureTarget(QVCreature* creature, int houseMask, int classMask);
+
+} // namespace battle_rules

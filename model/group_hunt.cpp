@@ -26,6 +26,8 @@
 #include "spells/event_codes.h"
 #include "spells/spell.h"
 
+using namespace hunt_rules;
+
 namespace {
 
 // Path cost of one step: 1 per coordinate that changes.

@@ -39,6 +39,8 @@ int LiveSpellsOn(CGroup* group) {
 
 } // namespace
 
+namespace hunt_rules {
+
 bool HuntRelationTest(CGroup* group, int flags, const CPlayer* other) {
     CPlayer* controller = group->GetController();
     if (IsNeutralPlayer(controller)) return true;
@@ -187,3 +189,5 @@ bool AreEnemies(CGroup* a, CGroup* b) {
     if (ca != cb) return ((ra | rb) & 1) != 0;
     return ((ra | rb) & 2) != 0;
 }
+
+} // namespace hunt_rules

@@ -9,6 +9,8 @@ class CSquare;
 class QVCreature;
 struct MoveDescriptor;
 
+namespace hunt_rules {
+
 // Whether a square is worth going to for the group: in the attack pass (1)
 // a square next to a group it would attack, in the hunt-style pass (0) a
 // square its hunt style names.
@@ -45,3 +47,5 @@ void PruneHuntRecords(std::vector<SHuntRecord>& records);
 bool GroupPrecedes(CGroup* a, CGroup* b);
 // Whether the two groups fight each other when they meet.
 bool AreEnemies(CGroup* a, CGroup* b);
+
+} // namespace hunt_rules

@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace hunt_rules;
 using qvtest::PlayGame;
 using K = QVCreature;
 
