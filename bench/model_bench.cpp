@@ -92,17 +92,15 @@ void BM_HuntOnAFullBoard(benchmark::State& state) {
     d.reachLimit = -1;
     CGroup* hunter = CGroup::ConstructMonsterGroup(&g.neutral, nullptr, d, 99, nullptr);
     g.At(5, 5)->SetGroup(hunter);
-    hunter->AddCreature(new COtherCreature(&g.neutral, nullptr, {3, 0, 10, 0, 1, 1, 0}, 4, "Bench",
-                                           0, 0),
-                        -1);
+    hunter->AddCreature(
+        new COtherCreature(&g.neutral, nullptr, {3, 0, 10, 0, 1, 1, 0}, 4, "Bench", 0, 0), -1);
     int placed = 0;
     for (CSquare* s : BoardSquares(g.board.get()))
         if (s != g.At(5, 5) && (s->GetPosition().x + 2 * s->GetPosition().y) % 5 == 0) {
             g.Group(placed % 2 ? g.red : g.blue, s, 1 + placed % 4);
             ++placed;
         }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(hunter->PlanHunt(hunter->GetSquare(), d, 2, 1));
+    for (auto _ : state) benchmark::DoNotOptimize(hunter->PlanHunt(hunter->GetSquare(), d, 2, 1));
 }
 BENCHMARK(BM_HuntOnAFullBoard);
 

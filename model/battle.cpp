@@ -150,8 +150,8 @@ bool CBattle::StepAttackers() {
             if (m_newAttacker) WriteLog("c.NA");
             m_attacker->AttackVictim(m_round);
             if (++m_attacksThisRound > kMaxAttacksPerRound) {
-                Log(2) << "Battle: more than " << kMaxAttacksPerRound
-                       << " attacks in round " << m_round << ", broken off" << std::endl;
+                Log(2) << "Battle: more than " << kMaxAttacksPerRound << " attacks in round "
+                       << m_round << ", broken off" << std::endl;
                 m_attacker = nullptr;
                 m_state = kBreakingOff;
                 return true;
@@ -267,8 +267,7 @@ std::string CBattle::SideText(int side) const {
     const std::vector<QVCreature*>& list = m_combatants[side];
     const std::vector<QVCreature*>& other = m_combatants[1 - side];
     QVCreature* victim = m_attacker ? m_attacker->GetVictim() : nullptr;
-    bool attackerHere =
-        m_attacker && std::find(list.begin(), list.end(), m_attacker) != list.end();
+    bool attackerHere = m_attacker && std::find(list.begin(), list.end(), m_attacker) != list.end();
     std::string out = "{";
     const char* separator = "";
     for (QVCreature* c : list) {
@@ -299,8 +298,8 @@ std::string CBattle::SideText(int side) const {
             letter = it == other.end() ? "X" : std::to_string(it - other.begin());
         }
         int damage = c->DamageForFlavour(c->GetWeaponFlavour(m_round));
-        out += std::to_string(damage) + "|" + std::to_string(c->GetCurrentArmor()) + "|" + hp + "|" +
-               std::to_string(c->GetAttacksLeft()) + "@" + letter;
+        out += std::to_string(damage) + "|" + std::to_string(c->GetCurrentArmor()) + "|" + hp +
+               "|" + std::to_string(c->GetAttacksLeft()) + "@" + letter;
     }
     out += separator;
     out += "}";

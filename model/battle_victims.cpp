@@ -80,7 +80,8 @@ void PairHandFighters(CGroup* a, CGroup* b) {
     std::vector<QVCreature*> la = hand(a), lb = hand(b);
     std::vector<QVCreature*>& shorter = la.size() < lb.size() ? la : lb;
     for (std::size_t i = 1; i < shorter.size(); ++i)
-        std::swap(shorter[i], shorter[static_cast<std::size_t>(SharedDraw(static_cast<int>(i) + 1))]);
+        std::swap(shorter[i],
+                  shorter[static_cast<std::size_t>(SharedDraw(static_cast<int>(i) + 1))]);
     std::size_t n = std::min(la.size(), lb.size());
     for (std::size_t i = 0; i < n; ++i) {
         la[i]->SetVictim(lb[i]);
@@ -110,8 +111,8 @@ void ChooseVictim(QVCreature* creature) {
     };
     auto keyOf = [&](QVCreature* c) {
         return Key{coverCounts && CarriesCover(c) ? 1 : 0,
-                   c->GetShownArmor() + c->GetShownHitPoints() - damage < 1 ? 0 : 1,
-                   -c->GetArmor(), c->GetHitPoints(), -c->GetWeaponDamage()};
+                   c->GetShownArmor() + c->GetShownHitPoints() - damage < 1 ? 0 : 1, -c->GetArmor(),
+                   c->GetHitPoints(), -c->GetWeaponDamage()};
     };
     std::vector<std::pair<Key, QVCreature*>> ranked;
     for (QVCreature* c : candidates) ranked.emplace_back(keyOf(c), c);

@@ -141,8 +141,8 @@ CGroup* CreateMonsterGroup(CSpell* summoning, std::uint32_t seed, const std::vec
                 return nullptr;
             }
         }
-        auto* monster = new COtherCreature(owner, group, tmpl->stats, tmpl->houseIndex,
-                                           monsterName, inspection, tile);
+        auto* monster = new COtherCreature(owner, group, tmpl->stats, tmpl->houseIndex, monsterName,
+                                           inspection, tile);
 
         std::size_t from = 0, to = spells.size();
         if (spellCounts) {

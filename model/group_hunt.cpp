@@ -103,8 +103,8 @@ bool CGroup::PlanHuntMove() {
 
 CSquare* CGroup::PlanHunt(CSquare* square, const MoveDescriptor& descriptor, int mode, int pass) {
     if (pass == 1 && descriptor.priority == 9) {
-        Log(5) << CreatureDisplayName(m_first) << " @" << DescribeTarget(square)
-               << ": no priority." << std::endl;
+        Log(5) << CreatureDisplayName(m_first) << " @" << DescribeTarget(square) << ": no priority."
+               << std::endl;
         return nullptr;
     }
     if (pass == 0 && descriptor.huntStyle == 0) {
@@ -118,8 +118,8 @@ CSquare* CGroup::PlanHunt(CSquare* square, const MoveDescriptor& descriptor, int
     std::vector<int> priority;
     RankTargets(descriptor, pass, valid, priority);
     int chosen = PickAmongBest(priority);
-    CSquare* intercept = FindIntercept(chosen >= 0 ? tree[static_cast<std::size_t>(chosen)].square
-                                                   : nullptr);
+    CSquare* intercept =
+        FindIntercept(chosen >= 0 ? tree[static_cast<std::size_t>(chosen)].square : nullptr);
     std::vector<int> path;
     int step = PathToTarget(descriptor, chosen, intercept, path);
     if (path.size() >= 2)
@@ -132,9 +132,9 @@ CSquare* CGroup::PlanHunt(CSquare* square, const MoveDescriptor& descriptor, int
 
 int CGroup::BuildReachTree(const MoveDescriptor& descriptor, int mode, int pass) {
     std::vector<SReachNode>& tree = *m_reachTree;
-    int limit = mode == 1 ? (m_homeList ? HomeListSize(m_homeList.get()) + 1 : 0)
-              : mode == 2 ? 144
-                          : 0;
+    int limit = mode == 1   ? (m_homeList ? HomeListSize(m_homeList.get()) + 1 : 0)
+                : mode == 2 ? 144
+                            : 0;
     tree.assign(static_cast<std::size_t>(limit), SReachNode{});
     if (limit == 0 || !m_square) return 0;
     tree[0].square = m_square;
@@ -153,7 +153,8 @@ int CGroup::BuildReachTree(const MoveDescriptor& descriptor, int mode, int pass)
         n.parent = static_cast<int>(parent);
         n.cost = cost;
         n.distance = p.distance + step;
-        for (int child : std::vector<int>(n.children)) self(self, static_cast<std::size_t>(child), node);
+        for (int child : std::vector<int>(n.children))
+            self(self, static_cast<std::size_t>(child), node);
     };
 
     for (std::size_t i = 0; i < used && i < tree.size(); ++i) {
@@ -226,8 +227,8 @@ int CGroup::RankTargets(const MoveDescriptor& descriptor, int pass, const std::v
     records.reserve(valid.size());
     for (int index : valid) {
         const SReachNode& node = tree[static_cast<std::size_t>(index)];
-        SHuntRecord record = HuntPriority(pass, descriptor.priority, GetController(), m_square,
-                                          node.square);
+        SHuntRecord record =
+            HuntPriority(pass, descriptor.priority, GetController(), m_square, node.square);
         record.index = index;
         record.cost = node.cost;
         records.push_back(record);

@@ -225,8 +225,9 @@ bool CGroup::SpreadInfections() {
         return true;
     });
     if (!spread.empty() || skipped > 0)
-        Log(7) << DescribeTarget(this) << ": " << "SOI_:" << " infected " << spread.size()
-               << ", skipped " << skipped << "." << std::endl;
+        Log(7) << DescribeTarget(this) << ": "
+               << "SOI_:"
+               << " infected " << spread.size() << ", skipped " << skipped << "." << std::endl;
     return total > 0;
 }
 

@@ -140,8 +140,9 @@ void CGroup::ExecuteMove() {
     CSquare* from = move->GetSource();
     CSquare* to = move->GetDestination();
     m_moveDelta = move->GetDelta();
-    Log(6) << DescribeTarget(this) << " moves" << " from " << DescribeTarget(from) << " to "
-           << DescribeTarget(to) << " delta " << DeltaText(m_moveDelta) << "." << std::endl;
+    Log(6) << DescribeTarget(this) << " moves"
+           << " from " << DescribeTarget(from) << " to " << DescribeTarget(to) << " delta "
+           << DeltaText(m_moveDelta) << "." << std::endl;
     if (!move->IsValid() || from == to) {
         CancelMove();
         return;
@@ -189,8 +190,8 @@ bool CGroup::ReuseMoveDelta() {
            << std::endl;
     if (!m_square) return false;
     CSquareArray* board = CurrentBoard();
-    CSquare* target = board ? board->SquareAtIfOwned(m_square->GetPosition() + m_moveDelta)
-                            : nullptr;
+    CSquare* target =
+        board ? board->SquareAtIfOwned(m_square->GetPosition() + m_moveDelta) : nullptr;
     if (!target) return false;
     CGroupMove* move = GetMove();
     if (move->GetSource() != m_square) return false;

@@ -141,19 +141,21 @@ void PruneHuntRecords(std::vector<SHuntRecord>& records) {
                                  [](const SHuntRecord& r) { return !r.valid; }),
                   records.end());
     if (records.empty()) return;
-    std::stable_sort(records.begin(), records.end(), [](const SHuntRecord& a, const SHuntRecord& b) {
-        return a.score != b.score ? a.score > b.score : a.cost < b.cost;
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const SHuntRecord& a, const SHuntRecord& b) {
+                         return a.score != b.score ? a.score > b.score : a.cost < b.cost;
+                     });
     const SHuntRecord best = records.front();
     records.erase(std::find_if(records.begin(), records.end(),
                                [&](const SHuntRecord& r) {
                                    return r.score != best.score || r.cost != best.cost;
                                }),
                   records.end());
-    std::stable_sort(records.begin(), records.end(), [](const SHuntRecord& a, const SHuntRecord& b) {
-        CPoint pa = a.square->GetPosition(), pb = b.square->GetPosition();
-        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const SHuntRecord& a, const SHuntRecord& b) {
+                         CPoint pa = a.square->GetPosition(), pb = b.square->GetPosition();
+                         return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+                     });
 }
 
 namespace {

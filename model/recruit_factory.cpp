@@ -32,8 +32,7 @@ XQ::CObject* MakeFactory() {
 XQ::CObject* MakeKeep() {
     return new CKeep;
 }
-const XQ::CRuntimeClass kFactoryClass = {"CRecruitFactory", CRecruitFactory::kSchema,
-                                         &MakeFactory};
+const XQ::CRuntimeClass kFactoryClass = {"CRecruitFactory", CRecruitFactory::kSchema, &MakeFactory};
 const XQ::CRuntimeClass kKeepClass = {"CKeep", CRecruitFactory::kSchema, &MakeKeep};
 
 void RefuseRecord(const std::string& what) {
@@ -63,9 +62,9 @@ bool GroupCanTakeRecruit(CGroup* group) {
 
 const std::array<std::string, 10>& BoardArtNames() {
     static const std::array<std::string, 10> names = {
-        "structrs\\town1.bmp",         "structrs\\town1rec.bmp",       "structrs\\town2.bmp",
-        "structrs\\town2rec.bmp",      "structrs\\town-neutral.bmp",   "structrs\\ColonyRed.bmp",
-        "structrs\\ColonyRedLit.bmp",  "structrs\\ColonyBlue.bmp",     "structrs\\ColonyBlueLit.bmp",
+        "structrs\\town1.bmp",        "structrs\\town1rec.bmp",     "structrs\\town2.bmp",
+        "structrs\\town2rec.bmp",     "structrs\\town-neutral.bmp", "structrs\\ColonyRed.bmp",
+        "structrs\\ColonyRedLit.bmp", "structrs\\ColonyBlue.bmp",   "structrs\\ColonyBlueLit.bmp",
         "structrs\\Colony.bmp"};
     return names;
 }
@@ -583,8 +582,8 @@ void PlaceColonyTown(CSquare* square, int playerIndex, CSpell* parent) {
     if (!square) return;
     PlaceTown(square, playerIndex);
     IFWKernel* kernel = Kernel();
-    CPlayer* owner = parent ? parent->GetOwner()
-                            : (kernel ? kernel->GetPlayer(playerIndex) : nullptr);
+    CPlayer* owner =
+        parent ? parent->GetOwner() : (kernel ? kernel->GetPlayer(playerIndex) : nullptr);
     CSpell* colony = MakeHelperSpell(CTown::kColonyHelper, owner);
     if (!colony) return;
     // Held while it is cast: the parent's art and cost go to it afterwards.

@@ -78,7 +78,7 @@ bool CheckTerrainStay(CSquare* square, int terrainNumber, CGroup* group) {
 
 // --- BNotifiesGroup
 
-bool BNotifiesGroup::Notify(int from, int to) {
+bool BNotifiesGroup::Notify(CGroup* from, CGroup* to) {
     if (m_busy) return false;
     m_busy = true;
     bool answer = NotifyGroup(from, to);
@@ -86,7 +86,7 @@ bool BNotifiesGroup::Notify(int from, int to) {
     return answer;
 }
 
-bool BNotifiesGroup::NotifyWith(int from, int to, bool offBoard) {
+bool BNotifiesGroup::NotifyWith(CGroup* from, CGroup* to, bool offBoard) {
     if (m_busy) return false;
     m_busy = true;
     bool answer = NotifyGroupWith(from, to, offBoard);

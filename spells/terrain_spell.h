@@ -59,12 +59,13 @@ bool CheckTerrainStay(CSquare* square, int terrainNumber, CGroup* group);
 class BNotifiesGroup {
 public:
     virtual ~BNotifiesGroup() = default;
-    virtual bool NotifyGroup(int from, int to) = 0;
-    virtual bool NotifyGroupWith(int from, int to, bool offBoard) = 0;
+    // The partner group changed from one group to another.
+    virtual bool NotifyGroup(CGroup* from, CGroup* to) = 0;
+    virtual bool NotifyGroupWith(CGroup* from, CGroup* to, bool offBoard) = 0;
 
     // Answer false and do nothing while a notification of this object runs.
-    bool Notify(int from, int to);
-    bool NotifyWith(int from, int to, bool offBoard);
+    bool Notify(CGroup* from, CGroup* to);
+    bool NotifyWith(CGroup* from, CGroup* to, bool offBoard);
 
 private:
     bool m_busy = false;

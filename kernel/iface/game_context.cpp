@@ -44,8 +44,8 @@ void CGameContext::DropSharedRandomizer() {
     m_random.reset();
 }
 
-std::unique_ptr<QVRandomizer> CGameContext::SwapSharedRandomizer(
-    std::unique_ptr<QVRandomizer> other) {
+std::unique_ptr<QVRandomizer>
+CGameContext::SwapSharedRandomizer(std::unique_ptr<QVRandomizer> other) {
     std::swap(m_random, other);
     return other;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/randomizer.h"
 #include "model/battle.h"
 #include "model/tests/play_fixture.h"
 
@@ -54,17 +55,53 @@ std::vector<std::string> DuelLog(bool withoutPause) {
 
 TEST(Battle, DuelLogRoundByRound) {
     std::vector<std::string> expected = {
-        " 1e.-- {3|0|05|0@- } {3|0|05|0@- }",
-        " 1a.SR {3|0|05|0@- } {3|0|05|0@- }",
-        " 2a.SR {[3|0|05|1@0]} {(3|0|05|1@0)}",
-        " 2c.NA {(3|0|05|0@0)} {[3|0|02|1@0]}",
-        " 2e.-- {3|0|02|0@0 } {3|0|02|0@0 }",
-        " 3a.SR {[3|0|02|1@0]} {(3|0|02|1@0)}",
+        " 1e.-- {3|0|05|0@- } {3|0|05|0@- }",   " 1a.SR {3|0|05|0@- } {3|0|05|0@- }",
+        " 2a.SR {[3|0|05|1@0]} {(3|0|05|1@0)}", " 2c.NA {(3|0|05|0@0)} {[3|0|02|1@0]}",
+        " 2e.-- {3|0|02|0@0 } {3|0|02|0@0 }",   " 3a.SR {[3|0|02|1@0]} {(3|0|02|1@0)}",
         " 3e.-- {3|0|02|0@- } {___dead___ }",
     };
     EXPECT_EQ(DuelLog(false), expected);
     // However the display slices it, the battle takes the same steps.
     EXPECT_EQ(DuelLog(true), expected);
+}
+
+// A mixed battle of fours with a fixed seed, in a game of its own.
+struct SkirmishResult {
+    std::vector<std::string> lines;
+    int draws = 0;
+    int survivors = 0;
+};
+SkirmishResult Skirmish(bool withoutPause) {
+    PlayGame g;
+    g.game.context.CreateSharedRandomizer(424242);
+    g.kernel.battlesWithoutPause = withoutPause;
+    CGroup* red =
+        g.MakeGroup(g.red, g.At(5, 5), {K::kSwordsman, K::kArcher, K::kSwordsman, K::kArcher},
+                    {2, 2, 9, 1, 2, 1, 8});
+    CGroup* blue =
+        g.MakeGroup(g.blue, g.At(6, 5), {K::kArcher, K::kSwordsman, K::kSwordsman, K::kSwordsman},
+                    {3, 2, 8, 0, 1, 0, 4});
+    for (CGroup* group : {red, blue})
+        for (QVCreature* c : group->Walk())
+            if (c->GetKind() == K::kArcher) g.Give(c, 4097)->bow = true;
+    qvtest::LogCapture log(6);
+    CBattle battle(nullptr, red, blue);
+    Fight(g, battle);
+    SkirmishResult result;
+    result.lines = BattleLines(log);
+    result.draws = g.game.context.SharedRandomizer()->GetDrawCount();
+    for (CGroup* group : {red, blue}) result.survivors += group->CountLiving();
+    return result;
+}
+
+TEST(Battle, SameSeedSameBattleWithOrWithoutPauses) {
+    SkirmishResult paused = Skirmish(false);
+    SkirmishResult straight = Skirmish(true);
+    EXPECT_GT(paused.draws, 0);
+    EXPECT_GT(Count(paused.lines, "d.GR"), 0);
+    EXPECT_EQ(paused.lines, straight.lines);
+    EXPECT_EQ(paused.draws, straight.draws);
+    EXPECT_EQ(paused.survivors, straight.survivors);
 }
 
 TEST(Battle, TenRoundsWithoutAWinner) {
@@ -131,8 +168,8 @@ TEST(Battle, RefusedBeginEndsAtOnce) {
     Fight(g, battle);
     EXPECT_TRUE(BattleLines(log).empty());
     EXPECT_EQ(battle.GetRound(), 0);
-    EXPECT_EQ(square->seen, (std::vector<std::string>{"create battle", "begin", "end", "end",
-                                                      "post"}));
+    EXPECT_EQ(square->seen,
+              (std::vector<std::string>{"create battle", "begin", "end", "end", "post"}));
 }
 
 // A spell that, as a round starts, hands its creature to the other player.

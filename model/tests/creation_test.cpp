@@ -42,12 +42,11 @@ TEST(Creation, RecruitStatBlocksByUnitClass) {
         StatBlock block;
     } cases[] = {
         {0, {0, 0, 7, 0, 1, 1, 4}}, // a novice of the house
-        {8, {0, 0, 7, 0, 1, 1, 4}},
-        {1, {2, 0, 7, 1, 1, 1, 4}},
-        {2, {0, 2, 7, 0, 1, 1, 4}},
-        {3, {2, 2, 7, 1, 1, 1, 4}},
+        {8, {0, 0, 7, 0, 1, 1, 4}}, {1, {2, 0, 7, 1, 1, 1, 4}},
+        {2, {0, 2, 7, 0, 1, 1, 4}}, {3, {2, 2, 7, 1, 1, 1, 4}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ComputeRecruitStats(c.unitClass, 4), c.block) << c.unitClass;
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeRecruitStats(c.unitClass, 4), c.block) << c.unitClass;
     EXPECT_EQ(LookUpCardStatDelta(448), (StatBlock{1, 0, 0, -1, 1, -1, 0}));
     EXPECT_EQ(LookUpCardStatDelta(7), StatBlock::Zero());
 }
@@ -164,8 +163,8 @@ TEST(Creation, SpellCountsGiveEachMonsterItsSlice) {
     auto* b = new TestCreatureSpell(972);
     auto* c = new TestCreatureSpell(973);
     std::vector<int> counts{1, 2};
-    CGroup* group = CreateMonsterGroup(summoning.get(), 5, {15, 15}, {a, b, c}, nullptr, nullptr,
-                                       0, 0, &counts, nullptr);
+    CGroup* group = CreateMonsterGroup(summoning.get(), 5, {15, 15}, {a, b, c}, nullptr, nullptr, 0,
+                                       0, &counts, nullptr);
     ASSERT_NE(group, nullptr);
     QVCreature* first = group->GetFirstCreature();
     QVCreature* second = group->CreatureAt(1);
@@ -180,14 +179,14 @@ TEST(Creation, GroupKindOfTheTemplate) {
     SpellRef summoning(new Summoning(&g.red, 32));
     summoning->SetTarget(g.At(6, 6));
     // Kind 1: a computer-driven group that keeps the target as home.
-    CGroup* homed = CreateBareMonsterGroup(summoning.get(), 9, 32, 1, nullptr, nullptr, 0, 0,
-                                           nullptr);
+    CGroup* homed =
+        CreateBareMonsterGroup(summoning.get(), 9, 32, 1, nullptr, nullptr, 0, 0, nullptr);
     ASSERT_NE(homed, nullptr);
     EXPECT_EQ(homed->GetHomeSquare(), g.At(6, 6));
     // Kind 4: a plain player group.
     summoning->SetTarget(g.At(4, 6));
-    CGroup* player = CreateBareMonsterGroup(summoning.get(), 9, 417, 1, nullptr, nullptr, 0, 0,
-                                            nullptr);
+    CGroup* player =
+        CreateBareMonsterGroup(summoning.get(), 9, 417, 1, nullptr, nullptr, 0, 0, nullptr);
     ASSERT_NE(player, nullptr);
     EXPECT_FALSE(player->IsBot());
     // No template: nothing.
@@ -203,8 +202,8 @@ TEST(Creation, HuntDumpFlagFollowsTheDebugSetting) {
     for (auto [text, dumps] : {std::pair{"xc", true}, std::pair{"mi", false}}) {
         SRegistry(nullptr, "Debug").WriteString("MoveCostMapper", text);
         summoning->SetTarget(g.At(dumps ? 6 : 4, 6));
-        CGroup* group = CreateBareMonsterGroup(summoning.get(), 1, 15, 1, nullptr, nullptr, 0, 0,
-                                               nullptr);
+        CGroup* group =
+            CreateBareMonsterGroup(summoning.get(), 1, 15, 1, nullptr, nullptr, 0, 0, nullptr);
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->GetHuntDumpFlag(), dumps) << text;
     }

@@ -168,8 +168,8 @@ TEST(Hunting, PruningKeepsTheBestAndOrdersThemByPosition) {
         r.valid = valid;
         return r;
     };
-    std::vector<SHuntRecord> records = {record(5, 5, 5, 2), record(6, 5, 5, 1),
-                                        record(4, 4, 3, 0), record(1, 5, 9, 0, false)};
+    std::vector<SHuntRecord> records = {record(5, 5, 5, 2), record(6, 5, 5, 1), record(4, 4, 3, 0),
+                                        record(1, 5, 9, 0, false)};
     PruneHuntRecords(records);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].square, g.At(6, 5));

@@ -115,8 +115,8 @@ TEST(Movement, ReusingTheMoveDelta) {
 
 TEST(Movement, DescriptorFieldsAndTheirAlteration) {
     PlayGame g;
-    CGroup* group = CGroup::ConstructMonsterGroup(&g.neutral, nullptr, DefaultMoveDescriptor(), 3,
-                                                  nullptr);
+    CGroup* group =
+        CGroup::ConstructMonsterGroup(&g.neutral, nullptr, DefaultMoveDescriptor(), 3, nullptr);
     g.At(7, 7)->SetGroup(group);
     group->AddCreature(g.MakeCreature(g.neutral, K::kMonster, {2, 0, 4, 0, 1, 0, 0}).release(), -1);
     EXPECT_EQ(group->SetPriorityAlgorithm(2), 9);

@@ -159,8 +159,8 @@ TEST(Recruiting, TrainingRefusals) {
         CNoviceButton* button = keep->AssignNovice(-1, 1);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetHouseBit(), 1);
-        EXPECT_TRUE(log.Has("GNA(): " + RaceNameOfHouseBit(house) + " to " +
-                            RaceNameOfHouseBit(1) + "."));
+        EXPECT_TRUE(
+            log.Has("GNA(): " + RaceNameOfHouseBit(house) + " to " + RaceNameOfHouseBit(1) + "."));
     }
     // A full group takes no trainee, and nothing is logged.
     CGroup* army = g.At(8, 9)->GetGroup();
@@ -221,8 +221,8 @@ TEST(Recruiting, QuorvelRecordKeepsItsNovices) {
     EXPECT_EQ(keep->GetBarArt(), 183 + h.red.house);
     // A novice count beyond the limit is refused.
     std::vector<std::uint8_t> bad = bytes;
-    auto find = std::search(bad.begin(), bad.end(), std::begin("\x06\0\0\0"),
-                            std::begin("\x06\0\0\0") + 4);
+    auto find =
+        std::search(bad.begin(), bad.end(), std::begin("\x06\0\0\0"), std::begin("\x06\0\0\0") + 4);
     ASSERT_NE(find, bad.end());
     *find = 9;
     PlayGame k;

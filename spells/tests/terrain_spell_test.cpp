@@ -46,19 +46,19 @@ TEST(TerrainSpell, CheckStayPassesOverThoseThatMayStay) {
 
 TEST(TerrainSpell, NotifyGuardsAgainstReentry) {
     struct Pact : BNotifiesGroup {
-        bool NotifyGroup(int from, int to) override {
+        bool NotifyGroup(CGroup* from, CGroup* to) override {
             ++calls;
             inner = Notify(to, from);
             return true;
         }
-        bool NotifyGroupWith(int, int, bool) override { return ++calls, true; }
+        bool NotifyGroupWith(CGroup*, CGroup*, bool) override { return ++calls, true; }
         int calls = 0;
         bool inner = true;
     } pact;
-    EXPECT_TRUE(pact.Notify(1, 2));
+    EXPECT_TRUE(pact.Notify(nullptr, nullptr));
     EXPECT_EQ(pact.calls, 1);
     EXPECT_FALSE(pact.inner);
-    EXPECT_TRUE(pact.NotifyWith(1, 2, true));
+    EXPECT_TRUE(pact.NotifyWith(nullptr, nullptr, true));
     EXPECT_EQ(pact.calls, 2);
 }
 
