@@ -13,30 +13,21 @@
 #include "model/square_array.h"
 
 void PlaceBoardTown(CSquare* square, int playerIndex) {
-    if (!square) return;
-    IFWKernel* kernel = GetKernel();
-    CPlayer* player = kernel ? kernel->GetPlayer(playerIndex) : nullptr;
-    auto town = std::make_unique<CRecruitFactory>(square, CRecruitFactory::kTown);
-    CRecruitFactory* placed = town.get();
-    square->SetStructure(std::move(town));
-    if (player && playerIndex != 2) placed->ChangeOwner(player, false);
+    PlaceTown(square, playerIndex);
 }
 
+// A scenario's Quorvel: its groups and novices come from the map.
 void PlaceBoardQuorvel(CSquare* square, int playerIndex) {
     if (!square) return;
     IFWKernel* kernel = GetKernel();
     CPlayer* player = kernel ? kernel->GetPlayer(playerIndex) : nullptr;
-    auto keep = std::make_unique<CRecruitFactory>(square, CRecruitFactory::kQuorvel);
-    CRecruitFactory* placed = keep.get();
-    square->SetStructure(std::move(keep));
-    if (player) placed->ChangeOwner(player, false);
+    square->SetStructure(std::make_unique<CKeep>(square, player, 0, 0));
     square->MarkKeepParts(player);
 }
 
 void AddBoardNovices(CSquare* square, int count) {
-    // The plain structure keeps no novices; the recruiting structures do.
-    (void)square;
-    (void)count;
+    CRecruitFactory* structure = square ? square->GetFactory() : nullptr;
+    if (structure) structure->AddNovices(count, 0, true);
 }
 
 void CreateTerrainRandomizer(std::uint32_t seed) {
@@ -113,8 +104,8 @@ void PlaceStructures(bool localIsFirst, CSquareArray& board, int townCount, int 
         PlaceBoardTown(board.SquareAtIfOwned(centre), 2);
     }
     LogKernelRecord(SKioBoardQuorvels());
-    PlaceBoardQuorvel(board.SquareAtIfOwned({8, 9}), 0);
-    PlaceBoardQuorvel(board.SquareAtIfOwned(mirrored ? CPoint(2, 3) : CPoint(3, 2)), 1);
+    PlaceQuorvel(board.SquareAtIfOwned({8, 9}), 0);
+    PlaceQuorvel(board.SquareAtIfOwned(mirrored ? CPoint(2, 3) : CPoint(3, 2)), 1);
 }
 
 void CastBoardTerrain(CSquareArray& board, int options) {

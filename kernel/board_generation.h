@@ -44,8 +44,9 @@ MirrorFunction MirrorFunctionFor(int options);
 // The squares of a square list, in list order.
 std::vector<CSquare*> SquareListToVector(const QVNode<CSquare>* list);
 
-// The structures of a new board: a town or a player's Quorvel (0 red,
-// 1 blue, 2 neutral), and novices waiting in a structure.
+// The structures of a scenario's board: a town or a player's bare Quorvel
+// (0 red, 1 blue, 2 neutral), and novices waiting in a structure. A
+// generated board's Quorvels come with their starting recruits instead.
 void PlaceBoardTown(CSquare* square, int playerIndex);
 void PlaceBoardQuorvel(CSquare* square, int playerIndex);
 void AddBoardNovices(CSquare* square, int count);

@@ -17,6 +17,7 @@
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/town.h"
 #include "testsupport/fake_board_game.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEST(BoardGeneration, BlockedSquaresNextToTownsAndQuorvels) {
     FakeBoardGame game;
     CSquareArray& board = *game.board;
     CSquare* town = board.SquareAt({5, 5});
-    town->SetStructure(std::make_unique<CRecruitFactory>(town, CRecruitFactory::kTown));
+    town->SetStructure(std::make_unique<CTown>(town, &game.neutral, 0, 0));
     CSquare* beside = board.SquareAt({5, 4});
     EXPECT_FALSE(IsSquareBlocked(beside));
     ASSERT_TRUE(AddTerrainToSquare(board.SquareAt({6, 5}), 2, &game.neutral, false, false));
@@ -167,7 +168,7 @@ TEST(BoardGeneration, BlockedSquaresNextToTownsAndQuorvels) {
     // Forest around a town blocks nothing.
     EXPECT_FALSE(IsSquareBlocked(board.SquareAt({4, 4})));
     CSquare* keep = board.SquareAt({8, 8});
-    keep->SetStructure(std::make_unique<CRecruitFactory>(keep, CRecruitFactory::kQuorvel));
+    keep->SetStructure(std::make_unique<CKeep>(keep, &game.red, 0, 0));
     keep->MarkKeepParts(&game.red);
     EXPECT_TRUE(IsSquareBlocked(board.SquareAt({8, 6})));
     EXPECT_FALSE(IsSquareBlocked(board.SquareAt({8, 5})));
