@@ -114,6 +114,7 @@ public:
     void SetMana(const CSpellCost& mana) { m_mana = mana; }
     // The mana collected at the last commence.
     const CSpellCost& GetCollectedMana() const { return m_collected; }
+    void SetCollectedMana(const CSpellCost& mana) { m_collected = mana; }
     // Changes one sphere; a change below zero uncasts the last potent using
     // it while orders are given, and is dropped while the turn executes.
     void AddMana(int sphere, int amount);

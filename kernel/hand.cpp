@@ -33,6 +33,17 @@ CSpell* CHand::Draw(CPlayer* player, int card, int house) {
     return spell;
 }
 
+bool CHand::Restore(int slot, CPlayer* player, int card, int house) {
+    if (slot < 0 || slot >= kSize || m_slots[slot]) return false;
+    CSpell* spell = MakeCardSpell(card, player);
+    if (!spell) return false;
+    m_slots[slot] = spell;
+    spell->SetCostFromCatalogue(house);
+    spell->SetState(CSpell::kInHand);
+    if (m_source) m_source->PutButtonBack(spell);
+    return true;
+}
+
 int CHand::FillHand(CPlayer* player) {
     if (!m_drawing) return 0;
     int drawn = 0;

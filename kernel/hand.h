@@ -26,6 +26,10 @@ public:
     // takes the deck's next card. Null for a full hand, an empty deck or a
     // card no spell can be made for.
     CSpell* Draw(CPlayer* player, int card, int house);
+    // Puts the card's spell back into a slot as a saved game had it: no
+    // draw event and no record. False for a taken or unknown slot or a card
+    // no spell can be made for.
+    bool Restore(int slot, CPlayer* player, int card, int house);
     // Draws until a draw fails; 0 when drawing is disabled. The count drawn.
     int FillHand(CPlayer* player);
 
@@ -51,6 +55,7 @@ public:
     // becomes the last discard; without one the last discard is (0, 0).
     void Discard();
     SDeckEntry GetLastDiscard() const { return m_lastDiscard; }
+    void SetLastDiscard(SDeckEntry entry) { m_lastDiscard = entry; }
 
     // The spell leaves its slot (its button is dropped); false when absent.
     bool Remove(CSpell* spell);

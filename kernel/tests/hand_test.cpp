@@ -133,4 +133,17 @@ TEST_F(HandTest, PeekAndRefreshKinds) {
     EXPECT_EQ(hand.RefreshKind(8), 0);
 }
 
+TEST_F(HandTest, RestoredCardsTakeTheirSlotWithoutADraw) {
+    EXPECT_TRUE(hand.Restore(3, nullptr, kTestCard123, 6));
+    EXPECT_FALSE(hand.Restore(3, nullptr, kTestAlteration, 0)); // taken
+    EXPECT_FALSE(hand.Restore(5, nullptr, kTestAlteration, 0));
+    EXPECT_FALSE(hand.Restore(0, nullptr, 777, 0));
+    EXPECT_TRUE(source.drawn.empty());
+    ASSERT_NE(hand.SpellAt(3), nullptr);
+    EXPECT_EQ(hand.SpellAt(3)->GetOwnCost().GetHouse(), 6);
+    EXPECT_EQ(hand.SpellAt(3)->GetState(), CSpell::kInHand);
+    EXPECT_NE(hand.Draw(nullptr, kTestAlteration, 0), nullptr);
+    EXPECT_EQ(hand.IndexOf(hand.SpellAt(0)), 0);
+}
+
 } // namespace
