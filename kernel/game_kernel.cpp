@@ -77,6 +77,11 @@ void CGameKernel::ClearGame() {
     for (auto& p : m_players) p->ClearGroups();
     Log(7) << "CMD: CF()." << std::endl;
     for (auto& p : m_players) p->ClearFactories();
+    // The world outlives the game: its lists go now, dead nodes too.
+    if (m_world) {
+        m_world->ClearPendingList();
+        m_world->ClearAttachedList();
+    }
     // The board goes before the players: spells still listed on squares
     // leave their owners' lists as the squares go.
     if (m_board) {
@@ -397,6 +402,17 @@ int CGameKernel::RefillHand(CPlayer* player) {
     if (!player || player != GetLocalPlayer()) return 0;
     ReturnDeckTopPile();
     return m_hand.FillHand(player);
+}
+
+void CGameKernel::SettleOrderedMana() {
+    for (int i = 0; i < 2; ++i) {
+        CGamePlayer* p = Player(i);
+        if (!p) continue;
+        CSpellCost ordered;
+        for (CSpellNode* n = p->GetPotents(); n; n = n->Next())
+            if (CSpell* s = n->IsDead() ? nullptr : n->Spell()) ordered.Add(s->GetOwnCost());
+        p->SettleMana(ordered);
+    }
 }
 
 SDeckEntry CGameKernel::CHandFacet::NextCard() {

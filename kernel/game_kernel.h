@@ -98,8 +98,9 @@ public:
     // A fresh board and players 0, 1 and 2 (the previous game cleared first).
     void MakeGame();
     // The tear-down of the players and the board: the hand is emptied, the
-    // players' spells, dead spells, groups and structures are cleared, then
-    // the players and the board are deleted. Nothing without players.
+    // players' spells, dead spells, groups and structures are cleared, the
+    // world's spell lists emptied, then the board and the players deleted.
+    // Nothing without players. A world that goes first must be unset.
     void ClearGame();
     bool HasGame() const { return m_players[0] != nullptr; }
 
@@ -134,6 +135,10 @@ public:
     int RefillHand(CPlayer* player);
     // The spell phase's discard.
     void PerformDiscard() { m_hand.Discard(); }
+    // Once the exchanged orders replace both players' potents: each of red
+    // and blue keeps its collected mana less the costs its potents carry,
+    // so both clients hold the same mana whatever was paid on one of them.
+    void SettleOrderedMana();
 
     // --- IFWKernel.
     CPlayer* GetPlayer(int index) override;

@@ -54,6 +54,10 @@ void CSpellTarget::ClearPendingList() {
     CSpellNode::ClearSpellList(m_pending);
 }
 
+void CSpellTarget::ClearAttachedList() {
+    CSpellNode::ClearSpellList(m_attached);
+}
+
 bool CSpellTarget::Attach(CSpell* spell, int castMode) {
     if (!spell || !IsCastable(spell, castMode, nullptr)) return false;
     // The spell is usually pending here; emptying the pending list must not free it.

@@ -80,6 +80,9 @@ public:
     // Unlinks and frees the spell's attached node, then detaches the spell.
     void RemoveAttached(CSpell* spell);
     void ClearPendingList();
+    // Deletes the attached list, dead nodes and all; its spells leave their
+    // owners' lists undone (for a target that outlives its game's players).
+    void ClearAttachedList();
     // Every live attached spell leaves its owner's list (undone) and its node
     // is flagged dead; the spells are not ended.
     void DropAll();

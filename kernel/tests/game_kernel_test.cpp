@@ -283,6 +283,12 @@ TEST_F(GameKernelTest, ChosenManaGoesToTheLocalPlayerWithARecord) {
 TEST_F(GameKernelTest, ClearingTheGameLeavesNoPlayersOrBoard) {
     SpellRef s = Potent(red(), kTestAlteration, At(4, 4), 0);
     ASSERT_TRUE(kernel.CastSpell(s.get(), 0, nullptr));
+    // Ended spells still listed on the world and on squares leave with them.
+    SpellRef w = Potent(blue(), kTestWorld, nullptr, 0);
+    ASSERT_TRUE(kernel.CastSpell(w.get(), 0, nullptr));
+    w->ExpireNow();
+    SpellRef m = Potent(red(), kTestManifestation, At(4, 5), 0);
+    ASSERT_TRUE(kernel.CastSpell(m.get(), 0, nullptr));
     kernel.DrawIntoHand(nullptr, kTestAlteration, 0);
     LogCapture log;
     kernel.ClearGame();
@@ -292,6 +298,36 @@ TEST_F(GameKernelTest, ClearingTheGameLeavesNoPlayersOrBoard) {
     EXPECT_TRUE(kernel.IsHandEmpty());
     EXPECT_TRUE(log.Has("CMD: ~square array."));
     kernel.ClearGame(); // nothing left: nothing happens
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameKernelTest, ExchangedOrdersSettleBothPlayersManaAlike) {
+    GiveMana(red(), 1, 5);
+    red().SetCollectedMana(red().GetMana());
+    GiveMana(blue(), 2, 4);
+    blue().SetCollectedMana(blue().GetMana());
+    // Red paid on this client; blue's potent came in its orders, unpaid.
+    SpellRef a = Potent(red(), kTestAlteration, At(5, 5), 2);
+    ASSERT_TRUE(kernel.AddPotent(a.get()));
+    SpellRef b = Potent(blue(), kTestAlteration, At(6, 6), 1);
+    CSpellNode* head = nullptr;
+    CSpellNode::Append(head, b.get());
+    blue().SetPotents(SpellNodeList(head));
+    // A local change of red's mana (a refund seen by one client only) is
+    // not carried over either.
+    red().AddMana(1, 1);
+
+    kernel.SettleOrderedMana();
+    CSpellCost redLeft(red().GetCollectedMana()), blueLeft(blue().GetCollectedMana());
+    redLeft.Subtract(a->GetOwnCost());
+    blueLeft.Subtract(b->GetOwnCost());
+    EXPECT_TRUE(red().GetMana().Equals(redLeft)) << red().GetMana().GetText();
+    EXPECT_TRUE(blue().GetMana().Equals(blueLeft)) << blue().GetMana().GetText();
+    EXPECT_EQ(blueLeft.Total(), 3);
+    blue().SetPotents(nullptr);
 }
 
 } // namespace
