@@ -1,48 +1,50 @@
 // The kernel's deck operations: the local player's deck for play. Without a
 // deck they answer as an empty deck would.
+#include "carddata/deck.h"
 #include "foundation/randomizer.h"
 #include "kernel/game_kernel.h"
 #include "kernel/iface/game_context.h"
 
 int CGameKernel::PeekDeck(std::vector<int>& cards, int n) {
-    (void)n;
-    return static_cast<int>(cards.size());
+    if (!m_deck) return static_cast<int>(cards.size());
+    return m_deck->Peek(cards, n);
 }
 
 void CGameKernel::AssignDeckText(int house, const std::string& text, bool shuffle) {
-    (void)house, (void)text, (void)shuffle;
+    if (m_deck) m_deck->AssignText(house, text, shuffle);
 }
 
 int CGameKernel::RandomDeckPosition() {
+    if (m_deck) return m_deck->RandomPosition();
     // The draw is made all the same: the peer's client makes it too.
     QVRandomizer* random = GetSharedRandomizer();
     return random ? static_cast<int>(random->Draw(0, "SRandom")) : 0;
 }
 
 void CGameKernel::QueueDeckCard(int card, int house) {
-    (void)card, (void)house;
+    if (m_deck) m_deck->PutOnTop(card, house);
 }
 
 void CGameKernel::AddDeckCardToBottom(int card, int house) {
-    (void)card, (void)house;
+    if (m_deck) m_deck->PutAtBottom(card, house);
 }
 
 void CGameKernel::InsertDeckCardAt(int position, int card, int house) {
-    (void)position, (void)card, (void)house;
+    if (m_deck) m_deck->InsertAt(position, card, house);
 }
 
 void CGameKernel::PartitionDeck(const IDeckTest& test) {
-    (void)test;
+    if (m_deck) m_deck->Partition(test);
 }
 
 SDeckEntry CGameKernel::DrawDeckCard() {
-    return SDeckEntry{};
+    return m_deck ? m_deck->Draw() : SDeckEntry{};
 }
 
 int CGameKernel::ReturnDeckTopPile() {
-    return 0;
+    return m_deck ? m_deck->ReturnTopPile() : 0;
 }
 
 bool CGameKernel::IsDeckEmpty() const {
-    return true;
+    return !m_deck || m_deck->Count() == 0;
 }

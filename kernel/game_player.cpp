@@ -16,6 +16,7 @@
 #include "spells/spell.h"
 #include "spells/spell_event.h"
 #include "spells/spell_node.h"
+#include "spells/spell_target.h"
 
 namespace {
 
@@ -316,6 +317,26 @@ void CGamePlayer::RefundSpellCost(CSpell* spell) {
     if (!spell) return;
     m_mana.Add(spell->GetEffectiveCost());
     if (CGameContext* game = CurrentGame(); game && game->UI()) game->UI()->RedrawMana();
+}
+
+int CGamePlayer::ManaIncome(int sphere) {
+    int amount = 0;
+    for (CSquare* s : m_factorySquares)
+        if (CRecruitFactory* f = s->GetFactory()) amount += f->CreateMana(sphere);
+    if (IFWKernel* k = Kernel())
+        for (CPlayer* p : {k->GetPlayerByEdge(true), k->GetPlayerByEdge(false)})
+            if (p) static_cast<CGamePlayer*>(p)->AlterMana(this, &amount, sphere);
+    return amount;
+}
+
+void CGamePlayer::CollectMana(IFWKernel* kernel) {
+    CSpellCost income;
+    for (int sphere : CSpellCost::kSpheres) income.AddCount(sphere, ManaIncome(sphere));
+    if (CRuleTarget* world = kernel ? kernel->GetWorld() : nullptr)
+        world->AlterPlayerCost(ALTER_MANA2, this, &income);
+    m_mana = income;
+    m_collected = income;
+    if (kernel && kernel->IsLocalPlayer(this)) Log(5) << "Mana: " << m_mana.GetText() << std::endl;
 }
 
 void CGamePlayer::SettleMana(const CSpellCost& ordered) {

@@ -122,6 +122,13 @@ public:
     bool CanAffordSpell(CSpell* spell) const;
     void PaySpellCost(CSpell* spell);
     void RefundSpellCost(CSpell* spell);
+    // The income of one sphere: every structure's mana of it, then
+    // ALTER_MANA to the edge player and the other player.
+    int ManaIncome(int sphere);
+    // At a commence: the income of the six spheres, through ALTER_MANA2 on
+    // the world, becomes the mana (nothing carries over) and the collected
+    // mana.
+    void CollectMana(IFWKernel* kernel);
     // The turn's mana once both players' orders are in: the collected mana
     // less the costs the exchanged orders carry, the same on both clients.
     void SettleMana(const CSpellCost& ordered);

@@ -3,11 +3,15 @@
 // spell type, the hand's refill and the whirlpool's discard.
 #include "kernel/game_kernel.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "carddata/deck.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/tests/kernel_fixture.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/event_codes.h"
@@ -328,6 +332,57 @@ TEST_F(GameKernelTest, ExchangedOrdersSettleBothPlayersManaAlike) {
     EXPECT_TRUE(blue().GetMana().Equals(blueLeft)) << blue().GetMana().GetText();
     EXPECT_EQ(blueLeft.Total(), 3);
     blue().SetPotents(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameKernelTest, RefillReturnsTheTopPileThenFillsTheHandFromTheDeck) {
+    CDeck deck;
+    deck.PutOnTop(kTestWorld, 0);
+    deck.PutAtBottom(kTestAlteration, 0);
+    deck.PutAtBottom(kTestCard123, 6);
+    deck.PutAtBottom(kTestManifestation, 0);
+    kernel.SetDeck(&deck);
+    for (int i = 0; i < 3; ++i) kernel.DrawIntoHand(nullptr, kTestRevolver, 0);
+    EXPECT_EQ(kernel.RefillHand(&blue()), 0);
+    EXPECT_EQ(kernel.RefillHand(&red()), 2);
+    EXPECT_EQ(kernel.Hand().SpellAt(3)->GetNumber(), kTestWorld);
+    EXPECT_EQ(kernel.Hand().SpellAt(4)->GetNumber(), kTestAlteration);
+    std::vector<int> left;
+    EXPECT_EQ(kernel.PeekDeck(left, 5), 2);
+    EXPECT_EQ(left, (std::vector<int>{kTestCard123, kTestManifestation}));
+    EXPECT_FALSE(kernel.IsDeckEmpty());
+    // A card drawn by number ignores the deck and a full hand refuses it.
+    EXPECT_EQ(kernel.DrawIntoHand(nullptr, kTestAlteration, 0), nullptr);
+    kernel.SetDeck(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameKernelTest, CommenceCollectsEachStructuresManaAfresh) {
+    struct Site {
+        int x, y, sphere;
+    };
+    for (Site site : {Site{3, 3, 1}, Site{4, 3, 1}, Site{5, 3, 4}}) {
+        CSquare* square = At(site.x, site.y);
+        square->SetStructure(std::make_unique<CRecruitFactory>(square, CRecruitFactory::kTown));
+        square->GetFactory()->SetManaSphere(site.sphere);
+        square->GetFactory()->ChangeOwner(&red(), false);
+    }
+    GiveMana(red(), 2, 7); // left from the last turn: it does not carry over
+    LogCapture log;
+    red().CollectMana(&kernel);
+    EXPECT_EQ(red().GetMana().GetCount(1), 2);
+    EXPECT_EQ(red().GetMana().GetCount(4), 1);
+    EXPECT_EQ(red().GetMana().GetCount(2), 0);
+    EXPECT_TRUE(red().GetCollectedMana().Equals(red().GetMana()));
+    EXPECT_TRUE(log.Has("Mana: "));
+    blue().CollectMana(&kernel);
+    EXPECT_EQ(blue().GetMana().Total(), 0);
 }
 
 } // namespace
