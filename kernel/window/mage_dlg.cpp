@@ -1,0 +1,735 @@
+#include "kernel/window/mage_dlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "foundation/logstream.h"
+#include "foundation/squawk.h"
+#include "foundation/system_helpers.h"
+#include "foundation/ui/window_utils.h"
+#include "foundation/word_map.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/window/fw_messages.h"
+#include "kernel/window/mage_host.h"
+#include "kernel/window/mage_screen.h"
+#include "model/vocabulary.h"
+
+namespace {
+
+const char* IsOrNot(bool b) {
+    return b ? "is" : "not";
+}
+
+} // namespace
+
+CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget* parent)
+    : CWnd(parent), m_host(host), m_screen(std::move(screen)),
+      m_alive(std::make_shared<bool>(true)) {
+    if (!m_screen) {
+        auto headless = std::make_unique<CHeadlessScreen>();
+        m_headless = headless.get();
+        m_screen = std::move(headless);
+    }
+    m_context.SetUI(&m_ui);
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        m_template = primary->geometry().height() > 600 ? 115 : 114;
+    if (m_template == 115) setWindowTitle("Quorvel");
+    KZUI::SetControlId(this, 0);
+
+    struct SButton {
+        QPushButton** member;
+        int id;
+        const char* caption;
+    };
+    const SButton buttons[] = {{&m_endTurn, MAGE_ENDTURN, "MAGE_ENDTURN"},
+                               {&m_closeTown, MAGE_CLOSETOWN, "MAGE_CLOSETOWN"},
+                               {&m_menuButton, MAGE_MENU, "MAGE_MENU"},
+                               {&m_exitButton, MAGE_EXIT, "MAGE_EXIT"}};
+    for (const SButton& b : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(b.caption), this);
+        KZUI::SetControlId(button, b.id);
+        int id = b.id;
+        QObject::connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        *b.member = button;
+    }
+    // The dialog's initialisation: the end-turn button waits for the orders
+    // phase, and the exit button and the close-town button start hidden.
+    m_closeTown->hide();
+    m_endTurn->setEnabled(false);
+    m_exitButton->hide();
+    m_screen->SetChatEditColour(2 + (m_kernel && m_kernel->IsViewTurned() ? 0 : 1));
+}
+
+CMageDlg::~CMageDlg() {
+    *m_alive = false;
+    SGameSentry scope(m_context);
+    m_timers.KillAll();
+    m_context.SetUI(nullptr);
+    m_context.SetKernel(nullptr);
+}
+
+QPushButton* CMageDlg::Button(int id) const {
+    switch (id) {
+    case MAGE_ENDTURN:
+        return m_endTurn;
+    case MAGE_CLOSETOWN:
+        return m_closeTown;
+    case MAGE_MENU:
+        return m_menuButton;
+    case MAGE_EXIT:
+        return m_exitButton;
+    default:
+        return nullptr;
+    }
+}
+
+bool CMageDlg::IsEndTurnEnabled() const {
+    return m_endTurn && m_endTurn->isEnabled();
+}
+
+void CMageDlg::EnableEndTurn(bool enable) {
+    if (m_endTurn) m_endTurn->setEnabled(enable);
+}
+
+void CMageDlg::AttachKernel(IFWKernel* kernel) {
+    m_kernel = kernel;
+    m_context.SetKernel(kernel);
+}
+
+const SFWPlayData* CMageDlg::PlayData() const {
+    return m_host.PlayData();
+}
+
+int CMageDlg::GameMode() const {
+    const SFWPlayData* data = PlayData();
+    return data ? data->gameMode : 0;
+}
+
+void CMageDlg::SetKinds(int storedKind, int ordersKind) {
+    m_storedKind = storedKind;
+    m_ordersKind = ordersKind;
+}
+
+// --- Window messages and commands
+
+bool CMageDlg::event(QEvent* e) {
+    int message = CFWMessageEvent::MessageOf(e->type());
+    if (message > 0) {
+        SGameSentry scope(m_context);
+        OnFWMessage(message);
+        return true;
+    }
+    if (e->type() == KZUI::CCommandEvent::EventType()) {
+        auto* command = static_cast<KZUI::CCommandEvent*>(e);
+        OnCommand(command->Id());
+        return true;
+    }
+    return CWnd::event(e);
+}
+
+void CMageDlg::OnFWMessage(int message) {
+    switch (message) {
+    case WM_FW_LAUNCH_GAME:
+        OnLaunchGame();
+        break;
+    case WM_FW_RETURN_TO_LOBBY:
+        OnReturnToLobby();
+        break;
+    case WM_FW_RUN_TURN:
+        OnRunTurn();
+        break;
+    case WM_FW_OPPONENT_LOST:
+        OnOpponentLost();
+        break;
+    case WM_FW_OPPONENT_BACK:
+        OnOpponentBack();
+        break;
+    default:
+        Log(2) << "CMD: unknown window message " << message << std::endl;
+        break;
+    }
+}
+
+void CMageDlg::OnCommand(int id) {
+    SGameSentry scope(m_context);
+    switch (id) {
+    case MAGE_ENDTURN:
+        EndTurn();
+        break;
+    case MAGE_CLOSETOWN:
+        ClosePane(m_rightBar);
+        break;
+    case MAGE_MENU:
+        if (m_flags.IsPondering()) break;
+        if (m_screen->IsMenuOpen())
+            CloseMenu();
+        else {
+            LogLine(5, "  { // CMD: create menu: ");
+            m_screen->OpenMenu(&m_menu);
+            LogLine(5, "  } // CMD: create menu: ");
+        }
+        break;
+    case MAGE_EXIT:
+        OnExit();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMageDlg::closeEvent(QCloseEvent* e) {
+    // The window does not close itself: leaving goes through the swap
+    // manager once the game has ended.
+    e->ignore();
+    SGameSentry scope(m_context);
+    if (m_flags.IsExiting()) OnExit();
+    AskConcede();
+}
+
+void CMageDlg::OnOpponentLost() {
+    LogLine(5, "CMD::ODR()");
+    if (m_screen->HasReconnectDialog()) m_screen->RunReconnectDialog();
+}
+
+void CMageDlg::OnOpponentBack() {
+    if (m_screen->HasReconnectDialog()) m_screen->OpponentBack();
+}
+
+void CMageDlg::OnLaunchGame() {
+    // The launch comes with the kernel.
+}
+
+void CMageDlg::OnRunTurn() {
+    // Battles and animations pump events in the middle of a turn: a run
+    // message that arrives then waits for the running turn to end.
+    if (m_runningTurn) {
+        LogLine(6, "CMD::ORT(): a turn is running; the run waits for it.");
+        m_runPending = true;
+        return;
+    }
+    if (!m_flags.IsExecuting()) return;
+    m_runningTurn = true;
+    std::weak_ptr<bool> alive = m_alive;
+    if (m_screen->HasBattleBar())
+        m_battleView.Ended();
+    else
+        ClosePane(m_rightBar);
+    CloseDialogs(kDialogsAll);
+    m_screen->PlaySound(1);
+    RunPhases();
+    if (alive.expired()) return;
+    m_flags.Clear(CMageFlags::kExecuting);
+    m_runningTurn = false;
+    if (m_runPending) {
+        m_runPending = false;
+        PostFWMessage(this, WM_FW_RUN_TURN);
+    }
+    if (m_flags.IsExiting()) OnExit();
+}
+
+void CMageDlg::RunPhases() {
+    if (m_turnPhases) m_turnPhases();
+}
+
+// --- Leaving the game
+
+int CMageDlg::OnExit() {
+    SGameSentry scope(m_context);
+    Log(7) << "CMD::RTL(): " << IsOrNot(m_flags.IsPondering()) << " pondering"
+           << ", " << IsOrNot(m_flags.IsExecuting()) << " executing" << std::endl;
+    m_flags.Set(CMageFlags::kExiting);
+    if (m_flags.IsPondering()) return 0;
+    CloseDialogs(kDialogsAll);
+    // A running turn stops at its next halt test and calls back at its end.
+    if (m_flags.IsExecuting()) return 0;
+    if (m_flags.IsReturnPosted()) return 0;
+    m_flags.Set(CMageFlags::kReturnPosted);
+    LogLine(4, "CMD::RTL(): Posting R_T_L.");
+    PostFWMessage(this, WM_FW_RETURN_TO_LOBBY);
+    return 1;
+}
+
+void CMageDlg::OnReturnToLobby() {
+    LogLine(7, "CMD::ORTL(): yielding");
+    std::weak_ptr<bool> alive = m_alive;
+    PumpMessages();
+    if (alive.expired()) return;
+    LogLine(7, "CMD::ORTL(): resuming");
+    if (m_victory.IsPondering()) {
+        LogLine(4, "CMD::ORTL(): Deferring R_T_L.");
+        m_flags.Clear(CMageFlags::kReturnPosted);
+        return;
+    }
+    if (!m_flags.IsReturnPosted()) return;
+    m_host.ForgetReplay();
+    m_host.LeaveGameView();
+}
+
+bool CMageDlg::Destroy() {
+    SGameSentry scope(m_context);
+    ResetGameState();
+    m_screen->DropBattleBar();
+    LogLine(7, "CMD::Destroy(): Deleting agents.");
+    m_screen->DropReconnectDialog();
+    m_screen->StopSounds();
+    return true;
+}
+
+void CMageDlg::DestroyView() {
+    Destroy();
+    m_host.ReturnToLobbyStep();
+}
+
+void CMageDlg::ResetGameState() {
+    if (m_resetting) return;
+    m_resetting = true;
+    m_host.ProgressShow(true);
+    LogLine(7, "CMD: timers.");
+    m_timers.KillDownTo(kLowestResetTimer);
+    LogLine(7, "CMD: modal dialogs.");
+    CloseDialogs(kDialogsAll);
+    LogLine(7, "CMD: zeroing factory bar.");
+    m_rightBar = nullptr;
+    LogLine(7, "CMD: clearing group bar.");
+    m_screen->ClearGroupBar();
+    m_screen->ClearSelection();
+    if (m_screen->HasBattleBar()) {
+        LogLine(7, "CMD: clearing battle bar.");
+        m_screen->ClearBattleBar();
+    }
+    m_screen->DropRegistrations();
+    std::string shown = m_host.ProgressEnd("Resetting");
+    if (!shown.empty()) AddChatLine(shown, "", 2, 0);
+    LogLine(7, "CMD: Done.");
+    m_resetting = false;
+}
+
+// --- Ending the turn and the exclusive level
+
+void CMageDlg::EndTurn() {
+    SGameSentry scope(m_context);
+    if (m_flags.IsExiting()) return;
+    if (m_flags.IsExecuting()) {
+        LogLine(6, "SOI_: busy executing.");
+        return;
+    }
+    // The button is the orders phase's token: an enabled button means the
+    // local orders of this turn are still open. It is checked before it is
+    // disabled, so a second request of the same turn (the clock's and the
+    // player's) finds it taken and submits nothing.
+    if (!IsEndTurnEnabled()) {
+        LogLine(6, "SOI_: busy ordering.");
+        return;
+    }
+    EnableEndTurn(false);
+    m_flags.Clear(CMageFlags::kSummaryCompared);
+    m_screen->SetClockState(-1, "M");
+    // The orders go out with the kernel's agents.
+}
+
+void CMageDlg::SetExclusive(int level) {
+    if (level <= 0) {
+        m_flags.SetExclusiveLevel(0);
+        return;
+    }
+    if (IsEndTurnEnabled()) {
+        // The local player is still ordering: level 1 is told to the other
+        // side, level 2 ends the turn. The level is not stored.
+        if (level == 1)
+            SendClockMessage(1, "Set(EXC)");
+        else
+            EndTurn();
+        return;
+    }
+    m_flags.SetExclusiveLevel(level);
+    CloseDialogs(level);
+    if (level == 1 && m_screen->IsChoiceWaiting()) SendClockMessage(1, "Set(EXC): IsWaiting_");
+}
+
+void CMageDlg::WaitOnChoice(int level, const std::string& text) {
+    if (!m_flags.IsExclusive()) return;
+    if (!IsEndTurnEnabled() || !m_screen->IsChoiceWaiting())
+        SendClockMessage(level, text);
+    else if (level == 1)
+        m_screen->ClockTiming(-1, 1, 100);
+    else
+        Log(7) << "WC_: eliding " << level << ", " << text << "." << std::endl;
+}
+
+void CMageDlg::SendClockMessage(int level, const std::string& text) {
+    // Goes to the game agent with the kernel.
+    (void)level;
+    (void)text;
+}
+
+bool CMageDlg::BattlesWithoutPause() const {
+    return m_flags.IsExclusive() || IsHeadless();
+}
+
+// --- Game dialogs
+
+void CMageDlg::CloseDialogs(int level) {
+    if (level >= 1) {
+        if (m_screen->IsMenuOpen()) {
+            LogLine(5, "  { // CMD: destroy menu: ");
+            m_screen->CloseMenu();
+            LogLine(5, "  } // CMD: destroy menu: ");
+        }
+        if (m_screen->IsMinionHelpOpen()) {
+            LogLine(5, "  { // CMD: destroy minion help: ");
+            m_screen->CloseMinionHelp();
+            LogLine(5, "  } // CMD: destroy minion help: ");
+        }
+        if (m_screen->IsSpellHelpOpen()) {
+            LogLine(5, "  { // CMD: destroy spell help: ");
+            m_screen->CloseSpellHelp();
+            LogLine(5, "  } // CMD: destroy spell help: ");
+        }
+        m_screen->EndModal(kModalPonder);
+    }
+    if (level >= 2) {
+        if (m_screen->IsModalOpen(kModalMana)) {
+            LogLine(5, "  { // CMD: destroy mana dialog: ");
+            m_screen->EndModal(kModalMana);
+            LogLine(5, "  } // CMD: destroy mana dialog: ");
+        }
+        if (m_screen->IsModalOpen(kModalChooseMinion)) {
+            LogLine(5, "  { // CMD: destroy choose minion dialog: ");
+            m_screen->EndModal(kModalChooseMinion);
+            LogLine(5, "  } // CMD: destroy choose minion dialog: ");
+        }
+    }
+}
+
+void CMageDlg::CloseMenu() {
+    if (!m_screen->IsMenuOpen()) return;
+    LogLine(5, "  { // CMD: destroy menu: ");
+    m_screen->CloseMenu();
+    LogLine(5, "  } // CMD: destroy menu: ");
+}
+
+void CMageDlg::AskConcede() {
+    int answer = 0;
+    {
+        KZ::SSquawkLogSentry s(4, MB_YESNO | MB_ICONQUESTION);
+        s << MakeSquawkKey("MenuConcede") << ResultTo(&answer);
+    }
+    if (answer != IDNO) Concede();
+}
+
+void CMageDlg::AskOfferDraw() {
+    CloseMenu();
+    if (m_flags.IsDrawOffered()) {
+        KZ::SSquawkLogSentry(7, MB_OK) << MakeSquawkKey("MenuOfferedDraw");
+        return;
+    }
+    int answer = 0;
+    {
+        KZ::SSquawkLogSentry s(4, MB_YESNO | MB_ICONQUESTION);
+        s << MakeSquawkKey("MenuOfferDraw") << ResultTo(&answer);
+    }
+    if (answer == IDNO) return;
+    m_flags.Set(CMageFlags::kDrawOffered);
+    if (m_storedKind != 2) OnExit();
+}
+
+void CMageDlg::ShowPonderMenu() {
+    std::function<int()> run = [this] { return m_screen->RunPonder(); };
+    DoModalTracedAt(&m_menu, run, "CMD::imdPo", LogStream().GetThreshold());
+}
+
+void CMageDlg::Concede() {
+    CloseMenu();
+    if (m_storedKind != 2) OnExit();
+}
+
+void CMageDlg::AcceptDraw() {
+    CloseMenu();
+    if (m_storedKind != 2) OnExit();
+}
+
+void CMageDlg::ShowMinionHelp(QVCreature* creature, int houseBit) {
+    if (!creature && !houseBit) return;
+    CloseDialogs(1);
+    LogLine(5, "  { // CMD: create minion help: ");
+    m_screen->OpenMinionHelp(creature, houseBit);
+    LogLine(5, "  } // CMD: create minion help: ");
+}
+
+void CMageDlg::ShowSpellHelp(CSpell* spell) {
+    if (!spell) return;
+    CloseDialogs(1);
+    LogLine(5, "  { // CMD: create spell help: ");
+    m_screen->OpenSpellHelp(spell);
+    LogLine(5, "  } // CMD: create spell help: ");
+}
+
+void CMageDlg::ShowSpellZoom(CSpell* spell, CSpellTarget* target, int zoomFlags) {
+    bool paused = m_timers.IsRunning(kBattleTimer);
+    StopBattleTimer();
+    CloseDialogs(kDialogsAll);
+    CPoint point{755, 200};
+    (void)target; // placed at the square the spell acts on, with the model
+    std::function<int()> run = [&] {
+        m_screen->RunSpellZoom(spell, point, zoomFlags);
+        return 1;
+    };
+    DoModalTracedAt(spell, run, "CMD::SMZ()", LogStream().GetThreshold());
+    KZUI::RestoreIfIconic(this);
+    if (paused) StartBattleTimer();
+}
+
+int CMageDlg::ChooseManaFor(CSpellTarget* target, int sphereSet) {
+    bool paused = m_timers.IsRunning(kBattleTimer);
+    StopBattleTimer();
+    int sphere = 0; // the first sphere of the deck's house, with the deck
+    CPoint point{755, 200};
+    (void)target;
+    CloseDialogs(kDialogsAll);
+    WaitOnChoice(1, "mana");
+    std::function<int()> run = [&] {
+        return sphere = m_screen->RunManaDialog(sphereSet, sphere, point);
+    };
+    DoModalTracedAt(target, run, "CMD::mana", LogStream().GetThreshold());
+    WaitOnChoice(0, "mana");
+    KZUI::RestoreIfIconic(this);
+    if (paused) StartBattleTimer();
+    return sphere;
+}
+
+bool CMageDlg::ChooseMinion(CGroup* group, CSpell* spell) {
+    int answer = -1;
+    WaitOnChoice(1, "choose minion");
+    std::function<int()> run = [&] { return answer = m_screen->RunChooseMinion(group, spell); };
+    DoModalTracedAt(group, run, "CMD::choose minion", LogStream().GetThreshold());
+    WaitOnChoice(0, "choose minion");
+    return answer != -1;
+}
+
+// --- Panes
+
+CSpellTarget* CMageDlg::CurrentPaneKey() const {
+    if (CSpellTarget* shown = m_screen->ChooseMinionShows()) return shown;
+    return m_screen->GroupBarKey();
+}
+
+void CMageDlg::OpenPane(CSideBar* pane, CPoint point) {
+    if (!pane) return;
+    Log(5) << "{"
+           << " // CMD: open right bar: " << point.x << "," << point.y << std::endl;
+    m_screen->OpenPane(pane, point);
+    LogLine(5, "} // CMD: open right bar: done");
+}
+
+void CMageDlg::ClosePane(CSideBar* pane) {
+    if (!pane) return;
+    LogLine(5, "{ // CMD: close right bar");
+    m_screen->ClosePane(pane);
+    update();
+    LogLine(5, "} // CMD: close right bar");
+}
+
+// --- Battles
+
+bool CMageDlg::IsBattleRunning() const {
+    return m_kernel && m_kernel->GetBattle();
+}
+
+bool CMageDlg::StartBattleTimer() {
+    if (m_flags.IsExclusive() || !m_screen->HasBattleBar() || !m_screen->IsBattleBarReady())
+        return false;
+    m_timers.Set(kBattleTimer, kBattleTimerMs, [](int) {});
+    return true;
+}
+
+void CMageDlg::StopBattleTimer() {
+    m_timers.Kill(kBattleTimer);
+}
+
+void CMageDlg::RunBattle(CGroup*, CGroup*) {
+    // Battles come with the kernel.
+}
+
+void CMageDlg::PumpWhile(const std::function<bool()>& busy) {
+    std::weak_ptr<bool> alive = m_alive;
+    while (!alive.expired() && busy()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// --- Chat
+
+void CMageDlg::SetCommandFilter(std::function<bool(const std::string&)> filter) {
+    m_commandFilter = std::move(filter);
+}
+
+void CMageDlg::SetChatSender(
+    std::function<void(const std::string&, const std::string&, int)> sender) {
+    m_chatSender = std::move(sender);
+}
+
+void CMageDlg::AddChatLine(const std::string& speaker, const std::string& text, int colourSpec,
+                           int flags, const CPlayer* speakerObject) {
+    int colour = colourSpec;
+    int local = m_kernel ? m_kernel->GetView() : -1;
+    if (colourSpec == -1) {
+        colour = local;
+    } else if (colourSpec == 3) {
+        if (!speakerObject)
+            colour = -1;
+        else {
+            int index = m_kernel ? m_kernel->GetPlayerIndex(speakerObject) : -1;
+            colour = index < 0 ? 2 : index;
+        }
+    } else if (colourSpec == 4) {
+        colour = OtherPlayerIndex(local);
+    }
+    if (flags == 0) flags = 20;
+    int lineFlags = (flags & ~3) | ((colour + 1) & 3);
+    if (lineFlags & 4) {
+        std::string filtered = GetChatWordFilter().Apply(text);
+        m_chat.ShowChatLine(speaker, filtered, lineFlags);
+    }
+    if (lineFlags & 8) {
+        if (!(m_commandFilter && m_commandFilter(text)) && m_chatSender)
+            m_chatSender(speaker, text, lineFlags);
+    }
+}
+
+void CMageDlg::ShowChatLine(const std::string& sender, const std::string& text, int flags) {
+    int turn = m_orders.GetTurn();
+    if (turn != m_lastChatTurn) {
+        m_lastChatTurn = turn;
+        std::string line = "---- Turn " + std::to_string(turn) + ": ----";
+        Log(6) << "Chatter [delim]: " << line << std::endl;
+        m_screen->AddChatLine(line, "", -1);
+    }
+    int colour = (flags & 3) - 1;
+    bool sound = flags & 16;
+    Log(6) << "Chatter [" << (colour >= 0 ? PlayerColourName(colour) : std::string("none")) << "]"
+           << (sound ? " [sound]" : "") << ": " << (text.empty() ? sender : text) << std::endl;
+    m_screen->AddChatLine(sender, text, colour);
+    int local = m_kernel ? m_kernel->GetView() : -1;
+    if (sound && colour != local) m_screen->PlaySound(sender.rfind("QRVLD", 0) == 0 ? 4 : 3);
+}
+
+// --- Clocks
+
+void CMageDlg::ClockAtL(int clock, int time) {
+    m_screen->ShowClockTime(clock, time);
+}
+
+void CMageDlg::ClockAtM(int clock, int time, bool waiting) {
+    m_screen->ShowClockTime(clock, time);
+    if (m_screen->IsClockBound(clock)) m_screen->ClockTiming(clock, 2, 100);
+    if (clock == -1)
+        SetExclusive(0);
+    else if (clock == 0 && waiting)
+        SetExclusive(1);
+}
+
+void CMageDlg::ClockState(int clock, int time, int state) {
+    m_screen->ShowClockTime(clock, time);
+    if (state == 0) {
+        m_screen->ClockTiming(clock, 2, 100);
+    } else if (state == 1) {
+        if (clock == -1 && !IsEndTurnEnabled()) m_screen->SetClockState(-1, "L");
+        m_screen->ClockTiming(clock, 1, 100);
+    }
+}
+
+// --- Mana panel
+
+int CMageDlg::ManaPanelScale(const int counts[6]) {
+    int low = counts[0], high = counts[0];
+    for (int i = 1; i < 6; ++i) {
+        low = std::min(low, counts[i]);
+        high = std::max(high, counts[i]);
+    }
+    int magnitude = std::max(low < 0 ? -low : low, high < 0 ? -high : high);
+    int scale = (magnitude + 9) / 10 * 10;
+    return scale == 0 ? 10 : scale;
+}
+
+void CMageDlg::RedrawMana() {
+    // The local player's counts come with the kernel's player.
+}
+
+std::string CMageDlg::TutorialOverlay() {
+    return {};
+}
+
+// --- Mouse input
+
+void CMageDlg::paintEvent(QPaintEvent* e) {
+    CWnd::paintEvent(e);
+}
+
+void CMageDlg::mousePressEvent(QMouseEvent* e) {
+    SGameSentry scope(m_context);
+    if (e->button() == Qt::LeftButton && m_kernel && m_kernel->CanReconcileMana()) {
+        CPoint point{static_cast<int>(e->position().x()), static_cast<int>(e->position().y())};
+        CloseDialogs(kDialogsAll);
+        if (m_screen->GroupBarContains(point)) {
+            m_screen->SetGroupBarMark(-1);
+        } else if (m_screen->HasBattleBar()) {
+            // The battle bar stays open while a battle runs.
+        } else if (m_rightBar) {
+            if (!m_screen->PaneContains(m_rightBar, point)) ClosePane(m_rightBar);
+        } else {
+            CSquare* square = m_kernel->SquareAtPoint(point);
+            m_screen->MarkPress(point);
+            m_screen->DragBegin(point, square);
+        }
+    } else if (e->button() == Qt::MiddleButton) {
+        m_screen->StartStepAnimation(100);
+    }
+    CWnd::mousePressEvent(e);
+}
+
+void CMageDlg::mouseMoveEvent(QMouseEvent* e) {
+    SGameSentry scope(m_context);
+    if ((e->buttons() & Qt::LeftButton) && m_kernel && m_kernel->CanGiveOrders()) {
+        CPoint point{static_cast<int>(e->position().x()), static_cast<int>(e->position().y())};
+        m_screen->DragFollow(point, m_kernel->GetLocalPlayer());
+    }
+    CWnd::mouseMoveEvent(e);
+}
+
+void CMageDlg::mouseReleaseEvent(QMouseEvent* e) {
+    SGameSentry scope(m_context);
+    if (e->button() == Qt::LeftButton)
+        OnLButtonUpGuarded(
+            {static_cast<int>(e->position().x()), static_cast<int>(e->position().y())});
+    CWnd::mouseReleaseEvent(e);
+}
+
+void CMageDlg::OnLButtonUpGuarded(CPoint point) {
+    if (!m_kernel) return;
+    try {
+        CSquare* square = m_kernel->SquareAtPoint(point);
+        int flags = (m_kernel->CanReconcileMana() ? 1 : 0) | (m_kernel->CanGiveOrders() ? 2 : 0);
+        (void)m_screen->DragEnd(square, flags);
+    } catch (const std::exception& ex) {
+        Log(1) << "CMD::OLBU_(): std::exception: " << ex.what() << std::endl;
+        Log(1) << "CMD::OLBU_(" << point.x << "," << point.y << ") " << m_screen->DragState()
+               << std::endl;
+        m_screen->DragReset();
+    } catch (...) {
+        LogLine(1, "CMD::OLBU_(): Unknown exception!");
+        Log(1) << "CMD::OLBU_(" << point.x << "," << point.y << ") " << m_screen->DragState()
+               << std::endl;
+        m_screen->DragReset();
+    }
+}
+
+void CMageDlg::mouseDoubleClickEvent(QMouseEvent* e) {
+    SGameSentry scope(m_context);
+    if (e->button() == Qt::LeftButton && m_kernel && m_kernel->CanGiveOrders()) {
+        CPoint point{static_cast<int>(e->position().x()), static_cast<int>(e->position().y())};
+        m_screen->DragDoubleClick(m_kernel->SquareAtPoint(point), m_kernel->GetLocalPlayer());
+    }
+    CWnd::mouseDoubleClickEvent(e);
+}

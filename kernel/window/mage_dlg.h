@@ -1,0 +1,260 @@
+#pragma once
+// The game window: the fifth full-window view, which owns one game (its
+// players, board, agents and turn loop) and answers for it through the
+// kernel facet and the smaller facets (mage_facets.h). Its window messages
+// 1529 (launch), 1530 (return to the lobby) and 1531 (run the turn) are
+// queued events. The drawn game screen plugs in as an IMageScreen; without
+// one the window runs headless.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/ui/wnd.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/mage_flags.h"
+#include "kernel/window/mage_facets.h"
+#include "kernel/window/window_timers.h"
+
+class QPushButton;
+class IMageHost;
+class IMageScreen;
+class CHeadlessScreen;
+struct SFWPlayData;
+
+class CMageDlg : public CWnd {
+public:
+    // Controls.
+    enum : int {
+        MAGE_CLOSETOWN = 163,
+        MAGE_ENDTURN = 164,
+        MAGE_EXIT = 165,
+        MAGE_MENU = 166,
+        kChatEditId = 167,
+        kGroupBarId = 168,
+        kLocalClockId = 169,
+        kRemoteClockId = 170,
+        kChatDisplayId = 264,
+        kTurnCounterId = 265,
+    };
+    // Timers: the battle step, and the lowest id the reset kills.
+    enum : int { kBattleTimer = 0x68, kBattleTimerMs = 350, kLowestResetTimer = 105 };
+    // Dialog levels: 1 the menu and help windows and the ponder dialog; 2
+    // also the mana and choose-minion dialogs; 3 all of them.
+    enum : int { kDialogsAll = 3 };
+
+    // Without a screen the window is headless.
+    explicit CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen = nullptr,
+                      QWidget* parent = nullptr);
+    ~CMageDlg() override;
+    CMageDlg(const CMageDlg&) = delete;
+    CMageDlg& operator=(const CMageDlg&) = delete;
+
+    // --- What the window is made of.
+    CGameContext& Context() { return m_context; }
+    IMageHost& Host() { return m_host; }
+    IMageScreen& Screen() { return *m_screen; }
+    // The headless screen, when the window has no drawn one.
+    CHeadlessScreen* HeadlessScreen() { return m_headless; }
+    bool IsHeadless() const { return m_headless != nullptr; }
+    CMageFlags& Flags() { return m_flags; }
+    const CMageFlags& Flags() const { return m_flags; }
+    CWindowTimers& Timers() { return m_timers; }
+    // 115 (captioned) above a 600-pixel screen, else 114.
+    int TemplateId() const { return m_template; }
+    QPushButton* Button(int id) const;
+    bool IsEndTurnEnabled() const;
+    void EnableEndTurn(bool enable);
+
+    // --- Facets.
+    IFWKernel* Kernel() const { return m_kernel; }
+    void AttachKernel(IFWKernel* kernel);
+    IFWUI& UI() { return m_ui; }
+    IMD& MD() { return m_md; }
+    IBattle& BattleView() { return m_battleView; }
+    IMenuDialog& MenuFacet() { return m_menu; }
+    IMinionHelp& MinionHelpFacet() { return m_minionHelp; }
+    ISpellHelp& SpellHelpFacet() { return m_spellHelp; }
+    IDragManager& DragFacet() { return m_drag; }
+    IChooseDialog& ChooserFacet() { return m_chooser; }
+    IGroupBar& GroupBarHost() { return m_groupBarHost; }
+    ISpellSubscriber& SpellSubscriber() { return m_spellSubscriber; }
+    ISprite& SpriteFacet() { return m_sprite; }
+    IStrategicMap& MapFacet() { return m_map; }
+    ISideBar& SideBarFacet() { return m_sideBar; }
+    IChatEdit& ChatEditFacet() { return m_chatEdit; }
+    IClockText& ClockFacet() { return m_clock; }
+    IOrderAgent& OrderFacet() { return m_orders; }
+    IChatAgent& ChatFacet() { return m_chat; }
+    IAuthErrAgent& AuthErrFacet() { return m_authErr; }
+    IVictoryAgent& VictoryFacet() { return m_victory; }
+    ISheetLogViewer& LogViewerFacet() { return m_logViewer; }
+
+    // --- The play data's views.
+    const SFWPlayData* PlayData() const;
+    int GameMode() const;
+    // 0 none or replay, 1 local game, 2 network game.
+    int StoredKind() const { return m_storedKind; }
+    // 1 live orders, 2 a replay.
+    int OrdersKind() const { return m_ordersKind; }
+    void SetKinds(int storedKind, int ordersKind);
+
+    // --- Leaving the game.
+    // The exit request: sets exiting and, once nothing is pending, posts
+    // the return to the lobby. 1 when it posted.
+    int OnExit();
+    // The view is left: tears the game down (true).
+    bool Destroy();
+    // The view's destruction, then the document's return-to-lobby step.
+    void DestroyView();
+    void ResetGameState();
+
+    // --- Commands of the buttons (and posted commands).
+    void OnCommand(int id);
+    // MAGE_ENDTURN and the turn clock's end of turn.
+    void EndTurn();
+
+    // --- Exclusive level and waits on a choice.
+    void SetExclusive(int level);
+    void WaitOnChoice(int level, const std::string& text);
+    // Battles run without timer pauses (the clocks press, or headless).
+    bool BattlesWithoutPause() const;
+
+    // --- Game dialogs.
+    void CloseDialogs(int level);
+    void CloseMenu();
+    void AskConcede();
+    void AskOfferDraw();
+    void ShowPonderMenu();
+    void Concede();
+    void AcceptDraw();
+    void ShowSpellHelp(CSpell* spell);
+    void ShowMinionHelp(QVCreature* creature, int houseBit);
+    void ShowSpellZoom(CSpell* spell, CSpellTarget* target, int zoomFlags);
+    int ChooseManaFor(CSpellTarget* target, int sphereSet);
+    bool ChooseMinion(CGroup* group, CSpell* spell);
+
+    // --- Panes.
+    CSideBar* RightBar() const { return m_rightBar; }
+    void SetRightBar(CSideBar* pane) { m_rightBar = pane; }
+    void OpenPane(CSideBar* pane, CPoint point);
+    void ClosePane(CSideBar* pane);
+    // The current pane shows the object (the choose-minion dialog's bar
+    // while it is open, else the group bar).
+    CSpellTarget* CurrentPaneKey() const;
+
+    // --- Battles.
+    void RunBattle(CGroup* a, CGroup* b);
+    bool IsBattleRunning() const;
+    bool StartBattleTimer();
+    void StopBattleTimer();
+
+    // --- Chat.
+    void AddChatLine(const std::string& speaker, const std::string& text, int colourSpec, int flags,
+                     const CPlayer* speakerObject = nullptr);
+    void ShowChatLine(const std::string& sender, const std::string& text, int flags);
+    // The chat agent's command parsers: true when a typed line was a command.
+    void SetCommandFilter(std::function<bool(const std::string&)> filter);
+    // Sends a chat line to the other player; a test may replace it.
+    void SetChatSender(std::function<void(const std::string&, const std::string&, int)> sender);
+
+    // --- Clocks.
+    void ClockAtL(int clock, int time);
+    void ClockAtM(int clock, int time, bool waiting);
+    void ClockState(int clock, int time, int state);
+
+    // --- Mana panel: the scale of the counts (a multiple of 10, at least 10).
+    static int ManaPanelScale(const int counts[6]);
+    void RedrawMana();
+
+    // The image the tutorial scenario lays over the board, or empty.
+    std::string TutorialOverlay();
+
+    // Test hooks: the game agent's clock messages and the turn's turn
+    // number, until the agents are in.
+    int LastChatTurn() const { return m_lastChatTurn; }
+    // The phases of a turn run (the turn runner's; a test may replace them).
+    void SetTurnPhases(std::function<void()> phases) { m_turnPhases = std::move(phases); }
+    bool IsRunningTurn() const { return m_runningTurn; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    friend class CMageUI;
+    friend class CMageMD;
+    friend class CMageBattleView;
+    friend class CMageMenu;
+    friend class CMageMap;
+    friend class CMageSideBar;
+    friend class CMageClockText;
+    friend class CMageOrderAgent;
+    friend class CMageChatFacet;
+    friend class CMageVictoryFacet;
+    friend class CMageLogViewer;
+
+    void OnFWMessage(int message);
+    void OnLaunchGame();
+    void OnReturnToLobby();
+    void OnRunTurn();
+    void RunPhases();
+    void OnOpponentLost();
+    void OnOpponentBack();
+    void SendClockMessage(int level, const std::string& text);
+    void OnLButtonUpGuarded(CPoint point);
+    // Pumps events until the condition holds or the window goes away.
+    void PumpWhile(const std::function<bool()>& busy);
+
+    IMageHost& m_host;
+    CGameContext m_context;
+    std::unique_ptr<IMageScreen> m_screen;
+    CHeadlessScreen* m_headless = nullptr;
+    CMageFlags m_flags;
+    CWindowTimers m_timers;
+    IFWKernel* m_kernel = nullptr;
+    int m_template = 114;
+    int m_storedKind = 2;
+    int m_ordersKind = 0;
+    int m_lastChatTurn = -1;
+    CSideBar* m_rightBar = nullptr;
+    bool m_resetting = false;
+    bool m_runningTurn = false;
+    bool m_runPending = false;
+    std::function<void()> m_turnPhases;
+    // Set while the window lives; cleared by its destructor, so that loops
+    // pumping events inside it can tell.
+    std::shared_ptr<bool> m_alive;
+    std::function<bool(const std::string&)> m_commandFilter;
+    std::function<void(const std::string&, const std::string&, int)> m_chatSender;
+
+    QPushButton* m_endTurn = nullptr;
+    QPushButton* m_closeTown = nullptr;
+    QPushButton* m_menuButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+
+    CMageUI m_ui{*this};
+    CMageMD m_md{*this};
+    CMageBattleView m_battleView{*this};
+    CMageMenu m_menu{*this};
+    CMageMinionHelp m_minionHelp{*this};
+    CMageSpellHelp m_spellHelp{*this};
+    CMageDrag m_drag{*this};
+    CMageChooser m_chooser{*this};
+    CMageGroupBarHost m_groupBarHost{*this};
+    CMageSpellSubscriber m_spellSubscriber{*this};
+    CMageSprite m_sprite{*this};
+    CMageMap m_map{*this};
+    CMageSideBar m_sideBar{*this};
+    CMageChatEdit m_chatEdit{*this};
+    CMageClockText m_clock{*this};
+    CMageOrderAgent m_orders{*this};
+    CMageChatFacet m_chat{*this};
+    CMageAuthErrFacet m_authErr{*this};
+    CMageVictoryFacet m_victory{*this};
+    CMageLogViewer m_logViewer{*this};
+};

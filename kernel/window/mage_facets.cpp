@@ -1,0 +1,692 @@
+#include "kernel/window/mage_facets.h"
+
+#include "foundation/logstream.h"
+#include "foundation/settings.h"
+#include "foundation/squawk.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/window/fw_messages.h"
+#include "kernel/window/mage_dlg.h"
+#include "kernel/window/mage_host.h"
+#include "kernel/window/mage_screen.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/square.h"
+#include "spells/spell.h"
+#include "spells/spell_target.h"
+
+namespace {
+
+CWnd* WndOf(CMageDlg& dlg) {
+    return &dlg;
+}
+
+// The square an object stands for in the panes: a square itself, a
+// group's square, a creature's group's square.
+CSpellTarget* SquareKeyOf(CSpellTarget* object) {
+    if (auto* creature = dynamic_cast<QVCreature*>(object))
+        return creature->GetGroup() ? creature->GetGroup()->GetSquare() : nullptr;
+    if (auto* group = dynamic_cast<CGroup*>(object)) return group->GetSquare();
+    return object;
+}
+
+// The whirlpool as a spell target (none until the model's whirlpool is in).
+CSpellTarget* WhirlpoolTarget(IFWKernel* kernel) {
+    return nullptr;
+}
+
+} // namespace
+
+// --- IFWUI
+
+void CMageUI::Invalidate(bool) {
+    m_dlg.update();
+}
+
+void CMageUI::InvalidateRect(const CRect& rect, bool) {
+    m_dlg.update(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+void CMageUI::KillTimer(int timerId) {
+    m_dlg.Timers().Kill(timerId);
+}
+
+CPoint CMageUI::ScreenToClient(CPoint p) {
+    QPoint q = m_dlg.mapFromGlobal(QPoint(p.x, p.y));
+    return {q.x(), q.y()};
+}
+
+void CMageUI::Update() {
+    if (m_dlg.isVisible()) m_dlg.repaint();
+}
+
+BoardSurface* CMageUI::GetBoardView() {
+    return m_dlg.Screen().BoardView();
+}
+CGroupBar* CMageUI::GetGroupBar() {
+    return m_dlg.Screen().GroupBar();
+}
+
+void CMageUI::ShowMinionHelpFor(QVCreature* creature) {
+    m_dlg.ShowMinionHelp(creature, 0);
+}
+void CMageUI::ShowMinionHelp(int houseBit) {
+    m_dlg.ShowMinionHelp(nullptr, houseBit);
+}
+
+CChooseMinionDialog* CMageUI::GetChooseMinionDialog() {
+    return m_dlg.Screen().ChooseMinionDialog();
+}
+
+bool CMageUI::ChooseMinion(CGroup* group, CSpell* spell) {
+    return m_dlg.ChooseMinion(group, spell);
+}
+
+void CMageUI::SetClockValue(int value) {
+    m_dlg.Screen().SetClockValue(value);
+}
+void CMageUI::StopBattleTimer() {
+    m_dlg.StopBattleTimer();
+}
+bool CMageUI::StartBattleTimer() {
+    return m_dlg.StartBattleTimer();
+}
+
+bool CMageUI::PaneAddSpell(CSpellTarget* paneKey, CSpell* spell) {
+    if (!paneKey || paneKey != m_dlg.CurrentPaneKey()) return false;
+    return m_dlg.Screen().PaneAddSpell(paneKey, spell);
+}
+
+bool CMageUI::PaneRemoveSpell(CSpellTarget* object, CSpell* spell) {
+    CSpellTarget* key = m_dlg.CurrentPaneKey();
+    if (!object || !key) return false;
+    if (object != key && SquareKeyOf(object) != key) return false;
+    return m_dlg.Screen().PaneRemoveSpell(key, spell);
+}
+
+void CMageUI::PaneRemoves(CSpellTarget* object) {
+    if (object && object == m_dlg.CurrentPaneKey()) m_dlg.Screen().PaneDrop(object);
+}
+
+void CMageUI::AnimatePlayer(CPlayer* player) {
+    // Move animations are played by the drawn screen; a headless one has
+    // nothing to wait for.
+    IMageScreen& screen = m_dlg.Screen();
+    if (!player || !screen.HasBoardView()) return;
+    screen.StartStepAnimation(IsAnimationOn() ? 50 : 100);
+    std::vector<CGroup*>* animating =
+        m_dlg.Context().AnimatingGroups().empty() ? nullptr : &m_dlg.Context().AnimatingGroups();
+    (void)animating;
+    screen.StopStepAnimation();
+}
+
+void CMageUI::RunBattle(CGroup* a, CGroup* b) {
+    m_dlg.RunBattle(a, b);
+}
+void CMageUI::RedrawMana() {
+    m_dlg.RedrawMana();
+}
+
+void CMageUI::RedrawPlayerMana(CPlayer* player) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    if (kernel && player && player == kernel->GetLocalPlayer()) m_dlg.RedrawMana();
+}
+
+int CMageUI::RefreshHand(CPlayer* player, int kind) {
+    return 0;
+}
+void CMageUI::PutButtonBack(CSpell* spell) {
+    m_dlg.update();
+}
+
+int CMageUI::ChooseManaFor(CSpellTarget* target, int sphereSet) {
+    return m_dlg.ChooseManaFor(target, sphereSet);
+}
+
+void CMageUI::ShowSpellZoom(CSpell* spell, CSpellTarget* target, int zoomFlags) {
+    m_dlg.ShowSpellZoom(spell, target, zoomFlags);
+}
+
+CSpellTarget* CMageUI::GetPaneObject() {
+    return m_dlg.CurrentPaneKey();
+}
+
+CSideBar* CMageUI::FindPaneShowing(CSpellTarget* object) {
+    // The panes of the drawn screen are its own widgets; a headless screen
+    // has none to hand out.
+    return nullptr;
+}
+
+CSideBar* CMageUI::FindPaneWithKey(CSpellTarget* key) {
+    return nullptr;
+}
+
+void CMageUI::DrawOnBoard(CDIB* image, CPoint point) {
+    m_dlg.Screen().DrawImage(image, point);
+}
+
+bool CMageUI::CloseRightBarIf(CSideBar* pane) {
+    if (!pane || pane != m_dlg.RightBar()) return false;
+    m_dlg.ClosePane(pane);
+    return true;
+}
+
+bool CMageUI::GroupBarShows(CSpellTarget* object) {
+    return object && object == m_dlg.Screen().GroupBarKey();
+}
+
+bool CMageUI::IsShown(CSpellTarget* object) {
+    return GroupBarShows(object) || (object && object == m_dlg.Screen().BattleBarKey());
+}
+
+void CMageUI::SetGroupBarValue(int value) {
+    m_dlg.Screen().SetGroupBarValue(value);
+}
+
+void CMageUI::ToggleSelection(CSpellTarget* object) {
+    IMageScreen& screen = m_dlg.Screen();
+    if (object && object == screen.Selection()) {
+        screen.ClearSelection();
+        screen.SetGroupBarKey(nullptr);
+    } else {
+        screen.SetSelection(object);
+        screen.SetGroupBarKey(object);
+    }
+}
+
+void CMageUI::SelectGroupOf(CSpellTarget* object) {
+    IMageScreen& screen = m_dlg.Screen();
+    CSpellTarget* square = SquareKeyOf(object);
+    if (square && square == screen.Selection()) {
+        screen.RefreshGroupBar();
+    } else {
+        screen.SetSelection(square);
+        screen.SetGroupBarKey(square);
+    }
+}
+
+void CMageUI::SelectCreature(QVCreature* creature) {
+    if (!creature) return;
+    IMageScreen& screen = m_dlg.Screen();
+    if (!screen.ChooseMinionDialog() && !screen.ChooseMinionShows()) {
+        CSpellTarget* square = SquareKeyOf(creature);
+        screen.SetSelection(square);
+        screen.SetGroupBarKey(square);
+    }
+    screen.MarkInPane(m_dlg.CurrentPaneKey(), creature->IndexInGroup());
+}
+
+void CMageUI::RefreshPaneOf(CGroup* group) {
+    if (group) m_dlg.Screen().RefreshPane(group->GetSquare());
+}
+
+void CMageUI::RefreshGroupBar() {
+    m_dlg.Screen().RefreshGroupBar();
+}
+
+bool CMageUI::AnimateCreature(QVCreature* creature, int flag, int timer) {
+    if (!creature || !creature->GetGroup()) return false;
+    CSpellTarget* key = SquareKeyOf(creature);
+    IMageScreen& screen = m_dlg.Screen();
+    if (key != screen.GroupBarKey() && key != screen.BattleBarKey() &&
+        key != screen.ChooseMinionShows())
+        return false;
+    return screen.AnimateTile(key, creature, flag, timer);
+}
+
+bool CMageUI::FlashCreature(QVCreature* creature, int timer) {
+    return AnimateCreature(creature, 1, timer | 0x21);
+}
+
+void CMageUI::AddChatText(const CPlayer* speaker, const std::string& text, int colourSpec,
+                          int flags) {
+    std::string name;
+    IFWKernel* kernel = m_dlg.Kernel();
+    if (speaker && kernel) {
+        IAuthErrAgent& names = m_dlg.AuthErrFacet();
+        if (speaker == kernel->GetLocalPlayer())
+            name = names.PlayerName(true);
+        else if (speaker == kernel->GetRemotePlayer())
+            name = names.PlayerName(false);
+    }
+    m_dlg.AddChatLine(name, text, colourSpec, flags, speaker);
+}
+
+void CMageUI::AddChatLine(const std::string& speaker, const std::string& text, int colourSpec,
+                          int flags) {
+    m_dlg.AddChatLine(speaker, text, colourSpec, flags);
+}
+
+void CMageUI::ClearChat() {
+    m_dlg.Screen().ClearChat();
+}
+
+void CMageUI::TickClocks(int timerId) {
+    m_dlg.Screen().SetClockValue(timerId);
+}
+
+void CMageUI::AnimateBattle(CGroup* group, CGroup* foe) {
+    IMageScreen& screen = m_dlg.Screen();
+    if (!screen.HasBoardView()) return;
+    screen.StartStepAnimation(50);
+    screen.StopStepAnimation();
+}
+
+int CMageUI::ShowHostedBox(const std::string& text, const std::string& title) {
+    m_dlg.AddChatLine(title, text, 2, 0);
+    return 0;
+}
+
+void CMageUI::TakeSquarePicture(CSquare*) {}
+
+void CMageUI::ShowSideBar(int page) {}
+
+// --- IMD
+
+CPlayer* CMageMD::GetLocalPlayer() {
+    return m_dlg.Kernel() ? m_dlg.Kernel()->GetLocalPlayer() : nullptr;
+}
+
+bool CMageMD::CanGiveOrders() {
+    return m_dlg.Kernel() && m_dlg.Kernel()->CanGiveOrders();
+}
+
+bool CMageMD::IsBattleRunning() {
+    return m_dlg.IsBattleRunning();
+}
+
+int CMageMD::AdjustDropCode(int code) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    if (code == 9 && kernel && kernel->GetWorld() && kernel->GetWorld()->FindSpell(548)) return 6;
+    return code;
+}
+
+CSpell* CMageMD::PendingSpellOf(CSpellTarget* target) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    if (!kernel || !target) return nullptr;
+    if (target != WhirlpoolTarget(kernel)) return nullptr;
+    return kernel->GetPendingDiscard();
+}
+
+CPoint CMageMD::ScreenToClient(CPoint screenPoint) {
+    return m_dlg.UI().ScreenToClient(screenPoint);
+}
+void CMageMD::ClosePopups() {
+    m_dlg.CloseDialogs(1);
+}
+void CMageMD::ShowMinionHelp(QVCreature* creature) {
+    m_dlg.ShowMinionHelp(creature, 0);
+}
+void CMageMD::ShowSpellHelp(CSpell* spell) {
+    m_dlg.ShowSpellHelp(spell);
+}
+
+CSpellTarget* CMageMD::TargetOfKind(int kind) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    if (!kernel) return nullptr;
+    if (kind == 8) return WhirlpoolTarget(kernel);
+    if (kind == 9) return kernel->GetWorld();
+    return nullptr;
+}
+
+CSpellTarget* CMageMD::SelectTargetOfKind(int kind) {
+    m_dlg.Screen().ClearHighlight();
+    return TargetOfKind(kind);
+}
+
+void CMageMD::ShowTip(const std::string& text, CPoint screenPoint) {
+    m_dlg.Screen().ShowTip(text, screenPoint);
+}
+
+// --- IBattle
+
+void CMageBattleView::Redraw() {
+    IMageScreen& screen = m_dlg.Screen();
+    m_dlg.UI().InvalidateRect(screen.GroupBarRect(), false);
+    if (screen.HasBattleBar()) m_dlg.UI().InvalidateRect(screen.BattleBarRect(), false);
+    m_dlg.UI().Update();
+}
+
+void CMageBattleView::Ended() {
+    IMageScreen& screen = m_dlg.Screen();
+    screen.SetGroupBarKey(nullptr);
+    if (screen.HasBattleBar()) {
+        LogLine(5, "{ // CMD: close right bar");
+        screen.CloseBattleBar();
+        LogLine(5, "} // CMD: close right bar");
+    }
+}
+
+bool CMageBattleView::FlashCreature(QVCreature* creature, int timer) {
+    return m_dlg.UI().FlashCreature(creature, timer);
+}
+
+// --- Dialog facets
+
+CWnd* CMageMenu::GetParentWindow() {
+    return WndOf(m_dlg);
+}
+void CMageMenu::CloseMenu() {
+    m_dlg.CloseMenu();
+}
+void CMageMenu::ShowPonderMenu() {
+    m_dlg.ShowPonderMenu();
+}
+void CMageMenu::AskConcede() {
+    m_dlg.AskConcede();
+}
+void CMageMenu::AskOfferDraw() {
+    m_dlg.AskOfferDraw();
+}
+
+CWnd* CMageMinionHelp::GetParentWindow() {
+    return WndOf(m_dlg);
+}
+void CMageMinionHelp::CloseMinionHelp() {
+    m_dlg.Screen().CloseMinionHelp();
+}
+
+CWnd* CMageSpellHelp::GetParentWindow() {
+    return WndOf(m_dlg);
+}
+void CMageSpellHelp::CloseSpellHelp() {
+    m_dlg.Screen().CloseSpellHelp();
+}
+bool CMageSpellHelp::IsExclusiveAtLeast(int level) {
+    return m_dlg.Flags().ExclusiveLevel() >= level;
+}
+
+CWnd* CMageDrag::GetParentWindow() {
+    return WndOf(m_dlg);
+}
+CSquare* CMageDrag::SquareAtPoint(CPoint windowPoint) {
+    return m_dlg.Kernel() ? m_dlg.Kernel()->SquareAtPoint(windowPoint) : nullptr;
+}
+BoardSurface* CMageDrag::GetBoardView() {
+    return m_dlg.Screen().BoardView();
+}
+
+IMD* CMageChooser::GetMD() {
+    return &m_dlg.MD();
+}
+ISpellSubscriber* CMageChooser::GetSpellSubscriber() {
+    return &m_dlg.SpellSubscriber();
+}
+
+IMD* CMageGroupBarHost::GetMD() {
+    return &m_dlg.MD();
+}
+ISideBar* CMageGroupBarHost::GetSideBar() {
+    return &m_dlg.SideBarFacet();
+}
+
+CWnd* CMageSpellSubscriber::GetWnd() {
+    return WndOf(m_dlg);
+}
+IMD* CMageSpellSubscriber::GetMD() {
+    return &m_dlg.MD();
+}
+
+CWnd* CMageSprite::GetWnd() {
+    return WndOf(m_dlg);
+}
+CDIB* CMageSprite::GetBoardBitmap() {
+    return nullptr;
+}
+
+int CMageSprite::Visibility(CDIB* image, CPoint point) {
+    // Sprites are clipped only while a battle bar covers part of the board.
+    if (!m_dlg.IsBattleRunning()) return 2;
+    return 2;
+}
+
+int CMageSprite::DrawOnBoard(CDIB* image, CPoint point) {
+    m_dlg.Screen().DrawImage(image, point);
+    return 1;
+}
+
+CWnd* CMageMap::GetWnd() {
+    return WndOf(m_dlg);
+}
+
+void CMageMap::SetTimer(int timerId, int milliseconds, FWTimerProc proc) {
+    m_dlg.Timers().Set(timerId, milliseconds, std::move(proc));
+}
+
+bool CMageMap::KillTimer(int timerId) {
+    return m_dlg.Timers().Kill(timerId);
+}
+
+void CMageMap::SetGroupBarKey(CSpellTarget* key, int force) {
+    IMageScreen& screen = m_dlg.Screen();
+    if (key != screen.GroupBarKey() || (force & 2)) {
+        screen.SetGroupBarKey(key);
+        if (key) m_dlg.update();
+    }
+}
+
+void CMageMap::SetGroupBarValue(int value) {
+    m_dlg.Screen().SetGroupBarValue(value);
+}
+
+CWnd* CMageSideBar::GetWnd() {
+    return WndOf(m_dlg);
+}
+void CMageSideBar::DrawRect(const CRect& rect, bool) {
+    m_dlg.UI().InvalidateRect(rect, false);
+}
+void CMageSideBar::DrawRectImage(const CRect& rect, int, CDIB*) {
+    m_dlg.UI().InvalidateRect(rect, false);
+}
+void CMageSideBar::SetRightBar(CSideBar* pane) {
+    m_dlg.SetRightBar(pane);
+}
+
+// --- Chat edit and clocks
+
+void CMageChatEdit::SubmitLine(const std::string& text) {
+    m_dlg.AddChatLine(m_dlg.ChatFacet().LoginName(), text, -1, 28);
+}
+
+void CMageClockText::PlayTick() {
+    m_dlg.Screen().PlaySound(1);
+}
+
+void CMageClockText::Excite(int level) {
+    if (level > m_dlg.Flags().ExclusiveLevel()) m_dlg.SetExclusive(level);
+}
+
+void CMageClockText::ClockLost() {
+    m_dlg.Concede();
+}
+void CMageClockText::EndTurn() {
+    m_dlg.EndTurn();
+}
+void CMageClockText::ClockDraw() {
+    m_dlg.AcceptDraw();
+}
+
+// --- IOrderAgent
+
+int CMageOrderAgent::LocalColour() {
+    return m_dlg.Kernel() ? m_dlg.Kernel()->GetView() : -1;
+}
+
+bool CMageOrderAgent::LocalHasEdge() {
+    return m_dlg.Kernel() && m_dlg.Kernel()->LocalHasEdge();
+}
+
+bool CMageOrderAgent::IsExecuting() {
+    return m_dlg.Flags().IsExecuting();
+}
+
+CSquare* CMageOrderAgent::SquareAt(int x, int y, int side) {
+    return m_dlg.Kernel() ? m_dlg.Kernel()->SquareAt({x, y}, side == -1) : nullptr;
+}
+
+CGroup* CMageOrderAgent::GroupAt(int x, int y, int side) {
+    CSquare* square = SquareAt(x, y, side);
+    return square ? square->GetGroup() : nullptr;
+}
+
+CPlayer* CMageOrderAgent::PlayerFor(int side) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    if (!kernel) return nullptr;
+    if (side == -1) return kernel->GetLocalPlayer();
+    if (side == 0) return kernel->GetRemotePlayer();
+    return nullptr;
+}
+
+void CMageOrderAgent::SetMovesBoth(GroupNodeList&&, GroupNodeList&&) {
+    m_dlg.Flags().Set(CMageFlags::kMovesIn);
+}
+
+void CMageOrderAgent::SetSpellsBoth(SpellNodeList&&, SpellNodeList&&) {
+    m_dlg.Flags().Set(CMageFlags::kSpellsIn);
+}
+
+void CMageOrderAgent::OrdersExecuted() {
+    PostFWMessage(&m_dlg, WM_FW_RUN_TURN);
+}
+
+void CMageOrderAgent::CompareSummaries(int, const std::string&, const std::string&) {}
+
+void CMageOrderAgent::SetTimer(int timerId, int seconds, FWTimerProc proc) {
+    m_dlg.Timers().Set(timerId, seconds * 1000, std::move(proc));
+}
+
+bool CMageOrderAgent::KillTimer(int timerId) {
+    return m_dlg.Timers().Kill(timerId);
+}
+
+void CMageOrderAgent::ClockAtL(int clock, int time) {
+    m_dlg.ClockAtL(clock, time);
+}
+
+void CMageOrderAgent::ClockAtM(int clock, int time, bool waiting) {
+    m_dlg.ClockAtM(clock, time, waiting);
+}
+
+void CMageOrderAgent::ClockState(int clock, int time, int state) {
+    m_dlg.ClockState(clock, time, state);
+}
+
+int CMageOrderAgent::GetTurn() {
+    return 0;
+}
+
+// --- IChatAgent
+
+void CMageChatFacet::ShowChatLine(const std::string& sender, const std::string& text, int flags) {
+    m_dlg.ShowChatLine(sender, text, flags);
+}
+
+void CMageChatFacet::ClearChatInput() {
+    m_dlg.Screen().ClearChat();
+}
+
+bool CMageChatFacet::IsLocalRed() {
+    return m_dlg.Kernel() && m_dlg.Kernel()->IsViewTurned();
+}
+
+bool CMageChatFacet::IsDeckEmpty() {
+    return true;
+}
+int CMageChatFacet::LocalHouse() {
+    return 0;
+}
+
+std::string CMageChatFacet::LoginName() {
+    return m_dlg.Host().LoginName();
+}
+
+std::string CMageChatFacet::OpponentName() {
+    const SFWPlayData* data = m_dlg.PlayData();
+    return data ? data->opponentName : m_dlg.Host().DefaultText();
+}
+
+void CMageChatFacet::SetPlayer(int colour, const std::string& name, int house) {
+    if (m_dlg.Kernel()) m_dlg.Kernel()->SetPlayer(colour, name, house);
+}
+
+void CMageChatFacet::SetTimer(int timerId, int seconds, FWTimerProc proc) {
+    m_dlg.Timers().Set(timerId, seconds * 1000, std::move(proc));
+}
+
+bool CMageChatFacet::KillTimer(int timerId) {
+    return m_dlg.Timers().Kill(timerId);
+}
+
+std::string CMageChatFacet::PlayDataText() {
+    std::string text = m_dlg.Host().ServerPlayDataText();
+    return text.empty() ? "(null)" : text;
+}
+
+void CMageChatFacet::StartGame(std::uint32_t boardSeed) {
+    if (m_dlg.Kernel()) m_dlg.Kernel()->StartGame(boardSeed);
+}
+
+void CMageChatFacet::Exit() {
+    m_dlg.OnExit();
+}
+int CMageChatFacet::Rights() {
+    return m_dlg.Host().Rights();
+}
+bool CMageChatFacet::AddCardsToDeck(const std::string&, int) {
+    return false;
+}
+void CMageChatFacet::OnOpponentLeft() {}
+
+// --- IAuthErrAgent and IVictoryAgent
+
+std::string CMageAuthErrFacet::PlayerName(bool local) {
+    if (local) return m_dlg.Host().LoginName();
+    return m_dlg.ChatFacet().OpponentName();
+}
+
+std::string CMageVictoryFacet::OpponentName() {
+    return m_dlg.ChatFacet().OpponentName();
+}
+bool CMageVictoryFacet::IsPondering() {
+    return m_dlg.Flags().IsPondering();
+}
+void CMageVictoryFacet::SetPondering(bool pondering) {
+    m_dlg.Flags().Assign(CMageFlags::kPondering, pondering);
+}
+void CMageVictoryFacet::Exit() {
+    m_dlg.OnExit();
+}
+
+// --- ISheetLogViewer
+
+void CMageLogViewer::SetBusy(bool busy) {
+    m_dlg.SetExclusive(busy ? 2 : 0);
+}
+int CMageLogViewer::OnExit() {
+    return m_dlg.OnExit();
+}
+void CMageLogViewer::Forward(int a, int b, int c) {
+    m_dlg.OrderFacet().ClockState(a, b, c);
+}
+void CMageLogViewer::AddCards(const std::string& cardName, int count) {}
+bool CMageLogViewer::ReplayCast(const SKioCastPotent&) {
+    return false;
+}
+bool CMageLogViewer::ReplayTrainMana(const SKioTrainMana&) {
+    return false;
+}
+bool CMageLogViewer::ReplayTrainRecruit(const SKioTrainRecruit&) {
+    return false;
+}
+bool CMageLogViewer::ReplayMove(const SKioMoveGroup&) {
+    return false;
+}
+bool CMageLogViewer::ReplayMana(const SKioChooseMana&) {
+    return false;
+}
+
+void CMageOrderAgent::OrdersRefused(const std::string& cause) {
+    // Both clients refuse alike: the game cannot go on in step.
+    Log(1) << "CMD::OR(): orders refused: " << cause << std::endl;
+    m_dlg.AddChatLine("Game", cause, 2, 4);
+    m_dlg.OnExit();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// What the game window needs of the shell around it: the document with the
+// play data of the game, the swap manager (its progress display and the
+// step that leaves the game view) and the log viewer that drives replays.
+// The shell implements it; tests script it.
+#include <string>
+
+class IFWKernel;
+class ISheetLogViewer;
+
+// The document's play data of the next game.
+struct SFWPlayData {
+    int gameMode = 0;         // 1 network, 2 tutorial, 3 replay, 4 computer
+    std::string scenarioPath; // the tutorial's saved game
+    bool red = false;         // the local player is red
+    std::string opponentName;
+    std::string channelText; // the game channel
+    std::string clockRecord; // the challenge clock; empty without one
+};
+
+// The full-window views of the swap manager.
+enum : int { kViewSplash = 0, kViewLogOn = 1, kViewContents = 2, kViewLobby = 3, kViewGame = 4 };
+
+// The view the swap manager shows after a game of a mode: network games go
+// to the lobby (to the log-on view when the lobby cannot be entered),
+// tutorials to the splash view, replays and computer games to the contents.
+int NextViewAfterGame(int gameMode, bool lobbyAvailable);
+
+class IMageHost {
+public:
+    virtual ~IMageHost();
+
+    // --- The document; without one a launch fails.
+    virtual bool HasDocument() = 0;
+    // The play data of the game; null without.
+    virtual const SFWPlayData* PlayData() = 0;
+    // The server's description of the game as text; empty without one.
+    virtual std::string ServerPlayDataText() = 0;
+    virtual std::string LoginName() = 0;
+    // The login record's password (never logged).
+    virtual std::string Password() = 0;
+    virtual std::string Realm() = 0;
+    virtual std::string DefaultText() = 0;
+    virtual int Rights() = 0;
+    // The document's return-to-lobby step.
+    virtual void ReturnToLobbyStep() = 0;
+
+    // --- The swap manager's progress display (stage bits 2..128).
+    virtual void ProgressReset() = 0;
+    virtual void ProgressStep(int stage) = 0;
+    virtual void ProgressShow(bool show) = 0;
+    // Ends the progress; a text to show as a chat line, or empty.
+    virtual std::string ProgressEnd(const std::string& caption) = 0;
+    // Leaves the game view; the swap manager picks the next view.
+    virtual void LeaveGameView() = 0;
+
+    // --- The log viewer.
+    // Starts a replay into the game window; false when it cannot.
+    virtual bool StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) = 0;
+    virtual void ContinueReplay() = 0;
+    virtual void ForgetReplay() = 0;
+};
