@@ -1,5 +1,7 @@
 #include "kernel/window/mage_dlg.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -7,15 +9,22 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "foundation/assay.h"
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
 #include "foundation/system_helpers.h"
 #include "foundation/ui/window_utils.h"
 #include "foundation/word_map.h"
+#include "kernel/board_generation.h"
+#include "kernel/game_agent.h"
+#include "kernel/game_modes.h"
+#include "kernel/game_player.h"
+#include "kernel/game_summary.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/mage_host.h"
 #include "kernel/window/mage_screen.h"
+#include "model/square_array.h"
 #include "model/vocabulary.h"
 
 namespace {
@@ -23,6 +32,25 @@ namespace {
 const char* IsOrNot(bool b) {
     return b ? "is" : "not";
 }
+
+// A set-up failure: the squawk, and false.
+bool SetUpFails(const char* id) {
+    KZ::SSquawkLogSentry(1, MB_OK | MB_ICONEXCLAMATION) << MakeSquawkKey(id);
+    return false;
+}
+
+// The local orders go to the game agent.
+class SAgentSubmitter final : public IOrderSubmitter {
+public:
+    explicit SAgentSubmitter(CGameAgent& agent) : m_agent(agent) {}
+    bool SubmitOrders(const std::vector<const QVCreature*>& trainees, const CSpellNode* potents,
+                      const QVNode<CGroup>* moves, const std::string& nick) override {
+        return m_agent.SubmitOrders(trainees, potents, moves, nick);
+    }
+
+private:
+    CGameAgent& m_agent;
+};
 
 } // namespace
 
@@ -200,7 +228,116 @@ void CMageDlg::OnOpponentBack() {
 }
 
 void CMageDlg::OnLaunchGame() {
-    // The launch comes with the kernel.
+    m_host.ProgressReset();
+    m_host.ProgressStep(2);
+    // A return that arrives during the launch is deferred.
+    m_flags.Set(CMageFlags::kPondering);
+    ReadDebugFlags();
+    m_screen->ResetRegistrations(&m_sideBar, &m_sprite);
+    m_host.MakeGame();
+    m_screen->MakeBoardView(&m_map);
+    m_screen->MakeReconnectDialog(&m_chat);
+    int failedImages = 0, failedSounds = -1;
+    m_screen->LoadMedia(failedImages, failedSounds);
+    if (failedImages)
+        Log(1) << "CMD::ID_(): Failed to load " << failedImages << " images." << std::endl;
+    if (failedSounds != 0 && failedSounds != -1)
+        Log(1) << "CMD::ID_(): Failed to load " << failedSounds << " sounds." << std::endl;
+    bool ok = InitGame();
+    m_host.ChatAgentStart();
+    update();
+    m_flags.Clear(CMageFlags::kPondering);
+    if (!ok || m_flags.IsExiting()) OnExit();
+}
+
+bool CMageDlg::InitGame() {
+    if (!m_host.HasDocument() || !m_kernel) return SetUpFails("GameNoDocument");
+    const SGameModeRow* row = FindGameMode(GameMode());
+    if (!row) return false; // refused with its squawk
+    const SFWPlayData* data = PlayData();
+    m_storedKind = row->storedKind;
+    switch (row->redInit) {
+    case 1:
+        m_kernel->SetView(false);
+        break;
+    case 2:
+        m_kernel->SetView(true);
+        break;
+    case 3:
+        m_kernel->SetView(data && data->red);
+        break;
+    default:
+        return SetUpFails("GameCantInitRed");
+    }
+    if (!WorldInit(row->worldInit)) return SetUpFails("GameCantInitWorld");
+    m_host.ProgressStep(64);
+    m_ordersKind = row->ordersKind;
+    if (!CommenceAtLaunch(row->commence)) return SetUpFails("GameCantCommence");
+    return true;
+}
+
+bool CMageDlg::WorldInit(int kind) {
+    const SFWPlayData* data = PlayData();
+    if (!data || m_host.ServerPlayDataText().empty()) return false;
+    if (auto* local = dynamic_cast<CGamePlayer*>(m_kernel->GetLocalPlayer()))
+        local->SetName(m_host.LoginName());
+    switch (kind) {
+    case 1:
+        m_host.ProgressStep(128);
+        if (!m_host.FetchCosts()) return SetUpFails("WorldCantLoadCosts");
+        if (!m_host.LoadScenario(data->scenarioPath)) return SetUpFails("WorldCantLoadScenario");
+        return true;
+    case 2:
+        return m_host.FetchCosts() || SetUpFails("WorldCantLoadCosts");
+    case 3:
+        return CollectionWorld(3);
+    case 4:
+        return CollectionWorld(1);
+    default:
+        return false;
+    }
+}
+
+bool CMageDlg::CollectionWorld(int kind) {
+    m_host.ProgressStep(4);
+    if (!m_host.FetchCollection(kind)) return SetUpFails("WorldCantGetColl");
+    m_host.ProgressStep(8);
+    if (!m_host.FetchCosts()) return SetUpFails("WorldCantGetCosts");
+    if (kind == 3) {
+        m_host.ProgressStep(16);
+        if (!m_host.OpenChatLink()) return SetUpFails("WorldCantOpenIrc");
+    }
+    m_host.ProgressStep(32);
+    int deck = m_host.ChooseDeck("Choose Your Deck!");
+    if (deck < 0) return SetUpFails("WorldCantOpenDeck");
+    if (deck == 0) return SetUpFails("WorldDeckEmpty");
+    m_host.ProgressReset();
+    return true;
+}
+
+bool CMageDlg::CommenceAtLaunch(int kind) {
+    const SFWPlayData* data = PlayData();
+    m_screen->SetPhase(CTurnRunner::kPhaseLaunch);
+    m_screen->ShowTurn(m_turnHost.CurrentTurn());
+    switch (kind) {
+    case 1: {
+        m_runner.SetEdge(nullptr);
+        std::string shown = m_host.ProgressEnd("Launching");
+        if (!shown.empty()) AddChatLine(shown, "", 2, 0);
+        m_runner.CommenceAfterScenario();
+        m_runner.OpenOrdersPhase();
+        return true;
+    }
+    case 2:
+        m_host.StartReplay(m_kernel, &m_logViewer);
+        return true;
+    case 3:
+        return data && m_host.StartHandshake(data->channelText);
+    case 4:
+        return data && m_host.StartComputerGame(data->opponentName, data->channelText);
+    default:
+        return false;
+    }
 }
 
 void CMageDlg::OnRunTurn() {
@@ -212,6 +349,13 @@ void CMageDlg::OnRunTurn() {
         return;
     }
     if (!m_flags.IsExecuting()) return;
+    if (m_flags.IsExiting()) {
+        // The game is being left: its turn is not run any more.
+        LogLine(6, "CMD::ORT(): exiting; the turn is not run.");
+        m_flags.Clear(CMageFlags::kExecuting);
+        OnExit();
+        return;
+    }
     m_runningTurn = true;
     std::weak_ptr<bool> alive = m_alive;
     if (m_screen->HasBattleBar())
@@ -222,8 +366,12 @@ void CMageDlg::OnRunTurn() {
     m_screen->PlaySound(1);
     RunPhases();
     if (alive.expired()) return;
+    // Every battle of the turn is over: its step timer goes too.
+    StopBattleTimer();
     m_flags.Clear(CMageFlags::kExecuting);
     m_runningTurn = false;
+    // Orders of the next turn that came in during the run go now.
+    if (m_gameAgent) m_gameAgent->TurnEnded();
     if (m_runPending) {
         m_runPending = false;
         PostFWMessage(this, WM_FW_RUN_TURN);
@@ -232,7 +380,53 @@ void CMageDlg::OnRunTurn() {
 }
 
 void CMageDlg::RunPhases() {
-    if (m_turnPhases) m_turnPhases();
+    if (m_turnPhases)
+        m_turnPhases();
+    else if (m_kernel)
+        m_runner.RunPhases();
+}
+
+void CMageDlg::AttachAgents(CGameAgent* agent, CSummaryCheck* check) {
+    m_gameAgent = agent;
+    m_summaryCheck = check;
+    if (check) check->SetOnFinished([this] { m_flags.Set(CMageFlags::kSummaryCompared); });
+}
+
+void CMageDlg::SetLocalHasEdge(bool hasEdge) {
+    m_localHasEdge = hasEdge;
+    if (m_edgeSink) m_edgeSink(hasEdge);
+    m_screen->UpdateEdgeMarkers(hasEdge, m_kernel && m_kernel->IsViewTurned());
+}
+
+void CMageDlg::GameDecided(int outcome) {
+    static const char* const kLines[] = {"Sending Defeat Message", "Sending Draw Message",
+                                         "Sending Victory Message"};
+    if (m_decisionSink)
+        m_decisionSink(outcome);
+    else
+        LogLine(4, kLines[std::clamp(outcome, -1, 1) + 1]);
+}
+
+void CMageDlg::StartGame(std::uint32_t boardSeed) {
+    SGameSentry scope(m_context);
+    if (!m_kernel) return;
+    const SFWPlayData* data = PlayData();
+    std::string other = data ? data->opponentName : std::string();
+    m_screen->SetUpClocks(m_host.LoginName(), other, m_kernel->AreOrdersLive(), data && data->red,
+                          data ? data->clockRecord : std::string());
+    m_host.ProgressStep(128);
+    if (CSquareArray* board = m_kernel->GetBoard()) {
+        CreateTerrainRandomizer(boardSeed);
+        CreateBoard(*board, m_kernel->IsViewTurned(), data ? data->realm : -1,
+                    data ? data->boardOptions : 0);
+    }
+    m_screen->ClearSelection();
+    m_runner.SetEdge(nullptr);
+    std::string shown = m_host.ProgressEnd("Launching");
+    if (!shown.empty()) AddChatLine(shown, "", 2, 0);
+    m_runner.Commence();
+    m_screen->StartLocalClock(100);
+    m_runner.OpenOrdersPhase();
 }
 
 // --- Leaving the game
@@ -328,7 +522,18 @@ void CMageDlg::EndTurn() {
     EnableEndTurn(false);
     m_flags.Clear(CMageFlags::kSummaryCompared);
     m_screen->SetClockState(-1, "M");
-    // The orders go out with the kernel's agents.
+    if (!m_gameAgent || !m_kernel) return;
+    m_gameAgent->SendClockAtM(m_screen->ClockTime(-1), "");
+    const SFWPlayData* data = PlayData();
+    std::string opponent = data ? data->opponentName : std::string();
+    if (m_storedKind == 1) m_gameAgent->SendClockAtM(m_screen->ClockTime(0), opponent);
+    SAgentSubmitter submitter(*m_gameAgent);
+    if (auto* local = dynamic_cast<CGamePlayer*>(m_kernel->GetLocalPlayer()))
+        local->SendOrders(&submitter, "");
+    // A local game sends the other side's orders as from its nick.
+    if (m_storedKind == 1)
+        if (auto* other = dynamic_cast<CGamePlayer*>(m_kernel->GetRemotePlayer()))
+            other->SendOrders(&submitter, opponent);
 }
 
 void CMageDlg::SetExclusive(int level) {
@@ -361,9 +566,9 @@ void CMageDlg::WaitOnChoice(int level, const std::string& text) {
 }
 
 void CMageDlg::SendClockMessage(int level, const std::string& text) {
-    // Goes to the game agent with the kernel.
-    (void)level;
-    (void)text;
+    if (!m_gameAgent) return;
+    int phase = m_kernel ? m_kernel->GetBoardIndex() : m_screen->Phase();
+    m_gameAgent->SendClock(m_screen->ClockTime(-1), phase, level, text);
 }
 
 bool CMageDlg::BattlesWithoutPause() const {

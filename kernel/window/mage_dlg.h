@@ -13,9 +13,12 @@
 #include "kernel/iface/game_context.h"
 #include "kernel/mage_flags.h"
 #include "kernel/window/mage_facets.h"
+#include "kernel/window/mage_turn_host.h"
 #include "kernel/window/window_timers.h"
 
 class QPushButton;
+class CGameAgent;
+class CSummaryCheck;
 class IMageHost;
 class IMageScreen;
 class CHeadlessScreen;
@@ -97,6 +100,25 @@ public:
     // 1 live orders, 2 a replay.
     int OrdersKind() const { return m_ordersKind; }
     void SetKinds(int storedKind, int ordersKind);
+
+    // --- The turn loop.
+    CTurnRunner& Runner() { return m_runner; }
+    CMageTurnHost& TurnHost() { return m_turnHost; }
+    // The game agent and summary check of the game (not owned).
+    void AttachAgents(CGameAgent* agent, CSummaryCheck* check);
+    CGameAgent* GameAgent() const { return m_gameAgent; }
+    CSummaryCheck* SummaryCheck() const { return m_summaryCheck; }
+    bool LocalHasEdge() const { return m_localHasEdge; }
+    void SetLocalHasEdge(bool hasEdge);
+    // Told of every change of the edge (the kernel keeps it too).
+    void SetEdgeSink(std::function<void(bool)> sink) { m_edgeSink = std::move(sink); }
+    // The end of the game found at a commence: 1 victory, -1 defeat, 0 a
+    // draw; the victory agent sends it.
+    void GameDecided(int outcome);
+    void SetDecisionSink(std::function<void(int)> sink) { m_decisionSink = std::move(sink); }
+    // The network start once the handshake is done: clocks, the board from
+    // the seed, the edge, the first commence and the orders phase.
+    void StartGame(std::uint32_t boardSeed);
 
     // --- Leaving the game.
     // The exit request: sets exiting and, once nothing is pending, posts
@@ -197,9 +219,14 @@ private:
     friend class CMageChatFacet;
     friend class CMageVictoryFacet;
     friend class CMageLogViewer;
+    friend class CMageTurnHost;
 
     void OnFWMessage(int message);
     void OnLaunchGame();
+    bool InitGame();
+    bool WorldInit(int kind);
+    bool CollectionWorld(int kind);
+    bool CommenceAtLaunch(int kind);
     void OnReturnToLobby();
     void OnRunTurn();
     void RunPhases();
@@ -225,6 +252,11 @@ private:
     bool m_resetting = false;
     bool m_runningTurn = false;
     bool m_runPending = false;
+    bool m_localHasEdge = false;
+    CGameAgent* m_gameAgent = nullptr;
+    CSummaryCheck* m_summaryCheck = nullptr;
+    std::function<void(bool)> m_edgeSink;
+    std::function<void(int)> m_decisionSink;
     std::function<void()> m_turnPhases;
     // Set while the window lives; cleared by its destructor, so that loops
     // pumping events inside it can tell.
@@ -257,4 +289,6 @@ private:
     CMageAuthErrFacet m_authErr{*this};
     CMageVictoryFacet m_victory{*this};
     CMageLogViewer m_logViewer{*this};
+    CMageTurnHost m_turnHost{*this};
+    CTurnRunner m_runner{m_turnHost};
 };

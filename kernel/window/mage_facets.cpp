@@ -3,6 +3,8 @@
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
+#include "kernel/game_player.h"
+#include "kernel/game_summary.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/mage_dlg.h"
@@ -12,6 +14,7 @@
 #include "model/group.h"
 #include "model/square.h"
 #include "spells/spell.h"
+#include "spells/spell_node.h"
 #include "spells/spell_target.h"
 
 namespace {
@@ -536,11 +539,24 @@ CPlayer* CMageOrderAgent::PlayerFor(int side) {
     return nullptr;
 }
 
-void CMageOrderAgent::SetMovesBoth(GroupNodeList&&, GroupNodeList&&) {
+void CMageOrderAgent::SetMovesBoth(GroupNodeList&& local, GroupNodeList&& remote) {
+    if (IFWKernel* kernel = m_dlg.Kernel()) {
+        if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetLocalPlayer()))
+            p->SetMoves(std::move(local));
+        if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetRemotePlayer()))
+            p->SetMoves(std::move(remote));
+    }
     m_dlg.Flags().Set(CMageFlags::kMovesIn);
 }
 
-void CMageOrderAgent::SetSpellsBoth(SpellNodeList&&, SpellNodeList&&) {
+void CMageOrderAgent::SetSpellsBoth(SpellNodeList&& local, SpellNodeList&& remote) {
+    if (IFWKernel* kernel = m_dlg.Kernel()) {
+        // The exchanged potents replace the ones the local player ordered.
+        if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetLocalPlayer()))
+            p->SetPotents(std::move(local));
+        if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetRemotePlayer()))
+            p->SetPotents(std::move(remote));
+    }
     m_dlg.Flags().Set(CMageFlags::kSpellsIn);
 }
 
@@ -548,7 +564,11 @@ void CMageOrderAgent::OrdersExecuted() {
     PostFWMessage(&m_dlg, WM_FW_RUN_TURN);
 }
 
-void CMageOrderAgent::CompareSummaries(int, const std::string&, const std::string&) {}
+void CMageOrderAgent::CompareSummaries(int category, const std::string& local,
+                                       const std::string& remote) {
+    if (CSummaryCheck* check = m_dlg.SummaryCheck())
+        check->CompareSummaries(category, local, remote);
+}
 
 void CMageOrderAgent::SetTimer(int timerId, int seconds, FWTimerProc proc) {
     m_dlg.Timers().Set(timerId, seconds * 1000, std::move(proc));
@@ -571,7 +591,7 @@ void CMageOrderAgent::ClockState(int clock, int time, int state) {
 }
 
 int CMageOrderAgent::GetTurn() {
-    return 0;
+    return m_dlg.TurnHost().CurrentTurn();
 }
 
 // --- IChatAgent
@@ -622,7 +642,7 @@ std::string CMageChatFacet::PlayDataText() {
 }
 
 void CMageChatFacet::StartGame(std::uint32_t boardSeed) {
-    if (m_dlg.Kernel()) m_dlg.Kernel()->StartGame(boardSeed);
+    m_dlg.StartGame(boardSeed);
 }
 
 void CMageChatFacet::Exit() {

@@ -16,6 +16,8 @@ struct SFWPlayData {
     std::string opponentName;
     std::string channelText; // the game channel
     std::string clockRecord; // the challenge clock; empty without one
+    int realm = -1;          // the board's realm; -1 plains everywhere
+    int boardOptions = 0;    // bit 0 the mirrored layout
 };
 
 // The full-window views of the swap manager.
@@ -53,6 +55,22 @@ public:
     virtual std::string ProgressEnd(const std::string& caption) = 0;
     // Leaves the game view; the swap manager picks the next view.
     virtual void LeaveGameView() = 0;
+
+    // --- Making the game: the kernel's board and players, the requests,
+    // the deck choice and the chat agent's steps. False on failure.
+    virtual void MakeGame() = 0;
+    virtual bool FetchCosts() = 0;
+    // The tutorial's saved game.
+    virtual bool LoadScenario(const std::string& path) = 0;
+    virtual bool FetchCollection(int kind) = 0;
+    virtual bool OpenChatLink() = 0;
+    // 1 a deck was chosen, 0 the chosen deck is empty, -1 none was chosen.
+    virtual int ChooseDeck(const std::string& title) = 0;
+    virtual void ChatAgentStart() = 0;
+    // The game handshake on the channel; the chat agent starts the game
+    // through the window's StartGame once it is done.
+    virtual bool StartHandshake(const std::string& channel) = 0;
+    virtual bool StartComputerGame(const std::string& opponent, const std::string& channel) = 0;
 
     // --- The log viewer.
     // Starts a replay into the game window; false when it cannot.

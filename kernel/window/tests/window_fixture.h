@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,40 @@ public:
         return replayStarts;
     }
     void ContinueReplay() override { ++replayContinued; }
+
+    // Scripted set-up steps: each answers as set and is listed in `steps`.
+    bool costsOk = true, scenarioOk = true, collectionOk = true, chatLinkOk = true;
+    bool handshakeOk = true, computerOk = true;
+    int deckAnswer = 1;
+    std::vector<std::string> steps;
+    std::function<void()> onMakeGame;
+    void MakeGame() override {
+        steps.push_back("MakeGame");
+        if (onMakeGame) onMakeGame();
+    }
+    bool FetchCosts() override { return Step("FetchCosts", costsOk); }
+    bool LoadScenario(const std::string& path) override {
+        return Step("LoadScenario " + path, scenarioOk);
+    }
+    bool FetchCollection(int kind) override {
+        return Step("FetchCollection " + std::to_string(kind), collectionOk);
+    }
+    bool OpenChatLink() override { return Step("OpenChatLink", chatLinkOk); }
+    int ChooseDeck(const std::string& title) override {
+        steps.push_back("ChooseDeck " + title);
+        return deckAnswer;
+    }
+    void ChatAgentStart() override { steps.push_back("ChatAgentStart"); }
+    bool StartHandshake(const std::string& channel) override {
+        return Step("StartHandshake " + channel, handshakeOk);
+    }
+    bool StartComputerGame(const std::string& opponent, const std::string&) override {
+        return Step("StartComputerGame " + opponent, computerOk);
+    }
+    bool Step(const std::string& name, bool answer) {
+        steps.push_back(name);
+        return answer;
+    }
     void ForgetReplay() override { ++replayForgotten; }
 };
 
