@@ -4,7 +4,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "foundation/message_dictionary.h"
+#include "carddata/deck_messages.h"
 #include "foundation/name_tables.h"
 #include "foundation/squawk.h"
 #include "foundation/system_helpers.h"
@@ -36,28 +36,6 @@ bool SameNick(const std::string& a, const std::string& b) {
 
 std::int64_t SecondsNow() {
     return static_cast<std::int64_t>(std::time(nullptr));
-}
-
-// The box that tells both players' values and who is to act: for a
-// version, the player with the lower one; for a checksum, nobody by name.
-void ShowIncompatibility(const SVerMismatch& m, const std::string& ownName,
-                         const std::string& otherName) {
-    std::string title = m.noun + " Incompatibility Error";
-    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-    std::ostringstream body;
-    body << ownName << "'s " << m.noun << " is not compatible with " << otherName << "'s " << m.noun
-         << ".";
-    const bool differ = m.own != m.other;
-    if (differ) {
-        body << "\r\n" << m.own << ": " << ownName << "'s " << m.noun << ".";
-        body << "\r\n" << m.other << ": " << otherName << "'s " << m.noun << ".";
-    }
-    if (m.hint == '<' && differ)
-        body << "\r\n" << (m.own < m.other ? ownName : otherName) << ", please";
-    else
-        body << "\r\nPlease";
-    body << " " << LookupMessage("Incompatibility_" + m.noun);
-    KZ::SSquawktLogSentry(1, title, MB_ICONERROR) << body.str();
 }
 
 } // namespace
@@ -248,7 +226,8 @@ bool CMageChatAgent::CheckCompatible(SMsgInit_& own, SMsgInit_& other) {
     if (own.IsCompatible(other)) return true;
     m_state |= kMismatch;
     SVerMismatch mismatch = own.Compare(other);
-    ShowIncompatibility(mismatch, m_owner.LoginName(), other.name);
+    IncompatibilityMessage(mismatch.noun, m_owner.LoginName(), mismatch.own, other.name,
+                           mismatch.other, mismatch.hint, "");
     m_owner.KillTimer(kStartTimerId);
     m_owner.Exit();
     return false;

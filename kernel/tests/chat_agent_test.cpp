@@ -222,40 +222,57 @@ TEST(Handshake, StartTimeOutReportsAndLeaves) {
             "PRIVMSG #LaunchErr : Game start failure: bob alice h1 #gc1, ChatAgent state: -IPJ"}));
 }
 
-TEST(Handshake, ChecksumMismatchEndsBothGames) {
-    World w;
-    // Each side's init says its card data differ from the other side's.
-    w.alter = [](CGameLoopback::SInFlight& item) {
-        int type = item.message.GetGmsgType();
-        if (type != kGmsgRedInit && type != kGmsgBlueInit) return;
-        QVStringList changed;
-        changed.SetGmsgType(type);
-        std::vector<std::string> lines = item.message.Lines();
-        lines[1] = lines[1].substr(0, lines[1].find('*')) + "*999";
-        for (auto& line : lines) changed.AddTail(line);
-        item.message = changed;
+TEST(Handshake, MismatchEndsBothGames) {
+    struct Case {
+        bool version; // else the checksum
+        const char* title;
+        const char* ask[2]; // who is asked to act, in each side's box
+    } cases[] = {
+        {false, "Checksum Incompatibility Error", {"\r\nPlease ", "\r\nPlease "}},
+        // The received version is newer: the receiver is asked to update.
+        {true, "Version Incompatibility Error", {"\r\nalice, please ", "\r\nbob, please "}},
     };
-    qvplatform::ClearShownBoxes();
-    w.Join(0);
-    w.Join(1);
-    w.Ready(0);
-    w.Ready(1);
-    w.DeliverAll();
-    for (int s = 0; s < 2; ++s) {
-        EXPECT_EQ(w.owner[s].Count("StartGame"), 0) << s;
-        EXPECT_EQ(w.owner[s].Count("Exit"), 1) << s;
-        EXPECT_TRUE(w.owner[s].timers.timers.empty()) << s;
-        EXPECT_TRUE(w.agent[s]->State() & CMageChatAgent::kMismatch) << s;
+    for (const Case& c : cases) {
+        World w;
+        // Each side's init says its program or card data differ from the other side's.
+        w.alter = [&c](CGameLoopback::SInFlight& item) {
+            int type = item.message.GetGmsgType();
+            if (type != kGmsgRedInit && type != kGmsgBlueInit) return;
+            QVStringList changed;
+            changed.SetGmsgType(type);
+            std::vector<std::string> lines = item.message.Lines();
+            std::size_t star = lines[1].find('*');
+            lines[1] =
+                c.version ? "999999" + lines[1].substr(star) : lines[1].substr(0, star) + "*999";
+            for (auto& line : lines) changed.AddTail(line);
+            item.message = changed;
+        };
+        qvplatform::ClearShownBoxes();
+        w.Join(0);
+        w.Join(1);
+        w.Ready(0);
+        w.Ready(1);
+        w.DeliverAll();
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(w.owner[s].Count("StartGame"), 0) << s;
+            EXPECT_EQ(w.owner[s].Count("Exit"), 1) << s;
+            EXPECT_TRUE(w.owner[s].timers.timers.empty()) << s;
+            EXPECT_TRUE(w.agent[s]->State() & CMageChatAgent::kMismatch) << s;
+        }
+        // Red finds it on the blue init, blue on the red init.
+        ASSERT_EQ(qvplatform::ShownBoxes().size(), 2u) << c.title;
+        for (int s = 0; s < 2; ++s) {
+            const auto& box = qvplatform::ShownBoxes()[s];
+            EXPECT_EQ(box.title, c.title);
+            EXPECT_NE(box.text.find(c.ask[box.text.rfind("alice's", 0) == 0 ? 0 : 1]),
+                      std::string::npos)
+                << box.text;
+        }
+        // Both leave; that is no departure of the opponent.
+        w.chat.Endpoint(1).SendRaw("PART #gc1");
+        w.DeliverAll();
+        EXPECT_EQ(w.owner[0].Count("OnOpponentLeft"), 0);
     }
-    ASSERT_EQ(qvplatform::ShownBoxes().size(), 2u);
-    for (const auto& box : qvplatform::ShownBoxes()) {
-        EXPECT_EQ(box.title, "Checksum Incompatibility Error");
-        EXPECT_NE(box.text.find("\r\nPlease "), std::string::npos) << box.text;
-    }
-    // Both leave; that is no departure of the opponent.
-    w.chat.Endpoint(1).SendRaw("PART #gc1");
-    w.DeliverAll();
-    EXPECT_EQ(w.owner[0].Count("OnOpponentLeft"), 0);
 }
 
 TEST(Handshake, ArrivalsAndStrayInits) {
