@@ -122,7 +122,7 @@ IDispatcher& JDispAgent::Dispatcher() const {
 }
 
 void JDispAgent::OnGameMessage(GmsgHandler handler, const QVStringList& message, int from) {
-    if (handler) (this->*handler)(message, from);
+    if (handler) handler(*this, message, from);
 }
 
 int JDispAgent::RegisterGmsgs(std::span<const SDispRegGmsg> table) {
@@ -143,7 +143,7 @@ int JDispAgent::UnregisterGmsgs() {
     // Only the rows this agent entered: a type taken by another agent stays.
     int removed = 0;
     for (int type : m_types)
-        if (m_registeredWith->RegisterGmsg(type, nullptr, nullptr)) ++removed;
+        if (m_registeredWith->RegisterGmsg(type, nullptr, {})) ++removed;
     m_registeredWith = nullptr;
     m_types.clear();
     return removed;

@@ -8,6 +8,7 @@
 // Messages from outside are checked against their sender before any
 // handler sees them: the opponent's messages only from the opponent's nick,
 // the game server's only from "#Quorvel".
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -21,12 +22,28 @@ class JDispAgent;
 class IDispatcher;
 
 // A handler of a game message: a member function of an agent, called with
-// the message and its side.
-using GmsgHandler = void (JDispAgent::*)(const QVStringList& message, int from);
+// the message and its side. The call casts the agent back to the class the
+// member belongs to, so the member is always called on an object of its
+// own class (a member pointer cast to the base would not be).
+class GmsgHandler {
+public:
+    using Call = std::function<void(JDispAgent&, const QVStringList&, int)>;
+    GmsgHandler() = default;
+    explicit GmsgHandler(Call call) : m_call(std::move(call)) {}
+    explicit operator bool() const { return static_cast<bool>(m_call); }
+    void operator()(JDispAgent& agent, const QVStringList& message, int from) const {
+        m_call(agent, message, from);
+    }
+
+private:
+    Call m_call;
+};
 
 // An agent's member function as a handler.
 template <class Agent> GmsgHandler AsGmsgHandler(void (Agent::*f)(const QVStringList&, int)) {
-    return static_cast<GmsgHandler>(f);
+    return GmsgHandler([f](JDispAgent& agent, const QVStringList& message, int from) {
+        (static_cast<Agent&>(agent).*f)(message, from);
+    });
 }
 
 // One row of an agent's table of game-message handlers.
