@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "carddata/card_mono_cost.h"
 #include "carddata/card_request.h"
+#include "carddata/deck.h"
 #include "carddata/tests/collection_fixture.h"
 #include "carddata/tests/request_fixture.h"
 #include "platform/message_box.h"
@@ -103,6 +105,24 @@ TEST_F(CardCollectionTest, HouseCountsAndTheDominantHouse) {
     EXPECT_EQ(c.DominantHouse(), 3) << "a tie goes to the lower index";
     c.Add(CardOf(6, 0), 1);
     EXPECT_EQ(c.DominantHouse(), 6);
+}
+
+TEST_F(CardCollectionTest, MonoCostPassesSingleSphereCardsWhateverTheirHouse) {
+    const SCardMonoCost mono;
+    EXPECT_TRUE(mono(CardOf(1, 0)));  // one sphere
+    EXPECT_FALSE(mono(CardOf(1, 1))); // both spheres of its house
+    EXPECT_FALSE(mono(9999));         // no catalogue cost at all
+    EXPECT_TRUE(mono.Test(CardOf(4, 2), 9)) << "the deck card's own house is not looked at";
+
+    CDeck deck;
+    const std::string text = "CDeck { 0:{ } 4:{ " + std::to_string(CardOf(2, 1)) + " " +
+                             std::to_string(CardOf(2, 0)) + " " + std::to_string(CardOf(3, 3)) +
+                             " " + std::to_string(CardOf(3, 2)) + " }}";
+    ASSERT_TRUE(deck.AssignText(0, text, false));
+    deck.Partition(mono);
+    std::vector<int> order;
+    for (const SDeckEntry& e : deck.MainPile()) order.push_back(e.card);
+    EXPECT_EQ(order, (std::vector<int>{CardOf(2, 0), CardOf(3, 2), CardOf(2, 1), CardOf(3, 3)}));
 }
 
 TEST_F(CardCollectionTest, GuessHouseFollowsTheMana) {
