@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 #include "kernel/game_summary.h"
 #include "spells/spell.h"
 #include "testsupport/lockstep_game.h"
@@ -45,5 +48,75 @@ void BM_GameSummary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameSummary);
+
+// The same board in a pair of clients, the groups a row apart: red's
+// groups in the even columns attack, blue's in the odd columns step back.
+void FillFacingBoard(qvtest::LockstepClient& c) {
+    FillBusyBoard(c);
+    SGameSentry scope(c.game.context);
+    for (int x = 2; x < 10; ++x) {
+        CGroup* r = c.At(x, 4)->GetGroup();
+        c.At(x, 4)->RemoveGroup(r);
+        c.At(x, 6)->SetGroup(r);
+    }
+    c.orders.onExecuted = [&c] { c.RunTurn(); };
+}
+
+std::unique_ptr<QVNode<CGroup>> FacingMoves(qvtest::LockstepClient& c) {
+    auto list = std::make_unique<QVNode<CGroup>>();
+    c.Run([&] {
+        for (int x = 2; x < 10; ++x) {
+            if (c.orders.localColour == 0 && x % 2 == 0) {
+                CGroup* g = c.At(x, 6)->GetGroup();
+                g->GetMove()->SetDestination(c.At(x, 7));
+                list->Append(g);
+            } else if (c.orders.localColour == 1 && x % 2 == 1) {
+                CGroup* g = c.At(x, 7)->GetGroup();
+                g->GetMove()->SetDestination(c.At(x, 8));
+                list->Append(g);
+            }
+        }
+    });
+    return list;
+}
+
+// One full turn of both clients on a busy board (16 groups, 4 battles):
+// both submit, both execute the orders and run the turn, then both
+// commence and exchange and compare summaries.
+void BM_TurnAndSummary(benchmark::State& state) {
+    const std::vector<const QVCreature*> noTrainees;
+    int battles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pair = std::make_unique<qvtest::LockstepPair>();
+        for (int side : {0, 1}) {
+            FillFacingBoard(pair->Client(side));
+            pair->Client(side).Run([&] { pair->Client(side).agent.NextTurn(); });
+        }
+        auto redMoves = FacingMoves(pair->red);
+        auto blueMoves = FacingMoves(pair->blue);
+        state.ResumeTiming();
+
+        pair->red.Run(
+            [&] { pair->red.agent.SubmitOrders(noTrainees, nullptr, redMoves.get(), {}); });
+        pair->blue.Run(
+            [&] { pair->blue.agent.SubmitOrders(noTrainees, nullptr, blueMoves.get(), {}); });
+        pair->link.Pump();
+        for (int side : {0, 1})
+            pair->Client(side).Run([&] { pair->Client(side).agent.NextTurn(); });
+        pair->red.SendSummary();
+        pair->blue.SendSummary();
+        pair->link.Pump();
+
+        state.PauseTiming();
+        battles = pair->red.battles;
+        if (pair->red.check.Finished() != 1 || pair->red.check.Reported() != 0)
+            state.SkipWithError("the summaries did not agree");
+        pair.reset();
+        state.ResumeTiming();
+    }
+    state.counters["battles"] = battles;
+}
+BENCHMARK(BM_TurnAndSummary)->Unit(benchmark::kMicrosecond);
 
 } // namespace

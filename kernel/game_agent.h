@@ -76,6 +76,8 @@ public:
     void SendClock(int clock, int state, int status, const std::string& text);
 
     const TurnOrderStore& Store() const { return m_store; }
+    // The factories' training of the opponent's trainees goes through it.
+    CTrainBatch& TrainBatch() { return m_trainBatch; }
     // The orders were refused as out of sync: no later turn is run.
     bool IsStopped() const { return m_stopped; }
     const std::string& LocalSummary() const { return m_localSummary.text; }

@@ -92,15 +92,6 @@ void CSpellBatch::Apply(CSpellChain* local, CSpellChain* remote) {
 
 // --- Trainees
 
-namespace {
-// The factory trains one of its novices of the house into a recruit.
-QVCreature* TrainAtFactory(CRecruitFactory& factory, int houseBit, int kind) {
-    Log(2) << "CTrainBatch: the factory cannot train a recruit of class " << kind << ", nation "
-           << houseBit << std::endl;
-    return nullptr;
-}
-} // namespace
-
 std::unique_ptr<CTrainChain>
 CTrainBatch::MakeChain(const std::vector<const QVCreature*>& trainees) const {
     auto chain = std::make_unique<CTrainChain>();
@@ -123,6 +114,12 @@ void CTrainBatch::Apply(CTrainChain*, CTrainChain* remote) {
         if (packet.Result() != EResolve::kResolved || !packet.factory) continue;
         // The factory chooses the novice; the new recruit becomes a trainee
         // of its owner and the packet refers to it from now on.
-        packet.recruit = TrainAtFactory(*packet.factory, packet.house, packet.kind);
+        if (m_trainer) {
+            packet.recruit = m_trainer(*packet.factory, packet.house, packet.kind);
+        } else {
+            Log(2) << "CTrainBatch: the factory cannot train a recruit of class " << packet.kind
+                   << ", nation " << packet.house << std::endl;
+            packet.recruit = nullptr;
+        }
     }
 }

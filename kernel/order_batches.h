@@ -4,13 +4,16 @@
 // of that kind (the local one for side -1, the remote one for side 0) and
 // applies them through the order agent. Refused packets are not applied;
 // Execute answers how many there were and the first cause.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/order_packets.h"
 
+class CRecruitFactory;
 class CSpellNode;
+class QVCreature;
 template <class T> class QVNode;
 
 struct SBatchResult {
@@ -51,11 +54,21 @@ public:
     virtual void Apply(CSpellChain* local, CSpellChain* remote);
 };
 
+// Trains a recruit at the factory for a remote trainee (house bit, kind
+// word); answers the new recruit, filed as a trainee of the factory's owner,
+// or none.
+using FTrainRecruit = std::function<QVCreature*(CRecruitFactory&, int houseBit, int kind)>;
+
 class CTrainBatch : public COrderBatch {
 public:
     using COrderBatch::COrderBatch;
+    // Without a trainer the remote trainees are logged and not made.
+    void SetTrainer(FTrainRecruit trainer) { m_trainer = std::move(trainer); }
     std::unique_ptr<CTrainChain> MakeChain(const std::vector<const QVCreature*>& trainees) const;
     SBatchResult Execute(CTrainChain* local, CTrainChain* remote);
     // Only the remote trainees are made: the local ones exist already.
     virtual void Apply(CTrainChain* local, CTrainChain* remote);
+
+private:
+    FTrainRecruit m_trainer;
 };

@@ -5,11 +5,13 @@
 // that resolves positions on that board; a lock-step pair joins two client
 // games, each with its game agent and summary check, on a loopback.
 // Header-only: it needs the kernel library, which testsupport does not link.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/randomizer.h"
 #include "kernel/game_agent.h"
 #include "kernel/game_loopback.h"
 #include "kernel/game_summary.h"
@@ -21,6 +23,7 @@
 #include "model/group_move.h"
 #include "model/qv_node.h"
 #include "model/recruit_factory.h"
+#include "model/shared_random.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/spell_node.h"
@@ -116,6 +119,120 @@ struct ClientGame {
         }
         return g;
     }
+    FakePlayer* PlayerOf(CPlayer* p) {
+        for (FakePlayer* f : {&red, &blue, &neutral})
+            if (f == p) return f;
+        return nullptr;
+    }
+
+    // A recruit of the owner joins the owner's group on the square (a new
+    // group when none stands there); none when the group is full or the
+    // square is held by another side.
+    QVCreature* Train(FakePlayer& owner, CSquare* square, int houseBit, int kind) {
+        SGameSentry scope(game.context);
+        CGroup* g = square->GetGroup();
+        if (g && g->GetController() != &owner) return nullptr;
+        if (g && !g->HasRoom()) return nullptr;
+        if (!g) {
+            g = CGroup::ConstructForPlayer(&owner, square);
+            square->SetGroup(g);
+        }
+        StatBlock stats{2, 0, 4, 0, 1, 0, houseBit};
+        std::unique_ptr<QVCreature> c;
+        if (kind == QVCreature::kArcher)
+            c = std::make_unique<CArcher>(&owner, nullptr, kind, stats);
+        else
+            c = std::make_unique<CWarrior>(&owner, nullptr, kind, stats);
+        c->SetHitPoints(stats.maxHitPoints);
+        QVCreature* made = c.release();
+        g->AddCreature(made, -1);
+        ++trained;
+        return made;
+    }
+    // The opponent's trainees are trained by the order batch through this.
+    FTrainRecruit Trainer() {
+        return [this](CRecruitFactory& factory, int houseBit, int kind) -> QVCreature* {
+            FakePlayer* owner = PlayerOf(factory.GetOwner());
+            return owner ? Train(*owner, factory.GetSquare(), houseBit, kind) : nullptr;
+        };
+    }
+
+    // The turn's run as far as the lock-step tests need it, in place of the
+    // kernel's: the moves of red's list, then blue's, in list order; a group
+    // moving onto an enemy group fights it with draws of the shared
+    // randomizer, and the winner of an attack takes the square. Both
+    // clients hold both lists, so they run the same moves and draws.
+    void RunTurn() {
+        SGameSentry scope(game.context);
+        const bool localRed = orders.localColour == 0;
+        const GroupNodeList& redMoves = localRed ? orders.localMoves : orders.remoteMoves;
+        const GroupNodeList& blueMoves = localRed ? orders.remoteMoves : orders.localMoves;
+        for (const GroupNodeList* list : {&redMoves, &blueMoves}) {
+            if (!*list) continue;
+            for (CGroup* g : (*list)->Values()) RunMove(g);
+        }
+        ++turnsRun;
+    }
+
+    void RunMove(CGroup* g) {
+        CSquare* from = g->GetSquare();
+        CGroupMove* move = g->PeekMove();
+        if (!from || !move || !g->GetFirstCreature()) return;
+        CSquare* to = move->GetDestination();
+        g->CancelMove();
+        if (!to || to == from) return;
+        CGroup* there = to->GetGroup();
+        if (there && there->GetController() == g->GetController()) return;
+        if (there) {
+            ++battles;
+            Battle(g, there);
+            if (!g->GetFirstCreature()) return;
+            if (there->GetFirstCreature()) return;
+        }
+        from->RemoveGroup(g);
+        to->SetGroup(g);
+    }
+
+    // Rounds until one side is gone: every creature of the attacker, then
+    // of the defender, hits the other side's first creature on a draw
+    // under 50 of 100.
+    void Battle(CGroup* attacker, CGroup* defender) {
+        for (int round = 0; round < 64; ++round) {
+            for (auto [hitter, target] : {std::pair{attacker, defender}, {defender, attacker}}) {
+                std::vector<QVCreature*> hitters;
+                for (QVCreature* c = hitter->GetFirstCreature(); c; c = c->GetNext())
+                    hitters.push_back(c);
+                for (std::size_t i = 0; i < hitters.size(); ++i) {
+                    QVCreature* victim = target->GetFirstCreature();
+                    if (!victim) break;
+                    if (SharedRandom(100) >= 50) continue;
+                    victim->SetHitPoints(victim->GetStoredHitPoints() - 1);
+                    if (victim->GetStoredHitPoints() <= 0) Kill(target, victim);
+                }
+            }
+            if (!attacker->GetFirstCreature() || !defender->GetFirstCreature()) break;
+        }
+        for (CGroup* g : {attacker, defender})
+            if (!g->GetFirstCreature()) Bury(g);
+    }
+    void Kill(CGroup* g, QVCreature* c) {
+        ++deaths;
+        g->RemoveCreature(c);
+        if (FakePlayer* p = PlayerOf(c->GetOwner()))
+            p->BuryCreature(c);
+        else
+            delete c;
+    }
+    void Bury(CGroup* g) {
+        if (CSquare* s = g->GetSquare()) s->RemoveGroup(g);
+        g->SetSquare(nullptr);
+        if (FakePlayer* p = PlayerOf(g->GetOwner())) p->BuryGroup(g);
+    }
+    int DrawCount() const {
+        QVRandomizer* r = game.context.SharedRandomizer();
+        return r ? r->GetDrawCount() : -1;
+    }
+
     CRecruitFactory* MakeFactory(FakePlayer& owner, CSquare* square) {
         SGameSentry scope(game.context);
         auto f = std::make_unique<CRecruitFactory>(square, CRecruitFactory::kTown);
@@ -130,6 +247,7 @@ struct ClientGame {
     std::unique_ptr<CSquareArray> board = std::make_unique<CSquareArray>();
     FakePlayer red{2}, blue{5}, neutral{0};
     BoardOrderAgent orders;
+    int trained = 0, battles = 0, deaths = 0, turnsRun = 0;
 };
 
 // A client with its game agent and summary check on one end of a loopback.
@@ -138,6 +256,7 @@ struct LockstepClient : ClientGame {
         : ClientGame(localRed, seed), endpoint(link.Endpoint(localRed ? 0 : 1)),
           agent(orders, &endpoint), check(game.kernel, agent) {
         orders.check = &check;
+        agent.TrainBatch().SetTrainer(Trainer());
         link.SetContext(localRed ? 0 : 1, &game.context);
     }
     // Runs in this game's scope.
