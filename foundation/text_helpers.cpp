@@ -44,6 +44,15 @@ int CompareNoCase(const std::string& s, int n, const char* t, int m) {
     return n - m;
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 bool IsPathSeparator(char c) {
     return c == '\\' || c == '/' || c == ':';
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ const char* StartsWith(const char* t, const char* prefix);
 // Compares the first `n` characters of `s` with the `m` characters of `t`
 // without regard to case: 0 only when n == m and all of them match.
 int CompareNoCase(const std::string& s, int n, const char* t, int m);
+// True when `a` and `b` are the same text without regard to case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // --- module path and path parts ---------------------------------------------
 

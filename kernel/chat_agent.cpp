@@ -1,5 +1,6 @@
 #include "kernel/chat_agent.h"
 
+
 #include <cctype>
 #include <ctime>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "carddata/deck_messages.h"
 #include "foundation/name_tables.h"
 #include "foundation/squawk.h"
+#include "foundation/text_helpers.h"
 #include "foundation/system_helpers.h"
 #include "foundation/word_map.h"
 #include "kernel/game_messages.h"
@@ -24,15 +26,6 @@ const XQ::SDispRegGmsg kChatAgentRegs[] = {
 
 // The game message that tells the opponent the game channel is back.
 constexpr int kGmsgChannelBack = 992;
-
-bool SameNick(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::int64_t SecondsNow() {
     return static_cast<std::int64_t>(std::time(nullptr));
@@ -99,7 +92,7 @@ bool CMageChatAgent::InGameChannel(const std::string& channel) const {
     // Without a channel of its own (a game against the computer) every
     // line counts; otherwise only the game channel's.
     const std::string& game = m_chat.GameChannel();
-    return game.empty() || channel.empty() || SameNick(channel, game);
+    return game.empty() || channel.empty() || EqualsNoCase(channel, game);
 }
 
 void CMageChatAgent::OnNames(const XQ::CIrcMessage& message) {
@@ -123,7 +116,7 @@ void CMageChatAgent::OnJoin(const XQ::CIrcMessage& message) {
 
 void CMageChatAgent::OnArrival(const std::string& nick) {
     if (!m_owner.IsLocalRed()) return;
-    if (!SameNick(nick, m_owner.OpponentName())) return;
+    if (!EqualsNoCase(nick, m_owner.OpponentName())) return;
     // The first sighting alone counts.
     if (++m_joinCount != 1) return;
     if (!m_redInit) {
@@ -250,7 +243,7 @@ void CMageChatAgent::OnLeave(const XQ::CIrcMessage& message) {
     Log(5) << "CHATAGENT: " << message.nick << " left channel" << std::endl;
     // After a mismatch both players leave; that is no departure.
     if (Has(kMismatch)) return;
-    if (SameNick(message.nick, m_owner.OpponentName())) m_owner.OnOpponentLeft();
+    if (EqualsNoCase(message.nick, m_owner.OpponentName())) m_owner.OnOpponentLeft();
 }
 
 void CMageChatAgent::OnWelcome(const XQ::CIrcMessage&) {

@@ -6,19 +6,11 @@
 #include <cstdlib>
 
 #include "carddata/info_request.h"
+#include "foundation/text_helpers.h"
 #include "server/server_store.h"
 
 namespace qvserver {
 namespace {
-
-bool IEquals(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool IsPageKey(const std::string& key) {
     if (key.empty() || key.size() > 64) return false;
@@ -80,7 +72,7 @@ HttpResponse WebSite::Handle(const HttpRequest& request) const {
     if (path.rfind(prefix, 0) == 0) {
         std::string rest = path.substr(prefix.size());
         std::size_t slash = rest.find('/');
-        if (slash != std::string::npos && IEquals(rest.substr(0, slash), m_config.product)) {
+        if (slash != std::string::npos && EqualsNoCase(rest.substr(0, slash), m_config.product)) {
             std::string what = rest.substr(slash + 1);
             if (what == "coll") return CardFile(request, false);
             if (what == "costs") return CardFile(request, true);

@@ -1,21 +1,14 @@
 #include "kernel/iface/game_dispatch.h"
 
+
 #include <cctype>
 
 #include "foundation/logstream.h"
+#include "foundation/text_helpers.h"
 
 namespace XQ {
 
 namespace {
-
-bool SameNick(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 IDispatcher* g_installed = nullptr;
 
@@ -46,8 +39,8 @@ int GmsgSenderRule(int type) {
 }
 
 bool IsGmsgSenderAllowed(int type, const std::string& sender, const std::string& opponent) {
-    bool fromOpponent = !opponent.empty() && SameNick(sender, opponent);
-    bool fromServer = SameNick(sender, GameServerNick());
+    bool fromOpponent = !opponent.empty() && EqualsNoCase(sender, opponent);
+    bool fromServer = EqualsNoCase(sender, GameServerNick());
     switch (GmsgSenderRule(type)) {
     case 1:
         return fromOpponent;
@@ -96,7 +89,7 @@ void CGameDispatcher::SetNicks(std::string own, std::string opponent) {
 
 bool CGameDispatcher::ReceiveFrom(const std::string& sender, const QVStringList& message) {
     int type = message.GetGmsgType();
-    if (!m_ownNick.empty() && SameNick(sender, m_ownNick)) {
+    if (!m_ownNick.empty() && EqualsNoCase(sender, m_ownNick)) {
         DeliverLocal(message, -1);
         return true;
     }
