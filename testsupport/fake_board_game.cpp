@@ -39,8 +39,8 @@ FakeBoardGame::FakeBoardGame(bool localIsFirst, std::uint32_t seed)
     game.context.CreateSharedRandomizer(seed);
 }
 
-FakeBoardGame::~FakeBoardGame() {
-    // The board's spells leave their owners' lists while the players live.
+void ReleaseBoardGame(FakeGame& game, std::unique_ptr<CSquareArray>& board, FakePlayer& red,
+                      FakePlayer& blue, FakePlayer& neutral) {
     for (CSquare* square : BoardSquares(board.get()))
         for (const auto& spell : AttachedSpells(square))
             if (!spell->HasEnded()) spell->ExpireNow();
@@ -55,5 +55,7 @@ FakeBoardGame::~FakeBoardGame() {
     board.reset();
     game.kernel.board = nullptr;
 }
+
+FakeBoardGame::~FakeBoardGame() { ReleaseBoardGame(game, board, red, blue, neutral); }
 
 } // namespace qvtest

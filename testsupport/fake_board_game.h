@@ -17,6 +17,12 @@ namespace qvtest {
 // The kernel's cast as far as a headless game needs it.
 bool CastAttachAndExecute(CSpell* spell, int castMode, CSpell* parent);
 
+// Ends a test game's board: spells holding groups off the board give them
+// back, each group goes once (a handed-over group may be listed twice), the
+// graveyards are purged, then the board goes while the players still live.
+void ReleaseBoardGame(FakeGame& game, std::unique_ptr<CSquareArray>& board, FakePlayer& red,
+                      FakePlayer& blue, FakePlayer& neutral);
+
 struct FakeBoardGame {
     // The local player is red (first) unless `localIsFirst` is false.
     explicit FakeBoardGame(bool localIsFirst = true, std::uint32_t seed = 12345);

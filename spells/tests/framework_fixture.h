@@ -7,6 +7,7 @@
 #include "model/model_rules.h"
 #include "model/tests/model_fixture.h"
 #include "spells/spell_registry.h"
+#include "testsupport/fake_board_game.h"
 
 namespace qvtest {
 
@@ -30,24 +31,7 @@ struct FrameworkGame : ModelGame {
     FrameworkGame() { game.kernel.onCast = &CastLikeTheKernel; }
     // The board's spells leave their owners' lists as the board goes: the
     // groups go first, then the board, while the players still live.
-    ~FrameworkGame() {
-        // Spells that hold groups off the board give them back first.
-        for (CSquare* square : BoardSquares(board.get()))
-            for (const SpellRef& spell : AttachedSpells(square))
-                if (!spell->HasEnded()) spell->ExpireNow();
-        // The fake kernel's "forget" leaves a group in its old list: a group
-        // handed over may be listed twice, and goes once.
-        std::vector<CGroup*> groups;
-        for (FakePlayer* p : {&red, &blue, &neutral}) {
-            for (CGroup* g : p->groups)
-                if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
-            p->groups.clear();
-        }
-        for (CGroup* g : groups) delete g;
-        for (FakePlayer* p : {&red, &blue, &neutral}) p->PurgeGraveyard();
-        board.reset();
-        game.kernel.board = nullptr;
-    }
+    ~FrameworkGame() { ReleaseBoardGame(game, board, red, blue, neutral); }
 
     // A creature spell of a helper number cast on the creature.
     CSpell* CastHelperOn(QVCreature* creature, int number) {
