@@ -67,7 +67,7 @@ public:
     // --- Structures.
     void AddFactorySquare(CSquare* square) override;
     void RemoveFactorySquare(CSquare* square) override;
-    const std::vector<CSquare*>& GetFactorySquares() const { return m_factorySquares; }
+    const std::vector<CSquare*>& GetFactorySquares() const override { return m_factorySquares; }
     // The structure of kind 1 on the first structure square that has one.
     CRecruitFactory* FindQuorvel() const;
 
@@ -117,9 +117,9 @@ public:
     void SetCollectedMana(const CSpellCost& mana) { m_collected = mana; }
     // Changes one sphere; a change below zero uncasts the last potent using
     // it while orders are given, and is dropped while the turn executes.
-    void AddMana(int sphere, int amount);
+    void AddMana(int sphere, int amount) override;
     CSpellCost GetManaFloored() const;
-    bool CanAffordSpell(CSpell* spell) const;
+    bool CanAffordSpell(CSpell* spell) const override;
     void PaySpellCost(CSpell* spell);
     void RefundSpellCost(CSpell* spell);
     // The income of one sphere: every structure's mana of it, then
@@ -139,14 +139,14 @@ public:
     TraineeSet& GetTrainees() { return m_orders->GetTrainees(); }
     bool AddTrainee(QVCreature* creature) { return m_orders->AddTrainee(creature); }
     bool RemoveTrainee(QVCreature* creature) { return m_orders->RemoveTrainee(creature); }
-    CSpellNode* GetPotents() const { return m_orders->GetPotents(); }
+    CSpellNode* GetPotents() const override { return m_orders->GetPotents(); }
     void SetPotents(SpellNodeList&& potents) { m_orders->SetPotents(std::move(potents)); }
     bool AddPotent(CSpell* spell) { return m_orders->AddPotent(spell); }
     bool CancelPotent(CSpell* spell) { return m_orders->CancelPotent(spell); }
     QVNode<CGroup>* GetMoves() const { return m_orders->GetMoves(); }
     void SetMoves(GroupNodeList&& moves) { m_orders->SetMoves(std::move(moves)); }
-    bool SetMove(CGroup* group) { return m_orders->SetMove(group); }
-    void RemoveMove(CGroup* group) { m_orders->RemoveMove(group); }
+    bool SetMove(CGroup* group) override { return m_orders->SetMove(group); }
+    void RemoveMove(CGroup* group) override { m_orders->RemoveMove(group); }
     bool SendOrders(IOrderSubmitter* agent, const std::string& nick) {
         return m_orders->SendOrders(agent, nick);
     }

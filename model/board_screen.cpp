@@ -53,6 +53,19 @@ bool IBoardScreen::IsGroupAnimating(CGroup*) {
     return false;
 }
 void IBoardScreen::ShowTargetEffect(CSpell*, CSpellTarget*) {}
+void IBoardScreen::SetDisplayFlags(int) {}
+CRect IBoardScreen::CreaturePaneRect() {
+    return {};
+}
+CRect IBoardScreen::BoardAreaRect() {
+    return {};
+}
+CRect IBoardScreen::CreatureButtonRect(QVCreature*) {
+    return {};
+}
+int IBoardScreen::BoardPlaceAt(CPoint) {
+    return kPlaceBoard;
+}
 
 namespace {
 struct BoardScreenSlot {

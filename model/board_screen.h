@@ -82,6 +82,18 @@ public:
     virtual bool IsGroupAnimating(CGroup* group);
     // The effect animation of a spell on a target (none: its own target).
     virtual void ShowTargetEffect(CSpell* spell, CSpellTarget* target);
+    // Replaces the display flags (bit 2 lets the animation timer step the
+    // board sprites while a battle runs).
+    virtual void SetDisplayFlags(int flags);
+
+    // Where a dragged spell lands, in the game window's client coordinates:
+    // the pane of the creature buttons, the board area, a creature's button
+    // (screen coordinates), and what lies at a point of the board area.
+    enum { kPlaceBoard = 0, kPlaceWhirlpool = 1, kPlaceWorld = 2 };
+    virtual CRect CreaturePaneRect();
+    virtual CRect BoardAreaRect();
+    virtual CRect CreatureButtonRect(QVCreature* creature);
+    virtual int BoardPlaceAt(CPoint clientPoint);
 };
 
 // The current game's board screen (the silent base when none is installed

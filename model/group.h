@@ -155,6 +155,10 @@ public:
     bool IsPlayerGroup();
     bool IsPlayerLike();
     bool HasLivingCreature() const;
+    // Every living creature of the chain, novices too (rule functions).
+    int CountLivingCreatures() const;
+    // No first creature.
+    bool IsEmpty() const;
     CPlayer* GetController();
     CPlayer* GetOwningPlayer();
     QVCreature* FindAttackerOf(const QVCreature* creature) const;

@@ -152,12 +152,13 @@ bool IsOfHouseAndClass(QVCreature* creature, int houseMask, int classMask) {
 }
 
 int HealCreature(QVCreature* creature, int n) {
-    if (!creature) return 0;
-    int wounds = creature->GetWounds();
-    int amount = n < 0 ? wounds : std::min(n, wounds);
-    if (amount <= 0) return 0;
-    creature->SetHitPoints(creature->GetHitPoints() + amount);
-    creature->RefreshTile();
+    if (!creature || n == 0) return 0;
+    auto [max, current] = creature->GetHealth();
+    if (max == current) return 0;
+    int amount = max - current;
+    if (n >= 0) amount = std::min(n, amount);
+    creature->SetHitPoints(current + amount);
+    if (IFWUI* ui = GetGameUI()) ui->AnimateCreature(creature, 1, 0);
     return amount;
 }
 

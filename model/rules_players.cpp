@@ -11,6 +11,9 @@
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
+#include "model/board_screen.h"
+#include "model/creature.h"
+#include "model/rules_creatures.h"
 #include "model/shared_random.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
@@ -99,6 +102,22 @@ bool PlayersRelate(int code, const CPlayer* a, const CPlayer* b) {
     default:
         return false;
     }
+}
+
+CPlayer* PlayerForRelation(int code, const CSpell* spell) {
+    if (code == 1 || code == 2)
+        return spell ? PlayerRelativeTo(code, PlayerOfSpellTargetOrOwner(spell)) : nullptr;
+    if (code == 16 || code == 32)
+        return spell ? PlayerRelativeTo(code, spell->GetOwner()) : nullptr;
+    return PlayerForCode(code);
+}
+
+bool SpellTargetMatchesRelation(int flags, const CSpell* spell) {
+    return spell && PlayerMatchesRelation(flags, PlayerOfSpellTargetOrOwner(spell));
+}
+
+bool SpellPlayersRelate(int code, const CSpell* spell) {
+    return spell && PlayersRelate(code, spell->GetOwner(), PlayerOfSpellTargetOrOwner(spell));
 }
 
 // --- Lines on the game screen.
@@ -327,6 +346,42 @@ bool Dispel(CSpell* spell, CSpellTarget* target) {
     ShowTargetEffect(spell, target);
     spell->Expire();
     return true;
+}
+
+int KillCreatureBySpell(CSpell* spell, QVCreature* creature, QVCreature* cause,
+                        const SKillOptions* options, CSpellTarget* effectTarget) {
+    if (!creature) return 0;
+    SSpellHold hold(spell);
+    if (spell) {
+        ShowTargetEffect(spell, effectTarget);
+        if (options && options->expireFirst == 1) spell->Expire();
+    }
+    return creature->Kick(cause, spell, options ? options->kickMode : 3);
+}
+
+int KillCreatureWithSound(QVCreature* cause, QVCreature* creature, int soundId, CSpell* spell) {
+    if (!creature) return 0;
+    if (soundId != 0) BoardScreen().PlaySoundById(soundId);
+    return KillCreatureBySpell(spell, creature, cause, nullptr, nullptr);
+}
+
+ScopedSpellOwner::ScopedSpellOwner(CSpell* spell, CPlayer* player, int relationCode) {
+    if (!spell) return;
+    CPlayer* owner = nullptr;
+    if (player) {
+        if (player == spell->GetOwner()) return;
+        owner = player;
+    } else {
+        if (relationCode == 1) return;
+        owner = PlayerForRelation(relationCode, spell);
+    }
+    m_spell = spell;
+    m_owner = spell->GetOwner();
+    spell->SetOwner(owner);
+}
+
+ScopedSpellOwner::~ScopedSpellOwner() {
+    if (m_spell) m_spell->SetOwner(m_owner);
 }
 
 ScopedEnchantFlagClear::ScopedEnchantFlagClear(CSpell* spell) : m_spell(spell) {

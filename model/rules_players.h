@@ -10,6 +10,7 @@
 class CPlayer;
 class CSpell;
 class CSpellTarget;
+class QVCreature;
 
 // --- Players: index 0 red, 1 blue, 2 neutral.
 // The kernel's index; a player the kernel does not know counts as 2.
@@ -36,6 +37,13 @@ CPlayer* PlayerRelativeTo(int code, CPlayer* player);
 // 1 same; 2 differ and b not neutral; 3 b not neutral; 4 b neutral;
 // 6 differ; 7 always; 0, 5 and others never.
 bool PlayersRelate(int code, const CPlayer* a, const CPlayer* b);
+// 1, 2: relative to the player of the spell's target (its owner when the
+// target has none); 16, 32: relative to the spell's owner; else PlayerForCode.
+CPlayer* PlayerForRelation(int code, const CSpell* spell);
+// PlayerMatchesRelation on the player of the spell's target (or its owner).
+bool SpellTargetMatchesRelation(int flags, const CSpell* spell);
+// PlayersRelate with a = the spell's owner, b = the player of its target (or the owner).
+bool SpellPlayersRelate(int code, const CSpell* spell);
 
 // --- Lines on the game screen. Colour: a player index; -1 the local
 // player's; 3 the speaking spell's owner's (-1 without a spell); 4 the
@@ -109,9 +117,39 @@ CSpell* AddCardToHand(CPlayer* player, int card, int house);
 // The local player's (null: the local) hand is emptied; answers how many.
 int DiscardHand(CPlayer* player);
 
-// --- Taking spells out of play.
+// --- Taking things out of play.
 // Logs, shows the spell at the target, then the spell expires.
 bool Dispel(CSpell* spell, CSpellTarget* target);
+
+// How a spell kills: the spell expires first (expireFirst 1), and the kick mode.
+struct SKillOptions {
+    int expireFirst = 0;
+    int kickMode = 3;
+    SKillOptions() = default;
+    explicit SKillOptions(int expire) : expireFirst(expire) {}
+    SKillOptions(int expire, int mode) : expireFirst(expire), kickMode(mode) {}
+};
+// Shows the spell at the effect target, expires it first when asked, then
+// kicks the creature (mode 3 without options); answers the kick's answer.
+int KillCreatureBySpell(CSpell* spell, QVCreature* creature, QVCreature* cause,
+                        const SKillOptions* options, CSpellTarget* effectTarget);
+// Plays the sound (id not 0), then KillCreatureBySpell without options.
+int KillCreatureWithSound(QVCreature* cause, QVCreature* creature, int soundId, CSpell* spell);
+
+// Makes another player the spell's owner for its scope: the player given
+// (when it differs from the owner), or without one PlayerForRelation of
+// the code (any code but 1).
+class ScopedSpellOwner {
+public:
+    ScopedSpellOwner(CSpell* spell, CPlayer* player, int relationCode);
+    ~ScopedSpellOwner();
+    ScopedSpellOwner(const ScopedSpellOwner&) = delete;
+    ScopedSpellOwner& operator=(const ScopedSpellOwner&) = delete;
+
+private:
+    CSpell* m_spell = nullptr;
+    CPlayer* m_owner = nullptr;
+};
 
 // Clears a spell's enchant flag for its scope.
 class ScopedEnchantFlagClear {

@@ -241,6 +241,16 @@ bool CSpellNode::Remove(CSpellNode*& head, const CSpell* spell) {
     return true;
 }
 
+CSpellNode* CSpellNode::UnlinkFrom(CSpellNode*& head, CSpellNode* node) {
+    if (!head || !node) return nullptr;
+    CSpellNode* previous = node->m_prev;
+    if (node == head) head = node->m_next;
+    Unlink(node);
+    node->m_prev = nullptr;
+    node->m_next = nullptr;
+    return previous;
+}
+
 int CSpellNode::Count(const CSpellNode* head) {
     int count = 0;
     for (const CSpellNode* n = head; n; n = n->m_next)

@@ -76,6 +76,10 @@ public:
     static CSpellNode* Append(CSpellNode*& head, CSpell* spell);
     // Unlinks and deletes the first node holding the spell.
     static bool Remove(CSpellNode*& head, const CSpell* spell);
+    // Takes the node out of the list, joining its neighbours (the head moves
+    // on when it was the first); the node keeps its spell and is the
+    // caller's. Answers the node before it; none for no head or node.
+    static CSpellNode* UnlinkFrom(CSpellNode*& head, CSpellNode* node);
     static int Count(const CSpellNode* head);
     static void ClearSpellList(CSpellNode*& head);
 

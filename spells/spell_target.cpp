@@ -2,6 +2,8 @@
 
 #include <ostream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "foundation/assay.h"
 #include "foundation/logstream.h"
@@ -104,7 +106,31 @@ int CSpellTarget::Revalidate(CSpell*) {
     return RevalidateExcept(nullptr);
 }
 
+namespace {
+std::vector<std::pair<const CSpellTarget*, const CSpell*>>& SparedSpells() {
+    static std::vector<std::pair<const CSpellTarget*, const CSpell*>> spared;
+    return spared;
+}
+} // namespace
+
+SRevalidationSpare::SRevalidationSpare(const CSpellTarget* holder, const CSpell* spell) {
+    if (!holder || !spell) return;
+    SparedSpells().emplace_back(holder, spell);
+    m_pushed = true;
+}
+
+SRevalidationSpare::~SRevalidationSpare() {
+    if (m_pushed) SparedSpells().pop_back();
+}
+
+bool SRevalidationSpare::Spares(const CSpellTarget* holder, const CSpell* spell) {
+    for (const auto& [h, s] : SparedSpells())
+        if (h == holder && s == spell) return true;
+    return false;
+}
+
 int CSpellTarget::RevalidateExcept(CSpell* spare) {
+    SRevalidationSpare spared(this, spare);
     int total = 0;
     for (;;) {
         int ended = 0;
@@ -115,6 +141,7 @@ int CSpellTarget::RevalidateExcept(CSpell* spare) {
             // Step first: the hooks of the ending may change the list.
             it.Step(true, false);
             if (!spell || spell == spare || spell->HasEnded()) continue;
+            if (SRevalidationSpare::Spares(this, spell)) continue;
             if (!CanCastSpell(spell)) {
                 spell->ExpireNow();
                 ++ended;

@@ -132,6 +132,20 @@ private:
     CSpellNode* m_attached = nullptr;
 };
 
+// While one lives, every revalidation of the holder spares the spell, the
+// ones that the endings of other spells start as well.
+class SRevalidationSpare {
+public:
+    SRevalidationSpare(const CSpellTarget* holder, const CSpell* spell);
+    ~SRevalidationSpare();
+    SRevalidationSpare(const SRevalidationSpare&) = delete;
+    SRevalidationSpare& operator=(const SRevalidationSpare&) = delete;
+    static bool Spares(const CSpellTarget* holder, const CSpell* spell);
+
+private:
+    bool m_pushed = false;
+};
+
 // A target with the one user-interface subscriber the game screen keeps
 // for its object, made on first use.
 class BPublisher : public CSpellTarget {

@@ -29,6 +29,7 @@ FakePlayer::FakePlayer(int h) : house(h) {}
 
 FakePlayer::~FakePlayer() {
     CSpellNode::ClearSpellList(spellList);
+    CSpellNode::ClearSpellList(potents);
     for (CGroup* g : groups) delete g;
     PurgeGraveyard();
 }
@@ -143,6 +144,11 @@ void FakePlayer::SetMoves(GroupNodeList&& list) {
 void FakePlayer::AddMana(int sphere, int amount) {
     Note("AddMana");
     mana[sphere] += amount;
+}
+
+void FakePlayer::RemoveMove(CGroup* group) {
+    Note("RemoveMove");
+    Erase(moves, group);
 }
 
 std::unique_ptr<CGroup> FakePlayer::Release(CGroup* group) {

@@ -39,6 +39,10 @@ public:
     bool SetMove(CGroup* group) override;
     void SetMoves(GroupNodeList&& moves) override;
     void AddMana(int sphere, int amount) override;
+    const std::vector<CSquare*>& GetFactorySquares() const override { return factorySquares; }
+    CSpellNode* GetPotents() const override { return potents; }
+    void RemoveMove(CGroup* group) override;
+    bool CanAffordSpell(CSpell*) const override { return affordable; }
 
     // Hands a group over to the caller (the list no longer owns it).
     std::unique_ptr<CGroup> Release(CGroup* group);
@@ -55,6 +59,8 @@ public:
     std::vector<QVCreature*> trainees; // in order of addition
     std::vector<CGroup*> moves;        // the moves list of the orders
     std::map<int, int> mana;           // by sphere bit
+    CSpellNode* potents = nullptr;     // the test's list, cleared with the player
+    bool affordable = true;
 };
 
 } // namespace qvtest

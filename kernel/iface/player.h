@@ -3,12 +3,19 @@
 // (colour index 0), blue (1) or neutral (2). The game kernel's player derives
 // from it and owns what is listed here (its groups, graveyard, structure
 // squares and spells); the model only files into and asks these lists.
+#include <vector>
+
 #include "foundation/archive.h"
 #include "kernel/iface/kernel_types.h"
+
+class CDeadSquare;
 
 class CPlayer : public XQ::CObject {
 public:
     ~CPlayer() override = default;
+
+    // The square every group stands on while it is off the board.
+    static CDeadSquare* GetDeadSquare();
 
     // House index 1..12 and its house bit.
     virtual int GetHouse() const = 0;
@@ -40,6 +47,15 @@ public:
     virtual void AttachSpell(CSpell* spell) = 0;
     virtual bool ExpireSpell(CSpell* spell) = 0;
     virtual bool RemoveSpellNode(CSpell* spell) = 0;
+
+    // The squares of the player's structures, in the order gained.
+    virtual const std::vector<CSquare*>& GetFactorySquares() const = 0;
+    // The pending orders: the potents (head of the list, null when none);
+    // a group's move dropped from the moves (SetMove files one).
+    virtual CSpellNode* GetPotents() const = 0;
+    virtual void RemoveMove(CGroup* group) = 0;
+    // Every sphere of the mana left holds the spell's effective cost.
+    virtual bool CanAffordSpell(CSpell* spell) const = 0;
 
     // Kept by the kernel's player; these defaults keep nothing.
     // The player's mana of one sphere bit changes by the amount.

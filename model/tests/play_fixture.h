@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/logstream.h"
+#include "model/tests/log_capture.h"
 #include "model/tests/model_fixture.h"
 #include "spells/event_codes.h"
 #include "spells/spell.h"
@@ -146,45 +147,5 @@ inline EventRecorder* Record(CSpellTarget* target, int number = 9000) {
     target->AttachDirect(recorder);
     return recorder;
 }
-
-// Captures the log lines written while it lives, from a level on.
-class LogCapture {
-public:
-    explicit LogCapture(int threshold) {
-        m_path = FreshDir("log") / "log.txt";
-        m_saved = LogStream().GetThreshold();
-        LogStream().SetThreshold(threshold);
-        EXPECT_TRUE(LogStream().OpenFile(m_path.string()));
-    }
-    ~LogCapture() {
-        LogStream().CloseFile();
-        LogStream().SetThreshold(m_saved);
-    }
-    // The lines so far, without their time prefix.
-    std::vector<std::string> Lines() const {
-        LogStream().flush();
-        std::ifstream in(m_path);
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line.size() > 21 ? line.substr(21) : std::string());
-        return out;
-    }
-    // The lines that begin with the text.
-    std::vector<std::string> Starting(const std::string& text) const {
-        std::vector<std::string> out;
-        for (const std::string& line : Lines())
-            if (line.rfind(text, 0) == 0) out.push_back(line);
-        return out;
-    }
-    bool Has(const std::string& text) const {
-        for (const std::string& line : Lines())
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::filesystem::path m_path;
-    int m_saved = 5;
-};
 
 } // namespace qvtest
