@@ -114,6 +114,12 @@ TEST_F(ScenarioMapTest, EveryMapHoldsBothQuorvelsAndTheLessonsSquares) {
         EXPECT_EQ(At(3, 2)->GetKeepPart(), 0);
         EXPECT_EQ(At(8, 9)->GetFactory()->GetOwner(), &gamePtr->red);
         EXPECT_EQ(At(3, 2)->GetFactory()->GetOwner(), &gamePtr->blue);
+        // A map's Quorvel holds only the groups the map lists there.
+        for (CPoint keep : {CPoint(8, 9), CPoint(3, 2)}) {
+            bool listed = false;
+            for (const ScenarioMapGroup& g : map.groups) listed = listed || g.at == keep;
+            if (!listed) EXPECT_EQ(GroupAt(keep.x, keep.y), nullptr) << keep.x << "," << keep.y;
+        }
         for (auto [p, player] : c.groups) {
             CGroup* g = GroupAt(p.x, p.y);
             ASSERT_TRUE(g) << p.x << "," << p.y;
