@@ -21,6 +21,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
+#include "spells/spell_target.h"
 
 // --- CGroup members of the rules.
 
@@ -409,21 +410,7 @@ CPlayer* PlayerOfSpellTargetOrOwner(const CSpell* spell) {
 }
 
 bool CanCastNow(CSpell* spell) {
-    if (!spell) return false;
-    switch (spell->GetTargetType()) {
-    case 4:
-    case 8:
-    case 12:
-    case 16:
-    case 32:
-    case 64:
-        if (CSpellTarget* target = spell->GetTarget())
-            if (spell->CheckRequirementsOn(target) < 5) return false;
-        break;
-    default:
-        break;
-    }
-    return spell->CheckRequirements() >= 5;
+    return CanCastSpell(spell);
 }
 
 int ExpireIfNotCastable(CSpell* spell) {

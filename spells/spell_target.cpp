@@ -80,10 +80,9 @@ bool CSpellTarget::Detach(CSpell* spell) {
     return true;
 }
 
-namespace {
-
 // A spell can be cast when its requirement checks still pass.
 bool CanCastSpell(CSpell* spell) {
+    if (!spell) return false;
     switch (spell->GetTargetType()) {
     case 4:
     case 8:
@@ -99,8 +98,6 @@ bool CanCastSpell(CSpell* spell) {
     }
     return spell->CheckRequirements() > 4;
 }
-
-} // namespace
 
 int CSpellTarget::Revalidate(CSpell*) {
     return RevalidateExcept(nullptr);

@@ -218,6 +218,10 @@ private:
     QVCreature* m_ahead = nullptr;
 };
 
+// A spell can be cast now: its target still passes its requirements and so
+// does the spell (false for none).
+bool CanCastSpell(CSpell* spell);
+
 // The spell button being dragged on the game screen.
 bool IsDraggedSpellButton(const CSpellButton* button);
 void SetDraggedSpellButton(CSpellButton* button);
