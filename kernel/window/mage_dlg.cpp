@@ -17,13 +17,17 @@
 #include "foundation/word_map.h"
 #include "kernel/board_generation.h"
 #include "kernel/game_agent.h"
+#include "kernel/game_kernel.h"
 #include "kernel/game_modes.h"
 #include "kernel/game_player.h"
 #include "kernel/game_summary.h"
 #include "kernel/iface/fw_kernel.h"
+#include "kernel/turn_steps.h"
+#include "kernel/victory_agent.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/mage_host.h"
 #include "kernel/window/mage_screen.h"
+#include "model/battle.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 
@@ -126,6 +130,21 @@ void CMageDlg::EnableEndTurn(bool enable) {
 void CMageDlg::AttachKernel(IFWKernel* kernel) {
     m_kernel = kernel;
     m_context.SetKernel(kernel);
+}
+
+void CMageDlg::AttachGameKernel(CGameKernel* kernel) {
+    m_gameKernel = kernel;
+    AttachKernel(kernel);
+    m_turnHost.SetSteps(nullptr);
+    m_steps.reset();
+    if (!kernel) return;
+    kernel->SetOrderAgent(&m_orders);
+    // Battles are shown through the fight display, which asks the window
+    // to run them (RunBattle).
+    m_steps = std::make_unique<CKernelTurnSteps>(
+        *kernel, [this] { return m_flags.IsExiting(); },
+        [](CGroup* a, CGroup* b) { FightDisplay(a, b, 1); });
+    m_turnHost.SetSteps(m_steps.get());
 }
 
 const SFWPlayData* CMageDlg::PlayData() const {
@@ -256,6 +275,7 @@ bool CMageDlg::InitGame() {
     if (!row) return false; // refused with its squawk
     const SFWPlayData* data = PlayData();
     m_storedKind = row->storedKind;
+    if (m_gameKernel) m_gameKernel->SetKinds(row->storedKind, row->ordersKind);
     switch (row->redInit) {
     case 1:
         m_kernel->SetView(false);
@@ -390,10 +410,21 @@ void CMageDlg::AttachAgents(CGameAgent* agent, CSummaryCheck* check) {
     m_gameAgent = agent;
     m_summaryCheck = check;
     if (check) check->SetOnFinished([this] { m_flags.Set(CMageFlags::kSummaryCompared); });
+    // The opponent's trainees are trained here at its factories.
+    if (agent) agent->TrainBatch().SetTrainer(&CKernelTurnSteps::TrainRemoteRecruit);
+}
+
+void CMageDlg::AttachVictoryAgent(CVictoryAgent* agent) {
+    m_victoryAgent = agent;
+    if (!agent) return;
+    agent->SetPictureFunction(
+        [this](const std::string& picture, const std::string& overlay, CPoint at,
+               const char* label) { m_screen->ShowEndPicture(picture, overlay, at, label); });
 }
 
 void CMageDlg::SetLocalHasEdge(bool hasEdge) {
     m_localHasEdge = hasEdge;
+    if (m_gameKernel) m_gameKernel->SetLocalHasEdge(hasEdge);
     if (m_edgeSink) m_edgeSink(hasEdge);
     m_screen->UpdateEdgeMarkers(hasEdge, m_kernel && m_kernel->IsViewTurned());
 }
@@ -401,10 +432,21 @@ void CMageDlg::SetLocalHasEdge(bool hasEdge) {
 void CMageDlg::GameDecided(int outcome) {
     static const char* const kLines[] = {"Sending Defeat Message", "Sending Draw Message",
                                          "Sending Victory Message"};
-    if (m_decisionSink)
+    if (m_decisionSink) {
         m_decisionSink(outcome);
-    else
+    } else if (m_victoryAgent) {
+        // The agent shows the result and then makes the window leave.
+        if (outcome > 0)
+            m_victoryAgent->SendVictory();
+        else if (outcome < 0)
+            m_victoryAgent->SendDefeat();
+        else
+            m_victoryAgent->SendDraw();
+    } else {
         LogLine(4, kLines[std::clamp(outcome, -1, 1) + 1]);
+        // Without an agent to show the result the game ends here.
+        OnExit();
+    }
 }
 
 void CMageDlg::StartGame(std::uint32_t boardSeed) {
@@ -639,7 +681,10 @@ void CMageDlg::AskOfferDraw() {
     }
     if (answer == IDNO) return;
     m_flags.Set(CMageFlags::kDrawOffered);
-    if (m_storedKind != 2) OnExit();
+    if (m_storedKind != 2)
+        OnExit();
+    else if (m_victoryAgent)
+        m_victoryAgent->SendOfferDraw();
 }
 
 void CMageDlg::ShowPonderMenu() {
@@ -649,12 +694,18 @@ void CMageDlg::ShowPonderMenu() {
 
 void CMageDlg::Concede() {
     CloseMenu();
-    if (m_storedKind != 2) OnExit();
+    if (m_storedKind != 2)
+        OnExit();
+    else if (m_victoryAgent)
+        m_victoryAgent->SendConcede();
 }
 
 void CMageDlg::AcceptDraw() {
     CloseMenu();
-    if (m_storedKind != 2) OnExit();
+    if (m_storedKind != 2)
+        OnExit();
+    else if (m_victoryAgent)
+        m_victoryAgent->SendDraw();
 }
 
 void CMageDlg::ShowMinionHelp(QVCreature* creature, int houseBit) {
@@ -755,8 +806,32 @@ void CMageDlg::StopBattleTimer() {
     m_timers.Kill(kBattleTimer);
 }
 
-void CMageDlg::RunBattle(CGroup*, CGroup*) {
-    // Battles come with the kernel.
+void CMageDlg::RunBattle(CGroup* a, CGroup* b) {
+    // The kernel outlives the window's turn: it is the one the battle is
+    // registered with, and cleared from, whatever happens meanwhile.
+    CGameKernel* kernel = m_gameKernel;
+    if (!kernel || kernel->GetBattle() || !a || !b) return;
+    CBattle battle(&m_battleView, a, b);
+    kernel->SetBattle(&battle);
+    struct SClear {
+        CGameKernel* kernel;
+        ~SClear() { kernel->SetBattle(nullptr); }
+    } clear{kernel};
+    if (BattlesWithoutPause()) {
+        battle.RunToEnd();
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    battle.Begin();
+    m_timers.Set(kBattleTimer, kBattleTimerMs, [&battle](int) {
+        if (battle.GetState() != CBattle::kEnded) battle.Run();
+    });
+    PumpWhile(
+        [&] { return battle.GetState() != CBattle::kEnded && m_timers.IsRunning(kBattleTimer); });
+    if (alive.expired()) return;
+    StopBattleTimer();
+    // A battle whose timer went (the clocks press) ends without pauses.
+    if (battle.GetState() != CBattle::kEnded) battle.RunToEnd();
 }
 
 void CMageDlg::PumpWhile(const std::function<bool()>& busy) {

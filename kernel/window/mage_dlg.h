@@ -13,11 +13,16 @@
 #include "kernel/iface/game_context.h"
 #include "kernel/mage_flags.h"
 #include "kernel/window/mage_facets.h"
+#include "kernel/window/mage_kernel_host.h"
 #include "kernel/window/mage_turn_host.h"
 #include "kernel/window/window_timers.h"
 
 class QPushButton;
+class CBattle;
 class CGameAgent;
+class CGameKernel;
+class CKernelTurnSteps;
+class CVictoryAgent;
 class CSummaryCheck;
 class IMageHost;
 class IMageScreen;
@@ -71,6 +76,12 @@ public:
     // --- Facets.
     IFWKernel* Kernel() const { return m_kernel; }
     void AttachKernel(IFWKernel* kernel);
+    // A game kernel (not owned): attached as the kernel, its host is the
+    // window, and the window's turns run the model's steps on it.
+    void AttachGameKernel(CGameKernel* kernel);
+    CGameKernel* GameKernel() const { return m_gameKernel; }
+    CKernelTurnSteps* TurnSteps() const { return m_steps.get(); }
+    IKernelHost& KernelHost() { return m_kernelHost; }
     IFWUI& UI() { return m_ui; }
     IMD& MD() { return m_md; }
     IBattle& BattleView() { return m_battleView; }
@@ -107,6 +118,10 @@ public:
     // The game agent and summary check of the game (not owned).
     void AttachAgents(CGameAgent* agent, CSummaryCheck* check);
     CGameAgent* GameAgent() const { return m_gameAgent; }
+    // The victory agent of a network game (not owned): the game's end, a
+    // concession and the draw offer go through it.
+    void AttachVictoryAgent(CVictoryAgent* agent);
+    CVictoryAgent* VictoryAgent() const { return m_victoryAgent; }
     CSummaryCheck* SummaryCheck() const { return m_summaryCheck; }
     bool LocalHasEdge() const { return m_localHasEdge; }
     void SetLocalHasEdge(bool hasEdge);
@@ -165,6 +180,10 @@ public:
     CSpellTarget* CurrentPaneKey() const;
 
     // --- Battles.
+    // Runs the battle of two engaged groups to its end: at once when
+    // battles run without pauses, else one attack per tick of the battle
+    // timer while events are processed. With a battle already running only
+    // its display is asked for.
     void RunBattle(CGroup* a, CGroup* b);
     bool IsBattleRunning() const;
     bool StartBattleTimer();
@@ -255,6 +274,9 @@ private:
     bool m_localHasEdge = false;
     CGameAgent* m_gameAgent = nullptr;
     CSummaryCheck* m_summaryCheck = nullptr;
+    CGameKernel* m_gameKernel = nullptr;
+    std::unique_ptr<CKernelTurnSteps> m_steps;
+    CVictoryAgent* m_victoryAgent = nullptr;
     std::function<void(bool)> m_edgeSink;
     std::function<void(int)> m_decisionSink;
     std::function<void()> m_turnPhases;
@@ -290,5 +312,6 @@ private:
     CMageVictoryFacet m_victory{*this};
     CMageLogViewer m_logViewer{*this};
     CMageTurnHost m_turnHost{*this};
+    CMageKernelHost m_kernelHost{*this};
     CTurnRunner m_runner{m_turnHost};
 };

@@ -1,11 +1,15 @@
 #include "kernel/window/mage_facets.h"
 
+#include "kernel/game_kernel.h"
+
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
+#include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
 #include "kernel/game_summary.h"
 #include "kernel/iface/fw_kernel.h"
+#include "kernel/order_packets.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_host.h"
@@ -523,7 +527,11 @@ bool CMageOrderAgent::IsExecuting() {
 }
 
 CSquare* CMageOrderAgent::SquareAt(int x, int y, int side) {
-    return m_dlg.Kernel() ? m_dlg.Kernel()->SquareAt({x, y}, side == -1) : nullptr;
+    // Orders carry the positions their sender sees; the board is kept in
+    // the canonical orientation on both clients.
+    IFWKernel* kernel = m_dlg.Kernel();
+    return kernel ? OrderSquareAt(kernel->GetBoard(), {x, y}, side, kernel->IsViewTurned())
+                  : nullptr;
 }
 
 CGroup* CMageOrderAgent::GroupAt(int x, int y, int side) {
@@ -551,11 +559,25 @@ void CMageOrderAgent::SetMovesBoth(GroupNodeList&& local, GroupNodeList&& remote
 
 void CMageOrderAgent::SetSpellsBoth(SpellNodeList&& local, SpellNodeList&& remote) {
     if (IFWKernel* kernel = m_dlg.Kernel()) {
-        // The exchanged potents replace the ones the local player ordered.
-        if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetLocalPlayer()))
+        // The exchanged potents replace the ones the local player ordered:
+        // those leave the hand, and their targets forget them.
+        if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetLocalPlayer())) {
+            std::vector<SpellRef> previous;
+            for (CSpellNode* n = p->GetPotents(); n; n = n->Next())
+                if (n->Spell()) previous.emplace_back(n->Spell());
             p->SetPotents(std::move(local));
+            for (const SpellRef& spell : previous) {
+                if (CGameKernel* game = m_dlg.GameKernel()) game->Hand().Remove(spell.get());
+                if (CSpellTarget* target = spell->GetTarget()) {
+                    target->ClearPending();
+                    m_dlg.Screen().PaneRemoveSpell(target, spell.get());
+                }
+            }
+        }
         if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetRemotePlayer()))
             p->SetPotents(std::move(remote));
+        // Both clients now hold the same potents: both settle the same mana.
+        if (CGameKernel* game = m_dlg.GameKernel()) game->SettleOrderedMana();
     }
     m_dlg.Flags().Set(CMageFlags::kSpellsIn);
 }

@@ -167,6 +167,11 @@ public:
     virtual void StartStepAnimation(int interval) = 0;
     virtual void StopStepAnimation() = 0;
     virtual bool IsStepAnimating() const = 0;
+
+    // --- The end of the game: the victory or defeat picture (and the
+    // ranked overlay) at a point; the label names the result.
+    virtual void ShowEndPicture(const std::string& picture, const std::string& overlay, CPoint at,
+                                const std::string& label) = 0;
 };
 
 // Which modal dialog EndModal and IsModalOpen mean.
@@ -214,6 +219,8 @@ public:
     std::string chatEditLine;
     int groupBarValue = 0;
     int zoomFlags = -1;
+    // The labels of the end pictures shown ("won", "lost").
+    std::vector<std::string> endPictures;
 
     int CountEvent(const std::string& name) const;
 
@@ -328,6 +335,10 @@ public:
     void StartStepAnimation(int interval) override;
     void StopStepAnimation() override;
     bool IsStepAnimating() const override { return m_stepping; }
+    void ShowEndPicture(const std::string&, const std::string&, CPoint,
+                        const std::string& label) override {
+        endPictures.push_back(label);
+    }
 
 private:
     void Note(const std::string& name) { events.push_back(name); }

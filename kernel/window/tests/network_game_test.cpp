@@ -1,148 +1,204 @@
-// Two headless game windows of one network game in one process, joined by
-// the game loopback: each ends its turns, the orders cross, both run the
-// turn from the posted run message, and the summaries after each commence
-// are exchanged and agree.
+// A network game of two headless windows over the game loopback: scripted
+// orders of both sides through training, spells, movement, combat and
+// collection, with the summaries compared after every commence; then the
+// end of the game through the victory agent, and the game's record lines.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "foundation/tests/test_log.h"
-#include "kernel/game_agent.h"
-#include "kernel/game_loopback.h"
-#include "kernel/game_player.h"
-#include "kernel/game_summary.h"
-#include "kernel/window/fw_messages.h"
-#include "kernel/window/tests/window_fixture.h"
-#include "model/creature.h"
-#include "model/group.h"
-#include "model/model_rules.h"
-#include "model/square.h"
-#include "model/square_array.h"
-#include "spells/spell.h"
-#include "testsupport/fake_board_game.h"
+#include "kernel/record_lines.h"
+#include "kernel/window/tests/network_fixture.h"
 
 namespace qvtest {
 namespace {
 
-// One client: a window on a kernel of three players, its game agent on one
-// end of the loopback and its summary check.
-struct Client {
-    Client(bool red, CGameLoopback& link)
-        : endpoint(link.Endpoint(red ? 0 : 1)), agent(dlg.OrderFacet(), &endpoint),
-          check(kernel, agent) {
-        host.playData.gameMode = 1;
-        host.playData.red = red;
-        host.playData.opponentName = red ? "Bob" : "Ann";
-        host.login = red ? "Ann" : "Bob";
-        kernel.players = {&redPlayer, &bluePlayer, &neutral};
-        kernel.view = red ? 0 : 1;
-        kernel.board = board.get();
-        kernel.onCast = CastAttachAndExecute; // the board's terrain is cast
-        dlg.AttachKernel(&kernel);
-        dlg.AttachAgents(&agent, &check);
-        dlg.SetEdgeSink([this](bool hasEdge) { kernel.localHasEdge = hasEdge; });
-        link.SetContext(red ? 0 : 1, &dlg.Context());
-        SGameSentry scope(dlg.Context());
-        dlg.Context().CreateSharedRandomizer(777);
-        // The same groups at the same canonical squares on both boards.
-        for (int x = 3; x < 9; ++x) {
-            MakeGroup(redPlayer, x, 5);
-            MakeGroup(bluePlayer, x, 6);
-        }
-    }
-    ~Client() {
-        SGameSentry scope(dlg.Context());
-        dlg.AttachAgents(nullptr, nullptr);
-        // The board's spells leave their owners' lists while the players live.
-        for (CSquare* square : BoardSquares(board.get()))
-            for (const auto& spell : AttachedSpells(square))
-                if (!spell->HasEnded()) spell->ExpireNow();
-        for (CGamePlayer* p : {&redPlayer, &bluePlayer, &neutral}) {
-            p->ClearSpells();
-            p->ClearGroups();
-        }
-        board.reset();
-        kernel.board = nullptr;
-    }
-    void MakeGroup(CGamePlayer& p, int x, int y) {
-        CSquare* s = board->SquareAtIfOwned({x, y});
-        CGroup* g = CGroup::ConstructForPlayer(&p, s);
-        if (s) s->SetGroup(g);
-        g->AddCreature(
-            new CWarrior(&p, nullptr, QVCreature::kSwordsman, StatBlock{2, 0, 4, 0, 1, 0, 1}), -1);
-    }
-
-    TestHost host;
-    FakeKernel kernel;
-    std::unique_ptr<CSquareArray> board = std::make_unique<CSquareArray>();
-    CGroupStore store;
-    CGamePlayer redPlayer{0, &store}, bluePlayer{1, &store}, neutral{2, &store};
-    CMageDlg dlg{host};
-    CGameLoopback::CEndpoint& endpoint;
-    CGameAgent agent;
-    CSummaryCheck check;
-};
-
-class NetworkGame : public ::testing::Test {
+class NetworkGame : public NetworkGameFixture {
 protected:
-    // Delivers messages and runs posted events until both are quiet.
-    void Settle() {
-        for (int i = 0; i < 20; ++i) {
-            link.Pump();
-            DrainEvents();
-            if (link.IsIdle()) break;
+    // Plays the turns and checks after each that both games agree.
+    void PlayInStep(int turns) {
+        for (int turn = 1; turn <= turns; ++turn) {
+            PlayTurn(turn);
+            for (GameClient* c : {&red, &blue}) {
+                ASSERT_EQ(c->agent.GetTurn(), turn + 1) << "turn " << turn;
+                ASSERT_FALSE(c->agent.IsStopped()) << "turn " << turn;
+                ASSERT_FALSE(c->dlg.Flags().IsExiting()) << "turn " << turn;
+                EXPECT_FALSE(c->dlg.Flags().IsExecuting());
+                EXPECT_TRUE(c->dlg.Flags().IsSummaryCompared()) << "turn " << turn;
+                EXPECT_TRUE(c->dlg.IsEndTurnEnabled());
+            }
+            ASSERT_EQ(red.agent.LocalSummary(), blue.agent.LocalSummary()) << "turn " << turn;
+            ASSERT_EQ(red.check.Reported(), 0) << "turn " << turn;
+            ASSERT_EQ(blue.check.Reported(), 0) << "turn " << turn;
         }
     }
-
-    CGameLoopback link{"Ann", "Bob"};
-    Client red{true, link};
-    Client blue{false, link};
 };
 
-TEST_F(NetworkGame, ThirtyTurnsStayInStep) {
+TEST_F(NetworkGame, ThirtyTurnsOfScriptedOrdersStayInStepThenOneSideConcedes) {
     LogCapture log(5);
-    // Both windows are launched; once the handshake is done the chat agent
-    // starts the game with the seed of the blue init.
-    for (Client* c : {&red, &blue}) PostFWMessage(&c->dlg, WM_FW_LAUNCH_GAME);
-    DrainEvents();
-    for (Client* c : {&red, &blue}) {
-        ASSERT_FALSE(c->dlg.Flags().IsExiting());
-        c->dlg.ChatFacet().StartGame(777);
-    }
-    Settle();
-    for (Client* c : {&red, &blue}) {
-        EXPECT_EQ(c->agent.GetTurn(), 1);
+    Launch();
+    for (GameClient* c : {&red, &blue}) {
+        ASSERT_EQ(c->agent.GetTurn(), 1);
         EXPECT_TRUE(c->dlg.IsEndTurnEnabled());
-        EXPECT_EQ(c->kernel.localHasEdge, c == &red); // the red player starts
+        EXPECT_EQ(c->kernel.LocalHasEdge(), c == &red); // the red player starts
+        ASSERT_TRUE(c->Me().FindQuorvel());
     }
-    for (int turn = 1; turn <= 30; ++turn) {
-        // One side ends its turn before the other; nothing runs until both did.
-        red.dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
-        Settle();
-        EXPECT_EQ(red.agent.GetTurn(), turn);
-        blue.dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
-        Settle();
-        for (Client* c : {&red, &blue}) {
-            ASSERT_EQ(c->agent.GetTurn(), turn + 1) << "turn " << turn;
-            EXPECT_FALSE(c->dlg.Flags().IsExecuting());
-            EXPECT_TRUE(c->dlg.Flags().IsSummaryCompared()) << "turn " << turn;
-            EXPECT_TRUE(c->dlg.IsEndTurnEnabled());
-        }
-        ASSERT_FALSE(red.agent.IsStopped());
-        ASSERT_FALSE(blue.agent.IsStopped());
-        EXPECT_EQ(red.agent.LocalSummary(), blue.agent.LocalSummary()) << "turn " << turn;
+    PlayInStep(30);
+
+    // The script made the game busy, alike on both clients: recruits of
+    // both sides trained, spells of both sides cast, battles fought and
+    // creatures lost.
+    EXPECT_GE(red.trained, 6);
+    EXPECT_GE(blue.trained, 6);
+    EXPECT_GE(red.ordered, 2);
+    EXPECT_GE(blue.ordered, 2);
+    for (GameClient* c : {&red, &blue}) {
+        EXPECT_GE(c->WoundCasts(), 4) << c->side;
+        EXPECT_GE(c->Battles(), 3) << c->side;
     }
+    EXPECT_EQ(red.WoundCasts(), blue.WoundCasts());
+    EXPECT_EQ(red.Battles(), blue.Battles());
+    EXPECT_EQ(red.Creatures(red.Me()), blue.Creatures(blue.Other()));
+    EXPECT_EQ(red.Creatures(red.Other()), blue.Creatures(blue.Me()));
+    EXPECT_LT(red.Creatures(red.Me()) + red.Creatures(red.Other()),
+              8 + red.trained + blue.trained); // some have died
     std::string text = log.Text();
     EXPECT_EQ(text.find("Checksum Error"), std::string::npos);
-    EXPECT_NE(text.find(":kernel COMMENCE :31"), std::string::npos);
-    EXPECT_NE(text.find(":kernel ORDERS"), std::string::npos);
+    EXPECT_EQ(text.find("orders refused"), std::string::npos);
 
-    // One side leaves: both windows return to the view the mode names.
-    for (Client* c : {&red, &blue}) c->dlg.OnCommand(CMageDlg::MAGE_EXIT);
+    // Red concedes from the menu: red is defeated, blue wins, and both
+    // windows return to the view the mode names (the lobby).
+    qvplatform::PushBoxAnswer(IDYES);
+    red.dlg.AskConcede();
     Settle();
-    for (Client* c : {&red, &blue}) {
-        EXPECT_EQ(c->host.leaveCount, 1);
-        EXPECT_EQ(c->host.nextView, kViewLobby);
+    EXPECT_EQ(red.victory.LocalResult(), kGmsgDefeat);
+    EXPECT_EQ(blue.victory.LocalResult(), kGmsgVictory);
+    EXPECT_EQ(red.dlg.HeadlessScreen()->endPictures, std::vector<std::string>{"lost"});
+    EXPECT_EQ(blue.dlg.HeadlessScreen()->endPictures, std::vector<std::string>{"won"});
+    EXPECT_EQ(blue.boxes, std::vector<std::string>{"GameConcede"});
+    for (GameClient* c : {&red, &blue}) {
+        EXPECT_EQ(c->host.leaveCount, 1) << c->side;
+        EXPECT_EQ(c->host.nextView, kViewLobby) << c->side;
+    }
+}
+
+// The game-record lines of the turns, in the order the log holds them. The
+// two clients share the process's log: each line of a turn is there twice.
+struct STurnRecord {
+    std::string keyword;
+    int turn;
+};
+std::vector<STurnRecord> TurnRecords(const std::string& text) {
+    std::vector<STurnRecord> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        SRecordHolder h;
+        if (!ParseRecordLine(line, h) || h.noun != "kernel") continue;
+        if (h.keyword != "COMMENCE" && h.keyword != "SPELLANCHOR" && h.keyword != "PLAYER" &&
+            h.keyword != "ORDERS")
+            continue;
+        out.push_back({h.keyword, std::stoi(h.body)});
+    }
+    return out;
+}
+
+TEST_F(NetworkGame, TheGameLogHoldsTheRecordLinesOfEveryTurnInOrder) {
+    LogCapture log(5);
+    Launch();
+    PlayInStep(30);
+    qvplatform::PushBoxAnswer(IDYES);
+    blue.dlg.AskConcede();
+    Settle();
+    ASSERT_EQ(red.host.leaveCount, 1);
+    std::string text = log.Text();
+
+    // Per client: COMMENCE, SPELLANCHOR and PLAYER of turns 1 to 31 (the
+    // start makes turn 1), ORDERS of the 30 turns played; in turn order.
+    std::vector<STurnRecord> records = TurnRecords(text);
+    std::map<std::string, std::vector<int>> turns;
+    for (const STurnRecord& r : records) turns[r.keyword].push_back(r.turn);
+    for (const char* word : {"COMMENCE", "SPELLANCHOR", "PLAYER", "ORDERS"}) {
+        int last = std::string(word) == "ORDERS" ? 30 : 31;
+        std::vector<int> expected;
+        for (int t = 1; t <= last; ++t) expected.insert(expected.end(), {t, t});
+        EXPECT_EQ(turns[word], expected) << word;
+    }
+    for (std::size_t i = 1; i < records.size(); ++i)
+        ASSERT_LE(records[i - 1].turn, records[i].turn) << i << " " << records[i].keyword;
+    // Within one turn a client commences, anchors its spells, opens the
+    // orders and only then executes the orders of that turn.
+    auto first = [&](const std::string& word, int turn) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].keyword == word && records[i].turn == turn) return i;
+        return records.size();
+    };
+    for (int t = 1; t <= 30; ++t) {
+        EXPECT_LT(first("COMMENCE", t), first("SPELLANCHOR", t)) << t;
+        EXPECT_LT(first("SPELLANCHOR", t), first("PLAYER", t)) << t;
+        EXPECT_LT(first("PLAYER", t), first("ORDERS", t)) << t;
+        EXPECT_LT(first("ORDERS", t), first("COMMENCE", t + 1)) << t;
+    }
+
+    // The end follows the last turn's records: the concession and both
+    // results, once each.
+    std::size_t lastRecord = text.rfind(":kernel PLAYER :31");
+    ASSERT_NE(lastRecord, std::string::npos);
+    for (const char* line :
+         {"Sending Concede Message", "Local player has lost", "Local player has won"}) {
+        std::size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        EXPECT_GT(at, lastRecord) << line;
+        EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
+    }
+}
+
+// A draw offer: accepted, both games are drawn and left; refused, the
+// offerer is told and the game goes on.
+TEST_F(NetworkGame, ADrawOfferIsAnsweredThroughTheVictoryAgent) {
+    struct SCase {
+        int answer;
+        std::vector<std::string> redBoxes, blueBoxes;
+        int leaves;
+    };
+    for (const SCase& c : {SCase{IDYES, {"GameDrawn"}, {"GameOfferDraw", "GameDrawn"}, 1},
+                           SCase{IDNO, {"GameDeclineDraw"}, {"GameOfferDraw"}, 0}}) {
+        CGameLoopback link2{"Ann", "Bob"};
+        GameClient r{true, link2}, b{false, link2};
+        auto settle = [&] {
+            for (int i = 0; i < 20 && (link2.Pump(), DrainEvents(), !link2.IsIdle()); ++i) {
+            }
+        };
+        for (GameClient* g : {&r, &b}) PostFWMessage(&g->dlg, WM_FW_LAUNCH_GAME);
+        DrainEvents();
+        for (GameClient* g : {&r, &b}) g->dlg.ChatFacet().StartGame(99);
+        settle();
+        b.boxAnswer = c.answer;
+        qvplatform::PushBoxAnswer(IDYES);
+        r.dlg.AskOfferDraw();
+        settle();
+        EXPECT_TRUE(r.dlg.Flags().IsDrawOffered());
+        EXPECT_EQ(r.boxes, c.redBoxes) << c.answer;
+        EXPECT_EQ(b.boxes, c.blueBoxes) << c.answer;
+        for (GameClient* g : {&r, &b}) {
+            EXPECT_EQ(g->victory.LocalResult(), c.leaves ? kGmsgDraw : 0) << c.answer;
+            EXPECT_EQ(g->host.leaveCount, c.leaves) << c.answer;
+        }
+        if (c.leaves) continue;
+        // Refused: a second offer in the same turn sends nothing, and the
+        // next turn runs as before.
+        qvplatform::PushBoxAnswer(IDOK);
+        r.dlg.AskOfferDraw();
+        settle();
+        EXPECT_EQ(b.boxes.size(), 1u);
+        for (GameClient* g : {&r, &b}) {
+            g->dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
+            settle();
+        }
+        for (GameClient* g : {&r, &b}) EXPECT_EQ(g->agent.GetTurn(), 2);
+        EXPECT_FALSE(r.dlg.Flags().IsDrawOffered()); // cleared at the commence
     }
 }
 

@@ -1,0 +1,242 @@
+#pragma once
+// Two headless game windows of one network game in one process: each on a
+// game kernel of its own, joined by the game loopback, with the game agent,
+// the summary check and the victory agent on its end. The orders of each
+// turn are scripted from what each client sees of its own side: recruits
+// trained at its Quorvel, groups marching toward the other side (where they
+// meet and fight), and now and then a spell on a square.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/folders.h"
+#include "kernel/game_agent.h"
+#include "kernel/game_kernel.h"
+#include "kernel/game_loopback.h"
+#include "kernel/game_messages.h"
+#include "kernel/game_player.h"
+#include "kernel/game_summary.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/turn_steps.h"
+#include "kernel/victory_agent.h"
+#include "kernel/window/fw_messages.h"
+#include "kernel/window/tests/window_fixture.h"
+#include "model/board_shape.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/group_move.h"
+#include "model/recruit_factory.h"
+#include "model/shared_random.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "platform/message_box.h"
+#include "spells/spell.h"
+#include "spells/spell_registry.h"
+#include "testsupport/test_dirs.h"
+
+namespace qvtest {
+
+// A square spell, cast on an empty square, that wounds the creatures of the
+// groups on the square's four neighbours, one shared draw per creature
+// (never below one hit point), and counts its casts in the game that cast
+// it.
+constexpr int kWoundCard = 911;
+
+struct SWoundCasts {
+    int count = 0;
+};
+
+class WoundCard : public CSpell {
+public:
+    explicit WoundCard(CPlayer* owner) : CSpell(kAlteration, owner, kSquare) {}
+    int GetNumber() const override { return kWoundCard; }
+    std::string GetName() const override { return "Wound"; }
+    void Execute() override {
+        if (CGameContext* game = CurrentGame()) ++game->Slot<SWoundCasts>().count;
+        auto* square = dynamic_cast<CSquare*>(GetTarget());
+        if (!square) return;
+        for (CSquare* next : NeighbourSquares(square, SliceOrthogonal()))
+            for (CGroup* group : next->GetGroups())
+                for (QVCreature* c = group->GetFirstCreature(); c; c = c->GetNext())
+                    if (SharedRandom(3) == 0 && c->GetStoredHitPoints() > 1)
+                        c->SetHitPoints(c->GetStoredHitPoints() - 1);
+    }
+};
+
+inline void RegisterWoundCard() {
+    static const bool done = [] {
+        RegisterCard(kWoundCard, [](CPlayer* owner) -> CSpell* { return new WoundCard(owner); });
+        return true;
+    }();
+    (void)done;
+}
+
+struct GameClient {
+    GameClient(bool red, CGameLoopback& link)
+        : side(red ? 0 : 1), endpoint(link.Endpoint(side)), agent(dlg.OrderFacet(), &endpoint),
+          check(kernel, agent), victory(dlg.VictoryFacet(), &endpoint) {
+        RegisterWoundCard();
+        host.playData.gameMode = 1;
+        host.playData.red = red;
+        host.playData.opponentName = red ? "Bob" : "Ann";
+        host.login = red ? "Ann" : "Bob";
+        host.onMakeGame = [this] { kernel.MakeGame(); };
+        dlg.AttachGameKernel(&kernel);
+        dlg.AttachAgents(&agent, &check);
+        dlg.AttachVictoryAgent(&victory);
+        victory.SetBoxFunction([this](const std::string& key, int, unsigned) {
+            boxes.push_back(key);
+            return boxAnswer;
+        });
+        link.SetContext(side, &dlg.Context());
+        // The end pictures the victory agent looks for.
+        std::filesystem::path bitmaps = FreshDir("bitmaps");
+        std::filesystem::create_directories(bitmaps / "intrface/endgame");
+        for (const char* f : {"victory.bm_", "vanquished.bm_"})
+            std::ofstream(bitmaps / "intrface/endgame" / f) << "x";
+        SetDirRoot(kDirBitmaps, bitmaps.string());
+    }
+    ~GameClient() {
+        SGameSentry scope(dlg.Context());
+        dlg.AttachVictoryAgent(nullptr);
+        dlg.AttachAgents(nullptr, nullptr);
+        kernel.ClearGame();
+        dlg.AttachGameKernel(nullptr);
+    }
+
+    CGamePlayer& Me() { return *kernel.LocalPlayer(); }
+    CGamePlayer& Other() { return *static_cast<CGamePlayer*>(kernel.GetRemotePlayer()); }
+    int WoundCasts() { return dlg.Context().Slot<SWoundCasts>().count; }
+    int Battles() const { return dlg.TurnSteps() ? dlg.TurnSteps()->BattlesFought() : 0; }
+    int Creatures(CGamePlayer& p) {
+        int n = 0;
+        for (CGroup* g : p.GetGroups()) n += g->CountLiving();
+        return n;
+    }
+
+    // The local player's orders of a turn, from the board as this client
+    // sees it (the same on both clients).
+    void Order(int turn) {
+        SGameSentry scope(dlg.Context());
+        CGamePlayer& me = Me();
+        CRecruitFactory* home = me.FindQuorvel();
+        CRecruitFactory* away = Other().FindQuorvel();
+        if (!home || !away) return;
+        // A recruit each turn while the Quorvel has novices.
+        if (home->CountFreeNovices() > 0) {
+            int kind = turn % 2 ? QVCreature::kSwordsman : QVCreature::kArcher;
+            if (home->TrainBySlot(-1, me.GetHouseBit(), 1, kind)) ++trained;
+        }
+        // The groups march on the other Quorvel and halt three steps off;
+        // the garrison leaves home every third turn once it is strong.
+        CPoint target = away->GetSquare()->GetPosition();
+        std::set<CSquare*> claimed;
+        std::vector<CGroup*> groups = me.GetGroups();
+        for (CGroup* g : groups) {
+            CSquare* from = g->GetSquare();
+            if (!from || !g->HasLivingCreature()) continue;
+            bool atHome = from == home->GetSquare();
+            CPoint p = from->GetPosition();
+            int dx = target.x - p.x, dy = target.y - p.y;
+            if (atHome ? (turn % 3 != 0 || g->CountLiving() < 3) : std::abs(dx) + std::abs(dy) <= 3)
+                continue;
+            CPoint steps[2] = {{p.x + (dx > 0) - (dx < 0), p.y}, {p.x, p.y + (dy > 0) - (dy < 0)}};
+            if (std::abs(dy) > std::abs(dx)) std::swap(steps[0], steps[1]);
+            for (CPoint q : steps) {
+                CSquare* to = q == p ? nullptr : kernel.GetBoard()->SquareAtIfOwned(q);
+                // Never onto the other Quorvel: the game would end.
+                if (!to || claimed.count(to) || to->HasGroup() || NearQuorvel(to, away)) continue;
+                if (!g->CanMoveTo(from, to)) continue;
+                g->GetMove()->SetDestination(to);
+                me.SetMove(g);
+                claimed.insert(to);
+                break;
+            }
+        }
+        // Every seventh turn a spell beside the group nearest the other side.
+        if (turn % 7 == 3) {
+            CGroup* front = nullptr;
+            int best = 1 << 20;
+            for (CGroup* g : me.GetGroups()) {
+                if (!g->GetSquare()) continue;
+                CPoint p = g->GetSquare()->GetPosition();
+                int d = std::abs(target.x - p.x) + std::abs(target.y - p.y);
+                if (d < best) best = d, front = g;
+            }
+            CSquare* empty = nullptr;
+            if (front)
+                for (CSquare* next : NeighbourSquares(front->GetSquare(), SliceOrthogonal()))
+                    if (!empty && !next->HasGroup() && !next->HasStructure() &&
+                        !next->IsQuorvelPart())
+                        empty = next;
+            if (empty) {
+                XQ::TRefPtr<CSpell> spell(MakeCardSpell(kWoundCard, &me));
+                spell->SetTargetType(CSpell::kSquare);
+                spell->SetTarget(empty);
+                if (kernel.AddPotent(spell.get())) ++ordered;
+            }
+        }
+    }
+
+    static bool NearQuorvel(const CSquare* square, const CRecruitFactory* quorvel) {
+        CPoint a = square->GetPosition(), b = quorvel->GetSquare()->GetPosition();
+        return std::abs(a.x - b.x) + std::abs(a.y - b.y) <= 1;
+    }
+
+    int side;
+    TestHost host;
+    CMageDlg dlg{host};
+    CGameKernel kernel{&dlg.KernelHost()};
+    CGameLoopback::CEndpoint& endpoint;
+    CGameAgent agent;
+    CSummaryCheck check;
+    CVictoryAgent victory;
+    std::vector<std::string> boxes;
+    int boxAnswer = IDYES;
+    int trained = 0, ordered = 0;
+};
+
+class NetworkGameFixture : public ::testing::Test {
+protected:
+    // Delivers messages and runs posted events until both are quiet.
+    void Settle() {
+        for (int i = 0; i < 20; ++i) {
+            link.Pump();
+            DrainEvents();
+            if (link.IsIdle()) break;
+        }
+    }
+    // Both windows launched by message 1529; the handshake's result names
+    // the players and starts the game from the seed.
+    void Launch(std::uint32_t seed = 777) {
+        for (GameClient* c : {&red, &blue}) PostFWMessage(&c->dlg, WM_FW_LAUNCH_GAME);
+        DrainEvents();
+        for (GameClient* c : {&red, &blue}) {
+            ASSERT_FALSE(c->dlg.Flags().IsExiting());
+            c->dlg.ChatFacet().SetPlayer(0, "Ann", 1);
+            c->dlg.ChatFacet().SetPlayer(1, "Bob", 2);
+            c->dlg.ChatFacet().StartGame(seed);
+        }
+        Settle();
+    }
+    // One turn: each side orders and ends its turn, red first.
+    void PlayTurn(int turn) {
+        for (GameClient* c : {&red, &blue}) {
+            c->Order(turn);
+            c->dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
+            Settle();
+        }
+    }
+
+    CGameLoopback link{"Ann", "Bob"};
+    GameClient red{true, link};
+    GameClient blue{false, link};
+};
+
+} // namespace qvtest
