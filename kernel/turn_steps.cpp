@@ -11,9 +11,9 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
-#include "model/hunt_rules.h"
 #include "model/qv_node.h"
 #include "model/recruit_factory.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
@@ -135,17 +135,8 @@ bool CKernelTurnSteps::ResolveMoveOrders(CGamePlayer& player) {
 
 int CKernelTurnSteps::ResolveArrivals(CSquare* square) {
     if (!square) return 0;
-    // Groups that stay come first, then the groups' precedence; the sort
-    // is stable so that equal keys keep the square's order.
-    std::vector<CGroup*> groups = square->GetGroups();
-    std::stable_sort(groups.begin(), groups.end(), [](CGroup* a, CGroup* b) {
-        bool sa = StaysPut(a), sb = StaysPut(b);
-        if (sa != sb) return sa;
-        return hunt_rules::GroupPrecedes(a, b);
-    });
-    if (groups.empty()) return 0;
-    CGroup* first = groups[0];
-    CGroup* second = groups.size() > 1 ? groups[1] : nullptr;
+    auto [first, second] = BestTwoGroups(square->GetGroups());
+    if (!first) return 0;
     if (!StaysPut(first)) {
         first->MoveWithEvents();
         if (!square->HasGroup(first)) return 7;
@@ -180,12 +171,6 @@ void CKernelTurnSteps::SpreadInfections(CGamePlayer& player) {
 
 // --- Battles
 
-bool CKernelTurnSteps::GroupsFightInOrder(CGroup* a, CGroup* b) {
-    if (!a || !b || a == b) return false;
-    if (!a->HasLivingCreature() || !b->HasLivingCreature()) return false;
-    return hunt_rules::AreEnemies(a, b) && hunt_rules::GroupPrecedes(a, b);
-}
-
 bool CKernelTurnSteps::FightBattles(CGamePlayer& player) {
     std::vector<CGroup*> groups = player.GetGroups();
     for (CGroup* g : groups) {
@@ -203,7 +188,7 @@ bool CKernelTurnSteps::BattleNeighbours(CGroup* group) {
     for (CSquare* neighbour : NeighbourSquares(home, SliceOrthogonal(), board)) {
         if (!group || !group->HasLivingCreature()) break;
         CGroup* other = neighbour->GetGroup();
-        if (!GroupsFightInOrder(group, other)) continue;
+        if (!other || !other->HasLivingCreature() || !GroupsFightInOrder(group, other)) continue;
         Log(5) << "Battle: " << DescribeTarget(group) << " vs. " << DescribeTarget(other)
                << std::endl;
         for (CGroup* g : {group, other})

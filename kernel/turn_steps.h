@@ -50,8 +50,6 @@ public:
     // 2 joined, 3 leaped, 4 removed, 5 pending, 6 bounced, 7 slid away,
     // 8 leaped and slid. Answers of 5 or more are asked again.
     static int ResolveArrivals(CSquare* square);
-    // Of two groups that would fight, exactly one order passes.
-    static bool GroupsFightInOrder(CGroup* a, CGroup* b);
     // The training of an opponent's trainee at its factory, on the client
     // that did not order it: a novice of the house becomes the recruit.
     static QVCreature* TrainRemoteRecruit(CRecruitFactory& factory, int houseBit, int kind);

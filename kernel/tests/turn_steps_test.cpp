@@ -11,6 +11,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
@@ -114,8 +115,8 @@ TEST(TurnSteps, NeighboursFightOnceAndTheHaltStopsTheWalk) {
     CGroup* mid = game.Group(game.red(), game.At(5, 5), 3, 9);
     game.Group(game.blue(), game.At(4, 5), 1, 1);
     game.Group(game.blue(), game.At(6, 5), 1, 1);
-    EXPECT_TRUE(CKernelTurnSteps::GroupsFightInOrder(mid, game.At(4, 5)->GetGroup()));
-    EXPECT_FALSE(CKernelTurnSteps::GroupsFightInOrder(game.At(4, 5)->GetGroup(), mid));
+    EXPECT_TRUE(GroupsFightInOrder(mid, game.At(4, 5)->GetGroup()));
+    EXPECT_FALSE(GroupsFightInOrder(game.At(4, 5)->GetGroup(), mid));
     EXPECT_FALSE(game.steps.FightBattles(game.blue()));
     EXPECT_EQ(game.steps.BattlesFought(), 0);
     EXPECT_FALSE(game.steps.FightBattles(game.red()));
