@@ -63,11 +63,65 @@ CSquare* SquareOfGroup(const CGroup* group) {
     return group ? group->GetSquare() : nullptr;
 }
 
+namespace {
+
+bool IsIce(const CSquare* square) {
+    CSpell* ice = square ? square->FindSpell(4103) : nullptr;
+    return ice && !ice->HasEnded();
+}
+
+void RepaintGame() {
+    if (IFWUI* ui = GetGameUI()) ui->Update();
+}
+
+} // namespace
+
 void Slide(BTerrainSpell* ice, CGroup* group, CSquare* source) {
     auto* square = ice ? dynamic_cast<CSquare*>(ice->GetTarget()) : nullptr;
     if (!group || !square || !square->IsPlaced() || source == square) return;
-    CSize step = StepSign(source, square);
-    (void)step;
+    // Without a placed square it came from there is no direction to slide
+    // in; a group elsewhere did not arrive here.
+    if (!source || !source->IsPlaced() || group->GetSquare() != square) return;
+    const CSize step = StepSign(source, square);
+    CSquareArray* board = square->OwningBoard() ? square->OwningBoard() : CurrentBoard();
+    if (!board) return;
+
+    IBoardScreen& screen = BoardScreen();
+    screen.ShowGroupSprite(group, false);
+    RepaintGame();
+    CSquare* current = square;
+    CSquare* stop = square;
+    // A straight line leaves a finite board; the bound only guards a board
+    // whose positions would lead back onto themselves.
+    for (int steps = 0;; ++steps) {
+        if (steps > 144) {
+            Log(2) << "terrain: " << DescribeTarget(group) << " slides without end, stopped"
+                   << std::endl;
+            stop = group->GetSquare();
+            break;
+        }
+        CSquare* next = board->SquareAtIfOwned(current->GetPosition() + step);
+        if (!next || !next->IsPlaced()) {
+            stop = current;
+            break;
+        }
+        group->CancelMove();
+        group->GetMove()->SetDestination(next);
+        group->ExecuteMove();
+        if (group->GetSquare() != next) {
+            stop = group->GetSquare();
+            break;
+        }
+        if (!IsIce(next)) {
+            stop = next;
+            break;
+        }
+        screen.DropMoveMark(current, group);
+        current = next;
+    }
+    if (stop) screen.MoveGroupSprite(group, stop);
+    screen.ShowGroupSprite(group, true);
+    RepaintGame();
 }
 
 } // namespace TerrainRules

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "model/model_rules.h"
 #include "spells/spell_registry.h"
 #include "spells/tests/framework_fixture.h"
@@ -101,7 +104,8 @@ TEST_F(TerrainTest, WaterAdmitsOnlySwimmersAndDrownsTheRest) {
         {"turn start", [](CSpellTarget* t, CGroup*) { t->SendEvent(ON_POST_COMMENCE_PHASE); }},
         {"before moves", [](CSpellTarget* t, CGroup*) { t->SendEvent(ON_PRE_MOVE_PHASE); }},
         {"before combat", [](CSpellTarget* t, CGroup*) { t->SendEvent(ON_PRE_COMBAT_PHASE); }},
-        {"entry", [](CSpellTarget* t, CGroup* g) { t->NotifyGroupSquareEvent(ON_ENTER, g, nullptr); }},
+        {"entry",
+         [](CSpellTarget* t, CGroup* g) { t->NotifyGroupSquareEvent(ON_ENTER, g, nullptr); }},
     };
     for (const Step& step : steps) {
         QVCreature* sinker = MakeCreature(red, 1, {2, 0, 4, 0, 1, 1, 1}).release();
@@ -182,6 +186,129 @@ TEST_F(TerrainTest, ForestHidesCreaturesFromAllButTheirController) {
     EXPECT_FALSE(c->IsVisibleTo(&neutral));
     Terrain(At(5, 6), 0); // Plains replaces it
     EXPECT_TRUE(c->IsVisibleTo(&blue));
+}
+
+// Records the group sprite calls of a slide.
+class SpriteScreen : public qvtest::RecordingScreen {
+public:
+    void ShowGroupSprite(CGroup*, bool shown) override {
+        sprite.push_back(shown ? "show" : "hide");
+    }
+    void MoveGroupSprite(CGroup*, CSquare* square) override {
+        CPoint p = square->GetPosition();
+        sprite.push_back("at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    std::vector<std::string> sprite;
+};
+
+class IceTest : public TerrainTest {
+protected:
+    IceTest() { SetBoardScreen(&sprites); }
+    ~IceTest() override { SetBoardScreen(&screen); }
+    // Ice on each square of the list.
+    void Ice(std::initializer_list<CPoint> squares) {
+        for (CPoint p : squares) ASSERT_TRUE(Terrain(At(p.x, p.y), 10));
+    }
+    // The group steps from its square onto the neighbour and arrives there
+    // as the arrival rule has it arrive.
+    void Step(CGroup* g, CPoint to) {
+        g->GetMove()->SetDestination(At(to.x, to.y));
+        g->ExecuteMove();
+        ASSERT_EQ(g->GetSquare(), At(to.x, to.y));
+        g->MoveWithEvents();
+    }
+    CPoint Where(CGroup* g) { return g->GetSquare()->GetPosition(); }
+    SpriteScreen sprites;
+};
+
+TEST_F(IceTest, EnteringGroupsSlideStraightOnUntilTheIceEnds) {
+    struct Case {
+        const char* name;
+        std::vector<CPoint> ice;
+        CPoint from, onto, stop;
+    } cases[] = {
+        // A row of three from the side: off onto the first square past it.
+        {"row", {{4, 5}, {5, 5}, {6, 5}}, {3, 5}, {4, 5}, {7, 5}},
+        // The board's edge: the slide ends on the last Ice square.
+        {"edge", {{9, 5}, {10, 5}, {11, 5}}, {8, 5}, {9, 5}, {11, 5}},
+        // Off the octagon in mid-board: (11, 4) is not on it.
+        {"rim", {{9, 4}, {10, 4}}, {8, 4}, {9, 4}, {10, 4}},
+        // A diagonal entry slides diagonally.
+        {"diagonal", {{5, 5}, {6, 6}}, {4, 4}, {5, 5}, {7, 7}},
+        // A single Ice square moves the group one square on.
+        {"single", {{5, 8}}, {5, 9}, {5, 8}, {5, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGroup* g = Group(At(c.from.x, c.from.y), 2);
+        for (CPoint p : c.ice) ASSERT_TRUE(Terrain(At(p.x, p.y), 10));
+        sprites.sprite.clear();
+        Step(g, c.onto);
+        EXPECT_EQ(Where(g), c.stop);
+        EXPECT_TRUE(At(c.stop.x, c.stop.y)->HasGroup(g));
+        for (CPoint p : c.ice) {
+            if (p == c.stop) continue;
+            EXPECT_FALSE(At(p.x, p.y)->HasGroup(g)) << p.x << "," << p.y;
+        }
+        const std::string at = "at " + std::to_string(c.stop.x) + "," + std::to_string(c.stop.y);
+        EXPECT_EQ(sprites.sprite, (std::vector<std::string>{"hide", at, "show"}));
+        // The last step is left for the arrival rule of the square it ended on.
+        if (c.stop != c.onto) {
+            ASSERT_TRUE(g->PeekMove());
+            EXPECT_EQ(g->PeekMove()->GetDestination(), At(c.stop.x, c.stop.y));
+            EXPECT_TRUE(g->PeekMove()->GetSource()->FindSpell(4103));
+        }
+        for (CPoint p : c.ice) Terrain(At(p.x, p.y), 0);
+    }
+}
+
+TEST_F(IceTest, ARefusedSquareOrAHostileGroupStopsTheSlideOnTheIce) {
+    // Water refuses the non-swimmers: they bounce back onto the last Ice.
+    Ice({{4, 5}, {5, 5}});
+    Terrain(At(6, 5), 2);
+    CGroup* g = Group(At(3, 5), 2);
+    Step(g, {4, 5});
+    EXPECT_EQ(Where(g), CPoint(5, 5));
+    EXPECT_EQ(g->PeekMove(), nullptr);
+    EXPECT_EQ(Living(g), 2);
+    EXPECT_EQ(sprites.sprite, (std::vector<std::string>{"hide", "at 5,5", "show"}));
+    EXPECT_EQ(sprites.sounds, (std::vector<int>{2})); // the bounce
+
+    // A group of another controller in the way: the same.
+    Ice({{4, 8}, {5, 8}});
+    CGroup* foe = MakeGroup(blue, At(6, 8), {1});
+    CGroup* h = Group(At(3, 8), 1);
+    Step(h, {4, 8});
+    EXPECT_EQ(Where(h), CPoint(5, 8));
+    EXPECT_EQ(Where(foe), CPoint(6, 8));
+    EXPECT_EQ(At(6, 8)->CountGroups(), 1);
+}
+
+TEST_F(IceTest, AFriendlyGroupInTheWayIsJoinedOnItsSquare) {
+    Ice({{4, 5}, {5, 5}});
+    CGroup* friends = Group(At(6, 5), 1);
+    CGroup* g = Group(At(3, 5), 1);
+    Step(g, {4, 5});
+    // Both stand on the square; its arrival rule settles them.
+    EXPECT_EQ(Where(g), CPoint(6, 5));
+    EXPECT_EQ(At(6, 5)->CountGroups(), 2);
+    EXPECT_TRUE(At(6, 5)->HasGroup(friends));
+    ASSERT_TRUE(g->PeekMove());
+    EXPECT_EQ(g->PeekMove()->GetSource(), At(5, 5));
+}
+
+TEST_F(IceTest, NoSlideWithoutAWayIn) {
+    Ice({{5, 5}});
+    CGroup* g = Group(At(5, 5), 1);
+    CGroup* away = Group(At(7, 7), 1);
+    for (CSquare* source : {static_cast<CSquare*>(nullptr), At(5, 5)}) {
+        At(5, 5)->NotifyGroupSquareEvent(ON_ENTER, g, source);
+        EXPECT_EQ(Where(g), CPoint(5, 5));
+    }
+    // A group that is not on the Ice square did not arrive there.
+    At(5, 5)->NotifyGroupSquareEvent(ON_ENTER, away, At(4, 5));
+    EXPECT_EQ(Where(away), CPoint(7, 7));
+    EXPECT_TRUE(sprites.sprite.empty());
 }
 
 } // namespace
