@@ -2,6 +2,7 @@
 
 #include <array>
 #include <sstream>
+#include <vector>
 
 #include "foundation/logstream.h"
 #include "kernel/iface/fw_kernel.h"
@@ -14,6 +15,7 @@
 #include "model/group.h"
 #include "model/rules_creatures.h"
 #include "model/square.h"
+#include "model/town.h"
 #include "spells/spell.h"
 #include "spells/spell_node.h"
 #include "spells/spell_target.h"
@@ -290,6 +292,47 @@ CSpellTarget* TargetInGroupBar(int x, int y, const CSpell* spell) {
     if (!creature) return nullptr;
     if (spell && (spell->GetTargetType() & 12)) return creature->GetGroup();
     return creature;
+}
+
+CSpellTarget* TargetAtPoint(int x, int y, const CSpell* spell) {
+    IFWUI* ui = GetGameUI();
+    if (!ui) return nullptr;
+    if (ui->GetChooseMinionDialog()) return TargetInGroupBar(x, y, spell);
+    const CPoint client = ui->ScreenToClient(CPoint(x, y));
+    IBoardScreen& screen = BoardScreen();
+    if (screen.CreaturePaneRect().PtInRect(client)) return TargetInGroupBar(x, y, spell);
+    if (!screen.BoardAreaRect().PtInRect(client)) return nullptr;
+    IFWKernel* kernel = GetKernel();
+    if (!kernel) return nullptr;
+    switch (screen.BoardPlaceAt(client)) {
+    case IBoardScreen::kPlaceWhirlpool:
+        return kernel->GetWhirlpool();
+    case IBoardScreen::kPlaceWorld:
+        return kernel->GetWorld();
+    default:
+        break;
+    }
+    CSquare* square = kernel->SquareAtPoint(client);
+    if (!square || !spell) return nullptr;
+    switch (spell->GetTargetType()) {
+    case 1:
+    case 2:
+    case 3: {
+        CGroup* group = square->GetGroup();
+        if (!group) return nullptr;
+        const std::vector<QVCreature*> living = CopyLivingCreatures(group);
+        if (living.size() == 1) return living.front();
+        return group;
+    }
+    case 12:
+        return square->GetGroup();
+    case 16:
+    case 32:
+    case 64:
+        return square;
+    default:
+        return nullptr;
+    }
 }
 
 int IconKindOfTargetType(const CSpell* spell) {

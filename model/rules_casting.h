@@ -75,6 +75,11 @@ CSquare* GetGroupSquareOf(const QVCreature* creature);
 QVCreature* CreatureAtPoint(int x, int y);
 // That creature, or its group for a spell aimed at groups.
 CSpellTarget* TargetInGroupBar(int x, int y, const CSpell* spell);
+// What a spell dragged to the screen point would land on: a creature or
+// group of the group bar (while choosing a minion, or over its pane), the
+// whirlpool, the world, or by the spell's target kind the square under the
+// point, its group, or the group's one living creature. Null elsewhere.
+CSpellTarget* TargetAtPoint(int x, int y, const CSpell* spell);
 
 // The icon kind of a spell's target mask: 1 -> 10, 2 -> 11, 3 -> 9,
 // 4 -> 7, 8 -> 8, 12 -> 6, 32 -> 4, 64 -> 5, 128 -> 2, others 3.

@@ -42,4 +42,16 @@ TEST(CursorTable, StatesByKind) {
         EXPECT_EQ(CursorForState(c.kind, c.state), c.cursor) << c.kind << "/" << c.state;
 }
 
+// States 0, 1 and 2 of every icon kind, row by row.
+TEST(CursorTable, EveryKindForTheFirstThreeStates) {
+    const int rows[13][3] = {
+        {0, 0, 0},       {0, 400, 422},   {439, 437, 438}, {429, 427, 428}, {432, 430, 431},
+        {435, 433, 434}, {403, 401, 402}, {409, 407, 408}, {406, 404, 405}, {413, 411, 412},
+        {426, 424, 425}, {416, 414, 415}, {0, 0, 0},
+    };
+    for (int kind = 0; kind < 13; ++kind)
+        for (int state = 0; state < 3; ++state)
+            EXPECT_EQ(CursorForState(kind, state), rows[kind][state]) << kind << "/" << state;
+}
+
 } // namespace

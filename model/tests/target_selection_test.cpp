@@ -203,6 +203,9 @@ TEST_F(SelectionTest, GrowthIsBreadthFirst) {
     ASSERT_EQ(out.size(), 94u);
     std::vector<CPoint> p = Positions(out);
     EXPECT_EQ(Text({p.begin(), p.begin() + 5}), "(5,5)(5,6)(5,4)(4,5)(6,5)");
+    // The second level in discovery order: each square of the first level
+    // in turn, its neighbours in offset order.
+    EXPECT_EQ(Text({p.begin() + 5, p.begin() + 13}), "(5,7)(4,6)(6,6)(5,3)(4,4)(6,4)(3,5)(7,5)");
     for (std::size_t i = 1; i < out.size(); ++i) {
         CPoint a = out[i - 1]->GetPosition(), b = out[i]->GetPosition();
         EXPECT_LE(std::abs(a.x - 5) + std::abs(a.y - 5), std::abs(b.x - 5) + std::abs(b.y - 5));
