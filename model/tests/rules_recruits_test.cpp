@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,10 @@ struct ExchangeCase {
     int a, b;
     std::vector<std::string> xGroup, yGroup;
 };
+
+void PrintTo(const ExchangeCase& c, std::ostream* out) {
+    *out << "groups of " << c.a << " and " << c.b;
+}
 
 class ExchangeTest : public ::testing::TestWithParam<ExchangeCase> {};
 
