@@ -110,13 +110,6 @@ bool FakePlayer::RemoveSpellNode(CSpell* spell) {
     return spellList && CSpellNode::Remove(spellList, spell);
 }
 
-bool FakePlayer::FileSpell(CSpell* spell) {
-    Note("FileSpell");
-    if (!spell) return false;
-    filed.push_back({spell->GetNumber(), spell->GetGroupField(), spell->GetTarget()});
-    return true;
-}
-
 bool FakePlayer::AddTrainee(QVCreature* creature) {
     Note("AddTrainee");
     if (!creature || std::find(trainees.begin(), trainees.end(), creature) != trainees.end())

@@ -43,8 +43,6 @@ public:
     CSpellNode* GetPotents() const override { return potents; }
     void RemoveMove(CGroup* group) override;
     bool CanAffordSpell(CSpell*) const override { return affordable; }
-    // Notes what a filed spell is to be cast with; the caller keeps the spell.
-    bool FileSpell(CSpell* spell) override;
 
     // Hands a group over to the caller (the list no longer owns it).
     std::unique_ptr<CGroup> Release(CGroup* group);
@@ -63,12 +61,6 @@ public:
     std::map<int, int> mana;           // by sphere bit
     CSpellNode* potents = nullptr;     // the test's list, cleared with the player
     bool affordable = true;
-    struct FiledSpell {
-        int number;
-        CGroup* group;
-        CSpellTarget* target;
-    };
-    std::vector<FiledSpell> filed; // spells filed among the orders
 };
 
 } // namespace qvtest

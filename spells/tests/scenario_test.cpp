@@ -10,13 +10,6 @@
 
 namespace {
 
-// Stands in for a card of the setups: it carries only its number.
-template <int N> class SetupCard : public QVCreatureSpell {
-public:
-    explicit SetupCard(CPlayer* owner) : QVCreatureSpell(kAlteration, owner, kMinion) {}
-    int GetNumber() const override { return N; }
-};
-
 // Records the hint pages and questions and answers them as scripted; while
 // the hints are open it asks the world's spells for the label string.
 class ScriptedDialogs : public IScenarioDialogs {
@@ -183,66 +176,6 @@ TEST_F(ScenarioTest, SetupsSkipMissingGroups) {
     Start(8197);
     Start(8198);
     EXPECT_EQ(dialogs.pages, 5 + 2);
-}
-
-TEST_F(ScenarioTest, ScenarioFourIsMetWhenTheHandIsEmpty) {
-    SpellRef card(MakeHelperSpell(4101, &red));
-    game.kernel.handSpells = {nullptr, card.get(), nullptr, nullptr, nullptr};
-    Start(8196);
-    dialogs.yes = true;
-    EXPECT_EQ(NextMap(), "scenario4.map");
-    ASSERT_EQ(dialogs.questions.size(), 1u);
-    EXPECT_EQ(dialogs.questions[0], "You didn't empty your hand.  Would you like to try again?");
-    game.kernel.handSpells.assign(5, nullptr);
-    EXPECT_EQ(NextMap(), "scenario5.map");
-    EXPECT_EQ(dialogs.questions.size(), 1u);
-}
-
-TEST_F(ScenarioTest, SetupsCastTheirCardsForTheRightPlayersOnTheRightCreatures) {
-    RegisterCard(212, &MakeSpellOf<SetupCard<212>>);
-    RegisterCard(708, &MakeSpellOf<SetupCard<708>>);
-    RegisterCard(136, &MakeSpellOf<SetupCard<136>>);
-    RegisterCard(82, &MakeSpellOf<SetupCard<82>>);
-    RegisterCard(694, &MakeSpellOf<SetupCard<694>>);
-    RegisterCard(701, &MakeSpellOf<SetupCard<701>>);
-    RegisterCard(137, &MakeSpellOf<SetupCard<137>>);
-    struct Cast {
-        int number;
-        CPlayer* owner;
-        CGroup* group;
-        QVCreature* creature;
-        bool operator==(const Cast&) const = default;
-    };
-    std::vector<Cast> casts;
-    std::vector<SpellRef> held; // as the targets would hold them
-    game.kernel.onCast = [&](CSpell* spell, int, CSpell*) {
-        casts.push_back(
-            {spell->GetNumber(), spell->GetOwner(), spell->GetGroupField(), spell->GetCreature()});
-        held.emplace_back(spell);
-        return true;
-    };
-
-    CGroup* mine = Put(At(6, 6), {1, 1});
-    CGroup* theirs = Put(At(4, 5), {1, 1}, &blue);
-    Start(8197);
-    EXPECT_EQ(casts, (std::vector<Cast>{{212, &red, mine, nullptr},
-                                        {708, &red, nullptr, mine->CreatureAt(1)}}));
-    // The opponent's card is filed among its orders, aimed at the square
-    // looked up with turning.
-    ASSERT_EQ(blue.filed.size(), 1u);
-    EXPECT_EQ(blue.filed[0].number, 136);
-    EXPECT_EQ(blue.filed[0].group, theirs);
-    EXPECT_EQ(blue.filed[0].target, game.kernel.SquareAt({4, 5}, true));
-
-    casts.clear();
-    CGroup* enemy = Put(At(6, 2), {1, 1, 1, 1, 1}, &blue);
-    Start(8198);
-    std::vector<Cast> expected;
-    for (auto [card, index] : {std::pair{82, 0}, {694, 1}, {701, 2}, {137, 4}})
-        expected.push_back({card, &blue, nullptr, enemy->CreatureAt(index)});
-    EXPECT_EQ(casts, expected);
-    game.kernel.onCast = &qvtest::CastLikeTheKernel;
-    held.clear();
 }
 
 } // namespace

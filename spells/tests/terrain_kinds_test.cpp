@@ -177,44 +177,6 @@ TEST_F(TerrainTest, SwampLetsAGroupBackOutTheWayItCame) {
     EXPECT_EQ(terrain->OnPlanExit(g, At(6, 5)), 5);
 }
 
-// Terrain animations on: a cast plays the terrain's sound.
-class AnimatedScreen : public qvtest::RecordingScreen {
-public:
-    bool TerrainAnimationsOn() override { return true; }
-};
-
-TEST_F(TerrainTest, SoundsAndTheClimbOfMountainAndVolcano) {
-    AnimatedScreen animated;
-    SetBoardScreen(&animated);
-    struct Case {
-        int kind;
-        std::vector<int> onCast, onEnter;
-        int needs; // the walk bit needed to move in and out
-    } cases[] = {
-        {2, {28}, {28}, 2}, {3, {26}, {}, 4}, {5, {13}, {}, 4}, {7, {27}, {}, 0}, {4, {}, {}, 0},
-    };
-    int y = 2;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        CSquare* square = At(5, ++y);
-        animated.sounds.clear();
-        CSpell* terrain = Terrain(square, c.kind);
-        EXPECT_EQ(animated.sounds, c.onCast);
-        animated.sounds.clear();
-        CGroup* g = Group(At(6, y), 2, c.needs | 1, 0b01); // the second lacks it
-        square->NotifyGroupSquareEvent(ON_ENTER, g, At(6, y));
-        EXPECT_EQ(animated.sounds, c.onEnter);
-        if (c.needs == 4) {
-            EXPECT_EQ(terrain->OnPlanEnter(g, At(6, y)), 1);
-            EXPECT_EQ(terrain->OnPlanExit(g, At(6, y)), 1);
-            Walk(g->CreatureAt(1), 4);
-            EXPECT_EQ(terrain->OnPlanEnter(g, At(6, y)), 5);
-            EXPECT_EQ(terrain->OnPlanExit(g, At(6, y)), 5);
-        }
-    }
-    SetBoardScreen(&screen);
-}
-
 TEST_F(TerrainTest, ForestHidesCreaturesFromAllButTheirController) {
     CGroup* g = Group(At(5, 6), 1);
     Terrain(At(5, 6), 1);

@@ -1,0 +1,463 @@
+#include "kernel/saved_game.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "carddata/card_collection.h"
+#include "carddata/deck.h"
+#include "foundation/instance_index.h"
+#include "foundation/logstream.h"
+#include "foundation/randomizer.h"
+#include "foundation/shared_file.h"
+#include "kernel/game_kernel.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/scenario_map.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "spells/spell.h"
+#include "spells/spell_cost.h"
+#include "spells/spell_node.h"
+#include "spells/spell_target.h"
+
+namespace {
+
+XQ::CObject* MakeNothing() {
+    return nullptr;
+}
+
+// The schemas the parts are read with.
+constexpr int kDeckSchema = 10;
+constexpr int kPlainMapSchema = 1;
+
+constexpr const char* kExtensionTag = "QvGameExtension";
+
+void WriteCost(XQ::CArchive& ar, const CSpellCost& cost) {
+    ar.WriteInt(cost.GetHouse());
+    for (int sphere : CSpellCost::kSpheres) ar.WriteInt(cost.GetCount(sphere));
+}
+
+CSpellCost ReadCost(XQ::CArchive& ar) {
+    CSpellCost cost;
+    int house = ar.ReadInt();
+    if (house < 0 || house > 12)
+        throw XQ::CArchiveException(XQ::CArchiveException::generic,
+                                    "saved game: house index out of range");
+    cost.SetHouse(house);
+    for (int sphere : CSpellCost::kSpheres) cost.SetCount(sphere, ar.ReadInt());
+    return cost;
+}
+
+void Refuse(const std::string& what) {
+    throw XQ::CArchiveException(XQ::CArchiveException::generic, "saved game: " + what);
+}
+
+// A count read from a file, bounded.
+int ReadCount(XQ::CArchive& ar, int most, const char* what) {
+    int n = ar.ReadInt();
+    if (n < 0 || n > most) Refuse(std::string("bad count of ") + what);
+    return n;
+}
+
+// The instance marks a game hands new numbers from. A loaded game starts
+// from the saved ones, so that objects made after the load are numbered as
+// in the game that was saved.
+int& SpellMark() {
+    return KZ::TInstanceHmark<CSpell>::Mark();
+}
+int& CreatureMark() {
+    return KZ::TInstanceHmark<QVCreature>::Mark();
+}
+int& RandomizerMark() {
+    return KZ::TInstanceHmark<QVRandomizer>::Mark();
+}
+
+// A game of its own with a fresh board and players: a file is loaded here
+// first so that a damaged one leaves the real game untouched, and tutorial
+// maps are built here.
+class SScratchGame {
+public:
+    SScratchGame() : m_context("saved-game") {
+        SGameSentry scope(m_context);
+        m_kernel = std::make_unique<CGameKernel>();
+        m_context.SetKernel(m_kernel.get());
+        m_context.CreateSharedRandomizer(0);
+        m_kernel->MakeGame();
+        m_kernel->SetWorld(&m_world);
+        m_kernel->SetDeck(&m_deck);
+    }
+    ~SScratchGame() {
+        SGameSentry scope(m_context);
+        m_kernel->ClearGame();
+        m_kernel->SetWorld(nullptr);
+        m_kernel.reset();
+        m_context.SetKernel(nullptr);
+    }
+    SScratchGame(const SScratchGame&) = delete;
+    SScratchGame& operator=(const SScratchGame&) = delete;
+
+    CGameContext& Context() { return m_context; }
+    CGameKernel& Kernel() { return *m_kernel; }
+    CDeck& Deck() { return m_deck; }
+
+private:
+    CGameContext m_context;
+    CRuleTarget m_world;
+    CDeck m_deck;
+    std::unique_ptr<CGameKernel> m_kernel;
+};
+
+} // namespace
+
+SObjectSchemaScope::SObjectSchemaScope(XQ::CArchive& ar, int schema)
+    : m_ar(ar), m_saved(ar.GetObjectSchema()) {
+    ar.SetObjectSchema(schema);
+}
+
+SObjectSchemaScope::~SObjectSchemaScope() {
+    m_ar.SetObjectSchema(m_saved);
+}
+
+const XQ::CRuntimeClass* CSavedGame::RuntimeClass() {
+    static const XQ::CRuntimeClass rc{"CMageDlg", 1, &MakeNothing};
+    return &rc;
+}
+
+const XQ::CRuntimeClass* CSavedGame::GetRuntimeClass() const {
+    return RuntimeClass();
+}
+
+void CSavedGame::Serialize(XQ::CArchive& ar) {
+    CGameKernel& k = m_kernel;
+    if (!k.HasGame()) Refuse("no board and players to serialise");
+    Log(7) << "CMD::Serialize()" << std::endl;
+    if (ar.IsStoring()) {
+        ar.WriteByte(kExtendedLead);
+        Log(7) << "CMD::Ser.Deck" << std::endl;
+        {
+            SObjectSchemaScope schema(ar, kDeckSchema);
+            CCardCollection collection;
+            // One listing per card, in the deck's order.
+            collection.SetFormatVersion(kDeckSchema);
+            collection.SetActivity('O');
+            if (m_deck) {
+                collection.SetHouse(m_deck->House());
+                for (const SDeckEntry& e : m_deck->MainPile()) collection.Add(e.card, 1);
+            }
+            collection.Serialize(ar);
+        }
+        Log(7) << "CMD::Ser.Map" << std::endl;
+        {
+            SObjectSchemaScope schema(ar, CSquareArray::kSchema);
+            k.GetBoard()->Serialize(ar);
+        }
+        Log(7) << "CMD::Ser.Neutral" << std::endl;
+        k.Player(2)->Serialize(ar);
+        Log(7) << "CMD::Ser.Red" << std::endl;
+        k.Player(0)->Serialize(ar);
+        Log(7) << "CMD::Ser.Blue" << std::endl;
+        k.Player(1)->Serialize(ar);
+        StoreExtension(ar);
+        return;
+    }
+
+    m_extended = ar.ReadByte() == kExtendedLead;
+    Log(7) << "CMD::Ser.Deck" << std::endl;
+    {
+        SObjectSchemaScope schema(ar, kDeckSchema);
+        CCardCollection collection;
+        collection.Serialize(ar);
+        if (m_deck) m_deck->AssignCollection(collection, false);
+    }
+    Log(7) << "CMD::Ser.Map" << std::endl;
+    {
+        SObjectSchemaScope schema(ar, m_extended ? CSquareArray::kSchema : kPlainMapSchema);
+        k.GetBoard()->Serialize(ar);
+    }
+    // The board is drawn again once everything is in, also after a failure.
+    struct SSpriteHold {
+        IKernelHost& host;
+        explicit SSpriteHold(IKernelHost& h) : host(h) { host.SuspendSpriteDrawing(true); }
+        ~SSpriteHold() { host.SuspendSpriteDrawing(false); }
+    } sprites(k.Host());
+    Log(7) << "CMD::Ser.Neutral" << std::endl;
+    k.Player(2)->Serialize(ar);
+    k.Player(2)->SetColourIndex(2);
+    Log(7) << "CMD::Ser.Red" << std::endl;
+    k.Player(0)->Serialize(ar);
+    Log(7) << "CMD::Ser.Blue" << std::endl;
+    k.Player(1)->Serialize(ar);
+    if (m_extended) LoadExtension(ar);
+    k.GetBoard()->InvalidateQuorvels();
+    k.Host().SetBoardIndex(-1);
+}
+
+// --- The extension.
+
+void CSavedGame::StoreExtension(XQ::CArchive& ar) {
+    CGameKernel& k = m_kernel;
+    ar.WriteString(kExtensionTag);
+    ar.WriteInt(kExtensionVersion);
+    ar.WriteFlag(k.LocalHasEdge());
+    for (int i = 0; i < 3; ++i) {
+        CGamePlayer* p = k.Player(i);
+        ar.WriteString(p->GetName());
+        WriteCost(ar, p->GetMana());
+        WriteCost(ar, p->GetCollectedMana());
+        ar.WriteInt(p->GetInitiativeDelta());
+        ar.WriteInt(p->GetBattleAnimationFlag());
+        // The order of the player's groups on the board: turn steps walk it.
+        std::vector<CPoint> order;
+        for (CGroup* g : p->GetGroups())
+            if (CSquare* s = g->GetSquare(); s && s->GetGroup() == g)
+                order.push_back(s->GetPosition());
+        ar.WriteInt(static_cast<int>(order.size()));
+        for (CPoint at : order) {
+            ar.WriteInt(at.x);
+            ar.WriteInt(at.y);
+        }
+    }
+    ar.WriteString(m_deck ? m_deck->Text() : std::string());
+    CHand& hand = k.Hand();
+    for (int slot = 0; slot < CHand::kSize; ++slot) {
+        SDeckEntry e;
+        if (m_storedHand) {
+            if (slot < static_cast<int>(m_storedHand->size()))
+                e = (*m_storedHand)[static_cast<std::size_t>(slot)];
+        } else if (CSpell* s = hand.SpellAt(slot)) {
+            e = {s->GetNumber(), s->GetOwnCost().GetHouse()};
+        }
+        ar.WriteInt(e.card);
+        ar.WriteInt(e.house);
+    }
+    ar.WriteInt(hand.GetLastDiscard().card);
+    ar.WriteInt(hand.GetLastDiscard().house);
+    ar.WriteFlag(hand.IsDrawing());
+
+    // The spells in play, newest first: the list is cast again tail first,
+    // so they come back in the order they were first cast.
+    std::vector<CSpell*> spells;
+    for (int i = 0; i < 3; ++i)
+        for (CSpellNode* n = k.Player(i)->GetSpellList(); n; n = n->Next())
+            if (CSpell* s = n->Spell(); s && !n->IsDead() && !s->HasEnded()) spells.push_back(s);
+    std::stable_sort(spells.begin(), spells.end(), [](const CSpell* a, const CSpell* b) {
+        return a->GetInstanceIndex() > b->GetInstanceIndex();
+    });
+    CSpellNode* head = nullptr;
+    for (CSpell* s : spells) CSpellNode::Append(head, s);
+    std::unique_ptr<CSpellNode> list(head ? head : new CSpellNode);
+    list->Serialize(ar);
+
+    QVRandomizer* random = GetSharedRandomizer();
+    ar.WriteUInt(random ? random->GetState() : 0);
+    ar.WriteInt(SpellMark());
+    ar.WriteInt(CreatureMark());
+    ar.WriteInt(RandomizerMark());
+}
+
+void CSavedGame::LoadExtension(XQ::CArchive& ar) {
+    CGameKernel& k = m_kernel;
+    if (ar.ReadString() != kExtensionTag) Refuse("damaged extension");
+    int version = ar.ReadInt();
+    if (version < 1 || version > kExtensionVersion)
+        Refuse("unknown extension version " + std::to_string(version));
+    bool localHasEdge = ar.ReadFlag();
+    struct SPlayerPart {
+        std::string name;
+        CSpellCost mana, collected;
+        int initiative = 0, battleAnimation = -1;
+        std::vector<CPoint> groupOrder;
+    } parts[3];
+    for (SPlayerPart& part : parts) {
+        part.name = ar.ReadString();
+        part.mana = ReadCost(ar);
+        part.collected = ReadCost(ar);
+        part.initiative = ar.ReadInt();
+        part.battleAnimation = ar.ReadInt();
+        int groups = ReadCount(ar, 144, "groups");
+        for (int i = 0; i < groups; ++i) {
+            CPoint at;
+            at.x = ar.ReadInt();
+            at.y = ar.ReadInt();
+            part.groupOrder.push_back(at);
+        }
+    }
+    std::string deckText = ar.ReadString();
+    SDeckEntry slots[CHand::kSize];
+    for (SDeckEntry& e : slots) {
+        e.card = ar.ReadInt();
+        e.house = ar.ReadInt();
+        if (e.house < 0 || e.house > 12) Refuse("bad hand card house");
+    }
+    SDeckEntry lastDiscard;
+    lastDiscard.card = ar.ReadInt();
+    lastDiscard.house = ar.ReadInt();
+    bool drawing = ar.ReadFlag();
+
+    // Spells come back by being cast again, which runs their execution:
+    // the counters and mana they touch are set from the record afterwards.
+    {
+        CSpellNode list;
+        list.Serialize(ar);
+    }
+    std::uint32_t state = ar.ReadUInt();
+    if (state >= QVRandomizer::kModulus) Refuse("randomizer state out of range");
+    int marks[3];
+    for (int& mark : marks)
+        if ((mark = ar.ReadInt()) < 0) Refuse("bad instance mark");
+
+    for (int i = 0; i < 3; ++i) {
+        CGamePlayer* p = k.Player(i);
+        // A map without names leaves the ones the game has.
+        if (!parts[i].name.empty()) p->SetName(parts[i].name);
+        // The saved order first, the groups it does not name after them.
+        std::vector<CGroup*> ordered;
+        for (CPoint at : parts[i].groupOrder) {
+            CSquare* s = k.GetBoard()->SquareAtIfOwned(at);
+            CGroup* g = s ? s->GetGroup() : nullptr;
+            if (g && p->OwnsGroup(g) &&
+                std::find(ordered.begin(), ordered.end(), g) == ordered.end())
+                ordered.push_back(g);
+        }
+        for (CGroup* g : p->GetGroups())
+            if (std::find(ordered.begin(), ordered.end(), g) == ordered.end()) ordered.push_back(g);
+        for (CGroup* g : ordered) p->RemoveGroup(g);
+        for (CGroup* g : ordered) p->AddGroup(g);
+        p->SetMana(parts[i].mana);
+        p->SetCollectedMana(parts[i].collected);
+        p->TakeInitiativeDelta();
+        p->AddInitiativeDelta(parts[i].initiative);
+        p->SetBattleAnimationFlag(parts[i].battleAnimation);
+    }
+    if (m_deck && !deckText.empty()) {
+        std::istringstream in(deckText);
+        in.imbue(std::locale::classic());
+        if (!m_deck->Read(in)) Refuse("damaged deck text");
+    }
+    CHand& hand = k.Hand();
+    hand.DiscardAll();
+    for (int slot = 0; slot < CHand::kSize; ++slot)
+        if (slots[slot].card != 0 &&
+            !hand.Restore(slot, k.LocalPlayer(), slots[slot].card, slots[slot].house))
+            Log(2) << "CMD::Ser: dropped hand card " << slots[slot].card << std::endl;
+    hand.SetLastDiscard(lastDiscard);
+    hand.SetDrawing(drawing);
+    if (localHasEdge != k.LocalHasEdge()) k.SetLocalHasEdge(localHasEdge);
+    if (QVRandomizer* random = GetSharedRandomizer()) random->Reseed(state);
+    // Objects made and dropped while loading took numbers too: the marks
+    // go back to the saved ones, above every number in use.
+    int creatures = marks[1], randomizers = marks[2];
+    for (CSquare* s : BoardSquares(k.GetBoard()))
+        if (CGroup* g = s->GetGroup()) {
+            randomizers = std::max(randomizers, g->GetInstanceIndex());
+            for (QVCreature* c : g->Walk()) creatures = std::max(creatures, c->GetInstanceIndex());
+        }
+    if (QVRandomizer* random = GetSharedRandomizer())
+        randomizers = std::max(randomizers, random->GetInstanceIndex());
+    SpellMark() = std::max(SpellMark(), marks[0]);
+    CreatureMark() = creatures;
+    RandomizerMark() = randomizers;
+}
+
+// --- Files.
+
+namespace {
+
+// Takes the bytes of a file as the shared-file reader hands them over.
+class SFileBytes : public XQ::CObject {
+public:
+    static const XQ::CRuntimeClass* RuntimeClass() {
+        static const XQ::CRuntimeClass rc{"CMageDlg", 1, &MakeNothing};
+        return &rc;
+    }
+    const XQ::CRuntimeClass* GetRuntimeClass() const override { return RuntimeClass(); }
+    void Serialize(XQ::CArchive& ar) override { bytes = ar.Buffer(); }
+    std::vector<std::uint8_t> bytes;
+};
+
+} // namespace
+
+bool CSavedGame::Load(const std::string& path) {
+    SFileBytes file;
+    CFileException error;
+    if (!SerializeFileLocked(file, path, 1, &error)) return false;
+    return LoadBytes(file.bytes, path);
+}
+
+bool CSavedGame::LoadBytes(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+    // A trial in a game of its own: only a file that loads whole there is
+    // loaded into this one.
+    {
+        SScratchGame scratch;
+        SGameSentry scope(scratch.Context());
+        CSavedGame trial(scratch.Kernel(), m_deck ? &scratch.Deck() : nullptr);
+        if (!trial.LoadChecked(bytes, what)) return false;
+    }
+    return LoadChecked(bytes, what);
+}
+
+bool CSavedGame::LoadChecked(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+    try {
+        XQ::CArchive ar(bytes);
+        Serialize(ar);
+        // The extended form ends with its extension; more is damage.
+        if (m_extended && !ar.AtEnd()) Refuse("data after the end of the game");
+        return true;
+    } catch (const XQ::CArchiveException& e) {
+        Log(2) << "CMD::Serialize: refused " << what << ": " << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool CSavedGame::Save(const std::string& path) {
+    CFileException error;
+    return SerializeFileLocked(*this, path, 0, &error);
+}
+
+std::vector<std::uint8_t> CSavedGame::SaveBytes() {
+    XQ::CArchive ar;
+    Serialize(ar);
+    return ar.Buffer();
+}
+
+// --- Tutorial maps.
+
+bool LoadScenarioMap(const std::string& path, CGameKernel& kernel, CDeck* deck) {
+    Log(7) << "CMD::LoadScenarioMap(" << path << ")" << std::endl;
+    return CSavedGame(kernel, deck).Load(path);
+}
+
+bool WriteScenarioMap(const ScenarioMap& map, const std::string& mapPath, std::string& error) {
+    SScratchGame game;
+    SGameSentry scope(game.Context());
+    CGameKernel& k = game.Kernel();
+    // The tutorial's player is red; the houses are the lessons' ones.
+    k.SetView(true);
+    k.SetPlayer(0, "", 2);
+    k.SetPlayer(1, "", 5);
+    if (!BuildScenarioBoard(map, *k.GetBoard(), error)) return false;
+    CCardCollection collection;
+    collection.SetFormatVersion(10);
+    collection.SetActivity('O');
+    collection.SetHouse(k.Player(0)->GetHouse());
+    for (int card : map.deck) collection.Add(card, 1);
+    game.Deck().AssignCollection(collection, false);
+    std::vector<SDeckEntry> hand;
+    for (int card : map.hand) hand.push_back({card, 0});
+    CSavedGame saved(k, &game.Deck());
+    saved.SetStoredHand(std::move(hand));
+    if (!saved.Save(mapPath)) {
+        error = "cannot write " + mapPath;
+        return false;
+    }
+    return true;
+}
+
+bool BuildScenarioMapFile(const std::string& textPath, const std::string& mapPath,
+                          std::string& error) {
+    ScenarioMap map;
+    return ReadScenarioMapFile(textPath, map, error) && WriteScenarioMap(map, mapPath, error);
+}

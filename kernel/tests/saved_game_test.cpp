@@ -1,0 +1,428 @@
+// Saved games: a game saved some turns in and loaded into a fresh kernel is
+// the same game and plays on alike; the plain form without the extension
+// loads; damaged, truncated or missing files are refused and change nothing.
+#include "kernel/saved_game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+#include "carddata/card_collection.h"
+#include "carddata/deck.h"
+#include "foundation/randomizer.h"
+#include "foundation/tests/test_log.h"
+#include "kernel/board_generation.h"
+#include "kernel/game_kernel.h"
+#include "kernel/game_summary.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/tests/kernel_fixture.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/shared_random.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "spells/spell.h"
+#include "spells/spell_cost.h"
+#include "spells/spell_node.h"
+#include "spells/spell_registry.h"
+#include "spells/spell_target.h"
+#include "testsupport/fake_ui.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+using namespace qvtest;
+
+// One client's game on the real kernel, with its own context, deck and
+// world; two can live at once, each run in its own scope.
+struct Client {
+    explicit Client(const char* name) : context(name) {
+        RegisterTestCards();
+        SGameSentry scope(context);
+        kernel = std::make_unique<CGameKernel>();
+        context.SetKernel(kernel.get());
+        context.SetUI(&ui);
+        context.CreateSharedRandomizer(4242);
+        kernel->MakeGame();
+        kernel->SetWorld(&world);
+        kernel->SetDeck(&deck);
+    }
+    ~Client() {
+        SGameSentry scope(context);
+        kernel->ClearGame();
+        kernel->SetWorld(nullptr);
+        kernel.reset();
+    }
+    template <class F> auto Run(F&& f) {
+        SGameSentry scope(context);
+        return f();
+    }
+    CSquare* At(int x, int y) { return kernel->GetBoard()->SquareAtIfOwned({x, y}); }
+    std::vector<std::uint8_t> Save() {
+        return Run([&] { return CSavedGame(*kernel, &deck).SaveBytes(); });
+    }
+    // The checked load of bytes.
+    bool Load(const std::vector<std::uint8_t>& bytes) {
+        return Run([&] { return CSavedGame(*kernel, &deck).LoadBytes(bytes, "test bytes"); });
+    }
+    // The object's own serialisation, without the trial load.
+    bool Serialize(const std::vector<std::uint8_t>& bytes) {
+        return Run([&] {
+            XQ::CArchive ar(bytes);
+            try {
+                CSavedGame(*kernel, &deck).Serialize(ar);
+            } catch (const XQ::CArchiveException&) {
+                return false;
+            }
+            return true;
+        });
+    }
+
+    CGameContext context;
+    FakeUI ui;
+    CRuleTarget world;
+    CDeck deck;
+    std::unique_ptr<CGameKernel> kernel;
+    int battles = 0, deaths = 0, trained = 0;
+};
+
+// Red's town and blue's, in canonical positions.
+const CPoint kRedTown{5, 2};
+const CPoint kBlueTown{6, 9};
+
+CGroup* PlaceGroup(CPlayer& player, CSquare* square, int creatures) {
+    CGroup* g = square->GetGroup();
+    if (!g) {
+        g = CGroup::ConstructForPlayer(&player, square);
+        square->SetGroup(g);
+    }
+    for (int i = 0; i < creatures && g->HasRoom(); ++i) {
+        auto* c = new CWarrior(&player, nullptr, QVCreature::kSwordsman,
+                               StatBlock{2, 0, 4, 0, 1, 0, player.GetHouseBit()});
+        c->SetHitPoints(4);
+        g->AddCreature(c, -1);
+    }
+    return g;
+}
+
+// The start of a game: towns, groups of both sides facing each other, mana
+// and counters, spells in play on a square and on the world, a deck and a
+// hand.
+void StartGame(Client& c) {
+    c.Run([&] {
+        CGameKernel& k = *c.kernel;
+        k.SetView(true);
+        k.SetPlayer(0, "Red", 2);
+        k.SetPlayer(1, "Blue", 5);
+        PlaceBoardTown(c.At(kRedTown.x, kRedTown.y), 0);
+        PlaceBoardTown(c.At(kBlueTown.x, kBlueTown.y), 1);
+        for (int x = 3; x < 9; x += 2) {
+            PlaceGroup(*k.Player(0), c.At(x, 4), 3);
+            PlaceGroup(*k.Player(1), c.At(x + 1, 7), 3);
+        }
+        CSpellCost mana;
+        mana.Set(1, 3, 2);
+        k.Player(0)->SetMana(mana);
+        k.Player(1)->AddInitiativeDelta(2);
+        for (int card : {kTestAlteration, kTestWorld}) {
+            SpellRef s = MakeCardSpell(card, k.Player(card == kTestWorld ? 1 : 0));
+            s->SetTarget(card == kTestWorld ? nullptr : c.At(2, 6));
+            ASSERT_TRUE(k.CastSpell(s.get(), 0, nullptr)) << card;
+            s->SetRemainingTurns(3);
+        }
+        const int cards[] = {kTestCard123, kTestAlteration, kTestManifestation, kTestRevolver};
+        for (int i = 0; i < 30; ++i) c.deck.PutAtBottom(cards[i % 4], i % 3 == 0 ? 6 : 0);
+        k.SetHandDrawing(true);
+        k.RefillHand(k.GetLocalPlayer());
+        k.Hand().SetLastDiscard({kTestManifestation, 0});
+    });
+}
+
+void Kill(Client& c, CGroup* g, QVCreature* victim) {
+    ++c.deaths;
+    g->RemoveCreature(victim);
+    static_cast<CGamePlayer*>(victim->GetOwner())->BuryCreature(victim);
+}
+
+// Rounds until one side is gone, each hit on a shared draw.
+void Battle(Client& c, CGroup* attacker, CGroup* defender) {
+    ++c.battles;
+    for (int round = 0; round < 64; ++round) {
+        for (auto [hitter, target] : {std::pair{attacker, defender}, {defender, attacker}}) {
+            int hits = hitter->CountLiving();
+            for (int i = 0; i < hits; ++i) {
+                QVCreature* victim = target->GetFirstCreature();
+                if (!victim) break;
+                if (SharedRandom(100) >= 50) continue;
+                victim->SetHitPoints(victim->GetStoredHitPoints() - 1);
+                if (victim->GetStoredHitPoints() <= 0) Kill(c, target, victim);
+            }
+        }
+        if (!attacker->GetFirstCreature() || !defender->GetFirstCreature()) break;
+    }
+    for (CGroup* g : {attacker, defender})
+        if (!g->GetFirstCreature()) {
+            g->GetSquare()->RemoveGroup(g);
+            g->SetSquare(nullptr);
+            static_cast<CGamePlayer*>(g->GetOwner())->BuryGroup(g);
+        }
+}
+
+// A scripted turn, as the lock-step tests give it: each side orders its
+// groups in square order toward the other side (sideways on every third),
+// red's moves run, then blue's; a move onto an enemy fights it. Every other
+// turn each town trains a recruit; then the mana is collected, the
+// graveyards purged, and the local hand discarded and refilled.
+void PlayTurn(Client& c, int turn) {
+    c.Run([&] {
+        CGameKernel& k = *c.kernel;
+        for (int side : {0, 1}) {
+            CGamePlayer* me = k.Player(side);
+            std::vector<std::pair<CGroup*, CSquare*>> moves;
+            int i = 0;
+            for (CSquare* s : BoardSquares(k.GetBoard())) {
+                CGroup* g = s->GetGroup();
+                if (!g || g->GetController() != me) continue;
+                ++i;
+                CPoint p = s->GetPosition();
+                CPoint to = (turn + i) % 3 == 0 ? CPoint(p.x + ((turn + i) % 2 ? 1 : -1), p.y)
+                                                : CPoint(p.x, p.y + (side == 0 ? 1 : -1));
+                if (CSquare* d = c.At(to.x, to.y)) moves.push_back({g, d});
+            }
+            for (auto [g, to] : moves) {
+                CSquare* from = g->GetSquare();
+                if (!from || !g->GetFirstCreature()) continue;
+                CGroup* there = to->GetGroup();
+                if (there && there->GetController() == me) continue;
+                if (there) {
+                    Battle(c, g, there);
+                    if (!g->GetFirstCreature() || there->GetFirstCreature()) continue;
+                }
+                from->RemoveGroup(g);
+                to->SetGroup(g);
+            }
+        }
+        if (turn % 2 == 0)
+            for (auto [side, at] : {std::pair{0, kRedTown}, {1, kBlueTown}}) {
+                CSquare* s = c.At(at.x, at.y);
+                if (s->GetGroup() && s->GetGroup()->GetController() != k.Player(side)) continue;
+                PlaceGroup(*k.Player(side), s, 1);
+                ++c.trained;
+            }
+        for (int i = 0; i < 3; ++i) {
+            k.Player(i)->CollectMana(&k);
+            k.Player(i)->PurgeGraveyard();
+        }
+        if (turn % 2) k.DiscardHand(k.GetLocalPlayer());
+        k.RefillHand(k.GetLocalPlayer());
+    });
+}
+
+// What the two games are compared by: the summary in every category, and
+// what it does not see (mana, counters, hand, deck, the shared draws).
+std::string Summary(Client& c) {
+    return c.Run([&] {
+        CGameKernel& k = *c.kernel;
+        SGameSum_ sum(k.IsViewTurned());
+        sum.Compute(k.GetBoard());
+        std::ostringstream out;
+        out << sum.TerseText() << "\n";
+        for (int category = 1; category < SGameSum_::kCategories; ++category)
+            out << sum.DetailText(category) << "\n";
+        for (int i = 0; i < 3; ++i) {
+            CGamePlayer* p = k.Player(i);
+            out << p->GetName() << " " << p->GetHouse() << " " << p->GetColourIndex() << " "
+                << p->GetInitiativeDelta() << " " << p->GetGroups().size() << " mana";
+            for (int sphere : CSpellCost::kSpheres) out << " " << p->GetMana().GetCount(sphere);
+            out << "\n";
+        }
+        std::vector<int> cards;
+        k.PeekHand(cards, 5);
+        out << "hand";
+        for (int card : cards) out << " " << card;
+        cards.clear();
+        k.PeekDeck(cards, 40);
+        out << "\ndeck";
+        for (int card : cards) out << " " << card;
+        out << "\nedge " << k.LocalHasEdge() << " random " << GetSharedRandomizer()->GetState()
+            << "\n";
+        return out.str();
+    });
+}
+
+TEST(SavedGame, SavedAfterThreeTurnsLoadsAsTheSameGameAndPlaysOnAlike) {
+    Client a("a");
+    StartGame(a);
+    for (int turn = 1; turn <= 3; ++turn) PlayTurn(a, turn);
+    ASSERT_GT(a.battles, 0);
+    const std::vector<std::uint8_t> saved = a.Save();
+
+    Client b("b");
+    ASSERT_TRUE(b.Load(saved));
+    EXPECT_EQ(Summary(b), Summary(a));
+    // Written again, the loaded game gives the same bytes.
+    EXPECT_EQ(b.Save(), saved);
+
+    CGameKernel& k = *b.kernel;
+    EXPECT_EQ(k.Player(2)->GetColourIndex(), 2);
+    EXPECT_EQ(k.GetView(), 0);
+    EXPECT_EQ(k.Player(1)->GetName(), "Blue");
+    b.Run([&] {
+        // The spells in play are back on their holders.
+        ASSERT_NE(b.At(2, 6)->FindSpell(kTestAlteration), nullptr);
+        EXPECT_EQ(b.At(2, 6)->FindSpell(kTestAlteration)->GetRemainingTurns(), 3);
+        EXPECT_NE(b.world.FindSpell(kTestWorld), nullptr);
+        EXPECT_EQ(k.GetLastDiscard(), a.kernel->GetLastDiscard());
+    });
+
+    // Both play on from turn 4 with the same orders and stay the same game.
+    for (int turn = 4; turn <= 5; ++turn) {
+        PlayTurn(a, turn);
+        PlayTurn(b, turn);
+        ASSERT_EQ(Summary(b), Summary(a)) << "turn " << turn;
+    }
+    EXPECT_EQ(b.trained, 2);
+    // New objects after the load are numbered as in the saved game.
+    EXPECT_EQ(b.Save(), a.Save());
+}
+
+TEST(SavedGame, SavedFilesReplaceWholeAndMissingFilesFailWithTheirLine) {
+    auto dir = FreshDir("savedgame");
+    std::string path = (dir / "game.sav").string();
+    Client a("a");
+    StartGame(a);
+    PlayTurn(a, 1);
+    ASSERT_TRUE(a.Run([&] { return CSavedGame(*a.kernel, &a.deck).Save(path); }));
+    {
+        Client b("b");
+        CSavedGame saved(*b.kernel, &b.deck);
+        ASSERT_TRUE(b.Run([&] { return saved.Load(path); }));
+        EXPECT_TRUE(saved.WasExtended());
+        EXPECT_EQ(Summary(b), Summary(a));
+    }
+    Client c("c");
+    LogCapture log;
+    EXPECT_FALSE(
+        c.Run([&] { return CSavedGame(*c.kernel, &c.deck).Load((dir / "none.sav").string()); }));
+    EXPECT_TRUE(log.Has("Couldn't open in mode"));
+}
+
+// The plain form as a file from elsewhere holds it: a leading byte, the
+// deck, a board of the first record version with empty squares, and three
+// players without spells.
+TEST(SavedGame, ThePlainFormLoadsWhateverItsLeadingByte) {
+    Client base("base");
+    std::vector<CPoint> squares = base.Run([&] {
+        std::vector<CPoint> out;
+        for (CSquare* s : BoardSquares(base.kernel->GetBoard())) out.push_back(s->GetPosition());
+        return out;
+    });
+    for (std::uint8_t lead : {0, 1}) {
+        SCOPED_TRACE(lead);
+        XQ::CArchive ar;
+        ar.WriteByte(lead);
+        {
+            CCardCollection deck;
+            deck.SetFormatVersion(10);
+            deck.SetActivity('O');
+            deck.SetHouse(3);
+            for (int card : {kTestAlteration, kTestCard123, kTestAlteration, kTestWorld})
+                deck.Add(card, 1);
+            SObjectSchemaScope schema(ar, 10);
+            deck.Serialize(ar);
+        }
+        ar.WriteUInt(777);
+        ar.WriteInt(0); // the local player is blue
+        for (int house : {5, 3, 5}) ar.WriteInt(house);
+        ar.WriteInt(-1);
+        for (CPoint p : squares) {
+            ar.WriteInt(p.x);
+            ar.WriteInt(p.y);
+            ar.WriteByte(0); // no group
+            ar.WriteInt(0);  // no structure
+            ar.WriteObject(nullptr);
+            ar.WriteFlag(false);
+            ar.WriteFlag(false);
+            ar.WriteInt(0);
+        }
+        for (int flag : {0, 1, 0}) {
+            ar.WriteByte(static_cast<std::uint8_t>(flag));
+            ar.WriteObject(nullptr);
+        }
+
+        Client c("c");
+        ASSERT_TRUE(c.Serialize(ar.Buffer()));
+        c.Run([&] {
+            CGameKernel& k = *c.kernel;
+            EXPECT_EQ(k.Player(2)->GetColourIndex(), 2);
+            EXPECT_EQ(k.Player(0)->GetColourIndex(), 0);
+            EXPECT_EQ(k.GetView(), 1);
+            EXPECT_EQ(k.GetPlayer(0)->GetHouse(), 3);
+            EXPECT_EQ(GetSharedRandomizer()->GetState(), 777u);
+            EXPECT_EQ(k.Host().GetBoardIndex(), -1);
+            // The deck holds the saved cards in the saved order.
+            std::vector<int> cards;
+            k.PeekDeck(cards, 10);
+            EXPECT_EQ(cards, (std::vector<int>{kTestAlteration, kTestCard123, kTestAlteration,
+                                               kTestWorld}));
+        });
+    }
+}
+
+// A damaged file is refused with its reason and the game, its deck and its
+// randomizer stay as they were, wherever the damage is.
+TEST(SavedGame, DamagedOrTruncatedFilesAreRefusedAndChangeNothing) {
+    std::vector<std::uint8_t> saved;
+    {
+        Client a("a");
+        StartGame(a);
+        PlayTurn(a, 1);
+        saved = a.Save();
+    }
+    const std::size_t n = saved.size();
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"cut in the deck", {saved.begin(), saved.begin() + 12}},
+        {"cut in the board", {saved.begin(), saved.begin() + static_cast<long>(n / 3)}},
+        {"cut in the players", {saved.begin(), saved.begin() + static_cast<long>(n * 2 / 3)}},
+        {"one byte short", {saved.begin(), saved.end() - 1}},
+        {"trailing bytes", saved},
+        {"bad extension tag", saved},
+        {"bad house", saved},
+    };
+    cases[5].bytes.push_back(7);
+    const std::string tag = "QvGameExtension";
+    auto at = std::search(saved.begin(), saved.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, saved.end());
+    cases[6].bytes[static_cast<std::size_t>(at - saved.begin())] ^= 0x20;
+    // The deck's house: after the leading byte, the head mark, the empty
+    // name and -1.
+    ASSERT_EQ(saved[5], 0);
+    cases[7].bytes[10] = 99;
+
+    Client b("b");
+    b.Run([&] {
+        b.deck.PutAtBottom(kTestWorld, 0);
+        GetSharedRandomizer()->Draw(10, "SRandom");
+    });
+    const std::string before = Summary(b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_FALSE(b.Load(c.bytes));
+        EXPECT_TRUE(log.Has("CMD::Serialize: refused test bytes")) << log.Text();
+        EXPECT_EQ(Summary(b), before);
+        EXPECT_FALSE(b.kernel->HeadlessHost()->spritesSuspended);
+    }
+    // The whole file still loads into the same game afterwards.
+    EXPECT_TRUE(b.Load(saved));
+}
+
+} // namespace
