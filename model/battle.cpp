@@ -10,15 +10,15 @@
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/player.h"
 #include "kernel/iface/screen_facets.h"
-#include "model/battle_victims.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/hunt_rules.h"
 #include "model/rule_constants.h"
+#include "model/rules_creatures.h"
 #include "model/square.h"
+#include "model/victim_choice.h"
 #include "spells/event_codes.h"
 
-using namespace battle_rules;
 using hunt_rules::AreEnemies;
 using hunt_rules::GroupPrecedes;
 
@@ -77,7 +77,7 @@ void CBattle::Begin() {
     for (CSquare* square : m_squares)
         if (square) square->Redraw(2);
     for (CGroup* group : m_groups)
-        for (QVCreature* c : LivingOf(group)) ResetForBattle(c);
+        for (QVCreature* c : LivingOf(group)) ResetVictimSureHits(c);
     for (CGroup* group : m_groups)
         if (group) group->SendGroupPairEvent(ON_CREATE_BATTLE, m_groups[0], m_groups[1]);
     NotifySides(ON_BEGIN_COMBAT);
@@ -116,14 +116,14 @@ bool CBattle::StartRound() {
     NotifySides(ON_NEW_COMBAT_ROUND);
     if (m_state == kBreakingOff) return false;
     for (CGroup* group : m_groups)
-        for (QVCreature* c : LivingOf(group)) DropMissileVictim(c);
+        for (QVCreature* c : LivingOf(group)) DropVictimIfArcher(c);
     if (m_round == 1) {
         for (CGroup* group : m_groups)
-            for (QVCreature* c : LivingOf(group)) SetFirstRoundAttacks(c);
+            for (QVCreature* c : LivingOf(group)) SetAttacksThisRound(c);
     } else {
-        PairHandFighters(m_groups[0], m_groups[1]);
-        PrepareVictims(m_groups[0]);
-        PrepareVictims(m_groups[1]);
+        PairUpCombatants(m_groups[0], m_groups[1]);
+        PrepareGroupVictims(m_groups[0]);
+        PrepareGroupVictims(m_groups[1]);
     }
     NextAttacker();
     WriteLog("a.SR");
@@ -133,7 +133,7 @@ bool CBattle::StartRound() {
 bool CBattle::NextAttacker() {
     for (CGroup* group : m_groups)
         for (QVCreature* c : LivingOf(group))
-            if (CanAttack(c)) {
+            if (HasAttacksLeft(c)) {
                 if (c != m_attacker) m_newAttacker = true;
                 m_attacker = c;
                 return true;
@@ -145,7 +145,7 @@ bool CBattle::NextAttacker() {
 
 bool CBattle::StepAttackers() {
     while (m_attacker) {
-        if (!m_attacker->GetVictim() && EnsureOrChooseVictim(m_attacker)) WriteLog("b.EV");
+        if (!m_attacker->GetVictim() && EnsureVictim(m_attacker)) WriteLog("b.EV");
         if (m_attacker->GetVictim()) {
             if (m_newAttacker) WriteLog("c.NA");
             m_attacker->AttackVictim(m_round);
@@ -156,7 +156,7 @@ bool CBattle::StepAttackers() {
                 m_state = kBreakingOff;
                 return true;
             }
-            if (CanAttack(m_attacker)) {
+            if (HasAttacksLeft(m_attacker)) {
                 m_attacker->SetVictim(ChooseCreatureTarget(m_attacker, 4095, 0x7000));
                 WriteLog("d.GR");
             } else {

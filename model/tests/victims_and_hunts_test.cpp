@@ -1,5 +1,5 @@
-#include "model/victim_choice.h"
 #include "model/hunt_scores.h"
+#include "model/victim_choice.h"
 
 #include "foundation/randomizer.h"
 #include "model/tests/log_capture.h"
@@ -74,6 +74,22 @@ TEST(VictimOrder, FiveTestsInTurn) {
         EXPECT_EQ(chosen, c.expected) << c.name;
         EXPECT_EQ(draws, 0) << c.name; // a single best: no draw
     }
+}
+
+// Armour counts as it stands in the round: a creature whose armour has
+// absorbed blows ranks below one that kept less armour whole.
+TEST_F(VictimTest, ArmourAsItStandsInTheRound) {
+    QVCreature* attacker =
+        Setup({3, 0, 5, 0, 1, 0, 1}, {{1, 0, 9, 3, 1, 0, 1}, {1, 0, 9, 2, 1, 0, 1}});
+    EXPECT_EQ(Chosen(attacker), 0);
+    foes->GetFirstCreature()->SetCurrentArmor(1);
+    EXPECT_EQ(Chosen(attacker), 1);
+    // Below 0 it counts as 0, the same as none at all.
+    foes->Walk()[1]->SetCurrentArmor(-2);
+    foes->GetFirstCreature()->SetCurrentArmor(0);
+    const int before = Draws();
+    ChooseVictim(attacker);
+    EXPECT_EQ(Draws(), before + 1);
 }
 
 // Two equivalent candidates: one draw over 2 decides.
