@@ -230,6 +230,13 @@ TEST_F(SelectionTest, GrowthIsBreadthFirst) {
     SquareList combined = SelectTargets(0x120, m.At(5, 5), 0, &marked, &count);
     EXPECT_EQ(count, 93);
     EXPECT_TRUE(SelectConnectedSquares(0x21, m.At(5, 5), 0, nullptr).empty());
+    // Algorithm 32 takes the flag word without the filter record; the
+    // combined growth takes both, so the record's reference stops it.
+    ChoiceFilter apart;
+    apart.reference = m.At(5, 5);
+    EXPECT_EQ(SelectTargetsBy(32, m.At(5, 5), 0x100, &apart), 94);
+    SquareList stopped = SelectTargets(0x220, m.At(5, 5), 0x100, &apart, &count);
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(SelectionTest, GrowthTraceWhenFloodLogIsOn) {
