@@ -4,11 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
+#include "kernel/board_generation.h"
+#include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
+#include "kernel/iface/game_context.h"
 #include "kernel/turn_runner.h"
+#include "kernel/turn_steps.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/group_move.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/spell.h"
@@ -107,5 +113,66 @@ void BM_TurnLoopHeadless(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TurnLoopHeadless);
+
+// The turn host of a game kernel: the model's own steps.
+class KernelBenchHost final : public BenchHost {
+public:
+    KernelBenchHost(CGameKernel& kernel, CKernelTurnSteps& steps)
+        : BenchHost(kernel), m_steps(steps) {}
+    void FactoriesExecute() override { m_steps.FactoriesExecute(); }
+    void FactoriesCommence(int flag) override { m_steps.FactoriesCommence(flag); }
+    void SetControllerOfGroups(CGamePlayer& p) override { m_steps.SetControllerOfGroups(p); }
+    bool MoveBotGroups(CGamePlayer& p) override { return m_steps.MoveBotGroups(p); }
+    bool MovePostMoveGroups(CGamePlayer& p) override { return m_steps.MovePostMoveGroups(p); }
+    bool ResolveMoveOrders(CGamePlayer& p) override { return m_steps.ResolveMoveOrders(p); }
+    void SpreadInfections(CGamePlayer& p) override { m_steps.SpreadInfections(p); }
+    bool FightBattles(CGamePlayer& p) override { return m_steps.FightBattles(p); }
+    void CollectMana(CGamePlayer& p) override { m_steps.CollectMana(p); }
+
+private:
+    CKernelTurnSteps& m_steps;
+};
+
+// Whole turns on a game kernel over a generated board: the structures'
+// steps, the moves of every group of both sides (one square out and back
+// again), their arrivals, the battles of the neighbours and the collection.
+void BM_TurnLoopKernelSteps(benchmark::State& state) {
+    CGameContext context("bench");
+    SGameSentry sentry(context);
+    CGameKernel kernel;
+    context.SetKernel(&kernel);
+    kernel.MakeGame();
+    kernel.SetView(true);
+    kernel.SetLocalHasEdge(true);
+    kernel.SetPlayer(0, "Red", 1);
+    kernel.SetPlayer(1, "Blue", 2);
+    CreateTerrainRandomizer(4242);
+    CreateBoard(*kernel.GetBoard(), true, 0, 0);
+    CKernelTurnSteps steps(kernel);
+    KernelBenchHost host(kernel, steps);
+    CTurnRunner runner(host);
+    int turn = 0;
+    for (auto _ : state) {
+        int dy = ++turn % 2 ? 1 : -1;
+        for (int i = 0; i < 2; ++i) {
+            CGamePlayer* p = kernel.Player(i);
+            for (CGroup* g : std::vector<CGroup*>(p->GetGroups())) {
+                CSquare* from = g->GetSquare();
+                if (!from) continue;
+                CPoint at = from->GetPosition();
+                CSquare* to = kernel.GetBoard()->SquareAtIfOwned({at.x, at.y + (i ? -dy : dy)});
+                if (!to || to->HasGroup()) continue;
+                g->GetMove()->SetDestination(to);
+                p->SetMove(g);
+            }
+        }
+        runner.RunPhases();
+    }
+    kernel.ClearGame();
+    context.SetKernel(nullptr);
+    state.counters["turns/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TurnLoopKernelSteps);
 
 } // namespace
