@@ -76,8 +76,9 @@ CGameAgent::~CGameAgent() {
     UnregisterGmsgs();
 }
 
-bool CGameAgent::SubmitOrders(const std::vector<const QVCreature*>& trainees, const CSpellNode* potents,
-                              const QVNode<CGroup>* moves, const std::string& nick) {
+bool CGameAgent::SubmitOrders(const std::vector<const QVCreature*>& trainees,
+                              const CSpellNode* potents, const QVNode<CGroup>* moves,
+                              const std::string& nick) {
     int side = nick.empty() ? -1 : 0;
     if (m_store.HasOrders(m_turn, side)) {
         Log(2) << "**** GLITCH: CGA::SO(" << SideLetter(side) << ", turn " << m_turn
@@ -124,8 +125,9 @@ void CGameAgent::OnOrders(const QVStringList& message, int side) {
         return;
     }
     // The other side is at most one turn ahead: it cannot commence a turn
-    // before this side's orders of the turn before are in.
-    if (orders->turn < 1 || orders->turn > m_turn + 1) {
+    // before this side's orders of the turn before are in; nor is it ever
+    // behind. A tutorial's first orders are those of turn 0.
+    if (orders->turn < m_turn || orders->turn > m_turn + 1) {
         RefuseOrders("orders of the " + SideName(side) + " side for turn " +
                      std::to_string(orders->turn) + " during turn " + std::to_string(m_turn));
         return;

@@ -30,6 +30,7 @@
 #include "model/battle.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
+#include "spells/spell_target.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ private:
 
 CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget* parent)
     : CWnd(parent), m_host(host), m_screen(std::move(screen)),
-      m_alive(std::make_shared<bool>(true)) {
+      m_world(std::make_unique<CRuleTarget>()), m_alive(std::make_shared<bool>(true)) {
     if (!m_screen) {
         auto headless = std::make_unique<CHeadlessScreen>();
         m_headless = headless.get();
@@ -100,6 +101,8 @@ CMageDlg::~CMageDlg() {
     *m_alive = false;
     SGameSentry scope(m_context);
     m_timers.KillAll();
+    // The world goes with the window: a kernel that outlives it forgets it.
+    if (m_gameKernel) m_gameKernel->SetWorld(nullptr);
     m_context.SetUI(nullptr);
     m_context.SetKernel(nullptr);
 }
@@ -133,17 +136,26 @@ void CMageDlg::AttachKernel(IFWKernel* kernel) {
 }
 
 void CMageDlg::AttachGameKernel(CGameKernel* kernel) {
+    if (m_gameKernel && m_gameKernel != kernel) m_gameKernel->SetWorld(nullptr);
     m_gameKernel = kernel;
     AttachKernel(kernel);
     m_turnHost.SetSteps(nullptr);
     m_steps.reset();
     if (!kernel) return;
     kernel->SetOrderAgent(&m_orders);
+    kernel->SetWorld(m_world.get());
     // Battles are shown through the fight display, which asks the window
     // to run them (RunBattle).
     m_steps = std::make_unique<CKernelTurnSteps>(
         *kernel, [this] { return m_flags.IsExiting(); },
         [](CGroup* a, CGroup* b) { FightDisplay(a, b, 1); });
+    // The next tutorial scenario replaces the game: a fresh board and
+    // players, loaded from the scenario's file.
+    m_steps->SetScenarioLoader([this](const std::string& file) {
+        ResetGameState();
+        m_host.MakeGame();
+        return m_host.LoadScenario(file);
+    });
     m_turnHost.SetSteps(m_steps.get());
 }
 
@@ -538,6 +550,8 @@ void CMageDlg::ResetGameState() {
         m_screen->ClearBattleBar();
     }
     m_screen->DropRegistrations();
+    // The players, their groups and spells, and the board.
+    if (m_gameKernel) m_gameKernel->ClearGame();
     std::string shown = m_host.ProgressEnd("Resetting");
     if (!shown.empty()) AddChatLine(shown, "", 2, 0);
     LogLine(7, "CMD: Done.");

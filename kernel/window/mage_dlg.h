@@ -23,6 +23,7 @@ class CGameAgent;
 class CGameKernel;
 class CKernelTurnSteps;
 class CVictoryAgent;
+class CRuleTarget;
 class CSummaryCheck;
 class IMageHost;
 class IMageScreen;
@@ -81,6 +82,8 @@ public:
     void AttachGameKernel(CGameKernel* kernel);
     CGameKernel* GameKernel() const { return m_gameKernel; }
     CKernelTurnSteps* TurnSteps() const { return m_steps.get(); }
+    // The world target on which world-wide spells sit; the game kernel's.
+    CRuleTarget* World() const { return m_world.get(); }
     IKernelHost& KernelHost() { return m_kernelHost; }
     IFWUI& UI() { return m_ui; }
     IMD& MD() { return m_md; }
@@ -275,6 +278,7 @@ private:
     CGameAgent* m_gameAgent = nullptr;
     CSummaryCheck* m_summaryCheck = nullptr;
     CGameKernel* m_gameKernel = nullptr;
+    std::unique_ptr<CRuleTarget> m_world;
     std::unique_ptr<CKernelTurnSteps> m_steps;
     CVictoryAgent* m_victoryAgent = nullptr;
     std::function<void(bool)> m_edgeSink;

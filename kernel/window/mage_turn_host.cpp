@@ -101,7 +101,10 @@ void CMageTurnHost::CastScenarioSpell() {
     IFWKernel* kernel = m_dlg.Kernel();
     CSquareArray* board = kernel ? kernel->GetBoard() : nullptr;
     if (!board) return;
-    XQ::TRefPtr<CSpell> spell(MakeSpell(board->GetScenarioNumber(), kernel->GetNeutralPlayer(), 0));
+    // A map may give the lesson's number (1 to 7) in place of its spell's.
+    int number = board->GetScenarioNumber();
+    if (number >= 1 && number <= 7) number += 8192;
+    XQ::TRefPtr<CSpell> spell(MakeSpell(number, kernel->GetNeutralPlayer(), 0));
     if (spell) kernel->CastSpell(spell.get(), 0, nullptr);
 }
 

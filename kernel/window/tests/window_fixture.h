@@ -75,8 +75,11 @@ public:
         if (onMakeGame) onMakeGame();
     }
     bool FetchCosts() override { return Step("FetchCosts", costsOk); }
+    // Loads the scenario when set; else answers scenarioOk.
+    std::function<bool(const std::string&)> onLoadScenario;
     bool LoadScenario(const std::string& path) override {
-        return Step("LoadScenario " + path, scenarioOk);
+        bool ok = onLoadScenario ? onLoadScenario(path) : scenarioOk;
+        return Step("LoadScenario " + path, ok);
     }
     bool FetchCollection(int kind) override {
         return Step("FetchCollection " + std::to_string(kind), collectionOk);
