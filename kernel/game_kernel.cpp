@@ -308,7 +308,9 @@ bool CGameKernel::UncastLastPotentUsing(int sphere) {
 
 bool CGameKernel::CastSpell(CSpell* spell, int castMode, CSpell* parent) {
     if (!spell) return false;
-    SpellRef hold(spell);
+    // A fresh spell (no reference yet) stays its maker's: a failed cast
+    // hands it back for the maker to dispose of.
+    SSpellHold hold(spell);
     spell->SetState(CSpell::kBeingCast);
     spell->SetCastMode(castMode);
     spell->GiveInstanceNumber();

@@ -50,11 +50,9 @@ bool ReadBoardPosition(std::istream& in, CPoint& position) {
 CSpell* CastPrepared(CSpell* spell, int flags, CSpell* parent) {
     if (!spell) return nullptr;
     IFWKernel* kernel = GetKernel();
-    // Held across the cast, so that a cast that takes and drops its own
-    // reference does not end the spell under this call; a spell nobody else
-    // holds afterwards goes with this reference.
-    SpellRef hold(spell);
     if (kernel && kernel->CastSpell(spell, flags, parent)) return spell;
+    // Taken once and let go once: a spell nobody holds goes.
+    SpellRef dispose(spell);
     return nullptr;
 }
 

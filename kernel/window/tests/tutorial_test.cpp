@@ -123,6 +123,8 @@ TEST_F(Tutorial, TheFirstLessonStartsRunsItsTurnAndChecksItsObjective) {
     // The lesson is on: its spell on the world showed the hints, and the
     // first orders phase opened with the turn still 0.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 1);
+    EXPECT_EQ(At(8, 6)->GetTerrainKind(), 4); // the desert
+    EXPECT_EQ(At(6, 9)->GetTerrainKind(), 1); // the forest
     EXPECT_EQ(lessons.hints, 1);
     EXPECT_TRUE(dlg.IsEndTurnEnabled());
     EXPECT_EQ(agent.GetTurn(), 0);
