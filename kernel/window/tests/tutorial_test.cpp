@@ -15,7 +15,7 @@
 #include "kernel/game_loopback.h"
 #include "kernel/game_player.h"
 #include "kernel/game_summary.h"
-#include "kernel/scenario_map.h"
+#include "kernel/saved_game.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/tests/window_fixture.h"
 #include "model/group.h"
@@ -51,12 +51,15 @@ class Tutorial : public ::testing::Test {
 protected:
     Tutorial() {
         SetScenarioDialogs(&lessons);
-        // The maps folder holds the lessons' maps.
+        // The maps folder holds the lessons' maps, built from their sources.
         fs::path maps = FreshDir("maps");
         fs::path source = fs::path(std::getenv("QV_SOURCE_DIR")) / "data" / "maps";
-        for (int n = 1; n <= 7; ++n)
-            fs::copy_file(source / ("scenario" + std::to_string(n) + ".txt"),
-                          maps / ("scenario" + std::to_string(n) + ".map"));
+        for (int n = 1; n <= 7; ++n) {
+            std::string name = "scenario" + std::to_string(n), error;
+            EXPECT_TRUE(BuildScenarioMapFile((source / (name + ".txt")).string(),
+                                             (maps / (name + ".map")).string(), error))
+                << error;
+        }
         SetDirRoot(kDirMaps, maps.string());
         host.playData.gameMode = 2;
         host.playData.scenarioPath = (maps / "scenario1.map").string();
@@ -75,15 +78,8 @@ protected:
         dlg.AttachGameKernel(nullptr);
     }
 
-    // A lesson's map onto the game's fresh board; the lesson's player is
-    // the map's first player.
-    bool LoadMap(const std::string& path) {
-        ScenarioMap map;
-        std::string error;
-        if (!ReadScenarioMapFile(path, map, error)) return false;
-        kernel.SetView(true);
-        return BuildScenarioBoard(map, *kernel.GetBoard(), error);
-    }
+    // A lesson's map, a saved game, onto the game's fresh board.
+    bool LoadMap(const std::string& path) { return LoadScenarioMap(path, kernel, nullptr); }
     CSquare* At(int x, int y) { return kernel.GetBoard()->SquareAtIfOwned({x, y}); }
     void Move(CPoint from, CPoint to) {
         SGameSentry scope(dlg.Context());
