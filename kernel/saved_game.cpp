@@ -140,12 +140,12 @@ void CSavedGame::Serialize(XQ::CArchive& ar) {
         {
             SObjectSchemaScope schema(ar, kDeckSchema);
             CCardCollection collection;
-            // One listing per card, in the deck's order.
+            // One listing per card, in the order the deck is drawn.
             collection.SetFormatVersion(kDeckSchema);
             collection.SetActivity('O');
             if (m_deck) {
                 collection.SetHouse(m_deck->House());
-                for (const SDeckEntry& e : m_deck->MainPile()) collection.Add(e.card, 1);
+                for (int i = 0; i < m_deck->Count(); ++i) collection.Add(m_deck->CardAt(i).card, 1);
             }
             collection.Serialize(ar);
         }

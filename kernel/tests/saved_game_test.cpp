@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,9 +20,11 @@
 #include "kernel/game_kernel.h"
 #include "kernel/game_summary.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/scenario_map.h"
 #include "kernel/tests/kernel_fixture.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
 #include "model/shared_random.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -222,17 +225,26 @@ void PlayTurn(Client& c, int turn) {
     });
 }
 
+// The board's summary in every category.
+std::string BoardSummary(Client& c) {
+    return c.Run([&] {
+        SGameSum_ sum(c.kernel->IsViewTurned());
+        sum.Compute(c.kernel->GetBoard());
+        std::string out = sum.TerseText() + "\n";
+        for (int category = 1; category < SGameSum_::kCategories; ++category)
+            out += sum.DetailText(category) + "\n";
+        return out;
+    });
+}
+
 // What the two games are compared by: the summary in every category, and
 // what it does not see (mana, counters, hand, deck, the shared draws).
 std::string Summary(Client& c) {
+    const std::string board = BoardSummary(c);
     return c.Run([&] {
         CGameKernel& k = *c.kernel;
-        SGameSum_ sum(k.IsViewTurned());
-        sum.Compute(k.GetBoard());
         std::ostringstream out;
-        out << sum.TerseText() << "\n";
-        for (int category = 1; category < SGameSum_::kCategories; ++category)
-            out << sum.DetailText(category) << "\n";
+        out << board;
         for (int i = 0; i < 3; ++i) {
             CGamePlayer* p = k.Player(i);
             out << p->GetName() << " " << p->GetHouse() << " " << p->GetColourIndex() << " "
@@ -423,6 +435,85 @@ TEST(SavedGame, DamagedOrTruncatedFilesAreRefusedAndChangeNothing) {
     }
     // The whole file still loads into the same game afterwards.
     EXPECT_TRUE(b.Load(saved));
+}
+
+// The cards the lessons' hands hold, as plain test cards: the hand is
+// restored only for cards that can be made.
+template <int N> CSpell* MakeLessonCard(CPlayer* owner) {
+    return new TestCard(N, owner, CSpell::kAlteration, CSpell::kSquare);
+}
+template <int... N> void RegisterLessonCards() {
+    ((IsCardRegistered(N) ? 0 : RegisterCard(N, &MakeLessonCard<N>)), ...);
+}
+
+// Each tutorial map the build wrote loads as a tutorial starts it, and holds
+// what its text source says: the board as the source builds it, both
+// Quorvels, the lesson's groups, the hand and the deck.
+TEST(ScenarioMapFiles, EveryMapLoadsAndHoldsItsSource) {
+    RegisterLessonCards<212, 148, 175, 25, 694, 582>();
+    const char* home = std::getenv("QV_BUILD_HOME");
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_TRUE(home && source);
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        const std::string name = "scenario" + std::to_string(n);
+        ScenarioMap map;
+        std::string error;
+        ASSERT_TRUE(
+            ReadScenarioMapFile(std::string(source) + "/data/maps/" + name + ".txt", map, error))
+            << error;
+        Client built("built");
+        built.Run([&] {
+            built.kernel->SetView(true);
+            built.kernel->SetPlayer(0, "", 2);
+            built.kernel->SetPlayer(1, "", 5);
+            EXPECT_TRUE(BuildScenarioBoard(map, *built.kernel->GetBoard(), error)) << error;
+        });
+
+        Client c("loaded");
+        const std::string path = std::string(home) + "/maps/" + name + ".map";
+        ASSERT_TRUE(c.Run([&] { return LoadScenarioMap(path, *c.kernel, &c.deck); })) << path;
+        EXPECT_EQ(BoardSummary(c), BoardSummary(built));
+        c.Run([&] {
+            CGameKernel& k = *c.kernel;
+            EXPECT_EQ(k.GetBoard()->GetScenarioNumber(), n);
+            EXPECT_EQ(k.GetLocalPlayer(), k.Player(0));
+            EXPECT_EQ(k.Player(2)->GetColourIndex(), 2);
+            for (auto [at, owner] : {std::pair{CPoint(8, 9), 0}, {CPoint(3, 2), 1}}) {
+                ASSERT_TRUE(c.At(at.x, at.y)->GetFactory());
+                EXPECT_EQ(c.At(at.x, at.y)->GetFactory()->GetKind(), CRecruitFactory::kQuorvel);
+                EXPECT_EQ(c.At(at.x, at.y)->GetFactory()->GetOwner(), k.Player(owner));
+            }
+            for (const ScenarioMapGroup& g : map.groups) {
+                CGroup* group = c.At(g.at.x, g.at.y)->GetGroup();
+                ASSERT_TRUE(group) << g.at.x << "," << g.at.y;
+                EXPECT_EQ(group->GetController(), k.Player(g.player));
+                EXPECT_EQ(group->CountLiving(), static_cast<int>(g.classes.size()));
+            }
+            std::vector<int> cards;
+            k.PeekHand(cards, 5);
+            EXPECT_EQ(cards, map.hand);
+            cards.clear();
+            k.PeekDeck(cards, 100);
+            EXPECT_EQ(cards, map.deck);
+        });
+    }
+}
+
+// A map that is missing or damaged is refused and the game stays fresh.
+TEST(ScenarioMapFiles, AMissingOrDamagedMapIsRefused) {
+    auto dir = FreshDir("maps");
+    const std::string path = (dir / "scenario1.map").string();
+    { std::ofstream(path, std::ios::binary) << "\x02not a saved game"; }
+    Client c("c");
+    const std::string before = Summary(c);
+    LogCapture log;
+    EXPECT_FALSE(c.Run([&] { return LoadScenarioMap(path, *c.kernel, &c.deck); }));
+    EXPECT_TRUE(log.Has("refused " + path));
+    EXPECT_FALSE(
+        c.Run([&] { return LoadScenarioMap((dir / "none.map").string(), *c.kernel, &c.deck); }));
+    EXPECT_TRUE(log.Has("Couldn't open in mode"));
+    EXPECT_EQ(Summary(c), before);
 }
 
 } // namespace
