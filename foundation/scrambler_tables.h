@@ -18,6 +18,15 @@ struct SKeySelector {
     int key; // index into kBuiltInKeys
 };
 
+// The log-on handshake's two fixed keys, by selector: the nonce key scrambles
+// the nonce and the PONG payload, the challenge key the server's token.
+constexpr int kNonceKeySelector = 2;
+constexpr int kChallengeKeySelector = 3;
+// The echo test looks for this character in the session key, from this
+// position on.
+constexpr char kEchoMarkerChar = '~';
+constexpr int kEchoMarkerStart = 3;
+
 extern const char kAlphabet[kAlphabetSize + 1];
 extern const char kBuiltInKeys[kBuiltInKeyCount][kKeyLength + 1];
 extern const SKeySelector kSelectors[kSelectorCount];
