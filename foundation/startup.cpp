@@ -6,7 +6,6 @@
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
 #include "foundation/settings.h"
-#include "foundation/sound_access.h"
 #include "foundation/squawk.h"
 #include "foundation/text_helpers.h"
 #include "foundation/version_info.h"
@@ -19,6 +18,15 @@ SStartupServices& StartupServices() {
 }
 
 namespace {
+bool DefaultOpenWebPage(const std::string& page);
+}
+
+bool OpenWebPage(const std::string& page) {
+    auto& f = StartupServices().openWebPage;
+    return f ? f(page) : DefaultOpenWebPage(page);
+}
+
+namespace {
 
 bool DefaultOpenWebPage(const std::string& page) {
     std::string path = FindFile(kDirHelp, page + ".htm");
@@ -28,11 +36,6 @@ bool DefaultOpenWebPage(const std::string& page) {
         return false;
     }
     return qvplatform::ShellOpen(path);
-}
-
-bool OpenWebPage(const std::string& page) {
-    auto& f = StartupServices().openWebPage;
-    return f ? f(page) : DefaultOpenWebPage(page);
 }
 
 // Opens a log file; a folder that cannot take it gives way to the user's
@@ -174,9 +177,8 @@ std::string EditorExePath() {
 }
 
 bool PlaySoundFile(const std::string& name) {
-    std::unique_ptr<KZ::ISound> sound =
-        KZ::GetSoundService().MakeSound(PathInModuleDir(name), 0, 0);
-    return sound && sound->Play(0);
+    auto& play = StartupServices().playSoundFile;
+    return play ? play(PathInModuleDir(name)) : false;
 }
 
 int ReadParagraphs(std::istream& in, std::vector<std::string>& out) {

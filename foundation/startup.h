@@ -32,8 +32,12 @@ struct SStartupServices {
     std::function<bool(const std::string&)> openWebPage;
     // Checks the screen against a design size. Default: CheckScreenSize.
     std::function<bool(int, int)> checkScreenSize;
+    // Plays a wave file to its end. Default: none (nothing plays).
+    std::function<bool(const std::string&)> playSoundFile;
 };
 SStartupServices& StartupServices();
+// Opens a help page by name through the services.
+bool OpenWebPage(const std::string& page);
 
 using FolderSetupFunction = bool (*)(XQ::RDirValid* validator);
 using DesignSizeFunction = SScreenSize (*)();
@@ -66,7 +70,8 @@ bool FindTrainerScenario(std::string& name);
 std::string EditorExePath();
 std::string ExeNameSuffix();
 std::string ExeSiblingName(const std::string& base, const std::string& extension);
-// Plays a sound file named relative to the program's folder.
+// Plays a sound file named relative to the program's folder, through the
+// start-up services' player; false when none is installed.
 bool PlaySoundFile(const std::string& name);
 
 // Paragraphs of a text: lines joined without separator, ended by empty

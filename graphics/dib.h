@@ -5,6 +5,7 @@
 // and run-length sprite files (kept compressed until decoded).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -13,8 +14,10 @@
 #include "graphics/dib_memory.h"
 #include "graphics/pixel_traits.h"
 
+class CBitmap;
 class CDC;
 class IConvolve;
+struct SGlobalMemory;
 
 // Blit mode words: the mode in bits 26..30, the key's colour word in the
 // rest (bit 31 set: a corner pixel, see CBlitData).
@@ -81,6 +84,11 @@ public:
     bool PromoteIfPaletted();
     // Replaces the bitmap by its left-right mirror image, in 16 bits.
     bool MirrorX();
+
+    // A packed copy of a device bitmap (text_dc.h); false leaves it empty.
+    bool FromBitmap(const CBitmap* bitmap);
+    // Takes over a packed bitmap block made by DibFromBitmap.
+    bool AttachGlobal(std::unique_ptr<SGlobalMemory> memory);
 
     // Loads a BMP, JPEG or sprite file; on failure logs why and keeps the
     // old picture.
