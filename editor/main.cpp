@@ -5,11 +5,13 @@
 #include "carddata/server_host_pool.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
+#include "gamescreen/decklook/media_deck_look.h"
 #include "platform/version_block.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quillmark");
+    InitMediaAndTables();
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
     if (!LibraryInit("Quillmark", nullptr, nullptr)) {
         LogLine(1, "Start-up failed; the deck editor ends");

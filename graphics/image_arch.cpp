@@ -251,7 +251,8 @@ CImageList* CImageArch::FillListView(QListWidget* view, int which) {
     if (!view) return previous;
     view->clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdString(qvplatform::Cp1252ToUtf8(m_entries[i].name)));
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(qvplatform::Cp1252ToUtf8(m_entries[i].name)));
         item->setIcon(IconOf(&m_imageList, static_cast<int>(i)));
         view->addItem(item);
     }
@@ -272,8 +273,8 @@ CImageArch* CImageArk::Get(int i) const {
 SImageListHandles CImageArk::Handles() const {
     SImageListHandles h;
     for (int i = 0; i < 3; ++i)
-        h.lists[i] = m_slots[i] && m_slots[i]->ImageList().HasHandle() ? &m_slots[i]->ImageList()
-                                                                       : nullptr;
+        h.lists[i] =
+            m_slots[i] && m_slots[i]->ImageList().HasHandle() ? &m_slots[i]->ImageList() : nullptr;
     return h;
 }
 

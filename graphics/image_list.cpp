@@ -36,10 +36,10 @@ QImage CImageList::Blank() const {
 QImage CImageList::Fit(const QImage& picture) const {
     QImage cell = Blank();
     if (picture.isNull()) return cell;
-    QImage source = picture.format() == QImage::Format_RGB32 ||
-                            picture.format() == QImage::Format_ARGB32
-                        ? picture
-                        : QImage();
+    QImage source =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+            ? picture
+            : QImage();
     const int w = std::min(m_size.cx, picture.width());
     const int h = std::min(m_size.cy, picture.height());
     for (int y = 0; y < h; ++y) {

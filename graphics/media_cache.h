@@ -28,9 +28,7 @@ public:
         if (!loaded) return nullptr;
         return object;
     }
-    virtual bool Load(const std::string& name, int reportMode, P param, T* object) {
-        return false;
-    }
+    virtual bool Load(const std::string& name, int reportMode, P param, T* object) { return false; }
     virtual bool Load(const std::string& name, int reportMode, T* object) { return false; }
     virtual void Clear() { m_map.clear(); }
 

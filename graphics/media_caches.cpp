@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "foundation/startup.h"
 #include "foundation/squawk.h"
+#include "foundation/startup.h"
 #include "foundation/ui/bitmap_button.h"
 #include "gamescreen/tables/font_table.h"
 #include "graphics/image_dc.h"

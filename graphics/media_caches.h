@@ -15,7 +15,6 @@ class CFont;
 
 namespace KZ {
 
-
 struct S3Strings {
     std::string names[3];
 };

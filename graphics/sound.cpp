@@ -45,13 +45,18 @@ public:
         SDL_PauseAudioDevice(mixer->m_device, 0);
         return mixer;
     }
-    ~CMixer() {
+    ~CMixer() { Close(); }
+    // Sounds may outlive their device manager; once it closes the device,
+    // they play nothing and never touch a device that reuses the id.
+    void Close() {
         if (m_device) SDL_CloseAudioDevice(m_device);
+        m_device = 0;
     }
     const SDL_AudioSpec& Spec() const { return m_spec; }
 
     // Runs f with the audio thread held off.
     template <class F> auto Locked(F&& f) {
+        // Without a device there is no audio thread to hold off.
         SDL_LockAudioDevice(m_device);
         struct Unlock {
             SDL_AudioDeviceID d;
@@ -157,6 +162,7 @@ CSoundDeviceManager::~CSoundDeviceManager() {
 }
 
 void CSoundDeviceManager::Release() {
+    if (m_mixer) m_mixer->Close();
     m_mixer.reset();
     if (m_sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_sdlAudio = false;
@@ -263,9 +269,8 @@ CSoundManager::~CSoundManager() {
 bool CSoundManager::CreateDevice(void* window, int level) {
     if (!m_device) m_device = std::make_unique<sndkit::CSoundDeviceManager>();
     if (m_device->Initialize(window, level) >= 0) return true;
-    KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey(m_device->HasDevice() ? "DSCantSetCoop"
-                                                                           : "DSCantCreate")
-                                   << " (CSM::CC)";
+    KZ::SSquawkLogSentry(1, MB_OK)
+        << MakeSquawkKey(m_device->HasDevice() ? "DSCantSetCoop" : "DSCantCreate") << " (CSM::CC)";
     return false;
 }
 
@@ -281,7 +286,8 @@ bool CSoundManager::Load(const std::string& name, int reportMode, unsigned long 
     std::unique_ptr<sndkit::CSound> made;
     // The creation flags (0x8000, global focus, among them) change nothing
     // for our mixer, which plays whatever window has the focus.
-    const std::int32_t result = m_device->Create(made, path, static_cast<std::uint32_t>(flags), 0, 1);
+    const std::int32_t result =
+        m_device->Create(made, path, static_cast<std::uint32_t>(flags), 0, 1);
     const char* key = nullptr;
     if (result == sndkit::E_FAIL)
         key = "DSFileIsntWave";
@@ -307,7 +313,8 @@ void CSoundManager::Clear() {
 bool CSoundManager::PlayFileToEnd(const std::string& path) {
     if (!HasDevice()) return false;
     std::unique_ptr<sndkit::CSound> sound;
-    if (m_device->Create(sound, path, 0, 0, 1) < 0 || !sound || sound->FillResult() < 0) return false;
+    if (m_device->Create(sound, path, 0, 0, 1) < 0 || !sound || sound->FillResult() < 0)
+        return false;
     if (sound->Play(0, 0, 0, -1, 0) != 0) return false;
     const Uint64 limit = SDL_GetTicks64() + 1000 + sound->Frames() * 1000 / 44100;
     while (sound->CountBuffersWithStatus(sndkit::kStatusPlaying) > 0 && SDL_GetTicks64() < limit)
@@ -354,7 +361,8 @@ bool PlayWaveFile(const std::string& path) {
     if (SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
         spec.callback = nullptr;
         SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
-        if (device == 0) Log(2) << "Can't open a device for " << path << ": " << SDL_GetError() << std::endl;
+        if (device == 0)
+            Log(2) << "Can't open a device for " << path << ": " << SDL_GetError() << std::endl;
         if (device != 0 && SDL_QueueAudio(device, data, length) == 0) {
             SDL_PauseAudioDevice(device, 0);
             // Until the queue has drained, and never much longer than the

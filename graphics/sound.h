@@ -61,8 +61,8 @@ public:
     std::int32_t Initialize(void* window, int level);
     bool HasDevice() const { return m_mixer != nullptr; }
     // E_FAIL for a file SDL cannot read as WAV.
-    std::int32_t Create(std::unique_ptr<CSound>& out, const std::string& path,
-                        std::uint32_t flags, int algorithm3d, int buffers);
+    std::int32_t Create(std::unique_ptr<CSound>& out, const std::string& path, std::uint32_t flags,
+                        int algorithm3d, int buffers);
 
 private:
     void Release();

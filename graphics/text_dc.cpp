@@ -23,8 +23,9 @@ QString ToQText(const std::string& text) {
 
 int QtFlags(unsigned format) {
     int flags = 0;
-    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight
-                                                                         : Qt::AlignLeft;
+    flags |= (format & DT_CENTER)  ? Qt::AlignHCenter
+             : (format & DT_RIGHT) ? Qt::AlignRight
+                                   : Qt::AlignLeft;
     // Vertical placement applies to single lines only, as the system's.
     if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
         flags |= Qt::AlignVCenter;
@@ -200,8 +201,8 @@ COLORREF RenderText(CBitmap* bitmap, const std::string& text, CFont* font, COLOR
     return dc.GetBkColour();
 }
 
-COLORREF RenderTextBox(CBitmap* bitmap, const std::string& text, CFont* font,
-                       COLORREF textColour, COLORREF background, unsigned format, CSize box) {
+COLORREF RenderTextBox(CBitmap* bitmap, const std::string& text, CFont* font, COLORREF textColour,
+                       COLORREF background, unsigned format, CSize box) {
     KZ::CTextDC dc(textColour, background);
     if (box == CSize()) {
         dc.SelectFontAndMeasure(font, text);
@@ -209,8 +210,7 @@ COLORREF RenderTextBox(CBitmap* bitmap, const std::string& text, CFont* font,
         dc.SelectFont(font);
         dc.SetSize(box);
     }
-    if (dc.PrepareBitmap(bitmap))
-        dc.DrawText(text, CRect(CPoint(0, 0), dc.GetSize()), format);
+    if (dc.PrepareBitmap(bitmap)) dc.DrawText(text, CRect(CPoint(0, 0), dc.GetSize()), format);
     return dc.GetBkColour();
 }
 

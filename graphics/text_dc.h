@@ -98,8 +98,8 @@ private:
 // Renders the text at (0, 0) into the bitmap; answers the background.
 COLORREF RenderText(CBitmap* bitmap, const std::string& text, CFont* font, COLORREF textColour,
                     COLORREF background, CSize* size);
-COLORREF RenderTextBox(CBitmap* bitmap, const std::string& text, CFont* font,
-                       COLORREF textColour, COLORREF background, unsigned format, CSize box);
+COLORREF RenderTextBox(CBitmap* bitmap, const std::string& text, CFont* font, COLORREF textColour,
+                       COLORREF background, unsigned format, CSize box);
 // Key-copies the whole bitmap onto the target; answers the blit's size.
 CSize BlitTextBitmap(CDIB* target, CPoint point, const CBitmap* bitmap, COLORREF key);
 // Text on the picture, with the picture's colour at the point as the key.

@@ -6,12 +6,14 @@
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
+#include "gamescreen/decklook/media_deck_look.h"
 #include "model/vocabulary.h"
 #include "platform/version_block.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quorvel");
+    InitMediaAndTables();
     SStartupServices& services = StartupServices();
     services.initServerHostPool = [] { return InitServerHostPool(); };
     services.resetCardSetSwitches = [] { ResetCardSetSwitches(); };

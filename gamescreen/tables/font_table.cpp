@@ -21,30 +21,18 @@ std::vector<SFontSlot>& Table() {
 int g_creations = 0;
 
 constexpr FontDesc kGameScreenFonts[] = {
-    {5, -8, 400, 0, 0, "Exocet"},
-    {6, -8, 400, 0, 0, "Arial Rounded MT Bold"},
-    {7, -7, 500, 0, 0, "Tahoma"},
-    {8, -8, 500, 0, 0, "Tahoma"},
-    {9, -9, 400, 0, 0, "Tahoma"},
-    {10, -10, 400, 0, 0, "Tahoma"},
-    {11, -11, 400, 0, 0, "Tahoma"},
-    {12, -7, 500, 0, 0, "Verdana"},
-    {13, -8, 500, 0, 0, "Verdana"},
-    {14, -9, 400, 0, 0, "Verdana"},
-    {15, -10, 400, 0, 0, "Verdana"},
-    {16, -11, 400, 0, 0, "Verdana"},
-    {17, -8, 400, 0, 0, nullptr},
-    {18, -9, 400, 0, 0, nullptr},
-    {19, -10, 400, 0, 0, nullptr},
-    {20, -11, 400, 0, 0, nullptr},
-    {21, -12, 400, 0, 0, nullptr},
-    {22, -12, 700, 0, 0, nullptr},
-    {23, -13, 600, 0, 0, nullptr},
-    {24, -14, 400, 0, 0, nullptr},
-    {25, -14, 600, 0, 0, nullptr},
-    {26, -14, 600, 1, 0, nullptr},
-    {27, -15, 700, 0, 0, nullptr},
-    {28, -16, 700, 0, 0, nullptr},
+    {5, -8, 400, 0, 0, "Exocet"},    {6, -8, 400, 0, 0, "Arial Rounded MT Bold"},
+    {7, -7, 500, 0, 0, "Tahoma"},    {8, -8, 500, 0, 0, "Tahoma"},
+    {9, -9, 400, 0, 0, "Tahoma"},    {10, -10, 400, 0, 0, "Tahoma"},
+    {11, -11, 400, 0, 0, "Tahoma"},  {12, -7, 500, 0, 0, "Verdana"},
+    {13, -8, 500, 0, 0, "Verdana"},  {14, -9, 400, 0, 0, "Verdana"},
+    {15, -10, 400, 0, 0, "Verdana"}, {16, -11, 400, 0, 0, "Verdana"},
+    {17, -8, 400, 0, 0, nullptr},    {18, -9, 400, 0, 0, nullptr},
+    {19, -10, 400, 0, 0, nullptr},   {20, -11, 400, 0, 0, nullptr},
+    {21, -12, 400, 0, 0, nullptr},   {22, -12, 700, 0, 0, nullptr},
+    {23, -13, 600, 0, 0, nullptr},   {24, -14, 400, 0, 0, nullptr},
+    {25, -14, 600, 0, 0, nullptr},   {26, -14, 600, 1, 0, nullptr},
+    {27, -15, 700, 0, 0, nullptr},   {28, -16, 700, 0, 0, nullptr},
     {29, -22, 400, 0, 0, nullptr},
 };
 
@@ -106,7 +94,8 @@ bool CFont::CreateFont(int height, int weight, bool italic, int quality, const s
 int RegisterFonts(int firstId, const FontDesc* first, const FontDesc* last) {
     std::vector<SFontSlot>& table = Table();
     if (firstId < 0 || last < first) return static_cast<int>(table.size());
-    const std::size_t need = static_cast<std::size_t>(firstId) + static_cast<std::size_t>(last - first);
+    const std::size_t need =
+        static_cast<std::size_t>(firstId) + static_cast<std::size_t>(last - first);
     if (table.size() < need) table.resize(need);
     for (std::size_t i = 0; first + i != last; ++i) {
         SFontSlot& slot = table[firstId + i];

@@ -118,20 +118,23 @@ TEST(ImageArch, DamagedStreamsRaiseArchiveErrors) {
         {"garbage", std::vector<std::uint8_t>(64, 0x5A)},
         {"cut in the images", {good.begin(), good.begin() + 70}},
         {"cut in the entries", {good.begin(), good.end() - 3}},
-        {"count beyond the data", [&] {
+        {"count beyond the data",
+         [&] {
              auto b = good;
              b.resize(b.size() - 14);
              b.insert(b.end(), {0xFF, 0xFF, 0xFF, 0x7F});
              return b;
          }()},
-        {"64-bit length of 2^31", [&] {
+        {"64-bit length of 2^31",
+         [&] {
              auto b = good;
              b.resize(b.size() - 14);
-             b.insert(b.end(), {1, 0, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                0, 0, 0, 0x80, 0, 0, 0, 0});
+             b.insert(b.end(), {1,    0,    0,    0, 7, 0, 0,    0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0, 0,    0,    0});
              return b;
          }()},
-        {"huge image size", [&] {
+        {"huge image size",
+         [&] {
              auto b = good;
              b[6] = 0xFF;
              b[7] = 0xFF;
@@ -146,8 +149,8 @@ TEST(ImageArch, DamagedStreamsRaiseArchiveErrors) {
     // the data).
     auto b = good;
     b.resize(b.size() - 14);
-    b.insert(b.end(), {1, 0, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0,
-                       0, 0, 0, 0, 0, 'a', 'b', 'c'});
+    b.insert(b.end(), {1,    0,    0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                       0xFF, 0xFF, 3, 0, 0, 0, 0, 0, 0,    0,    'a',  'b',  'c'});
     CImageArch small;
     LoadFrom(small, b);
     ASSERT_EQ(small.Entries().size(), 1u);
@@ -164,7 +167,8 @@ TEST(ImageArch, BuildersAndPositions) {
     EXPECT_TRUE(arch.IsSorted());
     static std::vector<std::uint32_t> loaded;
     loaded.clear();
-    EXPECT_EQ(arch.LoadEntries([](CImageList&, int, std::uint32_t id) { loaded.push_back(id); }), 3);
+    EXPECT_EQ(arch.LoadEntries([](CImageList&, int, std::uint32_t id) { loaded.push_back(id); }),
+              3);
     EXPECT_EQ(loaded, (std::vector<std::uint32_t>{3, 7, 12}));
     EXPECT_EQ(arch.Entries()[0].name, "003");
     EXPECT_EQ(arch.Entries()[1].name, "007");
@@ -189,8 +193,8 @@ TEST(ImageArch, BuildersAndPositions) {
         return name.find("missing") != std::string::npos ? QImage() : Solid(4, 4, qRgb(1, 2, 3));
     });
     CImageArch built;
-    EXPECT_EQ(built.BuildFromFiles(4, 4, 0, {{"pics\\one.bmp", 20}, {"missing.bmp", 30},
-                                             {"c:two.final.bmp", 10}}),
+    EXPECT_EQ(built.BuildFromFiles(
+                  4, 4, 0, {{"pics\\one.bmp", 20}, {"missing.bmp", 30}, {"c:two.final.bmp", 10}}),
               2);
     ASSERT_EQ(built.Entries().size(), 2u);
     EXPECT_EQ(built.Entries()[0], (CImageArch::SEntry{"one", 20}));

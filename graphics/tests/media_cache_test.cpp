@@ -68,7 +68,8 @@ TEST_F(MediaCaches, ReportModesOfAMissingFile) {
     EXPECT_TRUE(qvplatform::ShownBoxes().empty());
     EXPECT_EQ(GetImage("none.bmp", 3), nullptr);
     EXPECT_EQ(GetImage("none.bmp", 3), nullptr);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"CantFindImage none.bmp!", "CantFindImage none.bmp!"}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"CantFindImage none.bmp!", "CantFindImage none.bmp!"}));
     // A file that is there but is no picture.
     Write(kDirBitmaps, "junk.bmp", {'n', 'o', 'p', 'e'});
     qvplatform::ClearShownBoxes();

@@ -19,9 +19,8 @@
 namespace fx {
 
 inline constexpr const char* kMediaKeys[] = {
-    "CantFindImage", "CantLoadImage",  "CantUncompressSprite", "CantFindSound",
-    "CantLoadSound", "DSFileIsntWave", "DSCreateFailed",       "DSCreateNull",
-    "DSCantCreate",  "DSCantSetCoop"};
+    "CantFindImage",  "CantLoadImage",  "CantUncompressSprite", "CantFindSound", "CantLoadSound",
+    "DSFileIsntWave", "DSCreateFailed", "DSCreateNull",         "DSCantCreate",  "DSCantSetCoop"};
 
 class MediaTest : public ::testing::Test {
 protected:

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> Wave(int ms) {
     put16(16);
     tag("data");
     put32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) put16((i / 50) % 2 ? 8000 : static_cast<std::uint16_t>(-8000));
+    for (std::uint32_t i = 0; i < samples; ++i)
+        put16((i / 50) % 2 ? 8000 : static_cast<std::uint16_t>(-8000));
     return out;
 }
 

@@ -103,23 +103,25 @@ TEST(TextDC, DrawTextOnDibKeysOutTheColourAtThePoint) {
         ASSERT_TRUE(target);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 120; ++x)
-                fx::Set(*target, x, y, x < 10 ? (bits == 16 ? 0x7C00u : 0xFF0000u)
-                                              : (bits == 16 ? 0x4210u : 0x808080u));
+                fx::Set(*target, x, y,
+                        x < 10 ? (bits == 16 ? 0x7C00u : 0xFF0000u)
+                               : (bits == 16 ? 0x4210u : 0x808080u));
         auto before = fx::Make(120, 30, bits);
         BlitCopy(target.get(), before.get(), CPoint());
         const COLORREF key = target->GetPixelColour(CPoint(2, 2));
         CBitmap rendered;
         CSize size;
         RenderText(&rendered, "Wm", TextFont(), RGB(255, 255, 255), key, &size);
-        const CSize drawn = DrawTextOnDib(target.get(), CPoint(2, 2), "Wm", TextFont(),
-                                          RGB(255, 255, 255));
+        const CSize drawn =
+            DrawTextOnDib(target.get(), CPoint(2, 2), "Wm", TextFont(), RGB(255, 255, 255));
         EXPECT_EQ(drawn, size) << bits;
         int copied = 0;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 120; ++x) {
                 const int rx = x - 2, ry = y - 2;
                 const bool inside = rx >= 0 && ry >= 0 && rx < size.cx && ry < size.cy;
-                const bool glyph = inside && (rendered.Image().pixel(rx, ry) & 0xFFFFFF) != 0xFF0000;
+                const bool glyph =
+                    inside && (rendered.Image().pixel(rx, ry) & 0xFFFFFF) != 0xFF0000;
                 const COLORREF now = target->GetPixelColour(CPoint(x, y));
                 if (glyph) {
                     EXPECT_EQ(now, RGB(255, 255, 255)) << bits << " " << x << "," << y;
@@ -136,9 +138,9 @@ TEST(TextDC, DrawTextOnDibKeysOutTheColourAtThePoint) {
 TEST(TextDC, TextBoxes) {
     auto target = fx::Make(100, 40, 16);
     fx::Fill(*target, 0);
-    const CSize drawn = DrawTextBoxOnDib(target.get(), CPoint(0, 0), "Hi", TextFont(),
-                                         RGB(255, 255, 255), DT_CENTER | DT_SINGLELINE | DT_VCENTER,
-                                         CSize(100, 40));
+    const CSize drawn =
+        DrawTextBoxOnDib(target.get(), CPoint(0, 0), "Hi", TextFont(), RGB(255, 255, 255),
+                         DT_CENTER | DT_SINGLELINE | DT_VCENTER, CSize(100, 40));
     EXPECT_EQ(drawn, CSize(100, 40));
     // Centred: nothing lit near the left edge, something in the middle.
     int left = 0, middle = 0;

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <map>
 
+#include "foundation/message_dictionary.h"
 #include "foundation/ui/bitmap_button.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/window_layout.h"
-#include "foundation/message_dictionary.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -189,8 +189,9 @@ TEST_F(BitmapButtonTest, FailuresSquawkWithIdClassAndCaption) {
     KZUI::SetControlId(plain, 150);
     AddButton(145, "");
     QPushButton* missing = AddButton(147, "VY_HELP");
-    for (const Case& c : {Case{145, "", "ButtonEmptyName"}, Case{150, "LABEL_TEXT", "ButtonNullHwnd"},
-                          Case{147, "VY_HELP", "ButtonCantLoad"}}) {
+    for (const Case& c :
+         {Case{145, "", "ButtonEmptyName"}, Case{150, "LABEL_TEXT", "ButtonNullHwnd"},
+          Case{147, "VY_HELP", "ButtonCantLoad"}}) {
         qvplatform::ClearShownBoxes();
         CBitmapButton button;
         EXPECT_FALSE(SubclassBitmapButton(button, c.id, &dialog)) << c.key;
@@ -200,6 +201,15 @@ TEST_F(BitmapButtonTest, FailuresSquawkWithIdClassAndCaption) {
         EXPECT_EQ(Boxes()[0], c.key + detail);
     }
     EXPECT_EQ(missing->geometry(), QRect(5, 5, 30, 20));
+    // Every picture there, but the button was taken over already.
+    for (const char* suffix : {"U", "D", "F", "X"})
+        Pictures()[std::string("MENU_HELP") + suffix] = Filled(Qt::white, {112, 22});
+    AddButton(183, "MENU_HELP");
+    CBitmapButton twice;
+    ASSERT_TRUE(SubclassBitmapButton(twice, 183, &dialog));
+    qvplatform::ClearShownBoxes();
+    EXPECT_FALSE(SubclassBitmapButton(twice, 183, &dialog));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"ButtonNoPrimary 183 (QDialog 'MENU_HELP')."});
     // The pictures load but the button has no place: the move's squawks.
     Pictures()["ZZ_NOWHEREU"] = Filled(Qt::white, {10, 10});
     AddButton(999, "ZZ_NOWHERE");
