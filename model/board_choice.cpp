@@ -7,7 +7,9 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
+#include "model/random_terrain.h"
 #include "model/square.h"
+#include "model/square_array.h"
 #include "spells/spell.h"
 
 namespace {
@@ -67,4 +69,12 @@ CSpell* CastHelperOnTargets(CSpell* helper, const QVNode<CSquare>* targets, CSpe
         return nullptr;
     }
     return CastSpellOnTargetObject(helper, square, parent, 0);
+}
+
+int RollTerrainIndependent() {
+    int cast = 0;
+    for (CSquare* square : BoardSquares())
+        if (CRandomTerrain* choice = square->GetTerrainChoice())
+            cast += choice->ChooseAndCastTerrain(square) ? 1 : 0;
+    return cast;
 }

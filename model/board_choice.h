@@ -1,8 +1,8 @@
 #pragma once
 // Board choices the card library makes: the squares a selection picks
 // around a spell's target, a two-stage selection (a second algorithm run
-// around every square of a first), and casting a helper on the chosen
-// squares.
+// around every square of a first), casting a helper on the chosen
+// squares, and rolling the board's terrain again.
 #include "model/target_selection.h"
 
 class CSpell;
@@ -20,6 +20,11 @@ SquareList SelectTargetsInto(int kind, CSpellTarget* target, int parameter,
 // stage once, in the order first found. The count goes to `count`.
 SquareList SelectTargetsTwoStage(int algorithmA, int flagsA, int algorithmB, int flagsB,
                                  CSquare* start, const ChoiceFilter* filter, int* count);
+// Rolls every board square's terrain again, each on its own, by the
+// board's terrain rule (structures and Quorvel parts take Plains, blocked
+// squares their realm's fixed kind, the rest a roll of their realm and
+// zone); answers how many squares took a terrain.
+int RollTerrainIndependent();
 // Casts the helper on the first of the chosen squares on behalf of the
 // parent; the helper, or null (a helper with no square, or refused, goes).
 CSpell* CastHelperOnTargets(CSpell* helper, const QVNode<CSquare>* targets, CSpell* parent);

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/randomizer.h"
 #include "model/board_choice.h"
+#include "model/random_terrain.h"
+#include "model/realm_terrain.h"
+#include "model/recruit_factory.h"
 #include "model/rules_groups.h"
+#include "model/square_array.h"
 #include "spells/spell_registry.h"
 #include "spells/tests/framework_fixture.h"
 #include "testsupport/fake_ui.h"
@@ -121,6 +126,33 @@ TEST_F(ChoiceHelpersTest, CastHelperOnTargetsUsesTheFirstSquareOfTheChoice) {
     EXPECT_EQ(CastHelperOnTargets(MakeHelperSpell(RaiseGroup::kNumber, &blue), nullptr, card.get()),
               nullptr);
     EXPECT_EQ(CastHelperOnTargets(nullptr, targets.get(), card.get()), nullptr);
+}
+
+TEST_F(ChoiceHelpersTest, TerrainRolledAgainOnEverySquareByTheBoardsRule) {
+    int squares = 0;
+    for (CSquare* s : BoardSquares()) {
+        s->GetTerrainChoice()->SetRealmAndZone(RealmTerrain(2), 1);
+        ++squares;
+    }
+    EXPECT_EQ(squares, 94);
+    // No structure anywhere: one roll for every square.
+    int before = game.context.SharedRandomizer()->GetDrawCount();
+    EXPECT_EQ(RollTerrainIndependent(), squares);
+    EXPECT_EQ(game.context.SharedRandomizer()->GetDrawCount() - before, squares);
+    for (CSquare* s : BoardSquares())
+        EXPECT_EQ(s->GetTerrainKind(), s->GetTerrainChoice()->GetChosenKind());
+
+    // A town's square takes Plains without a roll (its neighbours may take
+    // the realm's fixed kind, without a roll either).
+    CSquare* town = At(6, 6);
+    town->SetStructure(std::make_unique<CRecruitFactory>(town, CRecruitFactory::kTown));
+    town->SetStructureKind(CSquare::kTown);
+    before = game.context.SharedRandomizer()->GetDrawCount();
+    EXPECT_EQ(RollTerrainIndependent(), squares);
+    const int draws = game.context.SharedRandomizer()->GetDrawCount() - before;
+    EXPECT_LE(draws, squares - 1);
+    EXPECT_GE(draws, squares - 5);
+    EXPECT_EQ(town->GetTerrainKind(), 0);
 }
 
 } // namespace
