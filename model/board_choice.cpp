@@ -71,9 +71,9 @@ CSpell* CastHelperOnTargets(CSpell* helper, const QVNode<CSquare>* targets, CSpe
     return CastSpellOnTargetObject(helper, square, parent, 0);
 }
 
-int RollTerrainIndependent() {
+int RollTerrainIndependent(const CSquareArray* board) {
     int cast = 0;
-    for (CSquare* square : BoardSquares())
+    for (CSquare* square : BoardSquares(board))
         if (CRandomTerrain* choice = square->GetTerrainChoice())
             cast += choice->ChooseAndCastTerrain(square) ? 1 : 0;
     return cast;

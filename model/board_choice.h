@@ -6,6 +6,7 @@
 #include "model/target_selection.h"
 
 class CSpell;
+class CSquareArray;
 class CSpellTarget;
 
 // The square a target stands for: a square itself, a group's square, the
@@ -23,8 +24,9 @@ SquareList SelectTargetsTwoStage(int algorithmA, int flagsA, int algorithmB, int
 // Rolls every board square's terrain again, each on its own, by the
 // board's terrain rule (structures and Quorvel parts take Plains, blocked
 // squares their realm's fixed kind, the rest a roll of their realm and
-// zone); answers how many squares took a terrain.
-int RollTerrainIndependent();
+// zone), in the board walk's canonical order; the kernel's board for none.
+// Answers how many squares took a terrain.
+int RollTerrainIndependent(const CSquareArray* board = nullptr);
 // Casts the helper on the first of the chosen squares on behalf of the
 // parent; the helper, or null (a helper with no square, or refused, goes).
 CSpell* CastHelperOnTargets(CSpell* helper, const QVNode<CSquare>* targets, CSpell* parent);
