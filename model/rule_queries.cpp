@@ -58,11 +58,15 @@ CSquare* SquareAtDelta(const CSquare* square, int packedDelta, const CPlayer* pl
     const auto bits = static_cast<std::uint32_t>(packedDelta);
     int dx = static_cast<std::int16_t>(bits & 0xFFFF);
     int dy = static_cast<std::int16_t>(bits >> 16);
-    // A delta is seen from its player's side of the board: blue's runs the
-    // other way on the canonical board. It depends on the player alone, not
-    // on which player is local, so both clients land on the same square.
+    // Each client holds the board in its own orientation (blue's turned
+    // round). A delta is given from its player's side: red's (and the
+    // neutral player's) runs as given on the canonical board, blue's the
+    // other way; the local array turns it again on blue's client. So both
+    // clients land on the same square for every player.
     IFWKernel* kernel = GetKernel();
-    if (kernel && player && kernel->GetPlayerIndex(player) == 1) dx = -dx, dy = -dy;
+    if (!kernel || !player) return nullptr;
+    const bool reverse = (kernel->GetPlayerIndex(player) == 1) != !kernel->IsViewTurned();
+    if (reverse) dx = -dx, dy = -dy;
     CSquareArray* board = kernel ? kernel->GetBoard() : nullptr;
     if (!board) return nullptr;
     const CPoint p = square->GetPosition();

@@ -29,8 +29,8 @@ int RankToAnswer(int rank);
 // Neither coordinate of the square's position is -1.
 bool HasValidPosition(const CSquare* square);
 // The square at the square's position plus the packed delta (low 16 bits
-// dx, high 16 bits dy, both signed), seen from the player's side: blue's
-// delta is reversed on the canonical board; none off the board.
+// dx, high 16 bits dy, both signed), the delta seen from the player's side
+// of the board; none off the board or without a player.
 CSquare* SquareAtDelta(const CSquare* square, int packedDelta, const CPlayer* player);
 // IsOfHouseAndClass on the spell's creature.
 bool CreatureOfSpellIsOfHouseAndClass(const CSpell* spell, int houseMask, int classMask);

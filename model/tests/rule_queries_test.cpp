@@ -67,28 +67,30 @@ TEST_F(RuleQueriesTest, AnswerRanksCombineAsTheAnswersDo) {
     EXPECT_EQ(RankToAnswer(-1), 5);
 }
 
-TEST_F(RuleQueriesTest, SquareAtDeltaDependsOnThePlayerNotTheLocalSide) {
+TEST_F(RuleQueriesTest, SquareAtDeltaIsSeenFromThePlayersSide) {
+    // The local board is turned round on blue's client, so there the
+    // delta runs the other way for the same canonical square.
     const int delta = (2 << 16) | (0xFFFF & -1); // dx -1, dy +2
     struct Case {
         int view;
         FakePlayer* player;
         CPoint expected;
     };
-    const Case cases[] = {{0, &red, {4, 7}},
-                          {1, &red, {4, 7}},
-                          {0, &blue, {6, 3}},
-                          {1, &blue, {6, 3}},
-                          {0, &neutral, {4, 7}}};
+    const Case cases[] = {
+        {0, &red, {4, 7}}, {0, &blue, {6, 3}}, {0, &neutral, {4, 7}},
+        {1, &red, {6, 3}}, {1, &blue, {4, 7}}, {1, &neutral, {6, 3}},
+    };
     for (const Case& c : cases) {
         game.kernel.view = c.view;
         CSquare* s = SquareAtDelta(At(5, 5), delta, c.player);
         ASSERT_TRUE(s);
-        EXPECT_EQ(s->GetPosition(), c.expected);
+        EXPECT_EQ(s->GetPosition(), c.expected) << c.view;
     }
     game.kernel.view = 0;
     const int up = static_cast<int>(0xFFFFu << 16);        // dx 0, dy -1
     EXPECT_EQ(SquareAtDelta(At(5, 0), up, &red), nullptr); // off the board
     EXPECT_EQ(SquareAtDelta(At(5, 0), up, &blue), At(5, 1));
+    EXPECT_EQ(SquareAtDelta(At(5, 5), up, nullptr), nullptr);
     EXPECT_EQ(SquareAtDelta(nullptr, delta, &red), nullptr);
     EXPECT_TRUE(HasValidPosition(At(5, 0)));
     EXPECT_FALSE(HasValidPosition(nullptr));
