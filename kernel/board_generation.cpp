@@ -5,6 +5,7 @@
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/kernel_records.h"
+#include "model/board_choice.h"
 #include "model/board_shape.h"
 #include "model/random_terrain.h"
 #include "model/recruit_factory.h"
@@ -109,13 +110,16 @@ void PlaceStructures(bool localIsFirst, CSquareArray& board, int townCount, int 
 }
 
 void CastBoardTerrain(CSquareArray& board, int options) {
-    const bool mirrored = (options & kBoardMirrored) != 0;
+    if ((options & kBoardMirrored) == 0) {
+        RollTerrainIndependent(&board);
+        return;
+    }
     for (auto it = BoardSquareIterator::Begin(&board); it.IsValid(); it.Next()) {
         CSquare* square = it.GetSquare();
         CRandomTerrain* choice = square->GetTerrainChoice();
         CPoint p = it.GetPosition();
-        if (mirrored && IsLeftSide(p.x, p.y)) continue; // its 'R' partner casts it
-        if (mirrored && IsRightSide(p.x, p.y))
+        if (IsLeftSide(p.x, p.y)) continue; // its 'R' partner casts it
+        if (IsRightSide(p.x, p.y))
             choice->ChooseAndCastMirrored(square, board.SquareAtIfOwned(MirrorPoint(p)));
         else
             choice->ChooseAndCastTerrain(square);
