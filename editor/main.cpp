@@ -5,9 +5,11 @@
 #include "carddata/server_host_pool.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
+#include "platform/gui_start.h"
 #include "platform/version_block.h"
 
 int main(int argc, char** argv) {
+    if (!qvplatform::PrepareGuiStart()) return 1;
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quillmark");
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
