@@ -1,5 +1,8 @@
 #include "platform/gui_start.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +16,25 @@ bool IsSet(const char* name) {
     return v && *v;
 }
 
+QtMessageHandler g_previous = nullptr;
+
+// A display that is named but cannot be opened ends in Qt's fatal message
+// and an abort; it ends here with our message and exit status 1 instead.
+void NoPlatformHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg &&
+        text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+        std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (g_previous) {
+        g_previous(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        if (type == QtFatalMsg) std::abort();
+    }
+}
+
 } // namespace
 
 bool HasDisplay() {
@@ -21,9 +43,12 @@ bool HasDisplay() {
 
 bool PrepareGuiStart() {
     UseOwnRuntimeFolderWhenUnset();
-    if (HasDisplay()) return true;
-    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
-    return false;
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+        return false;
+    }
+    if (!g_previous) g_previous = qInstallMessageHandler(&NoPlatformHandler);
+    return true;
 }
 
 } // namespace qvplatform

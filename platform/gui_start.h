@@ -14,7 +14,8 @@ bool HasDisplay();
 
 // For a program's main, before its application object: gives Qt a private
 // runtime folder when there is none, and answers false after printing
-// kNoDisplayMessage when there is no display.
+// kNoDisplayMessage when there is no display. A display that is named but
+// cannot be opened ends the program with the same message and status 1.
 bool PrepareGuiStart();
 
 } // namespace qvplatform

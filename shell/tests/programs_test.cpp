@@ -172,6 +172,19 @@ TEST_F(ProgramsTest, WithoutADisplayEachProgramEndsWithTheMessage) {
               std::string::npos);
 }
 
+TEST_F(ProgramsTest, ADisplayThatCannotBeOpenedEndsWithTheMessageToo) {
+    Env("QT_QPA_PLATFORM");
+    Env("WAYLAND_DISPLAY");
+    Env("DISPLAY", ":987"); // no such server
+    const std::string message = std::string(qvplatform::kNoDisplayMessage) + "\n";
+    for (const char* program : {"quorvel", "quillmark"}) {
+        std::string out;
+        EXPECT_EQ(RunCapturing(program, out), 1) << program;
+        ASSERT_GE(out.size(), message.size()) << program;
+        EXPECT_EQ(out.substr(out.size() - message.size()), message) << out;
+    }
+}
+
 TEST_F(ProgramsTest, WithoutARuntimeFolderTheProgramsMakeTheirOwnAndSayNothing) {
     const fs::path tmp = qvtest::FreshDir("tmp");
     Env("TMPDIR", tmp.string());
