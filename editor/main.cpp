@@ -6,9 +6,11 @@
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "gamescreen/decklook/media_deck_look.h"
+#include "platform/gui_start.h"
 #include "platform/version_block.h"
 
 int main(int argc, char** argv) {
+    if (!qvplatform::PrepareGuiStart()) return 1;
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quillmark");
     InitMediaAndTables();

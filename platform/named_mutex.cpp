@@ -34,11 +34,14 @@ std::map<std::string, Holding>& Table() {
     return t;
 }
 
+// A folder of ours alone, mode 0700 exactly (Qt refuses a runtime folder
+// with any other mode).
 bool PrivateDir(const std::string& dir) {
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == ::getuid();
+    if (st.st_uid != ::getuid()) return false;
+    return (st.st_mode & 07777) == 0700 || ::chmod(dir.c_str(), 0700) == 0;
 }
 
 std::string FileNameFor(const std::string& name) {
@@ -68,15 +71,29 @@ std::string FileNameFor(const std::string& name) {
 
 } // namespace
 
+std::string FallbackRuntimeFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/quorvel-" + std::to_string(::getuid());
+}
+
 std::string RuntimeFolder() {
     const char* run = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir;
-    if (run && *run == '/') {
-        dir = std::string(run) + "/quorvel";
-    } else {
-        dir = "/tmp/quorvel-" + std::to_string(::getuid());
-    }
+    const std::string fallback = FallbackRuntimeFolder();
+    // A runtime folder that is our fallback (set by UseOwnRuntimeFolderWhenUnset)
+    // holds the lock files itself, so that a process started with it and one
+    // started without it share their locks.
+    std::string dir =
+        run && *run == '/' && fallback != run ? std::string(run) + "/quorvel" : fallback;
     return PrivateDir(dir) ? dir : std::string();
+}
+
+bool UseOwnRuntimeFolderWhenUnset() {
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (run && *run) return true;
+    const std::string dir = FallbackRuntimeFolder();
+    return PrivateDir(dir) && ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1) == 0;
 }
 
 NamedMutex::NamedMutex(std::string name) : m_name(std::move(name)) {

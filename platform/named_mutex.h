@@ -8,9 +8,15 @@
 namespace qvplatform {
 
 // The folder of the lock files: $XDG_RUNTIME_DIR/quorvel, else
-// /tmp/quorvel-<uid>; made private to the user. Empty when it cannot be
-// made or belongs to someone else.
+// $TMPDIR/quorvel-<uid> (/tmp without TMPDIR); made private to the user
+// (mode 0700). Empty when it cannot be made or belongs to someone else.
 std::string RuntimeFolder();
+// $TMPDIR/quorvel-<uid>, the folder used when there is no runtime folder.
+std::string FallbackRuntimeFolder();
+// When XDG_RUNTIME_DIR is unset, makes the fallback folder and points
+// XDG_RUNTIME_DIR at it, so that Qt finds a runtime folder of ours and says
+// nothing. False when it cannot be made.
+bool UseOwnRuntimeFolderWhenUnset();
 
 class NamedMutex {
 public:

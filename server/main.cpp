@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "server/server_app.h"
@@ -20,12 +21,18 @@ std::vector<std::string> Values(const QCommandLineParser& parser, const QString&
     return out;
 }
 
-int IntOption(const QCommandLineParser& parser, const QString& name, int fallback, bool& ok) {
+int IntOption(const QCommandLineParser& parser, const QString& name, int fallback, bool& ok,
+              int low = std::numeric_limits<int>::min(),
+              int high = std::numeric_limits<int>::max()) {
     if (!parser.isSet(name)) return fallback;
     bool good = false;
     int v = parser.value(name).toInt(&good);
     if (!good) {
         std::fprintf(stderr, "quorvel-server: --%s needs a number\n", qPrintable(name));
+        ok = false;
+    } else if (v < low || v > high) {
+        std::fprintf(stderr, "quorvel-server: --%s must be from %d to %d, not %d\n",
+                     qPrintable(name), low, high, v);
         ok = false;
     }
     return v;
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
     o.db = parser.value(QStringLiteral("db")).toStdString();
     if (parser.isSet(QStringLiteral("bind")))
         o.bind = parser.value(QStringLiteral("bind")).toStdString();
-    o.port = IntOption(parser, QStringLiteral("port"), o.port, ok);
+    o.port = IntOption(parser, QStringLiteral("port"), o.port, ok, 0, 65535);
     o.portFile = parser.value(QStringLiteral("port-file")).toStdString();
     o.costsFile = parser.value(QStringLiteral("costs")).toStdString();
     if (parser.isSet(QStringLiteral("seed-login")))
@@ -120,6 +127,21 @@ int main(int argc, char** argv) {
         std::string password;
         std::getline(std::cin, password);
         if (!password.empty() && password.back() == '\r') password.pop_back();
+        // Refused before the store is opened, so that a refusal makes nothing.
+        if (!qvserver::ServerStore::IsValidLogin(login)) {
+            std::fprintf(stderr,
+                         "quorvel-server: cannot add \"%s\": a login is 1 to 32 characters "
+                         "without blanks\n",
+                         login.c_str());
+            return 1;
+        }
+        if (password.empty()) {
+            std::fprintf(stderr,
+                         "quorvel-server: cannot add %s: the password (read from standard "
+                         "input) is empty\n",
+                         login.c_str());
+            return 1;
+        }
         o.seedLogin.clear();
         o.port = 0;
         o.bind = "127.0.0.1";

@@ -1,12 +1,15 @@
 #include "server/server_app.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "server/http_server.h"
 #include "server/server_store.h"
@@ -21,25 +24,54 @@ int ServerApp::Port() const {
     return m_http ? m_http->Port() : 0;
 }
 
-bool ServerApp::LoadCosts(const std::string& path, std::string* error) {
+bool ServerApp::ReadCosts(const std::string& path, std::vector<CardCost>& costs,
+                          std::string* error) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = "cannot read costs file " + path;
         return false;
     }
     QByteArray bytes = file.readAll();
-    std::vector<CardCost> costs;
     std::string why;
     if (!ParseCostLines(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                         costs, &why)) {
         if (error) *error = "bad costs file " + path + ": " + why;
         return false;
     }
-    if (!m_store->ReplaceCosts(costs)) {
-        if (error) *error = "cannot store the costs";
-        return false;
-    }
     return true;
+}
+
+bool ServerApp::MakeStore(const std::string& db, const std::vector<CardCost>* costs,
+                          std::string* error) {
+    // Made whole under a temporary name and renamed into place, so that a
+    // failure leaves no store behind and the next start makes it again.
+    const std::string temp = db + ".new-" + std::to_string(QCoreApplication::applicationPid());
+    auto removeTemp = [&] {
+        QFile::remove(QString::fromStdString(temp));
+        QFile::remove(QString::fromStdString(temp + "-journal"));
+    };
+    removeTemp();
+    std::string why;
+    bool ok = false;
+    {
+        ServerStore store(QString::fromStdString(temp), m_options.digest);
+        if (!store.Open(&why)) {
+            if (error) *error = "cannot make database " + db + ": " + why;
+        } else if (costs && !store.ReplaceCosts(*costs)) {
+            if (error) *error = "cannot store the costs";
+        } else if (!m_options.seedLogin.empty() &&
+                   !store.AddAccount(m_options.seedLogin, m_options.seedPassword, &why)) {
+            if (error) *error = "cannot make the seed account: " + why;
+        } else {
+            ok = true;
+        }
+    }
+    if (ok && std::rename(temp.c_str(), db.c_str()) != 0) {
+        if (error) *error = "cannot make database " + db + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) removeTemp();
+    return ok;
 }
 
 bool ServerApp::Start(std::string* error) {
@@ -54,6 +86,24 @@ bool ServerApp::Start(std::string* error) {
         db = home + "/Server/quorvel-server.sqlite";
     }
     if (m_options.site.pagesDir.empty() && !home.empty()) m_options.site.pagesDir = home + "/Pages";
+    if (m_options.port < 0 || m_options.port > 65535) {
+        if (error) *error = "port " + std::to_string(m_options.port) + " is not in 0..65535";
+        return false;
+    }
+
+    // The costs file (--costs, else the home folder's when there is one) is
+    // read on every start, and before the store is touched, so that a bad
+    // one changes nothing.
+    std::string costsPath = m_options.costsFile;
+    if (costsPath.empty() && !home.empty() &&
+        QFileInfo::exists(QString::fromStdString(home + "/Server/costs.txt")))
+        costsPath = home + "/Server/costs.txt";
+    std::vector<CardCost> costs;
+    if (!costsPath.empty() && !ReadCosts(costsPath, costs, error)) return false;
+
+    const QFileInfo dbFile(QString::fromStdString(db));
+    const bool fresh = !dbFile.exists() || (dbFile.isFile() && dbFile.size() == 0);
+    if (fresh && !MakeStore(db, costsPath.empty() ? nullptr : &costs, error)) return false;
 
     m_store = std::make_unique<ServerStore>(QString::fromStdString(db), m_options.digest);
     std::string why;
@@ -61,20 +111,22 @@ bool ServerApp::Start(std::string* error) {
         if (error) *error = "cannot open database " + db + ": " + why;
         return false;
     }
-    std::string costs = m_options.costsFile;
-    if (costs.empty() && m_store->WasCreated() && !home.empty() &&
-        QFileInfo::exists(QString::fromStdString(home + "/Server/costs.txt")))
-        costs = home + "/Server/costs.txt";
-    if (!costs.empty() && !LoadCosts(costs, error)) return false;
-    if (m_store->WasCreated() && !m_options.seedLogin.empty()) {
-        // The seed account for local play owns every card with a cost.
-        if (!m_store->AddAccount(m_options.seedLogin, m_options.seedPassword, &why)) {
+    if (!fresh && !costsPath.empty() && !m_store->ReplaceCosts(costs)) {
+        if (error) *error = "cannot store the costs";
+        return false;
+    }
+    if (!m_options.seedLogin.empty()) {
+        // A store without accounts (one left half-made by an older server)
+        // gets the seed account too.
+        if (m_store->AccountCount() == 0 &&
+            !m_store->AddAccount(m_options.seedLogin, m_options.seedPassword, &why)) {
             if (error) *error = "cannot make the seed account: " + why;
             return false;
         }
+        // The seed account for local play owns every card with a cost.
+        if (m_store->HasAccount(m_options.seedLogin))
+            m_store->GrantAllCards(m_options.seedLogin, 4);
     }
-    if (!m_options.seedLogin.empty() && m_store->HasAccount(m_options.seedLogin))
-        m_store->GrantAllCards(m_options.seedLogin, 4);
 
     m_site = std::make_unique<WebSite>(m_options.site, *m_store);
     m_http = std::make_unique<HttpServer>(
@@ -89,8 +141,7 @@ bool ServerApp::Start(std::string* error) {
         if (error) *error = "not an address: " + m_options.bind;
         return false;
     }
-    if (m_options.port < 0 || m_options.port > 65535 ||
-        !m_http->Listen(address, static_cast<quint16>(m_options.port))) {
+    if (!m_http->Listen(address, static_cast<quint16>(m_options.port))) {
         if (error)
             *error = "cannot listen on " + m_options.bind + ":" + std::to_string(m_options.port) +
                      ": " + m_http->ErrorString().toStdString();

@@ -3,6 +3,7 @@
 // listener, made from the program's options. Tests may run it in-process.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "carddata/password_digest.h"
 #include "server/web_site.h"
@@ -11,6 +12,7 @@ namespace qvserver {
 
 class HttpServer;
 class ServerStore;
+struct CardCost;
 
 struct ServerOptions {
     std::string home; // home folder: database in <home>/Server, pages in <home>/Pages
@@ -31,15 +33,17 @@ public:
     explicit ServerApp(ServerOptions options);
     ~ServerApp();
 
-    // Opens or makes the database (a new one gets the seed account), loads
-    // the costs file when there is one, and starts listening.
+    // Reads the costs file when there is one, opens the database or makes
+    // it whole (with the costs and the seed account), replaces its costs
+    // with the file's, and starts listening.
     bool Start(std::string* error);
     int Port() const;
     ServerStore& Store() { return *m_store; }
     const ServerOptions& Options() const { return m_options; }
 
 private:
-    bool LoadCosts(const std::string& path, std::string* error);
+    bool ReadCosts(const std::string& path, std::vector<CardCost>& costs, std::string* error);
+    bool MakeStore(const std::string& db, const std::vector<CardCost>* costs, std::string* error);
 
     ServerOptions m_options;
     std::unique_ptr<ServerStore> m_store;

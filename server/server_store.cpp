@@ -192,7 +192,15 @@ bool ServerStore::IsValidLogin(const std::string& login) {
 bool ServerStore::AddAccount(const std::string& login, const std::string& password,
                              std::string* error) {
     if (!IsValidLogin(login)) {
-        if (error) *error = "not a valid login";
+        if (error) *error = "not a valid login (1 to 32 characters, no blanks)";
+        return false;
+    }
+    if (password.empty()) {
+        if (error) *error = "the password is empty";
+        return false;
+    }
+    if (auto existing = CanonicalLogin(login)) {
+        if (error) *error = "there is already an account " + *existing;
         return false;
     }
     QSqlQuery q(QSqlDatabase::database(m_connection));
@@ -216,6 +224,12 @@ bool ServerStore::SetPassword(const std::string& login, const std::string& passw
     q.addBindValue(KZ::PasswordDigest(password, m_digest));
     q.addBindValue(Q(login));
     return q.exec() && q.numRowsAffected() == 1;
+}
+
+int ServerStore::AccountCount() const {
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    return q.exec(QStringLiteral("SELECT count(*) FROM accounts")) && q.next() ? q.value(0).toInt()
+                                                                               : 0;
 }
 
 bool ServerStore::HasAccount(const std::string& login) const {

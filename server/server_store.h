@@ -42,7 +42,9 @@ public:
     // Logins are 1..32 printable characters without blanks, compared without case.
     static bool IsValidLogin(const std::string& login);
 
+    // Refuses a login that is not valid or is taken, and an empty password.
     bool AddAccount(const std::string& login, const std::string& password, std::string* error);
+    int AccountCount() const;
     bool SetPassword(const std::string& login, const std::string& password);
     bool HasAccount(const std::string& login) const;
     // The digest of a web request against the stored one.

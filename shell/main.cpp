@@ -8,9 +8,11 @@
 #include "foundation/system_helpers.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "model/vocabulary.h"
+#include "platform/gui_start.h"
 #include "platform/version_block.h"
 
 int main(int argc, char** argv) {
+    if (!qvplatform::PrepareGuiStart()) return 1;
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quorvel");
     InitMediaAndTables();

@@ -15,9 +15,20 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: boardgen [--seed N] [--realm 0..6] [--view red|blue] [--mirrored]\n";
+
 int Usage() {
-    std::cerr << "usage: boardgen [--seed N] [--realm 0..6] [--view red|blue] [--mirrored]\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+int Help() {
+    std::cout << kUsage
+              << "Prints the board a new game generates from the seed (0..99999999, default\n"
+                 "1234567), the realm (default 0) and the layout (point-symmetric, or\n"
+                 "--mirrored), as the red or blue player sees it.\n";
+    return 0;
 }
 
 bool ReadNumber(const char* text, long low, long high, long& value) {
@@ -34,7 +45,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--seed" && hasValue) {
+        if (arg == "--help" || arg == "-h") {
+            return Help();
+        } else if (arg == "--seed" && hasValue) {
             if (!ReadNumber(argv[++i], 0, 99999999, seed)) return Usage();
         } else if (arg == "--realm" && hasValue) {
             if (!ReadNumber(argv[++i], 0, 6, realm)) return Usage();

@@ -3,15 +3,29 @@
 //
 //   mapgen OUTDIR SOURCE.txt...   writes OUTDIR/<source name>.map for each
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "kernel/saved_game.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: mapgen OUTDIR SOURCE.txt...\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage
+                  << "Builds each tutorial map source into OUTDIR/<source name>.map, a saved\n"
+                     "game as the game loads a tutorial from. The build runs it into the home\n"
+                     "folder's maps folder.\n";
+        return 0;
+    }
     if (argc < 3) {
-        std::cerr << "usage: mapgen OUTDIR SOURCE.txt...\n";
+        std::cerr << kUsage;
         return 2;
     }
     namespace fs = std::filesystem;
@@ -28,7 +42,10 @@ int main(int argc, char** argv) {
         const fs::path target = out / (source.stem().string() + ".map");
         std::string error;
         if (!BuildScenarioMapFile(source.string(), target.string(), error)) {
-            std::cerr << "mapgen: " << source.string() << ": " << error << "\n";
+            // The reader's errors name the file already; the others get it here.
+            if (error.find(source.string()) == std::string::npos)
+                error = source.string() + ": " + error;
+            std::cerr << "mapgen: " << error << "\n";
             ++failed;
         }
     }

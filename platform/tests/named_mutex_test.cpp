@@ -1,11 +1,17 @@
 #include "platform/named_mutex.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
+
+#include "testsupport/test_dirs.h"
 
 namespace {
 
@@ -58,6 +64,53 @@ TEST(NamedMutexTest, RecursiveForTheOwningThreadOnly) {
     });
     t2.join();
     EXPECT_TRUE(other);
+}
+
+// Sets or unsets an environment variable until the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+unsigned ModeOf(const std::string& dir) {
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? st.st_mode & 07777 : 0;
+}
+
+TEST(RuntimeFolderTest, WithoutXdgRuntimeDirOurOwnFolderStandsIn) {
+    const std::string tmp = qvtest::FreshDir("runtime-tmp").string();
+    ScopedEnv tmpdir("TMPDIR", tmp.c_str());
+    ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
+    const std::string own = tmp + "/quorvel-" + std::to_string(::getuid());
+    EXPECT_EQ(qvplatform::FallbackRuntimeFolder(), own);
+    // A folder others may read is closed first.
+    ASSERT_EQ(::mkdir(own.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+    EXPECT_EQ(qvplatform::RuntimeFolder(), own) << "the lock folder before";
+
+    ASSERT_TRUE(qvplatform::UseOwnRuntimeFolderWhenUnset());
+    ASSERT_NE(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+    EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), own);
+    EXPECT_EQ(ModeOf(own), 0700u);
+    // Lock files stay where a process without the variable looks for them.
+    EXPECT_EQ(qvplatform::RuntimeFolder(), own);
+    EXPECT_EQ(NamedMutex("shared").LockFilePath().rfind(own + "/", 0), 0u);
+}
+
+TEST(RuntimeFolderTest, ASetXdgRuntimeDirIsLeftAsItIs) {
+    const std::string run = qvtest::FreshDir("runtime-set").string();
+    ScopedEnv set("XDG_RUNTIME_DIR", run.c_str());
+    EXPECT_TRUE(qvplatform::UseOwnRuntimeFolderWhenUnset());
+    EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), run);
+    EXPECT_EQ(qvplatform::RuntimeFolder(), run + "/quorvel");
 }
 
 } // namespace

@@ -133,6 +133,27 @@ TEST(ServerStore, ForeignOrDamagedFilesAreRefusedUnchanged) {
     EXPECT_EQ(FileBytes(junk), QByteArray(4096, '\x5a'));
 }
 
+TEST(ServerStore, AccountRefusalsSayWhy) {
+    qvtest::App();
+    ServerStore store(DbPath("refusals"));
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    ASSERT_TRUE(store.AddAccount("Ardent", "pw", &error)) << error;
+    struct Case {
+        const char* login;
+        const char* password;
+        const char* why;
+    } cases[] = {{"ardent", "other", "there is already an account Ardent"},
+                 {"bold", "", "the password is empty"},
+                 {"two words", "pw", "not a valid login"}};
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(store.AddAccount(c.login, c.password, &error)) << c.login;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.login << ": " << error;
+    }
+    EXPECT_EQ(store.AccountCount(), 1);
+}
+
 TEST(ServerStore, CostLines) {
     std::vector<CardCost> costs;
     std::string error;

@@ -2,12 +2,19 @@
 // with their own settings and data folders.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
+#include "platform/gui_start.h"
 #include "platform/process.h"
 #include "testsupport/test_dirs.h"
 
@@ -46,12 +53,21 @@ protected:
         Env("QT_QPA_PLATFORM", "offscreen");
     }
     void TearDown() override {
-        for (auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
     }
-    void Env(const std::string& name, const std::string& value) {
+    // Sets (or, without a value, unsets) a variable until the test ends.
+    void Env(const std::string& name, std::optional<std::string> value = std::nullopt) {
         const char* old = std::getenv(name.c_str());
-        saved.emplace_back(name, old ? old : "");
-        setenv(name.c_str(), value.c_str(), 1);
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
     long Start(const char* program) {
         long pid = qvplatform::SpawnProcess((home / "bin" / program).string(), {});
@@ -59,9 +75,20 @@ protected:
         return pid;
     }
     int Run(const char* program) { return qvplatform::WaitProcess(Start(program), 60000); }
+    // Runs a program to its end; its standard output and error in `out`.
+    int RunCapturing(const char* program, std::string& out) {
+        const std::string command = "exec '" + (home / "bin" / program).string() + "' 2>&1";
+        out.clear();
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return -1;
+        char buffer[512];
+        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        int rc = pclose(pipe);
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    }
 
     fs::path home;
-    std::vector<std::pair<std::string, std::string>> saved;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
 const std::regex kLine(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d  .*)");
@@ -124,6 +151,54 @@ TEST_F(ProgramsTest, TheEditorStartsAndEndsCleanly) {
     EXPECT_NE(real.find("  --------- Launching Quillmark 1.74.7 (1.70.46d) ---------\n"),
               std::string::npos);
     EXPECT_TRUE(fs::exists(home / "bin" / "Init-Quillmark01.txt"));
+}
+
+TEST_F(ProgramsTest, WithoutADisplayEachProgramEndsWithTheMessage) {
+    Env("QT_QPA_PLATFORM");
+    Env("DISPLAY");
+    Env("WAYLAND_DISPLAY");
+    const std::string message = std::string(qvplatform::kNoDisplayMessage) + "\n";
+    for (const char* program : {"quorvel", "quillmark"}) {
+        std::string out;
+        EXPECT_EQ(RunCapturing(program, out), 1) << program; // an exit, not Qt's abort
+        EXPECT_EQ(out, message) << program;
+    }
+    // It ends before the start-up sequence: no log is begun.
+    EXPECT_FALSE(fs::exists(home / "Logs" / "Lobby01.txt"));
+    // ./run prints the same text.
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(ReadFile(fs::path(source) / "run").find(qvplatform::kNoDisplayMessage),
+              std::string::npos);
+}
+
+TEST_F(ProgramsTest, ADisplayThatCannotBeOpenedEndsWithTheMessageToo) {
+    Env("QT_QPA_PLATFORM");
+    Env("WAYLAND_DISPLAY");
+    Env("DISPLAY", ":987"); // no such server
+    const std::string message = std::string(qvplatform::kNoDisplayMessage) + "\n";
+    for (const char* program : {"quorvel", "quillmark"}) {
+        std::string out;
+        EXPECT_EQ(RunCapturing(program, out), 1) << program;
+        ASSERT_GE(out.size(), message.size()) << program;
+        EXPECT_EQ(out.substr(out.size() - message.size()), message) << out;
+    }
+}
+
+TEST_F(ProgramsTest, WithoutARuntimeFolderTheProgramsMakeTheirOwnAndSayNothing) {
+    const fs::path tmp = qvtest::FreshDir("tmp");
+    Env("TMPDIR", tmp.string());
+    Env("XDG_RUNTIME_DIR");
+    for (const char* program : {"quorvel", "quillmark"}) {
+        std::string out;
+        EXPECT_EQ(RunCapturing(program, out), 0) << program;
+        EXPECT_EQ(out, "") << program;
+    }
+    struct stat st {};
+    const fs::path own = tmp / ("quorvel-" + std::to_string(::getuid()));
+    ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
 } // namespace

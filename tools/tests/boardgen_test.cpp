@@ -67,6 +67,14 @@ TEST(Boardgen, BothSidesSeeOneBoardTurnedHalfRound) {
         }
 }
 
+TEST(Boardgen, HelpIsAnAnswerNotARefusal) {
+    for (const char* args : {"--help", "-h", "--seed 5 --help"}) {
+        int status = -1;
+        EXPECT_NE(RunBoardgen(args, &status).find("usage: boardgen"), std::string::npos) << args;
+        EXPECT_EQ(status, 0) << args;
+    }
+}
+
 TEST(Boardgen, RefusesBadArguments) {
     for (const char* args : {"--realm 7", "--seed x", "--view green", "--seed", "--nothing"}) {
         int status = 0;
