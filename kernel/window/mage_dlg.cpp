@@ -36,6 +36,7 @@
 #include "model/group.h"
 #include "model/rules_creatures.h"
 #include "model/square.h"
+#include "model/trainee_scope.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "spells/spell_target.h"
@@ -287,8 +288,12 @@ void CMageDlg::OnLaunchGame() {
     if (failedSounds != 0 && failedSounds != -1)
         Log(1) << "CMD::ID_(): Failed to load " << failedSounds << " sounds." << std::endl;
     // The card data table is the card library's own: every registered card
-    // and helper, then the card texts over it.
-    GetCardDataManager().FillFromRegistries();
+    // and helper, then the card texts over it. The spells it makes to read
+    // them are the table's, not the game's: they take no shared numbers.
+    {
+        STraineeScope tableOnly;
+        GetCardDataManager().FillFromRegistries();
+    }
     bool ok = InitGame();
     m_host.ChatAgentStart();
     update();

@@ -145,8 +145,9 @@ struct GameClient {
     }
 
     // Once launched: the window's own agents, the seed of the blue init,
-    // the answers of the victory agent's boxes, and a draw watcher on each
-    // player (red's first, on both clients alike).
+    // the answers of the victory agent's boxes, and a draw watcher on the
+    // red player (on both clients alike), which only the red client's
+    // draws reach.
     void Launched(std::uint32_t seed) {
         SGameSentry scope(dlg.Context());
         ASSERT_NE(dlg.ChatAgent(), nullptr);
@@ -156,10 +157,8 @@ struct GameClient {
             boxes.push_back(key);
             return boxAnswer;
         });
-        for (int colour : {0, 1})
-            kernel.Player(colour)->AttachSpell(SpellRef(MakeCardSpell(kDrawWatcherCard,
-                                                                      kernel.Player(colour)))
-                                                   .get());
+        SpellRef watcher(MakeCardSpell(kDrawWatcherCard, kernel.Player(0)));
+        kernel.Player(0)->AttachSpell(watcher.get());
     }
 
     CGameAgent& Agent() { return *dlg.GameAgent(); }

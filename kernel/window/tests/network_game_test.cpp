@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/randomizer.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/record_lines.h"
 #include "kernel/window/tests/network_fixture.h"
@@ -31,6 +32,9 @@ protected:
                 EXPECT_TRUE(c->dlg.IsEndTurnEnabled());
             }
             ASSERT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary()) << "turn " << turn;
+            ASSERT_EQ(red.dlg.Context().SharedRandomizer()->GetDrawCount(),
+                      blue.dlg.Context().SharedRandomizer()->GetDrawCount())
+                << "turn " << turn;
             ASSERT_EQ(red.Check().Reported(), 0) << "turn " << turn;
             ASSERT_EQ(blue.Check().Reported(), 0) << "turn " << turn;
         }
@@ -74,12 +78,13 @@ TEST_F(NetworkGame, ThirtyTurnsOfScriptedOrdersStayInStepThenOneSideConcedes) {
         EXPECT_EQ(c->dlg.ChatAgent()->Seed(), 777u);
     }
     // Each client drew into its own hand from its deck (five at the start,
-    // one for each spell cast from the hand), and its draw watcher saw each
-    // draw there alone; the watchers' shared draws were kept off the game.
-    for (GameClient* c : {&red, &blue}) {
-        EXPECT_EQ(c->DrawsSeen(), 5 + c->ordered) << c->side;
-        EXPECT_EQ(c->dlg.Deck().Count(), 40 - c->DrawsSeen()) << c->side;
-    }
+    // one for each spell cast from the hand). The red player's draw watcher
+    // saw red's draws on the red client alone, and its shared draws were
+    // kept off the game there, so both randomizers stayed in step.
+    for (GameClient* c : {&red, &blue})
+        EXPECT_EQ(c->dlg.Deck().Count(), 40 - 5 - c->ordered) << c->side;
+    EXPECT_EQ(red.DrawsSeen(), 5 + red.ordered);
+    EXPECT_EQ(blue.DrawsSeen(), 0);
     EXPECT_LT(red.Creatures(red.Me()) + red.Creatures(red.Other()),
               8 + red.trained + blue.trained); // some have died
     std::string text = log.Text();
