@@ -126,7 +126,8 @@ TEST_F(CardData, FilledFromRegistriesWrittenAndReadBack) {
         // Ascending numbers, entry 0 left out.
         std::istringstream lines(text);
         std::vector<int> numbers;
-        for (std::string line; std::getline(lines, line);) numbers.push_back(std::atoi(line.c_str()));
+        for (std::string line; std::getline(lines, line);)
+            numbers.push_back(std::atoi(line.c_str()));
         EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
         ASSERT_FALSE(numbers.empty());
         EXPECT_GT(numbers.front(), 0);

@@ -36,8 +36,8 @@
 #include "model/group.h"
 #include "model/rules_creatures.h"
 #include "model/square.h"
-#include "model/trainee_scope.h"
 #include "model/square_array.h"
+#include "model/trainee_scope.h"
 #include "model/vocabulary.h"
 #include "spells/spell_target.h"
 

@@ -14,8 +14,8 @@
 #include "kernel/game_summary.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/kernel_records.h"
-#include "kernel/victory_agent.h"
 #include "kernel/order_packets.h"
+#include "kernel/victory_agent.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_host.h"
@@ -698,31 +698,40 @@ void CMageChatFacet::Exit() {
 int CMageChatFacet::Rights() {
     return m_dlg.Host().Rights();
 }
-bool CMageChatFacet::AddCardsToDeck(const std::string& text, int count) {
-    // A development command: only where the product has a root folder.
-    if (GetProductRoot().empty()) return false;
+namespace {
+// Puts the one card whose name the text begins (trimmed of spaces) on top
+// of the deck for play `count` times and records it; no match and more
+// than one are told in the chat.
+bool AddNamedCards(CMageDlg& dlg, const std::string& text, int count) {
     std::size_t first = text.find_first_not_of(' ');
     std::size_t last = text.find_last_not_of(' ');
     std::string query = first == std::string::npos ? "" : text.substr(first, last - first + 1);
     std::vector<const CardDataEntry*> found = GetCardDataManager().FindByName(query);
     if (found.empty()) {
-        m_dlg.AddChatLine("Game", "No match.", 2, 0);
+        dlg.AddChatLine("Game", "No match.", 2, 0);
         return false;
     }
     if (found.size() > 1) {
-        m_dlg.AddChatLine("Game", "Ambiguous input, append #<i> to disambiguate:", 2, 0);
+        dlg.AddChatLine("Game", "Ambiguous input, append #<i> to disambiguate:", 2, 0);
         for (std::size_t i = 0; i < found.size(); ++i) {
             std::string number = std::to_string(i);
             if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
-            m_dlg.AddChatLine("", number + ": " + found[i]->record.name, 2, 0);
+            dlg.AddChatLine("", number + ": " + found[i]->record.name, 2, 0);
         }
         return false;
     }
     const CardRecord& card = found.front()->record;
-    for (int i = 0; i < count; ++i) m_dlg.Deck().PutOnTop(card.number, 0);
+    for (int i = 0; i < count; ++i) dlg.Deck().PutOnTop(card.number, 0);
     LogKernelRecord(SKioAddCard(text, count));
-    m_dlg.AddChatLine("Game", "Added " + std::to_string(count) + " " + card.name + ".", 2, 0);
+    dlg.AddChatLine("Game", "Added " + std::to_string(count) + " " + card.name + ".", 2, 0);
     return true;
+}
+} // namespace
+
+bool CMageChatFacet::AddCardsToDeck(const std::string& text, int count) {
+    // A development command: only where the product has a root folder.
+    if (GetProductRoot().empty()) return false;
+    return AddNamedCards(m_dlg, text, count);
 }
 
 void CMageChatFacet::OnOpponentLeft() {
@@ -761,7 +770,8 @@ void CMageLogViewer::Forward(int a, int b, int c) {
     m_dlg.OrderFacet().ClockState(a, b, c);
 }
 void CMageLogViewer::AddCards(const std::string& cardName, int count) {
-    m_dlg.ChatFacet().AddCardsToDeck(cardName, count);
+    // A recorded "#add" is replayed wherever the game was recorded.
+    AddNamedCards(m_dlg, cardName, count);
 }
 bool CMageLogViewer::ReplayCast(const SKioCastPotent&) {
     return false;

@@ -20,9 +20,9 @@
 #include "kernel/window/tests/window_fixture.h"
 #include "model/creature.h"
 #include "model/group.h"
-#include "model/square_array.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
+#include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
@@ -85,9 +85,9 @@ protected:
         if (!free) return nullptr;
         CGroup* g = CGroup::ConstructForPlayer(&player, free);
         free->SetGroup(g);
-        g->AddCreature(new CWarrior(&player, nullptr, QVCreature::kSwordsman,
-                                    StatBlock{2, 0, 4, 0, 1, 0, 1}),
-                       -1);
+        g->AddCreature(
+            new CWarrior(&player, nullptr, QVCreature::kSwordsman, StatBlock{2, 0, 4, 0, 1, 0, 1}),
+            -1);
         return g;
     }
 
@@ -218,10 +218,9 @@ TEST_F(GameFacets, AddingCardsByNameNeedsAProductRootAndOneMatch) {
         for (const auto& line : Screen().chat)
             if (line.sender.rfind("----", 0) != 0) lines.push_back(line.sender + "|" + line.text);
         EXPECT_EQ(lines, (std::vector<std::string>{
-                             "Game|No match.",
-                             "Game|Ambiguous input, append #<i> to disambiguate:", "| 0: Zyzzyva Quill",
-                             "| 1: Zyzzyva Quillet", "Game|Added 2 Zyzzyva Quillet.",
-                             "Game|Added 1 Zyzzyva Quill."}));
+                             "Game|No match.", "Game|Ambiguous input, append #<i> to disambiguate:",
+                             "| 0: Zyzzyva Quill", "| 1: Zyzzyva Quillet",
+                             "Game|Added 2 Zyzzyva Quillet.", "Game|Added 1 Zyzzyva Quill."}));
         EXPECT_TRUE(log.Has("#ADD")) << log.Text();
         ResetFolderTable();
         ForgetModulePath();

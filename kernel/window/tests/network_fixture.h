@@ -115,8 +115,7 @@ inline std::string DeckText(int house, int card, int count) {
 }
 
 struct GameClient {
-    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat)
-        : side(red ? 0 : 1) {
+    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat) : side(red ? 0 : 1) {
         RegisterWoundCard();
         host.playData.gameMode = 1;
         host.playData.red = red;
