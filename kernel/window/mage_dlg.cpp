@@ -980,14 +980,12 @@ void CMageDlg::AddChatLine(const std::string& speaker, const std::string& text, 
         std::string filtered = GetChatWordFilter().Apply(text);
         m_chat.ShowChatLine(speaker, filtered, lineFlags);
     }
-    if (lineFlags & 8) {
-        if (m_commandFilter && m_commandFilter(text)) {
-        } else if (m_chatSender) {
+    if ((lineFlags & 8) && !(m_commandFilter && m_commandFilter(text))) {
+        if (m_chatSender)
             m_chatSender(speaker, text, lineFlags);
-        } else if (m_chatAgent) {
+        else if (m_chatAgent)
             // The agent's command parsers take typed game commands first.
             m_chatAgent->SendChat(speaker, text, lineFlags);
-        }
     }
 }
 

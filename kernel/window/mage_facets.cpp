@@ -1,7 +1,6 @@
 #include "kernel/window/mage_facets.h"
 
 #include <array>
-#include <cctype>
 
 #include "carddata/card_data.h"
 #include "carddata/deck.h"
