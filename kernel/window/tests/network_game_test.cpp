@@ -179,6 +179,19 @@ TEST_F(NetworkGame, TheGameLogHoldsTheRecordLinesOfEveryTurnInOrder) {
     }
 }
 
+// The opponent leaving the game channel: the chat agent tells the window,
+// whose chat facet hands the departure to its victory agent, which gives the
+// reconnection wait its notice (as from the game server).
+TEST_F(NetworkGame, TheOpponentLeavingTheChannelReachesTheVictoryAgent) {
+    Launch();
+    LogCapture log(6);
+    chat.Quit("Bob");
+    Settle();
+    std::string text = log.Text();
+    EXPECT_NE(text.find("CHATAGENT: Bob left channel"), std::string::npos) << text;
+    EXPECT_NE(text.find("GMSG: type 990 delivered as from #Quorvel"), std::string::npos) << text;
+}
+
 // A draw offer: accepted, both games are drawn and left; refused, the
 // offerer is told and the game goes on.
 TEST_F(NetworkGame, ADrawOfferIsAnsweredThroughTheVictoryAgent) {
