@@ -68,6 +68,11 @@ bool InitModulePath() {
 void OverrideModulePath(const std::string& fullPath) {
     g_moduleOverride = fullPath;
 }
+void ForgetModulePath() {
+    g_moduleOverride.clear();
+    g_moduleDir.clear();
+    g_moduleFile.clear();
+}
 const std::string& GetModuleDir() {
     return g_moduleDir;
 }

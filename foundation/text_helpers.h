@@ -30,6 +30,9 @@ bool InitModulePath();
 // Makes InitModulePath take `fullPath` as the program's path (tests, and
 // programs embedded in another). Empty restores the system's answer.
 void OverrideModulePath(const std::string& fullPath);
+// Forgets the recorded path and any override, as before the first
+// InitModulePath (tests that set a path put the process back so).
+void ForgetModulePath();
 // The program's folder, with its trailing separator.
 const std::string& GetModuleDir();
 // The program's file name.

@@ -1,6 +1,7 @@
 #include "kernel/game_kernel.h"
 
 #include "foundation/logstream.h"
+#include "foundation/randomizer.h"
 #include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/kernel_records.h"
@@ -10,6 +11,7 @@
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/trainee_scope.h"
 #include "model/vocabulary.h"
 #include "spells/event_codes.h"
 #include "spells/spell.h"
@@ -422,7 +424,20 @@ SDeckEntry CGameKernel::CHandFacet::NextCard() {
 }
 
 void CGameKernel::CHandFacet::CardDrawn(CSpell* spell, int) {
-    if (CGamePlayer* local = m_kernel.LocalPlayer()) local->SendSpellEvent(ON_DRAW_CARD, spell);
+    // Only the drawing client holds the hand, so the draw's hooks run here
+    // alone: as local work they draw from a scratch copy of the shared
+    // randomizer and number what they make provisionally, and neither
+    // reaches the game. A hook that would change the game through them is
+    // refused so; both clients stay in step.
+    if (CGamePlayer* local = m_kernel.LocalPlayer()) {
+        STraineeScope localOnly;
+        QVRandomizer* scratch = GetSharedRandomizer();
+        int before = scratch ? scratch->GetDrawCount() : 0;
+        local->SendSpellEvent(ON_DRAW_CARD, spell);
+        if (scratch && scratch->GetDrawCount() != before)
+            Log(2) << "ON_DRAW_CARD: " << (scratch->GetDrawCount() - before)
+                   << " shared draws refused" << std::endl;
+    }
     PutButtonBack(spell);
 }
 

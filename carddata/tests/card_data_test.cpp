@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "carddata/card_data.h"
 #include "carddata/tests/request_fixture.h"
@@ -30,11 +33,14 @@ private:
     std::string m_name;
 };
 
+// Stand-in numbers that no card set uses.
+constexpr int kBogWisp = 714, kStoneWard = 715, kEmberGate = 716;
+
 template <int N> CSpell* MakeBogWisp(CPlayer*) {
     return new TestSpell(N, 1, 1, "Bog Wisp");
 }
 CSpell* MakeStoneWard(CPlayer*) {
-    auto* s = new TestSpell(43, 3, 12, "Stone Ward");
+    auto* s = new TestSpell(kStoneWard, 3, 12, "Stone Ward");
     s->SetHelperId(4100);
     s->SetArtNumber(940);
     return s;
@@ -43,7 +49,7 @@ CSpell* MakeWardHelper(CPlayer*) {
     return new TestSpell(4100, 3, 12, "ward helper");
 }
 CSpell* MakeRevision(CPlayer*) {
-    auto* s = new TestSpell(615, 2, 16, "Ember Gate");
+    auto* s = new TestSpell(kEmberGate, 2, 16, "Ember Gate");
     s->SetEquivalentNumber(22);
     s->SetIdentityNumber(22);
     return s;
@@ -56,9 +62,9 @@ void RegisterTestSpells() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterCard(12, MakeBogWisp<12>);
-    RegisterCard(43, MakeStoneWard);
-    RegisterCard(615, MakeRevision);
+    RegisterCard(kBogWisp, MakeBogWisp<kBogWisp>);
+    RegisterCard(kStoneWard, MakeStoneWard);
+    RegisterCard(kEmberGate, MakeRevision);
     RegisterHelper(4100, MakeWardHelper);
     RegisterHelper(8193, MakeScenario);
 }
@@ -97,15 +103,15 @@ TEST_F(CardData, FilledFromRegistriesWrittenAndReadBack) {
     RegisterTestSpells();
     CardDataManager table;
     table.FillFromRegistries();
-    const CardDataEntry* ward = table.FindEntry(43);
+    const CardDataEntry* ward = table.FindEntry(715);
     ASSERT_NE(ward, nullptr);
     EXPECT_EQ(ward->helper, 4100);
-    EXPECT_EQ(ward->identity, 43);
-    EXPECT_EQ(ward->record, (CardRecord{43, 0, 3, 12, "Stone Ward", "940.bm_"}));
-    EXPECT_EQ(table.GetRecord(615), (CardRecord{615, 22, 2, 16, "Ember Gate", "615.bm_"}));
-    EXPECT_EQ(table.GetEntry(615).identity, 22);
+    EXPECT_EQ(ward->identity, 715);
+    EXPECT_EQ(ward->record, (CardRecord{715, 0, 3, 12, "Stone Ward", "940.bm_"}));
+    EXPECT_EQ(table.GetRecord(716), (CardRecord{716, 22, 2, 16, "Ember Gate", "716.bm_"}));
+    EXPECT_EQ(table.GetEntry(716).identity, 22);
     EXPECT_EQ(table.GetRecord(8193).name, "First Steps");
-    EXPECT_EQ(table.GetRecord(615).BaseNumber(), 22);
+    EXPECT_EQ(table.GetRecord(716).BaseNumber(), 22);
     EXPECT_EQ((CardRecord{22}).Counterpart(), 615);
     EXPECT_EQ((CardRecord{83}).Counterpart(), 43);
     EXPECT_EQ((CardRecord{44}).Counterpart(), 0);
@@ -113,10 +119,20 @@ TEST_F(CardData, FilledFromRegistriesWrittenAndReadBack) {
     auto path = (qvtest::FreshDir("ncd") / "Quorvel.ncd").string();
     ASSERT_TRUE(table.SaveCardDataFile(path));
     std::string text = FileText(path);
-    EXPECT_NE(text.find("  43\t  43\t4100\t  0\ta\tM\t 940\tStone Ward\n"), std::string::npos)
+    EXPECT_NE(text.find(" 715\t 715\t4100\t  0\ta\tM\t 940\tStone Ward\n"), std::string::npos)
         << text;
-    EXPECT_NE(text.find(" 615\t  22\t   0\t 22\tm\tq\t 615\tEmber Gate\n"), std::string::npos);
-    EXPECT_EQ(text.rfind("  12\t", 0), 0u) << "ascending numbers, entry 0 left out";
+    EXPECT_NE(text.find(" 716\t  22\t   0\t 22\tm\tq\t 716\tEmber Gate\n"), std::string::npos);
+    {
+        // Ascending numbers, entry 0 left out.
+        std::istringstream lines(text);
+        std::vector<int> numbers;
+        for (std::string line; std::getline(lines, line);)
+            numbers.push_back(std::atoi(line.c_str()));
+        EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_GT(numbers.front(), 0);
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), kBogWisp), numbers.end());
+    }
 
     CardDataManager editor;
     ASSERT_TRUE(editor.LoadCardDataFile(path));
@@ -303,23 +319,23 @@ TEST_F(CardData, Verification) {
     EXPECT_EQ(ReadLog().find("Discrepancy"), std::string::npos);
 
     table.GetOrCreateEntry(0).record.name = "changed"; // entry 0 is never compared
-    CardRecord& ward = table.GetOrCreateEntry(43).record;
+    CardRecord& ward = table.GetOrCreateEntry(kStoneWard).record;
     ward.name = "Stone Wall";
-    ward.artFile = "43.bm_";
+    ward.artFile = "715.bm_";
     table.GetOrCreateEntry(999).record = CardRecord{999, 7, 1, 1, "Ghost", "999.bm_"};
     EXPECT_EQ(ward.Verify(), 2);
     EXPECT_EQ(table.GetRecord(999).Verify(), 1);
     std::string log = ReadLog();
-    EXPECT_NE(log.find("Discrepancy (spell name) for Stone Wall (43): actual Stone Ward\n"),
+    EXPECT_NE(log.find("Discrepancy (spell name) for Stone Wall (715): actual Stone Ward\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Discrepancy (art file) for Stone Wall (43): read 43.bm_, actual 940.bm_"),
+    EXPECT_NE(log.find("Discrepancy (art file) for Stone Wall (715): read 715.bm_, actual 940.bm_"),
               std::string::npos);
     EXPECT_NE(log.find("Discrepancy (object) for Ghost (999): no such spell!"), std::string::npos);
 
-    table.GetOrCreateEntry(615).record.targetType = 5;
-    EXPECT_EQ(table.GetRecord(615).Verify(), 1);
-    EXPECT_NE(ReadLog().find("Discrepancy (target type) for Ember Gate (615): read Recruit, actual "
+    table.GetOrCreateEntry(kEmberGate).record.targetType = 5;
+    EXPECT_EQ(table.GetRecord(kEmberGate).Verify(), 1);
+    EXPECT_NE(ReadLog().find("Discrepancy (target type) for Ember Gate (716): read Recruit, actual "
                              "Square"),
               std::string::npos);
 

@@ -28,8 +28,7 @@ protected:
     }
     void TearDown() override {
         ResetFolderTable();
-        OverrideModulePath("");
-        InitModulePath();
+        ForgetModulePath();
         qvplatform::SetHeadlessMode(-1);
     }
     void RunFrom(const fs::path& exeDir) {

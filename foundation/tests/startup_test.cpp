@@ -48,8 +48,7 @@ protected:
         ResetFolderTable();
         TheMessageDictionary().Entries().clear();
         StartupServices() = SStartupServices{};
-        OverrideModulePath("");
-        InitModulePath();
+        ForgetModulePath();
         qvplatform::SetHeadlessMode(-1);
     }
     void RunFrom(const fs::path& dir) { OverrideModulePath((dir / "quorvel").string()); }

@@ -49,6 +49,8 @@ TEST(PathPartsTest, ModulePathAndPathsInIt) {
     OverrideModulePath("");
     ASSERT_TRUE(InitModulePath());
     EXPECT_EQ(GetModuleBaseName(), "foundation_tests");
+    ForgetModulePath();
+    EXPECT_EQ(GetModuleDir(), "");
 }
 
 TEST(TextAccessTest, PrefixesAndCaselessCompare) {

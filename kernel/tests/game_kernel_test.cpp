@@ -259,13 +259,13 @@ TEST_F(GameKernelTest, SecondaryCastsShowNoCardAndNoHolderIsASyncError) {
     EXPECT_FALSE(kernel.CastSpell(lost.get(), 0, nullptr));
     ASSERT_EQ(kernel.HeadlessHost()->syncErrors.size(), 1u);
     EXPECT_EQ(kernel.HeadlessHost()->syncErrors[0],
-              "Error while casting Blue's Card901 spell:\r\nTarget is null!\r\n");
+              "Error while casting Blue's Card929 spell:\r\nTarget is null!\r\n");
 }
 
 TEST_F(GameKernelTest, HandOperationsAreTheLocalPlayersOnly) {
     EXPECT_EQ(kernel.DrawIntoHand(&blue(), kTestAlteration, 0), nullptr);
     EXPECT_TRUE(kernel.IsHandEmpty());
-    CSpell* s = kernel.DrawIntoHand(&red(), kTestCard123, 0);
+    CSpell* s = kernel.DrawIntoHand(&red(), kTestPlainCard, 0);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(kernel.HandIndexOf(s), 0);
     EXPECT_EQ(kernel.DiscardHand(&blue()), 0);
@@ -342,7 +342,7 @@ TEST_F(GameKernelTest, RefillReturnsTheTopPileThenFillsTheHandFromTheDeck) {
     CDeck deck;
     deck.PutOnTop(kTestWorld, 0);
     deck.PutAtBottom(kTestAlteration, 0);
-    deck.PutAtBottom(kTestCard123, 6);
+    deck.PutAtBottom(kTestPlainCard, 6);
     deck.PutAtBottom(kTestManifestation, 0);
     kernel.SetDeck(&deck);
     for (int i = 0; i < 3; ++i) kernel.DrawIntoHand(nullptr, kTestRevolver, 0);
@@ -352,7 +352,7 @@ TEST_F(GameKernelTest, RefillReturnsTheTopPileThenFillsTheHandFromTheDeck) {
     EXPECT_EQ(kernel.Hand().SpellAt(4)->GetNumber(), kTestAlteration);
     std::vector<int> left;
     EXPECT_EQ(kernel.PeekDeck(left, 5), 2);
-    EXPECT_EQ(left, (std::vector<int>{kTestCard123, kTestManifestation}));
+    EXPECT_EQ(left, (std::vector<int>{kTestPlainCard, kTestManifestation}));
     EXPECT_FALSE(kernel.IsDeckEmpty());
     // A card drawn by number ignores the deck and a full hand refuses it.
     EXPECT_EQ(kernel.DrawIntoHand(nullptr, kTestAlteration, 0), nullptr);

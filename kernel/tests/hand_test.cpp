@@ -39,18 +39,18 @@ struct HandTest : ::testing::Test {
 TEST_F(HandTest, RefillTakesOnlyWhatTheDeckHas) {
     LogCapture log;
     for (int i = 0; i < 3; ++i) ASSERT_NE(hand.Draw(nullptr, kTestAlteration, 0), nullptr);
-    source.deck = {{kTestCard123, 6}};
+    source.deck = {{kTestPlainCard, 6}};
     EXPECT_EQ(hand.FillHand(nullptr), 1);
     EXPECT_EQ(hand.Count(), 4);
     ASSERT_EQ(source.drawn.size(), 4u);
     EXPECT_EQ(source.drawn.back().second, 3);
     CSpell* drawn = hand.SpellAt(3);
     ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->GetNumber(), kTestCard123);
+    EXPECT_EQ(drawn->GetNumber(), kTestPlainCard);
     EXPECT_EQ(drawn->GetState(), CSpell::kInHand);
     EXPECT_EQ(drawn->GetOwnCost().GetHouse(), 6);
-    EXPECT_TRUE(log.Has(":kernel HAND :123:b@3"));
-    EXPECT_TRUE(log.Has(":kernel HAND :901@0"));
+    EXPECT_TRUE(log.Has(":kernel HAND :933:b@3"));
+    EXPECT_TRUE(log.Has(":kernel HAND :929@0"));
 }
 
 TEST_F(HandTest, FullHandEmptyDeckAndUnknownCardsDrawNothing) {
@@ -88,7 +88,7 @@ TEST_F(HandTest, DiscardOfATurn) {
     LogCapture log;
     hand.Draw(nullptr, kTestAlteration, 0);
     hand.Draw(nullptr, kTestAlteration, 0);
-    CSpell* card = hand.Draw(nullptr, kTestCard123, 6);
+    CSpell* card = hand.Draw(nullptr, kTestPlainCard, 6);
     SpellRef hold(card);
 
     // Chosen, then cancelled: nothing changes.
@@ -99,11 +99,11 @@ TEST_F(HandTest, DiscardOfATurn) {
 
     hand.SetPendingDiscard(card);
     hand.Discard();
-    EXPECT_EQ(hand.GetLastDiscard(), (SDeckEntry{kTestCard123, 6}));
+    EXPECT_EQ(hand.GetLastDiscard(), (SDeckEntry{kTestPlainCard, 6}));
     EXPECT_EQ(hand.IndexOf(card), 5);
     EXPECT_EQ(hand.Count(), 2);
     EXPECT_EQ(hand.GetPendingDiscard(), nullptr);
-    EXPECT_TRUE(log.Has("WMSG: Discarding 123:b@2\n"));
+    EXPECT_TRUE(log.Has("WMSG: Discarding 933:b@2\n"));
 
     hand.Discard(); // a turn without a discard
     EXPECT_EQ(hand.GetLastDiscard(), SDeckEntry{});
@@ -134,7 +134,7 @@ TEST_F(HandTest, PeekAndRefreshKinds) {
 }
 
 TEST_F(HandTest, RestoredCardsTakeTheirSlotWithoutADraw) {
-    EXPECT_TRUE(hand.Restore(3, nullptr, kTestCard123, 6));
+    EXPECT_TRUE(hand.Restore(3, nullptr, kTestPlainCard, 6));
     EXPECT_FALSE(hand.Restore(3, nullptr, kTestAlteration, 0)); // taken
     EXPECT_FALSE(hand.Restore(5, nullptr, kTestAlteration, 0));
     EXPECT_FALSE(hand.Restore(0, nullptr, 777, 0));

@@ -19,7 +19,7 @@ void RegisterTestCards() {
                  &Make<kTestManifestation, CSpell::kManifestation, CSpell::kSquare>);
     RegisterCard(kTestWorld, &Make<kTestWorld, CSpell::kConjuration, CSpell::kWorld>);
     RegisterCard(kTestRevolver, &Make<kTestRevolver, CSpell::kAlteration, CSpell::kSquare>);
-    RegisterCard(kTestCard123, &Make<kTestCard123, CSpell::kAlteration, CSpell::kSquare>);
+    RegisterCard(kTestPlainCard, &Make<kTestPlainCard, CSpell::kAlteration, CSpell::kSquare>);
 }
 
 } // namespace qvtest

@@ -8,13 +8,14 @@
 
 namespace qvtest {
 
-// Card numbers the kernel tests register.
+// Card numbers the kernel tests register: numbers no card set uses, so the
+// card libraries may be linked beside them.
 enum : int {
-    kTestAlteration = 901, // a Square Alteration
-    kTestManifestation = 902,
-    kTestWorld = 903,    // a World Conjuration
-    kTestRevolver = 904, // asks for its hand button each turn
-    kTestCard123 = 123,
+    kTestAlteration = 929, // a Square Alteration
+    kTestManifestation = 930,
+    kTestWorld = 931,    // a World Conjuration
+    kTestRevolver = 932, // asks for its hand button each turn
+    kTestPlainCard = 933,
 };
 
 class TestCard : public CSpell {

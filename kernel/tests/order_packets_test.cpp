@@ -185,11 +185,11 @@ TEST(OrderPackets, TimeStampTextReadsBack) {
 }
 
 CSpell* MakeTestCard(CPlayer* owner) {
-    return new TestPotent(901, CSpell::kWorld);
+    return new TestPotent(934, CSpell::kWorld);
 }
 
 TEST(OrderPackets, SpellsOfUnknownCardsOrWrongCostsAreRefused) {
-    RegisterCard(901, &MakeTestCard);
+    RegisterCard(934, &MakeTestCard);
     ClientGame g(true);
     SGameSentry scope(g.game.context);
     CSpellCost costly;
@@ -197,7 +197,7 @@ TEST(OrderPackets, SpellsOfUnknownCardsOrWrongCostsAreRefused) {
     struct Case {
         int number;
         CSpellCost cost;
-    } cases[] = {{0, {}}, {1097, {}}, {899, {}}, {901, costly}};
+    } cases[] = {{0, {}}, {1097, {}}, {899, {}}, {934, costly}};
     for (const Case& c : cases) {
         CSpellPacket packet;
         packet.number = c.number;
@@ -208,11 +208,11 @@ TEST(OrderPackets, SpellsOfUnknownCardsOrWrongCostsAreRefused) {
     }
     // The card's catalogue cost moved to another house fits; other amounts
     // do not.
-    EXPECT_TRUE(CostFitsCard(CSpellCost(), 901));
+    EXPECT_TRUE(CostFitsCard(CSpellCost(), 934));
     CSpellCost moved;
     moved.SetHouse(4);
-    EXPECT_TRUE(CostFitsCard(moved, 901));
-    EXPECT_FALSE(CostFitsCard(costly, 901));
+    EXPECT_TRUE(CostFitsCard(moved, 934));
+    EXPECT_FALSE(CostFitsCard(costly, 934));
 }
 
 TEST(OrderPackets, DamagedChainsAreNoticed) {
@@ -267,23 +267,23 @@ namespace {
 class TestMinionPotent : public QVCreatureSpell {
 public:
     explicit TestMinionPotent(CPlayer* owner) : QVCreatureSpell(kAlteration, owner, kMinion) {}
-    int GetNumber() const override { return 902; }
+    int GetNumber() const override { return 935; }
 };
 class TestSquarePotent : public CSpell {
 public:
     explicit TestSquarePotent(CPlayer* owner) : CSpell(kConjuration, owner, kSquare) {}
-    int GetNumber() const override { return 903; }
+    int GetNumber() const override { return 936; }
 };
 
 TEST(OrderPackets, PotentsAreMadeAfreshForTheirSide) {
-    RegisterCard(902, &MakeSpellOf<TestMinionPotent>);
-    RegisterCard(903, &MakeSpellOf<TestSquarePotent>);
+    RegisterCard(935, &MakeSpellOf<TestMinionPotent>);
+    RegisterCard(936, &MakeSpellOf<TestSquarePotent>);
     ClientGame g(true);
     SGameSentry scope(g.game.context);
     CGroup* blueGroup = g.MakeGroup(g.blue, g.At(8, 7), {1, 2});
     // Blue's view: (3, 4) is the canonical (8, 7).
     auto chain = ReadChain<CSpellChain>(
-        {"~902+903+903+~", "3", "0*1*3*77*3*4*2*-o0s0c0m0i0d0*0x22!9",
+        {"~935+936+936+~", "3", "0*1*3*77*3*4*2*-o0s0c0m0i0d0*0x22!9",
          "0*-1*16*78*3*4*5*-o0s0c0m0i0d0*0x26!9", "0*-1*16*79*0*0*6*-o0s0c0m0i0d0*0x2a!9"});
     EXPECT_EQ(chain->ResolveAll(g.orders, 0), 0);
     CSpell* minion = chain->At(0).spell.get();

@@ -158,7 +158,7 @@ TEST_F(PlayerTest, ClearingLogsWhatItDeletes) {
     EXPECT_TRUE(red.ClearSpells());
     EXPECT_TRUE(red.ClearGroups());
     EXPECT_TRUE(red.ClearFactories());
-    EXPECT_TRUE(log.Has("ClearSpells[Red]{ 903 }.\n")) << log.Text();
+    EXPECT_TRUE(log.Has("ClearSpells[Red]{ 931 }.\n")) << log.Text();
     EXPECT_TRUE(log.Has("ClearGroups[Red]\n"));
     EXPECT_TRUE(log.Has("  Groups: Purging 1 nodes.\n"));
     EXPECT_TRUE(log.Has("ClearFactories[Red]\n"));

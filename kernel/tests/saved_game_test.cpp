@@ -137,7 +137,7 @@ void StartGame(Client& c) {
             ASSERT_TRUE(k.CastSpell(s.get(), 0, nullptr)) << card;
             s->SetRemainingTurns(3);
         }
-        const int cards[] = {kTestCard123, kTestAlteration, kTestManifestation, kTestRevolver};
+        const int cards[] = {kTestPlainCard, kTestAlteration, kTestManifestation, kTestRevolver};
         for (int i = 0; i < 30; ++i) c.deck.PutAtBottom(cards[i % 4], i % 3 == 0 ? 6 : 0);
         k.SetHandDrawing(true);
         k.RefillHand(k.GetLocalPlayer());
@@ -342,7 +342,7 @@ TEST(SavedGame, ThePlainFormLoadsWhateverItsLeadingByte) {
             deck.SetFormatVersion(10);
             deck.SetActivity('O');
             deck.SetHouse(3);
-            for (int card : {kTestAlteration, kTestCard123, kTestAlteration, kTestWorld})
+            for (int card : {kTestAlteration, kTestPlainCard, kTestAlteration, kTestWorld})
                 deck.Add(card, 1);
             SObjectSchemaScope schema(ar, 10);
             deck.Serialize(ar);
@@ -379,7 +379,7 @@ TEST(SavedGame, ThePlainFormLoadsWhateverItsLeadingByte) {
             // The deck holds the saved cards in the saved order.
             std::vector<int> cards;
             k.PeekDeck(cards, 10);
-            EXPECT_EQ(cards, (std::vector<int>{kTestAlteration, kTestCard123, kTestAlteration,
+            EXPECT_EQ(cards, (std::vector<int>{kTestAlteration, kTestPlainCard, kTestAlteration,
                                                kTestWorld}));
         });
     }

@@ -9,13 +9,17 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "carddata/card_data.h"
+#include "carddata/deck.h"
 #include "foundation/assay.h"
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
 #include "foundation/system_helpers.h"
 #include "foundation/ui/window_utils.h"
 #include "foundation/word_map.h"
+#include "kernel/auth_err_agent.h"
 #include "kernel/board_generation.h"
+#include "kernel/chat_agent.h"
 #include "kernel/game_agent.h"
 #include "kernel/game_kernel.h"
 #include "kernel/game_modes.h"
@@ -28,7 +32,12 @@
 #include "kernel/window/mage_host.h"
 #include "kernel/window/mage_screen.h"
 #include "model/battle.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/rules_creatures.h"
+#include "model/square.h"
 #include "model/square_array.h"
+#include "model/trainee_scope.h"
 #include "model/vocabulary.h"
 #include "spells/spell_target.h"
 
@@ -61,7 +70,8 @@ private:
 
 CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget* parent)
     : CWnd(parent), m_host(host), m_screen(std::move(screen)),
-      m_world(std::make_unique<CRuleTarget>()), m_alive(std::make_shared<bool>(true)) {
+      m_world(std::make_unique<CRuleTarget>()), m_alive(std::make_shared<bool>(true)),
+      m_deck(std::make_unique<CDeck>()) {
     if (!m_screen) {
         auto headless = std::make_unique<CHeadlessScreen>();
         m_headless = headless.get();
@@ -101,6 +111,7 @@ CMageDlg::~CMageDlg() {
     *m_alive = false;
     SGameSentry scope(m_context);
     m_timers.KillAll();
+    DropAgents();
     // The world goes with the window: a kernel that outlives it forgets it.
     if (m_gameKernel) m_gameKernel->SetWorld(nullptr);
     m_context.SetUI(nullptr);
@@ -144,6 +155,7 @@ void CMageDlg::AttachGameKernel(CGameKernel* kernel) {
     if (!kernel) return;
     kernel->SetOrderAgent(&m_orders);
     kernel->SetWorld(m_world.get());
+    kernel->SetDeck(m_deck.get());
     // Battles are shown through the fight display, which asks the window
     // to run them (RunBattle).
     m_steps = std::make_unique<CKernelTurnSteps>(
@@ -268,12 +280,20 @@ void CMageDlg::OnLaunchGame() {
     m_host.MakeGame();
     m_screen->MakeBoardView(&m_map);
     m_screen->MakeReconnectDialog(&m_chat);
+    MakeAgents();
     int failedImages = 0, failedSounds = -1;
     m_screen->LoadMedia(failedImages, failedSounds);
     if (failedImages)
         Log(1) << "CMD::ID_(): Failed to load " << failedImages << " images." << std::endl;
     if (failedSounds != 0 && failedSounds != -1)
         Log(1) << "CMD::ID_(): Failed to load " << failedSounds << " sounds." << std::endl;
+    // The card data table is the card library's own: every registered card
+    // and helper, then the card texts over it. The spells it makes to read
+    // them are the table's, not the game's: they take no shared numbers.
+    {
+        STraineeScope tableOnly;
+        GetCardDataManager().FillFromRegistries();
+    }
     bool ok = InitGame();
     m_host.ChatAgentStart();
     update();
@@ -340,10 +360,16 @@ bool CMageDlg::CollectionWorld(int kind) {
         if (!m_host.OpenChatLink()) return SetUpFails("WorldCantOpenIrc");
     }
     m_host.ProgressStep(32);
-    int deck = m_host.ChooseDeck("Choose Your Deck!");
-    if (deck < 0) return SetUpFails("WorldCantOpenDeck");
-    if (deck == 0) return SetUpFails("WorldDeckEmpty");
+    std::string deckText;
+    if (m_host.ChooseDeck("Choose Your Deck!", *m_deck, deckText) < 0)
+        return SetUpFails("WorldCantOpenDeck");
+    if (m_deck->Count() == 0) return SetUpFails("WorldDeckEmpty");
     m_host.ProgressReset();
+    if (m_chatAgent) {
+        const std::string login = m_host.LoginName();
+        m_chatAgent->PrepareScry(login, deckText);
+        if (m_chat.IsLocalRed()) m_chatAgent->PrepareRedInit(login, m_deck->House());
+    }
     return true;
 }
 
@@ -364,7 +390,8 @@ bool CMageDlg::CommenceAtLaunch(int kind) {
         m_host.StartReplay(m_kernel, &m_logViewer);
         return true;
     case 3:
-        return data && m_host.StartHandshake(data->channelText);
+        // The chat agent runs the handshake and starts the game.
+        return data && m_chatAgent && m_chatAgent->JoinGameChannel(data->channelText);
     case 4:
         return data && m_host.StartComputerGame(data->opponentName, data->channelText);
     default:
@@ -416,6 +443,34 @@ void CMageDlg::RunPhases() {
         m_turnPhases();
     else if (m_kernel)
         m_runner.RunPhases();
+}
+
+void CMageDlg::MakeAgents() {
+    XQ::IDispatcher* games = m_host.GameDispatcher();
+    if (!m_chatAgent)
+        m_chatAgent = std::make_unique<CMageChatAgent>(m_chat, games, m_host.ChatDispatcher());
+    if (!m_victoryAgent) {
+        m_ownVictoryAgent = std::make_unique<CVictoryAgent>(m_victory, games);
+        AttachVictoryAgent(m_ownVictoryAgent.get());
+    }
+    if (!m_authErrAgent) m_authErrAgent = std::make_unique<CAuthErrAgent>(m_authErr, games);
+    if (!m_gameAgent && m_kernel) {
+        m_ownGameAgent = std::make_unique<CGameAgent>(m_orders, games);
+        m_ownSummaryCheck = std::make_unique<CSummaryCheck>(*m_kernel, *m_ownGameAgent);
+        AttachAgents(m_ownGameAgent.get(), m_ownSummaryCheck.get());
+    }
+}
+
+void CMageDlg::DropAgents() {
+    // In the reverse order of their making; attached agents stay their
+    // owner's.
+    if (m_ownGameAgent) AttachAgents(nullptr, nullptr);
+    m_ownSummaryCheck.reset();
+    m_ownGameAgent.reset();
+    m_authErrAgent.reset();
+    if (m_ownVictoryAgent) AttachVictoryAgent(nullptr);
+    m_ownVictoryAgent.reset();
+    m_chatAgent.reset();
 }
 
 void CMageDlg::AttachAgents(CGameAgent* agent, CSummaryCheck* check) {
@@ -522,6 +577,7 @@ bool CMageDlg::Destroy() {
     ResetGameState();
     m_screen->DropBattleBar();
     LogLine(7, "CMD::Destroy(): Deleting agents.");
+    DropAgents();
     m_screen->DropReconnectDialog();
     m_screen->StopSounds();
     return true;
@@ -738,12 +794,27 @@ void CMageDlg::ShowSpellHelp(CSpell* spell) {
     LogLine(5, "  } // CMD: create spell help: ");
 }
 
+CPoint CMageDlg::DialogPointOf(const CSquare* square) {
+    return square ? m_screen->ScreenPointOf(square) : CPoint{755, 200};
+}
+
+// The square an object stands on: a square itself, a group's, a creature's
+// group's; none for other targets.
+static const CSquare* SquareUnder(const CSpellTarget* target) {
+    if (auto* square = dynamic_cast<const CSquare*>(target)) return square;
+    if (auto* group = dynamic_cast<const CGroup*>(target)) return group->GetSquare();
+    if (auto* creature = dynamic_cast<const QVCreature*>(target))
+        return creature->GetGroup() ? creature->GetGroup()->GetSquare() : nullptr;
+    return nullptr;
+}
+
 void CMageDlg::ShowSpellZoom(CSpell* spell, CSpellTarget* target, int zoomFlags) {
     bool paused = m_timers.IsRunning(kBattleTimer);
     StopBattleTimer();
     CloseDialogs(kDialogsAll);
-    CPoint point{755, 200};
-    (void)target; // placed at the square the spell acts on, with the model
+    // At the target's square, else at the square the spell acts on.
+    const CSquare* square = target ? SquareUnder(target) : SquareOfSpellTarget(spell);
+    CPoint point = DialogPointOf(square);
     std::function<int()> run = [&] {
         m_screen->RunSpellZoom(spell, point, zoomFlags);
         return 1;
@@ -756,9 +827,9 @@ void CMageDlg::ShowSpellZoom(CSpell* spell, CSpellTarget* target, int zoomFlags)
 int CMageDlg::ChooseManaFor(CSpellTarget* target, int sphereSet) {
     bool paused = m_timers.IsRunning(kBattleTimer);
     StopBattleTimer();
-    int sphere = 0; // the first sphere of the deck's house, with the deck
-    CPoint point{755, 200};
-    (void)target;
+    // The default is the first mana sphere of the deck's house.
+    int sphere = HouseManaPair(m_deck->House()).first;
+    CPoint point = DialogPointOf(SquareUnder(target));
     CloseDialogs(kDialogsAll);
     WaitOnChoice(1, "mana");
     std::function<int()> run = [&] {
@@ -848,6 +919,29 @@ void CMageDlg::RunBattle(CGroup* a, CGroup* b) {
     if (battle.GetState() != CBattle::kEnded) battle.RunToEnd();
 }
 
+void CMageDlg::StepAnimations() {
+    SGameSentry scope(m_context);
+    m_screen->StepAnimation();
+    // A group leaves the list once its animation is over.
+    std::vector<CGroup*> animating = m_context.AnimatingGroups();
+    for (CGroup* group : animating) group->StepAnimation();
+}
+
+void CMageDlg::AnimateUntilStill(int interval) {
+    auto still = [this] { return !m_kernel || m_context.AnimatingGroups().empty(); };
+    m_screen->StartStepAnimation(interval);
+    // A screen that plays nothing is done after the first step.
+    StepAnimations();
+    if (!still()) {
+        m_timers.Set(kStepTimer, interval, [this](int) { StepAnimations(); });
+        std::weak_ptr<bool> alive = m_alive;
+        PumpWhile([&] { return !still(); });
+        if (alive.expired()) return;
+        m_timers.Kill(kStepTimer);
+    }
+    m_screen->StopStepAnimation();
+}
+
 void CMageDlg::PumpWhile(const std::function<bool()>& busy) {
     std::weak_ptr<bool> alive = m_alive;
     while (!alive.expired() && busy()) QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -886,9 +980,12 @@ void CMageDlg::AddChatLine(const std::string& speaker, const std::string& text, 
         std::string filtered = GetChatWordFilter().Apply(text);
         m_chat.ShowChatLine(speaker, filtered, lineFlags);
     }
-    if (lineFlags & 8) {
-        if (!(m_commandFilter && m_commandFilter(text)) && m_chatSender)
+    if ((lineFlags & 8) && !(m_commandFilter && m_commandFilter(text))) {
+        if (m_chatSender)
             m_chatSender(speaker, text, lineFlags);
+        else if (m_chatAgent)
+            // The agent's command parsers take typed game commands first.
+            m_chatAgent->SendChat(speaker, text, lineFlags);
     }
 }
 

@@ -18,7 +18,10 @@
 #include "kernel/window/window_timers.h"
 
 class QPushButton;
+class CAuthErrAgent;
 class CBattle;
+class CDeck;
+class CMageChatAgent;
 class CGameAgent;
 class CGameKernel;
 class CKernelTurnSteps;
@@ -47,6 +50,8 @@ public:
     };
     // Timers: the battle step, and the lowest id the reset kills.
     enum : int { kBattleTimer = 0x68, kBattleTimerMs = 350, kLowestResetTimer = 105 };
+    // The animation step timer.
+    enum : int { kStepTimer = 0x67 };
     // Dialog levels: 1 the menu and help windows and the ponder dialog; 2
     // also the mana and choose-minion dialogs; 3 all of them.
     enum : int { kDialogsAll = 3 };
@@ -114,6 +119,19 @@ public:
     // 1 live orders, 2 a replay.
     int OrdersKind() const { return m_ordersKind; }
     void SetKinds(int storedKind, int ordersKind);
+
+    // --- The deck for play: made with the window, filled when a deck is
+    // chosen (or a game is loaded); the game kernel draws from it.
+    CDeck& Deck() { return *m_deck; }
+
+    // --- The agents. The launch makes the window's own (the chat agent,
+    // the victory agent, the authorisation-error agent, the game agent and
+    // its summary check) on the host's dispatchers, unless agents were
+    // attached before; the tear-down deletes them.
+    void MakeAgents();
+    void DropAgents();
+    CMageChatAgent* ChatAgent() const { return m_chatAgent.get(); }
+    CAuthErrAgent* AuthErrAgent() const { return m_authErrAgent.get(); }
 
     // --- The turn loop.
     CTurnRunner& Runner() { return m_runner; }
@@ -258,6 +276,12 @@ private:
     void OnLButtonUpGuarded(CPoint point);
     // Pumps events until the condition holds or the window goes away.
     void PumpWhile(const std::function<bool()>& busy);
+    // Steps the board's animations with the step timer at the interval
+    // until no group animates, or the window or the kernel is gone.
+    void AnimateUntilStill(int interval);
+    void StepAnimations();
+    // The screen point of a square, or (755, 200) without one.
+    CPoint DialogPointOf(const CSquare* square);
 
     IMageHost& m_host;
     CGameContext m_context;
@@ -318,4 +342,13 @@ private:
     CMageTurnHost m_turnHost{*this};
     CMageKernelHost m_kernelHost{*this};
     CTurnRunner m_runner{m_turnHost};
+
+    std::unique_ptr<CDeck> m_deck;
+    // The window's own agents (after the facets they call, so that they go
+    // first).
+    std::unique_ptr<CMageChatAgent> m_chatAgent;
+    std::unique_ptr<CVictoryAgent> m_ownVictoryAgent;
+    std::unique_ptr<CAuthErrAgent> m_authErrAgent;
+    std::unique_ptr<CGameAgent> m_ownGameAgent;
+    std::unique_ptr<CSummaryCheck> m_ownSummaryCheck;
 };

@@ -1,7 +1,10 @@
 #include "kernel/window/mage_facets.h"
 
-#include "kernel/game_kernel.h"
+#include <array>
 
+#include "carddata/card_data.h"
+#include "carddata/deck.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
@@ -9,7 +12,9 @@
 #include "kernel/game_player.h"
 #include "kernel/game_summary.h"
 #include "kernel/iface/fw_kernel.h"
+#include "kernel/kernel_records.h"
 #include "kernel/order_packets.h"
+#include "kernel/victory_agent.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_host.h"
@@ -115,15 +120,8 @@ void CMageUI::PaneRemoves(CSpellTarget* object) {
 }
 
 void CMageUI::AnimatePlayer(CPlayer* player) {
-    // Move animations are played by the drawn screen; a headless one has
-    // nothing to wait for.
-    IMageScreen& screen = m_dlg.Screen();
-    if (!player || !screen.HasBoardView()) return;
-    screen.StartStepAnimation(IsAnimationOn() ? 50 : 100);
-    std::vector<CGroup*>* animating =
-        m_dlg.Context().AnimatingGroups().empty() ? nullptr : &m_dlg.Context().AnimatingGroups();
-    (void)animating;
-    screen.StopStepAnimation();
+    if (auto* p = dynamic_cast<CGamePlayer*>(player)) p->SetBattleAnimationFlag(0);
+    m_dlg.AnimateUntilStill(IsAnimationOn() ? 50 : 100);
 }
 
 void CMageUI::RunBattle(CGroup* a, CGroup* b) {
@@ -139,7 +137,11 @@ void CMageUI::RedrawPlayerMana(CPlayer* player) {
 }
 
 int CMageUI::RefreshHand(CPlayer* player, int kind) {
-    return 0;
+    // The hand is the local player's alone.
+    CGameKernel* kernel = m_dlg.GameKernel();
+    if (!kernel) return 0;
+    if (player && player != kernel->GetLocalPlayer()) return 0;
+    return kernel->Hand().RefreshKind(kind);
 }
 void CMageUI::PutButtonBack(CSpell* spell) {
     m_dlg.update();
@@ -157,13 +159,35 @@ CSpellTarget* CMageUI::GetPaneObject() {
     return m_dlg.CurrentPaneKey();
 }
 
+namespace {
+// The three panes in the order they are asked: the current pane (the open
+// choose-minion dialog's bar, else the group bar), the group bar, the
+// battle bar; each with the object it shows.
+struct SPaneKey {
+    CSideBar* pane;
+    CSpellTarget* key;
+};
+std::array<SPaneKey, 3> PanesOf(IMageScreen& screen) {
+    CSpellTarget* chosen = screen.ChooseMinionShows();
+    SPaneKey group{screen.PaneOf(kPaneGroupBar), screen.GroupBarKey()};
+    SPaneKey current = chosen ? SPaneKey{screen.PaneOf(kPaneChooseMinion), chosen} : group;
+    return {current, group, SPaneKey{screen.PaneOf(kPaneBattleBar), screen.BattleBarKey()}};
+}
+} // namespace
+
 CSideBar* CMageUI::FindPaneShowing(CSpellTarget* object) {
-    // The panes of the drawn screen are its own widgets; a headless screen
-    // has none to hand out.
+    // Panes show squares; a group or a creature is shown on its square.
+    CSpellTarget* square = SquareKeyOf(object);
+    if (!object) return nullptr;
+    for (const SPaneKey& p : PanesOf(m_dlg.Screen()))
+        if (p.pane && p.key && (p.key == object || p.key == square)) return p.pane;
     return nullptr;
 }
 
 CSideBar* CMageUI::FindPaneWithKey(CSpellTarget* key) {
+    if (!key) return nullptr;
+    for (const SPaneKey& p : PanesOf(m_dlg.Screen()))
+        if (p.pane && p.key == key) return p.pane;
     return nullptr;
 }
 
@@ -223,7 +247,7 @@ void CMageUI::SelectCreature(QVCreature* creature) {
 }
 
 void CMageUI::RefreshPaneOf(CGroup* group) {
-    if (group) m_dlg.Screen().RefreshPane(group->GetSquare());
+    if (group && FindPaneShowing(group)) m_dlg.Screen().RefreshPane(group->GetSquare());
 }
 
 void CMageUI::RefreshGroupBar() {
@@ -631,10 +655,10 @@ bool CMageChatFacet::IsLocalRed() {
 }
 
 bool CMageChatFacet::IsDeckEmpty() {
-    return true;
+    return m_dlg.Deck().Count() == 0;
 }
 int CMageChatFacet::LocalHouse() {
-    return 0;
+    return m_dlg.Deck().House();
 }
 
 std::string CMageChatFacet::LoginName() {
@@ -673,10 +697,45 @@ void CMageChatFacet::Exit() {
 int CMageChatFacet::Rights() {
     return m_dlg.Host().Rights();
 }
-bool CMageChatFacet::AddCardsToDeck(const std::string&, int) {
-    return false;
+namespace {
+// Puts the one card whose name the text begins (trimmed of spaces) on top
+// of the deck for play `count` times and records it; no match and more
+// than one are told in the chat.
+bool AddNamedCards(CMageDlg& dlg, const std::string& text, int count) {
+    std::size_t first = text.find_first_not_of(' ');
+    std::size_t last = text.find_last_not_of(' ');
+    std::string query = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    std::vector<const CardDataEntry*> found = GetCardDataManager().FindByName(query);
+    if (found.empty()) {
+        dlg.AddChatLine("Game", "No match.", 2, 0);
+        return false;
+    }
+    if (found.size() > 1) {
+        dlg.AddChatLine("Game", "Ambiguous input, append #<i> to disambiguate:", 2, 0);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            std::string number = std::to_string(i);
+            if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+            dlg.AddChatLine("", number + ": " + found[i]->record.name, 2, 0);
+        }
+        return false;
+    }
+    const CardRecord& card = found.front()->record;
+    for (int i = 0; i < count; ++i) dlg.Deck().PutOnTop(card.number, 0);
+    LogKernelRecord(SKioAddCard(text, count));
+    dlg.AddChatLine("Game", "Added " + std::to_string(count) + " " + card.name + ".", 2, 0);
+    return true;
 }
-void CMageChatFacet::OnOpponentLeft() {}
+} // namespace
+
+bool CMageChatFacet::AddCardsToDeck(const std::string& text, int count) {
+    // A development command: only where the product has a root folder.
+    if (GetProductRoot().empty()) return false;
+    return AddNamedCards(m_dlg, text, count);
+}
+
+void CMageChatFacet::OnOpponentLeft() {
+    if (CVictoryAgent* victory = m_dlg.VictoryAgent()) victory->OnOpponentLeft();
+}
 
 // --- IAuthErrAgent and IVictoryAgent
 
@@ -709,7 +768,10 @@ int CMageLogViewer::OnExit() {
 void CMageLogViewer::Forward(int a, int b, int c) {
     m_dlg.OrderFacet().ClockState(a, b, c);
 }
-void CMageLogViewer::AddCards(const std::string& cardName, int count) {}
+void CMageLogViewer::AddCards(const std::string& cardName, int count) {
+    // A recorded "#add" is replayed wherever the game was recorded.
+    AddNamedCards(m_dlg, cardName, count);
+}
 bool CMageLogViewer::ReplayCast(const SKioCastPotent&) {
     return false;
 }

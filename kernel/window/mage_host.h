@@ -5,8 +5,13 @@
 // The shell implements it; tests script it.
 #include <string>
 
+class CDeck;
 class IFWKernel;
 class ISheetLogViewer;
+namespace XQ {
+class IDispatcher;
+class IChatDispatch;
+} // namespace XQ
 
 // The document's play data of the next game.
 struct SFWPlayData {
@@ -64,13 +69,18 @@ public:
     virtual bool LoadScenario(const std::string& path) = 0;
     virtual bool FetchCollection(int kind) = 0;
     virtual bool OpenChatLink() = 0;
-    // 1 a deck was chosen, 0 the chosen deck is empty, -1 none was chosen.
-    virtual int ChooseDeck(const std::string& title) = 0;
+    // Lets the player choose or build the deck for play into `deck` (the
+    // window's); the chosen deck is also written as text. -1 when none was
+    // chosen; the window then checks that the deck holds cards.
+    virtual int ChooseDeck(const std::string& title, CDeck& deck, std::string& deckText) = 0;
+    // Told once the window's chat agent is made and the set-up has run.
     virtual void ChatAgentStart() = 0;
-    // The game handshake on the channel; the chat agent starts the game
-    // through the window's StartGame once it is done.
-    virtual bool StartHandshake(const std::string& channel) = 0;
     virtual bool StartComputerGame(const std::string& opponent, const std::string& channel) = 0;
+
+    // --- The dispatchers the window's agents talk through: the game
+    // messages and the chat-server link. Null: the process's own.
+    virtual XQ::IDispatcher* GameDispatcher() { return nullptr; }
+    virtual XQ::IChatDispatch* ChatDispatcher() { return nullptr; }
 
     // --- The log viewer.
     // Starts a replay into the game window; false when it cannot.

@@ -191,13 +191,29 @@ void CHeadlessScreen::SetClockValue(int value) {
     Note("SetClockValue");
 }
 
-void CHeadlessScreen::RunSpellZoom(CSpell*, CPoint, int flags) {
+CSideBar* CHeadlessScreen::PaneOf(int which) {
+    // Never drawn into: only their identities are handed out.
+    static char tokens[3];
+    switch (which) {
+    case kPaneGroupBar:
+        return reinterpret_cast<CSideBar*>(&tokens[0]);
+    case kPaneBattleBar:
+        return m_battleBar ? reinterpret_cast<CSideBar*>(&tokens[1]) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void CHeadlessScreen::RunSpellZoom(CSpell*, CPoint point, int flags) {
     zoomFlags = flags;
+    zoomPoint = point;
     Note("SpellZoom");
 }
 
-int CHeadlessScreen::RunManaDialog(int, int defaultSphere, CPoint) {
+int CHeadlessScreen::RunManaDialog(int, int defaultSphere, CPoint point) {
     m_modal = kModalMana;
+    manaPoint = point;
+    manaDefault = defaultSphere;
     int answer = defaultSphere;
     if (!manaAnswers.empty()) {
         answer = manaAnswers.front();
@@ -265,7 +281,8 @@ void CHeadlessScreen::StopSounds() {
     Note("StopSounds");
 }
 
-void CHeadlessScreen::StartStepAnimation(int) {
+void CHeadlessScreen::StartStepAnimation(int interval) {
+    stepIntervals.push_back(interval);
     m_stepping = true;
 }
 void CHeadlessScreen::StopStepAnimation() {

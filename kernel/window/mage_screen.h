@@ -93,6 +93,9 @@ public:
     virtual void ClosePane(CSideBar* pane) = 0;
     virtual bool PaneContains(CSideBar* pane, CPoint windowPoint) const = 0;
     virtual CSideBar* PaneOfStructure(CRecruitFactory* structure) = 0;
+    // The bars as panes: the group bar, the battle bar (null unless one is
+    // open) and the open choose-minion dialog's bar (null unless open).
+    virtual CSideBar* PaneOf(int which) = 0;
 
     // --- Chat.
     // A line in the colour of a colour index (0 red, 1 blue, 2 neutral;
@@ -176,6 +179,8 @@ public:
 
 // Which modal dialog EndModal and IsModalOpen mean.
 enum : int { kModalMana = 1, kModalChooseMinion = 2, kModalPonder = 3 };
+// Which bar PaneOf means.
+enum : int { kPaneGroupBar = 1, kPaneBattleBar = 2, kPaneChooseMinion = 3 };
 
 // The screen of a headless game. It keeps what a drawn screen would show
 // (phase, selection, bar keys, chat lines, clocks, turn) for tests to read,
@@ -219,6 +224,13 @@ public:
     std::string chatEditLine;
     int groupBarValue = 0;
     int zoomFlags = -1;
+    // Where the spell zoom and the mana dialog were placed, and the mana
+    // dialog's default sphere.
+    CPoint zoomPoint{-1, -1};
+    CPoint manaPoint{-1, -1};
+    int manaDefault = -1;
+    // The interval of each step animation started.
+    std::vector<int> stepIntervals;
     // The labels of the end pictures shown ("won", "lost").
     std::vector<std::string> endPictures;
 
@@ -278,6 +290,8 @@ public:
     void ClosePane(CSideBar* pane) override;
     bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;
     CSideBar* PaneOfStructure(CRecruitFactory* structure) override { return nullptr; }
+    // Tokens that stand for the bars a drawn screen would have.
+    CSideBar* PaneOf(int which) override;
 
     void AddChatLine(const std::string& sender, const std::string& text, int colour) override;
     void ClearChat() override { chat.clear(); }

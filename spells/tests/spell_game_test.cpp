@@ -37,7 +37,7 @@ struct Game {
     }
 };
 
-constexpr int kWorldSpell = 1040;
+constexpr int kWorldSpell = 953;
 SpellCalls* g_calls = nullptr;
 
 CSpell* MakeWorldSpell(CPlayer*) {

@@ -3,7 +3,11 @@
 // of each mode in order.
 #include <gtest/gtest.h>
 
+#include "carddata/deck.h"
 #include "foundation/message_dictionary.h"
+#include "kernel/chat_agent.h"
+#include "kernel/chat_loopback.h"
+#include "kernel/game_loopback.h"
 #include "kernel/game_player.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/tests/window_fixture.h"
@@ -15,7 +19,8 @@ namespace {
 const char* const kIds[] = {"GameNoDocument",        "GameUnknownMode",   "GameCantInitRed",
                             "GameCantInitWorld",     "GameCantCommence",  "WorldCantLoadCosts",
                             "WorldCantLoadScenario", "WorldCantGetColl",  "WorldCantGetCosts",
-                            "WorldCantOpenIrc",      "WorldCantOpenDeck", "WorldDeckEmpty"};
+                            "WorldCantOpenIrc",      "WorldCantOpenDeck", "WorldDeckEmpty",
+                            "ChatDispDisco"};
 
 class Launch : public ::testing::Test {
 protected:
@@ -23,6 +28,8 @@ protected:
         // Each squawk shows its own id, so a test can tell them apart.
         for (const char* id : kIds) TheMessageDictionary().Entries()[id] = id;
         kernel.players = {&red, &blue, &neutral};
+        host.gameDispatcher = &games.Endpoint(1);
+        host.chatDispatcher = &chat.Endpoint(1);
         dlg.AttachKernel(&kernel);
         qvplatform::ClearScript();
         qvplatform::ClearShownBoxes();
@@ -41,6 +48,9 @@ protected:
         DrainEvents();
     }
 
+    // The game channel the window's own chat agent joins (as Ann, blue).
+    CGameLoopback games{"Bob", "Ann", "#gc7"};
+    CChatLoopback chat{"Bob", "Ann"};
     TestHost host;
     FakeKernel kernel;
     CGroupStore store;
@@ -82,16 +92,19 @@ TEST_F(Launch, FailuresSquawkAndReturnToTheModesView) {
              h.deckAnswer = 0;
          },
          {"WorldDeckEmpty", "GameCantInitWorld"}},
-        {"no handshake",
-         [](TestHost& h) {
+        {"the chat server is off line",
+         [this](TestHost& h) {
              h.playData.gameMode = 1;
-             h.handshakeOk = false;
+             chat.Endpoint(1).SetOnline(false);
          },
-         {"GameCantCommence"}},
+         {"ChatDispDisco", "GameCantCommence"}},
     };
     for (const Case& c : cases) {
         TestHost h;
         h.playData.gameMode = 1;
+        h.gameDispatcher = &games.Endpoint(1);
+        h.chatDispatcher = &chat.Endpoint(1);
+        chat.Endpoint(1).SetOnline(true);
         c.setUp(h);
         CMageDlg window(h);
         window.AttachKernel(&kernel);
@@ -116,7 +129,18 @@ TEST_F(Launch, ANetworkGameSetsUpInOrderAndWaitsForTheHandshake) {
     EXPECT_TRUE(Squawks().empty());
     EXPECT_EQ(host.steps, (std::vector<std::string>{"MakeGame", "FetchCollection 3", "FetchCosts",
                                                     "OpenChatLink", "ChooseDeck Choose Your Deck!",
-                                                    "StartHandshake #gc7", "ChatAgentStart"}));
+                                                    "ChatAgentStart"}));
+    // The window's own chat agent joined the game channel for the handshake
+    // and holds the deck chosen into the window's deck.
+    ASSERT_NE(dlg.ChatAgent(), nullptr);
+    EXPECT_EQ(dlg.ChatAgent()->StateText(), "---J");
+    EXPECT_TRUE(chat.IsMember("Ann", "#gc7"));
+    EXPECT_EQ(dlg.Deck().Count(), 3);
+    EXPECT_EQ(dlg.ChatFacet().LocalHouse(), 6);
+    EXPECT_FALSE(dlg.ChatFacet().IsDeckEmpty());
+    EXPECT_NE(dlg.GameAgent(), nullptr);
+    EXPECT_NE(dlg.VictoryAgent(), nullptr);
+    EXPECT_NE(dlg.AuthErrAgent(), nullptr);
     EXPECT_EQ(host.progress, (std::vector<int>{0, 2, 4, 8, 16, 32, 0, 64}));
     EXPECT_EQ(kernel.view, 1); // the play data's red flag: blue
     EXPECT_EQ(red.GetName(), "");

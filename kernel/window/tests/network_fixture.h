@@ -1,10 +1,13 @@
 #pragma once
 // Two headless game windows of one network game in one process: each on a
-// game kernel of its own, joined by the game loopback, with the game agent,
-// the summary check and the victory agent on its end. The orders of each
-// turn are scripted from what each client sees of its own side: recruits
-// trained at its Quorvel, groups marching toward the other side (where they
-// meet and fight), and now and then a spell on a square.
+// game kernel of its own, with the agents the window makes at its launch,
+// joined by the chat loopback (the game channel) and the game loopback (the
+// game messages and a scripted game server). A game starts as a real one
+// does: both windows launch, choose their decks, join the channel and run
+// the start handshake. The orders of each turn are scripted from what each
+// client sees of its own side: recruits trained at its Quorvel, groups
+// marching toward the other side (where they meet and fight), and now and
+// then a spell from the hand on a square.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +19,15 @@
 #include <vector>
 
 #include "foundation/folders.h"
+#include "kernel/chat_agent.h"
+#include "kernel/chat_loopback.h"
 #include "kernel/game_agent.h"
 #include "kernel/game_kernel.h"
 #include "kernel/game_loopback.h"
 #include "kernel/game_messages.h"
 #include "kernel/game_player.h"
 #include "kernel/game_summary.h"
+#include "kernel/hand.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/turn_steps.h"
 #include "kernel/victory_agent.h"
@@ -35,6 +41,7 @@
 #include "model/shared_random.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
@@ -46,7 +53,7 @@ namespace qvtest {
 // groups on the square's four neighbours, one shared draw per creature
 // (never below one hit point), and counts its casts in the game that cast
 // it.
-constexpr int kWoundCard = 911;
+constexpr int kWoundCard = 940;
 
 struct SWoundCasts {
     int count = 0;
@@ -69,32 +76,59 @@ public:
     }
 };
 
+// A world spell on a player that reacts to the player's draws: it counts
+// them in the game it is in, and tries a shared draw each time (which the
+// draw's client keeps off the game).
+constexpr int kDrawWatcherCard = 941;
+
+struct SDrawsSeen {
+    int count = 0;
+};
+
+class DrawWatcher : public CSpell {
+public:
+    explicit DrawWatcher(CPlayer* owner) : CSpell(kConjuration, owner, kWorld) {}
+    int GetNumber() const override { return kDrawWatcherCard; }
+    std::string GetName() const override { return "Draw Watcher"; }
+    void OnDrawCard(CSpell* drawn) override {
+        if (!drawn) return;
+        if (CGameContext* game = CurrentGame()) ++game->Slot<SDrawsSeen>().count;
+        (void)SharedRandom(6);
+    }
+};
+
 inline void RegisterWoundCard() {
     static const bool done = [] {
         RegisterCard(kWoundCard, [](CPlayer* owner) -> CSpell* { return new WoundCard(owner); });
+        RegisterCard(kDrawWatcherCard,
+                     [](CPlayer* owner) -> CSpell* { return new DrawWatcher(owner); });
         return true;
     }();
     (void)done;
 }
 
+// A deck of the house of `house` holding `count` copies of the card.
+inline std::string DeckText(int house, int card, int count) {
+    std::string text = "CDeck {" + HouseName(house) + " 0:{ } " + std::to_string(count) + ":{ ";
+    for (int i = 0; i < count; ++i) text += std::to_string(card) + " ";
+    return text + "}}";
+}
+
 struct GameClient {
-    GameClient(bool red, CGameLoopback& link)
-        : side(red ? 0 : 1), endpoint(link.Endpoint(side)), agent(dlg.OrderFacet(), &endpoint),
-          check(kernel, agent), victory(dlg.VictoryFacet(), &endpoint) {
+    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat) : side(red ? 0 : 1) {
         RegisterWoundCard();
         host.playData.gameMode = 1;
         host.playData.red = red;
         host.playData.opponentName = red ? "Bob" : "Ann";
+        host.playData.channelText = "#gc1";
         host.login = red ? "Ann" : "Bob";
+        host.deckText = DeckText(red ? 1 : 2, kWoundCard, 40);
+        host.gameDispatcher = &link.Endpoint(side);
+        host.chatDispatcher = &chat.Endpoint(side);
         host.onMakeGame = [this] { kernel.MakeGame(); };
         dlg.AttachGameKernel(&kernel);
-        dlg.AttachAgents(&agent, &check);
-        dlg.AttachVictoryAgent(&victory);
-        victory.SetBoxFunction([this](const std::string& key, int, unsigned) {
-            boxes.push_back(key);
-            return boxAnswer;
-        });
         link.SetContext(side, &dlg.Context());
+        chat.SetContext(side, &dlg.Context());
         // The end pictures the victory agent looks for.
         std::filesystem::path bitmaps = FreshDir("bitmaps");
         std::filesystem::create_directories(bitmaps / "intrface/endgame");
@@ -104,12 +138,32 @@ struct GameClient {
     }
     ~GameClient() {
         SGameSentry scope(dlg.Context());
-        dlg.AttachVictoryAgent(nullptr);
-        dlg.AttachAgents(nullptr, nullptr);
+        dlg.DropAgents();
         kernel.ClearGame();
         dlg.AttachGameKernel(nullptr);
     }
 
+    // Once launched: the window's own agents, the seed of the blue init,
+    // the answers of the victory agent's boxes, and a draw watcher on the
+    // red player (on both clients alike), which only the red client's
+    // draws reach.
+    void Launched(std::uint32_t seed) {
+        SGameSentry scope(dlg.Context());
+        ASSERT_NE(dlg.ChatAgent(), nullptr);
+        ASSERT_NE(dlg.VictoryAgent(), nullptr);
+        dlg.ChatAgent()->SetClock([seed] { return std::int64_t{seed}; });
+        dlg.VictoryAgent()->SetBoxFunction([this](const std::string& key, int, unsigned) {
+            boxes.push_back(key);
+            return boxAnswer;
+        });
+        SpellRef watcher(MakeCardSpell(kDrawWatcherCard, kernel.Player(0)));
+        kernel.Player(0)->AttachSpell(watcher.get());
+    }
+
+    CGameAgent& Agent() { return *dlg.GameAgent(); }
+    CSummaryCheck& Check() { return *dlg.SummaryCheck(); }
+    CVictoryAgent& Victory() { return *dlg.VictoryAgent(); }
+    int DrawsSeen() { return dlg.Context().Slot<SDrawsSeen>().count; }
     CGamePlayer& Me() { return *kernel.LocalPlayer(); }
     CGamePlayer& Other() { return *static_cast<CGamePlayer*>(kernel.GetRemotePlayer()); }
     int WoundCasts() { return dlg.Context().Slot<SWoundCasts>().count; }
@@ -159,7 +213,8 @@ struct GameClient {
                 break;
             }
         }
-        // Every seventh turn a spell beside the group nearest the other side.
+        // Every seventh turn a spell beside the group nearest the other side:
+        // the hand's first, which the next commence replaces by a draw.
         if (turn % 7 == 3) {
             CGroup* front = nullptr;
             int best = 1 << 20;
@@ -175,8 +230,12 @@ struct GameClient {
                     if (!empty && !next->HasGroup() && !next->HasStructure() &&
                         !next->IsQuorvelPart())
                         empty = next;
+            CSpell* inHand = nullptr;
+            for (int slot = 0; slot < CHand::kSize && !inHand; ++slot)
+                if (CSpell* s = kernel.Hand().SpellAt(slot); s && s->GetNumber() == kWoundCard)
+                    inHand = s;
             if (empty) {
-                XQ::TRefPtr<CSpell> spell(MakeCardSpell(kWoundCard, &me));
+                XQ::TRefPtr<CSpell> spell(inHand ? inHand : MakeCardSpell(kWoundCard, &me));
                 spell->SetTargetType(CSpell::kSquare);
                 spell->SetTarget(empty);
                 if (kernel.AddPotent(spell.get())) ++ordered;
@@ -193,38 +252,45 @@ struct GameClient {
     TestHost host;
     CMageDlg dlg{host};
     CGameKernel kernel{&dlg.KernelHost()};
-    CGameLoopback::CEndpoint& endpoint;
-    CGameAgent agent;
-    CSummaryCheck check;
-    CVictoryAgent victory;
     std::vector<std::string> boxes;
     int boxAnswer = IDYES;
     int trained = 0, ordered = 0;
 };
 
+// Delivers the lines and messages of both loopbacks, and the posted
+// events, until all are quiet.
+inline void SettleLinks(CGameLoopback& link, CChatLoopback& chat) {
+    for (int i = 0; i < 40; ++i) {
+        chat.Pump();
+        link.Pump();
+        DrainEvents();
+        if (link.IsIdle() && chat.IsIdle()) break;
+    }
+}
+
+// Both windows launched by message 1529, then the start handshake on the
+// game channel: the red init when the blue player joins, the blue init with
+// the seed, and the game server's ready, after which each chat agent
+// starts its game.
+inline void LaunchAndShakeHands(CGameLoopback& link, CChatLoopback& chat, GameClient& red,
+                                GameClient& blue, std::uint32_t seed) {
+    for (GameClient* c : {&red, &blue}) PostFWMessage(&c->dlg, WM_FW_LAUNCH_GAME);
+    DrainEvents();
+    for (GameClient* c : {&red, &blue}) {
+        ASSERT_FALSE(c->dlg.Flags().IsExiting());
+        c->Launched(seed);
+    }
+    SettleLinks(link, chat);
+    QVStringList ready;
+    WriteEmptyMsg(ready, kGmsgReady);
+    link.ServerSend(ready, -1);
+    SettleLinks(link, chat);
+}
+
 class NetworkGameFixture : public ::testing::Test {
 protected:
-    // Delivers messages and runs posted events until both are quiet.
-    void Settle() {
-        for (int i = 0; i < 20; ++i) {
-            link.Pump();
-            DrainEvents();
-            if (link.IsIdle()) break;
-        }
-    }
-    // Both windows launched by message 1529; the handshake's result names
-    // the players and starts the game from the seed.
-    void Launch(std::uint32_t seed = 777) {
-        for (GameClient* c : {&red, &blue}) PostFWMessage(&c->dlg, WM_FW_LAUNCH_GAME);
-        DrainEvents();
-        for (GameClient* c : {&red, &blue}) {
-            ASSERT_FALSE(c->dlg.Flags().IsExiting());
-            c->dlg.ChatFacet().SetPlayer(0, "Ann", 1);
-            c->dlg.ChatFacet().SetPlayer(1, "Bob", 2);
-            c->dlg.ChatFacet().StartGame(seed);
-        }
-        Settle();
-    }
+    void Settle() { SettleLinks(link, chat); }
+    void Launch(std::uint32_t seed = 777) { LaunchAndShakeHands(link, chat, red, blue, seed); }
     // One turn: each side orders and ends its turn, red first.
     void PlayTurn(int turn) {
         for (GameClient* c : {&red, &blue}) {
@@ -234,9 +300,10 @@ protected:
         }
     }
 
-    CGameLoopback link{"Ann", "Bob"};
-    GameClient red{true, link};
-    GameClient blue{false, link};
+    CGameLoopback link{"Ann", "Bob", "#gc1"};
+    CChatLoopback chat{"Ann", "Bob"};
+    GameClient red{true, link, chat};
+    GameClient blue{false, link, chat};
 };
 
 } // namespace qvtest

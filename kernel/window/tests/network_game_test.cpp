@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/randomizer.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/record_lines.h"
 #include "kernel/window/tests/network_fixture.h"
@@ -23,16 +24,19 @@ protected:
         for (int turn = 1; turn <= turns; ++turn) {
             PlayTurn(turn);
             for (GameClient* c : {&red, &blue}) {
-                ASSERT_EQ(c->agent.GetTurn(), turn + 1) << "turn " << turn;
-                ASSERT_FALSE(c->agent.IsStopped()) << "turn " << turn;
+                ASSERT_EQ(c->Agent().GetTurn(), turn + 1) << "turn " << turn;
+                ASSERT_FALSE(c->Agent().IsStopped()) << "turn " << turn;
                 ASSERT_FALSE(c->dlg.Flags().IsExiting()) << "turn " << turn;
                 EXPECT_FALSE(c->dlg.Flags().IsExecuting());
                 EXPECT_TRUE(c->dlg.Flags().IsSummaryCompared()) << "turn " << turn;
                 EXPECT_TRUE(c->dlg.IsEndTurnEnabled());
             }
-            ASSERT_EQ(red.agent.LocalSummary(), blue.agent.LocalSummary()) << "turn " << turn;
-            ASSERT_EQ(red.check.Reported(), 0) << "turn " << turn;
-            ASSERT_EQ(blue.check.Reported(), 0) << "turn " << turn;
+            ASSERT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary()) << "turn " << turn;
+            ASSERT_EQ(red.dlg.Context().SharedRandomizer()->GetDrawCount(),
+                      blue.dlg.Context().SharedRandomizer()->GetDrawCount())
+                << "turn " << turn;
+            ASSERT_EQ(red.Check().Reported(), 0) << "turn " << turn;
+            ASSERT_EQ(blue.Check().Reported(), 0) << "turn " << turn;
         }
     }
 };
@@ -41,7 +45,7 @@ TEST_F(NetworkGame, ThirtyTurnsOfScriptedOrdersStayInStepThenOneSideConcedes) {
     LogCapture log(5);
     Launch();
     for (GameClient* c : {&red, &blue}) {
-        ASSERT_EQ(c->agent.GetTurn(), 1);
+        ASSERT_EQ(c->Agent().GetTurn(), 1);
         EXPECT_TRUE(c->dlg.IsEndTurnEnabled());
         EXPECT_EQ(c->kernel.LocalHasEdge(), c == &red); // the red player starts
         ASSERT_TRUE(c->Me().FindQuorvel());
@@ -63,10 +67,30 @@ TEST_F(NetworkGame, ThirtyTurnsOfScriptedOrdersStayInStepThenOneSideConcedes) {
     EXPECT_EQ(red.Battles(), blue.Battles());
     EXPECT_EQ(red.Creatures(red.Me()), blue.Creatures(blue.Other()));
     EXPECT_EQ(red.Creatures(red.Other()), blue.Creatures(blue.Me()));
+    // The game started through the handshake: the players named and housed
+    // by the inits, the seed the blue init's.
+    for (GameClient* c : {&red, &blue}) {
+        EXPECT_EQ(c->kernel.Player(0)->GetName(), "Ann");
+        EXPECT_EQ(c->kernel.Player(1)->GetName(), "Bob");
+        EXPECT_EQ(c->kernel.Player(0)->GetHouse(), 1);
+        EXPECT_EQ(c->kernel.Player(1)->GetHouse(), 2);
+        EXPECT_EQ(c->dlg.ChatAgent()->StateText(), "RIP-");
+        EXPECT_EQ(c->dlg.ChatAgent()->Seed(), 777u);
+    }
+    // Each client drew into its own hand from its deck (five at the start,
+    // one for each spell cast from the hand). The red player's draw watcher
+    // saw red's draws on the red client alone, and its shared draws were
+    // kept off the game there, so both randomizers stayed in step.
+    for (GameClient* c : {&red, &blue})
+        EXPECT_EQ(c->dlg.Deck().Count(), 40 - 5 - c->ordered) << c->side;
+    EXPECT_EQ(red.DrawsSeen(), 5 + red.ordered);
+    EXPECT_EQ(blue.DrawsSeen(), 0);
     EXPECT_LT(red.Creatures(red.Me()) + red.Creatures(red.Other()),
               8 + red.trained + blue.trained); // some have died
     std::string text = log.Text();
     EXPECT_EQ(text.find("Checksum Error"), std::string::npos);
+    EXPECT_NE(text.find("ON_DRAW_CARD: 1 shared draws refused"), std::string::npos);
+
     EXPECT_EQ(text.find("orders refused"), std::string::npos);
 
     // Red concedes from the menu: red is defeated, blue wins, and both
@@ -74,8 +98,8 @@ TEST_F(NetworkGame, ThirtyTurnsOfScriptedOrdersStayInStepThenOneSideConcedes) {
     qvplatform::PushBoxAnswer(IDYES);
     red.dlg.AskConcede();
     Settle();
-    EXPECT_EQ(red.victory.LocalResult(), kGmsgDefeat);
-    EXPECT_EQ(blue.victory.LocalResult(), kGmsgVictory);
+    EXPECT_EQ(red.Victory().LocalResult(), kGmsgDefeat);
+    EXPECT_EQ(blue.Victory().LocalResult(), kGmsgVictory);
     EXPECT_EQ(red.dlg.HeadlessScreen()->endPictures, std::vector<std::string>{"lost"});
     EXPECT_EQ(blue.dlg.HeadlessScreen()->endPictures, std::vector<std::string>{"won"});
     EXPECT_EQ(blue.boxes, std::vector<std::string>{"GameConcede"});
@@ -155,6 +179,19 @@ TEST_F(NetworkGame, TheGameLogHoldsTheRecordLinesOfEveryTurnInOrder) {
     }
 }
 
+// The opponent leaving the game channel: the chat agent tells the window,
+// whose chat facet hands the departure to its victory agent, which gives the
+// reconnection wait its notice (as from the game server).
+TEST_F(NetworkGame, TheOpponentLeavingTheChannelReachesTheVictoryAgent) {
+    Launch();
+    LogCapture log(6);
+    chat.Quit("Bob");
+    Settle();
+    std::string text = log.Text();
+    EXPECT_NE(text.find("CHATAGENT: Bob left channel"), std::string::npos) << text;
+    EXPECT_NE(text.find("GMSG: type 990 delivered as from #Quorvel"), std::string::npos) << text;
+}
+
 // A draw offer: accepted, both games are drawn and left; refused, the
 // offerer is told and the game goes on.
 TEST_F(NetworkGame, ADrawOfferIsAnsweredThroughTheVictoryAgent) {
@@ -165,16 +202,12 @@ TEST_F(NetworkGame, ADrawOfferIsAnsweredThroughTheVictoryAgent) {
     };
     for (const SCase& c : {SCase{IDYES, {"GameDrawn"}, {"GameOfferDraw", "GameDrawn"}, 1},
                            SCase{IDNO, {"GameDeclineDraw"}, {"GameOfferDraw"}, 0}}) {
-        CGameLoopback link2{"Ann", "Bob"};
-        GameClient r{true, link2}, b{false, link2};
-        auto settle = [&] {
-            for (int i = 0; i < 20 && (link2.Pump(), DrainEvents(), !link2.IsIdle()); ++i) {
-            }
-        };
-        for (GameClient* g : {&r, &b}) PostFWMessage(&g->dlg, WM_FW_LAUNCH_GAME);
-        DrainEvents();
-        for (GameClient* g : {&r, &b}) g->dlg.ChatFacet().StartGame(99);
-        settle();
+        CGameLoopback link2{"Ann", "Bob", "#gc1"};
+        CChatLoopback chat2{"Ann", "Bob"};
+        GameClient r{true, link2, chat2}, b{false, link2, chat2};
+        auto settle = [&] { SettleLinks(link2, chat2); };
+        LaunchAndShakeHands(link2, chat2, r, b, 99);
+        for (GameClient* g : {&r, &b}) ASSERT_EQ(g->Agent().GetTurn(), 1);
         b.boxAnswer = c.answer;
         qvplatform::PushBoxAnswer(IDYES);
         r.dlg.AskOfferDraw();
@@ -183,7 +216,7 @@ TEST_F(NetworkGame, ADrawOfferIsAnsweredThroughTheVictoryAgent) {
         EXPECT_EQ(r.boxes, c.redBoxes) << c.answer;
         EXPECT_EQ(b.boxes, c.blueBoxes) << c.answer;
         for (GameClient* g : {&r, &b}) {
-            EXPECT_EQ(g->victory.LocalResult(), c.leaves ? kGmsgDraw : 0) << c.answer;
+            EXPECT_EQ(g->Victory().LocalResult(), c.leaves ? kGmsgDraw : 0) << c.answer;
             EXPECT_EQ(g->host.leaveCount, c.leaves) << c.answer;
         }
         if (c.leaves) continue;
@@ -197,7 +230,7 @@ TEST_F(NetworkGame, ADrawOfferIsAnsweredThroughTheVictoryAgent) {
             g->dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
             settle();
         }
-        for (GameClient* g : {&r, &b}) EXPECT_EQ(g->agent.GetTurn(), 2);
+        for (GameClient* g : {&r, &b}) EXPECT_EQ(g->Agent().GetTurn(), 2);
         EXPECT_FALSE(r.dlg.Flags().IsDrawOffered()); // cleared at the commence
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "carddata/deck.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_host.h"
 #include "kernel/window/mage_screen.h"
@@ -66,7 +67,7 @@ public:
 
     // Scripted set-up steps: each answers as set and is listed in `steps`.
     bool costsOk = true, scenarioOk = true, collectionOk = true, chatLinkOk = true;
-    bool handshakeOk = true, computerOk = true;
+    bool computerOk = true;
     int deckAnswer = 1;
     std::vector<std::string> steps;
     std::function<void()> onMakeGame;
@@ -85,14 +86,19 @@ public:
         return Step("FetchCollection " + std::to_string(kind), collectionOk);
     }
     bool OpenChatLink() override { return Step("OpenChatLink", chatLinkOk); }
-    int ChooseDeck(const std::string& title) override {
+    // The deck chosen: deckText read into the window's deck (1), an empty
+    // deck (0) or none chosen (-1).
+    std::string deckText = "CDeck {Body 0:{ } 3:{ 17 17 23 }}";
+    int ChooseDeck(const std::string& title, CDeck& deck, std::string& text) override {
         steps.push_back("ChooseDeck " + title);
+        if (deckAnswer > 0 && deck.AssignText(0, deckText, false)) text = deck.Text();
         return deckAnswer;
     }
     void ChatAgentStart() override { steps.push_back("ChatAgentStart"); }
-    bool StartHandshake(const std::string& channel) override {
-        return Step("StartHandshake " + channel, handshakeOk);
-    }
+    XQ::IDispatcher* gameDispatcher = nullptr;
+    XQ::IChatDispatch* chatDispatcher = nullptr;
+    XQ::IDispatcher* GameDispatcher() override { return gameDispatcher; }
+    XQ::IChatDispatch* ChatDispatcher() override { return chatDispatcher; }
     bool StartComputerGame(const std::string& opponent, const std::string&) override {
         return Step("StartComputerGame " + opponent, computerOk);
     }
