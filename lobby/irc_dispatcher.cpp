@@ -20,6 +20,9 @@ CIrcDispatcher::CIrcDispatcher()
 
 CIrcDispatcher::~CIrcDispatcher() {
     Close();
+    // Nothing reaches a dispatcher that is gone.
+    if (&GetDispatcher() == static_cast<IDispatcher*>(this)) SetDispatcher(nullptr);
+    if (&GetChatDispatch() == static_cast<IChatDispatch*>(this)) SetChatDispatch(nullptr);
     CGameDispatcher::RegisterNick("PRIVMSG", nullptr, {});
     CGameDispatcher::RegisterNick("GMSG", nullptr, {});
     RegisterPriv("G", nullptr, {});

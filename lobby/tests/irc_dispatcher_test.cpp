@@ -3,6 +3,7 @@
 #include "carddata/server_host_pool.h"
 #include "foundation/tests/test_log.h"
 #include "lobby/core/irc_privmsg.h"
+#include "lobby/disp_reconn.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/tests/chat_peer.h"
 
@@ -236,6 +237,29 @@ TEST(IrcDispatcher, OpenByKindTriesAddressesInOrder) {
         EXPECT_TRUE(never.Lines().empty());
     }
     pool.ResetToDefaults(kind);
+}
+
+TEST(IrcDispatcher, ReconnectionNoticesArriveFromTheGameServer) {
+    XQ::IDispatcher& d = XQ::GetDispatcher();
+    Agent a(&d);
+    ASSERT_TRUE(d.RegisterGmsg(990, &a, XQ::AsGmsgHandler(&Agent::OnGame)));
+    ASSERT_TRUE(d.RegisterGmsg(995, &a, XQ::AsGmsgHandler(&Agent::OnGame)));
+    XQ::Notify990("Ann Lee+x", 45);
+    ASSERT_EQ(a.games.size(), 1u);
+    EXPECT_EQ(a.games[0], (std::pair<int, int>(990, 0)));
+    QVStringList delivered(990);
+    for (const auto& line : a.lines) delivered.AddTail(line);
+    std::string name;
+    int seconds = 0;
+    ASSERT_TRUE(XQ::Read990(delivered, name, seconds));
+    EXPECT_EQ(name, "Ann Lee+x");
+    EXPECT_EQ(seconds, 45);
+    XQ::Notify995();
+    ASSERT_EQ(a.games.size(), 2u);
+    EXPECT_EQ(a.games[1], (std::pair<int, int>(995, 0)));
+    d.RegisterGmsg(990, nullptr, {});
+    d.RegisterGmsg(995, nullptr, {});
+    EXPECT_FALSE(XQ::GetDispReconn().IsWaiting());
 }
 
 } // namespace

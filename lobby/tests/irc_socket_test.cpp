@@ -245,6 +245,12 @@ TEST(IrcSocket, QuitAndErrorLines) {
     EXPECT_GE(watcher.lost, 1);
     ASSERT_EQ(s.source->RI(), 0);
     EXPECT_EQ(s.sink.registeredAgain, 1);
+    // The reconnection sent the same NICK as the first log-on.
+    std::vector<std::string> nicks;
+    for (const auto& l : peer.Lines())
+        if (l.rfind("NICK ", 0) == 0) nicks.push_back(l);
+    ASSERT_EQ(nicks.size(), 2u);
+    EXPECT_EQ(nicks[0], nicks[1]);
     EXPECT_TRUE(s.source->Quit());
     EXPECT_EQ(s.source->State(), XQ::kIrcConnected);
     EXPECT_FALSE(watcher.enabled);
