@@ -34,6 +34,11 @@ bool IsValidNick(const std::string& login) {
     return login.find_first_of("!@:,") == std::string::npos;
 }
 
+// The game messages only the game server sends.
+bool IsGameServerType(int type) {
+    return type == 30 || type == 60 || type == 61 || type == 70 || type == 80;
+}
+
 } // namespace
 
 // --- ChatSession
@@ -696,6 +701,11 @@ void ChatServer::OnPrivate(ChatSession& s, const ChatLine& line) {
     XQ::SGmsgHeader header;
     if (m.keyword == "G" && !ReadChunkHeader(m.body, header)) {
         Refuse(s, "a game message chunk with a malformed header",
+               m.command + " " + m.target + " :" + m.body);
+        return;
+    }
+    if (m.keyword == "G" && IsGameServerType(header.type)) {
+        Refuse(s, "game message " + std::to_string(header.type) + " is the game server's",
                m.command + " " + m.target + " :" + m.body);
         return;
     }

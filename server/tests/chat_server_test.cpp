@@ -98,8 +98,8 @@ public:
         hconfound(form);
         enc_string(form, {}, scrambler::kNonceKeySelector);
         Line("NICK " + login + " :" + form);
-        std::string ping = Next(
-            [](const std::string& l) { return l.rfind("PING :", 0) == 0 || Contains(l, " 4"); });
+        std::string ping =
+            Next([](const std::string& l) { return l.rfind("PING :", 0) == 0 || l[0] == ':'; });
         if (ping.rfind("PING :", 0) != 0) return ping;
         m_token = ping.substr(6);
         m_key = m_token;
@@ -114,10 +114,7 @@ public:
         enc_string(m_pass, m_key, 0);
         Line("PASS :" + m_pass);
         Line("USER " + user + "@somewhere 1(Linux-6.1)1024x768 2f :a_tag");
-        return Next([](const std::string& l) {
-            return Contains(l, " 001 ") || Contains(l, " 43") || Contains(l, " 46") ||
-                   Contains(l, "ERROR");
-        });
+        return Next([](const std::string& l) { return l[0] == ':' || Contains(l, "ERROR"); });
     }
 
     const std::string& Key() const { return m_key; }
@@ -461,6 +458,79 @@ TEST_F(ChatServerTest, AFloodIsSlowedDownNotLost) {
         ASSERT_FALSE(bob->Next("PRIVMSG bob :n" + std::to_string(i)).empty()) << i;
 }
 
+TEST_F(ChatServerTest, MessageOfTheDayAndMaintenance) {
+    const std::filesystem::path motd = qvtest::FreshDir("motd") / "motd.txt";
+    {
+        QFile f(QString::fromStdString(motd.string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Welcome, mages.\r\nNew cards on Friday.\n");
+    }
+    ChatOptions options;
+    options.motdFile = motd.string();
+    Start(options);
+    auto alice = Online("alice");
+    EXPECT_EQ(alice->Next(" 372 "), ":quorvel 372 alice :-Welcome, mages.");
+    EXPECT_EQ(alice->Next(" 372 "), ":quorvel 372 alice :-New cards on Friday.");
+    EXPECT_FALSE(alice->Next(" 376 ").empty());
+
+    options.maintenanceText = "Back at noon.";
+    m_server.reset();
+    Start(options);
+    RawClient bob(m_server->Port());
+    EXPECT_EQ(bob.LogOn("bob", "Bob-pw1"), ":quorvel 900 bob :Back at noon.");
+    EXPECT_TRUE(bob.WaitClosed());
+}
+
+// A relayed chunk of the size the client packs (its host and user names
+// plus the allowance) stays inside a line, even for the longest login.
+TEST_F(ChatServerTest, TheRelayPrefixFitsTheClientsAllowance) {
+    Start();
+    const std::string longest(32, 'z');
+    std::string error;
+    ASSERT_TRUE(m_store->AddAccount(longest, "zz", &error)) << error;
+    auto z = std::make_unique<RawClient>(m_server->Port());
+    ASSERT_TRUE(Contains(z->LogOn(longest, "zz", "u"), " 001 "));
+    auto alice = Online("alice");
+    z->Line("JOIN #gc1");
+    alice->Line("JOIN #gc1");
+    z->Next("alice!");
+    const std::string channel = "#gc1";
+    const int room = 510 - (1 /* host "h" */ + 1 /* user "u" */ + 68 + int(channel.size()) + 9);
+    std::string chunk = "G_20_1__!0.0*1*0__";
+    chunk += std::string(room - (chunk.size() - 2) - 1, 'x') + "_";
+    z->Line("PRIVMSG " + channel + " :URGENT " + chunk);
+    const std::string relayed = alice->Next("PRIVMSG");
+    ASSERT_FALSE(relayed.empty());
+    EXPECT_LE(relayed.size(), 510u) << relayed.size();
+}
+
+TEST_F(ChatServerTest, TablesTakeNewCommandsAndKeywordsOnce) {
+    Start();
+    int listed = 0;
+    std::vector<std::string> taken;
+    EXPECT_TRUE(m_server->RegisterCommand("LIST", false,
+                                          [&](qvserver::ChatSession& s, const qvserver::ChatLine&) {
+                                              ++listed;
+                                              m_server->SendNumeric(s, 323, ":End of /LIST");
+                                          }));
+    EXPECT_FALSE(m_server->RegisterCommand("join", false, {})) << "JOIN has its entry";
+    EXPECT_TRUE(m_server->RegisterKeyword(
+        "ACPT", [&](qvserver::ChatSession& s, const qvserver::PrivateLine& m) {
+            taken.push_back(s.Nick() + ">" + m.target + ":" + m.body);
+            return ChatServer::KeywordResult::kTaken;
+        }));
+    EXPECT_FALSE(m_server->RegisterKeyword("ACPT", {}));
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    alice->Line("list");
+    EXPECT_FALSE(alice->Next(" 323 ").empty());
+    EXPECT_EQ(listed, 1);
+    alice->Line("PRIVMSG Bob :ACPT_x_y");
+    alice->Line("PRIVMSG Bob :CHAT_hello");
+    EXPECT_EQ(bob->Next("PRIVMSG"), ":alice!someone@quorvel PRIVMSG Bob :CHAT_hello");
+    EXPECT_EQ(taken, std::vector<std::string>{"alice>Bob:ACPT_x_y"});
+}
+
 // The program's object: the chat server listens beside the HTTP side, the
 // port file names both ports, and the configuration answer's lobby line
 // names the chat port.
@@ -535,6 +605,9 @@ TEST_F(GamePartyTest, ReadyAfterTheHandshakeAndAgreedResults) {
     carol->Line("JOIN #gc17");
     EXPECT_FALSE(carol->Next(" 471 ").empty()) << "a game channel admits two players";
 
+    Say(*m_alice, "G_60_0__");
+    EXPECT_TRUE(m_bob->Next("G_60", 150).empty()) << "a client cannot speak for the game server";
+    EXPECT_TRUE(Logged("game message 60 is the game server's"));
     Say(*m_alice, "G_7_2__!0.0*0*0__alice_3 1 2_");
     EXPECT_TRUE(FromServer(*m_bob, 150).empty()) << "no ready before the blue init";
     Say(*m_bob, "G_8_2__!0.0*0*0__Bob_3 1 2 99_");
