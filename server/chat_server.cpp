@@ -323,8 +323,16 @@ bool ChatServer::Send(ChatSession& s, const std::string& line) {
     if (s.m_closing || !s.m_socket || s.m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
     if (s.m_socket->bytesToWrite() > m_options.limits.maxSendQueueBytes) {
-        Log("chat: " + s.Who() + " does not read its lines; dropped");
-        Drop(s, "SendQ exceeded");
+        // Dropped from the event loop, not from inside whatever is sending.
+        if (!s.m_overflow) {
+            s.m_overflow = true;
+            Log("chat: " + s.Who() + " does not read its lines; dropped");
+            const int id = s.m_id;
+            QTimer::singleShot(0, this, [this, id] {
+                auto it = m_sessions.find(id);
+                if (it != m_sessions.end()) Drop(*it->second, "SendQ exceeded");
+            });
+        }
         return false;
     }
     QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
@@ -596,6 +604,10 @@ void ChatServer::JoinOne(ChatSession& s, const std::string& name) {
         return;
     }
     ChatChannel* channel = FindChannel(name);
+    if (channel && channel->members.empty()) { // left by all, not yet swept: start afresh
+        m_channels.erase(folded);
+        channel = nullptr;
+    }
     if (channel && channel->party && !channel->party->Admits(s.m_nick)) {
         Log("chat: " + s.m_nick + " cannot join the game channel " + channel->name + ": full");
         SendNumeric(s, 471, channel->name + " :Cannot join channel (+l)");
@@ -641,7 +653,15 @@ void ChatServer::Leave(ChatSession& s, ChatChannel& channel, const std::string& 
     m.erase(std::remove(m.begin(), m.end(), &s), m.end());
     s.m_channels.erase(FoldCase(channel.name));
     if (channel.party) channel.party->OnLeave(s.m_nick, dropped);
-    if (m.empty()) m_channels.erase(FoldCase(channel.name));
+    // An empty channel goes from the event loop, so that nothing still
+    // running for it (its party, a caller's loop) loses it underneath.
+    if (m.empty()) {
+        const std::string folded = FoldCase(channel.name);
+        QTimer::singleShot(0, this, [this, folded] {
+            auto it = m_channels.find(folded);
+            if (it != m_channels.end() && it->second->members.empty()) m_channels.erase(it);
+        });
+    }
 }
 
 void ChatServer::OnNames(ChatSession& s, const ChatLine& line) {

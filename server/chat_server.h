@@ -74,6 +74,7 @@ private:
     QTcpSocket* m_socket = nullptr;
     Stage m_stage = Stage::kNick;
     bool m_closing = false;
+    bool m_overflow = false;
     std::string m_address;
     std::string m_login; // as the client sent it, until the log-on ends
     std::string m_nick;

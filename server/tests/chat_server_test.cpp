@@ -276,6 +276,7 @@ TEST_F(ChatServerTest, JoinPartAndNames) {
     EXPECT_FALSE(bob->Next(" 442 ").empty());
     alice->Line("PART #Town");
     alice->Next(" PART ");
+    alice->Settle(50);
     EXPECT_EQ(m_server->FindChannel("#Town"), nullptr) << "an empty channel goes";
 }
 
