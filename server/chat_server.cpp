@@ -356,6 +356,8 @@ void ChatServer::SendToChannel(const ChatChannel& channel, const std::string& li
 void ChatServer::Drop(ChatSession& s, const std::string& reason, bool deliberate) {
     if (s.m_closing) return;
     const bool online = s.IsOnline();
+    // A refused log-on has had its numeric; a logged-on client hears why.
+    if (online) Send(s, "ERROR :Closing link: " + reason);
     s.m_closing = true;
     s.m_password.assign(s.m_password.size(), '\0');
     s.m_password.clear();
@@ -481,7 +483,7 @@ void ChatServer::OnNick(ChatSession& s, const ChatLine& line) {
     LogonChallenge challenge;
     if (!MakeLogonChallenge(nonceForm, challenge)) {
         Log("chat: log-on of " + s.Who() + " refused: the NICK line carries no nonce");
-        Send(s, "ERROR :Closing link: incompatible log-on");
+        Send(s, "ERROR :Closing link: Incompatible log-on");
         Drop(s, "Incompatible log-on");
         return;
     }
@@ -507,7 +509,7 @@ void ChatServer::OnPong(ChatSession& s, const ChatLine& line) {
     }
     if (!XQ::CheckPongPayload(payload, s.m_sessionKey)) {
         Log("chat: log-on of " + s.Who() + " refused: the PONG does not match the challenge");
-        Send(s, "ERROR :Closing link: incompatible log-on");
+        Send(s, "ERROR :Closing link: Incompatible log-on");
         Drop(s, "Incompatible log-on");
         return;
     }

@@ -229,7 +229,7 @@ TEST_F(ChatServerTest, ChallengeAnswersThatDoNotProveTheKeyAreRefused) {
     {
         RawClient c(m_server->Port());
         c.Line("NICK alice :not-a-nonce");
-        EXPECT_TRUE(Contains(c.Next("ERROR"), "incompatible"));
+        EXPECT_TRUE(Contains(c.Next("ERROR"), "Incompatible log-on"));
         EXPECT_TRUE(c.WaitClosed());
     }
     {
@@ -240,7 +240,7 @@ TEST_F(ChatServerTest, ChallengeAnswersThatDoNotProveTheKeyAreRefused) {
         c.Line("NICK alice :" + form);
         ASSERT_FALSE(c.Next("PING :").empty());
         c.Line("PONG :made-up");
-        EXPECT_TRUE(Contains(c.Next("ERROR"), "incompatible"));
+        EXPECT_TRUE(Contains(c.Next("ERROR"), "Incompatible log-on"));
         EXPECT_TRUE(c.WaitClosed());
     }
     {
@@ -382,6 +382,7 @@ TEST_F(ChatServerTest, NoticeAndKillComeOnlyFromTheServer) {
     EXPECT_EQ(alice->Next("NOTICE"), ":quorvel NOTICE alice :maintenance at noon");
     EXPECT_TRUE(m_server->Kill("bob", "cheating"));
     EXPECT_EQ(bob->Next("KILL"), ":quorvel KILL Bob :cheating");
+    EXPECT_EQ(bob->Next("ERROR"), "ERROR :Closing link: Killed: cheating");
     EXPECT_TRUE(bob->WaitClosed());
     EXPECT_TRUE(Contains(alice->Next(" QUIT "), ":Bob!someone@quorvel QUIT :Killed"));
     EXPECT_FALSE(m_server->Notice("nobody", "x"));
