@@ -103,9 +103,9 @@ SMachineFacts MachineFactsOfThisHost() {
     return m;
 }
 
-// --- BSplitter
+// --- BLineSplitter
 
-void BSplitter::Split(const std::string& text) {
+void BLineSplitter::Split(const std::string& text) {
     std::deque<std::string> lines;
     std::size_t at = 0;
     for (;;) {
@@ -302,7 +302,13 @@ void CIrcSocket::Close() {
     if (m_state == kIrcClosed) return;
     Quit();
     m_state = kIrcClosing;
-    if (m_tcp) m_tcp->abort();
+    if (m_tcp) {
+        // A graceful close, so that the last lines (PART, QUIT) reach the
+        // server rather than being dropped by a reset.
+        m_tcp->disconnectFromHost();
+        if (m_tcp->state() != QAbstractSocket::UnconnectedState) m_tcp->waitForDisconnected(1000);
+        m_tcp->abort();
+    }
     m_state = kIrcClosed;
 }
 

@@ -58,9 +58,9 @@ SMachineFacts MachineFactsOfThisHost();
 
 // Cuts a byte stream at LF; a CR before the LF is dropped; the piece after
 // the last LF waits for the next text.
-class BSplitter {
+class BLineSplitter {
 public:
-    virtual ~BSplitter() = default;
+    virtual ~BLineSplitter() = default;
     void Split(const std::string& text);
     const std::string& Remainder() const { return m_remainder; }
     void ClearRemainder() { m_remainder.clear(); }
@@ -72,7 +72,7 @@ private:
     std::string m_remainder;
 };
 
-template <class T> class TSplitterQ : public BSplitter {
+template <class T> class TSplitterQ : public BLineSplitter {
 public:
     bool IsEmpty() const { return m_queue.empty(); }
     std::size_t Size() const { return m_queue.size(); }
