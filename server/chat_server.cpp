@@ -199,7 +199,7 @@ void ChatServer::OnNewConnection() {
         connect(s.m_idleTimer, &QTimer::timeout, this, [this, find] {
             ChatSession* c = find();
             if (!c || !c->IsOnline()) return;
-            c->m_pingToken = m_options.serverName + "-" + std::to_string(c->m_refill.elapsed());
+            c->m_pingToken = m_options.serverName + "-" + std::to_string(++m_pingSerial);
             Send(*c, "PING :" + c->m_pingToken);
             c->m_pongTimer->start(m_options.limits.pingTimeoutMs);
         });

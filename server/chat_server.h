@@ -204,6 +204,7 @@ private:
     Logger m_logger;
     QTcpServer* m_server;
     int m_nextId = 1;
+    unsigned m_pingSerial = 0;
     std::map<int, std::unique_ptr<ChatSession>> m_sessions;
     std::map<std::string, std::unique_ptr<ChatChannel>> m_channels; // by folded name
     std::map<std::string, CommandEntry> m_commands;                 // by upper-case command
