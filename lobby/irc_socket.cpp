@@ -134,7 +134,7 @@ CIrcSocket::~CIrcSocket() {
         m_tcp->disconnect();
         m_tcp->abort();
         // Never deleted inside one of its own signals.
-        if (QCoreApplication::instance())
+        if (m_inTcpSignal > 0 && QCoreApplication::instance())
             m_tcp->deleteLater();
         else
             delete m_tcp;
@@ -155,10 +155,18 @@ int CIrcSocket::OI() {
         m_tcp = new QTcpSocket();
         std::weak_ptr<bool> alive = m_alive;
         QObject::connect(m_tcp, &QTcpSocket::readyRead, m_tcp, [this, alive] {
-            if (auto a = alive.lock(); a && *a) OnReadyRead();
+            if (auto a = alive.lock(); a && *a) {
+                ++m_inTcpSignal;
+                OnReadyRead();
+                --m_inTcpSignal;
+            }
         });
         QObject::connect(m_tcp, &QTcpSocket::disconnected, m_tcp, [this, alive] {
-            if (auto a = alive.lock(); a && *a) OnDisconnected();
+            if (auto a = alive.lock(); a && *a) {
+                ++m_inTcpSignal;
+                OnDisconnected();
+                --m_inTcpSignal;
+            }
         });
     }
     m_state = kIrcCreated;
@@ -365,8 +373,11 @@ void CIrcSocket::ScheduleDelivery() {
     if (m_deliveryScheduled) return;
     m_deliveryScheduled = true;
     std::weak_ptr<bool> alive = m_alive;
+    // Not on the QTcpSocket: the delivery may end by deleting it.
+    QObject* context = QCoreApplication::instance();
+    if (!context) context = m_tcp;
     QMetaObject::invokeMethod(
-        m_tcp,
+        context,
         [this, alive] {
             if (auto a = alive.lock(); a && *a) ProcessReceived();
         },

@@ -164,6 +164,7 @@ private:
     TSplitterQ<CIrcMessage> m_queues[2]; // 0 held, 1 received
     QTcpSocket* m_tcp = nullptr;         // deleted later, never inside its own signal
     bool m_deliveryScheduled = false;
+    int m_inTcpSignal = 0;
     std::shared_ptr<bool> m_alive;
     std::function<void()> m_onDestroyed;
 };
