@@ -239,6 +239,42 @@ TEST(IrcDispatcher, OpenByKindTriesAddressesInOrder) {
     pool.ResetToDefaults(kind);
 }
 
+class AwayListener : public XQ::SNull_Reconn_ {
+public:
+    bool IsWaiting() override { return waiting; }
+    void SetWaiting(bool w) override { waiting = w; }
+    bool waiting = true;
+};
+
+TEST(IrcDispatcher, WhileThePeerIsAwaySequencedChunksWaitForTheResend) {
+    Online o;
+    AwayListener away;
+    XQ::SetDispReconn(&away);
+    auto chunksSent = [&] {
+        int n = 0;
+        for (const auto& l : o.peer.Lines())
+            if (l.rfind("GMSG #gc1 :", 0) == 0) ++n;
+        return n;
+    };
+    QVStringList orders(20);
+    orders.AddTail("a");
+    EXPECT_TRUE(o.d.SendGame(orders, XQ::kSendOnly));      // held back
+    EXPECT_TRUE(o.d.SendGame(QVStringList(30), XQ::kSendOnly)); // not sequenced: sent
+    ASSERT_TRUE(Pump([&] { return chunksSent() == 1; }));
+    EXPECT_EQ(o.d.Manager().BufferSize(), 1u);
+    EXPECT_EQ(o.d.Manager().Counter(), 1);
+    // Above the counter nothing is due; the listener stops waiting.
+    EXPECT_EQ(o.d.ResendFrom(2), 0);
+    EXPECT_FALSE(away.waiting);
+    EXPECT_EQ(o.d.ResendFrom(1), 1);
+    ASSERT_TRUE(Pump([&] { return chunksSent() == 2; }));
+    // The peer acknowledged nothing yet (mark 0): everything from 1 again.
+    QVStringList fromPeer(20);
+    fromPeer.SetMax(0);
+    EXPECT_EQ(o.d.ResendUnacknowledged(fromPeer), 1);
+    XQ::SetDispReconn(nullptr);
+}
+
 TEST(IrcDispatcher, ReconnectionNoticesArriveFromTheGameServer) {
     XQ::IDispatcher& d = XQ::GetDispatcher();
     Agent a(&d);
