@@ -299,3 +299,17 @@ TEST(IrcDispatcher, ReconnectionNoticesArriveFromTheGameServer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(IrcDispatcher, StartUpInstallsTheDispatcherForBothFaces) {
+    XQ::CIrcDispatcher& d = XQ::InstallIrcDispatcher();
+    EXPECT_EQ(&XQ::GetDispatcher(), static_cast<XQ::IDispatcher*>(&d));
+    EXPECT_EQ(&XQ::GetChatDispatch(), static_cast<XQ::IChatDispatch*>(&d));
+    EXPECT_FALSE(XQ::GetDispatcher().IsOnline());
+    XQ::SetDispatcher(nullptr);
+    XQ::SetChatDispatch(nullptr);
+    EXPECT_NE(&XQ::GetDispatcher(), static_cast<XQ::IDispatcher*>(&d));
+}
+
+} // namespace
