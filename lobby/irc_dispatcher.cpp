@@ -260,8 +260,7 @@ bool CIrcDispatcher::SendChunk(const CIrcPrivMsg& record) {
     return m_source->SendComposed(record);
 }
 
-bool CIrcDispatcher::SendGameTo(const QVStringList& message, const std::string& target,
-                                int mode) {
+bool CIrcDispatcher::SendGameTo(const QVStringList& message, const std::string& target, int mode) {
     if (mode != kSendOnly && mode != kSendAndDeliver) return false;
     CGmsgPacker packer(ChunkCapacity());
     packer.Pack(*m_manager, message);

@@ -76,7 +76,7 @@ public:
 
 private:
     void RoutePrivLine(const CIrcMessage& line); // PRIVMSG and GMSG
-    void ReadChunk(const CIrcPrivMsg& message);   // keyword "G"
+    void ReadChunk(const CIrcPrivMsg& message);  // keyword "G"
     void Route(const CIrcMessage& line);
     bool SendChunk(const CIrcPrivMsg& record);
 

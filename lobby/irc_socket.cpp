@@ -47,16 +47,26 @@ IRegistrationClock& Clock() {
 // The Windows Sockets number of a Qt socket error, for the log records.
 unsigned WsaCodeOf(QAbstractSocket::SocketError e) {
     switch (e) {
-    case QAbstractSocket::ConnectionRefusedError: return 10061;
-    case QAbstractSocket::SocketTimeoutError: return 10060;
-    case QAbstractSocket::NetworkError: return 10051;
-    case QAbstractSocket::SocketAddressNotAvailableError: return 10049;
-    case QAbstractSocket::UnsupportedSocketOperationError: return 10047;
-    case QAbstractSocket::HostNotFoundError: return 11001;
-    case QAbstractSocket::RemoteHostClosedError: return 10054;
-    case QAbstractSocket::SocketAccessError: return 10013;
-    case QAbstractSocket::SocketResourceError: return 10055;
-    default: return 10004;
+    case QAbstractSocket::ConnectionRefusedError:
+        return 10061;
+    case QAbstractSocket::SocketTimeoutError:
+        return 10060;
+    case QAbstractSocket::NetworkError:
+        return 10051;
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return 10049;
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return 10047;
+    case QAbstractSocket::HostNotFoundError:
+        return 11001;
+    case QAbstractSocket::RemoteHostClosedError:
+        return 10054;
+    case QAbstractSocket::SocketAccessError:
+        return 10013;
+    case QAbstractSocket::SocketResourceError:
+        return 10055;
+    default:
+        return 10004;
     }
 }
 

@@ -240,8 +240,8 @@ QVStringList* CGmsgManager::AddChunk(const std::string& nick, const std::string&
     SGmsgHeader h;
     std::size_t used = 0;
     if (!SGmsgHeader::Read(text, h, used)) {
-        Log(2) << "CGM: malformed chunk header from " << nick << " refused: "
-               << text.substr(0, 40) << std::endl;
+        Log(2) << "CGM: malformed chunk header from " << nick << " refused: " << text.substr(0, 40)
+               << std::endl;
         return nullptr;
     }
     auto existing = m_assembly.find(nick);
@@ -277,8 +277,8 @@ QVStringList* CGmsgManager::AddChunk(const std::string& nick, const std::string&
             Log(2) << "****GLITCH: Type mismatch: expected " << m.GetGmsgType() << ", got "
                    << h.type << std::endl;
         if (m.GetLinesLeft() != h.linesLeft)
-            Log(2) << "****GLITCH: Line count mismatch: expected " << m.GetLinesLeft()
-                   << ", got " << h.linesLeft << std::endl;
+            Log(2) << "****GLITCH: Line count mismatch: expected " << m.GetLinesLeft() << ", got "
+                   << h.linesLeft << std::endl;
     }
     if (MessageBytes(m) + (text.size() - at) > kMaxGmsgBytes) {
         DropPartial(nick, "message too long");

@@ -29,11 +29,11 @@ inline constexpr int kIrcLineLimit = 510;
 inline constexpr int kRelayPrefixAllowance = 68;
 
 // Bounds of what a peer may make a receiver hold.
-inline constexpr int kMaxGmsgLines = 4096;                 // lines per message
-inline constexpr std::size_t kMaxGmsgBytes = 1u << 20;     // bytes per message
-inline constexpr std::size_t kMaxGmsgPerSender = 64;       // messages under assembly
-inline constexpr std::size_t kMaxResendRecords = 4096;     // resend buffer
-inline constexpr int kMaxGmsgNumber = 999999999;           // any header number
+inline constexpr int kMaxGmsgLines = 4096;             // lines per message
+inline constexpr std::size_t kMaxGmsgBytes = 1u << 20; // bytes per message
+inline constexpr std::size_t kMaxGmsgPerSender = 64;   // messages under assembly
+inline constexpr std::size_t kMaxResendRecords = 4096; // resend buffer
+inline constexpr int kMaxGmsgNumber = 999999999;       // any header number
 // Room for the longest header and a piece of text.
 inline constexpr int kMinChunkCapacity = 96;
 

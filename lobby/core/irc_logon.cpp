@@ -75,9 +75,11 @@ bool ReadUserParameters(const std::string& text, SMachineFacts& facts) {
     if (open == std::string::npos || close == std::string::npos || open == 0) return false;
     for (std::size_t i = 0; i < open; ++i)
         if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
-    if (serial.size() > 8 || serial.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    if (serial.size() > 8 ||
+        serial.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return false;
-    facts.fileVersion = static_cast<std::uint32_t>(std::stoul(word.substr(0, std::min<std::size_t>(open, 9))));
+    facts.fileVersion =
+        static_cast<std::uint32_t>(std::stoul(word.substr(0, std::min<std::size_t>(open, 9))));
     facts.osVersion = word.substr(open + 1, close - open - 1);
     facts.screen = word.substr(close + 1);
     facts.volumeSerial = static_cast<std::uint32_t>(std::stoul(serial, nullptr, 16));

@@ -150,8 +150,8 @@ CIrcMessage::CIrcMessage(std::string line) : m_line(std::move(line)) {
     }
     if (taken > 0) {
         std::size_t ws, we;
-        m_trailing = FindWord(m_trailing, taken, kIrcDelims, ws, we) ? m_trailing.substr(ws)
-                                                                    : std::string();
+        m_trailing =
+            FindWord(m_trailing, taken, kIrcDelims, ws, we) ? m_trailing.substr(ws) : std::string();
     }
 }
 

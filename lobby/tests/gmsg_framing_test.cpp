@@ -60,9 +60,9 @@ TEST(GmsgFraming, HeaderTextAndBothForms) {
 TEST(GmsgFraming, DamagedChunksAreLoggedAndRefused) {
     qvtest::LogCapture log(2);
     CGmsgManager in;
-    for (const char* body : {"G", "G_", "G_-5_1__x_", "G_20_-1__x_", "G_20_99999999999__x_",
-                             "G_20_5000__x_", "G_0_1__x_", "G_20_1__!0.x*1*1__a_",
-                             "G_20_1__!0.0*1*__a_", "G_abc_1__x_", "G_20_1_x_"}) {
+    for (const char* body :
+         {"G", "G_", "G_-5_1__x_", "G_20_-1__x_", "G_20_99999999999__x_", "G_20_5000__x_",
+          "G_0_1__x_", "G_20_1__!0.x*1*1__a_", "G_20_1__!0.0*1*__a_", "G_abc_1__x_", "G_20_1_x_"}) {
         SCOPED_TRACE(body);
         EXPECT_EQ(in.AddChunk("ann", body), nullptr);
     }
@@ -85,7 +85,8 @@ TEST(GmsgFraming, AMessageWithoutLinesIsOneHeaderChunk) {
 TEST(GmsgFraming, ALineOfRoomMinusOneFitsAndOneMoreMovesIt) {
     const int capacity = 120;
     CGmsgManager probe;
-    int headerLength = static_cast<int>(probe.MakeHeader(Message(20, {"a", "b"}), 0, 0, 0).first.size());
+    int headerLength =
+        static_cast<int>(probe.MakeHeader(Message(20, {"a", "b"}), 0, 0, 0).first.size());
     int room = capacity - headerLength;
     {
         CGmsgManager out;
@@ -116,8 +117,8 @@ TEST(GmsgFraming, CutLinesArriveOnlyAfterTheirLastPiece) {
         CGmsgManager out, in;
         std::string longLine;
         for (int i = 0; longLine.size() < 260; ++i) longLine += std::to_string(i) + "-";
-        QVStringList m = lastLine ? Message(21, {"first", longLine})
-                                  : Message(21, {longLine, "after"});
+        QVStringList m =
+            lastLine ? Message(21, {"first", longLine}) : Message(21, {longLine, "after"});
         CGmsgPacker p(capacity);
         p.Pack(out, m);
         ASSERT_GE(p.Chunks().size(), 3u);
@@ -203,7 +204,8 @@ TEST(GmsgFraming, LongMessagesRoundTrip) {
     QVStringList m(20);
     for (int i = 0; i < 200; ++i) {
         std::string line = std::to_string(i) + "*";
-        line += std::string(static_cast<std::size_t>((i * 37) % 900), static_cast<char>('a' + i % 26));
+        line +=
+            std::string(static_cast<std::size_t>((i * 37) % 900), static_cast<char>('a' + i % 26));
         if (i % 17 == 0) line.clear();
         m.AddTail(line);
     }

@@ -99,8 +99,7 @@ TEST(IrcDispatcher, GameMessagesTravelScrambledAndComeBackWhole) {
     m.AddTail("orders*1*2");
     m.AddTail(std::string(700, 'q'));
     ASSERT_TRUE(o.d.SendGame(m, XQ::kSendOnly));
-    ASSERT_TRUE(Pump([&] { return o.peer.Got("GMSG #gc1 :"); }))
-        << o.peer.Lines().back();
+    ASSERT_TRUE(Pump([&] { return o.peer.Got("GMSG #gc1 :"); })) << o.peer.Lines().back();
     Pump([&] { return false; }, 100);
     // The peer reads the chunks with the session key.
     XQ::CGmsgManager reader;
@@ -258,7 +257,7 @@ TEST(IrcDispatcher, WhileThePeerIsAwaySequencedChunksWaitForTheResend) {
     };
     QVStringList orders(20);
     orders.AddTail("a");
-    EXPECT_TRUE(o.d.SendGame(orders, XQ::kSendOnly));      // held back
+    EXPECT_TRUE(o.d.SendGame(orders, XQ::kSendOnly));           // held back
     EXPECT_TRUE(o.d.SendGame(QVStringList(30), XQ::kSendOnly)); // not sequenced: sent
     ASSERT_TRUE(Pump([&] { return chunksSent() == 1; }));
     EXPECT_EQ(o.d.Manager().BufferSize(), 1u);

@@ -69,8 +69,8 @@ TEST(IrcLogon, LinesFromAnAccountAndAVerifiedChallenge) {
     EXPECT_EQ(read.volumeSerial, 0xab12cdu);
     EXPECT_EQ(logon.Overhead(), 8 + 8 + 68);
 
-    std::size_t marker = logon.SessionKey().find(scrambler::kEchoMarkerChar,
-                                                 scrambler::kEchoMarkerStart);
+    std::size_t marker =
+        logon.SessionKey().find(scrambler::kEchoMarkerChar, scrambler::kEchoMarkerStart);
     EXPECT_EQ(logon.EchoMarkerPosition(),
               marker == std::string::npos ? -1 : static_cast<int>(marker));
 }

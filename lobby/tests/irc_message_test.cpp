@@ -27,20 +27,18 @@ struct ParseCase {
 TEST(IrcMessage, ReceivedLinesParseAsTheTableGives) {
     const ParseCase cases[] = {
         {":srv 001 bob :Welcome", 1, "", "", "srv", "001", 1, "bob", "", "Welcome", false},
-        {":bob!u@h PRIVMSG #room :URGENT G_x", 2, "bob", "u", "h", "PRIVMSG", 0, "#room", "",
-         "G_x", true},
+        {":bob!u@h PRIVMSG #room :URGENT G_x", 2, "bob", "u", "h", "PRIVMSG", 0, "#room", "", "G_x",
+         true},
         {":bob!u@h JOIN :#room", 2, "bob", "u", "h", "JOIN", 0, "", "", "#room", false},
         {"PING :tok en", 0, "", "", "", "PING", 0, "", "", "", false},
-        {":srv 353 me = #room :a b", 1, "", "", "srv", "353", 353, "me", "= #room ", "a b",
-         false},
+        {":srv 353 me = #room :a b", 1, "", "", "srv", "353", 353, "me", "= #room ", "a b", false},
         {":srv NOTICE me :URGENT URGENT hello", 1, "", "", "srv", "NOTICE", 0, "me", "", "hello",
          true},
-        {":srv NOTICE me :hello URGENT", 1, "", "", "srv", "NOTICE", 0, "me", "",
-         "hello URGENT", false},
+        {":srv NOTICE me :hello URGENT", 1, "", "", "srv", "NOTICE", 0, "me", "", "hello URGENT",
+         false},
         {":bob!u@h JOIN :URGENT #room", 2, "bob", "u", "h", "JOIN", 0, "", "", "URGENT #room",
          false},
-        {":srv 999 me host:6667 :x", 1, "", "", "srv", "999", 999, "me", "host", "6667 :x",
-         false},
+        {":srv 999 me host:6667 :x", 1, "", "", "srv", "999", 999, "me", "host", "6667 :x", false},
         {":bob!uonly JOIN #room", 2, "bob", "", "uonly", "JOIN", 0, "#room", "", "", false},
         {":bob JOIN #room", 1, "", "", "bob", "JOIN", 0, "#room", "", "", false},
         {"", 0, "", "", "", "", 0, "", "", "", false},
@@ -61,8 +59,7 @@ TEST(IrcMessage, ReceivedLinesParseAsTheTableGives) {
         EXPECT_EQ(m.Trailing(), c.trailing);
         EXPECT_EQ(m.IsUrgent(), c.urgent);
     }
-    EXPECT_EQ(CIrcMessage(":srv NOTICE me :URGENT URGENT hello").UrgentWords(),
-              " URGENT URGENT ");
+    EXPECT_EQ(CIrcMessage(":srv NOTICE me :URGENT URGENT hello").UrgentWords(), " URGENT URGENT ");
     EXPECT_EQ(CIrcMessage(":srv NOTICE me :URGENTLY hi").UrgentWords(), " URGENTLY ");
     CIrcMessage ping("PING :tok en");
     EXPECT_EQ(ping.Rest(1), ":tok en");
