@@ -97,9 +97,9 @@ bool CMageChatAgent::InGameChannel(const std::string& channel) const {
 
 void CMageChatAgent::OnNames(const XQ::CIrcMessage& message) {
     // "353" own "=" channel ":" nicks, operators and voiced with a mark.
-    std::string channel = message.params.size() >= 3 ? message.params[2] : "";
+    std::string channel = message.Param(1);
     if (!InGameChannel(channel)) return;
-    std::istringstream names(message.trailing);
+    std::istringstream names(message.Trailing());
     std::string nick;
     while (names >> nick) {
         if (nick[0] == '@' || nick[0] == '+') nick.erase(0, 1);
@@ -110,8 +110,8 @@ void CMageChatAgent::OnNames(const XQ::CIrcMessage& message) {
 
 void CMageChatAgent::OnJoin(const XQ::CIrcMessage& message) {
     if (!InGameChannel(message.Channel())) return;
-    Log(5) << "CHATAGENT: " << message.nick << " joined channel" << std::endl;
-    OnArrival(message.nick);
+    Log(5) << "CHATAGENT: " << message.Nick() << " joined channel" << std::endl;
+    OnArrival(message.Nick());
 }
 
 void CMageChatAgent::OnArrival(const std::string& nick) {
@@ -239,11 +239,11 @@ void CMageChatAgent::OnStartTimeout() {
 }
 
 void CMageChatAgent::OnLeave(const XQ::CIrcMessage& message) {
-    if (message.command == "PART" && !InGameChannel(message.Channel())) return;
-    Log(5) << "CHATAGENT: " << message.nick << " left channel" << std::endl;
+    if (message.Command() == "PART" && !InGameChannel(message.Channel())) return;
+    Log(5) << "CHATAGENT: " << message.Nick() << " left channel" << std::endl;
     // After a mismatch both players leave; that is no departure.
     if (Has(kMismatch)) return;
-    if (EqualsNoCase(message.nick, m_owner.OpponentName())) m_owner.OnOpponentLeft();
+    if (EqualsNoCase(message.Nick(), m_owner.OpponentName())) m_owner.OnOpponentLeft();
 }
 
 void CMageChatAgent::OnWelcome(const XQ::CIrcMessage&) {

@@ -13,9 +13,10 @@ std::string Prefix(const std::string& nick) {
 
 bool CChatLoopback::CEndpoint::Transmit(const std::string& line) {
     m_link.m_sent.emplace_back(m_side, line);
-    XQ::CIrcMessage m = XQ::ParseIrcLine(line);
     const std::string& nick = OwnNick();
-    if (m.command == "JOIN") {
+    // As the server reads it: from this side's nick.
+    XQ::CIrcMessage m = XQ::ParseIrcLine(Prefix(nick) + line);
+    if (m.Command() == "JOIN") {
         std::string channel = m.Channel();
         if (m_link.IsMember(nick, channel)) return true;
         m_link.m_members[channel].insert(nick);
@@ -24,12 +25,12 @@ bool CChatLoopback::CEndpoint::Transmit(const std::string& line) {
         for (const std::string& member : m_link.m_members[channel])
             names += (names.empty() ? "" : " ") + member;
         m_link.Send(m_side, ":loopback 353 " + nick + " = " + channel + " :" + names);
-    } else if (m.command == "PART") {
+    } else if (m.Command() == "PART") {
         std::string channel = m.Channel();
         if (!m_link.IsMember(nick, channel)) return true;
         m_link.ToMembers(channel, Prefix(nick) + "PART " + channel);
         m_link.m_members[channel].erase(nick);
-    } else if (m.command == "QUIT") {
+    } else if (m.Command() == "QUIT") {
         m_link.Quit(nick);
     }
     return true;

@@ -27,18 +27,18 @@ CParseNotice::CParseNotice(IParseNotice& sink, IChatDispatch* dispatch)
     m_regs.Nick("NOTICE", [this](const CIrcMessage& m) { OnNotice(m); });
     m_regs.Nick("KILL", [this](const CIrcMessage& m) { OnKill(m); });
     m_regs.Serv(0, [this](const CIrcMessage& m) {
-        if (m.command == "NOTICE") OnNotice(m);
-        if (m.command == "KILL") OnKill(m);
+        if (m.Command() == "NOTICE") OnNotice(m);
+        if (m.Command() == "KILL") OnKill(m);
     });
 }
 
 void CParseNotice::OnNotice(const CIrcMessage& message) {
     // Only the server speaks with authority.
-    if (!message.nick.empty()) {
-        Log(4) << "Notice from " << message.nick << " ignored" << std::endl;
+    if (!message.Nick().empty()) {
+        Log(4) << "Notice from " << message.Nick() << " ignored" << std::endl;
         return;
     }
-    const std::string& body = message.trailing;
+    const std::string& body = message.Trailing();
     std::size_t star = body.find('*');
     std::string text = GetNoticeCodec().ApplyReverse(body.substr(0, star));
     int kind = 0;
@@ -50,7 +50,7 @@ void CParseNotice::OnNotice(const CIrcMessage& message) {
 }
 
 void CParseNotice::OnKill(const CIrcMessage& message) {
-    if (!message.nick.empty()) return;
+    if (!message.Nick().empty()) return;
     Act(3, "This copy of " + GetProductName() + " has been killed by a QUORVEL mag.");
 }
 

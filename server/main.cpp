@@ -1,5 +1,6 @@
 // quorvel-server: the web sites of the game (configuration, collection and
-// cost files, pages) over HTTP, for local play, tests and real hosting.
+// cost files, pages) over HTTP and the chat server, for local play, tests
+// and real hosting.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
@@ -65,7 +66,12 @@ int main(int argc, char** argv) {
     opt("www", "Web server line of the configuration answer (repeatable).", "host:port");
     opt("lobby", "Lobby server line of the configuration answer (repeatable).", "host:port");
     opt("lobby-fw", "Lobby server line of the firewall answer (repeatable).", "host:port");
-    opt("chat-port", "Lobby port named when no --lobby is given (default 6667).", "port");
+    opt("chat-port",
+        "Chat server port (default 6667; 0 picks a free one), named by the lobby line when no "
+        "--lobby is given.",
+        "port");
+    opt("motd", "Message of the day file for the chat server (default <home>/Server/motd.txt).",
+        "file");
     opt("lobby-down", "Answer that the lobby is down for maintenance.");
     opt("obsolete", "Announce a new version: download address, optionally |version.", "text");
     opt("costs", "Load the card costs from this file (lines number,first,second,house,rarity).",
@@ -109,6 +115,7 @@ int main(int argc, char** argv) {
     o.site.lobbyFirewall = Values(parser, QStringLiteral("lobby-fw"));
     o.site.chatPort = IntOption(parser, QStringLiteral("chat-port"), o.site.chatPort, ok);
     o.site.lobbyDown = parser.isSet(QStringLiteral("lobby-down"));
+    o.chat.motdFile = parser.value(QStringLiteral("motd")).toStdString();
     o.site.obsolete = parser.value(QStringLiteral("obsolete")).toStdString();
     o.site.pagesDir = parser.value(QStringLiteral("pages")).toStdString();
     if (parser.isSet(QStringLiteral("product")))
@@ -146,6 +153,7 @@ int main(int argc, char** argv) {
         o.port = 0;
         o.bind = "127.0.0.1";
         o.portFile.clear();
+        o.chatEnabled = false;
         qvserver::ServerApp server(o);
         std::string error;
         if (!server.Start(&error)) {
@@ -168,6 +176,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("quorvel-server: listening on http://%s:%d\n", o.bind.c_str(), server.Port());
+    std::printf("quorvel-server: chat server on %s:%d\n", o.bind.c_str(), server.ChatPort());
     std::fflush(stdout);
     return app.exec();
 }

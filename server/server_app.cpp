@@ -24,6 +24,10 @@ int ServerApp::Port() const {
     return m_http ? m_http->Port() : 0;
 }
 
+int ServerApp::ChatPort() const {
+    return m_chat ? m_chat->Port() : 0;
+}
+
 bool ServerApp::ReadCosts(const std::string& path, std::vector<CardCost>& costs,
                           std::string* error) {
     QFile file(QString::fromStdString(path));
@@ -72,6 +76,28 @@ bool ServerApp::MakeStore(const std::string& db, const std::vector<CardCost>* co
     }
     if (!ok) removeTemp();
     return ok;
+bool ServerApp::StartChat(const QHostAddress& address, std::string* error) {
+    ChatOptions chat = m_options.chat;
+    if (chat.motdFile.empty() && !m_options.home.empty() &&
+        QFileInfo::exists(QString::fromStdString(m_options.home + "/Server/motd.txt")))
+        chat.motdFile = m_options.home + "/Server/motd.txt";
+    if (chat.maintenanceText.empty() && m_options.site.lobbyDown)
+        chat.maintenanceText = "The lobby is down for maintenance. Please try again later.";
+    m_chat = std::make_unique<ChatServer>(*m_store, chat);
+    if (!m_options.quiet)
+        m_chat->SetLogger([](const std::string& text) {
+            std::fprintf(stderr, "quorvel-server: %s\n", text.c_str());
+        });
+    const int port = m_options.site.chatPort;
+    if (port < 0 || port > 65535 || !m_chat->Listen(address, static_cast<quint16>(port))) {
+        if (error)
+            *error = "cannot listen for chat on " + m_options.bind + ":" + std::to_string(port) +
+                     ": " + m_chat->ErrorString().toStdString();
+        return false;
+    }
+    // The configuration answer names the port actually taken.
+    m_options.site.chatPort = m_chat->Port();
+    return true;
 }
 
 bool ServerApp::Start(std::string* error) {
@@ -128,6 +154,13 @@ bool ServerApp::Start(std::string* error) {
             m_store->GrantAllCards(m_options.seedLogin, 4);
     }
 
+    QHostAddress address;
+    if (!address.setAddress(QString::fromStdString(m_options.bind))) {
+        if (error) *error = "not an address: " + m_options.bind;
+        return false;
+    }
+    if (m_options.chatEnabled && !StartChat(address, error)) return false;
+
     m_site = std::make_unique<WebSite>(m_options.site, *m_store);
     m_http = std::make_unique<HttpServer>(
         [site = m_site.get()](const HttpRequest& r) { return site->Handle(r); });
@@ -136,11 +169,6 @@ bool ServerApp::Start(std::string* error) {
             std::fprintf(stderr, "quorvel-server: %s %s -> %d\n", r.method.c_str(),
                          WebSite::LoggableTarget(r).c_str(), status);
         });
-    QHostAddress address;
-    if (!address.setAddress(QString::fromStdString(m_options.bind))) {
-        if (error) *error = "not an address: " + m_options.bind;
-        return false;
-    }
     if (!m_http->Listen(address, static_cast<quint16>(m_options.port))) {
         if (error)
             *error = "cannot listen on " + m_options.bind + ":" + std::to_string(m_options.port) +
@@ -149,7 +177,9 @@ bool ServerApp::Start(std::string* error) {
     }
     if (!m_options.portFile.empty()) {
         QSaveFile file(QString::fromStdString(m_options.portFile));
+        // The HTTP port, then the chat port.
         QByteArray text = QByteArray::number(m_http->Port()) + "\n";
+        if (m_chat) text += QByteArray::number(m_chat->Port()) + "\n";
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
             if (error) *error = "cannot write " + m_options.portFile;
             return false;

@@ -1,11 +1,14 @@
 #pragma once
-// quorvel-server as one object: the database, the web site and the HTTP
-// listener, made from the program's options. Tests may run it in-process.
+// quorvel-server as one object: the database, the web site, the HTTP
+// listener and the chat server, made from the program's options. Tests may run it in-process.
+#include <QHostAddress>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "carddata/password_digest.h"
+#include "server/chat_server.h"
 #include "server/web_site.h"
 
 namespace qvserver {
@@ -25,7 +28,9 @@ struct ServerOptions {
     std::string seedPassword; // from the environment, never the command line
     bool quiet = false;
     KZ::SPasswordDigestParams digest;
-    SiteConfig site;
+    SiteConfig site; // site.chatPort is the chat server's port (0 picks a free one)
+    bool chatEnabled = true;
+    ChatOptions chat; // the message of the day defaults to <home>/Server/motd.txt
 };
 
 class ServerApp {
@@ -38,17 +43,21 @@ public:
     // with the file's, and starts listening.
     bool Start(std::string* error);
     int Port() const;
+    int ChatPort() const;
+    ChatServer* Chat() { return m_chat.get(); }
     ServerStore& Store() { return *m_store; }
     const ServerOptions& Options() const { return m_options; }
 
 private:
     bool ReadCosts(const std::string& path, std::vector<CardCost>& costs, std::string* error);
     bool MakeStore(const std::string& db, const std::vector<CardCost>* costs, std::string* error);
+    bool StartChat(const QHostAddress& address, std::string* error);
 
     ServerOptions m_options;
     std::unique_ptr<ServerStore> m_store;
     std::unique_ptr<WebSite> m_site;
     std::unique_ptr<HttpServer> m_http;
+    std::unique_ptr<ChatServer> m_chat;
 };
 
 } // namespace qvserver

@@ -14,6 +14,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "lobby/core/irc_logon.h"
+
 namespace qvserver {
 namespace {
 
@@ -189,6 +191,10 @@ bool ServerStore::IsValidLogin(const std::string& login) {
     return true;
 }
 
+bool ServerStore::IsCarriablePassword(const std::string& password) {
+    return XQ::CanCarryPassword(password);
+}
+
 bool ServerStore::AddAccount(const std::string& login, const std::string& password,
                              std::string* error) {
     if (!IsValidLogin(login)) {
@@ -201,6 +207,10 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
     }
     if (auto existing = CanonicalLogin(login)) {
         if (error) *error = "there is already an account " + *existing;
+        return false;
+    }
+    if (!IsCarriablePassword(password)) {
+        if (error) *error = "the password must be at most 14 printable characters without blanks";
         return false;
     }
     QSqlQuery q(QSqlDatabase::database(m_connection));
@@ -218,6 +228,7 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
 }
 
 bool ServerStore::SetPassword(const std::string& login, const std::string& password) {
+    if (!IsCarriablePassword(password)) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("UPDATE accounts SET secret = ?, digest = ? WHERE login = ?"));
     q.addBindValue(MakeSecret(password));

@@ -41,6 +41,9 @@ public:
 
     // Logins are 1..32 printable characters without blanks, compared without case.
     static bool IsValidLogin(const std::string& login);
+    // A password that the chat log-on can carry: at most 14 printable 7-bit
+    // characters without blanks.
+    static bool IsCarriablePassword(const std::string& password);
 
     // Refuses a login that is not valid or is taken, and an empty password.
     bool AddAccount(const std::string& login, const std::string& password, std::string* error);

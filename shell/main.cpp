@@ -7,6 +7,7 @@
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
 #include "gamescreen/decklook/media_deck_look.h"
+#include "lobby/irc_dispatcher.h"
 #include "model/vocabulary.h"
 #include "platform/gui_start.h"
 #include "platform/version_block.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     SeedRunTimeRandom();
+    // From here on the agents reach the chat connection's dispatcher.
+    XQ::InstallIrcDispatcher();
     LogLine(5, "Start-up complete; no views are built yet, so the client ends here");
     ClientExit();
     return 0;

@@ -41,42 +41,6 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-CIrcMessage ParseIrcLine(const std::string& line) {
-    CIrcMessage m;
-    std::size_t at = 0;
-    auto word = [&] {
-        std::size_t start = at;
-        at = line.find(' ', at);
-        if (at == std::string::npos) at = line.size();
-        std::string w = line.substr(start, at - start);
-        while (at < line.size() && line[at] == ' ') ++at;
-        return w;
-    };
-    if (!line.empty() && line[0] == ':') {
-        ++at;
-        std::string prefix = word();
-        std::size_t bang = prefix.find('!');
-        if (bang != std::string::npos) m.nick = prefix.substr(0, bang);
-    }
-    m.command = word();
-    if (m.command.size() == 3 && std::all_of(m.command.begin(), m.command.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c));
-        }))
-        m.numeric = std::stoi(m.command);
-    while (at < line.size()) {
-        if (line[at] == ':') {
-            m.trailing = line.substr(at + 1);
-            break;
-        }
-        m.params.push_back(word());
-    }
-    return m;
-}
-
-std::string CIrcMessage::Channel() const {
-    return params.empty() ? trailing : params.front();
-}
-
 bool IChatDispatch::SendPrivMsg(const std::string& target, const std::string& keyword,
                                 const std::string& arguments) {
     return SendRaw("PRIVMSG " + target + " :" + keyword + "_" + arguments);
@@ -119,11 +83,15 @@ bool CChatDispatchBase::SendRaw(const std::string& line) {
 }
 
 int CChatDispatchBase::RegisterServ(int numeric, IrcHandler handler) {
+    for (const SEntry& e : m_entries)
+        if (e.numeric && e.number == numeric) return 0;
     m_entries.push_back({++m_nextToken, true, numeric, {}, std::move(handler)});
     return m_nextToken;
 }
 
 int CChatDispatchBase::RegisterNick(const std::string& command, IrcHandler handler) {
+    for (const SEntry& e : m_entries)
+        if (!e.numeric && e.command == command) return 0;
     m_entries.push_back({++m_nextToken, false, 0, command, std::move(handler)});
     return m_nextToken;
 }
@@ -134,11 +102,12 @@ void CChatDispatchBase::Unregister(int token) {
 
 void CChatDispatchBase::Route(const CIrcMessage& message) {
     // Copies: a handler may register or unregister while the line is routed.
+    if (message.Kind() == 0) return;
     std::vector<std::pair<int, IrcHandler>> matching;
-    bool fromServer = message.nick.empty();
+    bool fromServer = message.Kind() == 1;
     for (const SEntry& e : m_entries) {
-        bool match = fromServer ? e.numeric && e.number == message.numeric
-                                : !e.numeric && e.command == message.command;
+        bool match = fromServer ? e.numeric && e.number == message.Numeric()
+                                : !e.numeric && e.command == message.Command();
         if (match) matching.emplace_back(e.token, e.handler);
     }
     for (auto& [token, handler] : matching) {
@@ -162,11 +131,17 @@ CChatRegistrations::~CChatRegistrations() {
 }
 
 void CChatRegistrations::Serv(int numeric, IrcHandler handler) {
-    m_tokens.push_back(m_dispatch->RegisterServ(numeric, std::move(handler)));
+    if (int token = m_dispatch->RegisterServ(numeric, std::move(handler)))
+        m_tokens.push_back(token);
+    else
+        Log(2) << "IRC: numeric " << numeric << " has a handler already" << std::endl;
 }
 
 void CChatRegistrations::Nick(const std::string& command, IrcHandler handler) {
-    m_tokens.push_back(m_dispatch->RegisterNick(command, std::move(handler)));
+    if (int token = m_dispatch->RegisterNick(command, std::move(handler)))
+        m_tokens.push_back(token);
+    else
+        Log(2) << "IRC: command " << command << " has a handler already" << std::endl;
 }
 
 std::string SendServerCommand(const std::string& text, int rights) {

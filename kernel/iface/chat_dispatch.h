@@ -12,26 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "lobby/core/irc_message.h"
+
 namespace XQ {
-
-// One chat-server line as its handlers get it.
-struct CIrcMessage {
-    std::string nick;                // sender of a nick prefix; empty for a server line
-    std::string command;             // "JOIN", "PART", ... or the numeric as text
-    int numeric = 0;                 // a numeric reply's number, else 0
-    std::vector<std::string> params; // the middle parameters
-    std::string trailing;            // the text after " :"
-
-    // The channel a JOIN or PART names (its first parameter, else the trailing text).
-    std::string Channel() const;
-};
 
 using IrcHandler = std::function<void(const CIrcMessage&)>;
 
-// Parses a chat-server line: [":" prefix " "] command {" " param} [" :" trailing].
-// A prefix with "!" names a nick (nick "!" user "@" host); any other prefix
-// is the server's. A three-digit command is a numeric reply.
-CIrcMessage ParseIrcLine(const std::string& line);
+// Parses a received chat-server line (CIrcMessage's rules).
+inline CIrcMessage ParseIrcLine(const std::string& line) {
+    return CIrcMessage(line);
+}
 
 class IChatDispatch {
 public:
@@ -55,8 +45,9 @@ public:
                      const std::string& arguments);
 
     // Handlers of numeric replies and of commands from a nick ("JOIN",
-    // "PART", "QUIT", ...). A key may have several handlers, called in the
-    // order they were registered. Answers a token for Unregister.
+    // "PART", "QUIT", ...). A key has at most one handler: a second
+    // registration fails and answers 0. Otherwise answers a token for
+    // Unregister.
     virtual int RegisterServ(int numeric, IrcHandler handler) = 0;
     virtual int RegisterNick(const std::string& command, IrcHandler handler) = 0;
     virtual void Unregister(int token) = 0;
@@ -92,8 +83,8 @@ public:
     int RegisterNick(const std::string& command, IrcHandler handler) override;
     void Unregister(int token) override;
 
-    // A line from the server (empty nick: by numeric) or from a nick (by
-    // command); lines nobody registered for are dropped.
+    // A line from the server (by numeric) or from a nick (by command);
+    // prefix-less lines and lines nobody registered for are dropped.
     void Route(const CIrcMessage& message);
     void DeliverAs(const std::string& nick, const std::string& line) override;
 

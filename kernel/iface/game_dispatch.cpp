@@ -5,6 +5,7 @@
 
 #include "foundation/logstream.h"
 #include "foundation/text_helpers.h"
+#include "lobby/core/irc_privmsg.h"
 
 namespace XQ {
 
@@ -56,6 +57,53 @@ bool IsGmsgSenderAllowed(int type, const std::string& sender, const std::string&
 bool CGameDispatcher::RegisterGmsg(int type, IDispAgent* agent, GmsgHandler handler) {
     if (!agent) return m_table.erase(type) != 0;
     return m_table.emplace(type, SEntry{agent, handler}).second;
+}
+
+bool CGameDispatcher::RegisterServ(int numeric, IDispAgent* agent, MsgHandler handler) {
+    if (!agent) return m_numerics.erase(numeric) != 0;
+    return m_numerics.emplace(numeric, SMsgEntry{agent, std::move(handler)}).second;
+}
+
+bool CGameDispatcher::RegisterNick(const std::string& command, IDispAgent* agent,
+                                   MsgHandler handler) {
+    if (!agent) return m_commands.erase(command) != 0;
+    return m_commands.emplace(command, SMsgEntry{agent, std::move(handler)}).second;
+}
+
+bool CGameDispatcher::RegisterPriv(const std::string& keyword, IDispAgent* agent,
+                                   PrivHandler handler) {
+    if (!agent) return m_keywords.erase(keyword) != 0;
+    return m_keywords.emplace(keyword, SPrivEntry{agent, std::move(handler)}).second;
+}
+
+bool CGameDispatcher::PeerAddress(std::string& host, int& port) const {
+    host.clear();
+    port = 0;
+    return false;
+}
+
+void CGameDispatcher::RouteLine(const CIrcMessage& message) {
+    SMsgEntry entry{nullptr, {}};
+    if (message.Kind() == 1) {
+        auto it = m_numerics.find(message.Numeric());
+        if (it == m_numerics.end()) return;
+        entry = it->second;
+    } else if (message.Kind() == 2) {
+        auto it = m_commands.find(message.Command());
+        if (it == m_commands.end()) return;
+        entry = it->second;
+    } else {
+        return;
+    }
+    // A copy: the entry may go while its handler runs.
+    entry.agent->OnMessage(entry.handler, message);
+}
+
+void CGameDispatcher::RoutePriv(const CIrcPrivMsg& message) {
+    auto it = m_keywords.find(message.Keyword());
+    if (it == m_keywords.end()) return;
+    SPrivEntry entry = it->second;
+    entry.agent->OnPrivMsg(entry.handler, message);
 }
 
 bool CGameDispatcher::SendGameTo(const QVStringList& message, const std::string& target, int mode) {
@@ -112,6 +160,14 @@ JDispAgent::~JDispAgent() {
 
 IDispatcher& JDispAgent::Dispatcher() const {
     return m_dispatcher ? *m_dispatcher : GetDispatcher();
+}
+
+void JDispAgent::OnMessage(MsgHandler handler, const CIrcMessage& message) {
+    if (handler) handler(*this, message);
+}
+
+void JDispAgent::OnPrivMsg(PrivHandler handler, const CIrcPrivMsg& message) {
+    if (handler) handler(*this, message);
 }
 
 void JDispAgent::OnGameMessage(GmsgHandler handler, const QVStringList& message, int from) {

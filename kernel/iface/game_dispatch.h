@@ -20,6 +20,10 @@ namespace XQ {
 
 class JDispAgent;
 class IDispatcher;
+class CIrcMessage;
+class CIrcPrivMsg;
+class ServerAddress;
+struct SIrcAccount;
 
 // A handler of a game message: a member function of an agent, called with
 // the message and its side. The call casts the agent back to the class the
@@ -46,6 +50,44 @@ template <class Agent> GmsgHandler AsGmsgHandler(void (Agent::*f)(const QVString
     });
 }
 
+// A handler of a numeric reply or a command line, and of a private-message
+// keyword: a member function of an agent, called on the agent's own class.
+class MsgHandler {
+public:
+    using Call = std::function<void(JDispAgent&, const CIrcMessage&)>;
+    MsgHandler() = default;
+    explicit MsgHandler(Call call) : m_call(std::move(call)) {}
+    explicit operator bool() const { return static_cast<bool>(m_call); }
+    void operator()(JDispAgent& agent, const CIrcMessage& message) const { m_call(agent, message); }
+
+private:
+    Call m_call;
+};
+
+class PrivHandler {
+public:
+    using Call = std::function<void(JDispAgent&, const CIrcPrivMsg&)>;
+    PrivHandler() = default;
+    explicit PrivHandler(Call call) : m_call(std::move(call)) {}
+    explicit operator bool() const { return static_cast<bool>(m_call); }
+    void operator()(JDispAgent& agent, const CIrcPrivMsg& message) const { m_call(agent, message); }
+
+private:
+    Call m_call;
+};
+
+template <class Agent> MsgHandler AsMsgHandler(void (Agent::*f)(const CIrcMessage&)) {
+    return MsgHandler([f](JDispAgent& agent, const CIrcMessage& message) {
+        (static_cast<Agent&>(agent).*f)(message);
+    });
+}
+
+template <class Agent> PrivHandler AsPrivHandler(void (Agent::*f)(const CIrcPrivMsg&)) {
+    return PrivHandler([f](JDispAgent& agent, const CIrcPrivMsg& message) {
+        (static_cast<Agent&>(agent).*f)(message);
+    });
+}
+
 // One row of an agent's table of game-message handlers.
 struct SDispRegGmsg {
     int type;
@@ -55,20 +97,59 @@ struct SDispRegGmsg {
 class IDispAgent {
 public:
     virtual ~IDispAgent() = default;
+    // Numeric replies and commands.
+    virtual void OnMessage(MsgHandler handler, const CIrcMessage& message) = 0;
+    // Private-message keywords.
+    virtual void OnPrivMsg(PrivHandler handler, const CIrcPrivMsg& message) = 0;
     virtual void OnGameMessage(GmsgHandler handler, const QVStringList& message, int from) = 0;
 };
 
 // Send modes.
 enum : int { kSendOnly = 0, kSendAndDeliver = 1 };
 
+// The hub between the chat-server connection and everything that talks
+// over it. Operations that need the connection answer false (or 1, or null)
+// when there is none.
 class IDispatcher {
 public:
     virtual ~IDispatcher() = default;
 
-    // With an agent: enters the handler, false when the type has one. With
-    // a null agent: removes the type's entry, false when there is none.
+    // With an agent: enters the handler, false when the key has one. With
+    // a null agent: removes the key's entry, false when there is none.
+    virtual bool RegisterServ(int numeric, IDispAgent* agent, MsgHandler handler) = 0;
+    virtual bool RegisterNick(const std::string& command, IDispAgent* agent,
+                              MsgHandler handler) = 0;
+    virtual bool RegisterPriv(const std::string& keyword, IDispAgent* agent,
+                              PrivHandler handler) = 0;
     virtual bool RegisterGmsg(int type, IDispAgent* agent, GmsgHandler handler) = 0;
+    // The session key won at log-on; null without a connection.
+    virtual const char* SessionKey() const = 0;
+    // The connected server's address and port; false (and empty) without.
+    virtual bool PeerAddress(std::string& host, int& port) const = 0;
     virtual const std::string& GameChannel() const = 0;
+    virtual std::string LastError() const = 0;
+    virtual bool IsOnline() const = 0;
+    bool InGameChannel() const { return IsOnline() && !GameChannel().empty(); }
+    virtual bool Close() = 0;
+    bool AlwaysFalse(int) const { return false; }
+    // 0 online, 1 refused or failed, 3 no connection.
+    virtual int Open(const ServerAddress& address, const SIrcAccount& account) = 0;
+    // Tries the host pool's addresses of the kind: 0, 1, 2 (none) or 3.
+    virtual int OpenByKind(const SIrcAccount& account, int hostKind,
+                           const std::string& configuration) = 0;
+    virtual int Reregister() = 0;
+    // Stores the name and starts the game-message numbering afresh.
+    virtual void SetGameChannel(const std::string& name) = 0;
+    virtual bool RejoinGameChannel() = 0;
+    virtual bool JoinGameChannel(const std::string& name) = 0;
+    virtual bool PartGameChannel() = 0;
+    virtual bool Quit() = 0;
+    virtual int ResendUnacknowledged(const QVStringList& fromPeer) = 0;
+    virtual bool SendRaw(const std::string& text) = 0;
+    virtual void SetDeliveryPolicy(int policy) = 0;
+    virtual bool Brag(const std::string& target, const std::string& text) = 0;
+    virtual bool SendPrivMsg(const std::string& target, const std::string& keyword,
+                             const std::string& arguments) = 0;
     // Mode 0 sends; mode 1 sends and then delivers locally with side -1,
     // whether or not the sending worked; other modes do nothing. Whether
     // every part of the message went out.
@@ -96,16 +177,41 @@ const std::string& GameServerNick();
 // and the sender check that every dispatcher shares. The transport is the
 // implementing class's Transmit, which hands every message it receives to
 // ReceiveFrom. Without a transport nothing is sent.
+// Without a chat connection: the tables (numerics, commands and keywords
+// routed by RouteLine), the game channel, local delivery and the sender
+// check; every operation that needs a connection answers that there is none.
 class CGameDispatcher : public IDispatcher {
 public:
     CGameDispatcher() = default;
     CGameDispatcher(const CGameDispatcher&) = delete;
     CGameDispatcher& operator=(const CGameDispatcher&) = delete;
 
+    bool RegisterServ(int numeric, IDispAgent* agent, MsgHandler handler) override;
+    bool RegisterNick(const std::string& command, IDispAgent* agent, MsgHandler handler) override;
+    bool RegisterPriv(const std::string& keyword, IDispAgent* agent, PrivHandler handler) override;
     bool RegisterGmsg(int type, IDispAgent* agent, GmsgHandler handler) override;
+    const char* SessionKey() const override { return nullptr; }
+    bool PeerAddress(std::string& host, int& port) const override;
     const std::string& GameChannel() const override { return m_channel; }
+    std::string LastError() const override { return {}; }
+    bool IsOnline() const override { return false; }
+    bool Close() override { return false; }
+    int Open(const ServerAddress&, const SIrcAccount&) override { return 3; }
+    int OpenByKind(const SIrcAccount&, int, const std::string&) override { return 3; }
+    int Reregister() override { return 1; }
+    void SetGameChannel(const std::string& name) override { m_channel = name; }
+    bool RejoinGameChannel() override { return false; }
+    bool JoinGameChannel(const std::string&) override { return false; }
+    bool PartGameChannel() override { return false; }
+    bool Quit() override { return false; }
+    int ResendUnacknowledged(const QVStringList&) override { return 0; }
+    bool SendRaw(const std::string&) override { return false; }
+    void SetDeliveryPolicy(int) override {}
+    bool Brag(const std::string&, const std::string&) override { return false; }
+    bool SendPrivMsg(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
     bool SendGameTo(const QVStringList& message, const std::string& target, int mode) override;
-    void SetGameChannel(std::string channel) { m_channel = std::move(channel); }
     void DeliverAs(const std::string& nick, const QVStringList& message) override;
     void DeliverLocal(const QVStringList& message, int from) override;
 
@@ -121,6 +227,15 @@ public:
     bool ReceiveFrom(const std::string& sender, const QVStringList& message);
 
     bool HasHandler(int type) const { return m_table.count(type) != 0; }
+    bool HasServ(int numeric) const { return m_numerics.count(numeric) != 0; }
+    bool HasNick(const std::string& command) const { return m_commands.count(command) != 0; }
+
+    // A line from the server goes by its numeric (0 for a server line that
+    // is no numeric reply), a line from a nick by its command; prefix-less
+    // lines and lines without a handler are dropped.
+    void RouteLine(const CIrcMessage& message);
+    // A private message by its keyword; nothing without a handler.
+    void RoutePriv(const CIrcPrivMsg& message);
 
 protected:
     // Sends the message to the target; whether it went out.
@@ -131,7 +246,18 @@ private:
         IDispAgent* agent;
         GmsgHandler handler;
     };
+    struct SMsgEntry {
+        IDispAgent* agent;
+        MsgHandler handler;
+    };
+    struct SPrivEntry {
+        IDispAgent* agent;
+        PrivHandler handler;
+    };
     std::map<int, SEntry> m_table;
+    std::map<int, SMsgEntry> m_numerics;
+    std::map<std::string, SMsgEntry> m_commands;
+    std::map<std::string, SPrivEntry> m_keywords;
     std::string m_channel;
     std::string m_ownNick;
     std::string m_opponentNick;
@@ -154,6 +280,8 @@ public:
     JDispAgent(const JDispAgent&) = delete;
     JDispAgent& operator=(const JDispAgent&) = delete;
 
+    void OnMessage(MsgHandler handler, const CIrcMessage& message) override;
+    void OnPrivMsg(PrivHandler handler, const CIrcPrivMsg& message) override;
     void OnGameMessage(GmsgHandler handler, const QVStringList& message, int from) override;
     IDispatcher& Dispatcher() const;
 

@@ -32,21 +32,21 @@ TEST(ServerStore, AccountsKeepOnlyHashAndDigest) {
         std::string error;
         ASSERT_TRUE(store.Open(&error)) << error;
         EXPECT_TRUE(store.WasCreated());
-        ASSERT_TRUE(store.AddAccount("Ardent", "Sw0rdfish-Secret", &error)) << error;
+        ASSERT_TRUE(store.AddAccount("Ardent", "Sw0rdfish-Sec", &error)) << error;
         EXPECT_FALSE(store.AddAccount("ARDENT", "other", &error)) << "logins compare without case";
         EXPECT_TRUE(store.HasAccount("ardent"));
         EXPECT_EQ(store.CanonicalLogin("aRdEnT"), std::optional<std::string>("Ardent"));
 
-        EXPECT_TRUE(store.CheckPassword("ardent", "Sw0rdfish-Secret"));
-        EXPECT_FALSE(store.CheckPassword("ardent", "sw0rdfish-secret"));
-        EXPECT_FALSE(store.CheckPassword("nobody", "Sw0rdfish-Secret"));
+        EXPECT_TRUE(store.CheckPassword("ardent", "Sw0rdfish-Sec"));
+        EXPECT_FALSE(store.CheckPassword("ardent", "sw0rdfish-sec"));
+        EXPECT_FALSE(store.CheckPassword("nobody", "Sw0rdfish-Sec"));
         // The digest lower-cases letters, so it does not tell the two apart.
-        EXPECT_TRUE(store.CheckDigest("ardent", KZ::PasswordDigest("SW0RDFISH-SECRET")));
+        EXPECT_TRUE(store.CheckDigest("ardent", KZ::PasswordDigest("SW0RDFISH-SEC")));
         EXPECT_FALSE(store.CheckDigest("ardent", KZ::PasswordDigest("other")));
 
         EXPECT_TRUE(store.SetPassword("Ardent", "new-one"));
         EXPECT_TRUE(store.CheckPassword("Ardent", "new-one"));
-        EXPECT_FALSE(store.CheckPassword("Ardent", "Sw0rdfish-Secret"));
+        EXPECT_FALSE(store.CheckPassword("Ardent", "Sw0rdfish-Sec"));
         EXPECT_FALSE(store.SetPassword("nobody", "x"));
     }
     QByteArray bytes = FileBytes(path);
@@ -73,6 +73,24 @@ TEST(ServerStore, LoginRules) {
                  {std::string(33, 'x'), false},
                  {"semi;colon'quote", true}};
     for (const Case& c : cases) EXPECT_EQ(ServerStore::IsValidLogin(c.login), c.valid) << c.login;
+}
+
+// The chat log-on carries a password as at most 14 printable characters
+// without blanks; the store makes no account it could not log on.
+TEST(ServerStore, PasswordsTheLogOnCanCarry) {
+    qvtest::App();
+    ServerStore store(DbPath("carry"));
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    EXPECT_TRUE(store.AddAccount("fourteen", std::string(14, 'p'), &error)) << error;
+    for (const std::string& bad : {std::string(15, 'p'), std::string("two words"),
+                                   std::string("tab\tin"), std::string("caf\xe9")}) {
+        EXPECT_FALSE(store.AddAccount("other", bad, &error)) << bad;
+        EXPECT_EQ(error.find(bad), std::string::npos) << "the error does not show the password";
+        EXPECT_FALSE(store.SetPassword("fourteen", bad)) << bad;
+    }
+    EXPECT_FALSE(store.HasAccount("other"));
+    EXPECT_TRUE(store.CheckPassword("fourteen", std::string(14, 'p')));
 }
 
 TEST(ServerStore, CollectionsAndCosts) {

@@ -1,0 +1,64 @@
+#include "lobby/disp_reconn.h"
+
+#include <cstdlib>
+
+#include "foundation/word_map.h"
+#include "kernel/iface/game_dispatch.h"
+
+namespace XQ {
+
+namespace {
+IDispReconn* g_listener = nullptr;
+
+void DeliverFromServer(int type) {
+    GetDispatcher().DeliverAs(GameServerNick(), QVStringList(type));
+}
+} // namespace
+
+IDispReconn& GetDispReconn() {
+    static SNull_Reconn_ null;
+    return g_listener ? *g_listener : null;
+}
+
+void SetDispReconn(IDispReconn* listener) {
+    g_listener = listener;
+}
+
+void Notify990(const std::string& name, int seconds) {
+    QVStringList m(990);
+    m.AddTail(GetPlusSpaceCodec().Apply(name) + "*" + std::to_string(seconds));
+    GetDispatcher().DeliverAs(GameServerNick(), m);
+}
+
+void Notify991() {
+    DeliverFromServer(991);
+}
+
+void Notify995() {
+    DeliverFromServer(995);
+}
+
+void Send992() {
+    GetDispatcher().SendGame(QVStringList(992), kSendOnly);
+    GetDispReconn().SetWaiting(true);
+}
+
+void Send993() {
+    GetDispatcher().SendGame(QVStringList(993), kSendOnly);
+}
+
+void Send994() {
+    GetDispatcher().SendGame(QVStringList(994), kSendOnly);
+}
+
+bool Read990(const QVStringList& message, std::string& name, int& seconds) {
+    if (message.GetGmsgType() != 990 || message.IsEmpty()) return false;
+    const std::string& line = message.GetAt(0);
+    std::size_t star = line.find('*');
+    if (star == std::string::npos) return false;
+    name = GetPlusSpaceCodec().ApplyReverse(line.substr(0, star));
+    seconds = std::atoi(line.c_str() + star + 1);
+    return true;
+}
+
+} // namespace XQ

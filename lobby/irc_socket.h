@@ -1,0 +1,194 @@
+#pragma once
+// The client's connection to the chat server, on QTcpSocket. The readyRead
+// handler only reads and cuts bytes into lines; the lines are parsed, handled
+// and delivered from a queued call, so a message box opened inside a handler
+// runs a nested loop that still delivers URGENT, KILL and NOTICE lines at
+// once and holds the others until the outermost delivery returns (policy 0).
+//
+// The socket answers PING, runs the log-on handshake, and reacts itself to
+// the numeric replies about the connection; every other line goes to its
+// owner (the source's sink).
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "carddata/server_host_pool.h"
+#include "lobby/core/irc_logon.h"
+#include "lobby/core/irc_message.h"
+#include "lobby/quiesce.h"
+
+class QTcpSocket;
+
+namespace XQ {
+
+class CIrcPrivMsg;
+
+// Connection states.
+enum EIrcState : int {
+    kIrcClosed = 0,
+    kIrcCreated = 1,
+    kIrcConnected = 2,
+    kIrcRegistering = 3,
+    kIrcOnline = 4,
+    kIrcClosing = 5,
+    kIrcBadPassword = 6,
+    kIrcConnectionFailed = 7,
+    kIrcBroken = 8,
+};
+
+// How long a connect and a send may block, and the longest received line.
+inline constexpr int kIrcConnectTimeoutMs = 10000;
+inline constexpr int kIrcSendTimeoutMs = 10000;
+inline constexpr std::size_t kIrcMaxReceivedLine = 64 * 1024;
+inline constexpr int kIrcRegistrationSeconds = 40;
+
+// The clock of the registration wait, in whole seconds.
+class IRegistrationClock {
+public:
+    virtual ~IRegistrationClock() = default;
+    virtual long long NowSeconds() = 0;
+};
+// Installs a clock (null: the system clock); answers the previous one.
+IRegistrationClock* SetRegistrationClock(IRegistrationClock* clock);
+
+// The machine facts of this host for the USER line.
+SMachineFacts MachineFactsOfThisHost();
+
+// Cuts a byte stream at LF; a CR before the LF is dropped; the piece after
+// the last LF waits for the next text.
+class BLineSplitter {
+public:
+    virtual ~BLineSplitter() = default;
+    void Split(const std::string& text);
+    const std::string& Remainder() const { return m_remainder; }
+    void ClearRemainder() { m_remainder.clear(); }
+
+protected:
+    virtual void TakeLines(std::deque<std::string>& lines) = 0;
+
+private:
+    std::string m_remainder;
+};
+
+template <class T> class TSplitterQ : public BLineSplitter {
+public:
+    bool IsEmpty() const { return m_queue.empty(); }
+    std::size_t Size() const { return m_queue.size(); }
+    void Append(const T& message) { m_queue.push_back(message); }
+    T PopFront() {
+        if (m_queue.empty()) return T(std::string());
+        T front = std::move(m_queue.front());
+        m_queue.pop_front();
+        return front;
+    }
+
+protected:
+    void TakeLines(std::deque<std::string>& lines) override {
+        for (std::string& line : lines) m_queue.emplace_back(std::move(line));
+    }
+
+private:
+    std::deque<T> m_queue;
+};
+
+class CIrcSocket : public CQuiesce {
+public:
+    explicit CIrcSocket(int deliveryPolicy);
+    ~CIrcSocket() override;
+    CIrcSocket(const CIrcSocket&) = delete;
+    CIrcSocket& operator=(const CIrcSocket&) = delete;
+
+    const char* Name() const override { return "CIS"; }
+    // Deletes the socket when the last delivery ends after a release.
+    bool Q(int delta) override;
+
+    // 0 connected, 1 failed, 3 failed in a way worth trying another address.
+    int OI();
+    int ConnectTo(const ServerAddress& address);
+    // 0 online, 1 failed.
+    int LogOn(const SIrcAccount& account);
+    int ConnectAndLogOn(const ServerAddress& address, const SIrcAccount& account);
+    int Register();
+    // Connects again and logs on with the same account and nonce.
+    virtual int RI();
+
+    bool Send(const std::string& text);
+    bool SendComposed(const CIrcPrivMsg& record);
+    bool SendPriv(const std::string& target, const std::string& keyword,
+                  const std::string& arguments, bool scramble, int echoMode);
+    bool Brag(const std::string& target, const std::string& text);
+    bool Quit();
+    void Close();
+    void CloseWith(int state);
+
+    const char* SessionKey() const;
+    const CIrcLogon& Logon() const { return m_logon; }
+    const std::string& ErrorText() const { return m_error; }
+    int State() const { return m_state; }
+    bool IsOnline() const { return m_state == kIrcOnline; }
+    int DeliveryPolicy() const { return m_policy; }
+    void SetDeliveryPolicy(int policy) { m_policy = policy; }
+    const ServerAddress& Address() const { return m_address; }
+    // The connected server's address and port; empty when not connected.
+    bool PeerAddress(std::string& host, int& port) const;
+    const std::string& MessageOfTheDay() const { return m_motd; }
+
+    // Called when the socket object is destroyed (tests).
+    void SetOnDestroyed(std::function<void()> hook) { m_onDestroyed = std::move(hook); }
+
+protected:
+    virtual void OIL_(const CIrcMessage& line) {}
+
+private:
+    void OnReadyRead();
+    void OnDisconnected();
+    void ScheduleDelivery();
+    void ProcessReceived();
+    // The socket's own handlers; true when the line was taken.
+    bool HandleLine(CIrcMessage& line);
+    void OnPing(const CIrcMessage& line);
+    bool OnNumeric(const CIrcMessage& line);
+    void OnMotdEnd();
+    void ReportSendError(const std::string& line, unsigned code);
+
+    int m_policy;
+    int m_state = kIrcClosed;
+    std::string m_error;
+    ServerAddress m_address;
+    CIrcLogon m_logon;
+    SIrcAccount m_account;
+    std::string m_motd;
+    bool m_motdComplete = false;
+    TSplitterQ<CIrcMessage> m_queues[2]; // 0 held, 1 received
+    QTcpSocket* m_tcp = nullptr;         // deleted later, never inside its own signal
+    bool m_deliveryScheduled = false;
+    int m_inTcpSignal = 0;
+    std::shared_ptr<bool> m_alive;
+    std::function<void()> m_onDestroyed;
+};
+
+// What a source delivers its lines to.
+class IIrcSink {
+public:
+    virtual ~IIrcSink() = default;
+    virtual void OnIrcLine(const CIrcMessage& line) = 0;
+    virtual void OnRegisteredAgain() = 0;
+};
+
+class CIrcSource : public CIrcSocket {
+public:
+    CIrcSource(int deliveryPolicy, IIrcSink* sink) : CIrcSocket(deliveryPolicy), m_sink(sink) {}
+    int RI() override;
+    // Detaches the sink and releases the source.
+    void R() override;
+
+protected:
+    void OIL_(const CIrcMessage& line) override;
+
+private:
+    IIrcSink* m_sink;
+};
+
+} // namespace XQ

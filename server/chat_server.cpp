@@ -1,0 +1,805 @@
+#include "server/chat_server.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "lobby/core/irc_logon.h"
+#include "lobby/core/irc_message.h"
+#include "lobby/core/irc_privmsg.h"
+#include "server/chat_logon.h"
+#include "server/game_party.h"
+#include "server/server_store.h"
+
+namespace qvserver {
+namespace {
+
+std::string Three(int code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%03d", code);
+    return buf;
+}
+
+// A login that may be a nick: the store's rule, and nothing that would
+// let it pose as a service ('@...'), a channel or the game server ('#...'),
+// or change how a relayed line's prefix reads.
+bool IsValidNick(const std::string& login) {
+    if (!ServerStore::IsValidLogin(login)) return false;
+    if (login[0] == '@' || login[0] == '#') return false;
+    return login.find_first_of("!@:,") == std::string::npos;
+}
+
+// The game messages only the game server sends.
+bool IsGameServerType(int type) {
+    return type == 30 || type == 60 || type == 61 || type == 70 || type == 80;
+}
+
+} // namespace
+
+// --- ChatSession
+
+std::string ChatSession::Prefix() const {
+    return ":" + m_nick + "!" + m_user + "@" + m_host;
+}
+
+std::string ChatSession::Who() const {
+    if (!m_nick.empty()) return m_nick;
+    if (!m_login.empty()) return m_login + " (" + m_address + ")";
+    return m_address;
+}
+
+ChatChannel::~ChatChannel() = default;
+
+// --- ChatServer
+
+ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
+    : QObject(parent), m_store(store), m_options(std::move(options)),
+      m_server(new QTcpServer(this)) {
+    connect(m_server, &QTcpServer::newConnection, this, &ChatServer::OnNewConnection);
+    m_server->setMaxPendingConnections(64);
+    RegisterCoreCommands();
+    if (!m_options.motdFile.empty()) {
+        QFile file(QString::fromStdString(m_options.motdFile));
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.atEnd() && m_motd.size() < 200) {
+                std::string line = file.readLine(400).toStdString();
+                while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                    line.pop_back();
+                ChatLine probe;
+                if (ParseChatLine(line, probe) == LineFault::kBinary) continue;
+                m_motd.push_back(line);
+            }
+        } else {
+            Log("chat: no message of the day: cannot read " + m_options.motdFile);
+        }
+    }
+}
+
+ChatServer::~ChatServer() {
+    m_channels.clear();
+    for (auto& [id, s] : m_sessions)
+        if (s->m_socket) {
+            s->m_socket->disconnect(this);
+            s->m_socket->abort();
+        }
+    m_sessions.clear();
+}
+
+bool ChatServer::Listen(const QHostAddress& address, quint16 port) {
+    return m_server->listen(address, port);
+}
+
+quint16 ChatServer::Port() const {
+    return m_server->serverPort();
+}
+
+QString ChatServer::ErrorString() const {
+    return m_server->errorString();
+}
+
+void ChatServer::Log(const std::string& text) const {
+    if (m_logger) m_logger(text);
+}
+
+bool ChatServer::RegisterCommand(const std::string& command, bool beforeLogon,
+                                 CommandHandler handler) {
+    return m_commands.emplace(FoldCase(command), CommandEntry{beforeLogon, std::move(handler)})
+        .second;
+}
+
+bool ChatServer::RegisterKeyword(const std::string& keyword, KeywordHandler handler) {
+    return m_keywords.emplace(keyword, std::move(handler)).second;
+}
+
+bool ChatServer::RegisterService(const std::string& target, ServiceHandler handler) {
+    return m_services.emplace(FoldCase(target), std::move(handler)).second;
+}
+
+ChatSession* ChatServer::FindNick(const std::string& nick) const {
+    const std::string folded = FoldCase(nick);
+    for (const auto& [id, s] : m_sessions)
+        if (s->IsOnline() && FoldCase(s->m_nick) == folded) return s.get();
+    return nullptr;
+}
+
+ChatChannel* ChatServer::FindChannel(const std::string& name) const {
+    auto it = m_channels.find(FoldCase(name));
+    return it == m_channels.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> ChatServer::OnlineNicks() const {
+    std::vector<std::string> out;
+    for (const auto& [id, s] : m_sessions)
+        if (s->IsOnline()) out.push_back(s->m_nick);
+    return out;
+}
+
+bool ChatServer::IsValidChannelName(const std::string& name) const {
+    if (name.size() < 2 || name.size() > m_options.limits.maxChannelNameLength) return false;
+    if (name[0] != '#') return false;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7f || ch == ',' || ch == ':') return false;
+    }
+    return true;
+}
+
+bool ChatServer::IsGameChannelName(const std::string& name) {
+    std::size_t p = !name.empty() && name[0] == '#' ? 1 : 0;
+    return name.compare(p, 2, "gc") == 0 || name.compare(p, 2, "dg") == 0;
+}
+
+// --- connections, input and output
+
+void ChatServer::OnNewConnection() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (static_cast<int>(m_sessions.size()) >= m_options.limits.maxClients) {
+            Log("chat: connection from " + socket->peerAddress().toString().toStdString() +
+                " refused: too many clients");
+            socket->write("ERROR :Closing link: the server is full\n");
+            socket->disconnectFromHost();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            continue;
+        }
+        auto session = std::make_unique<ChatSession>();
+        ChatSession& s = *session;
+        s.m_id = m_nextId++;
+        s.m_socket = socket;
+        s.m_address = socket->peerAddress().toString().toStdString() + ":" +
+                      std::to_string(socket->peerPort());
+        s.m_host = m_options.serverName;
+        s.m_tokens = m_options.limits.floodBurst;
+        s.m_refill.start();
+        socket->setParent(this);
+        // Bounded input: a client that sends faster than the flood limit is
+        // held back by TCP instead of filling the server's memory.
+        socket->setReadBufferSize(64 * 1024);
+        const int id = s.m_id;
+        s.m_idleTimer = new QTimer(socket);
+        s.m_idleTimer->setSingleShot(true);
+        s.m_pongTimer = new QTimer(socket);
+        s.m_pongTimer->setSingleShot(true);
+        s.m_logonTimer = new QTimer(socket);
+        s.m_logonTimer->setSingleShot(true);
+        auto find = [this, id]() -> ChatSession* {
+            auto it = m_sessions.find(id);
+            return it == m_sessions.end() || it->second->m_closing ? nullptr : it->second.get();
+        };
+        connect(socket, &QTcpSocket::readyRead, this, [this, find] {
+            if (ChatSession* c = find()) Pump(*c);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, find] {
+            if (ChatSession* c = find()) Drop(*c, "Connection closed");
+        });
+        connect(s.m_idleTimer, &QTimer::timeout, this, [this, find] {
+            ChatSession* c = find();
+            if (!c || !c->IsOnline()) return;
+            c->m_pingToken = m_options.serverName + "-" + std::to_string(++m_pingSerial);
+            Send(*c, "PING :" + c->m_pingToken);
+            c->m_pongTimer->start(m_options.limits.pingTimeoutMs);
+        });
+        connect(s.m_pongTimer, &QTimer::timeout, this, [this, find] {
+            if (ChatSession* c = find()) {
+                Log("chat: " + c->Who() + " did not answer the PING");
+                Drop(*c, "Ping timeout");
+            }
+        });
+        connect(s.m_logonTimer, &QTimer::timeout, this, [this, find] {
+            if (ChatSession* c = find(); c && !c->IsOnline()) {
+                Log("chat: " + c->Who() + " did not finish the log-on in time");
+                Drop(*c, "Log-on timeout");
+            }
+        });
+        s.m_logonTimer->start(m_options.limits.logonTimeoutMs);
+        Log("chat: connection " + std::to_string(id) + " from " + s.m_address);
+        m_sessions.emplace(id, std::move(session));
+        if (socket->bytesAvailable() > 0) Pump(s);
+    }
+}
+
+bool ChatServer::TakeToken(ChatSession& s) {
+    const ChatLimits& l = m_options.limits;
+    s.m_tokens = std::min<double>(l.floodBurst,
+                                  s.m_tokens + s.m_refill.restart() * l.floodPerSecond / 1000.0);
+    if (s.m_tokens < 1) return false;
+    s.m_tokens -= 1;
+    return true;
+}
+
+void ChatServer::Pump(ChatSession& s) {
+    const std::size_t cap = m_options.limits.maxLineBytes;
+    while (!s.m_closing) {
+        const std::size_t nl = s.m_input.find('\n');
+        if (nl == std::string::npos) {
+            if (s.m_input.size() > cap) {
+                Refuse(s, "line longer than " + std::to_string(cap) + " bytes", s.m_input);
+                SendNumeric(s, 417, ":Input line was too long");
+                s.m_input.clear();
+                s.m_discarding = true;
+                continue;
+            }
+            const QByteArray more = s.m_socket->read(4096);
+            if (more.isEmpty()) return;
+            std::string chunk(more.constData(), static_cast<std::size_t>(more.size()));
+            if (s.m_discarding) {
+                const std::size_t end = chunk.find('\n');
+                if (end == std::string::npos) continue;
+                chunk.erase(0, end + 1);
+                s.m_discarding = false;
+            }
+            s.m_input += chunk;
+            continue;
+        }
+        if (!TakeToken(s)) {
+            // Over the flood limit: the rest waits until the bucket refills.
+            if (!s.m_resumePending) {
+                s.m_resumePending = true;
+                const int id = s.m_id;
+                const int wait = std::max(1, 1000 / std::max(1, m_options.limits.floodPerSecond));
+                QTimer::singleShot(wait, s.m_socket, [this, id] {
+                    auto it = m_sessions.find(id);
+                    if (it == m_sessions.end()) return;
+                    it->second->m_resumePending = false;
+                    Pump(*it->second);
+                });
+            }
+            return;
+        }
+        std::string line = s.m_input.substr(0, nl);
+        s.m_input.erase(0, nl + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > cap) {
+            Refuse(s, "line longer than " + std::to_string(cap) + " bytes", line);
+            SendNumeric(s, 417, ":Input line was too long");
+            continue;
+        }
+        HandleLine(s, line);
+    }
+}
+
+void ChatServer::RestartIdle(ChatSession& s) {
+    if (s.IsOnline() && s.m_pingToken.empty()) s.m_idleTimer->start(m_options.limits.idlePingMs);
+}
+
+void ChatServer::HandleLine(ChatSession& s, const std::string& raw) {
+    if (raw.find_first_not_of(" \t") == std::string::npos) return;
+    RestartIdle(s);
+    ChatLine line;
+    const LineFault fault = ParseChatLine(raw, line);
+    if (fault != LineFault::kNone) {
+        Refuse(s, LineFaultText(fault), raw);
+        return;
+    }
+    auto it = m_commands.find(line.command);
+    if (it == m_commands.end()) {
+        Refuse(s, "unknown command " + LogExcerpt(line.command, 20), raw);
+        SendNumeric(s, 421, LogExcerpt(line.command, 20) + " :Unknown command");
+        return;
+    }
+    if (!it->second.beforeLogon && !s.IsOnline()) {
+        Refuse(s, line.command + " before the log-on", raw);
+        SendNumeric(s, 451, ":You have not registered");
+        return;
+    }
+    it->second.handler(s, line);
+}
+
+void ChatServer::Refuse(ChatSession& s, const std::string& why, const std::string& raw) {
+    std::string text = "chat: refused from " + s.Who() + ": " + why;
+    if (!IsPassLine(raw)) text += ": " + LogExcerpt(raw);
+    Log(text);
+    if (++s.m_refused > m_options.limits.maxRefusedLines) {
+        Log("chat: " + s.Who() + " sent too many refused lines");
+        Drop(s, "Too many bad lines");
+    }
+}
+
+bool ChatServer::Send(ChatSession& s, const std::string& line) {
+    if (s.m_closing || !s.m_socket || s.m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    if (s.m_socket->bytesToWrite() > m_options.limits.maxSendQueueBytes) {
+        // Dropped from the event loop, not from inside whatever is sending.
+        if (!s.m_overflow) {
+            s.m_overflow = true;
+            Log("chat: " + s.Who() + " does not read its lines; dropped");
+            const int id = s.m_id;
+            QTimer::singleShot(0, this, [this, id] {
+                auto it = m_sessions.find(id);
+                if (it != m_sessions.end()) Drop(*it->second, "SendQ exceeded");
+            });
+        }
+        return false;
+    }
+    QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
+    bytes += '\n';
+    return s.m_socket->write(bytes) == bytes.size();
+}
+
+bool ChatServer::SendNumeric(ChatSession& s, int code, const std::string& rest) {
+    const std::string& target = !s.m_nick.empty() ? s.m_nick : !s.m_login.empty() ? s.m_login : "*";
+    return Send(s, ":" + m_options.serverName + " " + Three(code) + " " + target + " " + rest);
+}
+
+void ChatServer::SendToChannel(const ChatChannel& channel, const std::string& line,
+                               const ChatSession* except) {
+    // Copy: a send may drop a member and so change the list.
+    const std::vector<ChatSession*> members = channel.members;
+    for (ChatSession* m : members)
+        if (m != except) Send(*m, line);
+}
+
+void ChatServer::Drop(ChatSession& s, const std::string& reason, bool deliberate) {
+    if (s.m_closing) return;
+    const bool online = s.IsOnline();
+    // A refused log-on has had its numeric; a logged-on client hears why.
+    if (online) Send(s, "ERROR :Closing link: " + reason);
+    s.m_closing = true;
+    s.m_password.assign(s.m_password.size(), '\0');
+    s.m_password.clear();
+    s.m_idleTimer->stop();
+    s.m_pongTimer->stop();
+    s.m_logonTimer->stop();
+    if (online) {
+        Log("chat: " + s.m_nick + " quit: " + reason);
+        const std::string quit = s.Prefix() + " QUIT :" + reason;
+        // Everyone who shares a channel hears it once.
+        std::set<ChatSession*> peers;
+        for (const std::string& name : s.m_channels)
+            if (ChatChannel* c = FindChannel(name))
+                for (ChatSession* m : c->members)
+                    if (m != &s) peers.insert(m);
+        for (ChatSession* m : peers) Send(*m, quit);
+        const std::set<std::string> names = s.m_channels;
+        for (const std::string& name : names)
+            if (ChatChannel* c = FindChannel(name)) Leave(s, *c, std::string(), !deliberate);
+    } else {
+        Log("chat: connection " + std::to_string(s.m_id) + " (" + s.Who() + ") closed: " + reason);
+    }
+    QTcpSocket* socket = s.m_socket;
+    socket->disconnectFromHost(); // after what is still to be written
+    const int id = s.m_id;
+    QTimer::singleShot(0, this, [this, id] { Reap(id); });
+}
+
+void ChatServer::Reap(int id) {
+    auto it = m_sessions.find(id);
+    if (it == m_sessions.end()) return;
+    QTcpSocket* socket = it->second->m_socket;
+    socket->disconnect(this);
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+    } else {
+        // Still flushing: it goes when the peer has it, or after a while.
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(5000, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+    }
+    m_sessions.erase(it);
+}
+
+// --- server lines
+
+bool ChatServer::Notice(const std::string& nick, const std::string& text) {
+    ChatSession* s = FindNick(nick);
+    if (!s || text.find_first_of("\r\n") != std::string::npos) return false;
+    Log("chat: notice to " + s->m_nick);
+    return Send(*s, ":" + m_options.serverName + " NOTICE " + s->m_nick + " :" + text);
+}
+
+bool ChatServer::Kill(const std::string& nick, const std::string& reason) {
+    ChatSession* s = FindNick(nick);
+    if (!s || reason.find_first_of("\r\n") != std::string::npos) return false;
+    Log("chat: killing " + s->m_nick + ": " + reason);
+    Send(*s, ":" + m_options.serverName + " KILL " + s->m_nick + " :" + reason);
+    Drop(*s, "Killed: " + reason);
+    return true;
+}
+
+// --- the command table
+
+void ChatServer::RegisterCoreCommands() {
+    using namespace std::placeholders;
+    RegisterCommand("NICK", true, [this](ChatSession& s, const ChatLine& l) { OnNick(s, l); });
+    RegisterCommand("PONG", true, [this](ChatSession& s, const ChatLine& l) { OnPong(s, l); });
+    RegisterCommand("PASS", true, [this](ChatSession& s, const ChatLine& l) { OnPass(s, l); });
+    RegisterCommand("USER", true, [this](ChatSession& s, const ChatLine& l) { OnUser(s, l); });
+    RegisterCommand("PING", true, [this](ChatSession& s, const ChatLine& l) {
+        Send(s, ":" + m_options.serverName + " PONG " + m_options.serverName + " :" + l.Arg(0));
+    });
+    RegisterCommand("QUIT", true, [this](ChatSession& s, const ChatLine& l) {
+        Drop(s, l.Count() && !l.Arg(0).empty() ? "Quit: " + l.Arg(0) : "Client quit", true);
+    });
+    RegisterCommand("JOIN", false, [this](ChatSession& s, const ChatLine& l) { OnJoin(s, l); });
+    RegisterCommand("PART", false, [this](ChatSession& s, const ChatLine& l) { OnPart(s, l); });
+    RegisterCommand("NAMES", false, [this](ChatSession& s, const ChatLine& l) { OnNames(s, l); });
+    RegisterCommand("PRIVMSG", false,
+                    [this](ChatSession& s, const ChatLine& l) { OnPrivate(s, l); });
+    RegisterCommand("GMSG", false, [this](ChatSession& s, const ChatLine& l) { OnPrivate(s, l); });
+    // Only the server speaks these; a client's are refused and relayed to nobody.
+    for (const char* only : {"NOTICE", "KILL"})
+        RegisterCommand(only, true, [this, only](ChatSession& s, const ChatLine& l) {
+            std::string raw = std::string(only) + " " + l.Arg(0) + " :" +
+                              (l.Count() > 1 ? l.Arg(l.Count() - 1) : std::string());
+            Refuse(s, std::string(only) + " comes only from the server", raw);
+        });
+    RegisterService(kGameServerNick,
+                    [this](ChatSession& s, const PrivateLine& m) { OnGameServer(s, m); });
+    RegisterService("#LaunchErr", [this](ChatSession& s, const PrivateLine& m) {
+        Log("chat: game start failure reported by " + s.m_nick + ": " + LogExcerpt(m.body, 300));
+    });
+}
+
+// --- log-on
+
+void ChatServer::OnNick(ChatSession& s, const ChatLine& line) {
+    if (s.m_stage != ChatSession::Stage::kNick) {
+        Refuse(s, "a second NICK", "NICK " + line.Arg(0));
+        SendNumeric(s, 462, ":You may not reregister");
+        return;
+    }
+    s.m_login = line.params.empty() ? std::string() : line.params[0];
+    const std::string& nonceForm = line.Arg(1);
+    if (s.m_login.empty()) {
+        RefuseLogon(s, 431, ":No nickname given", "no login");
+        return;
+    }
+    if (!IsValidNick(s.m_login)) {
+        const std::string login = LogExcerpt(s.m_login, 40);
+        s.m_login = login;
+        RefuseLogon(s, 432, login + " :Erroneous nickname", "invalid login");
+        return;
+    }
+    if (!m_options.maintenanceText.empty()) {
+        RefuseLogon(s, 900, ":" + m_options.maintenanceText, "maintenance");
+        return;
+    }
+    LogonChallenge challenge;
+    if (!MakeLogonChallenge(nonceForm, challenge)) {
+        Log("chat: log-on of " + s.Who() + " refused: the NICK line carries no nonce");
+        Send(s, "ERROR :Closing link: Incompatible log-on");
+        Drop(s, "Incompatible log-on");
+        return;
+    }
+    s.m_nonce = challenge.nonce;
+    s.m_sessionKey = challenge.sessionKey;
+    s.m_stage = ChatSession::Stage::kPong;
+    Send(s, "PING :" + challenge.token);
+}
+
+void ChatServer::OnPong(ChatSession& s, const ChatLine& line) {
+    const std::string& payload = line.Arg(line.Count() ? line.Count() - 1 : 0);
+    if (s.m_stage == ChatSession::Stage::kOnline) {
+        if (!s.m_pingToken.empty() && payload == s.m_pingToken) {
+            s.m_pingToken.clear();
+            s.m_pongTimer->stop();
+            RestartIdle(s);
+        }
+        return;
+    }
+    if (s.m_stage != ChatSession::Stage::kPong) {
+        Refuse(s, "PONG out of turn", "PONG");
+        return;
+    }
+    if (!XQ::CheckPongPayload(payload, s.m_sessionKey)) {
+        Log("chat: log-on of " + s.Who() + " refused: the PONG does not match the challenge");
+        Send(s, "ERROR :Closing link: Incompatible log-on");
+        Drop(s, "Incompatible log-on");
+        return;
+    }
+    s.m_stage = ChatSession::Stage::kPass;
+}
+
+void ChatServer::OnPass(ChatSession& s, const ChatLine& line) {
+    if (s.m_stage != ChatSession::Stage::kPass) {
+        Refuse(s, "password line out of turn", "PASS");
+        return;
+    }
+    // Neither the line nor what it decodes to is ever logged.
+    s.m_passRead = XQ::ReadPassPayload(line.Arg(line.Count() ? line.Count() - 1 : 0),
+                                       s.m_sessionKey, s.m_password);
+    s.m_stage = ChatSession::Stage::kUser;
+}
+
+void ChatServer::OnUser(ChatSession& s, const ChatLine& line) {
+    if (s.m_stage != ChatSession::Stage::kUser) {
+        Refuse(s, "USER out of turn", "USER");
+        return;
+    }
+    s.m_user = PrefixUserName(line.Arg(0));
+    const std::optional<std::string> canonical = m_store.CanonicalLogin(s.m_login);
+    std::string password;
+    password.swap(s.m_password);
+    const bool passwordOk =
+        canonical && s.m_passRead && m_store.CheckPassword(*canonical, password);
+    password.assign(password.size(), '\0');
+    if (!canonical) {
+        RefuseLogon(s, 468, ":Your login does not exist on this server", "no such login");
+        return;
+    }
+    if (!passwordOk) {
+        RefuseLogon(s, 464, ":Password incorrect", "wrong password");
+        return;
+    }
+    if (FindNick(*canonical)) {
+        RefuseLogon(s, 433, s.m_login + " :Nickname is already in use", "login in use");
+        return;
+    }
+    s.m_nick = *canonical;
+    s.m_stage = ChatSession::Stage::kOnline;
+    s.m_logonTimer->stop();
+    Welcome(s);
+}
+
+void ChatServer::RefuseLogon(ChatSession& s, int code, const std::string& rest,
+                             const std::string& why) {
+    Log("chat: log-on of " + s.Who() + " refused (" + std::to_string(code) + "): " + why);
+    SendNumeric(s, code, rest);
+    Drop(s, "Log-on refused");
+}
+
+void ChatServer::Welcome(ChatSession& s) {
+    Log("chat: " + s.m_nick + " logged on from " + s.m_address);
+    SendNumeric(s, 1, ":Welcome to " + m_options.serverName + ", " + s.m_nick);
+    if (!m_motd.empty()) {
+        SendNumeric(s, 375, ":- " + m_options.serverName + " message of the day");
+        for (const std::string& text : m_motd) SendNumeric(s, 372, ":-" + text);
+        SendNumeric(s, 376, ":End of message of the day");
+    }
+    RestartIdle(s);
+}
+
+// --- channels
+
+void ChatServer::OnJoin(ChatSession& s, const ChatLine& line) {
+    const std::string list = line.Arg(0);
+    if (list.empty()) {
+        Refuse(s, "JOIN without a channel", "JOIN");
+        SendNumeric(s, 461, "JOIN :Not enough parameters");
+        return;
+    }
+    std::size_t p = 0;
+    while (p <= list.size() && !s.m_closing) {
+        std::size_t comma = list.find(',', p);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > p) JoinOne(s, list.substr(p, comma - p));
+        p = comma + 1;
+    }
+}
+
+void ChatServer::JoinOne(ChatSession& s, const std::string& name) {
+    const std::string folded = FoldCase(name);
+    if (!IsValidChannelName(name) || m_services.count(folded)) {
+        Log("chat: " + s.m_nick + " cannot join " + LogExcerpt(name, 60) + ": no such channel");
+        SendNumeric(s, 403, LogExcerpt(name, 60) + " :No such channel");
+        return;
+    }
+    if (s.m_channels.count(folded)) return;
+    if (static_cast<int>(s.m_channels.size()) >= m_options.limits.maxChannelsPerClient) {
+        SendNumeric(s, 405, name + " :You have joined too many channels");
+        return;
+    }
+    ChatChannel* channel = FindChannel(name);
+    if (channel && channel->members.empty()) { // left by all, not yet swept: start afresh
+        m_channels.erase(folded);
+        channel = nullptr;
+    }
+    if (channel && channel->party && !channel->party->Admits(s.m_nick)) {
+        Log("chat: " + s.m_nick + " cannot join the game channel " + channel->name + ": full");
+        SendNumeric(s, 471, channel->name + " :Cannot join channel (+l)");
+        return;
+    }
+    if (!channel) {
+        auto made = std::make_unique<ChatChannel>();
+        made->name = name;
+        made->game = IsGameChannelName(name);
+        if (made->game) {
+            const std::string channelName = name;
+            made->party = std::make_unique<GameParty>(
+                name,
+                [this, channelName](int type, const std::string& nick) {
+                    SendPartyMessage(channelName, type, nick);
+                },
+                [this](const std::string& text) { Log("chat: " + text); }, m_options.dropGraceMs);
+        }
+        channel = made.get();
+        m_channels.emplace(folded, std::move(made));
+    }
+    channel->members.push_back(&s);
+    s.m_channels.insert(folded);
+    SendToChannel(*channel, s.Prefix() + " JOIN :" + channel->name, nullptr);
+    SendNames(s, *channel);
+    if (channel->party) channel->party->OnJoin(s.m_nick);
+}
+
+void ChatServer::OnPart(ChatSession& s, const ChatLine& line) {
+    const std::string name = line.Arg(0);
+    ChatChannel* channel = FindChannel(name);
+    if (!channel || !s.m_channels.count(FoldCase(name))) {
+        SendNumeric(s, 442, LogExcerpt(name, 60) + " :You're not on that channel");
+        return;
+    }
+    Leave(s, *channel, s.Prefix() + " PART " + channel->name, false);
+}
+
+void ChatServer::Leave(ChatSession& s, ChatChannel& channel, const std::string& line,
+                       bool dropped) {
+    if (!line.empty()) SendToChannel(channel, line, nullptr);
+    auto& m = channel.members;
+    m.erase(std::remove(m.begin(), m.end(), &s), m.end());
+    s.m_channels.erase(FoldCase(channel.name));
+    if (channel.party) channel.party->OnLeave(s.m_nick, dropped);
+    // An empty channel goes from the event loop, so that nothing still
+    // running for it (its party, a caller's loop) loses it underneath.
+    if (m.empty()) {
+        const std::string folded = FoldCase(channel.name);
+        QTimer::singleShot(0, this, [this, folded] {
+            auto it = m_channels.find(folded);
+            if (it != m_channels.end() && it->second->members.empty()) m_channels.erase(it);
+        });
+    }
+}
+
+void ChatServer::OnNames(ChatSession& s, const ChatLine& line) {
+    const std::string name = line.Arg(0);
+    if (ChatChannel* channel = FindChannel(name)) {
+        SendNames(s, *channel);
+        return;
+    }
+    SendNumeric(s, 366, LogExcerpt(name, 60) + " :End of /NAMES list.");
+}
+
+void ChatServer::SendNames(ChatSession& s, const ChatChannel& channel) {
+    // Several 353 lines when the names do not fit in one.
+    std::string names;
+    for (const ChatSession* m : channel.members) {
+        if (!names.empty() && names.size() + m->m_nick.size() > 400) {
+            SendNumeric(s, 353, "= " + channel.name + " :" + names);
+            names.clear();
+        }
+        if (!names.empty()) names += ' ';
+        names += m->m_nick;
+    }
+    if (!names.empty()) SendNumeric(s, 353, "= " + channel.name + " :" + names);
+    SendNumeric(s, 366, channel.name + " :End of /NAMES list.");
+}
+
+// --- private messages
+
+void ChatServer::OnPrivate(ChatSession& s, const ChatLine& line) {
+    if (line.params.empty()) {
+        Refuse(s, line.command + " without a target", line.command);
+        SendNumeric(s, 411, ":No recipient given (" + line.command + ")");
+        return;
+    }
+    if (!line.hasTrailing || line.trailing.empty()) {
+        Refuse(s, line.command + " without text", line.command + " " + line.params[0]);
+        SendNumeric(s, 412, ":No text to send");
+        return;
+    }
+    // Read under the prefix the recipients will see, with the reader they
+    // use, so that target, urgent words and body are what they will read.
+    const XQ::CIrcMessage relayed(s.Prefix() + " " + line.command + " " + line.params[0] + " :" +
+                                  line.trailing);
+    const XQ::CIrcPrivMsg read(relayed, s.m_sessionKey);
+    PrivateLine m;
+    m.command = line.command;
+    m.target = line.params[0];
+    if (!read.Ok()) {
+        Log("chat: GMSG from " + s.m_nick + " to " + LogExcerpt(m.target, 60) +
+            " does not unscramble; dropped");
+        Refuse(s, "GMSG body does not unscramble", "GMSG " + m.target);
+        return;
+    }
+    m.urgent = read.UrgentMark().empty() ? std::string() : read.UrgentMark() + " ";
+    m.body = read.Body();
+    m.keyword = read.Keyword();
+    XQ::SGmsgHeader header;
+    if (m.keyword == "G" && !ReadChunkHeader(m.body, header)) {
+        Refuse(s, "a game message chunk with a malformed header",
+               m.command + " " + m.target + " :" + m.body);
+        return;
+    }
+    if (m.keyword == "G" && IsGameServerType(header.type)) {
+        Refuse(s, "game message " + std::to_string(header.type) + " is the game server's",
+               m.command + " " + m.target + " :" + m.body);
+        return;
+    }
+    auto keyword = m_keywords.find(m.keyword);
+    if (keyword != m_keywords.end() && keyword->second(s, m) == KeywordResult::kTaken) return;
+
+    auto service = m_services.find(FoldCase(m.target));
+    if (service != m_services.end()) {
+        service->second(s, m);
+        return;
+    }
+    if (!m.target.empty() && m.target[0] == '#') {
+        ChatChannel* channel = FindChannel(m.target);
+        if (!channel) {
+            SendNumeric(s, 403, LogExcerpt(m.target, 60) + " :No such channel");
+            return;
+        }
+        if (!s.m_channels.count(FoldCase(m.target))) {
+            Refuse(s, "message to a channel it is not on", m.command + " " + m.target);
+            SendNumeric(s, 404, channel->name + " :Cannot send to channel");
+            return;
+        }
+        const std::vector<ChatSession*> members = channel->members;
+        for (ChatSession* to : members)
+            if (to != &s) Deliver(s, *to, m);
+        if (channel->party && m.keyword == "G") channel->party->OnChannelChunk(s.m_nick, header);
+        return;
+    }
+    ChatSession* to = FindNick(m.target);
+    if (!to) {
+        SendNumeric(s, 401, LogExcerpt(m.target, 60) + " :No such nick/channel");
+        return;
+    }
+    Deliver(s, *to, m);
+}
+
+void ChatServer::Deliver(ChatSession& from, ChatSession& to, const PrivateLine& m) {
+    std::string body = m.body;
+    if (m.command == "GMSG" && !XQ::ScrambleBody(body, to.m_sessionKey)) {
+        Log("chat: GMSG from " + from.m_nick + " cannot be scrambled for " + to.m_nick);
+        return;
+    }
+    Send(to, from.Prefix() + " " + m.command + " " + m.target + " :" + m.urgent + body);
+}
+
+void ChatServer::OnGameServer(ChatSession& s, const PrivateLine& m) {
+    if (m.keyword != "G") {
+        Log("chat: to " + std::string(kGameServerNick) + " from " + s.m_nick + ": " +
+            LogExcerpt(m.body, 200));
+        return;
+    }
+    XQ::SGmsgHeader header;
+    ReadChunkHeader(m.body, header);
+    for (const std::string& name : s.m_channels)
+        if (ChatChannel* c = FindChannel(name); c && c->party) {
+            c->party->OnDirectChunk(s.m_nick, header);
+            return;
+        }
+    Log("chat: game message " + std::to_string(header.type) + " to " + kGameServerNick + " from " +
+        s.m_nick + ", who is in no game channel");
+}
+
+void ChatServer::SendPartyMessage(const std::string& channelName, int type,
+                                  const std::string& nick) {
+    ChatChannel* channel = FindChannel(channelName);
+    if (!channel) return;
+    const std::string line = ":" + std::string(kGameServerNick) + "!server@" +
+                             m_options.serverName + " PRIVMSG " + channel->name + " :" +
+                             EmptyGameMessageBody(type);
+    const std::vector<ChatSession*> members = channel->members;
+    for (ChatSession* m : members)
+        if (nick.empty() || FoldCase(m->m_nick) == FoldCase(nick)) Send(*m, line);
+}
+
+} // namespace qvserver

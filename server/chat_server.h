@@ -1,0 +1,216 @@
+#pragma once
+// The chat server of the game client's dialect: log-on challenge with the
+// SQLite accounts, places and game channels, private and channel messages
+// relayed under the server's own prefix, scrambled game messages
+// re-scrambled for each recipient, and the game server's party "#Quorvel".
+//
+// Commands, private-message keywords and service targets are looked up in
+// tables, so that the lobby's features plug in without touching the core.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/chat_line.h"
+
+class QHostAddress;
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace qvserver {
+
+class GameParty;
+class ServerStore;
+
+struct ChatLimits {
+    std::size_t maxLineBytes = 4096; // a longer line is refused
+    int floodBurst = 400;            // lines taken at once ...
+    int floodPerSecond = 40;         // ... then this many a second; the rest waits
+    int idlePingMs = 90 * 1000;      // a PING after this long without a line
+    int pingTimeoutMs = 60 * 1000;   // then the PONG must come within this
+    int logonTimeoutMs = 60 * 1000;  // from connecting to a finished log-on
+    int maxClients = 1000;
+    int maxChannelsPerClient = 20;
+    int maxRefusedLines = 20;           // more refused lines close the connection
+    qint64 maxSendQueueBytes = 1 << 20; // a client that reads slower is dropped
+    std::size_t maxChannelNameLength = 50;
+};
+
+struct ChatOptions {
+    std::string serverName = "quorvel";
+    std::string motdFile;        // lines of the message of the day; none when empty
+    std::string maintenanceText; // when set, every log-on is answered with 900 and it
+    int dropGraceMs = 90 * 1000; // how long a dropped player may take to come back
+    ChatLimits limits;
+};
+
+// One client connection and its log-on state.
+class ChatSession {
+public:
+    enum class Stage { kNick, kPong, kPass, kUser, kOnline };
+
+    int Id() const { return m_id; }
+    Stage GetStage() const { return m_stage; }
+    bool IsOnline() const { return m_stage == Stage::kOnline && !m_closing; }
+    const std::string& Nick() const { return m_nick; }
+    const std::string& User() const { return m_user; }
+    const std::string& SessionKey() const { return m_sessionKey; }
+    // ":nick!user@host", the prefix of every line relayed from this client.
+    std::string Prefix() const;
+    // For log lines: the nick, or the peer address before log-on.
+    std::string Who() const;
+    const std::set<std::string>& Channels() const { return m_channels; } // folded names
+
+private:
+    friend class ChatServer;
+    int m_id = 0;
+    QTcpSocket* m_socket = nullptr;
+    Stage m_stage = Stage::kNick;
+    bool m_closing = false;
+    bool m_overflow = false;
+    std::string m_address;
+    std::string m_login; // as the client sent it, until the log-on ends
+    std::string m_nick;
+    std::string m_user;
+    std::string m_host;
+    std::string m_nonce;
+    std::string m_sessionKey;
+    std::string m_password; // decoded, held only between PASS and USER
+    bool m_passRead = false;
+    std::set<std::string> m_channels;
+    std::string m_input;
+    bool m_discarding = false; // inside an overlong line, up to its LF
+    bool m_resumePending = false;
+    double m_tokens = 0;
+    QElapsedTimer m_refill;
+    int m_refused = 0;
+    std::string m_pingToken; // the idle PING not yet answered
+    QTimer* m_idleTimer = nullptr;
+    QTimer* m_pongTimer = nullptr;
+    QTimer* m_logonTimer = nullptr;
+};
+
+struct ChatChannel {
+    std::string name; // as first joined
+    bool game = false;
+    std::vector<ChatSession*> members; // in join order
+    std::unique_ptr<GameParty> party;  // game channels only
+    ~ChatChannel();
+};
+
+// A PRIVMSG or GMSG line as the server reads it; the body is in clear.
+struct PrivateLine {
+    std::string command; // "PRIVMSG" or "GMSG"
+    std::string target;
+    std::string urgent; // the leading URGENT words, each with a blank after it
+    std::string body;
+    std::string keyword; // the body's first word (delimited by '_' or blank)
+};
+
+class ChatServer : public QObject {
+public:
+    using Logger = std::function<void(const std::string&)>;
+    using CommandHandler = std::function<void(ChatSession&, const ChatLine&)>;
+    enum class KeywordResult { kRelay, kTaken };
+    using KeywordHandler = std::function<KeywordResult(ChatSession&, const PrivateLine&)>;
+    using ServiceHandler = std::function<void(ChatSession&, const PrivateLine&)>;
+
+    static constexpr const char* kGameServerNick = "#Quorvel";
+
+    ChatServer(ServerStore& store, ChatOptions options, QObject* parent = nullptr);
+    ~ChatServer() override;
+
+    bool Listen(const QHostAddress& address, quint16 port);
+    quint16 Port() const;
+    QString ErrorString() const;
+    void SetLogger(Logger logger) { m_logger = std::move(logger); }
+    const ChatOptions& Options() const { return m_options; }
+
+    // Table entries; false when the key already has one. `beforeLogon`
+    // commands run in every stage, the others only once logged on.
+    bool RegisterCommand(const std::string& command, bool beforeLogon, CommandHandler handler);
+    bool RegisterKeyword(const std::string& keyword, KeywordHandler handler);
+    bool RegisterService(const std::string& target, ServiceHandler handler);
+
+    // Lines from the server itself (only the server sends NOTICE and KILL).
+    bool Notice(const std::string& nick, const std::string& text);
+    bool Kill(const std::string& nick, const std::string& reason);
+
+    ChatSession* FindNick(const std::string& nick) const;
+    ChatChannel* FindChannel(const std::string& name) const;
+    std::vector<std::string> OnlineNicks() const;
+    std::size_t ConnectionCount() const { return m_sessions.size(); }
+
+    // Sends one line (the LF is added); false when it could not go out.
+    bool Send(ChatSession& session, const std::string& line);
+    // ":server NNN target rest".
+    bool SendNumeric(ChatSession& session, int code, const std::string& rest);
+    // The line to every member but `except`.
+    void SendToChannel(const ChatChannel& channel, const std::string& line,
+                       const ChatSession* except);
+    // Closes the connection; a logged-on client's channels see it QUIT.
+    // `deliberate` for the client's own QUIT: a game it leaves so is left at
+    // once, while a lost connection has the grace time to come back.
+    void Drop(ChatSession& session, const std::string& reason, bool deliberate = false);
+    // Logs and counts a refused line (its text is left out for PASS lines).
+    void Refuse(ChatSession& session, const std::string& why, const std::string& raw);
+    void Log(const std::string& text) const;
+
+    // Channel names: '#' and up to the length limit of printable characters
+    // without blanks, commas or colons.
+    bool IsValidChannelName(const std::string& name) const;
+    static bool IsGameChannelName(const std::string& name);
+
+private:
+    void OnNewConnection();
+    void Pump(ChatSession& session);
+    void HandleLine(ChatSession& session, const std::string& line);
+    bool TakeToken(ChatSession& session);
+    void RestartIdle(ChatSession& session);
+    void Reap(int id);
+    void RegisterCoreCommands();
+
+    void OnNick(ChatSession& s, const ChatLine& line);
+    void OnPong(ChatSession& s, const ChatLine& line);
+    void OnPass(ChatSession& s, const ChatLine& line);
+    void OnUser(ChatSession& s, const ChatLine& line);
+    void RefuseLogon(ChatSession& s, int code, const std::string& rest, const std::string& why);
+    void Welcome(ChatSession& s);
+    void OnJoin(ChatSession& s, const ChatLine& line);
+    void JoinOne(ChatSession& s, const std::string& name);
+    void OnPart(ChatSession& s, const ChatLine& line);
+    void Leave(ChatSession& s, ChatChannel& channel, const std::string& line, bool dropped);
+    void OnNames(ChatSession& s, const ChatLine& line);
+    void SendNames(ChatSession& s, const ChatChannel& channel);
+    void OnPrivate(ChatSession& s, const ChatLine& line);
+    void Deliver(ChatSession& from, ChatSession& to, const PrivateLine& message);
+    void OnGameServer(ChatSession& s, const PrivateLine& message);
+    void SendPartyMessage(const std::string& channel, int type, const std::string& nick);
+
+    struct CommandEntry {
+        bool beforeLogon;
+        CommandHandler handler;
+    };
+
+    ServerStore& m_store;
+    ChatOptions m_options;
+    Logger m_logger;
+    QTcpServer* m_server;
+    int m_nextId = 1;
+    unsigned m_pingSerial = 0;
+    std::map<int, std::unique_ptr<ChatSession>> m_sessions;
+    std::map<std::string, std::unique_ptr<ChatChannel>> m_channels; // by folded name
+    std::map<std::string, CommandEntry> m_commands;                 // by upper-case command
+    std::map<std::string, KeywordHandler> m_keywords;               // exact
+    std::map<std::string, ServiceHandler> m_services;               // by folded target
+    std::vector<std::string> m_motd;
+};
+
+} // namespace qvserver

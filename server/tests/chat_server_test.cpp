@@ -1,0 +1,689 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/scrambler.h"
+#include "foundation/scrambler_tables.h"
+#include "server/chat_server.h"
+#include "server/server_app.h"
+#include "server/server_store.h"
+#include "testsupport/test_app.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+using qvserver::ChatOptions;
+using qvserver::ChatServer;
+using qvserver::ServerStore;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A client written from the wire format alone: it speaks the log-on
+// challenge with the scrambler and reads lines as they come.
+class RawClient {
+public:
+    explicit RawClient(quint16 port) {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        QElapsedTimer t;
+        t.start();
+        while (m_socket.state() != QAbstractSocket::ConnectedState && t.elapsed() < 5000)
+            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    void Raw(const QByteArray& bytes) {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+    void Line(const std::string& line) { Raw(QByteArray::fromStdString(line + "\n")); }
+
+    // The next unread line that `match` accepts (earlier ones are skipped),
+    // or "" after `ms`.
+    std::string Next(const std::function<bool(const std::string&)>& match, int ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            while (m_read < m_lines.size()) {
+                const std::string& line = m_lines[m_read++];
+                if (match(line)) return line;
+            }
+            if (t.elapsed() > ms) return {};
+            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+            Collect();
+        }
+    }
+    std::string Next(const std::string& part, int ms = 3000) {
+        return Next([part](const std::string& l) { return Contains(l, part); }, ms);
+    }
+    // Every line received within `ms`, read or not.
+    std::vector<std::string> Settle(int ms = 200) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+            Collect();
+        }
+        m_read = m_lines.size();
+        return m_lines;
+    }
+    bool WaitClosed(int ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        while (m_socket.state() != QAbstractSocket::UnconnectedState && t.elapsed() < ms) {
+            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+            Collect();
+        }
+        return m_socket.state() == QAbstractSocket::UnconnectedState;
+    }
+    bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    void Abort() { m_socket.abort(); }
+    // Answers the server's idle PINGs from now on.
+    void AutoPong() { m_autoPong = true; }
+
+    // The challenge as a client runs it; returns the server's answer to USER
+    // (the first numeric), and keeps the session key.
+    std::string LogOn(const std::string& login, const std::string& password,
+                      const std::string& user = "someone") {
+        std::string nonce = FillRandomAlphabet(11);
+        std::string form = nonce;
+        hconfound(form);
+        enc_string(form, {}, scrambler::kNonceKeySelector);
+        Line("NICK " + login + " :" + form);
+        std::string ping =
+            Next([](const std::string& l) { return l.rfind("PING :", 0) == 0 || l[0] == ':'; });
+        if (ping.rfind("PING :", 0) != 0) return ping;
+        m_token = ping.substr(6);
+        m_key = m_token;
+        dec_string(m_key, {}, scrambler::kChallengeKeySelector);
+        std::string carried = m_key;
+        if (!unconfound(carried) || carried != nonce) return "bad challenge";
+        std::string pong = m_key;
+        enc_string(pong, {}, scrambler::kNonceKeySelector);
+        Line("PONG :" + pong);
+        m_pass = password;
+        hconfound(m_pass);
+        enc_string(m_pass, m_key, 0);
+        Line("PASS :" + m_pass);
+        Line("USER " + user + "@somewhere 1(Linux-6.1)1024x768 2f :a_tag");
+        return Next([](const std::string& l) { return l[0] == ':' || Contains(l, "ERROR"); });
+    }
+
+    const std::string& Key() const { return m_key; }
+    const std::string& PassPayload() const { return m_pass; }
+
+private:
+    void Collect() {
+        m_buffer += m_socket.readAll().toStdString();
+        std::size_t nl;
+        while ((nl = m_buffer.find('\n')) != std::string::npos) {
+            m_lines.push_back(m_buffer.substr(0, nl));
+            m_buffer.erase(0, nl + 1);
+            if (m_autoPong && m_lines.back().rfind("PING :", 0) == 0)
+                Line("PONG :" + m_lines.back().substr(6));
+        }
+    }
+
+    QTcpSocket m_socket;
+    std::string m_buffer;
+    std::vector<std::string> m_lines;
+    std::size_t m_read = 0;
+    std::string m_token, m_key, m_pass;
+    bool m_autoPong = false;
+};
+
+std::string Scrambled(std::string text, const std::string& key) {
+    enc_string(text, key, 0);
+    return text;
+}
+
+std::string Unscrambled(std::string text, const std::string& key) {
+    dec_string(text, key, 0);
+    return text;
+}
+
+class ChatServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::App();
+        m_store = std::make_unique<ServerStore>(
+            QString::fromStdString((qvtest::FreshDir("chat") / "db.sqlite").string()));
+        std::string error;
+        ASSERT_TRUE(m_store->Open(&error)) << error;
+        for (const char* login : {"alice", "Bob", "carol", "dave"})
+            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
+    }
+
+    void Start(ChatOptions options = {}) {
+        m_server = std::make_unique<ChatServer>(*m_store, options);
+        m_server->SetLogger([this](const std::string& line) { m_log.push_back(line); });
+        ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
+    }
+
+    std::unique_ptr<RawClient> Online(const std::string& login) {
+        auto c = std::make_unique<RawClient>(m_server->Port());
+        const std::string answer = c->LogOn(login, login == "bob" ? "Bob-pw1" : login + "-pw1");
+        EXPECT_TRUE(Contains(answer, " 001 ")) << login << ": " << answer;
+        return c;
+    }
+
+    bool Logged(const std::string& part) const {
+        for (const std::string& l : m_log)
+            if (Contains(l, part)) return true;
+        return false;
+    }
+    std::string AllLog() const {
+        std::string all;
+        for (const std::string& l : m_log) all += l + "\n";
+        return all;
+    }
+
+    std::unique_ptr<ServerStore> m_store;
+    std::unique_ptr<ChatServer> m_server;
+    std::vector<std::string> m_log;
+};
+
+TEST_F(ChatServerTest, LogOnWelcomesOrRefusesWithTheNumericTheClientReads) {
+    Start();
+    auto alice = Online("alice");
+    struct Case {
+        std::string login, password, answer;
+    } cases[] = {
+        {"alice", "alice-pw1", " 433 alice "}, // already logged on
+        {"ALICE", "alice-pw1", " 433 ALICE "}, // logins compare without case
+        {"bob", "Wr0ngPass", " 464 "},
+        {"nobody", "whatever", " 468 "},
+        {"@ops", "x", " 432 @ops "},         // may not pose as a service
+        {"#Quorvel", "x", " 432 #Quorvel "}, // nor as the game server
+        {"bo!b", "x", " 432 "},
+    };
+    for (const Case& c : cases) {
+        RawClient client(m_server->Port());
+        const std::string answer = client.LogOn(c.login, c.password);
+        EXPECT_TRUE(Contains(answer, c.answer)) << c.login << ": " << answer;
+        EXPECT_TRUE(client.WaitClosed()) << c.login << ": a refused log-on is closed";
+    }
+    // The nick is the account's login as stored, whatever case was typed.
+    RawClient bob(m_server->Port());
+    EXPECT_TRUE(Contains(bob.LogOn("bob", "Bob-pw1"), " 001 Bob "));
+
+    // Nothing of a password reaches the log.
+    const std::string log = AllLog();
+    for (const char* secret : {"alice-pw1", "Bob-pw1", "PASS", "Wr0ngPass"})
+        EXPECT_FALSE(Contains(log, secret)) << secret << "\n" << log;
+    EXPECT_FALSE(Contains(log, bob.PassPayload()));
+    EXPECT_TRUE(Logged("refused (464)"));
+    EXPECT_TRUE(Logged("refused (468)"));
+}
+
+TEST_F(ChatServerTest, ChallengeAnswersThatDoNotProveTheKeyAreRefused) {
+    Start();
+    {
+        RawClient c(m_server->Port());
+        c.Line("NICK alice :not-a-nonce");
+        EXPECT_TRUE(Contains(c.Next("ERROR"), "Incompatible log-on"));
+        EXPECT_TRUE(c.WaitClosed());
+    }
+    {
+        RawClient c(m_server->Port());
+        std::string form = FillRandomAlphabet(11);
+        hconfound(form);
+        enc_string(form, {}, scrambler::kNonceKeySelector);
+        c.Line("NICK alice :" + form);
+        ASSERT_FALSE(c.Next("PING :").empty());
+        c.Line("PONG :made-up");
+        EXPECT_TRUE(Contains(c.Next("ERROR"), "Incompatible log-on"));
+        EXPECT_TRUE(c.WaitClosed());
+    }
+    {
+        RawClient c(m_server->Port()); // nothing but log-on lines before the welcome
+        c.Line("JOIN #room");
+        EXPECT_FALSE(c.Next(" 451 ").empty());
+    }
+    EXPECT_TRUE(Logged("the PONG does not match"));
+}
+
+TEST_F(ChatServerTest, JoinPartAndNames) {
+    Start();
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    alice->Line("JOIN #Town");
+    EXPECT_EQ(alice->Next(" JOIN "), ":alice!someone@quorvel JOIN :#Town");
+    EXPECT_EQ(alice->Next(" 353 "), ":quorvel 353 alice = #Town :alice");
+    bob->Line("JOIN #town"); // the channel's name compares without case
+    EXPECT_EQ(alice->Next(" JOIN "), ":Bob!someone@quorvel JOIN :#Town");
+    EXPECT_EQ(bob->Next(" 353 "), ":quorvel 353 Bob = #Town :alice Bob");
+    EXPECT_EQ(bob->Next(" 366 "), ":quorvel 366 Bob #Town :End of /NAMES list.");
+    alice->Line("NAMES #Town");
+    EXPECT_EQ(alice->Next(" 353 "), ":quorvel 353 alice = #Town :alice Bob");
+
+    for (const char* bad : {"#Quorvel", "nohash", "#with:colon", "#"}) {
+        bob->Line(std::string("JOIN ") + bad);
+        EXPECT_FALSE(bob->Next(" 403 ").empty()) << bad;
+    }
+    bob->Line("PART #Town");
+    EXPECT_EQ(alice->Next(" PART "), ":Bob!someone@quorvel PART #Town");
+    EXPECT_FALSE(bob->Next(" PART ").empty());
+    bob->Line("PART #Town");
+    EXPECT_FALSE(bob->Next(" 442 ").empty());
+    alice->Line("PART #Town");
+    alice->Next(" PART ");
+    alice->Settle(50);
+    EXPECT_EQ(m_server->FindChannel("#Town"), nullptr) << "an empty channel goes";
+}
+
+TEST_F(ChatServerTest, TooManyChannelsAnswers405) {
+    ChatOptions options;
+    options.limits.maxChannelsPerClient = 2;
+    Start(options);
+    auto alice = Online("alice");
+    alice->Line("JOIN #a,#b,#c");
+    EXPECT_TRUE(Contains(alice->Next(" 405 "), "#c"));
+}
+
+TEST_F(ChatServerTest, PrivateMessagesCarryTheServersPrefix) {
+    Start();
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    alice->Line(":Bob!forged@host PRIVMSG bob :URGENT CHAT_hello there");
+    EXPECT_EQ(bob->Next("PRIVMSG"), ":alice!someone@quorvel PRIVMSG bob :URGENT CHAT_hello there");
+    alice->Line("JOIN #Town");
+    bob->Line("JOIN #Town");
+    alice->Next("Bob!");
+    bob->Line("PRIVMSG #Town :hi all");
+    EXPECT_EQ(alice->Next("PRIVMSG"), ":Bob!someone@quorvel PRIVMSG #Town :hi all");
+    EXPECT_TRUE(bob->Next("PRIVMSG", 150).empty()) << "the sender does not hear itself";
+    bob->Line("PRIVMSG bob :copy");
+    EXPECT_FALSE(bob->Next("PRIVMSG bob :copy").empty()) << "a message to oneself comes back";
+
+    bob->Line("PRIVMSG nobody :x");
+    EXPECT_FALSE(bob->Next(" 401 ").empty());
+    auto carol = Online("carol");
+    carol->Line("PRIVMSG #Town :not a member");
+    EXPECT_FALSE(carol->Next(" 404 ").empty());
+    EXPECT_TRUE(alice->Next("not a member", 150).empty());
+}
+
+TEST_F(ChatServerTest, GameMessagesAreScrambledAgainForEachRecipient) {
+    Start();
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    auto carol = Online("carol");
+    for (auto* c : {alice.get(), bob.get(), carol.get()}) c->Line("JOIN #Town");
+    alice->Next("carol!");
+    bob->Next("carol!");
+    const std::string body = "G_20_2__!0.0*1*0__first line_second_";
+    const std::string wire = Scrambled(body, alice->Key());
+    alice->Line("GMSG #Town :URGENT " + wire);
+    for (RawClient* to : {bob.get(), carol.get()}) {
+        const std::string line = to->Next("GMSG");
+        const std::string head = ":alice!someone@quorvel GMSG #Town :URGENT ";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        const std::string got = line.substr(head.size());
+        EXPECT_NE(got, wire) << "each recipient has its own key";
+        EXPECT_EQ(Unscrambled(got, to->Key()), body);
+    }
+    // A body that does not unscramble with the sender's key is dropped.
+    alice->Line("GMSG Bob :#not-scrambler-text");
+    alice->Line("PRIVMSG Bob :after");
+    EXPECT_EQ(bob->Next("alice!"), ":alice!someone@quorvel PRIVMSG Bob :after");
+    EXPECT_TRUE(Logged("does not unscramble"));
+    // So is a chunk whose header does not read.
+    alice->Line("PRIVMSG Bob :G_x_1__line_");
+    alice->Line("PRIVMSG Bob :after again");
+    EXPECT_EQ(bob->Next("alice!"), ":alice!someone@quorvel PRIVMSG Bob :after again");
+    EXPECT_TRUE(Logged("malformed header"));
+}
+
+TEST_F(ChatServerTest, IdleClientsArePingedAndDroppedWithQuit) {
+    ChatOptions options;
+    options.limits.idlePingMs = 100;
+    options.limits.pingTimeoutMs = 300;
+    Start(options);
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    alice->Line("JOIN #Town");
+    bob->Line("JOIN #Town");
+    alice->AutoPong();
+    alice->Next("Bob!");
+    // Alice answers every PING; Bob never does.
+    EXPECT_FALSE(alice->Next("PING :").empty());
+    EXPECT_EQ(alice->Next(" QUIT "), ":Bob!someone@quorvel QUIT :Ping timeout");
+    EXPECT_TRUE(bob->WaitClosed());
+    EXPECT_TRUE(alice->Connected());
+    EXPECT_NE(m_server->FindNick("alice"), nullptr);
+    EXPECT_EQ(m_server->FindNick("bob"), nullptr);
+}
+
+TEST_F(ChatServerTest, NoticeAndKillComeOnlyFromTheServer) {
+    Start();
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    alice->Line("JOIN #Town");
+    bob->Line("JOIN #Town");
+    alice->Next("Bob!");
+    bob->Line("NOTICE alice :fake notice");
+    bob->Line("KILL alice :fake kill");
+    bob->Line("NOTICE #Town :fake notice");
+    EXPECT_TRUE(alice->Next("fake", 200).empty());
+    EXPECT_TRUE(Logged("NOTICE comes only from the server"));
+    EXPECT_TRUE(Logged("KILL comes only from the server"));
+    EXPECT_TRUE(alice->Connected());
+
+    EXPECT_TRUE(m_server->Notice("ALICE", "maintenance at noon"));
+    EXPECT_EQ(alice->Next("NOTICE"), ":quorvel NOTICE alice :maintenance at noon");
+    EXPECT_TRUE(m_server->Kill("bob", "cheating"));
+    EXPECT_EQ(bob->Next("KILL"), ":quorvel KILL Bob :cheating");
+    EXPECT_EQ(bob->Next("ERROR"), "ERROR :Closing link: Killed: cheating");
+    EXPECT_TRUE(bob->WaitClosed());
+    EXPECT_TRUE(Contains(alice->Next(" QUIT "), ":Bob!someone@quorvel QUIT :Killed"));
+    EXPECT_FALSE(m_server->Notice("nobody", "x"));
+}
+
+TEST_F(ChatServerTest, MalformedOverlongAndBinaryLinesAreRefusedAndOthersStillServed) {
+    ChatOptions options;
+    options.limits.maxLineBytes = 1024;
+    Start(options);
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    auto carol = Online("carol");
+    static const char kBinary[] = "PRIVMSG bob :\x01\x02 binary\0 bytes\n";
+    struct Bad {
+        QByteArray bytes;
+        const char* logged;
+    } bad[] = {
+        {QByteArray(kBinary, sizeof kBinary - 1), "control characters"},
+        {QByteArray(5000, 'x') + "\n", "longer than 1024"},
+        {QByteArray("PRIVMSG bob :") + QByteArray(2000, 'y') + "\r\n", "longer than 1024"},
+        {":only-a-prefix\n", "no command"},
+        {"PRIV.MSG bob :x\n", "not a command word"},
+        {"FROB bob\n", "unknown command FROB"},
+        {"PRIVMSG\n", "without a target"},
+        {"PRIVMSG bob\n", "without text"},
+    };
+    for (const Bad& b : bad) {
+        const std::size_t before = m_log.size();
+        carol->Raw(b.bytes);
+        carol->Settle(60);
+        bool found = false;
+        for (std::size_t i = before; i < m_log.size(); ++i)
+            found =
+                found || (Contains(m_log[i], "refused from carol") && Contains(m_log[i], b.logged));
+        EXPECT_TRUE(found) << b.logged << "\n" << AllLog();
+    }
+    // A line split over many writes, with binary noise in between, and the
+    // other clients go on.
+    carol->Raw("PRIVMSG bob :whole ");
+    carol->Raw("line\n");
+    EXPECT_EQ(bob->Next("carol!"), ":carol!someone@quorvel PRIVMSG bob :whole line");
+    EXPECT_TRUE(bob->Next("yyy", 100).empty());
+    alice->Line("PRIVMSG bob :still here");
+    EXPECT_EQ(bob->Next("alice!"), ":alice!someone@quorvel PRIVMSG bob :still here");
+    // A malformed password line is refused without its text reaching the log.
+    carol->Line("PASS:secretpayload");
+    carol->Line("pass :secretpayload");
+    carol->Settle(60);
+    EXPECT_FALSE(Contains(AllLog(), "secretpayload")) << AllLog();
+    carol->Line("PING :alive");
+    EXPECT_EQ(carol->Next("PONG"), ":quorvel PONG quorvel :alive");
+}
+
+TEST_F(ChatServerTest, ManyRefusedLinesCloseTheConnection) {
+    ChatOptions options;
+    options.limits.maxRefusedLines = 3;
+    Start(options);
+    auto carol = Online("carol");
+    for (int i = 0; i < 5; ++i) carol->Line("FROB");
+    EXPECT_TRUE(carol->WaitClosed());
+    EXPECT_TRUE(Logged("too many refused lines"));
+}
+
+TEST_F(ChatServerTest, AFloodIsSlowedDownNotLost) {
+    ChatOptions options;
+    options.limits.floodBurst = 5;
+    options.limits.floodPerSecond = 200;
+    Start(options);
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    std::string burst;
+    for (int i = 0; i < 60; ++i) burst += "PRIVMSG bob :n" + std::to_string(i) + "\n";
+    alice->Raw(QByteArray::fromStdString(burst));
+    for (int i = 0; i < 60; ++i)
+        ASSERT_FALSE(bob->Next("PRIVMSG bob :n" + std::to_string(i)).empty()) << i;
+}
+
+TEST_F(ChatServerTest, MessageOfTheDayAndMaintenance) {
+    const std::filesystem::path motd = qvtest::FreshDir("motd") / "motd.txt";
+    {
+        QFile f(QString::fromStdString(motd.string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Welcome, mages.\r\nNew cards on Friday.\n");
+    }
+    ChatOptions options;
+    options.motdFile = motd.string();
+    Start(options);
+    auto alice = Online("alice");
+    EXPECT_EQ(alice->Next(" 372 "), ":quorvel 372 alice :-Welcome, mages.");
+    EXPECT_EQ(alice->Next(" 372 "), ":quorvel 372 alice :-New cards on Friday.");
+    EXPECT_FALSE(alice->Next(" 376 ").empty());
+
+    options.maintenanceText = "Back at noon.";
+    m_server.reset();
+    Start(options);
+    RawClient bob(m_server->Port());
+    EXPECT_EQ(bob.LogOn("bob", "Bob-pw1"), ":quorvel 900 bob :Back at noon.");
+    EXPECT_TRUE(bob.WaitClosed());
+}
+
+// A relayed chunk of the size the client packs (its host and user names
+// plus the allowance) stays inside a line, even for the longest login.
+TEST_F(ChatServerTest, TheRelayPrefixFitsTheClientsAllowance) {
+    Start();
+    const std::string longest(32, 'z');
+    std::string error;
+    ASSERT_TRUE(m_store->AddAccount(longest, "zz", &error)) << error;
+    auto z = std::make_unique<RawClient>(m_server->Port());
+    ASSERT_TRUE(Contains(z->LogOn(longest, "zz", "u"), " 001 "));
+    auto alice = Online("alice");
+    z->Line("JOIN #gc1");
+    alice->Line("JOIN #gc1");
+    z->Next("alice!");
+    const std::string channel = "#gc1";
+    const int room = 510 - (1 /* host "h" */ + 1 /* user "u" */ + 68 + int(channel.size()) + 9);
+    std::string chunk = "G_20_1__!0.0*1*0__";
+    chunk += std::string(room - (chunk.size() - 2) - 1, 'x') + "_";
+    z->Line("PRIVMSG " + channel + " :URGENT " + chunk);
+    const std::string relayed = alice->Next("PRIVMSG");
+    ASSERT_FALSE(relayed.empty());
+    EXPECT_LE(relayed.size(), 510u) << relayed.size();
+}
+
+TEST_F(ChatServerTest, TablesTakeNewCommandsAndKeywordsOnce) {
+    Start();
+    int listed = 0;
+    std::vector<std::string> taken;
+    EXPECT_TRUE(m_server->RegisterCommand("LIST", false,
+                                          [&](qvserver::ChatSession& s, const qvserver::ChatLine&) {
+                                              ++listed;
+                                              m_server->SendNumeric(s, 323, ":End of /LIST");
+                                          }));
+    EXPECT_FALSE(m_server->RegisterCommand("join", false, {})) << "JOIN has its entry";
+    EXPECT_TRUE(m_server->RegisterKeyword(
+        "ACPT", [&](qvserver::ChatSession& s, const qvserver::PrivateLine& m) {
+            taken.push_back(s.Nick() + ">" + m.target + ":" + m.body);
+            return ChatServer::KeywordResult::kTaken;
+        }));
+    EXPECT_FALSE(m_server->RegisterKeyword("ACPT", {}));
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    alice->Line("list");
+    EXPECT_FALSE(alice->Next(" 323 ").empty());
+    EXPECT_EQ(listed, 1);
+    alice->Line("PRIVMSG Bob :ACPT_x_y");
+    alice->Line("PRIVMSG Bob :CHAT_hello");
+    EXPECT_EQ(bob->Next("PRIVMSG"), ":alice!someone@quorvel PRIVMSG Bob :CHAT_hello");
+    EXPECT_EQ(taken, std::vector<std::string>{"alice>Bob:ACPT_x_y"});
+}
+
+// The program's object: the chat server listens beside the HTTP side, the
+// port file names both ports, and the configuration answer's lobby line
+// names the chat port.
+TEST(ServerAppChat, ListensAndNamesItsPort) {
+    qvtest::App();
+    const std::filesystem::path home = qvtest::FreshDir("app");
+    qvserver::ServerOptions o;
+    o.home = home.string();
+    o.port = 0;
+    o.site.chatPort = 0;
+    o.portFile = (home / "port").string();
+    o.seedPassword = "guest";
+    o.quiet = true;
+    qvserver::ServerApp app(o);
+    std::string error;
+    ASSERT_TRUE(app.Start(&error)) << error;
+    ASSERT_NE(app.ChatPort(), 0);
+    QFile file(QString::fromStdString(o.portFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(),
+              std::to_string(app.Port()) + "\n" + std::to_string(app.ChatPort()) + "\n");
+
+    QTcpSocket http;
+    http.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(app.Port()));
+    ASSERT_TRUE(http.waitForConnected(3000));
+    http.write("GET /config/servers HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray answer;
+    QElapsedTimer t;
+    t.start();
+    while (!answer.contains("lobby:") && t.elapsed() < 3000) {
+        qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+        answer += http.readAll();
+    }
+    EXPECT_TRUE(answer.contains("lobby:127.0.0.1:" + QByteArray::number(app.ChatPort()) + "\n"))
+        << answer.toStdString();
+
+    RawClient guest(static_cast<quint16>(app.ChatPort()));
+    EXPECT_TRUE(Contains(guest.LogOn("guest", "guest"), " 001 guest "));
+}
+
+// --- the game server's party on a game channel
+
+class GamePartyTest : public ChatServerTest {
+protected:
+    void Game(const std::string& channel) {
+        m_alice = Online("alice");
+        m_bob = Online("bob");
+        m_alice->Line("JOIN " + channel);
+        m_bob->Line("JOIN " + channel);
+        m_alice->Next("Bob!");
+        m_bob->Next(" 366 ");
+        m_channel = channel;
+    }
+    void Say(RawClient& c, const std::string& body) {
+        c.Line("PRIVMSG " + m_channel + " :" + body);
+    }
+    static std::string FromServer(RawClient& c, int ms = 2000) {
+        return c.Next([](const std::string& l) { return l.rfind(":#Quorvel!", 0) == 0; }, ms);
+    }
+    std::string Expected(int type) const {
+        return ":#Quorvel!server@quorvel PRIVMSG " + m_channel + " :G_" + std::to_string(type) +
+               "_0__";
+    }
+    std::unique_ptr<RawClient> m_alice, m_bob;
+    std::string m_channel;
+};
+
+TEST_F(GamePartyTest, ReadyAfterTheHandshakeAndAgreedResults) {
+    Start();
+    Game("#gc17");
+    auto carol = Online("carol");
+    carol->Line("JOIN #gc17");
+    EXPECT_FALSE(carol->Next(" 471 ").empty()) << "a game channel admits two players";
+
+    Say(*m_alice, "G_60_0__");
+    EXPECT_TRUE(m_bob->Next("G_60", 150).empty()) << "a client cannot speak for the game server";
+    EXPECT_TRUE(Logged("game message 60 is the game server's"));
+    Say(*m_alice, "G_7_2__!0.0*0*0__alice_3 1 2_");
+    EXPECT_TRUE(FromServer(*m_bob, 150).empty()) << "no ready before the blue init";
+    Say(*m_bob, "G_8_2__!0.0*0*0__Bob_3 1 2 99_");
+    EXPECT_EQ(FromServer(*m_alice), Expected(30));
+    EXPECT_EQ(FromServer(*m_bob), Expected(30));
+    // The scry goes to the game server alone.
+    m_bob->Line("PRIVMSG #Quorvel :G_11_2__!0.0*0*0__Bob_deck text_");
+    EXPECT_TRUE(m_alice->Next("G_11", 150).empty());
+    EXPECT_TRUE(Logged("scry from Bob"));
+    m_alice->Line("PRIVMSG #Quorvel :#talk hello");
+    m_alice->Settle(100);
+    EXPECT_TRUE(Logged("#talk hello"));
+
+    Say(*m_alice, "G_40_0__!0.0*9*8__");
+    EXPECT_TRUE(FromServer(*m_alice, 150).empty()) << "one result is not yet the end";
+    Say(*m_bob, "G_41_0__!0.0*9*9__");
+    EXPECT_EQ(FromServer(*m_alice), Expected(60));
+    EXPECT_EQ(FromServer(*m_bob), Expected(60));
+    m_bob->Line("PART #gc17");
+    EXPECT_TRUE(FromServer(*m_alice, 150).empty()) << "no 70 after the end";
+}
+
+TEST_F(GamePartyTest, DisagreeingResultsGive61) {
+    Start();
+    Game("#dg3");
+    Say(*m_alice, "G_40_0__");
+    Say(*m_bob, "G_43_0__");
+    EXPECT_EQ(FromServer(*m_alice), Expected(61));
+    EXPECT_EQ(FromServer(*m_bob), Expected(61));
+}
+
+TEST_F(GamePartyTest, AConcessionEndsTheGameAtOnce) {
+    Start();
+    Game("#gc5");
+    Say(*m_bob, "G_42_0__!0.0*4*4__");
+    EXPECT_EQ(FromServer(*m_alice), Expected(60));
+    EXPECT_EQ(FromServer(*m_bob), Expected(60));
+}
+
+TEST_F(GamePartyTest, APlayerLeavingBeforeAResultGives70) {
+    Start();
+    Game("#gc6");
+    m_bob->Line("PART #gc6");
+    EXPECT_EQ(FromServer(*m_alice), Expected(70));
+    // The one left may then claim the game.
+    Say(*m_alice, "G_40_0__");
+    EXPECT_EQ(FromServer(*m_alice), Expected(60));
+}
+
+TEST_F(GamePartyTest, ADroppedPlayerHasTheGraceTimeToComeBack) {
+    ChatOptions options;
+    options.dropGraceMs = 300;
+    Start(options);
+    Game("#gc8");
+    m_bob->Abort();
+    EXPECT_TRUE(Contains(m_alice->Next(" QUIT "), "Connection closed"));
+    // Back within the grace time: no 70.
+    m_bob = Online("bob");
+    m_bob->Line("JOIN #gc8");
+    EXPECT_FALSE(m_bob->Next(" 366 ").empty()) << "a player is admitted again";
+    EXPECT_TRUE(FromServer(*m_alice, 500).empty());
+    // Lost for good: 70 once the grace time is over.
+    m_bob->Abort();
+    EXPECT_TRUE(FromServer(*m_alice, 150).empty());
+    EXPECT_EQ(FromServer(*m_alice, 2000), Expected(70));
+}
+
+TEST_F(GamePartyTest, AQuitIsLeavingAtOnce) {
+    ChatOptions options;
+    options.dropGraceMs = 60000;
+    Start(options);
+    Game("#gc9");
+    m_bob->Line("QUIT");
+    EXPECT_EQ(FromServer(*m_alice), Expected(70));
+}
+
+} // namespace
