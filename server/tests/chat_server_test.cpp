@@ -12,6 +12,9 @@
 
 #include "foundation/scrambler.h"
 #include "foundation/scrambler_tables.h"
+#include "lobby/core/irc_logon.h"
+#include "lobby/core/irc_message.h"
+#include "lobby/core/irc_privmsg.h"
 #include "server/chat_server.h"
 #include "server/server_app.h"
 #include "server/server_store.h"
@@ -531,6 +534,35 @@ TEST_F(ChatServerTest, TablesTakeNewCommandsAndKeywordsOnce) {
     alice->Line("PRIVMSG Bob :CHAT_hello");
     EXPECT_EQ(bob->Next("PRIVMSG"), ":alice!someone@quorvel PRIVMSG Bob :CHAT_hello");
     EXPECT_EQ(taken, std::vector<std::string>{"alice>Bob:ACPT_x_y"});
+}
+
+// The client's own log-on and private-message code against the server: the
+// lines it builds log on, and a scrambled urgent chunk it composes reaches
+// another client intact under that client's key.
+TEST_F(ChatServerTest, TheClientsLogOnAndMessageLinesWork) {
+    Start();
+    auto bob = Online("bob");
+    RawClient wire(m_server->Port());
+    XQ::CIrcLogon logon;
+    logon.SetAccount({"alice", "Alice Smith", "alice-pw1", ""},
+                     {"host", "Linux-6.1", "1024x768", 0x2f, 1});
+    wire.Line(logon.NickLine());
+    const std::string ping = wire.Next("PING :");
+    ASSERT_TRUE(logon.CheckChallenge(ping.substr(6)));
+    for (const std::string& line : {logon.PongLine(), logon.PassLine(), logon.UserLine()})
+        wire.Line(line);
+    ASSERT_TRUE(Contains(wire.Next(" 001 "), " 001 alice "));
+
+    const XQ::CIrcPrivMsg out("Bob", "URGENT", "G", "22_1__!0.0*3*1__a line with blanks_", true);
+    wire.Line(out.Compose(logon.SessionKey()));
+    const std::string line = bob->Next("GMSG");
+    const XQ::CIrcMessage received(line);
+    EXPECT_EQ(received.Nick(), "alice");
+    EXPECT_TRUE(received.IsUrgent());
+    const XQ::CIrcPrivMsg in(received, bob->Key());
+    ASSERT_TRUE(in.Ok());
+    EXPECT_EQ(in.Body(), "G_22_1__!0.0*3*1__a line with blanks_");
+    EXPECT_EQ(in.Keyword(), "G");
 }
 
 // The program's object: the chat server listens beside the HTTP side, the
