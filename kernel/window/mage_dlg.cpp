@@ -816,8 +816,8 @@ bool CMageDlg::StartBattleTimer() {
     return true;
 }
 
-void CMageDlg::StopBattleTimer() {
-    m_timers.Kill(kBattleTimer);
+bool CMageDlg::StopBattleTimer() {
+    return m_timers.Kill(kBattleTimer);
 }
 
 void CMageDlg::RunBattle(CGroup* a, CGroup* b) {

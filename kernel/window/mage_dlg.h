@@ -190,7 +190,8 @@ public:
     void RunBattle(CGroup* a, CGroup* b);
     bool IsBattleRunning() const;
     bool StartBattleTimer();
-    void StopBattleTimer();
+    // Answers whether the timer was running.
+    bool StopBattleTimer();
 
     // --- Chat.
     void AddChatLine(const std::string& speaker, const std::string& text, int colourSpec, int flags,

@@ -91,8 +91,8 @@ bool CMageUI::ChooseMinion(CGroup* group, CSpell* spell) {
 void CMageUI::SetClockValue(int value) {
     m_dlg.Screen().SetClockValue(value);
 }
-void CMageUI::StopBattleTimer() {
-    m_dlg.StopBattleTimer();
+bool CMageUI::StopBattleTimer() {
+    return m_dlg.StopBattleTimer();
 }
 bool CMageUI::StartBattleTimer() {
     return m_dlg.StartBattleTimer();
