@@ -124,20 +124,23 @@ void CGameAgent::OnOrders(const QVStringList& message, int side) {
         RefuseOrders("a damaged orders message of the " + SideName(side) + " side");
         return;
     }
-    // The other side is at most one turn ahead: it cannot commence a turn
-    // before this side's orders of the turn before are in; nor is it ever
-    // behind. A tutorial's first orders are those of turn 0.
-    if (orders->turn < m_turn || orders->turn > m_turn + 1) {
-        RefuseOrders("orders of the " + SideName(side) + " side for turn " +
-                     std::to_string(orders->turn) + " during turn " + std::to_string(m_turn));
-        return;
-    }
     int turn = orders->turn;
-    if (!m_store.AddOrders(orders, side)) {
+    // A second copy of orders already filed (a resend, also one that comes
+    // late, after its turn ran) changes nothing.
+    if (turn >= 0 && turn <= m_turn + 1 && m_store.HasOrders(turn, side)) {
         Log(2) << "**** GLITCH: SGH_::AO(" << SideLetter(side) << ", turn " << turn
                << "): Already received, parsing a duplicate!" << std::endl;
         return;
     }
+    // Otherwise the other side is at most one turn ahead: it cannot
+    // commence a turn before this side's orders of the turn before are in;
+    // nor is it ever behind. A tutorial's first orders are those of turn 0.
+    if (turn < m_turn || turn > m_turn + 1) {
+        RefuseOrders("orders of the " + SideName(side) + " side for turn " + std::to_string(turn) +
+                     " during turn " + std::to_string(m_turn));
+        return;
+    }
+    m_store.AddOrders(orders, side);
     Log(5) << Prefix(turn) << "Received " << SideName(side) << " game msg for turn " << turn << "."
            << std::endl;
     TryExecute();
