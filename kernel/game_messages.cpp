@@ -10,6 +10,7 @@
 #include "foundation/word_map.h"
 #include "kernel/order_packets.h"
 #include "model/vocabulary.h"
+#include "spells/card_pool.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ std::string SMsgRedInit_::Describe() const {
 SMsgBlueInit_ SMsgBlueInit_::ForSending(std::int64_t nowSeconds) {
     SMsgBlueInit_ m;
     m.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nowSeconds));
+    m.cardSets = LiveCardSetMask();
     return m;
 }
 
@@ -185,6 +187,7 @@ void WriteMsg(QVStringList& list, SMsgBlueInit_& m) {
     WriteMsg(list, static_cast<SMsgRedInit_&>(static_cast<SMsgInit_&>(m)));
     list.SetGmsgType(kGmsgBlueInit);
     AddLine(list, std::to_string(m.seed));
+    AddLine(list, Num(m.cardSets));
     Log(6) << "Wrote " << m.Describe() << std::endl;
 }
 
@@ -283,6 +286,13 @@ void ReadMsg(SListReader& in, SMsgBlueInit_& m) {
     ReadMsg(in, static_cast<SMsgRedInit_&>(static_cast<SMsgInit_&>(m)));
     SGmsgFields l3(in.Next());
     l3.UInt(m.seed);
+    int sets = -1;
+    std::string l4 = in.Next();
+    if (!l4.empty() && (!ParseGmsgInt(l4, sets) || sets < 0 || sets > 63)) {
+        Log(2) << "Refused card sets \"" << l4 << "\" of a blue init" << std::endl;
+        sets = -1;
+    }
+    m.cardSets = sets;
     Log(6) << "Read " << m.Describe() << std::endl;
 }
 

@@ -122,7 +122,11 @@ struct SMsgRedInit_ : SMsgInit_ {
 
 struct SMsgBlueInit_ : SMsgInit_ {
     std::uint32_t seed = 1;
-    // A blue init for sending: the seed is the time in seconds, cut to 32 bits.
+    // The card sets in play (bit s for set s), from the blue client's
+    // settings; -1 when the message carried none (the default sets hold).
+    int cardSets = -1;
+    // A blue init for sending: the seed is the time in seconds, cut to 32
+    // bits; the card sets are this installation's.
     static SMsgBlueInit_ ForSending(std::int64_t nowSeconds);
     std::string Describe() const;
 };

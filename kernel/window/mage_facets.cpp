@@ -667,6 +667,10 @@ void CMageChatFacet::StartGame(std::uint32_t boardSeed) {
     m_dlg.StartGame(boardSeed);
 }
 
+void CMageChatFacet::SetGameCardSets(int mask) {
+    m_dlg.SetGameCardSets(mask);
+}
+
 void CMageChatFacet::Exit() {
     m_dlg.OnExit();
 }

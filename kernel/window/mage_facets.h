@@ -239,6 +239,7 @@ public:
     int Rights() override;
     bool AddCardsToDeck(const std::string& text, int count) override;
     void OnOpponentLeft() override;
+    void SetGameCardSets(int mask) override;
 };
 
 class CMageAuthErrFacet final : public IAuthErrAgent, CMageFacet {
