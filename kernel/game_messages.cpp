@@ -208,6 +208,7 @@ void WriteMsg(QVStringList& list, const CMsgGameOrders& m) {
     StoreSection(list, m.train.get());
     StoreSection(list, m.spells.get());
     StoreSection(list, m.moves.get());
+    if (m.mana) StoreSection(list, m.mana.get());
 }
 
 void WriteMsg(QVStringList& list, const SGameSumMsg& m) {
@@ -315,6 +316,7 @@ void ReadMsg(SListReader& in, CMsgGameOrders& m) {
     ok = ReadSection(in, m.train) && ok;
     ok = ReadSection(in, m.spells) && ok;
     ok = ReadSection(in, m.moves) && ok;
+    ok = ReadSection(in, m.mana) && ok;
     m.wellFormed = ok;
 }
 

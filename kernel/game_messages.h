@@ -19,6 +19,7 @@ class SListReader;
 class CTrainChain;
 class CSpellChain;
 class CMoveChain;
+class CManaChain;
 
 // Message types.
 enum EGmsgType : int {
@@ -152,6 +153,9 @@ public:
     std::unique_ptr<CTrainChain> train;
     std::unique_ptr<CSpellChain> spells;
     std::unique_ptr<CMoveChain> moves;
+    // The Quorvels' mana trainings: a section after the moves, written only
+    // when there are any.
+    std::unique_ptr<CManaChain> mana;
     // Reading: the header lines and every present chain read completely.
     bool wellFormed = true;
 };
