@@ -60,10 +60,9 @@ public:
     EResolve Result() const { return m_result; }
     // Why the packet was refused.
     const std::string& Refusal() const { return m_refusal; }
-    // Refuses the packet (logged): also for checks of a whole chain.
-    EResolve Refuse(std::string why);
 
 protected:
+    EResolve Refuse(std::string why);
     EResolve SetResult(EResolve result) { return m_result = result; }
 
 private:
