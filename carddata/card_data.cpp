@@ -235,7 +235,7 @@ void CardDataManager::FillFromRegistries() {
     for (int n = 0; n <= 1096; ++n) take(n, MakeCardSpell(n, nullptr));
     for (int n = 4096; n <= 4379; ++n) take(n, MakeHelperSpell(n, nullptr));
     for (int n = 8192; n <= 8199; ++n) take(n, MakeHelperSpell(n, nullptr));
-    m_namesBuilt = false;
+    m_names.clear();
     LoadCardTexts();
 }
 
@@ -305,7 +305,7 @@ bool CardDataManager::LoadCardDataFile(const std::string& path) {
             Log(2) << "Card manager: Skipped bad line " << lineNumber << " of " << path
                    << std::endl;
     }
-    m_namesBuilt = false;
+    m_names.clear();
     m_cardDataLoaded = true;
     return true;
 }
@@ -379,7 +379,7 @@ int CardDataManager::LoadCardTextFile(const std::string& path) {
         ++count;
     }
     Log(5) << "CCM: Loaded " << std::setw(4) << count << " entries from: " << path << std::endl;
-    m_namesBuilt = false;
+    m_names.clear();
     return count;
 }
 
@@ -438,14 +438,21 @@ std::vector<const CardDataEntry*> CardDataManager::FindByName(const std::string&
     if (query.empty()) return found;
     std::size_t hash = query.find('#');
     std::string prefix = query.substr(0, hash);
-    if (!m_namesBuilt) {
-        m_names.clear();
-        for (const auto& [number, entry] : m_entries)
-            if (number >= 0 && number <= 1097 && IsCardSetOn(number))
-                m_names[entry.record.name] = number;
-        m_namesBuilt = true;
+    // The card sets of the current game, not the local setting: both
+    // clients find the same cards.
+    const int sets = GameCardSets();
+    auto built = m_names.find(sets);
+    if (built == m_names.end()) {
+        std::map<std::string, int>& index = m_names[sets];
+        for (const auto& [number, entry] : m_entries) {
+            int set = CardSetOfNumber(number);
+            if (number >= 0 && number <= 1097 && set >= 0 && (sets & (1 << set)))
+                index[entry.record.name] = number;
+        }
+        built = m_names.find(sets);
     }
-    for (auto it = m_names.lower_bound(prefix); it != m_names.end(); ++it) {
+    const std::map<std::string, int>& names = built->second;
+    for (auto it = names.lower_bound(prefix); it != names.end(); ++it) {
         if (!StartsWithNoCase(it->first, prefix)) break;
         found.push_back(&GetEntry(it->second));
     }

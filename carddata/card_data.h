@@ -106,8 +106,8 @@ public:
 
 private:
     std::map<int, CardDataEntry> m_entries;
-    std::map<std::string, int> m_names;
-    bool m_namesBuilt = false;
+    // The name index of each card-set mask asked for (the game's sets).
+    std::map<int, std::map<std::string, int>> m_names;
     bool m_costsLoaded = false;
     bool m_cardDataLoaded = false;
     bool m_pathResolved = false;

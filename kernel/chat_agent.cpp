@@ -8,11 +8,12 @@
 #include "carddata/deck_messages.h"
 #include "foundation/name_tables.h"
 #include "foundation/squawk.h"
-#include "foundation/text_helpers.h"
 #include "foundation/system_helpers.h"
+#include "foundation/text_helpers.h"
 #include "foundation/word_map.h"
 #include "kernel/game_messages.h"
 #include "kernel/iface/agent_facets.h"
+#include "spells/card_pool.h"
 
 namespace {
 
@@ -161,6 +162,8 @@ void CMageChatAgent::OnRedInit(const QVStringList& message, int from) {
     SMsgBlueInit_ blue = SMsgBlueInit_::ForSending(m_now());
     blue.name = m_owner.LoginName();
     blue.house = m_owner.LocalHouse();
+    // The blue machine hosts the start data: its card sets are the game's.
+    blue.cardSets = m_localCardSets ? m_localCardSets() & 63 : LiveCardSetMask();
     Log(6) << "CHATAGENT: Sending " << blue.Describe() << std::endl;
     QVStringList reply;
     WriteMsg(reply, blue);
@@ -182,6 +185,7 @@ void CMageChatAgent::OnBlueInit(const QVStringList& message, int from) {
     Log(6) << "CHATAGENT: Got " << MessageScopeName(from) << " " << blue.Describe() << std::endl;
     m_owner.SetPlayer(1, blue.name, blue.house);
     m_seed = blue.seed;
+    m_cardSets = blue.cardSets;
     if (from == 0) {
         ShowLine(blue.Greeting(), "", 3);
         if (m_redInit && !CheckCompatible(*m_redInit, blue)) return;
@@ -212,6 +216,8 @@ void CMageChatAgent::Commence() {
     m_state &= ~kJoined;
     LogLine(6, "CHATAGENT: Commencing game");
     m_owner.KillTimer(kStartTimerId);
+    // Both machines take the sets from the same blue init.
+    m_owner.SetGameCardSets(m_cardSets);
     m_owner.StartGame(m_seed);
 }
 

@@ -62,9 +62,14 @@ public:
     // "R", "I", "P", "J" for the set bits, "-" for the others.
     std::string StateText() const;
     std::uint32_t Seed() const { return m_seed; }
+    // The card sets of the blue init (-1: it named none).
+    int CardSets() const { return m_cardSets; }
 
     // The seed of a blue init is the time in seconds; replaceable for tests.
     void SetClock(std::function<std::int64_t()> now) { m_now = std::move(now); }
+    // The card sets a blue init names are this installation's (its
+    // Config/CardSets setting); replaceable for tests.
+    void SetCardSetSource(std::function<int()> sets) { m_localCardSets = std::move(sets); }
     // What closes the program on a server's order (CloseMainWindow).
     void SetCloseProgram(std::function<void()> close) { m_close = std::move(close); }
 
@@ -100,6 +105,7 @@ private:
     XQ::IChatDispatch& m_chat;
     int m_state = 0;
     std::uint32_t m_seed = 0;
+    int m_cardSets = -1;
     XQ::CParseBillboard m_billboard;
     CParseGameCommands m_gameCommands;
     std::unique_ptr<XQ::CParseNotice> m_notices;
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<SMsgRedInit_> m_redInit;
     int m_joinCount = 0;
     std::function<std::int64_t()> m_now;
+    std::function<int()> m_localCardSets;
     std::function<void()> m_close;
     XQ::CChatRegistrations m_regs;
 };

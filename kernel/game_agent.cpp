@@ -67,7 +67,7 @@ std::span<const XQ::SDispRegGmsg> AgentTable() {
 
 CGameAgent::CGameAgent(IOrderAgent& orders, XQ::IDispatcher* dispatcher)
     : XQ::CLogNoun("game agent"), XQ::JDispAgent(dispatcher), m_orders(orders),
-      m_trainBatch(orders), m_spellBatch(orders), m_moveBatch(orders) {
+      m_trainBatch(orders), m_manaBatch(orders), m_spellBatch(orders), m_moveBatch(orders) {
     RegisterGmsgs(AgentTable());
 }
 
@@ -103,6 +103,9 @@ bool CGameAgent::SubmitOrders(const std::vector<const QVCreature*>& trainees,
     Log(5) << "  Moves   : " << CountOf(moves) << std::endl;
     orders.moves = m_moveBatch.MakeChain(moves);
     Log(5) << "    ok    : " << (orders.moves ? orders.moves->Count() : 0) << std::endl;
+    // The Quorvels' mana trainings travel like the trainees.
+    orders.mana = m_manaBatch.MakeChain(m_orders.PlayerFor(side));
+    if (orders.mana) Log(5) << "  Mana    : " << orders.mana->Count() << std::endl;
     if (side == 0) orders.TurnAround();
 
     QVStringList list;
@@ -124,20 +127,23 @@ void CGameAgent::OnOrders(const QVStringList& message, int side) {
         RefuseOrders("a damaged orders message of the " + SideName(side) + " side");
         return;
     }
-    // The other side is at most one turn ahead: it cannot commence a turn
-    // before this side's orders of the turn before are in; nor is it ever
-    // behind. A tutorial's first orders are those of turn 0.
-    if (orders->turn < m_turn || orders->turn > m_turn + 1) {
-        RefuseOrders("orders of the " + SideName(side) + " side for turn " +
-                     std::to_string(orders->turn) + " during turn " + std::to_string(m_turn));
-        return;
-    }
     int turn = orders->turn;
-    if (!m_store.AddOrders(orders, side)) {
+    // A second copy of orders already filed (a resend, also one that comes
+    // late, after its turn ran) changes nothing.
+    if (turn >= 0 && turn <= m_turn + 1 && m_store.HasOrders(turn, side)) {
         Log(2) << "**** GLITCH: SGH_::AO(" << SideLetter(side) << ", turn " << turn
                << "): Already received, parsing a duplicate!" << std::endl;
         return;
     }
+    // Otherwise the other side is at most one turn ahead: it cannot
+    // commence a turn before this side's orders of the turn before are in;
+    // nor is it ever behind. A tutorial's first orders are those of turn 0.
+    if (turn < m_turn || turn > m_turn + 1) {
+        RefuseOrders("orders of the " + SideName(side) + " side for turn " + std::to_string(turn) +
+                     " during turn " + std::to_string(m_turn));
+        return;
+    }
+    m_store.AddOrders(orders, side);
     Log(5) << Prefix(turn) << "Received " << SideName(side) << " game msg for turn " << turn << "."
            << std::endl;
     TryExecute();
@@ -169,15 +175,17 @@ void CGameAgent::ExecuteTurn() {
     CMsgGameOrders& local = *entry.local;
     CMsgGameOrders& remote = *entry.remote;
 
-    SBatchResult results[3];
+    SBatchResult results[4];
     Log(6) << prefix << "{ // Training orders" << std::endl;
     results[0] = m_trainBatch.Execute(local.train.get(), remote.train.get());
+    // After the recruits, which take their novices first on both clients.
+    results[1] = m_manaBatch.Execute(local.mana.get(), remote.mana.get());
     Log(6) << prefix << "} // Training orders" << std::endl;
     Log(6) << prefix << "{ // Spell orders" << std::endl;
-    results[1] = m_spellBatch.Execute(local.spells.get(), remote.spells.get());
+    results[2] = m_spellBatch.Execute(local.spells.get(), remote.spells.get());
     Log(6) << prefix << "} // Spell orders" << std::endl;
     Log(6) << prefix << "{ // Move orders" << std::endl;
-    results[2] = m_moveBatch.Execute(local.moves.get(), remote.moves.get());
+    results[3] = m_moveBatch.Execute(local.moves.get(), remote.moves.get());
     Log(6) << prefix << "} // Move orders" << std::endl;
 
     for (const SBatchResult& result : results)

@@ -105,6 +105,7 @@ private:
 
     IOrderAgent& m_orders;
     CTrainBatch m_trainBatch;
+    CManaBatch m_manaBatch;
     CSpellBatch m_spellBatch;
     CMoveBatch m_moveBatch;
     TurnOrderStore m_store;

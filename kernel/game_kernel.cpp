@@ -5,6 +5,7 @@
 #include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/kernel_records.h"
+#include "kernel/order_packets.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -414,7 +415,7 @@ void CGameKernel::SettleOrderedMana() {
         if (!p) continue;
         CSpellCost ordered;
         for (CSpellNode* n = p->GetPotents(); n; n = n->Next())
-            if (CSpell* s = n->IsDead() ? nullptr : n->Spell()) ordered.Add(s->GetOwnCost());
+            if (CSpell* s = n->IsDead() ? nullptr : n->Spell()) ordered.Add(OrderedSpellCost(s));
         p->SettleMana(ordered);
     }
 }

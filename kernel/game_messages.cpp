@@ -10,6 +10,7 @@
 #include "foundation/word_map.h"
 #include "kernel/order_packets.h"
 #include "model/vocabulary.h"
+#include "spells/card_pool.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ std::string SMsgRedInit_::Describe() const {
 SMsgBlueInit_ SMsgBlueInit_::ForSending(std::int64_t nowSeconds) {
     SMsgBlueInit_ m;
     m.seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nowSeconds));
+    m.cardSets = LiveCardSetMask();
     return m;
 }
 
@@ -185,6 +187,7 @@ void WriteMsg(QVStringList& list, SMsgBlueInit_& m) {
     WriteMsg(list, static_cast<SMsgRedInit_&>(static_cast<SMsgInit_&>(m)));
     list.SetGmsgType(kGmsgBlueInit);
     AddLine(list, std::to_string(m.seed));
+    AddLine(list, Num(m.cardSets));
     Log(6) << "Wrote " << m.Describe() << std::endl;
 }
 
@@ -205,6 +208,7 @@ void WriteMsg(QVStringList& list, const CMsgGameOrders& m) {
     StoreSection(list, m.train.get());
     StoreSection(list, m.spells.get());
     StoreSection(list, m.moves.get());
+    if (m.mana) StoreSection(list, m.mana.get());
 }
 
 void WriteMsg(QVStringList& list, const SGameSumMsg& m) {
@@ -283,6 +287,13 @@ void ReadMsg(SListReader& in, SMsgBlueInit_& m) {
     ReadMsg(in, static_cast<SMsgRedInit_&>(static_cast<SMsgInit_&>(m)));
     SGmsgFields l3(in.Next());
     l3.UInt(m.seed);
+    int sets = -1;
+    std::string l4 = in.Next();
+    if (!l4.empty() && (!ParseGmsgInt(l4, sets) || sets < 0 || sets > 63)) {
+        Log(2) << "Refused card sets \"" << l4 << "\" of a blue init" << std::endl;
+        sets = -1;
+    }
+    m.cardSets = sets;
     Log(6) << "Read " << m.Describe() << std::endl;
 }
 
@@ -305,6 +316,7 @@ void ReadMsg(SListReader& in, CMsgGameOrders& m) {
     ok = ReadSection(in, m.train) && ok;
     ok = ReadSection(in, m.spells) && ok;
     ok = ReadSection(in, m.moves) && ok;
+    ok = ReadSection(in, m.mana) && ok;
     m.wellFormed = ok;
 }
 

@@ -19,6 +19,7 @@ class SListReader;
 class CTrainChain;
 class CSpellChain;
 class CMoveChain;
+class CManaChain;
 
 // Message types.
 enum EGmsgType : int {
@@ -122,7 +123,11 @@ struct SMsgRedInit_ : SMsgInit_ {
 
 struct SMsgBlueInit_ : SMsgInit_ {
     std::uint32_t seed = 1;
-    // A blue init for sending: the seed is the time in seconds, cut to 32 bits.
+    // The card sets in play (bit s for set s), from the blue client's
+    // settings; -1 when the message carried none (the default sets hold).
+    int cardSets = -1;
+    // A blue init for sending: the seed is the time in seconds, cut to 32
+    // bits; the card sets are this installation's.
     static SMsgBlueInit_ ForSending(std::int64_t nowSeconds);
     std::string Describe() const;
 };
@@ -148,6 +153,9 @@ public:
     std::unique_ptr<CTrainChain> train;
     std::unique_ptr<CSpellChain> spells;
     std::unique_ptr<CMoveChain> moves;
+    // The Quorvels' mana trainings: a section after the moves, written only
+    // when there are any.
+    std::unique_ptr<CManaChain> mana;
     // Reading: the header lines and every present chain read completely.
     bool wellFormed = true;
 };

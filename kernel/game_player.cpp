@@ -339,8 +339,16 @@ void CGamePlayer::CollectMana(IFWKernel* kernel) {
     if (kernel && kernel->IsLocalPlayer(this)) Log(5) << "Mana: " << m_mana.GetText() << std::endl;
 }
 
+CSpellCost CGamePlayer::OrderBudget() const {
+    CSpellCost budget(m_collected);
+    for (CSquare* s : m_factorySquares)
+        if (auto* keep = s ? dynamic_cast<CKeep*>(s->GetFactory()) : nullptr)
+            if (keep->GetOwner() == this) budget.Add(keep->TrainedMana());
+    return budget;
+}
+
 void CGamePlayer::SettleMana(const CSpellCost& ordered) {
-    CSpellCost mana(m_collected);
+    CSpellCost mana(OrderBudget());
     mana.Subtract(ordered);
     m_mana = mana;
 }

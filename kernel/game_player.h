@@ -129,8 +129,11 @@ public:
     // the world, becomes the mana (nothing carries over) and the collected
     // mana.
     void CollectMana(IFWKernel* kernel);
-    // The turn's mana once both players' orders are in: the collected mana
-    // less the costs the exchanged orders carry, the same on both clients.
+    // The mana the player's orders of the turn may spend: the collected
+    // mana and the mana its Quorvels' novices are turned into this turn.
+    CSpellCost OrderBudget() const;
+    // The turn's mana once both players' orders are in: that budget less
+    // the costs of the exchanged potents, the same on both clients.
     void SettleMana(const CSpellCost& ordered);
 
     // --- Orders.

@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
 #include "kernel/game_agent.h"
+#include "kernel/game_player.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
@@ -17,6 +18,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
+#include "model/novice_button.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -32,6 +34,8 @@ constexpr int kStructuresCell = 3;
 constexpr int kGroupsCell = 4;
 constexpr int kHitPointsCell = 5;
 constexpr int kMinionSpellsCell = 6;
+constexpr int kManaCell = 7;
+constexpr int kNovicesCell = 8;
 // Units counted in a group's size: swordsmen, archers and monsters.
 constexpr int kCountedClasses = 7;
 constexpr int kFanfareSound = 8;
@@ -99,6 +103,15 @@ void SGameSum_::AddSquare(const CSquare* square) {
     if (square->HasStructure()) {
         const CRecruitFactory* f = square->GetFactory();
         PositionedAdd(kStructuresCell, p.x, PlayerIndexOf(f->GetOwner()) * 10 + f->GetKind());
+        // The mana the structure makes (a trained novice adds to it), one
+        // item per sphere it holds: the sphere's bit x 100 + its count.
+        const CSpellCost& mana = f->GetRecord().mana;
+        for (int sphere : CSpellCost::kSpheres)
+            if (int n = mana.GetCount(sphere)) PositionedAdd(kManaCell, p.x, sphere * 100 + n);
+        // The novices waiting, then the house of each.
+        PositionedAdd(kNovicesCell, p.x, f->NoviceCount());
+        for (int slot = 0; const CNoviceButton* b = f->NoviceAt(slot); ++slot)
+            Add(kNovicesCell, b->GetHouseBit());
     }
 
     if (CGroup* group = square->GetGroup()) {
@@ -121,6 +134,15 @@ void SGameSum_::AddSquare(const CSquare* square) {
 
 void SGameSum_::Compute(const CSquareArray* board) {
     for (CSquare* square : BoardSquares(board)) AddSquare(square);
+}
+
+void SGameSum_::AddPlayers(IFWKernel& kernel) {
+    for (int index : {0, 1}) {
+        auto* player = dynamic_cast<const CGamePlayer*>(kernel.GetPlayer(index));
+        if (!player) continue;
+        Add(kManaCell, -1);
+        for (int sphere : CSpellCost::kSpheres) Add(kManaCell, player->GetMana().GetCount(sphere));
+    }
 }
 
 std::string SGameSum_::TerseText() const {
@@ -175,6 +197,7 @@ bool CSummaryCheck::SendSummary() {
     if (!m_kernel.AreOrdersLive() || m_kernel.IsModeOne()) return true;
     auto summary = std::make_unique<SGameSum_>(m_kernel.IsViewTurned());
     summary->Compute(m_kernel.GetBoard());
+    summary->AddPlayers(m_kernel);
     std::string terse = summary->TerseText();
     // Current before it is sent: the local delivery may compare at once.
     SetCurrentSummary(std::move(summary));

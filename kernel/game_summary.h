@@ -43,7 +43,9 @@ private:
 
 class SGameSum_ : public manysum<int> {
 public:
-    static constexpr int kCategories = 7;
+    // Categories 1 to 6 sum the board; 7 the structures' and the players'
+    // mana, 8 the structures' novices.
+    static constexpr int kCategories = 9;
 
     // `viewTurned` is true on the red client: rows start at position 0
     // there and at 11 on the blue client, whose view is the mirror image.
@@ -57,7 +59,9 @@ public:
 
     // Sums up the board, square by square in board order.
     void Compute(const CSquareArray* board);
-    // "|" and the value of each of the categories 1 to 6.
+    // Then the mana of the red and the blue player, sphere by sphere.
+    void AddPlayers(IFWKernel& kernel);
+    // "|" and the value of each of the categories 1 to 8.
     std::string TerseText() const;
     // Every item of the category, in order.
     std::string DetailText(int category) const;

@@ -1,9 +1,12 @@
 #include "kernel/order_batches.h"
 
 #include "foundation/logstream.h"
+#include "kernel/game_player.h"
 #include "kernel/iface/agent_facets.h"
 #include "model/qv_node.h"
 #include "model/recruit_factory.h"
+#include "model/square.h"
+#include "model/vocabulary.h"
 #include "spells/spell_node.h"
 
 void SBatchResult::Add(const BOrderChain* chain) {
@@ -14,6 +17,13 @@ void SBatchResult::Add(const BOrderChain* chain) {
         if (refused++ == 0) cause = packet.Refusal();
     }
 }
+
+namespace {
+void RefuseBatch(SBatchResult& result, const std::string& cause) {
+    Log(1) << "Refused orders: " << cause << std::endl;
+    if (result.refused++ == 0) result.cause = cause;
+}
+} // namespace
 
 SBatchResult COrderBatch::ResolveBoth(BOrderChain* local, BOrderChain* remote) {
     if (local) local->ResolveAll(m_agent, -1);
@@ -82,12 +92,58 @@ std::unique_ptr<CSpellChain> CSpellBatch::MakeChain(const CSpellNode* potents) c
 
 SBatchResult CSpellBatch::Execute(CSpellChain* local, CSpellChain* remote) {
     SBatchResult result = ResolveBoth(local, remote);
+    // The spells are paid from the mana of the turn, never below nothing:
+    // both clients sum the same costs against the same mana.
+    for (auto [chain, side] : {std::pair{local, -1}, std::pair{remote, 0}}) {
+        auto* player = dynamic_cast<CGamePlayer*>(m_agent.PlayerFor(side));
+        if (!chain || !player) continue;
+        CSpellCost ordered;
+        for (int i = 0; i < chain->Count(); ++i) {
+            CSpellPacket& packet = chain->At(i);
+            if (packet.Result() == EResolve::kResolved && packet.spell)
+                ordered.Add(OrderedSpellCost(packet.spell.get()));
+        }
+        if (!ordered.IsCoveredBy(player->OrderBudget()))
+            RefuseBatch(result, "spells that cost more mana than their sender has");
+    }
     Apply(local, remote);
     return result;
 }
 
 void CSpellBatch::Apply(CSpellChain* local, CSpellChain* remote) {
     m_agent.SetSpellsBoth(CollectSpells(local), CollectSpells(remote));
+}
+
+// --- Mana trainings
+
+std::unique_ptr<CManaChain> CManaBatch::MakeChain(CPlayer* player) const {
+    if (!player) return nullptr;
+    auto chain = std::make_unique<CManaChain>();
+    for (CSquare* square : player->GetFactorySquares()) {
+        auto* keep = square ? dynamic_cast<CKeep*>(square->GetFactory()) : nullptr;
+        if (keep && keep->GetOwner() == player && keep->ManaNovice())
+            chain->Add(std::make_unique<CManaPacket>(keep));
+    }
+    if (chain->IsEmpty()) return nullptr;
+    return chain;
+}
+
+SBatchResult CManaBatch::Execute(CManaChain* local, CManaChain* remote) {
+    SBatchResult result = ResolveBoth(local, remote);
+    Apply(local, remote);
+    return result;
+}
+
+void CManaBatch::Apply(CManaChain*, CManaChain* remote) {
+    if (!remote) return;
+    for (int i = 0; i < remote->Count(); ++i) {
+        CManaPacket& packet = remote->At(i);
+        if (packet.Result() != EResolve::kResolved || !packet.keep) continue;
+        // The Quorvel chooses the novice, as for a trainee.
+        if (!packet.keep->TrainManaBySlot(-1, packet.house, 1, packet.sphere))
+            Log(2) << "CManaBatch: the Quorvel cannot turn a novice into "
+                   << ManaName(packet.sphere) << std::endl;
+    }
 }
 
 // --- Trainees

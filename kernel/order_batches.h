@@ -49,9 +49,25 @@ class CSpellBatch : public COrderBatch {
 public:
     using COrderBatch::COrderBatch;
     std::unique_ptr<CSpellChain> MakeChain(const CSpellNode* potents) const;
+    // Also refuses a side's spells whose costs together exceed the mana
+    // its player has for the turn.
     SBatchResult Execute(CSpellChain* local, CSpellChain* remote);
     // The spells made, per side, become the players' potents.
     virtual void Apply(CSpellChain* local, CSpellChain* remote);
+};
+
+// The Quorvels' mana trainings: the ordering client has made them when it
+// planned the turn; the other client turns a novice of each Quorvel into
+// mana when the orders are applied, just after the trainees.
+class CManaBatch : public COrderBatch {
+public:
+    using COrderBatch::COrderBatch;
+    // One packet per Quorvel of the player that turns a novice into mana,
+    // in the order of its structures; null when none does.
+    std::unique_ptr<CManaChain> MakeChain(CPlayer* player) const;
+    SBatchResult Execute(CManaChain* local, CManaChain* remote);
+    // Only the remote trainings are made: the local ones exist already.
+    virtual void Apply(CManaChain* local, CManaChain* remote);
 };
 
 // Trains a recruit at the factory for a remote trainee (house bit, kind

@@ -12,9 +12,11 @@
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"
+#include "model/novice_button.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/vocabulary.h"
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "spells/spell_target.h"
@@ -241,6 +243,10 @@ EResolve CSpellPacket::Resolve(IOrderAgent& agent, int side) {
     CSpell* made = MakeCardSpell(number, agent.PlayerFor(side));
     if (!made) return SetResult(EResolve::kDropped);
     spell = made;
+    // The kind of target named must be one the card takes.
+    int cardTargets = made->GetTargetType();
+    if (targetType < 0 || (targetType & ~cardTargets) != 0)
+        return Refuse("spell aimed at a kind of target its card does not take");
     made->SetSeed(seed);
     made->SetTargetType(targetType);
     CSquare* square = agent.SquareAt(position.x, position.y, side);
@@ -307,6 +313,8 @@ EResolve CTrainPacket::Resolve(IOrderAgent& agent, int side) {
         factory = nullptr;
         return Refuse("trainee at a factory its sender does not own");
     }
+    if (!IsTrainableKind(kind)) return Refuse("trainee of a class no factory trains");
+    if (HouseIndexFromBit(house) == 0) return Refuse("trainee of no house");
     return SetResult(EResolve::kResolved);
 }
 
@@ -326,6 +334,74 @@ void CTrainPacket::Store(QVStringList& out) const {
 std::string CTrainPacket::Describe() const {
     return "CFactoryPacket at " + PositionText(position) + ": class " + std::to_string(kind) +
            ", nation " + std::to_string(house) + ", owner " + std::to_string(owner);
+}
+
+// --- Mana trainings
+
+CManaPacket::CManaPacket(const CKeep* k) : keep(const_cast<CKeep*>(k)) {
+    if (keep) Make();
+}
+
+void CManaPacket::Make() {
+    position = ViewPositionOf(keep->GetSquare());
+    CNoviceButton* novice = keep->ManaNovice();
+    house = novice ? novice->GetHouseBit() : 0;
+    sphere = novice ? novice->GetSphere() : 0;
+    owner = PlayerIndexOf(keep->GetOwner());
+}
+
+EResolve CManaPacket::Resolve(IOrderAgent& agent, int side) {
+    CSquare* square = agent.SquareAt(position.x, position.y, side);
+    keep = square ? dynamic_cast<CKeep*>(square->GetFactory()) : nullptr;
+    if (!keep) return Refuse("mana training at no Quorvel");
+    if (keep->GetOwner() != agent.PlayerFor(side))
+        return Refuse("mana training at a Quorvel its sender does not own");
+    if (sphere != keep->GetFirstSphere() && sphere != keep->GetSecondSphere())
+        return Refuse("mana training of a sphere the Quorvel does not make");
+    if (HouseIndexFromBit(house) == 0) return Refuse("mana training of no house");
+    if (side == -1) {
+        // The ordering client trained it already.
+        CNoviceButton* novice = keep->ManaNovice();
+        if (!novice || novice->GetSphere() != sphere)
+            return Refuse("mana training the Quorvel does not hold");
+    } else {
+        // One novice a turn, and a free one to turn.
+        if (keep->IsTrainingMana()) return Refuse("second mana training at a Quorvel");
+        if (keep->CountFreeNovices() == 0) return Refuse("mana training without a free novice");
+    }
+    return SetResult(EResolve::kResolved);
+}
+
+bool CManaPacket::Read(SListReader& in) {
+    SPacketLine line(in.Next());
+    line.Num(sphere).Sep().Num(house).Sep().Num(position.x).Sep().Num(position.y).Sep().Num(owner);
+    return line.Ok();
+}
+
+void CManaPacket::Store(QVStringList& out) const {
+    StoreLine(out, *this,
+              std::to_string(sphere) + "*" + std::to_string(house) + "*" +
+                  std::to_string(position.x) + "*" + std::to_string(position.y) + "*" +
+                  std::to_string(owner));
+}
+
+std::string CManaPacket::Describe() const {
+    return "CManaPacket at " + PositionText(position) + ": sphere " + std::to_string(sphere) +
+           ", nation " + std::to_string(house) + ", owner " + std::to_string(owner);
+}
+
+bool IsTrainableKind(int kind) {
+    return kind == QVCreature::kSwordsman || kind == QVCreature::kArcher ||
+           kind == QVCreature::kBoth;
+}
+
+CSpellCost OrderedSpellCost(CSpell* spell) {
+    if (!spell) return {};
+    int state = spell->GetState();
+    spell->SetState(state | CSpell::kInHand);
+    CSpellCost cost = spell->GetEffectiveCost();
+    spell->SetState(state);
+    return cost;
 }
 
 // --- Chains

@@ -29,6 +29,7 @@ class CGroup;
 class CSquare;
 class CSquareArray;
 class CRecruitFactory;
+class CKeep;
 class QVCreature;
 
 // The other player's view of a position; (-1, -1) stays.
@@ -122,6 +123,34 @@ public:
     int owner = 2;
 };
 
+// A novice of a Quorvel turned into one mana of a sphere for the turn. It
+// travels like a trainee: the ordering client has trained it already, the
+// other trains it at the Quorvel when the orders are applied. Its line is
+// sphere, house, x, y and owner.
+class CManaPacket : public IOrderPacket {
+public:
+    // The Quorvel whose novice is being turned into mana; null: blank.
+    explicit CManaPacket(const CKeep* keep = nullptr);
+    void Make() override;
+    EResolve Resolve(IOrderAgent& agent, int side) override;
+    bool Read(SListReader& in) override;
+    void Store(QVStringList& out) const override;
+    std::string Describe() const override;
+
+    // Set by Resolve.
+    CKeep* keep = nullptr;
+    CPoint position{-1, -1};
+    int house = 0;
+    int sphere = 0;
+    int owner = 2;
+};
+
+// The unit classes a factory trains a novice into: swordsman, archer, both.
+bool IsTrainableKind(int kind);
+// The cost an ordered spell is paid with: its cost as the hand has it (the
+// alterations of the spells in play), the same on both clients.
+CSpellCost OrderedSpellCost(CSpell* spell);
+
 // A cost fits a card when it holds the card's catalogue amounts, moved at
 // most to another house's two spheres, and nothing else.
 bool CostFitsCard(const CSpellCost& cost, int number);
@@ -170,6 +199,11 @@ public:
 class CTrainChain : public TOrderChain<CTrainPacket> {
 public:
     CTrainChain() : TOrderChain("train chain") {}
+};
+
+class CManaChain : public TOrderChain<CManaPacket> {
+public:
+    CManaChain() : TOrderChain("mana chain") {}
 };
 
 // The card numbers travel in a line of their own in front of the chain.

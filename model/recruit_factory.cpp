@@ -553,6 +553,19 @@ bool CKeep::TrainMana(CNoviceButton* button, int houseBit, int amount, int spher
     return true;
 }
 
+CNoviceButton* CKeep::ManaNovice() const {
+    if (!m_manaFlag) return nullptr;
+    for (int i = 0; CNoviceButton* b = NoviceAt(i); ++i)
+        if (b->GetSphere() != 0) return b;
+    return nullptr;
+}
+
+CSpellCost CKeep::TrainedMana() const {
+    CSpellCost mana;
+    if (CNoviceButton* b = ManaNovice()) mana.SetCount(b->GetSphere(), 1);
+    return mana;
+}
+
 void CKeep::ClearUsedNovices() {
     CRecruitFactory::ClearUsedNovices();
     m_manaFlag = false;

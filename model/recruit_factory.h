@@ -169,6 +169,12 @@ public:
     int GetFirstSphere() const { return m_sphere1; }
     int GetSecondSphere() const { return m_sphere2; }
     bool IsTrainingMana() const { return m_manaFlag; }
+    // The novice being turned into mana this turn (it shows the sphere);
+    // none while no novice is.
+    CNoviceButton* ManaNovice() const;
+    // One of the sphere while a novice is being turned into mana, else
+    // nothing: the mana the training adds to the owner's for the turn.
+    CSpellCost TrainedMana() const;
 
 private:
     int m_sphere1 = 0;

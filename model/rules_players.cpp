@@ -198,8 +198,9 @@ void ShowTargetEffect(CSpell* spell, CSpellTarget* target) {
 bool PauseBattleTimer() {
     IFWUI* ui = GetGameUI();
     if (!ui) return false;
-    ui->StopBattleTimer();
-    return !IsNoBattleRunning();
+    // An inner pause finds the timer held by an outer one: it answers false
+    // and so leaves the restart to the outer pause.
+    return ui->StopBattleTimer();
 }
 
 bool ResumeBattleTimer() {

@@ -303,10 +303,10 @@ const std::array<std::string, 3>& PlayerColours() {
     static const std::array<std::string, 3> t = {"Red", "Blue", "Neutral"};
     return t;
 }
-const std::array<std::string, 8>& SummaryCategories() {
-    static const std::array<std::string, 8> t = {"Terse",         "Rindex",       "Terrain",
-                                                 "Square spells", "Structures",   "Groups",
-                                                 "Minion HP",     "Minion spells"};
+const std::array<std::string, 10>& SummaryCategories() {
+    static const std::array<std::string, 10> t = {
+        "Terse",  "Rindex",    "Terrain",       "Square spells", "Structures",
+        "Groups", "Minion HP", "Minion spells", "Mana",          "Novices"};
     return t;
 }
 const std::array<std::string, 9>& GroupStates() {

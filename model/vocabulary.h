@@ -128,7 +128,7 @@ int CardRarity(int cardNumber, int storedCode);
 // --- Players and small display words.
 const std::string& PlayerColourName(int player);
 int OtherPlayerIndex(int player);
-const std::string& SummaryCategoryName(int category); // -1..6
+const std::string& SummaryCategoryName(int category); // -1..8
 const std::string& GroupStateName(int state);
 const std::string& MoveKindName(int kind);
 const std::string& DirectionName(int direction);

@@ -71,6 +71,8 @@ public:
     bool addCardsResult = false;
     std::vector<std::pair<std::string, int>> addedCards;
     std::uint32_t startedSeed = 0;
+    // The card sets given at the commence (recorded, not noted); -2 before.
+    int gameCardSets = -2;
     FakeTimers timers;
 
     void ShowChatLine(const std::string& sender, const std::string& text, int flags) override;
@@ -89,6 +91,7 @@ public:
     int Rights() override { return rights; }
     bool AddCardsToDeck(const std::string& text, int count) override;
     void OnOpponentLeft() override { Note("OnOpponentLeft"); }
+    void SetGameCardSets(int mask) override { gameCardSets = mask; }
 };
 
 class FakeVictoryAgent : public IVictoryAgent, public CallLog {

@@ -9,7 +9,15 @@ bool FakeUI::ChooseMinion(CGroup*, CSpell*) {
 
 bool FakeUI::StartBattleTimer() {
     Note("StartBattleTimer");
+    if (startBattleTimerResult) battleTimerRunning = true;
     return startBattleTimerResult;
+}
+
+bool FakeUI::StopBattleTimer() {
+    Note("StopBattleTimer");
+    bool was = battleTimerRunning;
+    battleTimerRunning = false;
+    return was;
 }
 
 bool FakeUI::PaneAddSpell(CSpellTarget* key, CSpell*) {

@@ -20,6 +20,8 @@ public:
     CChooseMinionDialog* chooseMinionDialog = nullptr;
     bool chooseMinionResult = true;
     bool startBattleTimerResult = true;
+    // Started (with the result above true) and not stopped since.
+    bool battleTimerRunning = false;
     int chosenSphere = 0;
     CSpellTarget* paneObject = nullptr;
     std::vector<ChatLine> chat;
@@ -37,7 +39,7 @@ public:
     CChooseMinionDialog* GetChooseMinionDialog() override { return chooseMinionDialog; }
     bool ChooseMinion(CGroup*, CSpell*) override;
     void SetClockValue(int) override { Note("SetClockValue"); }
-    void StopBattleTimer() override { Note("StopBattleTimer"); }
+    bool StopBattleTimer() override;
     bool StartBattleTimer() override;
     bool PaneAddSpell(CSpellTarget*, CSpell*) override;
     bool PaneRemoveSpell(CSpellTarget*, CSpell*) override;

@@ -11,9 +11,12 @@
 #include "carddata/tests/request_fixture.h"
 #include "carddata/tests/server_process.h"
 #include "foundation/logstream.h"
+#include "model/vocabulary.h"
 #include "platform/message_box.h"
+#include "spells/card_pool.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
+#include "testsupport/fake_game.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -306,6 +309,15 @@ TEST_F(CardData, FindByName) {
     EXPECT_EQ(names("fire"), std::vector<std::string>{"fire drake"});
     EXPECT_EQ(names(""), std::vector<std::string>{});
     EXPECT_EQ(names("Zz"), std::vector<std::string>{});
+
+    // The index follows the card sets of the running game, not the local
+    // setting: a game with Gildmoor on and Ambervale off.
+    qvtest::FakeGame game;
+    SGameSentry scope(game.context);
+    SetGameCardSets(CardSetMaskFromText("+G;-A"));
+    ParseCardSetSwitches("-G"); // the local setting says otherwise
+    EXPECT_EQ(names("Fire"), std::vector<std::string>{"Fire Of Gildmoor"});
+    ResetCardSetSwitches();
 }
 
 TEST_F(CardData, Verification) {

@@ -62,6 +62,10 @@ public:
     virtual int Rights() = 0;
     virtual bool AddCardsToDeck(const std::string& text, int count) = 0;
     virtual void OnOpponentLeft() = 0;
+    // At the commence, before StartGame: the card sets of the game's start
+    // data (bit s for set s; -1: the default sets), which every rule of the
+    // game reads in place of the local setting.
+    virtual void SetGameCardSets(int mask) = 0;
 };
 
 class IAuthErrAgent {

@@ -20,7 +20,8 @@ public:
     virtual CChooseMinionDialog* GetChooseMinionDialog() = 0;
     virtual bool ChooseMinion(CGroup* group, CSpell* spell) = 0;
     virtual void SetClockValue(int value) = 0;
-    virtual void StopBattleTimer() = 0;
+    // Answers whether the timer was running.
+    virtual bool StopBattleTimer() = 0;
     virtual bool StartBattleTimer() = 0;
     virtual bool PaneAddSpell(CSpellTarget* paneKey, CSpell* spell) = 0;
     virtual bool PaneRemoveSpell(CSpellTarget* object, CSpell* spell) = 0;

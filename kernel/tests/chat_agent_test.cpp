@@ -10,6 +10,7 @@
 #include "kernel/game_loopback.h"
 #include "kernel/game_messages.h"
 #include "platform/message_box.h"
+#include "spells/card_pool.h"
 #include "testsupport/fake_agents.h"
 
 namespace {
@@ -195,6 +196,47 @@ TEST(Handshake, BlueGetsTheReadyBeforeTheRedInit) {
     EXPECT_EQ(w.owner[0].startedSeed, kSeed);
     EXPECT_EQ(w.owner[1].startedSeed, kSeed);
     EXPECT_EQ(w.agent[0]->StateText(), "RIP-");
+}
+
+TEST(Handshake, BothGamesTakeTheCardSetsOfTheBlueInit) {
+    // The two installations are set up differently: red without Duskmere,
+    // blue with Gildmoor. The blue machine's sets are the game's.
+    const int redSets = CardSetMaskFromText("-D");
+    const int blueSets = CardSetMaskFromText("+G");
+    ASSERT_NE(redSets, blueSets);
+    for (int first = 0; first < 2; ++first) {
+        World w;
+        w.agent[0]->SetCardSetSource([=] { return redSets; });
+        w.agent[1]->SetCardSetSource([=] { return blueSets; });
+        w.Join(first);
+        w.Join(1 - first);
+        w.Ready(first);
+        w.Ready(1 - first);
+        w.DeliverAll();
+        for (int s = 0; s < 2; ++s) {
+            ASSERT_EQ(w.owner[s].Count("StartGame"), 1) << s;
+            EXPECT_EQ(w.owner[s].gameCardSets, blueSets) << s;
+            EXPECT_EQ(w.agent[s]->CardSets(), blueSets) << s;
+        }
+    }
+    // A blue init without the line (an older peer) names none: the default
+    // sets hold on both machines.
+    World w;
+    w.alter = [](CGameLoopback::SInFlight& item) {
+        if (item.message.GetGmsgType() != kGmsgBlueInit) return;
+        QVStringList cut;
+        cut.SetGmsgType(kGmsgBlueInit);
+        std::vector<std::string> lines = item.message.Lines();
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) cut.AddTail(lines[i]);
+        item.message = cut;
+    };
+    w.Join(0);
+    w.Join(1);
+    w.Ready(0);
+    w.Ready(1);
+    w.DeliverAll();
+    // Blue reads its own copy through the local delivery, untouched.
+    EXPECT_EQ(w.owner[0].gameCardSets, -1);
 }
 
 TEST(Handshake, StartTimeOutReportsAndLeaves) {

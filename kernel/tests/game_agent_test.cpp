@@ -77,6 +77,32 @@ TEST_F(GameAgent, DuplicatesAreRefused) {
     EXPECT_EQ(Executed(pair.red), 1);
 }
 
+TEST_F(GameAgent, ALateDuplicateOfAnExecutedTurnIsLoggedAndTheGameGoesOn) {
+    KernelLog log(5);
+    Submit(pair.red);
+    Submit(pair.blue);
+    pair.link.Pump();
+    QVStringList turnOne;
+    for (const auto& m : pair.link.Sent())
+        if (m.to == 0 && m.message.GetGmsgType() == 20) turnOne = m.message;
+    for (int side : {0, 1}) {
+        ASSERT_EQ(Executed(pair.Client(side)), 1);
+        pair.Client(side).agent.NextTurn();
+    }
+    // Turn 1's orders of blue arrive again on red during turn 2.
+    pair.red.Run([&] { pair.red.endpoint.ReceiveFrom("Bob", turnOne); });
+    EXPECT_TRUE(
+        log.Has("**** GLITCH: SGH_::AO(R, turn 1): Already received, parsing a duplicate!"));
+    EXPECT_FALSE(pair.red.agent.IsStopped());
+    EXPECT_TRUE(pair.red.orders.refusals.empty());
+    EXPECT_EQ(Executed(pair.red), 1);
+    // Turn 2 runs on both clients as usual.
+    Submit(pair.red);
+    Submit(pair.blue);
+    pair.link.Pump();
+    for (int side : {0, 1}) EXPECT_EQ(Executed(pair.Client(side)), 2) << side;
+}
+
 TEST_F(GameAgent, AComputerOpponentsOrdersArriveAsTheOpponents) {
     LockstepClient& red = pair.red;
     red.orders.localHasEdge = true;

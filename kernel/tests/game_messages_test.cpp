@@ -4,6 +4,7 @@
 #include "foundation/version_info.h"
 #include "kernel/game_messages.h"
 #include "kernel/order_packets.h"
+#include "spells/card_pool.h"
 
 namespace {
 
@@ -82,12 +83,24 @@ TEST_F(GameMessages, InitsCarryVersionChecksumAndSeed) {
     QVStringList blueList;
     WriteMsg(blueList, blue);
     EXPECT_EQ(blueList.GetGmsgType(), kGmsgBlueInit);
-    ASSERT_EQ(blueList.GetCount(), 3);
+    // The card sets in play follow the seed.
+    ASSERT_EQ(blueList.GetCount(), 4);
     EXPECT_EQ(blueList.GetAt(2), "4000000000");
+    EXPECT_EQ(blueList.GetAt(3), std::to_string(LiveCardSetMask()));
     auto blueBack = RoundTrip<SMsgBlueInit_>(blueList);
     EXPECT_EQ(blueBack.seed, 4000000000u);
     EXPECT_EQ(blueBack.name, "Bo");
+    EXPECT_EQ(blueBack.cardSets, LiveCardSetMask());
     EXPECT_EQ(SMsgBlueInit_().seed, 1u);
+    EXPECT_EQ(SMsgBlueInit_().cardSets, -1);
+    // A card-set line that is no mask of the six sets is refused: none.
+    for (const char* bad : {"64", "-3", "x"}) {
+        QVStringList damaged;
+        damaged.SetGmsgType(kGmsgBlueInit);
+        for (int i = 0; i < 3; ++i) damaged.AddTail(blueList.GetAt(i));
+        damaged.AddTail(bad);
+        EXPECT_EQ(RoundTrip<SMsgBlueInit_>(damaged).cardSets, -1) << bad;
+    }
 }
 
 TEST_F(GameMessages, CompatibilityOfInits) {

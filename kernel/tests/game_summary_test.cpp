@@ -65,15 +65,18 @@ TEST(GameSummary, ItemsOfASquareByCategory) {
     EXPECT_EQ(sum.DetailText(4), "///|8|12///|5|3/////");
     EXPECT_EQ(sum.DetailText(3), "//|8|14/////////");
     EXPECT_EQ(sum.DetailText(6), "///|8|444|0////////");
+    // The blue town of row 2: no mana made yet, no novices waiting.
+    EXPECT_EQ(sum.DetailText(7), "///////////");
+    EXPECT_EQ(sum.DetailText(8), "//|8|0/////////");
     std::string terrain = sum.DetailText(1);
     EXPECT_EQ(static_cast<int>(terrain.size()), 94 + 11);
     EXPECT_EQ(CountOf(terrain, TerrainKindSymbol(3)), 2);
-    // The terse text: each category's sum plus 11, categories 1 to 6.
+    // The terse text: each category's sum plus 11, categories 1 to 8.
     int hp = 0;
     for (int v : sum.Items(5)) hp += v;
     EXPECT_EQ(sum.Value(5), hp + 11);
     std::string terse = sum.TerseText();
-    EXPECT_EQ(CountOf(terse, '|'), 6);
+    EXPECT_EQ(CountOf(terse, '|'), 8);
     EXPECT_NE(terse.find("|" + std::to_string(hp + 11) + "|"), std::string::npos);
     EXPECT_TRUE(sum.ReadRemote(terse));
     for (int c = 1; c < SGameSum_::kCategories; ++c) EXPECT_EQ(sum.RemoteValue(c), sum.Value(c));
@@ -176,6 +179,24 @@ TEST_F(SummaryExchange, TwoCategoriesGiveTwoLinesInOrder) {
         EXPECT_EQ(pair.Client(side).check.Reported(), 1);
     }
     EXPECT_EQ(qvplatform::ShownBoxes().size(), 2u);
+}
+
+TEST_F(SummaryExchange, AStructuresManaAndNovicesAreCompared) {
+    {
+        // On blue's client only, the town makes Clarity and has a novice.
+        SGameSentry scope(pair.blue.game.context);
+        CRecruitFactory* town = pair.blue.At(8, 2)->GetFactory();
+        town->SetManaSphere(4);
+        town->AddNovices(1, 0, false);
+        ASSERT_EQ(town->NoviceCount(), 1);
+    }
+    Exchange();
+    for (int side : {0, 1}) {
+        ASSERT_EQ(Chat(side).size(), 2u) << side;
+        EXPECT_NE(Chat(side)[0].text.find("Mana differs by"), std::string::npos);
+        EXPECT_NE(Chat(side)[1].text.find("Novices differs by"), std::string::npos);
+        EXPECT_EQ(pair.Client(side).check.Reported(), 1);
+    }
 }
 
 TEST_F(SummaryExchange, ASyncErrorNamesItsCause) {

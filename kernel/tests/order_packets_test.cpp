@@ -4,6 +4,7 @@
 #include "kernel/order_batches.h"
 #include "kernel/order_packets.h"
 #include "kernel/tests/lockstep_fixture.h"
+#include "model/novice_button.h"
 #include "spells/spell_registry.h"
 
 namespace {
@@ -309,6 +310,114 @@ TEST(OrderPackets, PotentsAreMadeAfreshForTheirSide) {
     EXPECT_FALSE(g.orders.localSpells);
     ASSERT_TRUE(g.orders.remoteSpells);
     EXPECT_EQ(CSpellNode::Count(g.orders.remoteSpells.get()), 3);
+}
+
+} // namespace
+
+namespace {
+
+// A minion card and a square card under numbers no card set uses.
+constexpr int kMinionCard = 961, kSquareCard = 962;
+class MinionCard : public QVCreatureSpell {
+public:
+    explicit MinionCard(CPlayer* owner) : QVCreatureSpell(kAlteration, owner, kMinion) {}
+    int GetNumber() const override { return kMinionCard; }
+};
+class SquareCard : public CSpell {
+public:
+    explicit SquareCard(CPlayer* owner) : CSpell(kConjuration, owner, kSquare) {}
+    int GetNumber() const override { return kSquareCard; }
+};
+
+// Blue's orders, resolved on the red client: what a trainee, a potent and
+// a mana training name must be something the board and the card allow.
+TEST(OrderPackets, OrdersMustFitTheFactoryTheCardAndTheQuorvel) {
+    RegisterCard(kMinionCard, &MakeSpellOf<MinionCard>);
+    RegisterCard(kSquareCard, &MakeSpellOf<SquareCard>);
+    ClientGame g(true);
+    SGameSentry scope(g.game.context);
+    g.MakeFactory(g.blue, g.At(8, 7));
+    g.MakeGroup(g.blue, g.At(8, 6), {1, 2});
+    // Blue's view: (3, 4) is the canonical (8, 7), (3, 5) is (8, 6).
+    auto trainees = ReadChain<CTrainChain>(
+        {"5", "2*16*3*4*1", "4*16*3*4*1", "0*16*3*4*1", "1*0*3*4*1", "1*48*3*4*1"});
+    EXPECT_EQ(trainees->ResolveAll(g.orders, 0), 4);
+    EXPECT_EQ(trainees->At(0).Result(), EResolve::kResolved);
+    EXPECT_EQ(trainees->At(1).Refusal(), "trainee of a class no factory trains"); // a monster
+    EXPECT_EQ(trainees->At(2).Refusal(), "trainee of a class no factory trains");
+    EXPECT_EQ(trainees->At(3).Refusal(), "trainee of no house");
+    EXPECT_EQ(trainees->At(4).Refusal(), "trainee of no house"); // two houses
+
+    struct SCase {
+        int number, targetType;
+        EResolve result;
+    } cases[] = {
+        {kSquareCard, CSpell::kSquare, EResolve::kResolved},
+        {kSquareCard, CSpell::kGroup, EResolve::kRefused},
+        {kSquareCard, CSpell::kSquare | CSpell::kWorld, EResolve::kRefused},
+        {kMinionCard, CSpell::kRecruit, EResolve::kResolved},
+        {kMinionCard, CSpell::kMinion, EResolve::kResolved},
+        {kMinionCard, CSpell::kSquare, EResolve::kRefused},
+    };
+    for (const SCase& c : cases) {
+        CSpellPacket packet;
+        packet.number = c.number;
+        packet.targetType = c.targetType;
+        packet.position = {3, 5};
+        packet.creatureIndex = 0;
+        EXPECT_EQ(packet.Resolve(g.orders, 0), c.result) << c.number << "/" << c.targetType;
+        if (c.result == EResolve::kRefused)
+            EXPECT_EQ(packet.Refusal(), "spell aimed at a kind of target its card does not take");
+    }
+}
+
+TEST(OrderBatches, AManaTrainingIsMadeAtTheOtherSidesQuorvel) {
+    ClientGame g(true);
+    SGameSentry scope(g.game.context);
+    CSquare* home = g.At(8, 7);
+    auto made = std::make_unique<CKeep>(home, &g.blue, 0, 0);
+    CKeep* keep = made.get();
+    home->SetStructure(std::move(made));
+    keep->AddNovices(2, 0, false);
+    const int first = keep->GetFirstSphere(), second = keep->GetSecondSphere();
+    const int house = g.blue.GetHouseBit();
+    int other = 1;
+    while (other == first || other == second) other <<= 1;
+
+    // What blue's client sends, as the red client reads it (view (3, 4)).
+    auto line = [&](int sphere, int houseBit, const char* at = "3*4") {
+        return std::to_string(sphere) + "*" + std::to_string(houseBit) + "*" + at + "*1";
+    };
+    auto refused = ReadChain<CManaChain>({"2", line(other, house), line(first, 0)});
+    EXPECT_EQ(refused->ResolveAll(g.orders, 0), 2);
+    EXPECT_EQ(refused->At(0).Refusal(), "mana training of a sphere the Quorvel does not make");
+    EXPECT_EQ(refused->At(1).Refusal(), "mana training of no house");
+    // Red's own Quorvel is not blue's to train.
+    auto foreign = ReadChain<CManaChain>({"1", line(first, house, "8*7")});
+    EXPECT_EQ(foreign->ResolveAll(g.orders, -1), 1);
+
+    auto chain = ReadChain<CManaChain>({"1", line(second, house)});
+    CManaBatch batch(g.orders);
+    SBatchResult result = batch.Execute(nullptr, chain.get());
+    EXPECT_EQ(result.refused, 0);
+    EXPECT_TRUE(keep->IsTrainingMana());
+    ASSERT_TRUE(keep->ManaNovice());
+    EXPECT_EQ(keep->ManaNovice()->GetSphere(), second);
+    EXPECT_EQ(keep->GetRecord().mana.GetCount(second), 1);
+    EXPECT_EQ(keep->TrainedMana().GetCount(second), 1);
+    EXPECT_EQ(keep->CountFreeNovices(), 1);
+    // A second one in the same turn is refused.
+    auto again = ReadChain<CManaChain>({"1", line(first, house)});
+    EXPECT_EQ(again->ResolveAll(g.orders, 0), 1);
+    EXPECT_EQ(again->At(0).Refusal(), "second mana training at a Quorvel");
+
+    // The chain is made from the Quorvel's state (here in red's view).
+    auto sent = batch.MakeChain(&g.blue);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(Stored(*sent), (std::vector<std::string>{"1", line(second, house, "8*7")}));
+    EXPECT_EQ(sent->At(0).Describe(), "CManaPacket at (8,7): sphere " + std::to_string(second) +
+                                          ", nation " + std::to_string(house) + ", owner 1");
+    EXPECT_FALSE(batch.MakeChain(&g.red));
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
 #include "model/vocabulary.h"
+#include "spells/card_pool.h"
 #include "spells/spell_target.h"
 
 namespace {
@@ -306,6 +307,9 @@ bool CMageDlg::InitGame() {
     const SGameModeRow* row = FindGameMode(GameMode());
     if (!row) return false; // refused with its squawk
     const SFWPlayData* data = PlayData();
+    // This machine hosts the game's card sets unless the start data of a
+    // network game names others at the commence.
+    ::SetGameCardSets(LiveCardSetMask());
     m_storedKind = row->storedKind;
     if (m_gameKernel) m_gameKernel->SetKinds(row->storedKind, row->ordersKind);
     switch (row->redInit) {
@@ -514,6 +518,11 @@ void CMageDlg::GameDecided(int outcome) {
         // Without an agent to show the result the game ends here.
         OnExit();
     }
+}
+
+void CMageDlg::SetGameCardSets(int mask) {
+    SGameSentry scope(m_context);
+    ::SetGameCardSets(mask < 0 ? DefaultCardSetMask() : mask);
 }
 
 void CMageDlg::StartGame(std::uint32_t boardSeed) {
@@ -887,8 +896,8 @@ bool CMageDlg::StartBattleTimer() {
     return true;
 }
 
-void CMageDlg::StopBattleTimer() {
-    m_timers.Kill(kBattleTimer);
+bool CMageDlg::StopBattleTimer() {
+    return m_timers.Kill(kBattleTimer);
 }
 
 void CMageDlg::RunBattle(CGroup* a, CGroup* b) {

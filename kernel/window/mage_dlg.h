@@ -154,6 +154,8 @@ public:
     void SetDecisionSink(std::function<void(int)> sink) { m_decisionSink = std::move(sink); }
     // The network start once the handshake is done: clocks, the board from
     // the seed, the edge, the first commence and the orders phase.
+    // The card sets of the game's start data (-1: the default sets).
+    void SetGameCardSets(int mask);
     void StartGame(std::uint32_t boardSeed);
 
     // --- Leaving the game.
@@ -208,7 +210,8 @@ public:
     void RunBattle(CGroup* a, CGroup* b);
     bool IsBattleRunning() const;
     bool StartBattleTimer();
-    void StopBattleTimer();
+    // Answers whether the timer was running.
+    bool StopBattleTimer();
 
     // --- Chat.
     void AddChatLine(const std::string& speaker, const std::string& text, int colourSpec, int flags,

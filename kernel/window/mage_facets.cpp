@@ -96,8 +96,8 @@ bool CMageUI::ChooseMinion(CGroup* group, CSpell* spell) {
 void CMageUI::SetClockValue(int value) {
     m_dlg.Screen().SetClockValue(value);
 }
-void CMageUI::StopBattleTimer() {
-    m_dlg.StopBattleTimer();
+bool CMageUI::StopBattleTimer() {
+    return m_dlg.StopBattleTimer();
 }
 bool CMageUI::StartBattleTimer() {
     return m_dlg.StartBattleTimer();
@@ -689,6 +689,10 @@ std::string CMageChatFacet::PlayDataText() {
 
 void CMageChatFacet::StartGame(std::uint32_t boardSeed) {
     m_dlg.StartGame(boardSeed);
+}
+
+void CMageChatFacet::SetGameCardSets(int mask) {
+    m_dlg.SetGameCardSets(mask);
 }
 
 void CMageChatFacet::Exit() {

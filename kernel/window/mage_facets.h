@@ -33,7 +33,7 @@ public:
     CChooseMinionDialog* GetChooseMinionDialog() override;
     bool ChooseMinion(CGroup* group, CSpell* spell) override;
     void SetClockValue(int value) override;
-    void StopBattleTimer() override;
+    bool StopBattleTimer() override;
     bool StartBattleTimer() override;
     bool PaneAddSpell(CSpellTarget* paneKey, CSpell* spell) override;
     bool PaneRemoveSpell(CSpellTarget* object, CSpell* spell) override;
@@ -239,6 +239,7 @@ public:
     int Rights() override;
     bool AddCardsToDeck(const std::string& text, int count) override;
     void OnOpponentLeft() override;
+    void SetGameCardSets(int mask) override;
 };
 
 class CMageAuthErrFacet final : public IAuthErrAgent, CMageFacet {

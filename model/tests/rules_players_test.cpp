@@ -174,13 +174,29 @@ TEST_F(PlayersTest, ScopedEnchantFlagClearRestores) {
     ScopedEnchantFlagClear none(nullptr);
 }
 
-TEST_F(PlayersTest, BattleTimerPauseOnlyResumesARunningBattle) {
+TEST_F(PlayersTest, BattleTimerPauseOnlyResumesATimerThatRan) {
+    // No timer running: a pause stops nothing and restarts nothing.
     { SBattleTimerPause pause; }
     EXPECT_EQ(game.ui.Count("StopBattleTimer"), 1);
     EXPECT_EQ(game.ui.Count("StartBattleTimer"), 0);
+
     game.kernel.battle = reinterpret_cast<CBattle*>(&playerTags[3]);
-    { SBattleTimerPause pause; }
-    EXPECT_EQ(game.ui.Count("StartBattleTimer"), 1);
+    ASSERT_TRUE(ResumeBattleTimer());
+    ASSERT_TRUE(game.ui.battleTimerRunning);
+    {
+        SBattleTimerPause outer;
+        EXPECT_FALSE(game.ui.battleTimerRunning);
+        {
+            // The inner pause finds the timer stopped: it must not restart
+            // it while the outer pause holds.
+            SBattleTimerPause inner;
+        }
+        EXPECT_FALSE(game.ui.battleTimerRunning);
+        EXPECT_EQ(game.ui.Count("StartBattleTimer"), 1);
+    }
+    EXPECT_TRUE(game.ui.battleTimerRunning);
+    EXPECT_EQ(game.ui.Count("StartBattleTimer"), 2);
+
     game.kernel.exclusive = true;
     EXPECT_FALSE(ResumeBattleTimer());
     EXPECT_FALSE(IsNoBattleRunning());

@@ -256,6 +256,8 @@ TEST(Vocabulary, SmallWordTables) {
     EXPECT_EQ(OtherPlayerIndex(-1), -1);
     EXPECT_EQ(SummaryCategoryName(-1), "Terse");
     EXPECT_EQ(SummaryCategoryName(6), "Minion spells");
+    EXPECT_EQ(SummaryCategoryName(7), "Mana");
+    EXPECT_EQ(SummaryCategoryName(8), "Novices");
     EXPECT_EQ(DirectionName(3), "up");
     EXPECT_EQ(DirectionName(2), "down");
     EXPECT_EQ(DirectionName(4), "");

@@ -85,6 +85,28 @@ TEST_F(CardPoolTest, SwitchesBelongToTheGame) {
     EXPECT_EQ(GetCardPool(1, 3), (CardPool{10, 12, 14, 615}));
 }
 
+TEST_F(CardPoolTest, PicksUnderASetSwitchedOffNeverYieldItsCards) {
+    // Duskmere (501..587) is off in this game, whatever else is on.
+    SetGameCardSets(CardSetMaskFromText("-D;+G"));
+    auto duskmere = [](int n) { return n >= 501 && n <= 587; };
+    const CardPool& fixed = GetCardPool(4, 0);
+    EXPECT_EQ(std::count_if(fixed.begin(), fixed.end(), duskmere), 0);
+    EXPECT_TRUE(Holds(fixed, 1008)); // Gildmoor is on
+    for (int i = 0; i < 300; ++i) {
+        int card = PickPoolCard(4, 0);
+        ASSERT_FALSE(duskmere(card)) << card;
+        ASSERT_NE(card, 0);
+    }
+    CardPoolCursor cursor;
+    cursor.InitFor(4, 0);
+    for (; !cursor.AtEnd(); cursor.Next()) ASSERT_FALSE(duskmere(cursor.Current()));
+    // With Duskmere on, the same draws can yield its cards.
+    SetGameCardSets(DefaultCardSetMask());
+    int seen = 0;
+    for (int i = 0; i < 300; ++i) seen += duskmere(PickPoolCard(4, 0)) ? 1 : 0;
+    EXPECT_GT(seen, 0);
+}
+
 TEST_F(CardPoolTest, SwitchTexts) {
     int defaults = DefaultCardSetMask();
     EXPECT_EQ(defaults, 31);

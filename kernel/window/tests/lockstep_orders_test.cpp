@@ -1,0 +1,249 @@
+// Two headless windows of one network game: what the exchanged orders and
+// the start data carry, and what each client checks of them. The card sets
+// of the host's start data, a Quorvel's mana training, and orders that no
+// legal game gives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "carddata/card_data.h"
+#include "foundation/tests/test_log.h"
+#include "kernel/order_packets.h"
+#include "kernel/window/tests/network_fixture.h"
+#include "model/novice_button.h"
+#include "model/vocabulary.h"
+#include "spells/card_pool.h"
+
+namespace qvtest {
+namespace {
+
+class LockstepOrders : public NetworkGameFixture {
+protected:
+    void TearDown() override { ResetCardSetSwitches(); }
+
+    // Both sides end the turn, red first, with nothing else ordered.
+    void EndTurn() {
+        for (GameClient* c : {&red, &blue}) {
+            c->dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
+            Settle();
+        }
+    }
+    template <class F> auto In(GameClient& c, F&& f) {
+        SGameSentry scope(c.dlg.Context());
+        return f();
+    }
+    CKeep* Quorvel(GameClient& c, CGamePlayer& p) {
+        return In(c, [&] { return dynamic_cast<CKeep*>(p.FindQuorvel()); });
+    }
+};
+
+TEST_F(LockstepOrders, ClientsWhoseSettingsDifferPlayWithTheHostsCardSets) {
+    // Red's installation switches Duskmere off, blue's switches Gildmoor on.
+    const int blueSets = CardSetMaskFromText("+G");
+    ParseCardSetSwitches("-D");
+    PostFWMessage(&red.dlg, WM_FW_LAUNCH_GAME);
+    DrainEvents();
+    ResetCardSetSwitches();
+    ParseCardSetSwitches("+G");
+    PostFWMessage(&blue.dlg, WM_FW_LAUNCH_GAME);
+    DrainEvents();
+    // Until the commence each game has its own machine's sets.
+    EXPECT_EQ(In(red, [] { return GameCardSets(); }), CardSetMaskFromText("-D"));
+    EXPECT_EQ(In(blue, [] { return GameCardSets(); }), blueSets);
+
+    // The commence of the handshake: both take the blue init's sets.
+    for (GameClient* c : {&red, &blue}) {
+        c->dlg.ChatFacet().SetPlayer(0, "Ann", 1);
+        c->dlg.ChatFacet().SetPlayer(1, "Bob", 2);
+        c->dlg.ChatFacet().SetGameCardSets(blueSets);
+        c->dlg.ChatFacet().StartGame(4321);
+    }
+    Settle();
+    // Red's own setting changes nothing any more.
+    ResetCardSetSwitches();
+    ParseCardSetSwitches("-D");
+
+    std::vector<int> picks[2];
+    for (GameClient* c : {&red, &blue})
+        In(*c, [&] {
+            EXPECT_EQ(GameCardSets(), blueSets) << c->side;
+            const CardPool& fixed = GetCardPool(4, 0);
+            EXPECT_EQ(fixed.size(), 54u) << c->side; // every set of the list is on
+            for (int i = 0; i < 12; ++i) picks[c->side].push_back(PickPoolCard(4, 0));
+        });
+    EXPECT_EQ(picks[0], picks[1]);
+    EXPECT_EQ(In(red, [] { return GetCardPool(4, 0); }),
+              In(blue, [] { return GetCardPool(4, 0); }));
+    // The game goes on in step.
+    EndTurn();
+    for (GameClient* c : {&red, &blue}) {
+        EXPECT_EQ(c->agent.GetTurn(), 2);
+        EXPECT_EQ(c->check.Reported(), 0);
+    }
+}
+
+TEST_F(LockstepOrders, AQuorvelsManaTrainingIsSettledOnBothClients) {
+    LogCapture log(6);
+    Launch();
+    CGamePlayer& ann = red.Me();
+    CKeep* keep = Quorvel(red, ann);
+    ASSERT_TRUE(keep);
+    const int sphere = keep->GetFirstSphere();
+    const int collected = ann.GetCollectedMana().GetCount(sphere);
+    const int novices = keep->NoviceCount();
+    ASSERT_GT(keep->CountFreeNovices(), 0);
+    ASSERT_TRUE(In(red, [&] { return keep->TrainManaBySlot(-1, ann.GetHouseBit(), 1, sphere); }));
+    EXPECT_EQ(ann.GetMana().GetCount(sphere), collected + 1);
+    EndTurn();
+
+    for (GameClient* c : {&red, &blue}) {
+        ASSERT_EQ(c->agent.GetTurn(), 2) << c->side;
+        ASSERT_FALSE(c->agent.IsStopped()) << c->side;
+        CGamePlayer& p = c == &red ? c->Me() : c->Other();
+        CKeep* k = Quorvel(*c, p);
+        // The novice became mana the Quorvel makes from now on.
+        EXPECT_EQ(p.GetCollectedMana().GetCount(sphere), collected + 1) << c->side;
+        EXPECT_EQ(k->GetRecord().mana.GetCount(sphere), 1) << c->side;
+        EXPECT_EQ(k->NoviceCount(), novices - 1) << c->side;
+        EXPECT_EQ(c->check.Reported(), 0) << c->side;
+    }
+    EXPECT_EQ(red.agent.LocalSummary(), blue.agent.LocalSummary());
+    EXPECT_TRUE(log.Has("CManaPacket at "));
+    EXPECT_EQ(log.Text().find("orders refused"), std::string::npos);
+}
+
+TEST_F(LockstepOrders, ATrainingMissingFromOneClientsOrdersIsReportedByTheSummary) {
+    LogCapture log(4);
+    Launch();
+    // The mana section of red's orders never reaches blue.
+    link.SetTap([](CGameLoopback::SInFlight& item) {
+        if (item.to != 1 || item.message.GetGmsgType() != kGmsgOrders) return true;
+        CMsgGameOrders orders;
+        SListReader in(item.message);
+        ReadMsg(in, orders);
+        orders.mana.reset();
+        QVStringList stripped;
+        WriteMsg(stripped, orders);
+        item.message = stripped;
+        return true;
+    });
+    CGamePlayer& ann = red.Me();
+    CKeep* keep = Quorvel(red, ann);
+    ASSERT_TRUE(keep);
+    ASSERT_TRUE(In(red, [&] {
+        return keep->TrainManaBySlot(-1, ann.GetHouseBit(), 1, keep->GetSecondSphere());
+    }));
+    EndTurn();
+    for (GameClient* c : {&red, &blue}) EXPECT_GE(c->check.Reported(), 1) << c->side;
+    std::string text = log.Text();
+    EXPECT_NE(text.find("CHECKSUM: error!"), std::string::npos);
+    EXPECT_NE(text.find(SummaryCategoryName(7) + ":"), std::string::npos);
+    EXPECT_NE(text.find(SummaryCategoryName(8) + ":"), std::string::npos);
+}
+
+// A card of a cost far above any turn's mana, and the wound card aimed at
+// the wrong kind of target: the card data gives the first its cost.
+constexpr int kCostlyCard = 983;
+
+class CostlyCard : public CSpell {
+public:
+    explicit CostlyCard(CPlayer* owner) : CSpell(kAlteration, owner, kSquare) {}
+    int GetNumber() const override { return kCostlyCard; }
+    std::string GetName() const override { return "Costly"; }
+    void Execute() override {}
+};
+
+// The red client orders what no legal game gives; both clients refuse the
+// turn's orders with the same cause and leave the game.
+class ForgedOrders : public LockstepOrders {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            RegisterCard(kCostlyCard,
+                         [](CPlayer* owner) -> CSpell* { return new CostlyCard(owner); });
+            return true;
+        }();
+        (void)registered;
+    }
+    void TearDown() override {
+        if (CardDataEntry* entry = GetCardDataManager().FindEntry(kCostlyCard))
+            entry->cost = m_savedCost;
+        LockstepOrders::TearDown();
+    }
+    void Refused(const std::function<void(CGamePlayer&)>& forge, const std::string& cause) {
+        LogCapture log(1);
+        Launch();
+        CGamePlayer& ann = red.Me();
+        CardDataEntry& costly = GetCardDataManager().GetOrCreateEntry(kCostlyCard);
+        m_savedCost = costly.cost;
+        costly.cost.Set(ann.GetHouse(), 60, 0);
+        In(red, [&] { forge(ann); });
+        EndTurn();
+        for (GameClient* c : {&red, &blue}) {
+            EXPECT_TRUE(c->agent.IsStopped()) << c->side;
+            EXPECT_TRUE(c->dlg.Flags().IsExiting()) << c->side;
+            EXPECT_EQ(c->agent.GetTurn(), 1) << c->side; // the turn never ran
+        }
+        std::string text = log.Text();
+        std::string line = "orders refused: " + cause;
+        std::size_t first = text.find(line);
+        ASSERT_NE(first, std::string::npos) << cause;
+        // Once on each client.
+        EXPECT_NE(text.find(line, first + 1), std::string::npos) << cause;
+    }
+    // A square two steps from the Quorvel with nothing on it.
+    CSquare* EmptySquareNear(CSquare* home) {
+        for (CSquare* next : NeighbourSquares(home, SliceOrthogonal()))
+            for (CSquare* far : NeighbourSquares(next, SliceOrthogonal()))
+                if (!far->HasGroup() && !far->HasStructure() && !far->IsQuorvelPart()) return far;
+        return nullptr;
+    }
+
+private:
+    CSpellCost m_savedCost;
+};
+
+TEST_F(ForgedOrders, SpellsThatOverSpendTheTurnsMana) {
+    Refused(
+        [&](CGamePlayer& me) {
+            XQ::TRefPtr<CSpell> spell(MakeCardSpell(kCostlyCard, &me));
+            spell->SetTargetType(CSpell::kSquare);
+            spell->SetTarget(EmptySquareNear(me.FindQuorvel()->GetSquare()));
+            // Ordered past the affordability check: the mana goes below 0.
+            ASSERT_TRUE(red.kernel.AddPotent(spell.get()));
+        },
+        "spells that cost more mana than their sender has");
+}
+
+TEST_F(ForgedOrders, ASpellAimedAtAKindOfTargetItsCardDoesNotTake) {
+    Refused(
+        [&](CGamePlayer& me) {
+            XQ::TRefPtr<CSpell> spell(MakeCardSpell(kWoundCard, &me));
+            // A square card ordered as if it took a group.
+            CSquare* home = me.FindQuorvel()->GetSquare();
+            spell->SetTargetType(CSpell::kGroup);
+            spell->SetTarget(home);
+            spell->SetGroup(home->GetGroup());
+            ASSERT_TRUE(red.kernel.AddPotent(spell.get()));
+        },
+        "spell aimed at a kind of target its card does not take");
+}
+
+TEST_F(ForgedOrders, ATraineeTheFactoryCannotTrain) {
+    Refused(
+        [&](CGamePlayer& me) {
+            CGroup* garrison = me.FindQuorvel()->GetSquare()->GetGroup();
+            ASSERT_TRUE(garrison);
+            StatBlock stats{2, 0, 4, 0, 1, 0, me.GetHouseBit()};
+            auto* monster = new CWarrior(&me, nullptr, QVCreature::kMonster, stats);
+            monster->SetHitPoints(4);
+            garrison->AddCreature(monster, -1);
+            ASSERT_TRUE(me.AddTrainee(monster));
+        },
+        "trainee of a class no factory trains");
+}
+
+} // namespace
+} // namespace qvtest
