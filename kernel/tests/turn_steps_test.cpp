@@ -119,15 +119,29 @@ bool EverySquareHoldsOneGroupAtMost(StepsGame& game) {
     return true;
 }
 
+// A creature spell that lets its group make no move.
+class Rooted : public QVCreatureSpell {
+public:
+    Rooted() : QVCreatureSpell(kAlteration, nullptr, kMinion) {}
+    int GetNumber() const override { return 997; }
+    int OnPlanMove(CGroup*, CSquare*) override { return 4; }
+};
+
 // A player's move phase in which a group, sent back from a full group it
 // could not join, finds that another group took its own square: it leaps
-// to the nearest free square, and on ice the leap carries it on.
+// to the nearest free square, on ice the leap carries it on, and a group
+// that may not move at all leaves the game.
 TEST(TurnSteps, AGroupWhoseSquareWasTakenLeapsAway) {
     struct Case {
-        bool ice;
+        bool ice, rooted;
         const char* result;
         CPoint end;
-    } cases[] = {{false, ": leaped.", {5, 4}}, {true, ": leaped and slid.", {5, 3}}};
+        const char* chat;
+    } cases[] = {
+        {false, false, ": leaped.", {5, 4}, " leaps from (5,5) to (5,4) because "},
+        {true, false, ": leaped and slid.", {5, 3}, " leaps from (5,5) to (5,4) because "},
+        {false, true, ": removed.", {-1, -1}, " at (5,5) has no legal move, and is removed"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         StepsGame game;
@@ -145,18 +159,27 @@ TEST(TurnSteps, AGroupWhoseSquareWasTakenLeapsAway) {
         // full group's: too many to join, it goes back and finds the taker.
         game.Move(red, taker, game.At(5, 5));
         game.Move(red, leaper, game.At(5, 6));
+        const std::vector<QVCreature*> leapers = leaper->Walk();
+        if (c.rooted) {
+            auto* spell = new Rooted;
+            spell->SetCreature(leapers[0]);
+            spell->SetState(CSpell::kInEffect);
+            leapers[0]->AttachDirect(spell);
+        }
         EXPECT_FALSE(game.steps.ResolveMoveOrders(red));
 
         EXPECT_EQ(game.At(5, 6)->GetGroup(), full);
         EXPECT_EQ(game.At(5, 5)->GetGroup(), taker);
-        EXPECT_EQ(leaper->GetSquare(), game.At(c.end.x, c.end.y));
+        if (c.rooted) {
+            for (QVCreature* creature : leapers) EXPECT_FALSE(creature->IsAlive());
+        } else {
+            EXPECT_EQ(leaper->GetSquare(), game.At(c.end.x, c.end.y));
+        }
         EXPECT_TRUE(EverySquareHoldsOneGroupAtMost(game));
         EXPECT_EQ(log.CountOf(": bounced."), 1);
         EXPECT_EQ(log.CountOf(c.result), 1);
         ASSERT_EQ(game.ui.chat.size(), 1u);
-        EXPECT_NE(game.ui.chat[0].text.find(" leaps from (5,5) to (5,4) because "),
-                  std::string::npos)
-            << game.ui.chat[0].text;
+        EXPECT_NE(game.ui.chat[0].text.find(c.chat), std::string::npos) << game.ui.chat[0].text;
     }
 }
 
