@@ -14,7 +14,6 @@
 #include "model/hunt_rules.h"
 #include "model/qv_node.h"
 #include "model/recruit_factory.h"
-#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
@@ -22,11 +21,6 @@
 #include "spells/spell_target.h"
 
 namespace {
-
-bool StaysPut(CGroup* g) {
-    CGroupMove* move = g->PeekMove();
-    return !move || move->Stays();
-}
 
 std::vector<CGroup*> MoveOrders(const CGamePlayer& player) {
     QVNode<CGroup>* moves = player.GetMoves();

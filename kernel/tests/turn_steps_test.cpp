@@ -15,7 +15,6 @@
 #include "model/hunt_rules.h"
 #include "model/model_rules.h"
 #include "model/monster_templates.h"
-#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
@@ -147,7 +146,9 @@ TEST(TurnSteps, AGroupWhoseSquareWasTakenLeapsAway) {
         StepsGame game;
         qvtest::KernelLog log(6);
         CGamePlayer& red = game.red();
-        if (c.ice) ASSERT_TRUE(AddTerrainToSquare(game.At(5, 4), 10, &red, false, false));
+        if (c.ice) {
+            ASSERT_TRUE(AddTerrainToSquare(game.At(5, 4), 10, &red, false, false));
+        }
         CGroup* full = game.Group(red, game.At(5, 6), 6);
         CGroup* leaper = game.Group(red, game.At(5, 5), 3);
         CGroup* taker = game.Group(red, game.At(5, 4), 6);
