@@ -11,9 +11,9 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/hunt_rules.h"
 #include "model/qv_node.h"
 #include "model/recruit_factory.h"
-#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
@@ -21,11 +21,6 @@
 #include "spells/spell_target.h"
 
 namespace {
-
-bool StaysPut(CGroup* g) {
-    CGroupMove* move = g->PeekMove();
-    return !move || move->Stays();
-}
 
 std::vector<CGroup*> MoveOrders(const CGamePlayer& player) {
     QVNode<CGroup>* moves = player.GetMoves();
@@ -121,46 +116,42 @@ bool CKernelTurnSteps::ResolveMoveOrders(CGamePlayer& player) {
         std::vector<CGroup*> kept;
         for (CGroup* g : work) {
             CSquare* square = player.OwnsGroup(g) ? g->GetSquare() : nullptr;
-            int state = square ? ResolveArrivals(square) : 0;
-            Log(6) << "  " << DescribeTarget(square) << ": " << DescribeTarget(g) << ": "
-                   << StateWord(state) << "." << std::endl;
+            // Described before the rule runs: the group may be gone after.
+            const std::string where = DescribeTarget(square), who = DescribeTarget(g);
+            int state = square ? square->ResolveArrivals() : 0;
+            Log(6) << "  " << where << ": " << who << ": " << StateWord(state) << "." << std::endl;
             if (state >= 5) kept.push_back(g);
             if (Halted()) return true;
         }
         work = std::move(kept);
     }
+    bool halted = SettleCrowdedSquares();
     LogLine(6, "} // CPl::EM_U()");
-    return false;
+    return halted;
 }
 
-int CKernelTurnSteps::ResolveArrivals(CSquare* square) {
-    if (!square) return 0;
-    auto [first, second] = BestTwoGroups(square->GetGroups());
-    if (!first) return 0;
-    if (!StaysPut(first)) {
-        first->MoveWithEvents();
-        if (!square->HasGroup(first)) return 7;
+bool CKernelTurnSteps::SettleCrowdedSquares() {
+    CSquareArray* board = m_kernel.GetBoard();
+    if (!board) return false;
+    // A group sent back to where it came from, or carried on by a spell,
+    // may meet a group that took that square meanwhile: such squares are
+    // settled by the same rule, in board order on both clients.
+    for (int pass = 0; pass < kMaxResolvePasses; ++pass) {
+        bool crowded = false;
+        for (CSquare* square : BoardSquares(board)) {
+            if (square->CountGroups() < 2) continue;
+            crowded = true;
+            const std::string where = DescribeTarget(square);
+            const std::string who = DescribeTarget(square->GetGroups()[1]);
+            int state = square->ResolveArrivals();
+            Log(6) << "  " << where << ": " << who << ": " << StateWord(state) << "." << std::endl;
+            if (Halted()) return true;
+        }
+        if (!crowded) return false;
     }
-    if (!second) return 1;
-    if (second->GetController() == first->GetController() && second->CanMerge(first)) {
-        second->MoveWithEvents();
-        if (!square->HasGroup(second)) return 7;
-        second->MergeInto(first);
-        return square->CountGroups() == 1 ? 2 : 5;
-    }
-    if (CGroupMove* move = second->PeekMove(); move && move->GetSource() != square) {
-        second->Bounce();
-        return 6;
-    }
-    // Two groups that neither merge nor came from elsewhere: the one that
-    // arrived goes back where it came from.
-    if (CGroupMove* move = first->PeekMove(); move && move->GetSource() != square) {
-        first->Bounce();
-        return 6;
-    }
-    Log(2) << "CSq::RA(): " << DescribeTarget(square) << " keeps " << square->CountGroups()
-           << " groups" << std::endl;
-    return 4;
+    Log(2) << "CPl::EM_U(): squares still crowded after " << kMaxResolvePasses << " passes"
+           << std::endl;
+    return false;
 }
 
 void CKernelTurnSteps::SpreadInfections(CGamePlayer& player) {
@@ -188,7 +179,8 @@ bool CKernelTurnSteps::BattleNeighbours(CGroup* group) {
     for (CSquare* neighbour : NeighbourSquares(home, SliceOrthogonal(), board)) {
         if (!group || !group->HasLivingCreature()) break;
         CGroup* other = neighbour->GetGroup();
-        if (!other || !other->HasLivingCreature() || !GroupsFightInOrder(group, other)) continue;
+        if (!other || !other->HasLivingCreature() || !hunt_rules::ShouldFight(group, other))
+            continue;
         Log(5) << "Battle: " << DescribeTarget(group) << " vs. " << DescribeTarget(other)
                << std::endl;
         for (CGroup* g : {group, other})

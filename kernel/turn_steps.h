@@ -46,10 +46,6 @@ public:
     // The battles a group fights with its orthogonal neighbours; true when
     // the halt test stopped it.
     bool BattleNeighbours(CGroup* group);
-    // The arrival rule of a square that a move reached: 0 empty, 1 alone,
-    // 2 joined, 3 leaped, 4 removed, 5 pending, 6 bounced, 7 slid away,
-    // 8 leaped and slid. Answers of 5 or more are asked again.
-    static int ResolveArrivals(CSquare* square);
     // The training of an opponent's trainee at its factory, on the client
     // that did not order it: a novice of the house becomes the recruit.
     static QVCreature* TrainRemoteRecruit(CRecruitFactory& factory, int houseBit, int kind);
@@ -64,6 +60,9 @@ private:
     bool Halted() const { return m_halted && m_halted(); }
     // Carries out the planned move of each group of the player's move orders.
     bool PerformMoves(CGamePlayer& player);
+    // Runs the arrival rule on every square that still holds more than one
+    // group, until none does; true when the halt test stopped it.
+    bool SettleCrowdedSquares();
 
     CGameKernel& m_kernel;
     FHalted m_halted;

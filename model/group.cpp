@@ -469,6 +469,8 @@ void CGroup::MergeInto(CGroup* other) {
         RemoveCreature(c);
         other->AddCreature(c, -1);
     }
+    // The newcomers take on the group's infectious spells at once.
+    other->SpreadInfections();
     other->UpdateSprite(2);
     RetireGroupIfEmpty(this);
 }

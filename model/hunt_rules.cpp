@@ -11,6 +11,7 @@
 #include "model/model_rules.h"
 #include "model/monster_templates.h"
 #include "model/recruit_factory.h"
+#include "model/rules_creatures.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/spell.h"
@@ -158,24 +159,9 @@ void PruneHuntRecords(std::vector<SHuntRecord>& records) {
                      });
 }
 
-namespace {
-std::pair<char, int> PrecedenceKey(CGroup* group) {
-    IFWKernel* kernel = Kernel();
-    CPlayer* controller = group->GetController();
-    char letter = 'n';
-    if (kernel && controller) {
-        if (controller == kernel->GetPlayerByEdge(true))
-            letter = 'i';
-        else if (controller == kernel->GetPlayerByEdge(false))
-            letter = 'o';
-    }
-    return {letter, group->GetInstanceIndex()};
-}
-} // namespace
-
 bool GroupPrecedes(CGroup* a, CGroup* b) {
     if (!a || !b) return false;
-    return PrecedenceKey(a) < PrecedenceKey(b);
+    return GroupSortKey(a) < GroupSortKey(b);
 }
 
 bool AreEnemies(CGroup* a, CGroup* b) {
@@ -190,6 +176,10 @@ bool AreEnemies(CGroup* a, CGroup* b) {
     if (ra == 3 || rb == 3) return true;
     if (ca != cb) return ((ra | rb) & 1) != 0;
     return ((ra | rb) & 2) != 0;
+}
+
+bool ShouldFight(CGroup* a, CGroup* b) {
+    return AreEnemies(a, b) && GroupPrecedes(a, b);
 }
 
 } // namespace hunt_rules

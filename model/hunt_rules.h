@@ -45,7 +45,12 @@ void PruneHuntRecords(std::vector<SHuntRecord>& records);
 // Groups by (controller letter, instance number): "i" the player with the
 // edge, "o" the other player, "n" anyone else.
 bool GroupPrecedes(CGroup* a, CGroup* b);
-// Whether the two groups fight each other when they meet.
+// Whether the two groups fight each other when they meet: the one rule of
+// enmity, read from the relation flags of the effective (spell-altered)
+// descriptors, that the combat step and the battle both ask.
 bool AreEnemies(CGroup* a, CGroup* b);
+// The combat step's question: the two are enemies and a comes first, so
+// each pair of neighbours fights once.
+bool ShouldFight(CGroup* a, CGroup* b);
 
 } // namespace hunt_rules

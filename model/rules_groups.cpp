@@ -9,7 +9,6 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
-#include "model/monster_templates.h"
 #include "model/rules_creatures.h"
 #include "model/rules_players.h"
 #include "model/rules_terrain.h"
@@ -89,33 +88,6 @@ std::pair<CGroup*, CGroup*> BestTwoGroups(const std::vector<CGroup*>& groups) {
         }
     }
     return {best, second};
-}
-
-bool GroupKeyLess(CGroup* a, CGroup* b) {
-    return GroupSortKey(a) < GroupSortKey(b);
-}
-
-bool GroupsWouldFight(CGroup* a, CGroup* b) {
-    if (!a || !b) return false;
-    int index[2], mode[2];
-    CGroup* pair[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        index[i] = GetPlayerIndex(pair[i]->GetController());
-        if (index[i] == 2) return true;
-        if (pair[i]->IsPlayerGroup()) {
-            mode[i] = 1;
-        } else {
-            const MoveDescriptor* d = pair[i]->GetMoveDescriptor();
-            mode[i] = (d ? *d : DefaultMoveDescriptor()).areaMode;
-            if (mode[i] == 3) return true;
-        }
-    }
-    if (index[0] != index[1]) return ((mode[0] | mode[1]) & 1) != 0;
-    return ((mode[0] | mode[1]) & 2) != 0;
-}
-
-bool GroupsFightInOrder(CGroup* a, CGroup* b) {
-    return GroupsWouldFight(a, b) && GroupKeyLess(a, b);
 }
 
 bool GroupsCarryHelper4244(CGroup* a, CGroup* b) {

@@ -32,13 +32,6 @@ int IndexInSquareList(const CGroup* group);
 int CompareGroups(CGroup* a, CGroup* b);
 // The best and second best of the list by CompareGroups.
 std::pair<CGroup*, CGroup*> BestTwoGroups(const std::vector<CGroup*>& groups);
-// By GroupSortKey.
-bool GroupKeyLess(CGroup* a, CGroup* b);
-// Neutral groups and fight mode 3 always fight; otherwise mode bit 1
-// between players, bit 2 within one player (player groups have mode 1).
-bool GroupsWouldFight(CGroup* a, CGroup* b);
-// Of two groups that would fight, exactly one of the two orders passes.
-bool GroupsFightInOrder(CGroup* a, CGroup* b);
 bool GroupsCarryHelper4244(CGroup* a, CGroup* b);
 bool GroupCarriesHelper4244(CGroup* group);
 

@@ -9,10 +9,13 @@
 #include "model/board_screen.h"
 #include "model/board_shape.h"
 #include "model/group.h"
+#include "model/group_move.h"
 #include "model/model_rules.h"
 #include "model/random_terrain.h"
 #include "model/recruit_factory.h"
 #include "model/rule_constants.h"
+#include "model/rules_groups.h"
+#include "model/rules_moves.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
@@ -147,6 +150,35 @@ void CSquare::RemoveGroup(CGroup* group) {
             m_groups.erase(it);
             break;
         }
+}
+
+int CSquare::ResolveArrivals() {
+    auto [first, second] = BestTwoGroups(m_groups);
+    if (!first) return 0;
+    if (CGroupMove* move = first->PeekMove(); move && !move->Stays()) {
+        first->MoveWithEvents();
+        if (!HasGroup(first)) return 7;
+    }
+    if (!second) return 1;
+    if (second->GetController() == first->GetController() && second->CanMerge(first)) {
+        second->MoveWithEvents();
+        if (!HasGroup(second)) return 7;
+        second->MergeInto(first);
+        return CountGroups() == 1 ? 2 : 5;
+    }
+    if (second->GetMove()->GetSource() != this) {
+        second->Bounce();
+        return 6;
+    }
+    // The second group stood here before the first took the square: it
+    // leaps to the nearest free square, or leaves the game (and may be
+    // gone with its last creature).
+    if (!Moonwalk(second)) return CountGroups() == 1 ? 4 : 5;
+    // The events of the leap may carry it on from where it landed.
+    CSquare* landing = second->GetSquare();
+    second->MoveWithEvents();
+    if (!landing || !landing->HasGroup(second)) return 8;
+    return CountGroups() == 1 ? 3 : 5;
 }
 
 // --- Terrain

@@ -83,6 +83,10 @@ public:
     void RemoveGroup(CGroup* group);
     int CountGroups() const { return static_cast<int>(m_groups.size()); }
     const std::vector<CGroup*>& GetGroups() const { return m_groups; }
+    // The arrival rule for the groups that met here in the move phase:
+    // 0 empty, 1 alone, 2 joined, 3 leaped, 4 removed, 5 pending, 6 bounced,
+    // 7 slid away, 8 leaped and slid. Answers of 5 or more are asked again.
+    int ResolveArrivals();
 
     // --- Structure and Quorvel.
     bool HasStructure() const { return m_structureKind != 0 && m_structure; }

@@ -42,14 +42,15 @@ QVCreature* SetAttacksThisRound(QVCreature* creature) {
 namespace {
 
 // Candidates in ascending key order are struck first: no cover, killable,
-// more armour, fewer hit points, more damage.
+// more armour as spells alter it (whatever blows it absorbed this round),
+// fewer hit points, more damage.
 using VictimKey = std::tuple<int, int, int, int, int>;
 
 VictimKey KeyOf(QVCreature* c, int flavour, int damage) {
     const bool covered = (flavour & 2) && !(flavour & 4) && HasListedSpell(c);
     const bool killable = c->GetShownHitPoints() + c->GetShownArmor() - damage < 1;
-    return {covered ? 1 : 0, killable ? 0 : 1, -std::max(c->GetCurrentArmor(), 0),
-            c->GetHitPoints(), -c->GetWeaponDamage()};
+    return {covered ? 1 : 0, killable ? 0 : 1, -c->GetArmor(), c->GetHitPoints(),
+            -c->GetWeaponDamage()};
 }
 
 } // namespace

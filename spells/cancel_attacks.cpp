@@ -129,8 +129,10 @@ void HCancelOtherAttacksChild::Undo() {
 }
 
 void HCancelOtherAttacksChild::AlterAttacksPerTurn(int* value) {
+    // Without a mother (one made by number, as a reloaded spell list makes
+    // it) there is no creature to spare and nothing is cancelled.
     HCancelOtherAttacks* mother = GetMotherSpell();
-    if (!mother || GetCreature() != mother->GetCreature()) *value -= 1000;
+    if (mother && GetCreature() != mother->GetCreature()) *value -= 1000;
 }
 
 CInfectiousCreatureSpell* HCancelOtherAttacksChild::NewInstance() const {

@@ -144,6 +144,9 @@ void CSpell::UpdateChildren() {}
 bool CSpell::IsMother() const {
     return false;
 }
+bool CSpell::IsOneOfAKind() const {
+    return false;
+}
 CSpell* CSpell::GetMother() const {
     return nullptr;
 }

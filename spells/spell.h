@@ -81,6 +81,9 @@ public:
     virtual void SetInfectious(bool singleCopy);
     virtual void UpdateChildren();
     virtual bool IsMother() const;
+    // One of its number on a target: a spell of that number already there is
+    // asked to allow it, whatever its flags and cast mode.
+    virtual bool IsOneOfAKind() const;
     virtual CSpell* GetMother() const;
     virtual void SetMother(CSpell* mother);
     virtual void SetSeed(int seed);

@@ -55,6 +55,11 @@ public:
         this->SetStackable(Card != 0);
     }
     int GetNumber() const override { return Id; }
+    // A helper of no card is named by the catalogue entry of its own number.
+    std::string GetName() const override {
+        std::string name = THelperInstanceSlot<Base>::GetName();
+        return name.empty() && Card == 0 ? Layers::CatalogueName(Id) : name;
+    }
     // An instance of this class itself (not of a class derived from it).
     THelper* NewInstance() const override {
         auto* fresh = new THelper(this->GetOwner());
@@ -104,6 +109,8 @@ template <int Id, class Base> class TOneId : public TOneOnly<Base> {
 public:
     using TOneOnly<Base>::TOneOnly;
     bool Excludes(CSpell* spell) override { return spell && spell->GetNumber() == Id; }
+    // Refusing its own number makes it one of a kind on its target.
+    bool IsOneOfAKind() const override { return this->GetNumber() == Id; }
 };
 
 // Named after the card of its art number, so a helper made by a card shows

@@ -150,6 +150,21 @@ int CSpellTarget::RevalidateExcept(CSpell* spare) {
     return total;
 }
 
+namespace {
+// The answer of the live spells of the list that share the spell's number,
+// each asked as the veto asks.
+int AskOwnNumber(const CSpellNode* node, CSpell* spell, ReasonList* reasons) {
+    int answer = 5;
+    for (; node; node = node->Next()) {
+        CSpell* other = node->Spell();
+        if (node->IsDead() || !other || other == spell || other->HasEnded()) continue;
+        if (other->GetNumber() != spell->GetNumber()) continue;
+        answer = CombineAnswers(answer, other->OnAllowEnchant(spell, reasons));
+    }
+    return answer;
+}
+} // namespace
+
 bool CSpellTarget::IsTargetable(CSpell*, int) {
     return false;
 }
@@ -162,10 +177,15 @@ bool CSpellTarget::IsCastable(CSpell* spell, int castMode, SpellVerdict* verdict
             LogLine(5, "  CST::IC() 1: Pauli-excluded!");
         return false;
     }
-    if (!(castMode & 1) && spell->GetEnchantFlag()) {
+    const bool vetoed = !(castMode & 1) && spell->GetEnchantFlag();
+    if (vetoed || spell->IsOneOfAKind()) {
         ReasonList reasons;
         reasons.reserve(10);
-        int answer = SendSpellReasonEvent(ON_ALLOW_ENCHANT, spell, &reasons);
+        // A spell that is one of its number is asked of its like even when
+        // the veto is not: a helper of no card is no enchantment, and rules
+        // cast helpers on behalf of other spells.
+        int answer = vetoed ? SendSpellReasonEvent(ON_ALLOW_ENCHANT, spell, &reasons)
+                            : AskOwnNumber(GetSpellList(), spell, &reasons);
         if (answer < 5) {
             if (verdict) {
                 verdict->verdict = answer == 3 ? 4 : 5;

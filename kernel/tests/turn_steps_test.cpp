@@ -8,10 +8,13 @@
 #include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/tests/lockstep_fixture.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
-#include "model/rules_groups.h"
+#include "model/hunt_rules.h"
+#include "model/model_rules.h"
+#include "model/monster_templates.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
@@ -68,7 +71,7 @@ TEST(TurnSteps, ArrivalsSettleEachSquare) {
         StepsGame game;
         CGroup* g = game.Group(game.red(), game.At(5, 5), 2);
         game.Move(game.red(), g, game.At(5, 6));
-        EXPECT_EQ(CKernelTurnSteps::ResolveArrivals(game.At(5, 6)), 1);
+        EXPECT_EQ(game.At(5, 6)->ResolveArrivals(), 1);
         EXPECT_EQ(g->GetSquare(), game.At(5, 6));
         EXPECT_FALSE(g->PeekMove());
     }
@@ -79,7 +82,7 @@ TEST(TurnSteps, ArrivalsSettleEachSquare) {
         CGroup* comes = game.Group(game.red(), game.At(5, 5), 2);
         game.Move(game.red(), comes, game.At(5, 6));
         ASSERT_EQ(game.At(5, 6)->CountGroups(), 2);
-        EXPECT_EQ(CKernelTurnSteps::ResolveArrivals(game.At(5, 6)), 2);
+        EXPECT_EQ(game.At(5, 6)->ResolveArrivals(), 2);
         EXPECT_EQ(game.At(5, 6)->CountGroups(), 1);
         EXPECT_EQ(game.At(5, 6)->GetGroup(), stays);
         EXPECT_EQ(stays->CountLiving(), 5);
@@ -90,7 +93,7 @@ TEST(TurnSteps, ArrivalsSettleEachSquare) {
         CGroup* stays = game.Group(game.red(), game.At(5, 6), 6);
         CGroup* comes = game.Group(game.red(), game.At(5, 5), 3);
         game.Move(game.red(), comes, game.At(5, 6));
-        EXPECT_EQ(CKernelTurnSteps::ResolveArrivals(game.At(5, 6)), 6);
+        EXPECT_EQ(game.At(5, 6)->ResolveArrivals(), 6);
         EXPECT_EQ(game.At(5, 6)->GetGroup(), stays);
         EXPECT_EQ(game.At(5, 6)->CountGroups(), 1);
         EXPECT_EQ(comes->GetSquare(), game.At(5, 5));
@@ -108,6 +111,79 @@ TEST(TurnSteps, ArrivalsSettleEachSquare) {
     }
 }
 
+// No square of the board holds more than one group.
+bool EverySquareHoldsOneGroupAtMost(StepsGame& game) {
+    for (CSquare* square : BoardSquares(game.kernel.GetBoard()))
+        if (square->CountGroups() > 1) return false;
+    return true;
+}
+
+// A creature spell that lets its group make no move.
+class Rooted : public QVCreatureSpell {
+public:
+    Rooted() : QVCreatureSpell(kAlteration, nullptr, kMinion) {}
+    int GetNumber() const override { return 997; }
+    int OnPlanMove(CGroup*, CSquare*) override { return 4; }
+};
+
+// A player's move phase in which a group, sent back from a full group it
+// could not join, finds that another group took its own square: it leaps
+// to the nearest free square, on ice the leap carries it on, and a group
+// that may not move at all leaves the game.
+TEST(TurnSteps, AGroupWhoseSquareWasTakenLeapsAway) {
+    struct Case {
+        bool ice, rooted;
+        const char* result;
+        CPoint end;
+        const char* chat;
+    } cases[] = {
+        {false, false, ": leaped.", {5, 4}, " leaps from (5,5) to (5,4) because "},
+        {true, false, ": leaped and slid.", {5, 3}, " leaps from (5,5) to (5,4) because "},
+        {false, true, ": removed.", {-1, -1}, " at (5,5) has no legal move, and is removed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        StepsGame game;
+        qvtest::KernelLog log(6);
+        CGamePlayer& red = game.red();
+        if (c.ice) {
+            ASSERT_TRUE(AddTerrainToSquare(game.At(5, 4), 10, &red, false, false));
+        }
+        CGroup* full = game.Group(red, game.At(5, 6), 6);
+        CGroup* leaper = game.Group(red, game.At(5, 5), 3);
+        CGroup* taker = game.Group(red, game.At(5, 4), 6);
+        // The other neighbours of (5, 5) are taken: the square the taker
+        // leaves is the only free one at distance 1.
+        game.Group(game.blue(), game.At(4, 5), 1);
+        game.Group(game.blue(), game.At(6, 5), 1);
+        // The taker moves onto the leaper's square, the leaper onto the
+        // full group's: too many to join, it goes back and finds the taker.
+        game.Move(red, taker, game.At(5, 5));
+        game.Move(red, leaper, game.At(5, 6));
+        const std::vector<QVCreature*> leapers = leaper->Walk();
+        if (c.rooted) {
+            auto* spell = new Rooted;
+            spell->SetCreature(leapers[0]);
+            spell->SetState(CSpell::kInEffect);
+            leapers[0]->AttachDirect(spell);
+        }
+        EXPECT_FALSE(game.steps.ResolveMoveOrders(red));
+
+        EXPECT_EQ(game.At(5, 6)->GetGroup(), full);
+        EXPECT_EQ(game.At(5, 5)->GetGroup(), taker);
+        if (c.rooted) {
+            for (QVCreature* creature : leapers) EXPECT_FALSE(creature->IsAlive());
+        } else {
+            EXPECT_EQ(leaper->GetSquare(), game.At(c.end.x, c.end.y));
+        }
+        EXPECT_TRUE(EverySquareHoldsOneGroupAtMost(game));
+        EXPECT_EQ(log.CountOf(": bounced."), 1);
+        EXPECT_EQ(log.CountOf(c.result), 1);
+        ASSERT_EQ(game.ui.chat.size(), 1u);
+        EXPECT_NE(game.ui.chat[0].text.find(c.chat), std::string::npos) << game.ui.chat[0].text;
+    }
+}
+
 TEST(TurnSteps, NeighboursFightOnceAndTheHaltStopsTheWalk) {
     StepsGame game;
     // A red group between two blue ones: each pair fights once, from the
@@ -115,8 +191,8 @@ TEST(TurnSteps, NeighboursFightOnceAndTheHaltStopsTheWalk) {
     CGroup* mid = game.Group(game.red(), game.At(5, 5), 3, 9);
     game.Group(game.blue(), game.At(4, 5), 1, 1);
     game.Group(game.blue(), game.At(6, 5), 1, 1);
-    EXPECT_TRUE(GroupsFightInOrder(mid, game.At(4, 5)->GetGroup()));
-    EXPECT_FALSE(GroupsFightInOrder(game.At(4, 5)->GetGroup(), mid));
+    EXPECT_TRUE(hunt_rules::ShouldFight(mid, game.At(4, 5)->GetGroup()));
+    EXPECT_FALSE(hunt_rules::ShouldFight(game.At(4, 5)->GetGroup(), mid));
     EXPECT_FALSE(game.steps.FightBattles(game.blue()));
     EXPECT_EQ(game.steps.BattlesFought(), 0);
     EXPECT_FALSE(game.steps.FightBattles(game.red()));
@@ -132,6 +208,66 @@ TEST(TurnSteps, NeighboursFightOnceAndTheHaltStopsTheWalk) {
     EXPECT_TRUE(halted.steps.FightBattles(halted.red()));
     EXPECT_EQ(halted.steps.BattlesFought(), 1);
     EXPECT_FALSE(halted.kernel.GetBattle());
+}
+
+// Counts the battle events its creature's group receives.
+class BattleEvents : public QVCreatureSpell {
+public:
+    BattleEvents() : QVCreatureSpell(kAlteration, nullptr, kMinion) {}
+    int GetNumber() const override { return 998; }
+    void OnCreateBattle(CGroup*, CGroup*) override { seen.push_back("create"); }
+    int OnBeginCombat() override { return seen.push_back("begin"), 5; }
+    void OnEndCombat() override { seen.push_back("end"); }
+    void OnPostCombat() override { seen.push_back("post"); }
+    std::vector<std::string> seen;
+};
+
+BattleEvents* Watch(CGroup* group) {
+    QVCreature* c = group->GetFirstCreature();
+    auto* spell = new BattleEvents;
+    spell->SetCreature(c);
+    spell->SetState(CSpell::kInEffect);
+    c->AttachDirect(spell);
+    return spell;
+}
+
+// A red monster group that keeps a home area but hunts other sides only.
+CGroup* RedMonsters(StepsGame& game, CSquare* square) {
+    MoveDescriptor d = DefaultMoveDescriptor();
+    d.areaMode = 2;
+    d.relationFlags = 1;
+    CGroup* g = CGroup::ConstructMonsterGroup(&game.red(), square, d, 7, nullptr);
+    square->SetGroup(g);
+    g->AddCreature(
+        new COtherCreature(&game.red(), nullptr, StatBlock{3, 0, 9, 0, 1, 1, 1}, 3, "Wyrm", 7, 8),
+        -1);
+    return g;
+}
+
+// The combat step and the battle ask one rule: a red recruit group beside
+// a red monster group starts no battle and sends no battle event; the same
+// monsters beside blue fight, with every event of a battle.
+TEST(TurnSteps, OneRuleDecidesWhoFights) {
+    StepsGame game;
+    CGroup* recruits = game.Group(game.red(), game.At(5, 5), 2, 9);
+    CGroup* monsters = RedMonsters(game, game.At(5, 6));
+    BattleEvents* recruitEvents = Watch(recruits);
+    BattleEvents* monsterEvents = Watch(monsters);
+    ASSERT_FALSE(hunt_rules::AreEnemies(recruits, monsters));
+    EXPECT_FALSE(game.steps.FightBattles(game.red()));
+    EXPECT_EQ(game.steps.BattlesFought(), 0);
+    EXPECT_TRUE(recruitEvents->seen.empty());
+    EXPECT_TRUE(monsterEvents->seen.empty());
+
+    CGroup* blue = game.Group(game.blue(), game.At(6, 6), 1, 1);
+    Watch(blue);
+    ASSERT_TRUE(hunt_rules::AreEnemies(monsters, blue));
+    EXPECT_FALSE(game.steps.FightBattles(game.red()));
+    EXPECT_EQ(game.steps.BattlesFought(), 1);
+    EXPECT_TRUE(recruitEvents->seen.empty());
+    const std::vector<std::string> battle = {"create", "begin", "end", "post"};
+    EXPECT_EQ(monsterEvents->seen, battle);
+    EXPECT_FALSE(blue->HasLivingCreature());
 }
 
 TEST(TurnSteps, TraineesTakeSharedNumbersAtTheStructureStep) {

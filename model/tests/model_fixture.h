@@ -52,6 +52,7 @@ public:
     void AlterWeaponFlavor(int* v) override { *v |= flavourBits; }
     void AlterNaturalHealing(int* v) override { *v += healing; }
     void AlterMaxHp(int* v) override { *v += maxHpDelta; }
+    void AlterArmorPoints(int* v) override { *v += armourDelta; }
     void AlterDesertwalk(int* v) override { *v |= walk & 1; }
     void AlterSwimming(int* v) override { *v |= (walk & 2) ? 1 : 0; }
 
@@ -66,6 +67,7 @@ public:
     int flavourBits = 0;
     int healing = 0;
     int maxHpDelta = 0;
+    int armourDelta = 0;
     int walk = 0;
     std::vector<std::string> seen;
 };

@@ -1,6 +1,8 @@
 #include "model/rules_groups.h"
 
 #include "foundation/randomizer.h"
+#include "model/hunt_rules.h"
+#include "model/monster_templates.h"
 #include "model/random_picks.h"
 #include "model/rules_creatures.h"
 #include "model/rules_players.h"
@@ -44,26 +46,64 @@ TEST_F(GroupRulesTest, CompareGroupsOnOneSquare) {
     EXPECT_EQ(IndexInSquareList(nullptr), -1);
 }
 
+// A creature spell that sets the relation flags of its group's descriptor.
+class RelationSpell : public TestCreatureSpell {
+public:
+    explicit RelationSpell(int flags) : TestCreatureSpell(9101), flags(flags) {}
+    void AlterMoveDescript(QVCreature*, MoveDescriptor* d) override { d->relationFlags = flags; }
+    int flags;
+};
+
 TEST_F(GroupRulesTest, WhoFightsAndInWhichOrder) {
     CGroup* r = m.MakeGroup(m.red, m.At(5, 5), {QVCreature::kSwordsman});
     CGroup* r2 = m.MakeGroup(m.red, m.At(5, 6), {QVCreature::kSwordsman});
     CGroup* b = m.MakeGroup(m.blue, m.At(4, 5), {QVCreature::kSwordsman});
     CGroup* n = m.MakeGroup(m.neutral, m.At(6, 5), {QVCreature::kSwordsman});
-    EXPECT_TRUE(GroupsWouldFight(r, b));
-    EXPECT_FALSE(GroupsWouldFight(r, r2));
-    EXPECT_TRUE(GroupsWouldFight(r, n));
-    EXPECT_FALSE(GroupsWouldFight(r, nullptr));
-    // Of two groups that fight, exactly one order passes.
-    for (auto [x, y] : {std::pair{r, b}, std::pair{r, n}, std::pair{b, n}})
-        EXPECT_NE(GroupsFightInOrder(x, y), GroupsFightInOrder(y, x));
-    EXPECT_FALSE(GroupsFightInOrder(r, r2));
-    EXPECT_FALSE(GroupsFightInOrder(r2, r));
+    // A red monster group that keeps a home area (the descriptor's second
+    // field 2) but hunts only other sides' groups (relation 1): not an
+    // enemy of red's recruits.
+    MoveDescriptor d = DefaultMoveDescriptor();
+    d.areaMode = 2;
+    d.relationFlags = 1;
+    CGroup* rm = CGroup::ConstructMonsterGroup(&m.red, m.At(6, 6), d, 7, nullptr);
+    m.At(6, 6)->SetGroup(rm);
+    rm->AddCreature(m.MakeCreature(m.red, QVCreature::kMonster, {3, 0, 6, 0, 1, 1, 1}).release(),
+                    -1);
+    using hunt_rules::AreEnemies;
+    using hunt_rules::ShouldFight;
+    struct Case {
+        CGroup *x, *y;
+        bool enemies;
+    } cases[] = {
+        {r, b, true},    {r, r2, false}, {r, n, true},        {b, n, true},        {r, rm, false},
+        {rm, r2, false}, {rm, b, true},  {r, nullptr, false}, {nullptr, r, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << GroupNameText(c.x) << " / " << GroupNameText(c.y));
+        EXPECT_EQ(AreEnemies(c.x, c.y), c.enemies);
+        EXPECT_EQ(AreEnemies(c.y, c.x), c.enemies);
+        // Of two enemies exactly one order fights; friends fight in neither.
+        EXPECT_EQ(ShouldFight(c.x, c.y) + ShouldFight(c.y, c.x), c.enemies ? 1 : 0);
+    }
+    // A spell on the monster's leader turns it on its own side: the
+    // effective descriptor decides.
+    RelationSpell* turn = new RelationSpell(2);
+    turn->SetCreature(rm->GetFirstCreature());
+    turn->SetState(CSpell::kInEffect);
+    rm->GetFirstCreature()->AttachDirect(turn);
+    EXPECT_TRUE(AreEnemies(r, rm));
+    EXPECT_TRUE(AreEnemies(rm, r2));
+    EXPECT_EQ(ShouldFight(r, rm) + ShouldFight(rm, r), 1);
+    turn->flags = 0;
+    EXPECT_FALSE(AreEnemies(r, rm));
     // The edge player's groups sort first ('i' before 'o' before 'n').
     m.game.kernel.localHasEdge = true;
     EXPECT_EQ(GroupRelationLetter(r), 'i');
     EXPECT_EQ(GroupRelationLetter(b), 'o');
     EXPECT_EQ(GroupRelationLetter(n), 'n');
-    EXPECT_TRUE(GroupKeyLess(r, b));
+    EXPECT_TRUE(hunt_rules::GroupPrecedes(r, b));
+    EXPECT_TRUE(ShouldFight(r, b));
+    EXPECT_FALSE(ShouldFight(b, r));
 }
 
 TEST_F(GroupRulesTest, HealingAndDamage) {

@@ -76,17 +76,22 @@ TEST(VictimOrder, FiveTestsInTurn) {
     }
 }
 
-// Armour counts as it stands in the round: a creature whose armour has
-// absorbed blows ranks below one that kept less armour whole.
-TEST_F(VictimTest, ArmourAsItStandsInTheRound) {
+// Armour counts as spells alter it: a creature whose armour has absorbed
+// blows this round keeps its rank, and a spell's armour raises it.
+TEST_F(VictimTest, ArmourAsSpellsAlterIt) {
     QVCreature* attacker =
         Setup({3, 0, 5, 0, 1, 0, 1}, {{1, 0, 9, 3, 1, 0, 1}, {1, 0, 9, 2, 1, 0, 1}});
     EXPECT_EQ(Chosen(attacker), 0);
-    foes->GetFirstCreature()->SetCurrentArmor(1);
+    QVCreature* first = foes->GetFirstCreature();
+    QVCreature* second = foes->Walk()[1];
+    first->SetCurrentArmor(0);
+    EXPECT_EQ(Chosen(attacker), 0);
+    m.Give(second, 9102)->armourDelta = 2;
     EXPECT_EQ(Chosen(attacker), 1);
-    // Below 0 it counts as 0, the same as none at all.
-    foes->Walk()[1]->SetCurrentArmor(-2);
-    foes->GetFirstCreature()->SetCurrentArmor(0);
+    // Altered below 0 it counts as 0: equal to a creature without armour,
+    // and one draw between the two.
+    m.Give(first, 9103)->armourDelta = -5;
+    m.Give(second, 9104)->armourDelta = -9;
     const int before = Draws();
     ChooseVictim(attacker);
     EXPECT_EQ(Draws(), before + 1);

@@ -89,9 +89,8 @@ TEST_F(BoardHopTest, DispellingTheHopParksTheGroupWithoutDeaths) {
     EXPECT_EQ(std::count(watcher->seen.begin(), watcher->seen.end(), "dies"), 0);
     EXPECT_EQ(std::count(watcher->seen.begin(), watcher->seen.end(), "remove"), 1);
     // The emptied group is back with its controller, not lost.
-    EXPECT_TRUE(red.OwnsGroup(group) ||
-                std::find(red.graveyard.begin(), red.graveyard.end(), group) !=
-                    red.graveyard.end());
+    EXPECT_TRUE(red.OwnsGroup(group) || std::find(red.graveyard.begin(), red.graveyard.end(),
+                                                  group) != red.graveyard.end());
 }
 
 TEST_F(BoardHopTest, HopAcrossAndInto) {
@@ -110,6 +109,24 @@ TEST_F(BoardHopTest, HopAcrossAndInto) {
     EXPECT_EQ(five->CountLiving(), 8);
     EXPECT_EQ(BoardHop::SquareAt({12, 0}), nullptr);
     EXPECT_EQ(BoardHop::SquareAt({0, 0}), board->SquareAt({0, 0}));
+}
+
+// A group hopping into another takes on the receiving group's infectious
+// spells at once: every newcomer carries the receiver's group helper.
+TEST_F(BoardHopTest, HopIntoSpreadsTheReceiversInfectionsToTheNewcomers) {
+    CGroup* receiver = Swordsmen(red, At(4, 4), 3);
+    CGroup* newcomers = Swordsmen(red, At(6, 2), 2);
+    ASSERT_TRUE(CastSpellOnGroupObject(MakeHelperSpell(4254, &red), receiver, nullptr, 0));
+    for (QVCreature* c : receiver->Walk()) ASSERT_NE(c->FindSpell(4254), nullptr);
+    const std::vector<QVCreature*> joined = newcomers->Walk();
+    ASSERT_EQ(BoardHop::HopInto(newcomers, receiver, 0), receiver);
+    ASSERT_EQ(receiver->CountLiving(), 5);
+    for (QVCreature* c : joined) {
+        EXPECT_EQ(c->GetGroup(), receiver);
+        CSpell* copy = c->FindSpell(4254);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(copy->HasEnded());
+    }
 }
 
 } // namespace

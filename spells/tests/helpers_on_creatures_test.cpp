@@ -5,6 +5,8 @@
 #include "model/group_move.h"
 #include "model/monster_templates.h"
 #include "spells/basic_helpers.h"
+#include "spells/spell_cost.h"
+#include "spells/spell_links.h"
 #include "spells/tests/framework_fixture.h"
 
 namespace {
@@ -74,20 +76,52 @@ TEST_F(HelpersOnCreaturesTest, HouseAbilities) {
     EXPECT_EQ(elf->GetMissile(), 2);
 }
 
+// The catalogue names the promotion bonus for the length of a test.
+const CSpellCost& NoCost(int) {
+    static const CSpellCost none;
+    return none;
+}
+std::string BonusName(int number) {
+    return number == 4106 ? "Promotion" : std::string();
+}
+std::string NoText(int, int) {
+    return {};
+}
+void NoUse(int) {}
+int NoEquivalent(int) {
+    return 0;
+}
+struct SNamedBonus {
+    SNamedBonus() {
+        static const SpellCatalogue::SProvider names{NoCost, BonusName, NoText, NoUse,
+                                                     NoEquivalent};
+        SpellCatalogue::SetProvider(&names);
+    }
+    ~SNamedBonus() { SpellCatalogue::SetProvider(nullptr); }
+};
+
 TEST_F(HelpersOnCreaturesTest, PromotionBonusOncePerCreature) {
+    SNamedBonus named;
     QVCreature* c = Recruit(QVCreature::kSwordsman, 16);
     EXPECT_EQ(c->GetLevel(), 1);
     CSpell* bonus = CastHelperOn(c, 4106);
     ASSERT_TRUE(bonus);
     EXPECT_EQ(c->GetLevel(), 2);
+    // A second bonus, as made (no enchant flag, being of no card), meets the
+    // first one's refusal with its name as the reason.
     SpellRef second(MakeHelperSpell(4106, &red));
-    // Helpers of no card are no enchantments, which the check skips; as an
-    // enchantment the second bonus meets the first one's refusal.
-    EXPECT_TRUE(c->IsCastable(second.get(), 0, nullptr));
-    second->SetEnchantFlag(true);
+    ASSERT_FALSE(second->GetEnchantFlag());
     SpellVerdict verdict;
     EXPECT_FALSE(c->IsCastable(second.get(), 0, &verdict));
-    EXPECT_EQ(verdict.text, bonus->GetName());
+    EXPECT_EQ(verdict.verdict, 4);
+    EXPECT_EQ(verdict.text, "Promotion");
+    // Through the cast path it is refused too, and the level stays.
+    EXPECT_EQ(CastHelperOn(c, 4106), nullptr);
+    EXPECT_EQ(c->GetLevel(), 2);
+    // Another creature takes its own bonus.
+    QVCreature* other = Recruit(QVCreature::kArcher, 16, 6, 6);
+    ASSERT_TRUE(CastHelperOn(other, 4106));
+    EXPECT_EQ(other->GetLevel(), 2);
     // A charge-based level helper adds its charge, also below zero.
     CSpell* charged = MakeHelperSpell(4111, &red);
     charged->SetCharge(-1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "model/board_shape.h"
 #include "model/model_rules.h"
@@ -163,8 +165,30 @@ TEST(CancelAttacks, OtherAttacksOfTheGroupAreCancelledButNotItsOwn) {
     }
 }
 
+// A child made by number has no mother (a reloaded spell list makes it so):
+// it cancels nobody's attacks.
+TEST(CancelAttacks, AChildWithoutAMotherCancelsNothing) {
+    PlayGame g;
+    CGroup* group = g.MakeGroup(g.red, g.At(5, 5), std::vector<int>(3, K::kSwordsman));
+    ASSERT_NE(CastSpellOnGroupObject(MakeHelperSpell(HCancelOtherAttacksChild::kNumber, &g.red),
+                                     group, nullptr, 0),
+              nullptr);
+    for (QVCreature* c : group->Walk()) {
+        auto* child = dynamic_cast<HCancelOtherAttacksChild*>(
+            c->FindSpell(HCancelOtherAttacksChild::kNumber));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->GetMother(), nullptr);
+        EXPECT_EQ(c->GetAttacksPerTurn(), 1);
+    }
+}
+
 TEST(CancelAttacks, HelpersAreRegisteredByNumber) {
-    RegisterCancelAttackHelpers();
+    // After the framework's own helpers, in this order.
+    const std::vector<int>& order = HelperRegistrationOrder();
+    auto at = std::find(order.begin(), order.end(), 4261);
+    ASSERT_NE(at, order.end());
+    ASSERT_GE(order.end() - at, 3);
+    EXPECT_EQ(std::vector<int>(at, at + 3), (std::vector<int>{4261, 4263, 4262}));
     for (int number : {4261, 4262, 4263}) {
         SpellRef spell(MakeHelperSpell(number, nullptr));
         ASSERT_NE(spell.get(), nullptr) << number;
