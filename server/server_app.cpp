@@ -76,6 +76,8 @@ bool ServerApp::MakeStore(const std::string& db, const std::vector<CardCost>* co
     }
     if (!ok) removeTemp();
     return ok;
+}
+
 bool ServerApp::StartChat(const QHostAddress& address, std::string* error) {
     ChatOptions chat = m_options.chat;
     if (chat.motdFile.empty() && !m_options.home.empty() &&

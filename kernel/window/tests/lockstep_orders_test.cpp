@@ -54,12 +54,11 @@ TEST_F(LockstepOrders, ClientsWhoseSettingsDifferPlayWithTheHostsCardSets) {
     EXPECT_EQ(In(blue, [] { return GameCardSets(); }), blueSets);
 
     // The commence of the handshake: both take the blue init's sets.
-    for (GameClient* c : {&red, &blue}) {
-        c->dlg.ChatFacet().SetPlayer(0, "Ann", 1);
-        c->dlg.ChatFacet().SetPlayer(1, "Bob", 2);
-        c->dlg.ChatFacet().SetGameCardSets(blueSets);
-        c->dlg.ChatFacet().StartGame(4321);
-    }
+    for (GameClient* c : {&red, &blue}) c->Launched(4321);
+    Settle();
+    QVStringList ready;
+    WriteEmptyMsg(ready, kGmsgReady);
+    link.ServerSend(ready, -1);
     Settle();
     // Red's own setting changes nothing any more.
     ResetCardSetSwitches();
@@ -79,8 +78,8 @@ TEST_F(LockstepOrders, ClientsWhoseSettingsDifferPlayWithTheHostsCardSets) {
     // The game goes on in step.
     EndTurn();
     for (GameClient* c : {&red, &blue}) {
-        EXPECT_EQ(c->agent.GetTurn(), 2);
-        EXPECT_EQ(c->check.Reported(), 0);
+        EXPECT_EQ(c->Agent().GetTurn(), 2);
+        EXPECT_EQ(c->Check().Reported(), 0);
     }
 }
 
@@ -99,17 +98,17 @@ TEST_F(LockstepOrders, AQuorvelsManaTrainingIsSettledOnBothClients) {
     EndTurn();
 
     for (GameClient* c : {&red, &blue}) {
-        ASSERT_EQ(c->agent.GetTurn(), 2) << c->side;
-        ASSERT_FALSE(c->agent.IsStopped()) << c->side;
+        ASSERT_EQ(c->Agent().GetTurn(), 2) << c->side;
+        ASSERT_FALSE(c->Agent().IsStopped()) << c->side;
         CGamePlayer& p = c == &red ? c->Me() : c->Other();
         CKeep* k = Quorvel(*c, p);
         // The novice became mana the Quorvel makes from now on.
         EXPECT_EQ(p.GetCollectedMana().GetCount(sphere), collected + 1) << c->side;
         EXPECT_EQ(k->GetRecord().mana.GetCount(sphere), 1) << c->side;
         EXPECT_EQ(k->NoviceCount(), novices - 1) << c->side;
-        EXPECT_EQ(c->check.Reported(), 0) << c->side;
+        EXPECT_EQ(c->Check().Reported(), 0) << c->side;
     }
-    EXPECT_EQ(red.agent.LocalSummary(), blue.agent.LocalSummary());
+    EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary());
     EXPECT_TRUE(log.Has("CManaPacket at "));
     EXPECT_EQ(log.Text().find("orders refused"), std::string::npos);
 }
@@ -136,7 +135,7 @@ TEST_F(LockstepOrders, ATrainingMissingFromOneClientsOrdersIsReportedByTheSummar
         return keep->TrainManaBySlot(-1, ann.GetHouseBit(), 1, keep->GetSecondSphere());
     }));
     EndTurn();
-    for (GameClient* c : {&red, &blue}) EXPECT_GE(c->check.Reported(), 1) << c->side;
+    for (GameClient* c : {&red, &blue}) EXPECT_GE(c->Check().Reported(), 1) << c->side;
     std::string text = log.Text();
     EXPECT_NE(text.find("CHECKSUM: error!"), std::string::npos);
     EXPECT_NE(text.find(SummaryCategoryName(7) + ":"), std::string::npos);
@@ -182,9 +181,9 @@ protected:
         In(red, [&] { forge(ann); });
         EndTurn();
         for (GameClient* c : {&red, &blue}) {
-            EXPECT_TRUE(c->agent.IsStopped()) << c->side;
+            EXPECT_TRUE(c->Agent().IsStopped()) << c->side;
             EXPECT_TRUE(c->dlg.Flags().IsExiting()) << c->side;
-            EXPECT_EQ(c->agent.GetTurn(), 1) << c->side; // the turn never ran
+            EXPECT_EQ(c->Agent().GetTurn(), 1) << c->side; // the turn never ran
         }
         std::string text = log.Text();
         std::string line = "orders refused: " + cause;
