@@ -55,6 +55,26 @@ void RegisterHelper(int number, SpellFactory factory) {
     HelperOrder().push_back(number);
 }
 
+namespace {
+SpellFactory Swap(std::map<int, SpellFactory>& registry, int number, SpellFactory factory) {
+    auto it = registry.find(number);
+    SpellFactory old = it == registry.end() ? nullptr : it->second;
+    if (factory)
+        registry[number] = factory;
+    else if (it != registry.end())
+        registry.erase(it);
+    return old;
+}
+} // namespace
+
+SpellFactory SwapCardFactory(int number, SpellFactory factory) {
+    return Swap(Cards(), number, factory);
+}
+
+SpellFactory SwapHelperFactory(int number, SpellFactory factory) {
+    return Swap(Helpers(), number, factory);
+}
+
 const std::vector<int>& HelperRegistrationOrder() {
     Helpers();
     return HelperOrder();

@@ -19,6 +19,12 @@ constexpr int kLastCardNumber = 1096;
 int RegisterCard(int number, SpellFactory factory);
 void RegisterHelper(int number, SpellFactory factory);
 
+// Puts `factory` in place of a number's factory without noting a
+// registration, and answers the one it had (null: none). A null factory
+// removes the number. Tests use it to put back what they replaced.
+SpellFactory SwapCardFactory(int number, SpellFactory factory);
+SpellFactory SwapHelperFactory(int number, SpellFactory factory);
+
 CSpell* MakeCardSpell(int number, CPlayer* owner);
 CSpell* MakeHelperSpell(int number, CPlayer* owner);
 // Helpers above 1096, cards otherwise.

@@ -3,6 +3,7 @@
 #include "model/model_rules.h"
 #include "model/tests/model_fixture.h"
 #include "spells/spell_registry.h"
+#include "testsupport/scoped_factory.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST(Creature, DyingVetoesAndKicks) {
 
 TEST(Creature, KillsPromoteAtRecovery) {
     Duel d;
-    RegisterHelper(4106, [](CPlayer* owner) -> CSpell* {
+    qvtest::ScopedFactory standIn(qvtest::ScopedFactory::kHelper, 4106, [](CPlayer* owner) -> CSpell* {
         auto* s = new TestCreatureSpell(4106);
         s->SetOwner(owner);
         return s;

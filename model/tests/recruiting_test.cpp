@@ -9,6 +9,7 @@
 #include "model/trainee_scope.h"
 #include "model/vocabulary.h"
 #include "spells/spell_registry.h"
+#include "testsupport/scoped_factory.h"
 
 namespace {
 
@@ -238,7 +239,8 @@ public:
 };
 
 TEST(Towns, ColonyTownKindAndImages) {
-    RegisterHelper(CTown::kColonyHelper, &MakeSpellOf<TestColony>);
+    qvtest::ScopedFactory standIn(qvtest::ScopedFactory::kHelper, CTown::kColonyHelper,
+                                  &MakeSpellOf<TestColony>);
     PlayGame g;
     PlaceColonyTown(g.At(5, 5), 2, nullptr);
     CRecruitFactory* town = g.At(5, 5)->GetFactory();

@@ -5,6 +5,7 @@
 #include "model/target_selection.h"
 #include "model/tests/model_fixture.h"
 #include "spells/spell_registry.h"
+#include "testsupport/scoped_factory.h"
 
 namespace qvtest {
 namespace {
@@ -32,9 +33,9 @@ CSpell* MakeColonyMarker(CPlayer*) {
 
 class TerrainRulesTest : public ::testing::Test {
 protected:
+    qvtest::ScopedFactory forest{qvtest::ScopedFactory::kHelper, 4104, &MakeForest};
+    qvtest::ScopedFactory colony{qvtest::ScopedFactory::kHelper, 4235, &MakeColonyMarker};
     TerrainRulesTest() {
-        RegisterHelper(4104, &MakeForest);
-        RegisterHelper(4235, &MakeColonyMarker);
         kernel.players = {&m.red, &m.blue, &m.neutral};
         kernel.view = 0;
         kernel.board = m.board.get();

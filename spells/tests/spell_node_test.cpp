@@ -4,6 +4,7 @@
 
 #include "spells/spell_registry.h"
 #include "spells/tests/spell_fixtures.h"
+#include "testsupport/scoped_factory.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST(SavedSpellListTest, EndedSpellsAndEmptyListsWriteNoSpell) {
 int g_made4097 = 0;
 
 TEST(SavedSpellListTest, ReadingMakesSpellsByNumberAndReadsEveryRecord) {
-    RegisterHelper(4097, [](CPlayer*) -> CSpell* {
+    qvtest::ScopedFactory standIn(qvtest::ScopedFactory::kHelper, 4097, [](CPlayer*) -> CSpell* {
         ++g_made4097;
         return new ScriptSpell(4097, nullptr);
     });

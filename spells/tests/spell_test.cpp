@@ -6,6 +6,7 @@
 #include "spells/spell_registry.h"
 #include "spells/subscriber.h"
 #include "spells/tests/spell_fixtures.h"
+#include "testsupport/scoped_factory.h"
 
 namespace {
 
@@ -185,10 +186,11 @@ TEST_F(CastabilityTest, AttachEmptiesThePendingListAndRefusalChangesNothing) {
 
 TEST(WorldTest, WorldSpellsOnlyAndTheOnceInSetHelperFirst) {
     SpellCalls log;
-    RegisterHelper(CRuleTarget::kOneInSetHelper, [](CPlayer*) -> CSpell* {
-        return new ScriptSpell(CRuleTarget::kOneInSetHelper, nullptr, CSpell::kAlteration,
-                               CSpell::kWorld);
-    });
+    qvtest::ScopedFactory standIn(qvtest::ScopedFactory::kHelper, CRuleTarget::kOneInSetHelper,
+                                  [](CPlayer*) -> CSpell* {
+                                      return new ScriptSpell(CRuleTarget::kOneInSetHelper, nullptr,
+                                                             CSpell::kAlteration, CSpell::kWorld);
+                                  });
     CRuleTarget world;
     CSpellNode* first = world.GetSpellList();
     ASSERT_TRUE(first);
