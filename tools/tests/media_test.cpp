@@ -13,6 +13,7 @@
 
 #include "carddata/card_data.h"
 #include "foundation/folders.h"
+#include "gamescreen/assets/card_drawing.h"
 #include "gamescreen/assets/cursors.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "graphics/dib.h"
@@ -151,6 +152,37 @@ TEST_F(BuiltMedia, ButtonsCursorsAndNamedPictures) {
     EXPECT_EQ(GetImage("cards\\big_cards\\Ambervale.jpg", 3)->GetSize(), CSize(232, 500));
     EXPECT_EQ(GetImage(KeepImagePath(5, true), 3)->GetSize(), CSize(240, 170));
     EXPECT_FALSE(FindSetArt(4).empty());
+}
+
+TEST_F(BuiltMedia, EveryCardEntryHasItsArtAndSound) {
+    CardDataManager& data = GetCardDataManager();
+    data.Prepare();
+    ASSERT_EQ(LoadAllImages(), 0);
+    ASSERT_EQ(LoadGameSounds(nullptr), 0);
+    int cards = 0;
+    for (const auto& [number, entry] : data.Entries()) {
+        if (number == 0 || entry.record.artFile.empty()) continue;
+        ++cards;
+        CDIB* art = entry.GetBigArt();
+        ASSERT_NE(art, nullptr) << number;
+        EXPECT_EQ(art->GetSize(), CSize(188, 250)) << number;
+        ASSERT_NE(entry.GetSmallImage(), nullptr) << number;
+        EXPECT_EQ(entry.GetSmallImage()->GetSize(), CSize(94, 125));
+        EXPECT_EQ(entry.GetSmallImage()->GetBitCount(), 16);
+        ASSERT_NE(entry.GetCostedSmallImage(), nullptr) << number;
+        EXPECT_EQ(entry.GetCostedSmallImage()->GetSize(), CSize(105, 149));
+        EXPECT_NE(entry.GetCardSound(), nullptr) << number;
+    }
+    EXPECT_GT(cards, 30);
+    EXPECT_EQ(data.SmallImageOf(data.Entries().rbegin()->first),
+              data.Entries().rbegin()->second.GetSmallImage());
+    // Released with the cues; loaded again on the next use.
+    const CardDataEntry& some = data.Entries().rbegin()->second;
+    ReleaseSounds();
+    ASSERT_EQ(LoadGameSounds(nullptr), 0);
+    EXPECT_NE(some.GetCardSound(), nullptr);
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty());
+    ClearCardMedia();
 }
 
 TEST(MediaGenerator, TwoRunsGiveIdenticalTrees) {
