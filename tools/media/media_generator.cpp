@@ -20,6 +20,7 @@
 #include "graphics/dib_header.h"
 #include "graphics/image_arch.h"
 #include "graphics/jpeg_encode.h"
+#include "graphics/pixel_traits.h"
 #include "graphics/sprite_rle.h"
 #include "graphics/text_dc.h"
 #include "model/monster_templates.h"
@@ -37,10 +38,10 @@ struct SRgb {
 };
 constexpr SRgb kKey{255, 0, 255};
 
-// A channel that survives the 5-bit round trip exactly.
+// A channel that survives the 5-bit round trip exactly (the bitmaps'
+// widening rule).
 int Channel(int five) {
-    five &= 31;
-    return (five << 3) | (five >> 2);
+    return static_cast<int>(pixel::Widen5(static_cast<std::uint32_t>(five & 31)));
 }
 SRgb FromFive(int r, int g, int b) {
     return {Channel(r), Channel(g), Channel(b)};
