@@ -168,6 +168,20 @@ struct SWriter {
     std::filesystem::path root;
     int files = 0;
     bool failed = false;
+    std::set<std::filesystem::path> written;
+
+    // Files of the media folders that this run did not write are left over
+    // from earlier runs: removed, so the tree is the same as a clean build's.
+    void RemoveStale() {
+        for (const char* folder : {"bin/bitmaps", "bin/images", "bin/sounds"}) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(root / folder, ec)) continue;
+            std::vector<std::filesystem::path> stale;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(root / folder, ec))
+                if (e.is_regular_file() && !written.count(e.path())) stale.push_back(e.path());
+            for (const auto& path : stale) std::filesystem::remove(path, ec);
+        }
+    }
 
     std::filesystem::path PathOf(const std::string& folder, const std::string& name) const {
         std::string rel = name;
@@ -178,6 +192,7 @@ struct SWriter {
                const std::vector<std::uint8_t>& bytes) {
         const auto path = PathOf(folder, name);
         std::filesystem::create_directories(path.parent_path());
+        written.insert(path);
         // Unchanged files are left alone, so that their times stay too.
         {
             std::ifstream in(path, std::ios::binary);
@@ -385,13 +400,12 @@ std::vector<SPicture> NamedPictures() {
     add("intrface\\game\\mainboard.bm_", 800, 600);
     add("intrface\\game\\board_UR_globe.bmp", 71, 100, true);
     add("intrface\\game\\board_LR_whirlpool.bmp", 98, 61, true);
-    for (const char* corner : {"hourglass", "scroll", "skull", "crown"})
+    for (const char* corner : {"FoesRed", "FoesBlue", "YourBlue", "YourRed"})
         add(std::string("intrface\\game\\board_LL_") + corner + ".bmp", 80, 60, true);
     add("intrface\\game\\ChooseMinionDlg.bm_", 380, 470);
     add("intrface\\game\\MenuDlg.jpg", 128, 322);
-    for (const char* t : {"none", "Plains", "Forest", "Water", "Mountain", "Desert", "Volcano",
-                          "Void", "Swamp", "Ice", "Barren"})
-        add(std::string("sidebars\\terrain\\") + t + ".jpg", 218, 433);
+    for (int t = -1; t <= 12; ++t)
+        add("sidebars\\terrain\\" + TerrainKindName(t) + ".jpg", 218, 433);
     for (int h = 1; h <= 12; ++h) {
         add(KeepImagePath(h, false), 240, 170, true);
         add(KeepImagePath(h, true), 240, 170, true);
@@ -730,6 +744,7 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
             out.Bytes("bin/bitmaps", "cards\\big_cards\\" + card.artFile,
                       CardArtBytes(card.number, card.house, card.name));
     }
+    if (!out.failed) out.RemoveStale();
     return out.failed ? -1 : out.files;
 }
 
