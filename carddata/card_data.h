@@ -10,6 +10,9 @@
 
 #include "spells/spell_cost.h"
 
+class CDIB;
+class CDirectXSound;
+
 // A card definition.
 struct CardRecord {
     int number = 0;
@@ -41,6 +44,20 @@ struct CardDataEntry {
 
     // Codes 0..2: that text slot is set; 4 and 5: the card has a helper.
     bool HasText(int code) const;
+
+    // The card's pictures and sound. They are defined by the card art
+    // library (gamescreen/assets), which keeps them in a table beside the
+    // entries keyed by card number, so that this library needs no media.
+    // The big art: the art file (else the number's), loaded once, mode 2.
+    CDIB* GetBigArt() const;
+    // Image 1 at 16 bits with the big art shrunk into it; made once.
+    CDIB* GetSmallImage() const;
+    // Image 2 at 16 bits with the cost and the small image on it; made once.
+    CDIB* GetCostedSmallImage() const;
+    // "<number>.wav", loaded once silently; null when it does not load.
+    CDirectXSound* GetCardSound() const;
+    // Plays the card's sound from its start; false when there is none.
+    bool PlayCardSound() const;
 };
 
 class CardDataManager {
@@ -64,6 +81,16 @@ public:
 
     // Every spell the card and helper registries make.
     void FillFromRegistries();
+    // When the game window loads its media: the registries' entries, then
+    // the card text files.
+    void Prepare() { FillFromRegistries(); }
+
+    // Defined by the card art library, as the entry's pictures are.
+    CDIB* GetBigArt(int number);
+    // An empty entry is made for a number without one.
+    CDIB* SmallImageOf(int number);
+    // Deletes every loaded card sound; each loads again on its next use.
+    void ReleaseCardSounds();
 
     // The card data file: "<product>.ncd" in the Cache folder, resolved
     // once (squawk "CantFindCardData" when missing; an empty path then).

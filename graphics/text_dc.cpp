@@ -46,6 +46,10 @@ QFont FontOf(const CFont* font) {
 
 } // namespace
 
+int DrawTextFlagsToQt(unsigned format) {
+    return QtFlags(format);
+}
+
 bool CBitmap::CreateCompatibleBitmap(CSize size) {
     if (size.cx <= 0 || size.cy <= 0 || size.cx > kDibMaxDimension || size.cy > kDibMaxDimension)
         return false;

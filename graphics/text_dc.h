@@ -53,6 +53,8 @@ inline constexpr unsigned DT_BOTTOM = 0x8;
 inline constexpr unsigned DT_WORDBREAK = 0x10;
 inline constexpr unsigned DT_SINGLELINE = 0x20;
 inline constexpr unsigned DT_NOPREFIX = 0x800;
+// The Qt alignment and text flags of a DrawText format.
+int DrawTextFlagsToQt(unsigned format);
 
 namespace KZ {
 

@@ -1,0 +1,31 @@
+#pragma once
+// Names fitted into small fixed boxes: the largest font of a fixed list in
+// which the text is estimated to fit the allowed number of lines.
+#include <string>
+#include <vector>
+
+#include "foundation/geometry.h"
+#include "gamescreen/tables/colour_tables.h"
+
+class CFont;
+class QPainter;
+class QWidget;
+
+
+// Fonts 20, 19, 18, 8, 12, 7, made on first use.
+const std::vector<CFont*>& FitFontList();
+// The first font of the list that fits; null when none does.
+CFont* ChooseFitFont(const std::string& text, CSize box, int maxLines);
+
+// Draws with the first fitting font (font 7 when none fits), transparent.
+void DrawFittedText(QPainter& dc, const std::string& text, const CRect& rect, COLORREF colour,
+                    int maxLines, unsigned format);
+void DrawFittedTextWhite(QPainter& dc, const std::string& text, const CRect& rect, int maxLines,
+                         unsigned format);
+// The font the last DrawFittedText drew with (tests).
+const CFont* LastFittedFont();
+
+bool FitControlFont(QWidget* control, const std::string& text, int layoutId, int variant,
+                    int maxLines);
+bool MoveAndFitControl(QWidget* control, const std::string& text, int layoutId, int variant,
+                       int maxLines);
