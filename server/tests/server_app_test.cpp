@@ -35,6 +35,7 @@ protected:
         ServerOptions o;
         o.home = home.string();
         o.port = 0;
+        o.site.chatPort = 0; // parallel test processes must not share a fixed port
         o.quiet = true;
         o.seedPassword = "seed-pw";
         return o;
