@@ -184,6 +184,7 @@ void CChatDisplay::Init(int pointSize, bool bold, std::uint32_t background) {
     p.setColor(QPalette::Base, QColor(background & 0xFF, (background >> 8) & 0xFF,
                                       (background >> 16) & 0xFF));
     setPalette(p);
+    EnableLinkDetection(this, true);
     std::string face = InterfaceFontName();
     if (face.size() > 31) face.resize(31);
     QFont font(MappedFontFamily(face));
@@ -316,7 +317,7 @@ void CChatDisplay::InsertPlain(const std::string& bytes, const QTextCharFormat& 
     QTextCursor cursor = textCursor();
     qsizetype at = 0;
     auto it = LinkPattern().globalMatch(text);
-    while (it.hasNext()) {
+    while (m_detectLinks && it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         if (m.capturedStart() > at) cursor.insertText(text.mid(at, m.capturedStart() - at), format);
         QTextCharFormat link = format;
@@ -372,6 +373,11 @@ void CChatDisplay::AppendLine(const std::string& name, const std::string& text,
     } else {
         snapshot.Restore(*this);
     }
+}
+
+int EnableLinkDetection(CChatDisplay* display, bool on) {
+    if (display) display->SetLinkDetection(on);
+    return 0;
 }
 
 bool CChatDisplay::OnLinkClick(const std::string& link) {

@@ -114,6 +114,8 @@ public:
     // A left click on a link: the link goes to the web opener (http and
     // https only). True when it was handled.
     bool OnLinkClick(const std::string& link);
+    bool DetectsLinks() const { return m_detectLinks; }
+    void SetLinkDetection(bool on) { m_detectLinks = on; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -126,7 +128,11 @@ private:
 
     std::unique_ptr<SViewLines> m_lines;
     QTextCharFormat m_format;
+    bool m_detectLinks = false;
 };
+
+// Asks the display to find links in appended text (on) or not (off); 0.
+int EnableLinkDetection(CChatDisplay* display, bool on);
 
 // The chat input: Enter hands the typed line, after the chat word filter,
 // to the owner; an empty line is not passed on.

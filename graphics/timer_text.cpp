@@ -260,7 +260,8 @@ bool CHasTimerText::CreateTimerText(const CRect& rect, QWidget* parent) {
 
 void CHasTimerText::DestroyTimerText() {
     if (!m_text) return;
-    m_text->HideAndStop(0);
+    // A text that never got its window has no timer to stop.
+    if (m_text->HasWindow()) m_text->HideAndStop(0);
     delete m_text.data();
     m_text = nullptr;
 }

@@ -213,6 +213,9 @@ TEST_F(ChatDisplayTest, LinkClicksGoToTheWebOpenerOnly) {
     clickAt(static_cast<int>(all.indexOf("http")) + 2);
     clickAt(static_cast<int>(all.indexOf("file:")) + 2);
     clickAt(1); // not a link
+    EnableLinkDetection(&d, false);
+    d.AppendLine("Cy", "https://example.org/", 0xFFFFFF);
+    clickAt(static_cast<int>(d.toPlainText().indexOf("https")) + 2);
     qvplatform::SetShellOpener(std::move(old));
     EXPECT_EQ(opened, std::vector<std::string>{"http://example.com/page"});
     EXPECT_FALSE(qvplatform::OpenWebLink("ftp://example.com/"));

@@ -222,6 +222,8 @@ TEST_F(TimerTextTest, HasTimerTextTicksThroughTheTimerProcedureUntilZero) {
     EXPECT_TRUE(Boxes().empty());
     has.DestroyTimerText();
     EXPECT_EQ(has.TimerText(), nullptr);
+    { CHasTimerText unused; } // never created: nothing to stop, nothing said
+    EXPECT_TRUE(Boxes().empty());
 }
 
 } // namespace
