@@ -359,7 +359,7 @@ void CChatDisplay::AppendLine(const std::string& name, const std::string& text,
     Trace(traced);
     afxx::STextIn nameIn(name);
     afxx::STextIn textIn(text);
-    afxx::STextIn endIn(std::string("\r\n"));
+    afxx::STextIn endIn("\r\n", 2);
     StreamPiece(nameIn, colour, true, text.empty() ? nullptr : ": ");
     StreamPiece(textIn, colour, false);
     StreamPiece(endIn, colour, false);

@@ -26,6 +26,8 @@ public:
 class STextIn : public RStreamIn {
 public:
     explicit STextIn(const std::string& text);
+    // The bytes are not copied: a temporary text would be gone when read.
+    explicit STextIn(std::string&&) = delete;
     // A length of 0 means up to the terminating zero byte.
     STextIn(const char* text, std::size_t length);
     int Read(char* buffer, long size, long* count) override;

@@ -252,7 +252,8 @@ TEST(ChatStreamTest, TextSourceHandsOutItsBytesInPieces) {
     EXPECT_EQ(std::string(buffer, n), "efg");
     in.Read(buffer, 4, &n);
     EXPECT_EQ(n, 0);
-    EXPECT_TRUE(afxx::STextIn(std::string()).IsEmpty());
+    const std::string empty;
+    EXPECT_TRUE(afxx::STextIn(empty).IsEmpty());
 }
 
 } // namespace
