@@ -2,10 +2,12 @@
 
 #include <iterator>
 
+#include "foundation/assay.h"
 #include "foundation/squawk.h"
 #include "foundation/startup.h"
 #include "foundation/ui/bitmap_button.h"
 #include "gamescreen/tables/font_table.h"
+#include "graphics/chat_display.h"
 #include "graphics/image_dc.h"
 #include "graphics/screen_check.h"
 #include "graphics/sound.h"
@@ -82,6 +84,10 @@ void InitMediaLibrary() {
         return CheckScreenResolution(SScreenSize{width, height});
     };
     services.playSoundFile = &PlayWaveFile;
+    // The chat panes trace when the Debug flag says so, now and whenever
+    // the debug flags are read again.
+    LoadChatDisplayTraceFlag();
+    SetChatDisplayTraceSink(&SetChatDisplayTrace);
 }
 
 } // namespace KZ

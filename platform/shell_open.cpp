@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace qvplatform {
 namespace {
@@ -19,6 +20,15 @@ bool ShellOpen(const std::string& target) {
     // or further commands.
     return QProcess::startDetached(QStringLiteral("xdg-open"),
                                    {QString::fromLocal8Bit(target.c_str())});
+}
+
+bool OpenWebLink(const std::string& address) {
+    const QUrl url(QString::fromUtf8(address.c_str()), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return ShellOpen(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 ShellOpener SetShellOpener(ShellOpener opener) {

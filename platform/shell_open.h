@@ -10,6 +10,10 @@ namespace qvplatform {
 // without waiting for it. True when the opener was started.
 bool ShellOpen(const std::string& target);
 
+// Opens a web link found in text from outside: only an http or https
+// address goes to the opener; any other scheme is refused (false).
+bool OpenWebLink(const std::string& address);
+
 // Replaces the opener (tests, headless runs); an empty function restores
 // the desktop's. Answers the previous one.
 using ShellOpener = std::function<bool(const std::string&)>;

@@ -68,8 +68,8 @@ bool FakeChatAgent::AddCardsToDeck(const std::string& text, int count) {
     return addCardsResult;
 }
 
-void FakeClockText::Excite(int level) {
-    Note("Excite");
+void FakeClockText::OnGraceExpired(int level) {
+    Note("OnGraceExpired");
     if (level > excitement) excitement = level;
 }
 

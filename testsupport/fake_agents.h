@@ -114,11 +114,11 @@ public:
 class FakeClockText : public IClockText, public CallLog {
 public:
     int excitement = 0;
-    void PlayTick() override { Note("PlayTick"); }
-    void Excite(int level) override;
-    void ClockLost() override { Note("ClockLost"); }
-    void EndTurn() override { Note("EndTurn"); }
-    void ClockDraw() override { Note("ClockDraw"); }
+    void OnClockStarted() override { Note("OnClockStarted"); }
+    void OnGraceExpired(int level) override;
+    void OnChessExpired() override { Note("OnChessExpired"); }
+    void OnTimeUp() override { Note("OnTimeUp"); }
+    void OnLimitExpired() override { Note("OnLimitExpired"); }
 };
 
 class FakeHand : public IHand, public CallLog {

@@ -39,6 +39,7 @@ bool CBitmapButton::SubclassDlgItem(int id, QWidget* parent) {
     m_button = button;
     button->installEventFilter(this);
     button->update();
+    OnAttached();
     return true;
 }
 
@@ -83,18 +84,35 @@ std::string CBitmapButton::GetWindowText() const {
 
 QImage CBitmapButton::CurrentPicture() const {
     if (!m_button) return {};
-    if (m_button->isDown() && !m_pictures[kDown].isNull()) return m_pictures[kDown];
-    if (m_button->hasFocus() && !m_pictures[kFocus].isNull()) return m_pictures[kFocus];
-    if (!m_button->isEnabled() && !m_pictures[kDisabled].isNull()) return m_pictures[kDisabled];
+    return PictureForState(CurrentState());
+}
+
+unsigned CBitmapButton::CurrentState() const {
+    if (!m_button) return 0;
+    unsigned state = 0;
+    if (m_button->isDown()) state |= ODS_SELECTED;
+    if (m_button->hasFocus()) state |= ODS_FOCUS;
+    if (!m_button->isEnabled()) state |= ODS_DISABLED;
+    return state;
+}
+
+QImage CBitmapButton::PictureForState(unsigned state) const {
+    if ((state & ODS_SELECTED) && !m_pictures[kDown].isNull()) return m_pictures[kDown];
+    if ((state & ODS_FOCUS) && !m_pictures[kFocus].isNull()) return m_pictures[kFocus];
+    if ((state & ODS_DISABLED) && !m_pictures[kDisabled].isNull()) return m_pictures[kDisabled];
     return m_pictures[kUp];
+}
+
+void CBitmapButton::DrawItem(unsigned state, QPainter& painter) {
+    // The picture is drawn at its own size from the corner, as the button
+    // is sized to it.
+    painter.drawImage(0, 0, PictureForState(state));
 }
 
 bool CBitmapButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_button && event->type() == QEvent::Paint && !m_pictures[kUp].isNull()) {
         QPainter painter(m_button);
-        // The picture is drawn at its own size from the corner, as the
-        // button is sized to it.
-        painter.drawImage(0, 0, CurrentPicture());
+        DrawItem(CurrentState(), painter);
         return true;
     }
     return QObject::eventFilter(watched, event);

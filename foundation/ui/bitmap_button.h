@@ -11,7 +11,10 @@
 #include <QPointer>
 #include <string>
 
+#include "foundation/ui/owner_draw.h"
+
 class QAbstractButton;
+class QPainter;
 class QWidget;
 
 namespace KZUI {
@@ -46,11 +49,21 @@ public:
     std::string GetWindowText() const;
     // The picture the button's state shows now (a null image when none).
     QImage CurrentPicture() const;
+    // The owner-draw state of the button now (ODS_ bits).
+    unsigned CurrentState() const;
+    // Selected, else focus, else disabled, else up; each only when loaded.
+    QImage PictureForState(unsigned state) const;
+    QImage& Picture(int which) { return m_pictures[which]; }
     bool HasPicture(int which) const { return !m_pictures[which].isNull(); }
 
     enum { kUp = 0, kDown = 1, kFocus = 2, kDisabled = 3 };
 
 protected:
+    // Paints the picture of the state; subclasses change the state first
+    // or draw over it.
+    virtual void DrawItem(unsigned state, QPainter& painter);
+    // Called once the button has been taken over.
+    virtual void OnAttached() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

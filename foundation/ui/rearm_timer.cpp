@@ -9,7 +9,7 @@
 namespace KZUI {
 
 namespace {
-using Key = std::pair<const QWidget*, const ITimerObject*>;
+using Key = std::pair<const QWidget*, std::uintptr_t>;
 
 std::map<Key, QPointer<QTimer>>& Timers() {
     static std::map<Key, QPointer<QTimer>> timers;
@@ -17,21 +17,21 @@ std::map<Key, QPointer<QTimer>>& Timers() {
 }
 } // namespace
 
-void StartRearmTimer(QWidget* window, ITimerObject* object, unsigned intervalMs) {
-    if (!window || !object) return;
-    KillRearmTimer(window, object);
+std::uintptr_t SetWindowTimer(QWidget* window, std::uintptr_t id, unsigned periodMs,
+                              TimerProc proc) {
+    if (!window || !id || !proc) return 0;
+    KillWindowTimer(window, id);
     // The timer belongs to the window, so it ends with it; an entry whose
     // timer is gone counts as stopped.
     auto* timer = new QTimer(window);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, window,
-                     [window, object] { RearmTimer(window, object); });
-    Timers()[{window, object}] = timer;
-    timer->start(static_cast<int>(intervalMs));
+    QObject::connect(timer, &QTimer::timeout, window, [window, id, proc] { proc(window, id); });
+    Timers()[{window, id}] = timer;
+    timer->start(static_cast<int>(periodMs));
+    return id;
 }
 
-bool KillRearmTimer(QWidget* window, ITimerObject* object) {
-    auto it = Timers().find({window, object});
+bool KillWindowTimer(QWidget* window, std::uintptr_t id) {
+    auto it = Timers().find({window, id});
     if (it == Timers().end()) return false;
     QPointer<QTimer> timer = it->second;
     Timers().erase(it);
@@ -41,15 +41,42 @@ bool KillRearmTimer(QWidget* window, ITimerObject* object) {
     return true;
 }
 
-bool IsRearmTimerRunning(QWidget* window, ITimerObject* object) {
-    auto it = Timers().find({window, object});
+bool IsWindowTimerRunning(QWidget* window, std::uintptr_t id) {
+    auto it = Timers().find({window, id});
     return it != Timers().end() && it->second;
 }
 
-void RearmTimer(QWidget* window, ITimerObject* object) {
+unsigned WindowTimerPeriod(QWidget* window, std::uintptr_t id) {
+    auto it = Timers().find({window, id});
+    return it != Timers().end() && it->second ? static_cast<unsigned>(it->second->interval()) : 0;
+}
+
+std::uintptr_t TimerIdOf(const KZ::ITimer* object) {
+    return reinterpret_cast<std::uintptr_t>(object);
+}
+
+void StartRearmTimer(QWidget* window, KZ::ITimer* object, unsigned intervalMs) {
+    if (!object) return;
+    SetWindowTimer(window, TimerIdOf(object), intervalMs, &TimerProcedure);
+}
+
+bool KillRearmTimer(QWidget* window, KZ::ITimer* object) {
+    return KillWindowTimer(window, TimerIdOf(object));
+}
+
+bool IsRearmTimerRunning(QWidget* window, KZ::ITimer* object) {
+    return IsWindowTimerRunning(window, TimerIdOf(object));
+}
+
+void RearmTimer(QWidget* window, KZ::ITimer* object) {
+    if (!object) return;
     const bool stopped = KillRearmTimer(window, object);
     const unsigned next = object->OnTimer(window);
     if (stopped && next != 0) StartRearmTimer(window, object, next);
+}
+
+void TimerProcedure(QWidget* window, std::uintptr_t id) {
+    RearmTimer(window, reinterpret_cast<KZ::ITimer*>(id));
 }
 
 } // namespace KZUI

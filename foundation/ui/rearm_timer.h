@@ -1,23 +1,42 @@
 #pragma once
-// Self-rearming timers: an object called with its window returns the next
-// interval in milliseconds (0 to stop). The object's address is the timer's
-// id within the window; starting it again replaces the running one.
+// Window timers by (window, id) and self-rearming timer objects. A window
+// timer fires every period until killed; setting an id again replaces the
+// running one; it ends with its window. A KZ::ITimer object uses its own
+// address as the id: TimerProcedure kills the timer, calls the object and,
+// when the kill succeeded and the object answers a period, sets it again.
+#include <cstdint>
+
 class QWidget;
 
-namespace KZUI {
+namespace KZ {
 
-class ITimerObject {
+class ITimer {
 public:
-    virtual ~ITimerObject() = default;
+    virtual ~ITimer() = default;
+    // The next period in milliseconds, 0 to stop.
     virtual unsigned OnTimer(QWidget* window) = 0;
 };
 
-void StartRearmTimer(QWidget* window, ITimerObject* object, unsigned intervalMs);
+} // namespace KZ
+
+namespace KZUI {
+
+using TimerProc = void (*)(QWidget* window, std::uintptr_t id);
+
+// The id, or 0 when there is no window, id or procedure.
+std::uintptr_t SetWindowTimer(QWidget* window, std::uintptr_t id, unsigned periodMs,
+                              TimerProc proc);
 // False when no such timer runs.
-bool KillRearmTimer(QWidget* window, ITimerObject* object);
-bool IsRearmTimerRunning(QWidget* window, ITimerObject* object);
-// The timer procedure: stops the timer, calls the object, and when the stop
-// succeeded and the object asks for it, starts it again.
-void RearmTimer(QWidget* window, ITimerObject* object);
+bool KillWindowTimer(QWidget* window, std::uintptr_t id);
+bool IsWindowTimerRunning(QWidget* window, std::uintptr_t id);
+unsigned WindowTimerPeriod(QWidget* window, std::uintptr_t id);
+
+std::uintptr_t TimerIdOf(const KZ::ITimer* object);
+void StartRearmTimer(QWidget* window, KZ::ITimer* object, unsigned intervalMs);
+bool KillRearmTimer(QWidget* window, KZ::ITimer* object);
+bool IsRearmTimerRunning(QWidget* window, KZ::ITimer* object);
+void RearmTimer(QWidget* window, KZ::ITimer* object);
+// The window-timer procedure of KZ::ITimer objects: the id is the object.
+void TimerProcedure(QWidget* window, std::uintptr_t id);
 
 } // namespace KZUI

@@ -88,9 +88,9 @@ public:
 class IClockText {
 public:
     virtual ~IClockText() = default;
-    virtual void PlayTick() = 0;
-    virtual void Excite(int level) = 0;
-    virtual void ClockLost() = 0;
-    virtual void EndTurn() = 0;
-    virtual void ClockDraw() = 0;
+    virtual void OnClockStarted() = 0;
+    virtual void OnGraceExpired(int level) = 0;
+    virtual void OnChessExpired() = 0;
+    virtual void OnTimeUp() = 0;
+    virtual void OnLimitExpired() = 0;
 };

@@ -130,5 +130,5 @@ public:
 class IChatEdit {
 public:
     virtual ~IChatEdit() = default;
-    virtual void SubmitLine(const std::string& text) = 0;
+    virtual void OnChatLine(const std::string& text) = 0;
 };

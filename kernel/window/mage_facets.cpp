@@ -514,25 +514,25 @@ void CMageSideBar::SetRightBar(CSideBar* pane) {
 
 // --- Chat edit and clocks
 
-void CMageChatEdit::SubmitLine(const std::string& text) {
+void CMageChatEdit::OnChatLine(const std::string& text) {
     m_dlg.AddChatLine(m_dlg.ChatFacet().LoginName(), text, -1, 28);
 }
 
-void CMageClockText::PlayTick() {
+void CMageClockText::OnClockStarted() {
     m_dlg.Screen().PlaySound(1);
 }
 
-void CMageClockText::Excite(int level) {
+void CMageClockText::OnGraceExpired(int level) {
     if (level > m_dlg.Flags().ExclusiveLevel()) m_dlg.SetExclusive(level);
 }
 
-void CMageClockText::ClockLost() {
+void CMageClockText::OnChessExpired() {
     m_dlg.Concede();
 }
-void CMageClockText::EndTurn() {
+void CMageClockText::OnTimeUp() {
     m_dlg.EndTurn();
 }
-void CMageClockText::ClockDraw() {
+void CMageClockText::OnLimitExpired() {
     m_dlg.AcceptDraw();
 }
 

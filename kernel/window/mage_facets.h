@@ -184,17 +184,17 @@ public:
 class CMageChatEdit final : public IChatEdit, CMageFacet {
 public:
     using CMageFacet::CMageFacet;
-    void SubmitLine(const std::string& text) override;
+    void OnChatLine(const std::string& text) override;
 };
 
 class CMageClockText final : public IClockText, CMageFacet {
 public:
     using CMageFacet::CMageFacet;
-    void PlayTick() override;
-    void Excite(int level) override;
-    void ClockLost() override;
-    void EndTurn() override;
-    void ClockDraw() override;
+    void OnClockStarted() override;
+    void OnGraceExpired(int level) override;
+    void OnChessExpired() override;
+    void OnTimeUp() override;
+    void OnLimitExpired() override;
 };
 
 class CMageOrderAgent final : public IOrderAgent, CMageFacet {

@@ -236,7 +236,7 @@ TEST_F(BarsTest, CommandStatesComeFromTheFrames) {
     EXPECT_FALSE(ActionAt(&menu, 2)->isEnabled()); // no handler anywhere
 }
 
-class Ticker : public ITimerObject {
+class Ticker : public KZ::ITimer {
 public:
     unsigned OnTimer(QWidget*) override { return ++calls < 3 ? 5 : 0; }
     int calls = 0;

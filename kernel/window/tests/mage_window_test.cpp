@@ -139,8 +139,8 @@ TEST_F(MageWindow, SentChatLinesPassTheCommandFilter) {
     dlg.SetChatSender(
         [&](const std::string&, const std::string& text, int) { sent.push_back(text); });
     dlg.SetCommandFilter([](const std::string& text) { return text.rfind("#", 0) == 0; });
-    dlg.ChatEditFacet().SubmitLine("hello");
-    dlg.ChatEditFacet().SubmitLine("#?");
+    dlg.ChatEditFacet().OnChatLine("hello");
+    dlg.ChatEditFacet().OnChatLine("#?");
     EXPECT_EQ(sent, (std::vector<std::string>{"hello"}));
 }
 
