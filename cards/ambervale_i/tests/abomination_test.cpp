@@ -1,0 +1,180 @@
+// The Abomination cards in a real game: cast through the kernel's cast
+// path, turns run by the turn runner.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/tests/test_log.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/square.h"
+#include "platform/message_box.h"
+#include "spells/spell.h"
+#include "testsupport/card_game.h"
+
+namespace {
+
+using qvtest::CardGame;
+using qvtest::LogCapture;
+
+// A bare visible or hidden spell of a type, to announce to a creature.
+class Announced : public QVCreatureSpell {
+public:
+    Announced(int type, bool visible) : QVCreatureSpell(type, nullptr, kMinion) { SetEnchantFlag(visible); }
+    int GetNumber() const override { return 990; }
+};
+
+std::vector<QVCreature*> Creatures(CGroup* group) {
+    std::vector<QVCreature*> out;
+    for (QVCreature* c = group->GetFirstCreature(); c; c = c->GetNext()) out.push_back(c);
+    return out;
+}
+int Living(CGroup* group) {
+    int n = 0;
+    for (QVCreature* c : Creatures(group)) n += c->IsAlive();
+    return n;
+}
+
+struct AbominationTest : ::testing::Test {
+    AbominationTest() { qvplatform::SetHeadlessMode(1); }
+    ~AbominationTest() override {
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
+    }
+    CardGame game;
+};
+
+TEST_F(AbominationTest, AccursedMinionNeedsACompanionButStaysWhenTheGroupShrinks) {
+    CGroup* alone = game.Group(game.Red(), 3, 3, 1);
+    EXPECT_EQ(game.CastOn(114, game.Red(), alone->GetFirstCreature()), nullptr);
+    CGroup* three = game.Group(game.Red(), 5, 5, 3);
+    CSpell* minion = game.CastOn(114, game.Red(), three->GetFirstCreature());
+    ASSERT_TRUE(minion);
+    EXPECT_TRUE(minion->IsInEffect());
+    for (QVCreature* c : Creatures(three))
+        if (c != three->GetFirstCreature()) c->Kick(nullptr, nullptr, 4);
+    EXPECT_EQ(minion->CheckRequirements(), 5);
+    EXPECT_TRUE(minion->IsInEffect());
+}
+
+TEST_F(AbominationTest, BeastsEmbraceCountsOnlyVisibleAlterations) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 1);
+    QVCreature* beast = group->GetFirstCreature();
+    int armour = beast->GetArmor();
+    CSpell* embrace = game.CastOn(11, game.Red(), beast);
+    ASSERT_TRUE(embrace);
+    struct Case {
+        int type;
+        bool visible;
+        int added;
+    } cases[] = {{3, true, 1}, {3, false, 0}, {4, true, 0}, {3, true, 1}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        SpellRef other(new Announced(c.type, c.visible));
+        embrace->OnEnchant(other.get());
+        expected += c.added;
+        int value = armour;
+        embrace->AlterArmorPoints(&value);
+        EXPECT_EQ(value, armour + expected) << c.type << c.visible;
+    }
+}
+
+TEST_F(AbominationTest, CannibalismEatsTheMostWoundedCompanionAndNothingAlone) {
+    CGroup* alone = game.Group(game.Red(), 2, 2, 1);
+    ASSERT_TRUE(game.CastOn(117, game.Red(), alone->GetFirstCreature()));
+    EXPECT_EQ(Living(alone), 1);
+
+    CGroup* group = game.Group(game.Red(), 6, 6, 3);
+    std::vector<QVCreature*> c = Creatures(group);
+    c[2]->Ding(nullptr, nullptr, 1, 12);
+    CSpell* feast = game.CastOn(117, game.Red(), c[0]);
+    ASSERT_TRUE(feast);
+    EXPECT_TRUE(c[0]->IsAlive());
+    EXPECT_TRUE(c[1]->IsAlive());
+    EXPECT_FALSE(c[2]->IsAlive());
+    // After a battle it eats again, the spell now the cause.
+    feast->OnEndCombat();
+    EXPECT_FALSE(c[1]->IsAlive());
+    EXPECT_TRUE(c[0]->IsAlive());
+}
+
+TEST_F(AbominationTest, DemonsTongueOnlyOnSwordsmenAndGrowsWithEachKill) {
+    CGroup* archers = game.Group(game.Red(), 2, 2, 0, 1);
+    EXPECT_EQ(game.CastOn(171, game.Red(), archers->GetFirstCreature()), nullptr);
+    CGroup* swords = game.Group(game.Red(), 4, 2, 1);
+    QVCreature* s = swords->GetFirstCreature();
+    int melee = s->GetMelee();
+    CSpell* tongue = game.CastOn(171, game.Red(), s);
+    ASSERT_TRUE(tongue);
+    EXPECT_EQ(s->GetMelee(), melee);
+    tongue->OnKill(s, nullptr);
+    tongue->OnKill(s, nullptr);
+    EXPECT_EQ(s->GetMelee(), melee + 2);
+    // Without a screen the weapon images are none, asked again next time.
+    EXPECT_EQ(tongue->GetWeaponArt(1, 2), nullptr);
+}
+
+TEST_F(AbominationTest, PestilenceStopsNovicesAndTheTimersReadItsTurns) {
+    CSpell* plague = game.CastOn(352, game.Red(), &game.world);
+    ASSERT_TRUE(plague);
+    EXPECT_EQ(plague->OnStructureAddNovice(), 4);
+    int period = 9, until = 9;
+    plague->AlterNovicePeriod(&period);
+    plague->AlterNoviceUntil(&until, 1);
+    EXPECT_EQ(period, plague->GetRemainingTurns());
+    EXPECT_EQ(until, plague->GetRemainingTurns() - 1);
+}
+
+TEST_F(AbominationTest, PossessionHandsTheGroupToTheCasterAndItsCloneKeepsIt) {
+    CGroup* group = game.Group(game.Red(), 5, 5, 2);
+    CSpell* possession = game.CastOn(155, game.Blue(), group);
+    ASSERT_TRUE(possession);
+    EXPECT_EQ(group->GetController(), game.Blue());
+    EXPECT_EQ(possession->OnPlanRecruitJoinGroup(), 4);
+    CSquare* square = game.At(6, 5);
+    EXPECT_EQ(possession->OnPlanMove(group, square), 5);
+    // The caster's own visible spells are refused, the owner's pass.
+    ReasonList reasons;
+    SpellRef own(CreateSpell(11, game.Blue()));
+    EXPECT_EQ(possession->OnAllowEnchant(own.get(), &reasons), 4);
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0], "Possession");
+    SpellRef theirs(CreateSpell(11, game.Red()));
+    EXPECT_EQ(possession->OnAllowEnchant(theirs.get(), &reasons), 5);
+
+    // The group's creatures carry its copies, which hold the controller.
+    CSpell* carried = group->GetFirstCreature()->FindSpell(155);
+    ASSERT_TRUE(carried);
+    possession = carried;
+    int imposed = -1;
+    possession->AlterOwner(group->GetFirstCreature(), &imposed);
+    EXPECT_EQ(imposed, 1);
+    possession->SetRemainingTurns(3);
+    auto* infectious = dynamic_cast<CInfectiousCreatureSpell*>(possession);
+    ASSERT_TRUE(infectious);
+    SpellRef clone(infectious->NewInstance());
+    EXPECT_EQ(clone->GetRemainingTurns(), 3);
+    int controller = -1;
+    clone->AlterOwner(group->GetFirstCreature(), &controller);
+    EXPECT_EQ(controller, 1);
+}
+
+TEST_F(AbominationTest, RainOfBloodSparesEnchantedCreatures) {
+    CGroup* group = game.Group(game.Red(), 5, 5, 3);
+    std::vector<QVCreature*> c = Creatures(group);
+    ASSERT_TRUE(game.CastOn(11, game.Red(), c[1]));
+    ASSERT_TRUE(game.CastOn(104, game.Blue(), group));
+    EXPECT_FALSE(c[0]->IsAlive());
+    EXPECT_TRUE(c[1]->IsAlive());
+    EXPECT_FALSE(c[2]->IsAlive());
+}
+
+TEST_F(AbominationTest, MalochHorrorsFlightIsNotBuiltYetButTheMonsterIsMade) {
+    LogCapture log(7);
+    CSpell* horror = game.CastOn(325, game.Red(), game.At(4, 4));
+    ASSERT_TRUE(horror);
+    EXPECT_TRUE(log.Has("371"));
+    EXPECT_TRUE(game.At(4, 4)->HasGroup());
+}
+
+} // namespace
