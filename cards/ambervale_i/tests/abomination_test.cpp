@@ -7,7 +7,11 @@
 #include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/rules_recruits.h"
 #include "model/square.h"
+#include "cards/ambervale_i/tests/town_support.h"
+#include "model/trainee_scope.h"
+#include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
@@ -175,6 +179,103 @@ TEST_F(AbominationTest, MalochHorrorsFlightIsNotBuiltYetButTheMonsterIsMade) {
     ASSERT_TRUE(horror);
     EXPECT_TRUE(log.Has("371"));
     EXPECT_TRUE(game.At(4, 4)->HasGroup());
+}
+
+TEST_F(AbominationTest, AccursedMinionBlowsUpBothGroupsAtItsNextBattle) {
+    CGroup* red = game.Group(game.Red(), 5, 5, 3);
+    CGroup* blue = game.Group(game.Blue(), 5, 6, 2);
+    QVCreature* self = red->GetFirstCreature();
+    CSpell* minion = game.CastOn(114, game.Red(), self);
+    ASSERT_TRUE(minion);
+    SpellRef held(minion);
+    LogCapture log(7);
+    red->SetOpponent(blue);
+    blue->SetOpponent(red);
+    minion->OnBeginCombat();
+    EXPECT_TRUE(log.Has("Dispelling: Accursed Minion &"));
+    EXPECT_TRUE(minion->HasEnded());
+    EXPECT_TRUE(self->IsAlive());
+    EXPECT_EQ(Living(red), 1);
+    EXPECT_EQ(Living(blue), 0);
+}
+
+TEST_F(AbominationTest, AltarOfBloodSacrificesTheTrainedRecruitsForMana) {
+    CSquare* square = game.At(5, 5);
+    PlaceTestTown(square, game.Red());
+    CSpell* altar = game.CastOn(12, game.Red(), square);
+    ASSERT_TRUE(altar);
+    SpellRef held(altar);
+    std::vector<QVCreature*> trained;
+    {
+        STraineeScope training;
+        for (int i = 0; i < 3; ++i) trained.push_back(MakeRecruitOnSquare(square, 1, 0x1000, 0, 1.0));
+    }
+    QVCreature* late = MakeRecruitOnSquare(square, 1, 0x1000, 0, 1.0);
+    ASSERT_TRUE(late);
+    altar->OnPreMovePhase();
+    for (QVCreature* c : trained) {
+        ASSERT_TRUE(c);
+        EXPECT_FALSE(c->IsAlive());
+    }
+    EXPECT_TRUE(late->IsAlive());
+    CSpell* mana = game.world.FindSpell(4274);
+    ASSERT_TRUE(mana);
+    EXPECT_EQ(mana->GetCharge(), 6);
+    EXPECT_EQ(mana->GetSpellType(), CSpell::kConjuration);
+    int value = 0;
+    mana->AlterMana(game.Red(), &value, HouseManaMask(HouseIndexFromBit(64)));
+    EXPECT_EQ(value, 6);
+    value = 0;
+    mana->AlterMana(game.Blue(), &value, HouseManaMask(HouseIndexFromBit(64)));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(altar->HasEnded());
+}
+
+TEST_F(AbominationTest, PossessionEndsAfterFiveTurnsAndControlReturns) {
+    CGroup* group = game.Group(game.Red(), 5, 5, 2);
+    ASSERT_TRUE(game.CastOn(155, game.Blue(), group));
+    EXPECT_EQ(group->GetController(), game.Blue());
+    for (int turn = 0; turn < 5; ++turn) game.RunTurn();
+    EXPECT_EQ(group->GetFirstCreature()->FindSpell(155), nullptr);
+    EXPECT_EQ(group->GetController(), game.Red());
+}
+
+TEST_F(AbominationTest, SwampLandPavesItsSquare) {
+    CSquare* square = game.At(3, 3);
+    ASSERT_TRUE(game.CastOn(84, game.Red(), square));
+    EXPECT_EQ(square->GetTerrainKind(), 7);
+}
+
+TEST_F(AbominationTest, UnholyAuraRefusesHitsOfBareRecruitsOnly) {
+    CGroup* holy = game.Group(game.Red(), 2, 2, 1);
+    CGroup* foes = game.Group(game.Blue(), 2, 3, 2);
+    CSpell* aura = game.CastOn(707, game.Red(), holy->GetFirstCreature());
+    ASSERT_TRUE(aura);
+    std::vector<QVCreature*> f = Creatures(foes);
+    ASSERT_TRUE(game.CastOn(11, game.Blue(), f[1]));
+    EXPECT_EQ(aura->OnTakeDamage(f[0], 3), 4);
+    EXPECT_EQ(aura->OnTakeDamage(f[1], 3), 5);
+    EXPECT_EQ(aura->OnTakeDamage(nullptr, 3), 5);
+}
+
+TEST_F(AbominationTest, ArcaneStigmaDispelsAndBarsMinionSpells) {
+    CGroup* group = game.Group(game.Red(), 2, 2, 1);
+    QVCreature* c = group->GetFirstCreature();
+    CSpell* embrace = game.CastOn(11, game.Red(), c);
+    ASSERT_TRUE(embrace);
+    SpellRef held(embrace);
+    ASSERT_TRUE(game.CastOn(160, game.Blue(), c));
+    EXPECT_TRUE(embrace->HasEnded());
+    EXPECT_EQ(game.CastOn(117, game.Red(), c), nullptr);
+}
+
+TEST_F(AbominationTest, BogHorrorsMonsterCarriesThePlagueHelper) {
+    CSpell* horror = game.CastOn(80, game.Red(), game.At(4, 4));
+    ASSERT_TRUE(horror);
+    CGroup* group = game.At(4, 4)->GetGroup();
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(group->GetFirstCreature());
+    EXPECT_TRUE(group->GetFirstCreature()->FindSpell(4140));
 }
 
 } // namespace
