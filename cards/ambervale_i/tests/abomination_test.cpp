@@ -14,6 +14,7 @@
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
+#include "cards/ambervale_i/board_layers.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -276,6 +277,52 @@ TEST_F(AbominationTest, BogHorrorsMonsterCarriesThePlagueHelper) {
     ASSERT_TRUE(group);
     ASSERT_TRUE(group->GetFirstCreature());
     EXPECT_TRUE(group->GetFirstCreature()->FindSpell(4140));
+}
+
+// Paving at one of the four moments, and house mana, outside any card.
+template <int Code> class PaveAt : public TPave<Code, 7, ESpell<CSpell, 2, 16>> {
+public:
+    using TPave<Code, 7, ESpell<CSpell, 2, 16>>::TPave;
+    int GetNumber() const override { return 992; }
+};
+class ManaOfAbomination : public TAddMana<THouseMana<0, 64>, ESpell<CSpell, 2, 128>> {
+public:
+    using TAddMana::TAddMana;
+    int GetNumber() const override { return 993; }
+};
+
+TEST_F(AbominationTest, PaveWorksOnlyAtItsOwnMoment) {
+    // Moments: 0 execution, 1 a completed summoning, 2 after all battles.
+    for (int moment = 0; moment < 3; ++moment) {
+        CSquare* a = game.At(2 + moment, 2);
+        CSquare* b = game.At(2 + moment, 4);
+        CSquare* c = game.At(2 + moment, 6);
+        SpellRef exec(new PaveAt<-100>(game.Red())), summon(new PaveAt<13>(game.Red())),
+            after(new PaveAt<32>(game.Red()));
+        exec->SetTarget(a), summon->SetTarget(b), after->SetTarget(c);
+        for (CSpell* s : {exec.get(), summon.get(), after.get()}) {
+            if (moment == 0) s->Execute();
+            if (moment == 1) s->OnSummoning(nullptr);
+            if (moment == 2) s->OnAllCombatOver();
+        }
+        EXPECT_EQ(a->GetTerrainKind() == 7, moment == 0) << moment;
+        EXPECT_EQ(b->GetTerrainKind() == 7, moment == 1) << moment;
+        EXPECT_EQ(c->GetTerrainKind() == 7, moment == 2) << moment;
+    }
+}
+
+TEST_F(AbominationTest, HouseManaAddsTheChargeForTheHousesSpheresOnly) {
+    SpellRef mana(new ManaOfAbomination(game.Red()));
+    mana->SetCharge(6);
+    int spheres = HouseManaMask(HouseIndexFromBit(64));
+    for (int sphere = 1; sphere <= 32; sphere <<= 1) {
+        int value = 1;
+        mana->AlterMana(game.Red(), &value, sphere);
+        EXPECT_EQ(value, (sphere & spheres) ? 7 : 1) << sphere;
+    }
+    int value = 0;
+    mana->AlterMana(game.Blue(), &value, spheres);
+    EXPECT_EQ(value, 0);
 }
 
 } // namespace
