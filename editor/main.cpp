@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "carddata/server_host_pool.h"
+#include "cards/card_sets.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "gamescreen/decklook/media_deck_look.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     if (!qvplatform::PrepareGuiStart()) return 1;
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quillmark");
+    // Every card file registers when the registries are first used.
+    InstallCardSets();
     InitMediaAndTables();
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
     if (!LibraryInit("Quillmark", nullptr, nullptr)) {

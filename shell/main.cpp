@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "carddata/server_host_pool.h"
+#include "cards/card_sets.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     if (!qvplatform::PrepareGuiStart()) return 1;
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quorvel");
+    // Every card file registers when the registries are first used.
+    InstallCardSets();
     InitMediaAndTables();
     SStartupServices& services = StartupServices();
     services.initServerHostPool = [] { return InitServerHostPool(); };

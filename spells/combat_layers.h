@@ -30,6 +30,11 @@ public:
     using Base::Base;
     // Whether the ending shows the spell's effect.
     virtual bool ShowsEndEffect() { return this->GetEnchantFlag(); }
+    // Ends the spell, showing its effect at its target first when it shows one.
+    void ExpireWithEffect() {
+        if (ShowsEndEffect()) Layers::ShowEffect(this);
+        this->Expire();
+    }
 };
 
 // Ends with the combat.

@@ -224,6 +224,8 @@ public:
     // The group field itself (GetGroup of a creature spell asks the creature).
     CGroup* GetGroupField() const { return m_group; }
     int GetSpellType() const { return m_spellType; }
+    // A spell that changes its type as it executes (types 1 to 5).
+    void SetSpellType(int type) { m_spellType = type; }
     int GetTargetType() const { return m_targetMask; }
     void SetTargetType(int mask) { m_targetMask = mask; }
 

@@ -8,10 +8,31 @@
 
 namespace {
 
+CardRegistrationHook g_cardHook = nullptr;
+bool g_cardHookRan = false;
+bool g_registryUsed = false;
+bool g_frameworkDone = false;
+
+std::map<int, SpellFactory>& Helpers();
+
+// The card files register once, after the framework's helpers, so a card
+// file may replace a framework number.
+void RunCardHookOnce() {
+    g_registryUsed = true;
+    if (g_cardHookRan || !g_cardHook) return;
+    if (!g_frameworkDone) {
+        Helpers();
+        return;
+    }
+    g_cardHookRan = true;
+    g_cardHook();
+}
+
 // Made on first use and kept until exit; filled by the registration
 // functions, read for the rest of the run.
 std::map<int, SpellFactory>& Cards() {
     static std::map<int, SpellFactory> cards;
+    RunCardHookOnce();
     return cards;
 }
 
@@ -28,7 +49,9 @@ std::map<int, SpellFactory>& Helpers() {
     if (!framework) {
         framework = true;
         RegisterFrameworkHelpers();
+        g_frameworkDone = true;
     }
+    if (g_frameworkDone) RunCardHookOnce();
     return helpers;
 }
 
@@ -44,6 +67,12 @@ void SquawkCantMakeSpell(int number) {
 }
 
 } // namespace
+
+void SetCardRegistrationHook(CardRegistrationHook hook) {
+    if (g_cardHookRan) return;
+    g_cardHook = hook;
+    if (g_registryUsed) RunCardHookOnce();
+}
 
 int RegisterCard(int number, SpellFactory factory) {
     Cards()[number] = factory;

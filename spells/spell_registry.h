@@ -40,6 +40,13 @@ int LegacySpellNumber(int number);
 // registration of a number).
 const std::vector<int>& HelperRegistrationOrder();
 
+// The card files' registration list, run once when either registry is
+// first used (after the framework's own helpers). The programs and the card
+// tests install it before they make a spell; installed after the first use,
+// it runs at once.
+using CardRegistrationHook = void (*)();
+void SetCardRegistrationHook(CardRegistrationHook hook);
+
 bool IsCardRegistered(int number);
 bool IsHelperRegistered(int number);
 

@@ -1,0 +1,5 @@
+#pragma once
+class CPlayer;
+class CSquare;
+// A town of the owner on the square.
+void PlaceTestTown(CSquare* square, CPlayer* owner);

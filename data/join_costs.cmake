@@ -1,0 +1,16 @@
+# Joins every costs-*.txt of the catalogue into one costs file, in name order.
+# Usage: cmake -DOUT=<file> -DSRC=<folder> -P join_costs.cmake
+file(GLOB parts "${SRC}/costs-*.txt")
+list(SORT parts)
+set(joined "")
+foreach(part ${parts})
+    file(READ "${part}" text)
+    string(APPEND joined "${text}")
+    if(NOT text MATCHES "\n$")
+        string(APPEND joined "\n")
+    endif()
+endforeach()
+get_filename_component(dir "${OUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${dir}")
+file(WRITE "${OUT}.tmp" "${joined}")
+file(RENAME "${OUT}.tmp" "${OUT}")
