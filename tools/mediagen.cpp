@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "cards/card_sets.h"
 #include "gamescreen/tables/tables_startup.h"
 #include "platform/message_box.h"
 #include "tools/media/media_generator.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     qvplatform::SetHeadlessMode(1);
     RegisterGameScreenTables();
+    // The card libraries fill the registries the card list is read from.
+    InstallCardSets();
     const std::filesystem::path home = argv[1];
     const auto cards = qvmedia::CardList(argv[2]);
     const int files = qvmedia::GenerateMedia(home, cards);
