@@ -1,0 +1,19 @@
+#pragma once
+// The fuzz targets known to the replay test.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvfuzz {
+
+struct Target {
+    const char* name;
+    int (*run)(const std::uint8_t*, std::size_t);
+    int (*init)(int*, char***); // null when the target has none
+    std::vector<std::string> folders; // from the source root
+};
+
+const std::vector<Target>& Targets();
+
+} // namespace qvfuzz
