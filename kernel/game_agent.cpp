@@ -208,17 +208,38 @@ void CGameAgent::OnSummary(const QVStringList& message, int side) {
     SListReader in(message);
     ReadMsg(in, summary);
     SSummaryText& slot = side == -1 ? m_localSummary : m_remoteSummary;
+    // A text still waiting when its side sends the next one never paired:
+    // the check of that turn cannot be made, which is itself a sync error.
+    if (!slot.text.empty()) {
+        Log(2) << "CHECKSUM: the " << (side == -1 ? "own" : "other client's") << " summary of category "
+               << slot.category << " was not answered by the next" << std::endl;
+        ReportUnpairedSummary();
+    }
     slot = {summary.category, summary.text};
     // Texts pair by category, and each pair is compared once: a new turn's
     // summary never meets the other side's text of the turn before, nor a
     // category's detail the other side's whole summary.
     if (m_localSummary.text.empty() || m_remoteSummary.text.empty()) return;
-    if (m_localSummary.category != m_remoteSummary.category) return;
+    if (m_localSummary.category != m_remoteSummary.category) {
+        Log(2) << "CHECKSUM: the other client answered category " << m_localSummary.category
+               << " with category " << m_remoteSummary.category << std::endl;
+        ReportUnpairedSummary();
+        return;
+    }
     SSummaryText local = std::move(m_localSummary);
     SSummaryText remote = std::move(m_remoteSummary);
     m_localSummary = {};
     m_remoteSummary = {};
     m_orders.CompareSummaries(summary.category, local.text, remote.text);
+}
+
+void CGameAgent::ReportUnpairedSummary() {
+    // A comparison of our text with one that never reads: the check logs
+    // it, reports the sync error and finishes the exchange.
+    const std::string local = m_localSummary.text;
+    m_localSummary = {};
+    m_remoteSummary = {};
+    m_orders.CompareSummaries(-1, local, "(no summary of the other client)");
 }
 
 // --- Clocks

@@ -44,6 +44,8 @@ private:
 class SGameSum_ : public manysum<int> {
 public:
     static constexpr int kCategories = 7;
+    // The largest value (either sign) a remote summary may give.
+    static constexpr int kMaxRemoteValue = 1 << 24;
 
     // `viewTurned` is true on the red client: rows start at position 0
     // there and at 11 on the blue client, whose view is the mirror image.
@@ -63,7 +65,8 @@ public:
     std::string DetailText(int category) const;
 
     // Takes the other client's values out of its terse text: six times a
-    // character and a number. False when the text does not read so.
+    // character and a number. False when the text does not read so or a
+    // value is out of +-kMaxRemoteValue.
     bool ReadRemote(const std::string& terse);
     int RemoteValue(int category) const { return m_remote[category]; }
 
