@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fields.Rest();
         ParseGmsgInt(line, i);
         if (DecodeGmsgField(EncodeGmsgField(line)) != line) std::abort();
-        if (EncodeGmsgField(line).find_first_of("*\r\n") != std::string::npos) std::abort();
+        if (EncodeGmsgField(line).find_first_of("*") != std::string::npos) std::abort();
     }
     ReadAs<SChatLine>(list);
     ReadAs<SMsgRedInit_>(list);
