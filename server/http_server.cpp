@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPointer>
 #include <QTimer>
 
 #include <cctype>
@@ -244,6 +245,7 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
                        : local.isLoopback() ? QStringLiteral("localhost")
                                             : local.toString();
         request.localAddress = host.toStdString() + ":" + std::to_string(socket->localPort());
+        request.peerAddress = socket->peerAddress().toString().toStdString();
     }
     if (contentLength != 0 && (request.method == "GET" || request.method == "HEAD")) {
         Answer(socket, conn, bad, false); // they carry no body here
@@ -267,7 +269,18 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
         response.body = "Internal error\n";
     }
     if (m_logger) m_logger(request, response.status);
-    Answer(socket, conn, response, request.method == "HEAD");
+    const bool headOnly = request.method == "HEAD";
+    if (response.delayMs > 0) {
+        // The connection stays open, without a read, until the answer.
+        conn->answered = true;
+        conn->idle.start(m_idleMs + response.delayMs);
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(response.delayMs, conn, [this, guard, conn, response, headOnly] {
+            if (guard) Answer(guard, conn, response, headOnly);
+        });
+        return;
+    }
+    Answer(socket, conn, response, headOnly);
 }
 
 void HttpServer::Answer(QTcpSocket* socket, QObject* connection, const HttpResponse& response,

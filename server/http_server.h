@@ -24,6 +24,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> query;
     std::string host;         // Host header
     std::string localAddress; // address and port the client reached, as "host:port"
+    std::string peerAddress;  // the client's address
 
     // The first value of `key`, or nullptr.
     const std::string* Value(const std::string& key) const;
@@ -34,6 +35,7 @@ struct HttpResponse {
     std::string contentType = "text/plain; charset=windows-1252";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    int delayMs = 0; // the answer is written after this long
 };
 
 // Decodes %XX and, in queries, '+' as a blank. A bad escape is kept as it stands.
