@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cctype>
 
 namespace qvserver {
@@ -134,12 +136,14 @@ QString HttpServer::ErrorString() const {
 
 void HttpServer::OnNewConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_open >= kMaxConnections) {
+        const QString address = socket->peerAddress().toString();
+        if (m_open >= kMaxConnections || m_perAddress[address] >= kMaxPerAddress) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         ++m_open;
+        ++m_perAddress[address];
         auto* conn = new Connection(socket);
         conn->idle.setSingleShot(true);
         connect(&conn->idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
@@ -147,7 +151,10 @@ void HttpServer::OnNewConnection() {
         connect(socket, &QTcpSocket::readyRead, this,
                 [this, socket, conn] { OnReadable(socket, conn); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+        connect(socket, &QObject::destroyed, this, [this, address] {
+            --m_open;
+            if (--m_perAddress[address] <= 0) m_perAddress.erase(address);
+        });
         connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
             if (socket->state() != QAbstractSocket::ConnectedState) socket->deleteLater();
         });
@@ -160,6 +167,11 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
         socket->readAll(); // one request per connection; the rest is ignored
         return;
     }
+    // The header deadline runs from the request's first byte and is not
+    // put off by more bytes.
+    if (conn->buffer.isEmpty())
+        conn->idle.start(conn->idle.isActive() ? std::min(m_headerMs, conn->idle.remainingTime())
+                                               : m_headerMs);
     conn->buffer += socket->readAll();
     int end = conn->buffer.indexOf("\r\n\r\n");
     if (end < 0) end = conn->buffer.indexOf("\n\n");
