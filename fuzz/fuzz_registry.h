@@ -2,6 +2,7 @@
 // The fuzz targets known to the replay test.
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,10 @@ struct Target {
 };
 
 const std::vector<Target>& Targets();
+
+// How gtest names a target in test listings.
+inline void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
 
 } // namespace qvfuzz
