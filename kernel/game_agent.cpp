@@ -124,6 +124,21 @@ void CGameAgent::OnOrders(const QVStringList& message, int side) {
         RefuseOrders("a damaged orders message of the " + SideName(side) + " side");
         return;
     }
+    // The other side's orders carry its own colour and edge: the colour that
+    // is not ours, and the edge exactly when we lack it.
+    if (side != -1) {
+        const int own = m_orders.LocalColour();
+        if ((own == 0 || own == 1) && orders->colour != 1 - own) {
+            RefuseOrders("orders of the " + SideName(side) + " side under colour " +
+                         std::to_string(orders->colour));
+            return;
+        }
+        if (orders->edge == m_orders.LocalHasEdge()) {
+            RefuseOrders("orders of the " + SideName(side) + " side claiming the edge " +
+                         (orders->edge ? "it does not have" : "it has"));
+            return;
+        }
+    }
     // The other side is at most one turn ahead: it cannot commence a turn
     // before this side's orders of the turn before are in; nor is it ever
     // behind. A tutorial's first orders are those of turn 0.
