@@ -178,9 +178,9 @@ int CCardCollection::Remove(int number, int n) {
 }
 
 int CCardCollection::Total() const {
-    int total = 0;
+    long long total = 0;
     for (const auto& [number, entry] : m_entries) total += entry.GetCount();
-    return total;
+    return static_cast<int>(std::clamp<long long>(total, 0, INT_MAX));
 }
 
 int CCardCollection::FamilyCount(int number) {
@@ -363,7 +363,7 @@ int CCardCollection::ApplyCollectionLine(const std::string& line) {
     if (!IsCardSetOn(number)) return 0;
     char separator = 0;
     int count = 0;
-    if (!(in >> separator >> count) || count < 0) {
+    if (!(in >> separator >> count) || count < 0 || count > kMaxCopiesOnRead) {
         Log(2) << "CCC: refused collection line \"" << line << "\"" << std::endl;
         return 0;
     }

@@ -21,6 +21,9 @@ struct CardDataEntry;
 
 inline constexpr int kMaxCopiesPerCard = 4; // of one card family in a deck
 inline constexpr int kDeckTargetSize = 30;  // an automatic build's aim; the playable minimum
+// The most copies of one card that a deck file or a collection line may
+// give; more is refused as damage, so that no sum of copies overflows.
+inline constexpr int kMaxCopiesOnRead = 65535;
 
 struct CollectionEntry {
     int number = 0;
@@ -94,6 +97,7 @@ public:
     void SetCount(int number, int n);
     // Answers the copies removed.
     int Remove(int number, int n);
+    // Every copy; at most INT_MAX, however many were added.
     int Total() const;
     int EntryCount() const { return static_cast<int>(m_entries.size()); }
     // Copies of the number and its chain of counterparts.

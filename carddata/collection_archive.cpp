@@ -137,19 +137,29 @@ void CCardCollection::LoadBody(XQ::CArchive& ar, int schema) {
             Log(2) << "CCC: card string of \"" << m_name << "\" names card 0; skipped" << std::endl;
             continue;
         }
+        if (Entry(static_cast<int>(number)).copies >= kMaxCopiesOnRead)
+            Damaged("more than " + std::to_string(kMaxCopiesOnRead) + " copies of card " +
+                    std::to_string(number));
         Add(static_cast<int>(number), 1);
     }
     if (pos < cards.size())
         Log(2) << "CCC: card string of \"" << m_name << "\" ends at offset " << pos
                << " with something that is not a number" << std::endl;
 
-    if (schema <= 10) return;
+    // A file without the activity letter (the legacy head, or an extension
+    // that ends before it) is a deck whatever the collection was: its card
+    // string holds the deck's cards, which are its allotted copies, so that
+    // storing it writes them again.
+    auto keepCards = [this] {
+        for (auto& [number, entry] : m_entries) entry.allotted = entry.copies;
+    };
+    if (schema <= 10) return keepCards();
     const int tag = ar.AtEnd() ? 0 : ar.ReadInt();
-    if (tag != kTagLayout && tag != kTagPiles && tag != kTagActivity) return;
+    if (tag != kTagLayout && tag != kTagPiles && tag != kTagActivity) return keepCards();
     const int a = ar.ReadInt();
     const int b = ar.ReadInt();
     m_layout = {a, b};
-    if (tag == kTagLayout) return;
+    if (tag == kTagLayout) return keepCards();
 
     // A stored pile is a counted name and an int: at least five bytes.
     const int count = ReadCount(ar, 5, "pile");
@@ -162,7 +172,7 @@ void CCardCollection::LoadBody(XQ::CArchive& ar, int schema) {
         piles.push_back(std::move(pile));
     }
     m_piles = std::move(piles);
-    if (tag == kTagPiles) return;
+    if (tag == kTagPiles) return keepCards();
 
     const char letter = ar.AtEnd() ? 'O' : static_cast<char>(ar.ReadByte());
     SetActivity(letter);
@@ -176,7 +186,9 @@ void CCardCollection::LoadBody(XQ::CArchive& ar, int schema) {
     for (int i = 0; i < entries; ++i) {
         const int number = ar.ReadInt();
         const int copies = ar.ReadInt();
-        if (copies < 0) Damaged("negative copies of card " + std::to_string(number));
+        if (copies < 0 || copies > kMaxCopiesOnRead)
+            Damaged(std::to_string(copies) + " copies of card " + std::to_string(number) +
+                    " (0.." + std::to_string(kMaxCopiesOnRead) + ")");
         Entry(number).copies = copies;
     }
 }

@@ -1,5 +1,7 @@
 #include "carddata/info_request.h"
 
+#include <cctype>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -56,6 +58,27 @@ CSessionInfoRequest::CSessionInfoRequest(std::string url, int timeout, int retri
 
 CSessionInfoRequest::~CSessionInfoRequest() = default;
 
+namespace {
+
+// A query key as a server reads it: "%hh" escapes and "+" decoded.
+std::string DecodedKey(const std::string& item) {
+    const std::string key = item.substr(0, item.find('='));
+    std::string out;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        if (c == '%' && i + 2 < key.size() && std::isxdigit(static_cast<unsigned char>(key[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(key[i + 2]))) {
+            out += static_cast<char>(std::stoi(key.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += c == '+' ? ' ' : c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::string CSessionInfoRequest::LoggableUrl(const std::string& url) {
     std::size_t q = url.find('?');
     if (q == std::string::npos) return url;
@@ -66,8 +89,9 @@ std::string CSessionInfoRequest::LoggableUrl(const std::string& url) {
         std::size_t end = url.find('&', start);
         if (end == std::string::npos) end = url.size();
         std::string item = url.substr(start, end - start);
-        // The password digest and its key stay out of every log.
-        if (!item.empty() && item.rfind("pass=", 0) != 0 && item != "pass") {
+        // The password digest and its key stay out of every log, however
+        // the key is written.
+        if (!item.empty() && DecodedKey(item) != "pass") {
             if (!first) out += '&';
             out += item;
             first = false;

@@ -135,6 +135,23 @@ void CGameAgent::OnOrders(const QVStringList& message, int side) {
                << "): Already received, parsing a duplicate!" << std::endl;
         return;
     }
+    // A new copy carries the other side's own colour and edge: the colour that
+    // is not ours, and the edge exactly when we lack it.
+    if (side != -1) {
+        const int own = m_orders.LocalColour();
+        if ((own == 0 || own == 1) && orders->colour != 1 - own) {
+            RefuseOrders("orders of the " + SideName(side) + " side under colour " +
+                         std::to_string(orders->colour));
+            return;
+        }
+        // The edge is settled at each commence, so only orders of the turn
+        // this side is in can be held against its own.
+        if (turn == m_turn && orders->edge == m_orders.LocalHasEdge()) {
+            RefuseOrders("orders of the " + SideName(side) + " side claiming the edge " +
+                         (orders->edge ? "it does not have" : "it has"));
+            return;
+        }
+    }
     // Otherwise the other side is at most one turn ahead: it cannot
     // commence a turn before this side's orders of the turn before are in;
     // nor is it ever behind. A tutorial's first orders are those of turn 0.
@@ -216,17 +233,38 @@ void CGameAgent::OnSummary(const QVStringList& message, int side) {
     SListReader in(message);
     ReadMsg(in, summary);
     SSummaryText& slot = side == -1 ? m_localSummary : m_remoteSummary;
+    // A text still waiting when its side sends the next one never paired:
+    // the check of that turn cannot be made, which is itself a sync error.
+    if (!slot.text.empty()) {
+        Log(2) << "CHECKSUM: the " << (side == -1 ? "own" : "other client's") << " summary of category "
+               << slot.category << " was not answered by the next" << std::endl;
+        ReportUnpairedSummary();
+    }
     slot = {summary.category, summary.text};
     // Texts pair by category, and each pair is compared once: a new turn's
     // summary never meets the other side's text of the turn before, nor a
     // category's detail the other side's whole summary.
     if (m_localSummary.text.empty() || m_remoteSummary.text.empty()) return;
-    if (m_localSummary.category != m_remoteSummary.category) return;
+    if (m_localSummary.category != m_remoteSummary.category) {
+        Log(2) << "CHECKSUM: the other client answered category " << m_localSummary.category
+               << " with category " << m_remoteSummary.category << std::endl;
+        ReportUnpairedSummary();
+        return;
+    }
     SSummaryText local = std::move(m_localSummary);
     SSummaryText remote = std::move(m_remoteSummary);
     m_localSummary = {};
     m_remoteSummary = {};
     m_orders.CompareSummaries(summary.category, local.text, remote.text);
+}
+
+void CGameAgent::ReportUnpairedSummary() {
+    // A comparison of our text with one that never reads: the check logs
+    // it, reports the sync error and finishes the exchange.
+    const std::string local = m_localSummary.text;
+    m_localSummary = {};
+    m_remoteSummary = {};
+    m_orders.CompareSummaries(-1, local, "(no summary of the other client)");
 }
 
 // --- Clocks

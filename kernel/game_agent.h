@@ -87,6 +87,8 @@ public:
     void OnOrders(const QVStringList& message, int side);
     void OnTurnNumber(const QVStringList& message, int side);
     void OnSummary(const QVStringList& message, int side);
+    // Our text and the other client's did not pair: a sync error.
+    void ReportUnpairedSummary();
     void OnClockAtL(const QVStringList& message, int side);
     void OnClockAtM(const QVStringList& message, int side);
     void OnClock(const QVStringList& message, int side);

@@ -1,5 +1,7 @@
 #include "kernel/game_summary.h"
 
+#include <cstdint>
+
 #include <cstdlib>
 #include <locale>
 #include <sstream>
@@ -165,6 +167,8 @@ bool SGameSum_::ReadRemote(const std::string& terse) {
     for (int c = 1; c < kCategories; ++c) {
         char mark;
         if (!in.get(mark) || !(in >> values[c])) return false;
+        // No board sums to more; the bound keeps every difference in range.
+        if (values[c] < -kMaxRemoteValue || values[c] > kMaxRemoteValue) return false;
     }
     for (int c = 1; c < kCategories; ++c) m_remote[c] = values[c];
     return true;
@@ -265,7 +269,7 @@ void CSummaryCheck::Walk(bool report) {
     if (IFWUI* ui = GetGameUI()) {
         std::string text = "[Turn " + std::to_string(m_agent.GetTurn()) +
                            "]: " + SummaryCategoryName(w) + " differs by " +
-                           std::to_string(summary.Value(w) - summary.RemoteValue(w)) + "!";
+                           std::to_string(std::int64_t(summary.Value(w)) - summary.RemoteValue(w)) + "!";
         ui->AddChatLine("Checksum Error", text, -1, 0);
     }
     m_agent.SendSummary(w, summary.DetailText(w));

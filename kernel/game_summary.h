@@ -46,6 +46,8 @@ public:
     // Categories 1 to 6 sum the board; 7 the structures' and the players'
     // mana, 8 the structures' novices.
     static constexpr int kCategories = 9;
+    // The largest value (either sign) a remote summary may give.
+    static constexpr int kMaxRemoteValue = 1 << 24;
 
     // `viewTurned` is true on the red client: rows start at position 0
     // there and at 11 on the blue client, whose view is the mirror image.
@@ -67,7 +69,8 @@ public:
     std::string DetailText(int category) const;
 
     // Takes the other client's values out of its terse text: six times a
-    // character and a number. False when the text does not read so.
+    // character and a number. False when the text does not read so or a
+    // value is out of +-kMaxRemoteValue.
     bool ReadRemote(const std::string& terse);
     int RemoteValue(int category) const { return m_remote[category]; }
 

@@ -134,7 +134,10 @@ void CVictoryAgent::Act(int type, int side) {
         }
         break;
     case kGmsgDrawOffer: {
-        if (own) break;
+        if (own) {
+            m_drawOffered = true;
+            break;
+        }
         int answer = Box("GameOfferDraw", 4, MB_YESNO);
         ProcessQueue();
         if (m_flags & kGameOver) break;
@@ -148,11 +151,21 @@ void CVictoryAgent::Act(int type, int side) {
     }
     case kGmsgDrawAccepted:
         if (own) break;
+        // Only an answer to our own standing offer, while the game runs.
+        if (!m_drawOffered || (m_flags & kGameOver)) {
+            Log(2) << "CVA: refused a draw acceptance "
+                   << ((m_flags & kGameOver) ? "after the game ended" : "without a draw offer")
+                   << std::endl;
+            break;
+        }
+        m_drawOffered = false;
         LogLine(4, "Received draw acceptance from opponent");
         SendDraw();
         break;
     case kGmsgDrawRefused:
-        if (!own) Box("GameDeclineDraw", 4, MB_OK);
+        if (own) break;
+        m_drawOffered = false;
+        Box("GameDeclineDraw", 4, MB_OK);
         break;
     case kGmsgGameOver:
         m_flags |= kGameOver;

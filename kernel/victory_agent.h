@@ -73,6 +73,7 @@ private:
     int m_localResult = 0;
     bool m_ranked = false;
     bool m_left = false;
+    bool m_drawOffered = false; // our offer stands until answered
     BoxFunction m_box;
     PictureFunction m_picture;
 };

@@ -3,7 +3,10 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cctype>
 
@@ -133,12 +136,14 @@ QString HttpServer::ErrorString() const {
 
 void HttpServer::OnNewConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_open >= kMaxConnections) {
+        const QString address = socket->peerAddress().toString();
+        if (m_open >= kMaxConnections || m_perAddress[address] >= kMaxPerAddress) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         ++m_open;
+        ++m_perAddress[address];
         auto* conn = new Connection(socket);
         conn->idle.setSingleShot(true);
         connect(&conn->idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
@@ -146,7 +151,10 @@ void HttpServer::OnNewConnection() {
         connect(socket, &QTcpSocket::readyRead, this,
                 [this, socket, conn] { OnReadable(socket, conn); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+        connect(socket, &QObject::destroyed, this, [this, address] {
+            --m_open;
+            if (--m_perAddress[address] <= 0) m_perAddress.erase(address);
+        });
         connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
             if (socket->state() != QAbstractSocket::ConnectedState) socket->deleteLater();
         });
@@ -159,6 +167,11 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
         socket->readAll(); // one request per connection; the rest is ignored
         return;
     }
+    // The header deadline runs from the request's first byte and is not
+    // put off by more bytes.
+    if (conn->buffer.isEmpty())
+        conn->idle.start(conn->idle.isActive() ? std::min(m_headerMs, conn->idle.remainingTime())
+                                               : m_headerMs);
     conn->buffer += socket->readAll();
     int end = conn->buffer.indexOf("\r\n\r\n");
     if (end < 0) end = conn->buffer.indexOf("\n\n");
@@ -244,6 +257,7 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
                        : local.isLoopback() ? QStringLiteral("localhost")
                                             : local.toString();
         request.localAddress = host.toStdString() + ":" + std::to_string(socket->localPort());
+        request.peerAddress = socket->peerAddress().toString().toStdString();
     }
     if (contentLength != 0 && (request.method == "GET" || request.method == "HEAD")) {
         Answer(socket, conn, bad, false); // they carry no body here
@@ -267,7 +281,18 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
         response.body = "Internal error\n";
     }
     if (m_logger) m_logger(request, response.status);
-    Answer(socket, conn, response, request.method == "HEAD");
+    const bool headOnly = request.method == "HEAD";
+    if (response.delayMs > 0) {
+        // The connection stays open, without a read, until the answer.
+        conn->answered = true;
+        conn->idle.start(m_idleMs + response.delayMs);
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(response.delayMs, conn, [this, guard, conn, response, headOnly] {
+            if (guard) Answer(guard, conn, response, headOnly);
+        });
+        return;
+    }
+    Answer(socket, conn, response, headOnly);
 }
 
 void HttpServer::Answer(QTcpSocket* socket, QObject* connection, const HttpResponse& response,

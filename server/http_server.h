@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> query;
     std::string host;         // Host header
     std::string localAddress; // address and port the client reached, as "host:port"
+    std::string peerAddress;  // the client's address
 
     // The first value of `key`, or nullptr.
     const std::string* Value(const std::string& key) const;
@@ -34,6 +36,7 @@ struct HttpResponse {
     std::string contentType = "text/plain; charset=windows-1252";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    int delayMs = 0; // the answer is written after this long
 };
 
 // Decodes %XX and, in queries, '+' as a blank. A bad escape is kept as it stands.
@@ -58,8 +61,14 @@ public:
     // Idle connections are dropped after this many milliseconds.
     void SetIdleTimeout(int ms) { m_idleMs = ms; }
 
+    // A request's header must be whole this long after its first byte.
+    void SetHeaderDeadline(int ms) { m_headerMs = ms; }
+
     static constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
-    static constexpr int kMaxConnections = 64;
+    static constexpr int kMaxConnections = 1024;
+    // One address holds at most this many connections, so that slow or
+    // idle clients of one address cannot shut the others out.
+    static constexpr int kMaxPerAddress = 16;
 
 private:
     void OnNewConnection();
@@ -71,7 +80,9 @@ private:
     Handler m_handler;
     Logger m_logger;
     int m_idleMs = 10000;
+    int m_headerMs = 5000;
     int m_open = 0;
+    std::map<QString, int> m_perAddress;
 };
 
 // The standard reason phrase of a status code.

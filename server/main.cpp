@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     opt("pages", "Folder of <key>.html pages.", "dir");
     opt("product", "Product name in the request paths (default Quorvel).", "name");
     opt("seed-login",
-        "Login of the seed account made with a new database (default guest; "
-        "empty for none).",
+        "Login of a seed account to make in a store without accounts (local play; "
+        "none unless given).",
         "login");
     opt("digest-start", "Password digest start value.", "n");
     opt("digest-modulus", "Password digest modulus.", "n");
@@ -98,8 +98,10 @@ int main(int argc, char** argv) {
     o.port = IntOption(parser, QStringLiteral("port"), o.port, ok, 0, 65535);
     o.portFile = parser.value(QStringLiteral("port-file")).toStdString();
     o.costsFile = parser.value(QStringLiteral("costs")).toStdString();
-    if (parser.isSet(QStringLiteral("seed-login")))
-        o.seedLogin = parser.value(QStringLiteral("seed-login")).toStdString();
+    // A real host gets no account with a known password unless it asks.
+    o.seedLogin = parser.isSet(QStringLiteral("seed-login"))
+                      ? parser.value(QStringLiteral("seed-login")).toStdString()
+                      : std::string();
     const char* seed = std::getenv("QV_SEED_PASSWORD");
     o.seedPassword = seed ? seed : "guest";
     o.quiet = parser.isSet(QStringLiteral("quiet"));

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "server/http_server.h"
 #include "server/server_store.h"
@@ -55,6 +58,10 @@ bool ServerApp::MakeStore(const std::string& db, const std::vector<CardCost>* co
         QFile::remove(QString::fromStdString(temp + "-journal"));
     };
     removeTemp();
+    // Made with mode 0600 before SQLite opens it (its journals take the
+    // file's mode).
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) ::close(fd);
     std::string why;
     bool ok = false;
     {
@@ -111,6 +118,9 @@ bool ServerApp::Start(std::string* error) {
             return false;
         }
         QDir().mkpath(QString::fromStdString(home + "/Server"));
+        // The store holds password hashes and digests: its folder and file
+        // are the server's user's alone.
+        ::chmod((home + "/Server").c_str(), 0700);
         db = home + "/Server/quorvel-server.sqlite";
     }
     if (m_options.site.pagesDir.empty() && !home.empty()) m_options.site.pagesDir = home + "/Pages";
@@ -133,6 +143,7 @@ bool ServerApp::Start(std::string* error) {
     const bool fresh = !dbFile.exists() || (dbFile.isFile() && dbFile.size() == 0);
     if (fresh && !MakeStore(db, costsPath.empty() ? nullptr : &costs, error)) return false;
 
+    ::chmod(db.c_str(), 0600); // also a store made by an older server
     m_store = std::make_unique<ServerStore>(QString::fromStdString(db), m_options.digest);
     std::string why;
     if (!m_store->Open(&why)) {

@@ -57,8 +57,8 @@ HttpResponse Text(std::string body, int status = 200) {
 
 } // namespace
 
-WebSite::WebSite(SiteConfig config, ServerStore& store)
-    : m_config(std::move(config)), m_store(store) {}
+WebSite::WebSite(SiteConfig config, ServerStore& store, DigestThrottle::Clock clock)
+    : m_config(std::move(config)), m_store(store), m_throttle(std::move(clock)) {}
 
 std::string WebSite::LoggableTarget(const HttpRequest& request) {
     return XQ::CSessionInfoRequest::LoggableUrl(request.target);
@@ -101,7 +101,8 @@ HttpResponse WebSite::ConfigAnswer(const HttpRequest& request, bool firewall) co
     return Text(body);
 }
 
-std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical) const {
+std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical,
+                             int* delayMs) const {
     const std::string* player = request.Value("player");
     const std::string* pass = request.Value("pass");
     if (!player || player->empty()) return "!No player name given.";
@@ -110,8 +111,16 @@ std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical)
     long digest = std::strtol(pass->c_str(), &end, 10);
     bool numeric = end && *end == '\0' && pass->size() <= 5;
     auto login = m_store.CanonicalLogin(*player);
-    if (!numeric || !login || !m_store.CheckDigest(*login, static_cast<int>(digest)))
+    // Unknown players count under their name as given, so that guessing
+    // logins is throttled too.
+    const std::string account = login ? *login : *player;
+    if (m_throttle.IsLockedOut(request.peerAddress, account))
         return "!Unknown player or wrong password.";
+    if (!numeric || !login || !m_store.CheckDigest(*login, static_cast<int>(digest))) {
+        *delayMs = m_throttle.Failed(request.peerAddress, account);
+        return "!Unknown player or wrong password.";
+    }
+    m_throttle.Succeeded(request.peerAddress, account);
     if (const std::string* realm = request.Value("realm")) {
         char* rend = nullptr;
         long r = std::strtol(realm->c_str(), &rend, 10);
@@ -123,8 +132,13 @@ std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical)
 
 HttpResponse WebSite::CardFile(const HttpRequest& request, bool costs) const {
     std::string login;
-    std::string refusal = Refusal(request, &login);
-    if (!refusal.empty()) return Text(refusal + "\n");
+    int delayMs = 0;
+    std::string refusal = Refusal(request, &login, &delayMs);
+    if (!refusal.empty()) {
+        HttpResponse r = Text(refusal + "\n");
+        r.delayMs = delayMs;
+        return r;
+    }
     std::string body;
     if (costs) {
         body = "** " + m_config.product + " card costs\n";

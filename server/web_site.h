@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "server/digest_throttle.h"
 #include "server/http_server.h"
 
 namespace qvserver {
@@ -27,7 +28,7 @@ struct SiteConfig {
 
 class WebSite {
 public:
-    WebSite(SiteConfig config, ServerStore& store);
+    WebSite(SiteConfig config, ServerStore& store, DigestThrottle::Clock clock = {});
     HttpResponse Handle(const HttpRequest& request) const;
 
     // The request target without the value of "pass=" and without the key,
@@ -38,11 +39,13 @@ private:
     HttpResponse ConfigAnswer(const HttpRequest& request, bool firewall) const;
     HttpResponse CardFile(const HttpRequest& request, bool costs) const;
     HttpResponse Page(const HttpRequest& request) const;
-    // The refusal line when the player and digest of the request do not match.
-    std::string Refusal(const HttpRequest& request, std::string* canonical) const;
+    // The refusal line when the player and digest of the request do not
+    // match, or the address is locked out; `delayMs` the refusal's delay.
+    std::string Refusal(const HttpRequest& request, std::string* canonical, int* delayMs) const;
 
     SiteConfig m_config;
     ServerStore& m_store;
+    mutable DigestThrottle m_throttle;
 };
 
 } // namespace qvserver

@@ -83,6 +83,7 @@ struct ClientGame {
         game.context.CreateSharedRandomizer(seed);
         orders.board = board.get();
         orders.localColour = localRed ? 0 : 1;
+        orders.localHasEdge = localRed; // one side has the edge
         orders.localPlayer = localRed ? static_cast<CPlayer*>(&red) : &blue;
         orders.otherPlayer = localRed ? static_cast<CPlayer*>(&blue) : &red;
         game.kernel.orderAgent = &orders;

@@ -266,3 +266,80 @@ TEST_F(DeckArchiveTest, DeckFilesOnDisk) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace qvcarddatatest;
+
+class DeckArchiveReadTest : public CollectionTest {};
+
+// A file without the activity letter loaded into a fresh collection (the
+// whole-collection activity) and stored again keeps its cards.
+TEST_F(DeckArchiveReadTest, AFileWithoutActivityKeepsItsCardsThroughAStore) {
+    const Golden head = Golden().Head("Old", 6, 3, "113\t113\t111\t");
+    const struct {
+        const char* what;
+        Bytes bytes;
+        int schema;
+    } cases[] = {
+        {"legacy head, schema 10", head.b, 10},
+        {"legacy head, no schema", head.b, -1},
+        {"head only, schema 30", head.b, 30},
+        {"layout pair only", Golden(head).Int(20).Int(4).Int(4).b, 30},
+        {"piles without a letter", Golden(head).Int(21).Int(4).Int(4).Int(0).b, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCardCollection deck;
+        Load(deck, c.bytes, c.schema);
+        ASSERT_EQ(deck.Total(), 3);
+        CCardCollection again;
+        Load(again, Store(deck, c.schema), c.schema);
+        EXPECT_EQ(again.Total(), 3);
+        EXPECT_EQ(again.Entry(113).copies, 2);
+        EXPECT_EQ(again.Entry(111).copies, 1);
+    }
+}
+
+// Copies past the read bound are damage: the load is refused and the
+// collection keeps what it had; no total overflows.
+TEST_F(DeckArchiveReadTest, CopiesPastTheBoundAreRefusedAndTotalsDoNotOverflow) {
+    const auto precon = [](int copies) {
+        return Golden()
+            .Head("P", 1, 0, "17\t")
+            .Int(30)
+            .Int(8)
+            .Int(8)
+            .Int(0)
+            .Byte('P')
+            .Int(2)
+            .Int(17)
+            .Int(copies)
+            .Int(23)
+            .Int(copies)
+            .b;
+    };
+    CCardCollection fits;
+    Load(fits, precon(kMaxCopiesOnRead), 30);
+    EXPECT_EQ(fits.Total(), 2 * kMaxCopiesOnRead);
+    for (int copies : {kMaxCopiesOnRead + 1, 2147483647}) {
+        CCardCollection c;
+        c.SetActivity('O');
+        c.Add(5, 2);
+        EXPECT_THROW(Load(c, precon(copies), 30), XQ::CArchiveException) << copies;
+        EXPECT_EQ(c.Total(), 2) << copies;
+    }
+
+    CCardCollection lines;
+    EXPECT_EQ(lines.ApplyCollectionLine("17*" + std::to_string(kMaxCopiesOnRead)), 1);
+    EXPECT_EQ(lines.ApplyCollectionLine("23*2147483647"), 0);
+    EXPECT_EQ(lines.Total(), kMaxCopiesOnRead);
+
+    // However copies were set, the total stays at most INT_MAX.
+    CCardCollection big;
+    big.Entry(17).copies = 2147483647;
+    big.Entry(23).copies = 2147483647;
+    EXPECT_EQ(big.Total(), 2147483647);
+}
+
+} // namespace

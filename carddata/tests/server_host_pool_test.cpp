@@ -90,6 +90,14 @@ TEST(RequestTexts, LoggedUrlsCarryNoPassword) {
     EXPECT_EQ(CSessionInfoRequest::LoggableUrl("http://h/x?pass=99"), "http://h/x?");
     EXPECT_EQ(CSessionInfoRequest::LoggableUrl("http://h/config/servers?randSeed=1"),
               "http://h/config/servers?randSeed=1");
+    // The key as the server decodes it: escaped or not, it stays out.
+    for (const char* key : {"p%61ss", "%70%61%73%73", "pa%73s", "pass"})
+        EXPECT_EQ(CSessionInfoRequest::LoggableUrl(std::string("http://h/c?player=a&") + key +
+                                                   "=1234&realm=2"),
+                  "http://h/c?player=a&realm=2")
+            << key;
+    EXPECT_EQ(CSessionInfoRequest::LoggableUrl("http://h/c?passage=1&p%6=2"),
+              "http://h/c?passage=1&p%6=2");
 }
 
 using HostPool = RequestTest;

@@ -22,8 +22,9 @@ ServerProcess::ServerProcess(const QStringList& args) {
     env.insert("QV_SEED_PASSWORD", kSeedPassword);
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(program,
-                    QStringList{"--db", db, "--port", "0", "--chat-port", "0", "--quiet"} + args);
+    m_process.start(program, QStringList{"--db", db, "--port", "0", "--chat-port", "0", "--quiet",
+                                         "--seed-login", "guest"} +
+                                 args);
     if (!m_process.waitForStarted(10000)) {
         m_output = "cannot start " + program.toStdString();
         return;

@@ -201,3 +201,34 @@ TEST_F(GameAgent, ClockMarksPairPerTurn) {
 }
 
 } // namespace
+
+namespace {
+
+// The opponent's orders under our colour, or claiming the edge we hold,
+// are refused before anything of them is kept.
+TEST_F(GameAgent, OrdersUnderAForgedColourOrEdgeAreRefused) {
+    const struct {
+        int colour;
+        bool edge;
+        const char* refusal;
+    } cases[] = {
+        {0, false, "orders of the remote side under colour 0"},
+        {1, true, "orders of the remote side claiming the edge it does not have"},
+    };
+    for (const auto& c : cases) {
+        LockstepPair fresh;
+        CMsgGameOrders orders;
+        orders.colour = c.colour;
+        orders.edge = c.edge;
+        orders.turn = 1;
+        for (int side : {0, 1}) fresh.Client(side).agent.NextTurn();
+        QVStringList list;
+        WriteMsg(list, orders);
+        fresh.red.Run([&] { fresh.red.endpoint.ReceiveFrom("Bob", list); });
+        ASSERT_EQ(fresh.red.orders.refusals.size(), 1u) << c.refusal;
+        EXPECT_EQ(fresh.red.orders.refusals[0], c.refusal);
+        EXPECT_EQ(fresh.red.agent.Store().Find(1), nullptr) << c.refusal;
+    }
+}
+
+} // namespace

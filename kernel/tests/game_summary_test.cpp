@@ -227,4 +227,48 @@ TEST_F(SummaryExchange, ASummaryFromOneSideWaits) {
     EXPECT_EQ(pair.blue.orders.comparisons.size(), 1u);
 }
 
+// A remote value past the bound is no summary of a board: refused as
+// unreadable and reported, with no arithmetic on it.
+TEST_F(SummaryExchange, AnExtremeRemoteValueIsReportedNotSubtracted) {
+    KernelLog log(4);
+    pair.red.SendSummary();
+    pair.blue.agent.SendSummary(-1, "|2147483647|-2147483648|0|0|0|0");
+    pair.link.Pump();
+    EXPECT_TRUE(log.Has("CHECKSUM: unreadable summary of the other client"));
+    EXPECT_EQ(pair.red.check.Reported(), 1);
+    EXPECT_TRUE(Chat(0).empty());
+
+    SGameSum_ sum(true);
+    EXPECT_TRUE(sum.ReadRemote("|16777216|-16777216|0|0|0|0"));
+    EXPECT_FALSE(sum.ReadRemote("|16777217|0|0|0|0|0"));
+}
+
+// A peer that sends its summary under another category, or none at all,
+// is reported as out of step instead of never being compared.
+TEST_F(SummaryExchange, ASummaryThatDoesNotPairIsASyncError) {
+    KernelLog log(4);
+    pair.red.SendSummary();
+    pair.blue.agent.SendSummary(3, "|1|1|1|1|1|1");
+    pair.link.Pump();
+    EXPECT_TRUE(log.Has("CHECKSUM: the other client answered category -1 with category 3"));
+    for (int side : {0, 1}) EXPECT_EQ(pair.Client(side).check.Reported(), 1) << side;
+    ASSERT_EQ(qvplatform::ShownBoxes().size(), 2u) << "one on each client";
+    EXPECT_EQ(qvplatform::ShownBoxes()[0].title, "Game Synchronization Error");
+
+    // The next turn: blue sends nothing; red's summary of the turn after
+    // finds its own last one unanswered.
+    qvplatform::ClearShownBoxes();
+    for (int side : {0, 1}) pair.Client(side).agent.NextTurn();
+    pair.red.SendSummary();
+    pair.link.Pump();
+    EXPECT_EQ(pair.red.check.Reported(), 1) << "waits until the next turn";
+    for (int side : {0, 1}) pair.Client(side).agent.NextTurn();
+    pair.red.SendSummary();
+    pair.link.Pump();
+    EXPECT_TRUE(log.Has("was not answered by the next"));
+    EXPECT_EQ(pair.red.check.Reported(), 2);
+    EXPECT_EQ(pair.blue.check.Reported(), 2) << "blue holds red's unanswered text too";
+    EXPECT_EQ(qvplatform::ShownBoxes().size(), 2u);
+}
+
 } // namespace

@@ -266,3 +266,35 @@ TEST(AuthErrAgent, ReportClosesTheProgram) {
     };
     for (const Case& c : cases) EXPECT_EQ(CAuthErrAgent::ViolationText("alice", c.card), c.text);
 }
+
+// A draw acceptance is an answer to our own standing offer: without one,
+// after the offer was refused, or once the game is decided it ends nothing.
+TEST_F(Victory, ADrawAcceptanceWithoutOurOfferEndsNothing) {
+    auto acceptFromBob = [&] {
+        QVStringList m;
+        WriteEmptyMsg(m, kGmsgDrawAccepted);
+        link.Endpoint(1).SendGame(m, XQ::kSendOnly);
+        Pump();
+    };
+    acceptFromBob();
+    EXPECT_EQ(agent[0]->Flags(), 0);
+    EXPECT_TRUE(boxes[0].empty());
+    EXPECT_TRUE(SentTypes(0).empty()) << "no draw sent";
+
+    // Offered and refused: a late acceptance is still refused.
+    answers[1] = IDNO;
+    agent[0]->SendOfferDraw();
+    Pump();
+    link.ClearSent();
+    acceptFromBob();
+    EXPECT_EQ(agent[0]->Flags(), 0);
+    EXPECT_TRUE(SentTypes(0).empty());
+
+    // Offered, then the game decided: the acceptance changes nothing.
+    agent[0]->SendOfferDraw();
+    link.ClearSent();
+    agent[0]->SendVictory();
+    acceptFromBob();
+    EXPECT_EQ(agent[0]->LocalResult(), kGmsgVictory);
+    EXPECT_EQ(SentTypes(0), std::vector<int>{kGmsgVictory});
+}

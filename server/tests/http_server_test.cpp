@@ -93,3 +93,68 @@ TEST(HttpDecode, PercentAndPlus) {
 }
 
 } // namespace
+
+namespace {
+
+// Connections from another loopback address.
+std::unique_ptr<QTcpSocket> ConnectFrom(const char* from, quint16 port) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->bind(QHostAddress(QString::fromLatin1(from)), 0);
+    s->connectToHost(QHostAddress::LocalHost, port);
+    return s;
+}
+
+// 200 slow clients of one address, each sending a header that never ends,
+// and a normal client of another address is still answered within a second;
+// a header that does not end by the deadline from its first byte is dropped.
+TEST_F(HttpServerTest, SlowClientsOfOneAddressDoNotShutOutOthers) {
+    m_server->SetHeaderDeadline(1500);
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 200; ++i) slow.push_back(ConnectFrom("127.0.0.2", m_server->Port()));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1000) {
+        qvtest::App().processEvents(QEventLoop::AllEvents, 20);
+        for (auto& s : slow)
+            if (s->state() == QAbstractSocket::ConnectedState) s->write("GET / HTTP/1.1\r\nX: ");
+    }
+    t.restart();
+    std::string answer = Exchange(m_server->Port(), "GET / HTTP/1.1\r\n\r\n");
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
+
+    // Past the header deadline every slow one is closed, however it writes.
+    t.restart();
+    int open = 0;
+    while (t.elapsed() < 4000) {
+        qvtest::App().processEvents(QEventLoop::AllEvents, 20);
+        open = 0;
+        for (auto& s : slow)
+            if (s->state() == QAbstractSocket::ConnectedState) {
+                ++open;
+                s->write("a");
+            }
+        if (open == 0) break;
+    }
+    EXPECT_EQ(open, 0);
+}
+
+// 10,000 quick connections that send nothing and go: the server serves the
+// next client at once.
+TEST_F(HttpServerTest, AFloodOfQuickConnectionsLeavesItServing) {
+    QElapsedTimer t;
+    t.start();
+    for (int round = 0; round < 100 && t.elapsed() < 60000; ++round) {
+        std::vector<std::unique_ptr<QTcpSocket>> batch;
+        for (int i = 0; i < 100; ++i) batch.push_back(ConnectFrom("127.0.0.3", m_server->Port()));
+        qvtest::App().processEvents(QEventLoop::AllEvents, 5);
+        for (auto& s : batch) s->abort();
+    }
+    qvtest::App().processEvents(QEventLoop::AllEvents, 50);
+    t.restart();
+    std::string answer = Exchange(m_server->Port(), "GET / HTTP/1.1\r\n\r\n");
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
+}
+
+} // namespace

@@ -207,3 +207,49 @@ TEST_F(ServerProgramTest, ABadCostsFileOnFirstStartExitsAndTheNextStartWorks) {
 }
 
 } // namespace
+
+namespace {
+
+// The store holds password hashes and digests: the server's user alone may
+// read it or its folder, also when an older server left it readable.
+TEST_F(ServerStartTest, TheStoreAndItsFolderAreTheServersUsersAlone) {
+    fs::permissions(home / "Server", fs::perms::all);
+    {
+        ServerApp server(Options());
+        std::string error;
+        ASSERT_TRUE(server.Start(&error)) << error;
+    }
+    EXPECT_EQ(fs::status(Db()).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(fs::status(home / "Server").permissions() & fs::perms::all, fs::perms(0700));
+    fs::permissions(Db(), fs::perms(0644));
+    ServerApp again(Options());
+    std::string error;
+    ASSERT_TRUE(again.Start(&error)) << error;
+    EXPECT_EQ(fs::status(Db()).permissions() & fs::perms::all, fs::perms(0600));
+}
+
+// The program makes the seed account only when asked for one.
+TEST_F(ServerProgramTest, TheSeedAccountIsMadeOnlyWhenAsked) {
+    for (bool asked : {false, true}) {
+        fs::remove(Db());
+        const fs::path portFile = home / "port";
+        fs::remove(portFile);
+        const char* built = std::getenv("QV_BUILD_HOME");
+        QProcess p;
+        QStringList args{"--home", QString::fromStdString(home.string()), "--quiet", "--port",
+                         "0",      "--port-file", QString::fromStdString(portFile.string())};
+        if (asked) args << "--seed-login" << "guest";
+        p.start(QString::fromLocal8Bit(built ? built : ".") + "/bin/quorvel-server", args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        for (int i = 0; i < 200 && !fs::exists(portFile); ++i) p.waitForFinished(50);
+        p.kill();
+        p.waitForFinished(5000);
+        ASSERT_TRUE(fs::exists(portFile)) << asked;
+        qvserver::ServerStore store(QString::fromStdString(Db().string()));
+        std::string error;
+        ASSERT_TRUE(store.Open(&error)) << error;
+        EXPECT_EQ(store.HasAccount("guest"), asked);
+    }
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+
 #include "carddata/password_digest.h"
 #include "server/server_store.h"
 #include "testsupport/test_app.h"
@@ -135,6 +137,52 @@ TEST(WebSiteLog, PassNeverReachesTheLog) {
     EXPECT_EQ(WebSite::LoggableTarget(Get("/config/Quorvel/costs?pass=1234")),
               "/config/Quorvel/costs?");
     EXPECT_EQ(WebSite::LoggableTarget(Get("/config/servers")), "/config/servers");
+}
+
+} // namespace
+
+namespace {
+
+// 200 wrong digests for one account from one address: each refusal comes
+// later than the one before until the address is locked out of the
+// account, and then even the right digest is refused from there; from
+// another address the right digest still opens the account. The lock-out is
+// logged without the digest.
+TEST_F(WebSiteTest, WrongDigestsAreSlowedThenLockedOutPerAddress) {
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    WebSite site(SiteConfig{}, *m_store, [&] { return now; });
+    auto ask = [&](const std::string& from, const std::string& pass) {
+        HttpRequest r = Get("/config/Quorvel/coll?player=guest&pass=" + pass + "&key=5");
+        r.peerAddress = from;
+        return site.Handle(r);
+    };
+    const std::string right = Pass("guest");
+    testing::internal::CaptureStderr();
+    std::vector<int> delays;
+    for (int i = 0; i < 200; ++i) {
+        const std::string wrong = std::to_string(1000 + i) == right ? "9999" : std::to_string(1000 + i);
+        HttpResponse r = ask("10.0.0.1", wrong);
+        EXPECT_EQ(r.body, "!Unknown player or wrong password.\n");
+        delays.push_back(r.delayMs);
+        now += std::chrono::milliseconds(r.delayMs);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    using qvserver::DigestThrottle;
+    for (int i = 1; i < DigestThrottle::kAddressAccountLockout; ++i)
+        EXPECT_GT(delays[i], delays[i - 1]) << i;
+    // Locked out: answered at once, the digest not even checked.
+    for (std::size_t i = DigestThrottle::kAddressAccountLockout; i < delays.size(); ++i)
+        EXPECT_EQ(delays[i], 0) << i;
+    EXPECT_EQ(ask("10.0.0.1", right).body, "!Unknown player or wrong password.\n");
+    EXPECT_EQ(ask("10.0.0.2", right).body.rfind("** Quorvel collection of guest", 0), 0u);
+    EXPECT_NE(log.find("locked out the address on the account"), std::string::npos) << log;
+    EXPECT_NE(log.find("10.0.0.1"), std::string::npos);
+    EXPECT_EQ(log.find("pass"), std::string::npos) << log;
+    EXPECT_EQ(log.find("1007"), std::string::npos) << "no digest in the log";
+
+    // The lock-out ends after its window.
+    now += DigestThrottle::kWindow + std::chrono::seconds(1);
+    EXPECT_EQ(ask("10.0.0.1", right).body.rfind("** Quorvel collection of guest", 0), 0u);
 }
 
 } // namespace
