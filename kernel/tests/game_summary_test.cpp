@@ -232,15 +232,15 @@ TEST_F(SummaryExchange, ASummaryFromOneSideWaits) {
 TEST_F(SummaryExchange, AnExtremeRemoteValueIsReportedNotSubtracted) {
     KernelLog log(4);
     pair.red.SendSummary();
-    pair.blue.agent.SendSummary(-1, "|2147483647|-2147483648|0|0|0|0");
+    pair.blue.agent.SendSummary(-1, "|2147483647|-2147483648|0|0|0|0|0|0");
     pair.link.Pump();
     EXPECT_TRUE(log.Has("CHECKSUM: unreadable summary of the other client"));
     EXPECT_EQ(pair.red.check.Reported(), 1);
     EXPECT_TRUE(Chat(0).empty());
 
     SGameSum_ sum(true);
-    EXPECT_TRUE(sum.ReadRemote("|16777216|-16777216|0|0|0|0"));
-    EXPECT_FALSE(sum.ReadRemote("|16777217|0|0|0|0|0"));
+    EXPECT_TRUE(sum.ReadRemote("|16777216|-16777216|0|0|0|0|0|0"));
+    EXPECT_FALSE(sum.ReadRemote("|16777217|0|0|0|0|0|0|0"));
 }
 
 // A peer that sends its summary under another category, or none at all,
@@ -248,7 +248,7 @@ TEST_F(SummaryExchange, AnExtremeRemoteValueIsReportedNotSubtracted) {
 TEST_F(SummaryExchange, ASummaryThatDoesNotPairIsASyncError) {
     KernelLog log(4);
     pair.red.SendSummary();
-    pair.blue.agent.SendSummary(3, "|1|1|1|1|1|1");
+    pair.blue.agent.SendSummary(3, "|1|1|1|1|1|1|1|1");
     pair.link.Pump();
     EXPECT_TRUE(log.Has("CHECKSUM: the other client answered category -1 with category 3"));
     for (int side : {0, 1}) EXPECT_EQ(pair.Client(side).check.Reported(), 1) << side;
