@@ -693,20 +693,21 @@ TEST_F(GamePartyTest, APlayerLeavingBeforeAResultGives70) {
 
 TEST_F(GamePartyTest, ADroppedPlayerHasTheGraceTimeToComeBack) {
     ChatOptions options;
-    options.dropGraceMs = 300;
+    // Long enough for a log-on under the sanitizers on a busy machine.
+    options.dropGraceMs = 3000;
     Start(options);
     Game("#gc8");
     m_bob->Abort();
     EXPECT_TRUE(Contains(m_alice->Next(" QUIT "), "Connection closed"));
-    // Back within the grace time: no 70.
+    // Back within the grace time: no 70, also once the grace time is past.
     m_bob = Online("bob");
     m_bob->Line("JOIN #gc8");
     EXPECT_FALSE(m_bob->Next(" 366 ").empty()) << "a player is admitted again";
-    EXPECT_TRUE(FromServer(*m_alice, 500).empty());
+    EXPECT_TRUE(FromServer(*m_alice, 3500).empty());
     // Lost for good: 70 once the grace time is over.
     m_bob->Abort();
-    EXPECT_TRUE(FromServer(*m_alice, 150).empty());
-    EXPECT_EQ(FromServer(*m_alice, 2000), Expected(70));
+    EXPECT_TRUE(FromServer(*m_alice, 300).empty());
+    EXPECT_EQ(FromServer(*m_alice, 6000), Expected(70));
 }
 
 TEST_F(GamePartyTest, AQuitIsLeavingAtOnce) {
