@@ -90,6 +90,14 @@ void InitMediaLibrary() {
     SetChatDisplayTraceSink(&SetChatDisplayTrace);
 }
 
+void ClearMediaCaches() {
+    ImageArchiveCache().Clear();
+    SpriteCache().Clear();
+    SpritePictureCache().Clear();
+    SpritePictureCache().SetFolder(kDirBitmaps);
+    InterfacePictureCache().Clear();
+}
+
 } // namespace KZ
 
 KZUI::CImageArk* GetImageArchive(const std::string& name, int reportMode, const std::string& name0,

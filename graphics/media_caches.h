@@ -56,6 +56,9 @@ CImageManager& InterfacePictureCache();
 // image loader, the named-bitmap loader of the bitmap buttons, the screen
 // check and the sound-file player of the start-up services.
 void InitMediaLibrary();
+// Empties the four picture caches and points the sprite pictures back at
+// the bitmaps folder, as before the first request.
+void ClearMediaCaches();
 void RegisterInterfaceFonts();
 
 } // namespace KZ

@@ -38,11 +38,7 @@ protected:
     }
     void TearDown() override {
         ReleaseSound();
-        KZ::ImageArchiveCache().Clear();
-        KZ::SpriteCache().Clear();
-        KZ::SpritePictureCache().Clear();
-        KZ::SpritePictureCache().SetFolder(kDirBitmaps);
-        KZ::InterfacePictureCache().Clear();
+        KZ::ClearMediaCaches();
         ResetFolderTable();
         for (const char* key : kMediaKeys) TheMessageDictionary().Entries().erase(key);
         qvplatform::ClearShownBoxes();

@@ -66,11 +66,7 @@ protected:
     void TearDown() override {
         ClearImageSlots();
         ReleaseSounds();
-        KZ::ImageArchiveCache().Clear();
-        KZ::SpriteCache().Clear();
-        KZ::SpritePictureCache().Clear();
-        KZ::SpritePictureCache().SetFolder(kDirBitmaps);
-        KZ::InterfacePictureCache().Clear();
+        KZ::ClearMediaCaches();
         ResetFolderTable();
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
