@@ -1,15 +1,16 @@
 // Blits, decoding and the highlight on screen-sized pictures. Each ratio is
-// measured against its baseline in the same run: the blit modes against a
-// memcpy of the same bytes, JPEG decoding against TurboJPEG called directly.
+// printed against its anchor, run as its own benchmark in the same binary:
+// the blit modes against a memcpy of the same bytes, JPEG decoding against
+// TurboJPEG into the same pixel format.
 #include <benchmark/benchmark.h>
 
 #include <turbojpeg.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "graphics/flood_regions.h"
@@ -18,12 +19,6 @@
 #include "graphics/sprite_rle.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // An 800 x 600 picture with a figure on a magenta background.
 std::unique_ptr<CDIB> Screen(int bits) {
@@ -43,52 +38,67 @@ std::unique_ptr<CDIB> Screen(int bits) {
     return dib;
 }
 
-// One blit mode at one depth; the counter is blit time over memcpy time.
-void BlitVsMemcpy(benchmark::State& state, int bits, std::uint32_t mode) {
+// One blit mode at one depth, and its anchor: a memcpy of the same bytes.
+void Blit(benchmark::State& state, int bits, std::uint32_t mode) {
     auto source = Screen(bits);
     auto target = Screen(bits);
+    for (auto _ : state) {
+        source->Blit(target.get(), CPoint(), CPoint(), CSize(), mode);
+        benchmark::DoNotOptimize(target->GetBits());
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(source->GetHeader()->biSizeImage));
+}
+
+void Memcpy(benchmark::State& state, int bits) {
+    auto source = Screen(bits);
     const std::size_t bytes = source->GetHeader()->biSizeImage;
     std::vector<std::uint8_t> from(source->GetBits(), source->GetBits() + bytes), to(bytes);
-    double blit = 0, copy = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        source->Blit(target.get(), CPoint(), CPoint(), CSize(), mode);
-        const auto t1 = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        blit += Seconds(t0, t1);
-        copy += Seconds(t1, t2);
-        state.SetIterationTime(Seconds(t0, t1));
     }
-    state.counters["vs_memcpy"] = copy > 0 ? blit / copy : 0;
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
+void BM_Memcpy16(benchmark::State& s) {
+    Memcpy(s, 16);
+}
+void BM_Memcpy32(benchmark::State& s) {
+    Memcpy(s, 32);
+}
 void BM_BlitCopy16(benchmark::State& s) {
-    BlitVsMemcpy(s, 16, kBlitCopy);
+    Blit(s, 16, kBlitCopy);
 }
 void BM_BlitKeyed16(benchmark::State& s) {
-    BlitVsMemcpy(s, 16, KeyedWord(0xFFFFFFFF));
+    Blit(s, 16, KeyedWord(0xFFFFFFFF));
 }
 void BM_BlitKeyedMix16(benchmark::State& s) {
-    BlitVsMemcpy(s, 16, KeyedMixWord(0xFFFFFFFF));
+    Blit(s, 16, KeyedMixWord(0xFFFFFFFF));
 }
 void BM_BlitCopy32(benchmark::State& s) {
-    BlitVsMemcpy(s, 32, kBlitCopy);
+    Blit(s, 32, kBlitCopy);
 }
 void BM_BlitKeyed32(benchmark::State& s) {
-    BlitVsMemcpy(s, 32, KeyedWord(0xFFFFFFFF));
+    Blit(s, 32, KeyedWord(0xFFFFFFFF));
 }
 void BM_BlitKeyedMix32(benchmark::State& s) {
-    BlitVsMemcpy(s, 32, KeyedMixWord(0xFFFFFFFF));
+    Blit(s, 32, KeyedMixWord(0xFFFFFFFF));
 }
-BENCHMARK(BM_BlitCopy16)->UseManualTime();
-BENCHMARK(BM_BlitKeyed16)->UseManualTime();
-BENCHMARK(BM_BlitKeyedMix16)->UseManualTime();
-BENCHMARK(BM_BlitCopy32)->UseManualTime();
-BENCHMARK(BM_BlitKeyed32)->UseManualTime();
-BENCHMARK(BM_BlitKeyedMix32)->UseManualTime();
+BENCHMARK(BM_Memcpy16);
+BENCHMARK(BM_Memcpy32);
+BENCHMARK(BM_BlitCopy16);
+BENCHMARK(BM_BlitKeyed16);
+BENCHMARK(BM_BlitKeyedMix16);
+BENCHMARK(BM_BlitCopy32);
+BENCHMARK(BM_BlitKeyed32);
+BENCHMARK(BM_BlitKeyedMix32);
+QV_BENCH_RATIO(BM_BlitCopy16, BM_Memcpy16);
+QV_BENCH_RATIO(BM_BlitKeyed16, BM_Memcpy16);
+QV_BENCH_RATIO(BM_BlitKeyedMix16, BM_Memcpy16);
+QV_BENCH_RATIO(BM_BlitCopy32, BM_Memcpy32);
+QV_BENCH_RATIO(BM_BlitKeyed32, BM_Memcpy32);
+QV_BENCH_RATIO(BM_BlitKeyedMix32, BM_Memcpy32);
 
 // A conversion blit, 16 to 32 bits (how pictures reach the screen).
 void BM_BlitConvert16To32(benchmark::State& state) {
@@ -106,30 +116,31 @@ const std::vector<std::uint8_t>& ScreenJpeg() {
     return bytes;
 }
 
-// DecodeJpeg against TurboJPEG decoding the same bytes to 24 bits.
+// DecodeJpeg, and its anchor: TurboJPEG decoding the same bytes into the
+// 32-bit rows that DecodeJpeg narrows from, with a handle made once.
 void BM_JpegDecode(benchmark::State& state) {
     const std::vector<std::uint8_t>& jpeg = ScreenJpeg();
-    tjhandle tj = tjInitDecompress();
-    std::vector<std::uint8_t> rgb(800 * 600 * 3);
-    double ours = 0, direct = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
         std::uint32_t count = 0;
         DibBlock block = DecodeJpeg(jpeg.data(), jpeg.size(), count);
         benchmark::DoNotOptimize(block.get());
-        const auto t1 = Clock::now();
-        tjDecompress2(tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), rgb.data(), 800,
-                      800 * 3, 600, TJPF_BGR, TJFLAG_BOTTOMUP);
+    }
+}
+BENCHMARK(BM_JpegDecode);
+
+void BM_JpegDecodeTurbo(benchmark::State& state) {
+    const std::vector<std::uint8_t>& jpeg = ScreenJpeg();
+    tjhandle tj = tjInitDecompress();
+    std::vector<std::uint8_t> bgrx(800 * 600 * 4);
+    for (auto _ : state) {
+        tjDecompress2(tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), bgrx.data(), 800,
+                      800 * 4, 600, TJPF_BGRX, TJFLAG_BOTTOMUP);
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        ours += Seconds(t0, t1);
-        direct += Seconds(t1, t2);
-        state.SetIterationTime(Seconds(t0, t1));
     }
     tjDestroy(tj);
-    state.counters["vs_turbojpeg"] = direct > 0 ? ours / direct : 0;
 }
-BENCHMARK(BM_JpegDecode)->UseManualTime();
+BENCHMARK(BM_JpegDecodeTurbo);
+QV_BENCH_RATIO(BM_JpegDecode, BM_JpegDecodeTurbo);
 
 // A board sprite (98 x 81, runs and noise) decoded from its file form.
 void BM_SpriteDecode(benchmark::State& state) {

@@ -1,21 +1,125 @@
 #include "graphics/jpeg_decode.h"
 
-#include <turbojpeg.h>
-
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <csetjmp>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "graphics/dib_header.h"
 #include "graphics/pixel_traits.h"
 
 namespace {
 
-struct STjFree {
-    void operator()(void* h) const noexcept { tjDestroy(h); }
-};
-using TjHandle = std::unique_ptr<void, STjFree>;
+// Progressive pictures with more scans than this are refused: each scan
+// re-reads the whole coefficient buffer, so a crafted file could otherwise
+// keep the decoder busy for minutes.
+constexpr int kMaxScans = 500;
+// Rows decoded at a time into the scratch strip, which stays in cache while
+// it is narrowed into the block.
+constexpr int kStripRows = 4;
 
-DibBlock Fail(std::string* error, const std::string& text) {
+// One decompressor per thread, made on first use and reset after each
+// picture. Its error manager jumps back to the call that is running.
+struct SDecoder {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+    std::vector<std::uint8_t> strip;
+
+    SDecoder() {
+        info.err = jpeg_std_error(&errors);
+        errors.error_exit = &SDecoder::OnError;
+        errors.emit_message = &SDecoder::OnMessage;
+        jpeg_create_decompress(&info);
+        progress.progress_monitor = &SDecoder::OnProgress;
+        info.progress = &progress;
+        info.client_data = this;
+    }
+    ~SDecoder() { jpeg_destroy_decompress(&info); }
+    SDecoder(const SDecoder&) = delete;
+    SDecoder& operator=(const SDecoder&) = delete;
+
+    static SDecoder& Of(j_common_ptr c) { return *static_cast<SDecoder*>(c->client_data); }
+    [[noreturn]] static void OnError(j_common_ptr c) {
+        SDecoder& d = Of(c);
+        (*c->err->format_message)(c, d.message);
+        std::longjmp(d.jump, 1);
+    }
+    // Warnings (damaged data the library would patch over) fail the picture:
+    // one is never answered half decoded.
+    static void OnMessage(j_common_ptr c, int level) {
+        if (level < 0) OnError(c);
+    }
+    static void OnProgress(j_common_ptr c) {
+        auto* info = reinterpret_cast<j_decompress_ptr>(c);
+        if (info->progressive_mode && info->input_scan_number > kMaxScans) {
+            std::snprintf(Of(c).message, sizeof Of(c).message, "too many scans (over %d)",
+                          kMaxScans);
+            std::longjmp(Of(c).jump, 1);
+        }
+    }
+};
+
+// One decoded row of BGRX pixels to 5-5-5 words; written for the vectoriser.
+void NarrowRow(const std::uint8_t* __restrict src, std::uint16_t* __restrict dst, int width) {
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, src + 4 * x, 4);
+        dst[x] = static_cast<std::uint16_t>(((v >> 9) & 0x7C00) | ((v >> 6) & 0x03E0) |
+                                            ((v >> 3) & 0x001F));
+    }
+}
+static_assert(pixel::NarrowBgrx(0x00FFFFFF) == 0x7FFF && pixel::NarrowBgrx(0x00F80000) == 0x7C00 &&
+              pixel::NarrowBgrx(0x0000F800) == 0x03E0 && pixel::NarrowBgrx(0x000000F8) == 0x001F);
+
+SDecoder& Decoder() {
+    thread_local SDecoder decoder;
+    return decoder;
+}
+
+// The two steps that may jump back hold no object with a destructor.
+bool ReadHeader(SDecoder& d, const std::uint8_t* bytes, std::size_t length) {
+    if (setjmp(d.jump)) {
+        jpeg_abort_decompress(&d.info);
+        return false;
+    }
+    jpeg_mem_src(&d.info, bytes, static_cast<unsigned long>(length));
+    jpeg_read_header(&d.info, TRUE);
+    return true;
+}
+
+bool ReadPixels(SDecoder& d, std::uint8_t* bits, std::size_t stride, std::uint8_t* strip) {
+    if (setjmp(d.jump)) {
+        jpeg_abort_decompress(&d.info);
+        return false;
+    }
+    d.info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&d.info);
+    const int width = static_cast<int>(d.info.output_width);
+    const int height = static_cast<int>(d.info.output_height);
+    const std::size_t srcStride = std::size_t(width) * 4;
+    JSAMPROW rows[kStripRows];
+    for (int i = 0; i < kStripRows; ++i) rows[i] = strip + i * srcStride;
+    while (d.info.output_scanline < d.info.output_height) {
+        const int first = static_cast<int>(d.info.output_scanline);
+        const int got = static_cast<int>(jpeg_read_scanlines(&d.info, rows, kStripRows));
+        for (int r = 0; r < got; ++r) {
+            // The block is bottom-up: the picture's top row is its last.
+            auto* dst = reinterpret_cast<std::uint16_t*>(bits + (height - 1 - first - r) * stride);
+            NarrowRow(rows[r], dst, width);
+            if (width & 1) dst[width] = 0;
+        }
+    }
+    jpeg_finish_decompress(&d.info);
+    return true;
+}
+
+DibBlock Fail(std::string* error, const char* text) {
     if (error) *error = text;
     return DibBlock();
 }
@@ -26,54 +130,33 @@ DibBlock DecodeJpeg(const std::uint8_t* bytes, std::size_t length, std::uint32_t
                     std::string* error) {
     byteCount = 0;
     if (!bytes || length < 4 || length > 0xFFFFFFFFu) return Fail(error, "not a JPEG");
-    TjHandle tj(tjInitDecompress());
-    if (!tj) return Fail(error, "no JPEG decoder");
-    const auto size = static_cast<unsigned long>(length);
-    int width = 0, height = 0, subsamp = 0, colourspace = 0;
-    if (tjDecompressHeader3(tj.get(), bytes, size, &width, &height, &subsamp, &colourspace) != 0)
-        return Fail(error, tjGetErrorStr2(tj.get()));
+    SDecoder& d = Decoder();
+    if (!ReadHeader(d, bytes, length)) return Fail(error, d.message);
+    const auto width = static_cast<std::int64_t>(d.info.image_width);
+    const auto height = static_cast<std::int64_t>(d.info.image_height);
     if (width <= 0 || height <= 0 || width > kDibMaxDimension || height > kDibMaxDimension ||
-        std::int64_t(width) * height > kDibMaxPixels)
+        width * height > kDibMaxPixels) {
+        jpeg_abort_decompress(&d.info);
         return Fail(error, "picture too large");
-
-    // Decode bottom-up into 4-byte pixels, then narrow into the block; the
-    // block is made only once the whole picture decoded cleanly (warnings
-    // such as a premature end count as failures). Screen-sized pictures
-    // reuse one scratch buffer.
-    const std::size_t srcStride = std::size_t(width) * 4;
-    const std::size_t scratchBytes = srcStride * height;
-    constexpr std::size_t kKeptScratch = std::size_t(4) << 20;
-    thread_local DibBlock kept;
-    DibBlock own;
-    std::uint8_t* rgb = nullptr;
-    if (scratchBytes <= kKeptScratch) {
-        if (!kept) kept = GlobalAllocLocked(kKeptScratch);
-        rgb = kept.get();
-    } else {
-        own = GlobalAllocLocked(scratchBytes);
-        rgb = own.get();
     }
-    if (!rgb) return Fail(error, "out of memory");
-    if (tjDecompress2(tj.get(), bytes, size, rgb, width, static_cast<int>(srcStride), height,
-                      TJPF_BGRX, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
-        return Fail(error, tjGetErrorStr2(tj.get()));
 
-    const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, 16));
-    const std::size_t imageBytes = stride * height;
+    const std::size_t stride = static_cast<std::size_t>(DibRowBytes(int(width), 16));
+    const std::size_t imageBytes = stride * static_cast<std::size_t>(height);
     const std::size_t total = kDibHeaderBytes + imageBytes + 4;
     DibBlock block = GlobalAllocLocked(total);
-    if (!block) return Fail(error, "out of memory");
+    const std::size_t stripBytes = std::size_t(width) * 4 * kStripRows;
+    if (block && d.strip.size() < stripBytes) d.strip.resize(stripBytes);
+    if (!block) {
+        jpeg_abort_decompress(&d.info);
+        return Fail(error, "out of memory");
+    }
+    std::uint8_t* bits = block.get() + kDibHeaderBytes;
+    if (!ReadPixels(d, bits, stride, d.strip.data())) return Fail(error, d.message);
+
     SDibHeader header;
     InitDibHeader(header, 16);
-    SetDibHeaderSize(header, width, height, static_cast<std::uint32_t>(imageBytes));
+    SetDibHeaderSize(header, int(width), int(height), static_cast<std::uint32_t>(imageBytes));
     std::memcpy(block.get(), &header, sizeof header);
-    std::uint8_t* bits = block.get() + kDibHeaderBytes;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = rgb + y * srcStride;
-        auto* dst = reinterpret_cast<std::uint16_t*>(bits + y * stride);
-        for (int x = 0; x < width; ++x) dst[x] = pixel::NarrowBgrx(pixel::LoadU32(src + 4 * x));
-        if (width & 1) dst[width] = 0;
-    }
     std::memset(bits + imageBytes, 0, 4);
     byteCount = static_cast<std::uint32_t>(total);
     return block;

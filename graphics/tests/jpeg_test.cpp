@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <turbojpeg.h>
+
 #include <fstream>
 
 #include "graphics/dib.h"
@@ -96,6 +98,73 @@ TEST(JpegDecode, BadDataGivesNoPicture) {
         EXPECT_FALSE(dib->LoadFromMemory(c.bytes->data(), c.bytes->size())) << c.what;
         EXPECT_EQ(dib->GetSize(), CSize(3, 3));
     }
+}
+
+// Every pixel equals TurboJPEG's own decode of the same bytes, narrowed: for
+// 4:2:0 colour with an odd width (fancy upsampling on the edge), grey, and
+// progressive pictures.
+TEST(JpegDecode, PixelsEqualTurboJpegNarrowed) {
+    const int w = 77, h = 45;
+    std::vector<std::uint8_t> bgrx(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &bgrx[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(x * 3 + y);
+            p[1] = std::uint8_t((x ^ y) * 5);
+            p[2] = std::uint8_t(255 - y * 4);
+            p[3] = 0;
+        }
+    struct Case {
+        const char* what;
+        int subsamp;
+        int flags;
+    } cases[] = {{"4:2:0", TJSAMP_420, 0},
+                 {"grey", TJSAMP_GRAY, 0},
+                 {"progressive 4:4:4", TJSAMP_444, TJFLAG_PROGRESSIVE}};
+    tjhandle enc = tjInitCompress();
+    tjhandle dec = tjInitDecompress();
+    for (const Case& c : cases) {
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        ASSERT_EQ(tjCompress2(enc, bgrx.data(), w, w * 4, h, TJPF_BGRX, &jpeg, &size, c.subsamp,
+                              90, c.flags),
+                  0)
+            << c.what;
+        std::vector<std::uint8_t> want(std::size_t(w) * h * 4);
+        ASSERT_EQ(tjDecompress2(dec, jpeg, size, want.data(), w, w * 4, h, TJPF_BGRX,
+                                TJFLAG_BOTTOMUP),
+                  0)
+            << c.what;
+        std::uint32_t count = 0;
+        DibBlock block = DecodeJpeg(jpeg, size, count);
+        tjFree(jpeg);
+        ASSERT_TRUE(block) << c.what;
+        const std::size_t stride = static_cast<std::size_t>(DibRowBytes(w, 16));
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint16_t got;
+                std::memcpy(&got, block.get() + 40 + y * stride + 2 * x, 2);
+                if (got != pixel::NarrowBgrx(pixel::LoadU32(&want[(std::size_t(y) * w + x) * 4])))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+    tjDestroy(enc);
+    tjDestroy(dec);
+}
+
+// A failure leaves the decoder ready for the next picture.
+TEST(JpegDecode, AGoodPictureDecodesAfterABadOne) {
+    const std::vector<std::uint8_t> good = TwoToneJpeg(64, 48);
+    std::vector<std::uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+    std::uint32_t count = 0;
+    EXPECT_FALSE(DecodeJpeg(truncated.data(), truncated.size(), count));
+    DibBlock block = DecodeJpeg(good.data(), good.size(), count);
+    ASSERT_TRUE(block);
+    std::uint16_t top;
+    std::memcpy(&top, block.get() + 40 + 47 * DibRowBytes(64, 16), 2);
+    EXPECT_EQ(top, Narrowed(kTop));
 }
 
 } // namespace

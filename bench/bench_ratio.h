@@ -1,0 +1,30 @@
+#pragma once
+// Pairs of benchmarks whose time ratio the benchmark binary prints after the
+// run: a measured benchmark and the anchor it is compared with, each run in
+// its own loop.
+#include <string>
+#include <vector>
+
+namespace qvbench {
+
+struct SRatio {
+    std::string measured;
+    std::string anchor;
+};
+
+std::vector<SRatio>& Ratios();
+
+struct SRatioRegistrar {
+    SRatioRegistrar(const char* measured, const char* anchor) {
+        Ratios().push_back({measured, anchor});
+    }
+};
+
+} // namespace qvbench
+
+#define QV_BENCH_RATIO_CAT2(a, b) a##b
+#define QV_BENCH_RATIO_CAT(a, b) QV_BENCH_RATIO_CAT2(a, b)
+// QV_BENCH_RATIO(BM_Ours, BM_Anchor): print time(BM_Ours) / time(BM_Anchor).
+#define QV_BENCH_RATIO(measured, anchor)                                                 \
+    static ::qvbench::SRatioRegistrar QV_BENCH_RATIO_CAT(qv_bench_ratio_, __LINE__)(#measured, \
+                                                                                #anchor)
