@@ -50,6 +50,12 @@ std::string TempNameFor(const std::string& path) {
 } // namespace
 
 std::string TextOf(const pugi::xml_node& node) {
+    // Most elements hold one run of text: convert it where it lies.
+    pugi::xml_node first = node.first_child();
+    if (!first) return std::string();
+    if (!first.next_sibling() &&
+        (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return Out(first.value());
     std::string utf8;
     CollectText(node, utf8);
     return Out(utf8.c_str());
@@ -125,7 +131,7 @@ int LoadXmlMap(const std::string& path, const std::string& xpath, const std::str
                                        " has no attribute " + attribute + ", ignored");
             continue;
         }
-        map[Out(a.value())] = TextOf(node);
+        map.insert_or_assign(Out(a.value()), TextOf(node));
     }
     return count;
 }

@@ -1,6 +1,7 @@
 #include "platform/cp1252.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qvplatform {
 namespace {
@@ -36,6 +37,20 @@ int ToCp1252(char32_t c) {
     return -1;
 }
 
+// The end of the run of bytes below 0x80 that starts at `from`.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+    const std::size_t n = text.size();
+    while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+    }
+    while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 } // namespace
 
 std::string Cp1252ToUtf8(std::string_view text) {
@@ -55,16 +70,21 @@ std::string Cp1252ToUtf8(std::string_view text) {
 }
 
 std::string Utf8ToCp1252(std::string_view text, char replacement) {
+    // Runs of ASCII, most of any text, are found eight bytes at a time and
+    // copied whole; an all-ASCII text is its own conversion.
+    std::size_t i = AsciiRunEnd(text, 0);
+    if (i == text.size()) return std::string(text);
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
+    out.append(text.data(), i);
     while (i < text.size()) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
+        std::size_t run = AsciiRunEnd(text, i);
+        if (run != i) {
+            out.append(text.data() + i, run - i);
+            i = run;
+            if (i == text.size()) break;
         }
+        unsigned char b = static_cast<unsigned char>(text[i]);
         int len = (b >= 0xF0 && b < 0xF8) ? 4 : (b >= 0xE0) ? 3 : (b >= 0xC2 && b < 0xE0) ? 2 : 0;
         if (b >= 0xF8) len = 0;
         char32_t c = 0;

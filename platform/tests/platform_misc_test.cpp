@@ -64,6 +64,22 @@ TEST(Cp1252Test, RoundTripsEveryByte) {
     EXPECT_EQ(Utf8ToCp1252("\xE2\x82\xAC \xE4\xB8\xAD \xFF"), "\x80 ? ?");
 }
 
+// Long ASCII runs are copied in words: a character in any place around a
+// word's edge, a sequence cut off at the end, and a bad byte after a run.
+TEST(Cp1252Test, NonAsciiAtEveryPlaceInALongText) {
+    const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123";
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+        std::string utf8 = ascii, want = ascii;
+        utf8.insert(at, "\xC3\xA9");
+        want.insert(at, "\xE9");
+        EXPECT_EQ(Utf8ToCp1252(utf8), want) << at;
+        EXPECT_EQ(Utf8ToCp1252(ascii.substr(0, at) + "\xE2\x82"), ascii.substr(0, at) + "??")
+            << at;
+    }
+    EXPECT_EQ(Utf8ToCp1252(ascii + "\x80" + ascii), ascii + "?" + ascii);
+    EXPECT_EQ(Utf8ToCp1252(""), "");
+}
+
 TEST(MessageBoxTest, HeadlessBoxesTakeScriptedOrCautiousAnswers) {
     SetHeadlessMode(1);
     ClearScript();
