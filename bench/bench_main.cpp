@@ -1,14 +1,64 @@
 // The benchmark binary's main: the usual run, then the registered ratios.
 #include <benchmark/benchmark.h>
 
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 
 #include "bench/bench_ratio.h"
 
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+} // namespace
+
+// Every allocation of the benchmark binary is counted.
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
 namespace qvbench {
+
+std::uint64_t AllocationCount() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
+CInstructionCounter::CInstructionCounter() {
+    perf_event_attr attr;
+    std::memset(&attr, 0, sizeof attr);
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    m_fd = static_cast<int>(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+}
+
+CInstructionCounter::~CInstructionCounter() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::uint64_t CInstructionCounter::Read() const {
+    std::uint64_t value = 0;
+    if (m_fd < 0 || ::read(m_fd, &value, sizeof value) != sizeof value) return 0;
+    return value;
+}
 
 std::vector<SRatio>& Ratios() {
     static std::vector<SRatio> ratios;

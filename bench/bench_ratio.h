@@ -28,3 +28,27 @@ struct SRatioRegistrar {
 #define QV_BENCH_RATIO(measured, anchor)                                                 \
     static ::qvbench::SRatioRegistrar QV_BENCH_RATIO_CAT(qv_bench_ratio_, __LINE__)(#measured, \
                                                                                 #anchor)
+
+#include <cstdint>
+
+namespace qvbench {
+
+// Instructions retired in user space by this thread, from the processor's
+// own counter; Available() is false where the system allows no counters.
+class CInstructionCounter {
+public:
+    CInstructionCounter();
+    ~CInstructionCounter();
+    CInstructionCounter(const CInstructionCounter&) = delete;
+    CInstructionCounter& operator=(const CInstructionCounter&) = delete;
+    bool Available() const { return m_fd >= 0; }
+    std::uint64_t Read() const;
+
+private:
+    int m_fd = -1;
+};
+
+// Calls of operator new in this process so far.
+std::uint64_t AllocationCount();
+
+} // namespace qvbench

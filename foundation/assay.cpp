@@ -146,7 +146,7 @@ SAssayLogSentry::~SAssayLogSentry() {
 }
 
 SAssayTimeSentry::~SAssayTimeSentry() {
-    if (Assay().on) AssayAddTime(key, ElapsedMicroseconds());
+    if (timing && Assay().on) AssayAddTime(key, ElapsedMicroseconds());
 }
 
 // --- performance clock -----------------------------------------------------

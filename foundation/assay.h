@@ -91,6 +91,10 @@ public:
     static void SetClock(std::int64_t frequency, std::int64_t (*now)());
 
 protected:
+    // For timers that read the clock only when asked to.
+    explicit SPerfSentry(bool started) {
+        if (started) Start();
+    }
     std::int64_t start = 0;
 };
 
@@ -107,14 +111,17 @@ private:
 
 } // namespace KZ
 
-// Adds the elapsed time to the key's total at its end, when the assay is on.
+// Adds the elapsed time to the key's total at its end, when the assay is on
+// at both ends. Every event of the rules engine is timed by one, so with
+// the assay off it reads no clock.
 class SAssayTimeSentry : public KZ::SPerfSentry {
 public:
-    explicit SAssayTimeSentry(int key) : key(key) {}
+    explicit SAssayTimeSentry(int key) : SPerfSentry(IsAssayOn()), key(key), timing(IsAssayOn()) {}
     ~SAssayTimeSentry() override;
 
 private:
     int key;
+    bool timing;
 };
 
 // --- trace formatting ------------------------------------------------------

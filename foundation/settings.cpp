@@ -1,5 +1,8 @@
 #include "foundation/settings.h"
 
+#include <map>
+#include <mutex>
+
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
 #include "foundation/version_info.h"
@@ -107,8 +110,34 @@ int FlagFromText(const std::string& text) {
 }
 
 int ReadRegistryFlagValue(const std::string& subKey, const std::string& name, int defaultFlag) {
+    // Flags are read in the turn's hot paths: answers are kept until the
+    // settings change.
+    struct SKept {
+        std::uint64_t generation = 0;
+        int flag = 0;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, SKept> kept;
+    std::string id = ApplicationKeyPath();
+    id += '\\';
+    id += subKey;
+    id += '\0';
+    id += name;
+    id += '\0';
+    id += std::to_string(defaultFlag);
+    const std::uint64_t generation = qvplatform::SettingsGeneration();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        auto it = kept.find(id);
+        if (it != kept.end() && it->second.generation == generation) return it->second.flag;
+    }
     SRegistry reg(nullptr, subKey.empty() ? nullptr : subKey.c_str(), 1);
-    return FlagFromText(reg.QueryString(name, FlagText(defaultFlag)));
+    const int flag = FlagFromText(reg.QueryString(name, FlagText(defaultFlag)));
+    // Kept under the generation seen before the read: a change during it
+    // (the read itself may make the key) only costs one more read.
+    std::lock_guard<std::mutex> guard(mutex);
+    kept[id] = {generation, flag};
+    return flag;
 }
 
 bool ReadRegistryFlag(const std::string& subKey, const std::string& name, int defaultFlag) {

@@ -27,6 +27,7 @@
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
+#include "spells/spell_target.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ constexpr int kNovicesCell = 8;
 // Units counted in a group's size: swordsmen, archers and monsters.
 constexpr int kCountedClasses = 7;
 constexpr int kFanfareSound = 8;
+
+QVCreature* NextLivingCreature(const QVCreature* from) {
+    QVCreature* c = from->GetNext();
+    while (c && !c->IsAlive()) c = c->GetNext();
+    return c;
+}
 
 struct SCurrentSummary {
     std::unique_ptr<SGameSum_> summary;
@@ -81,6 +88,21 @@ void SGameSum_::PositionedAdd(int category, int x, int value) {
     Add(category, value);
 }
 
+// The summary only reads, so it walks the attached lists in place: the
+// live spells in order, as AttachedSpells gives them, terrain spells left
+// out. Answers whether any was added.
+bool SGameSum_::AddSpells(int category, int x, const CSpellTarget* target) {
+    bool any = false;
+    SpellListIterator it;
+    for (it.Init(target, 0); !it.AtEnd(); it.Step(true, false)) {
+        const CSpell* spell = it.Spell();
+        if (!spell || spell->GetTargetType() == CSpell::kTerrain) continue;
+        PositionedAdd(category, x, spell->Number());
+        any = true;
+    }
+    return any;
+}
+
 void SGameSum_::AddSquare(const CSquare* square) {
     // The view position: the blue client's rows and columns run the other
     // way, from its own start position, so equal games give equal items.
@@ -94,13 +116,7 @@ void SGameSum_::AddSquare(const CSquare* square) {
     }
     Add(kTerrainCell, square->GetTerrainKind());
 
-    bool any = false;
-    for (const auto& spell : AttachedSpells(square)) {
-        if (spell->GetTargetType() == CSpell::kTerrain) continue;
-        PositionedAdd(kSquareSpellsCell, p.x, spell->Number());
-        any = true;
-    }
-    if (any) Add(kSquareSpellsCell, 0);
+    if (AddSpells(kSquareSpellsCell, p.x, square)) Add(kSquareSpellsCell, 0);
 
     if (square->HasStructure()) {
         const CRecruitFactory* f = square->GetFactory();
@@ -117,15 +133,11 @@ void SGameSum_::AddSquare(const CSquare* square) {
     }
 
     if (CGroup* group = square->GetGroup()) {
-        for (QVCreature* creature : group->Walk()) {
+        // The group's walk: the first creature, then each next living one.
+        for (QVCreature* creature = group->GetFirstCreature(); creature;
+             creature = NextLivingCreature(creature)) {
             PositionedAdd(kHitPointsCell, p.x, creature->GetHitPoints());
-            bool anySpell = false;
-            for (const auto& spell : AttachedSpells(creature)) {
-                if (spell->GetTargetType() == CSpell::kTerrain) continue;
-                PositionedAdd(kMinionSpellsCell, p.x, spell->Number());
-                anySpell = true;
-            }
-            if (anySpell) Add(kMinionSpellsCell, 0);
+            if (AddSpells(kMinionSpellsCell, p.x, creature)) Add(kMinionSpellsCell, 0);
         }
         Add(kHitPointsCell, 0);
         PositionedAdd(kGroupsCell, p.x,

@@ -6,7 +6,6 @@
 // category, log both sides between OOS{ and OOS} records, show a
 // "Checksum Error" chat line per category and report a game
 // synchronization error.
-#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <vector>
 
 class CSquareArray;
+class CSpellTarget;
 class CSquare;
 class CGameAgent;
 class IFWKernel;
@@ -33,11 +33,11 @@ public:
         m_items[static_cast<std::size_t>(cell)].push_back(item);
         m_sums[static_cast<std::size_t>(cell)] += item;
     }
-    const std::deque<T>& Items(int cell) const { return m_items[static_cast<std::size_t>(cell)]; }
+    const std::vector<T>& Items(int cell) const { return m_items[static_cast<std::size_t>(cell)]; }
     int Cells() const { return static_cast<int>(m_items.size()); }
 
 private:
-    std::vector<std::deque<T>> m_items;
+    std::vector<std::vector<T>> m_items;
     std::vector<T> m_sums;
 };
 
@@ -80,6 +80,7 @@ public:
 private:
     void AddSquare(const CSquare* square);
     void PositionedAdd(int category, int x, int value);
+    bool AddSpells(int category, int x, const CSpellTarget* target);
 
     int m_start;
     int m_row;

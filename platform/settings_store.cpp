@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -316,14 +320,88 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-// The parsed file of the last read, reused while the file is unchanged.
+// The parsed file of the last read, reused while the file is unchanged. A
+// watch on the file's folder tells when anything there changed, so a read
+// of an unchanged file touches no disk; after any change the file's
+// signature decides.
 struct Cache {
     std::mutex mutex;
     std::string path;
     Signature sig;
     Tree tree;
     bool valid = false;
+    std::uint64_t generation = 1;
+    int watchFd = -1;
+    pid_t watchPid = 0;
+    std::string watchDir;
+    std::string unwatchable; // a folder that could not be watched
+
+    Cache() = default;
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+    ~Cache() { DropWatch(); }
+
+    void DropWatch() {
+        // A forked child's copy is closed without reading it: reading would
+        // take the parent's events.
+        if (watchFd >= 0) ::close(watchFd);
+        watchFd = -1;
+    }
 };
+
+// This process's id without a system call per read; a fork clears it.
+pid_t ThisProcess() {
+    static std::atomic<pid_t> pid{0};
+    static const bool registered = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { pid.store(0, std::memory_order_relaxed); });
+        return true;
+    }();
+    (void)registered;
+    pid_t p = pid.load(std::memory_order_relaxed);
+    if (p == 0) {
+        p = ::getpid();
+        pid.store(p, std::memory_order_relaxed);
+    }
+    return p;
+}
+
+// True when nothing in the folder changed since the last look. The first
+// look at a folder (and any look without a watch) answers false.
+bool QuietSinceLastLook(Cache& c, const std::string& dir) {
+    if (c.watchFd >= 0 && (c.watchPid != ThisProcess() || c.watchDir != dir)) c.DropWatch();
+    if (c.watchFd < 0) {
+        if (c.unwatchable == dir) return false;
+        int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd >= 0 && ::inotify_add_watch(fd, dir.c_str(),
+                                           IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM |
+                                               IN_MOVED_TO | IN_CREATE | IN_DELETE |
+                                               IN_DELETE_SELF | IN_MOVE_SELF) >= 0) {
+            c.watchFd = fd;
+            c.watchPid = ThisProcess();
+            c.watchDir = dir;
+        } else {
+            if (fd >= 0) ::close(fd);
+            c.unwatchable = dir;
+        }
+        return false;
+    }
+    bool quiet = true, lost = false;
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(c.watchFd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // drained (EAGAIN)
+        quiet = false;
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+            inotify_event ev;
+            std::memcpy(&ev, buf + at, sizeof ev);
+            if (ev.mask & (IN_IGNORED | IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF)) lost = true;
+            at += ssize_t(sizeof(inotify_event)) + ssize_t(ev.len);
+        }
+    }
+    if (lost) c.DropWatch();
+    return quiet;
+}
 
 Cache& TheCache() {
     static Cache cache;
@@ -331,12 +409,16 @@ Cache& TheCache() {
 }
 
 // Brings the cache up to date; the cache mutex is held by the caller.
-void Refresh(Cache& c, const std::string& path) {
+// `force` compares the file's signature even when the folder was quiet.
+void Refresh(Cache& c, const std::string& path, bool force = false) {
+    const bool quiet = QuietSinceLastLook(c, path.substr(0, path.rfind('/')));
+    if (!force && quiet && c.valid && c.path == path) return;
     Signature sig = Stat(path);
     if (c.valid && c.path == path && c.sig == sig) return;
     c.path = path;
     c.sig = sig;
     c.valid = true;
+    ++c.generation;
     std::string text;
     if (sig.exists && ReadFile(path, text))
         c.tree = Parse(text, path);
@@ -369,12 +451,13 @@ int Mutate(const std::function<int(Tree&, bool& changed)>& change) {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> guard(c.mutex);
     if (!MakeDirs(dir)) return kRegAccessDenied;
+    if (c.unwatchable == dir) c.unwatchable.clear(); // it may exist now
     std::string lockPath = path + ".lock";
     int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd < 0) return kRegAccessDenied;
     while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    Refresh(c, path);
+    Refresh(c, path, true);
     bool changed = false;
     int status = change(c.tree, changed);
     if (status == kRegOk && changed) {
@@ -401,6 +484,7 @@ int Mutate(const std::function<int(Tree&, bool& changed)>& change) {
         } else {
             c.sig = Stat(path);
         }
+        ++c.generation;
     }
     ::flock(lockFd, LOCK_UN);
     ::close(lockFd);
@@ -446,6 +530,13 @@ int RegOpenKey(const std::string& key) {
     std::lock_guard<std::mutex> guard(c.mutex);
     Refresh(c, SettingsFilePath());
     return KeyExists(c.tree, k) ? kRegOk : kRegNotFound;
+}
+
+std::uint64_t SettingsGeneration() {
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    Refresh(c, SettingsFilePath());
+    return c.generation;
 }
 
 int RegQueryValue(const std::string& key, const std::string& name, RegValue& out) {

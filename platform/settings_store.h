@@ -55,6 +55,10 @@ std::string SettingsFilePath();
 int RegCreateKey(const std::string& key, bool* created = nullptr);
 // kRegOk when the key exists, kRegNotFound otherwise.
 int RegOpenKey(const std::string& key);
+// Changes whenever a read may answer differently than before: the file was
+// read anew, written, or its path changed. Readers that keep answers of
+// their own check it before reusing them.
+std::uint64_t SettingsGeneration();
 int RegQueryValue(const std::string& key, const std::string& name, RegValue& out);
 // The key must exist (kRegNotFound otherwise).
 int RegSetValue(const std::string& key, const std::string& name, const RegValue& value);

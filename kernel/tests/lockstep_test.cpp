@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "kernel/game_summary.h"
 #include "kernel/tests/lockstep_fixture.h"
 #include "platform/message_box.h"
 
@@ -130,6 +133,36 @@ TEST_F(Lockstep, FiftyTurnsOfScriptedOrdersStayInStep) {
     EXPECT_EQ(pair.red.battles, pair.blue.battles);
     EXPECT_EQ(pair.red.deaths, pair.blue.deaths);
     EXPECT_GT(pair.red.DrawCount(), 100);
+}
+
+// Every item of red's summary over the fifty turns, digested: the summary's
+// walk may be made faster, but what it sums must not change.
+TEST_F(Lockstep, ARecordedGameSumsUpAsItAlwaysDid) {
+    std::uint64_t digest = 14695981039346656037ull;
+    auto Digest = [&digest](const std::string& text) {
+        for (unsigned char ch : text) digest = (digest ^ ch) * 1099511628211ull;
+        digest = (digest ^ 0xFF) * 1099511628211ull;
+    };
+    for (int turn = 1; turn <= 50; ++turn) {
+        for (int side : {0, 1}) pair.Client(side).Run([&] { pair.Client(side).agent.NextTurn(); });
+        ExchangeSummaries();
+        pair.red.Run([&] {
+            SGameSum_ sum(true);
+            sum.Compute(pair.red.board.get());
+            sum.AddPlayers(pair.red.game.kernel);
+            Digest(sum.TerseText());
+            for (int c = 0; c < SGameSum_::kCategories; ++c) Digest(sum.DetailText(c));
+        });
+        for (int side : turn % 2 ? std::vector{1, 0} : std::vector{0, 1}) {
+            LockstepClient& c = pair.Client(side);
+            auto moves = OrderMoves(c, turn);
+            auto trainees = OrderTrainees(c, turn);
+            ASSERT_TRUE(
+                c.Run([&] { return c.agent.SubmitOrders(trainees, nullptr, moves.get(), {}); }));
+        }
+        pair.link.Pump();
+    }
+    EXPECT_EQ(digest, 567544490722676132ull);
 }
 
 TEST_F(Lockstep, ADivergenceInTheGameIsFoundAtTheNextSummary) {

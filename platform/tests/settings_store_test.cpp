@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -61,6 +62,36 @@ TEST_F(SettingsStoreTest, ValuesKeepTheirTypeAndTextRoundTrips) {
     ASSERT_EQ(RegSetValue(key, "LogLevel", RegValue::Text("7")), kRegOk);
     ASSERT_EQ(RegQueryValue(key, "LogLevel", v), kRegOk);
     EXPECT_EQ(v.type, kRegSz);
+}
+
+// Reads of an unchanged file are answered from what was read before; a
+// change by someone else (here: by hand, in place and by replacing the
+// file) is seen by the very next read, and moves the generation.
+TEST_F(SettingsStoreTest, ChangesMadeOutsideAreSeenAtTheNextRead) {
+    std::string path = SettingsFilePath();
+    ASSERT_EQ(RegCreateKey("K"), kRegOk);
+    ASSERT_EQ(RegSetValue("K", "V", RegValue::Number(1)), kRegOk);
+    RegValue v;
+    ASSERT_EQ(RegQueryValue("K", "V", v), kRegOk);
+    const std::uint64_t before = SettingsGeneration();
+    EXPECT_EQ(SettingsGeneration(), before);
+    EXPECT_EQ(v.dword, 1u);
+    {
+        std::ofstream out(path, std::ios::app);
+        out << "\"W\"=dword:7\n";
+    }
+    ASSERT_EQ(RegQueryValue("K", "W", v), kRegOk);
+    EXPECT_EQ(v.dword, 7u);
+    const std::uint64_t afterAppend = SettingsGeneration();
+    EXPECT_NE(afterAppend, before);
+    {
+        std::ofstream out(path + ".new");
+        out << "[K]\n\"V\"=dword:2\n";
+    }
+    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    ASSERT_EQ(RegQueryValue("K", "V", v), kRegOk);
+    EXPECT_EQ(v.dword, 2u);
+    EXPECT_NE(SettingsGeneration(), afterAppend);
 }
 
 TEST_F(SettingsStoreTest, DamagedLinesAreKeptAndGoodValuesStillRead) {
