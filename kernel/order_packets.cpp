@@ -8,6 +8,7 @@
 #include "kernel/iface/agent_facets.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/packet_line.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
@@ -22,34 +23,6 @@
 #include "spells/spell_target.h"
 
 namespace {
-
-// A packet line read as formatted input: numbers with leading blanks
-// skipped, and exactly one non-blank character between two fields.
-class SPacketLine {
-public:
-    explicit SPacketLine(const std::string& line) : m_in(line) {
-        m_in.imbue(std::locale::classic());
-    }
-    SPacketLine& Num(int& v) {
-        if (m_ok && !(m_in >> v)) m_ok = false;
-        return *this;
-    }
-    SPacketLine& Sep() {
-        char c;
-        if (m_ok && !(m_in >> c)) m_ok = false;
-        return *this;
-    }
-    // The text up to the next '*' or the end of the line.
-    SPacketLine& Text(std::string& text) {
-        if (m_ok) std::getline(m_in, text, '*');
-        return *this;
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    std::istringstream m_in;
-    bool m_ok = true;
-};
 
 std::string PositionText(CPoint p) {
     return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
