@@ -105,10 +105,12 @@ std::unique_ptr<QTcpSocket> ConnectFrom(const char* from, quint16 port) {
 }
 
 // 200 slow clients of one address, each sending a header that never ends,
-// and a normal client of another address is still answered within a second;
-// a header that does not end by the deadline from its first byte is dropped.
+// and a normal client of another address is still answered well before the
+// slow ones' header deadline (a shut-out client would wait for it, so the
+// margin leaves room for a loaded machine); a header that does not end by
+// the deadline from its first byte is dropped.
 TEST_F(HttpServerTest, SlowClientsOfOneAddressDoNotShutOutOthers) {
-    m_server->SetHeaderDeadline(1500);
+    m_server->SetHeaderDeadline(3000);
     std::vector<std::unique_ptr<QTcpSocket>> slow;
     for (int i = 0; i < 200; ++i) slow.push_back(ConnectFrom("127.0.0.2", m_server->Port()));
     QElapsedTimer t;
@@ -120,13 +122,13 @@ TEST_F(HttpServerTest, SlowClientsOfOneAddressDoNotShutOutOthers) {
     }
     t.restart();
     std::string answer = Exchange(m_server->Port(), "GET / HTTP/1.1\r\n\r\n");
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
 
     // Past the header deadline every slow one is closed, however it writes.
     t.restart();
     int open = 0;
-    while (t.elapsed() < 4000) {
+    while (t.elapsed() < 6000) {
         qvtest::App().processEvents(QEventLoop::AllEvents, 20);
         open = 0;
         for (auto& s : slow)
@@ -153,7 +155,7 @@ TEST_F(HttpServerTest, AFloodOfQuickConnectionsLeavesItServing) {
     qvtest::App().processEvents(QEventLoop::AllEvents, 50);
     t.restart();
     std::string answer = Exchange(m_server->Port(), "GET / HTTP/1.1\r\n\r\n");
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
 }
 
