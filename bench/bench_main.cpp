@@ -20,7 +20,20 @@ namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 } // namespace
 
-// Every allocation of the benchmark binary is counted.
+// Every allocation of the benchmark binary is counted, except under the
+// address sanitizer, whose own operators must stay in place.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_BENCH_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_BENCH_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef QV_BENCH_COUNT_ALLOCATIONS
+#define QV_BENCH_COUNT_ALLOCATIONS 1
+#endif
+
+#if QV_BENCH_COUNT_ALLOCATIONS
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -32,6 +45,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace qvbench {
 

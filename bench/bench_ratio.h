@@ -48,7 +48,8 @@ private:
     int m_fd = -1;
 };
 
-// Calls of operator new in this process so far.
+// Calls of operator new in this process so far (0 under the address
+// sanitizer, which keeps its own operators).
 std::uint64_t AllocationCount();
 
 } // namespace qvbench
