@@ -123,8 +123,8 @@ struct GameClient {
         host.playData.channelText = "#gc1";
         host.login = red ? "Ann" : "Bob";
         host.deckText = DeckText(red ? 1 : 2, kWoundCard, 40);
+        // One dispatcher per side: game messages and chat-server lines.
         host.gameDispatcher = &link.Endpoint(side);
-        host.chatDispatcher = &chat.Endpoint(side);
         host.onMakeGame = [this] { kernel.MakeGame(); };
         dlg.AttachGameKernel(&kernel);
         link.SetContext(side, &dlg.Context());
@@ -301,7 +301,7 @@ protected:
     }
 
     CGameLoopback link{"Ann", "Bob", "#gc1"};
-    CChatLoopback chat{"Ann", "Bob"};
+    CChatLoopback chat{link};
     GameClient red{true, link, chat};
     GameClient blue{false, link, chat};
 };

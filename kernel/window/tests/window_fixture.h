@@ -96,9 +96,7 @@ public:
     }
     void ChatAgentStart() override { steps.push_back("ChatAgentStart"); }
     XQ::IDispatcher* gameDispatcher = nullptr;
-    XQ::IChatDispatch* chatDispatcher = nullptr;
     XQ::IDispatcher* GameDispatcher() override { return gameDispatcher; }
-    XQ::IChatDispatch* ChatDispatcher() override { return chatDispatcher; }
     bool StartComputerGame(const std::string& opponent, const std::string&) override {
         return Step("StartComputerGame " + opponent, computerOk);
     }
