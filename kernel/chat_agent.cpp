@@ -1,6 +1,5 @@
 #include "kernel/chat_agent.h"
 
-
 #include <cctype>
 #include <ctime>
 #include <sstream>
@@ -12,8 +11,8 @@
 #include "foundation/text_helpers.h"
 #include "foundation/word_map.h"
 #include "kernel/game_messages.h"
-#include "kernel/iface/disp_reconn.h"
 #include "kernel/iface/agent_facets.h"
+#include "kernel/iface/disp_reconn.h"
 #include "spells/card_pool.h"
 
 namespace {
@@ -245,7 +244,7 @@ void CMageChatAgent::StartTimer() {
 void CMageChatAgent::OnStartTimeout() {
     m_owner.KillTimer(kStartTimerId);
     Dispatcher().SendRaw("PRIVMSG #LaunchErr : Game start failure: " + m_owner.PlayDataText() +
-                   ", ChatAgent state: " + StateText());
+                         ", ChatAgent state: " + StateText());
     { KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("GameTimedOut"); }
     m_owner.Exit();
 }

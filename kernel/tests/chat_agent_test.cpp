@@ -58,8 +58,7 @@ public:
             owner[s].loginName = kNick[s];
             owner[s].opponentName = kNick[1 - s];
             owner[s].localHouse = s == 0 ? 3 : 7;
-            agent[s] =
-                std::make_unique<CMageChatAgent>(owner[s], &games.Endpoint(s));
+            agent[s] = std::make_unique<CMageChatAgent>(owner[s], &games.Endpoint(s));
             agent[s]->SetClock([] { return std::int64_t{kSeed}; });
             agent[s]->PrepareScry(kNick[s], "deck of " + std::string(kNick[s]));
             if (s == 0) agent[s]->PrepareRedInit(kNick[s], 3);

@@ -451,8 +451,7 @@ void CMageDlg::RunPhases() {
 
 void CMageDlg::MakeAgents() {
     XQ::IDispatcher* games = m_host.GameDispatcher();
-    if (!m_chatAgent)
-        m_chatAgent = std::make_unique<CMageChatAgent>(m_chat, games);
+    if (!m_chatAgent) m_chatAgent = std::make_unique<CMageChatAgent>(m_chat, games);
     if (!m_victoryAgent) {
         m_ownVictoryAgent = std::make_unique<CVictoryAgent>(m_victory, games);
         AttachVictoryAgent(m_ownVictoryAgent.get());

@@ -134,7 +134,8 @@ public:
             int creatures = 0, hitPoints = 0;
             for (CGroup* g : player->GetGroups())
                 for (QVCreature* c = g->GetFirstCreature(); c; c = c->GetNext())
-                    if (c->GetStoredHitPoints() > 0) ++creatures, hitPoints += c->GetStoredHitPoints();
+                    if (c->GetStoredHitPoints() > 0)
+                        ++creatures, hitPoints += c->GetStoredHitPoints();
             digest << player->GetName() << ":" << player->GetGroups().size() << "/" << creatures
                    << "/" << hitPoints << " ";
         }

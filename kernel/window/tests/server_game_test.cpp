@@ -88,8 +88,7 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
     EXPECT_EQ(red.client.dlg.ChatAgent()->Seed(), kServerGameSeed);
     EXPECT_TRUE(log.Has("IrcParse ::#Quorvel PRIVMSG " + channel + " :G_30_"));
     ASSERT_TRUE(WaitPumping([&] { return peerSaid("STARTED"); }));
-    EXPECT_EQ(After(ReadLines(report), "STARTED"),
-              "RIP- SEED " + std::to_string(kServerGameSeed));
+    EXPECT_EQ(After(ReadLines(report), "STARTED"), "RIP- SEED " + std::to_string(kServerGameSeed));
     for (int i = 0; i < 2; ++i) {
         CGamePlayer* p = red.client.kernel.Player(i);
         EXPECT_EQ(p->GetName(), i == 0 ? "Ann" : "Bob");

@@ -46,8 +46,7 @@ TEST(GamePeer, PlaysTheBlueSideOverTheChatServer) {
     say("RESULT " + std::to_string(blue.client.Victory().LocalResult()));
     for (const std::string& box : blue.client.boxes) say("BOX " + box);
     say("GAMEOVER 60");
-    say(std::string("CHECKSUM ERRORS ") +
-        (log.Has("Checksum Error") ? "some" : "none"));
+    say(std::string("CHECKSUM ERRORS ") + (log.Has("Checksum Error") ? "some" : "none"));
     say("END");
 }
 
