@@ -582,6 +582,9 @@ void CMageDlg::OnReturnToLobby() {
 
 bool CMageDlg::Destroy() {
     SGameSentry scope(m_context);
+    // The game's channel goes with the game.
+    XQ::IDispatcher* games = m_host.GameDispatcher();
+    (games ? *games : XQ::GetDispatcher()).PartGameChannel();
     ResetGameState();
     m_screen->DropBattleBar();
     LogLine(7, "CMD::Destroy(): Deleting agents.");

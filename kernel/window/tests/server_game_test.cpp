@@ -127,6 +127,11 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
     EXPECT_EQ(After(said, "CHECKSUM ERRORS"), "none");
     EXPECT_FALSE(said.empty() || said.back() != "END") << (said.empty() ? "" : said.back());
     EXPECT_FALSE(log.Has("Checksum Error"));
+    // Leaving the game view leaves the game channel.
+    red.client.dlg.DestroyView();
+    EXPECT_FALSE(red.dispatcher.InGameChannel());
+    EXPECT_TRUE(red.dispatcher.IsOnline());
+    EXPECT_TRUE(log.Has("IrcSend :PART " + channel + "\n"));
     // The server relayed the game: each side's messages reached the other
     // under the server's prefix, scrambled for the recipient.
     EXPECT_TRUE(log.Has("IrcParse ::Bob GMSG " + channel + " :"));
