@@ -1,6 +1,5 @@
 #include "kernel/chat_agent.h"
 
-
 #include <cctype>
 #include <ctime>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "foundation/word_map.h"
 #include "kernel/game_messages.h"
 #include "kernel/iface/agent_facets.h"
+#include "kernel/iface/disp_reconn.h"
 #include "spells/card_pool.h"
 
 namespace {
@@ -25,6 +25,17 @@ const XQ::SDispRegGmsg kChatAgentRegs[] = {
     {kGmsgChat, XQ::AsGmsgHandler(&CMageChatAgent::OnChat)},
 };
 
+const XQ::SDispRegServ kChatAgentServs[] = {
+    {353, XQ::AsMsgHandler(&CMageChatAgent::OnNames)},
+    {1, XQ::AsMsgHandler(&CMageChatAgent::OnWelcome)},
+};
+
+const XQ::SDispRegNick kChatAgentNicks[] = {
+    {"JOIN", XQ::AsMsgHandler(&CMageChatAgent::OnJoin)},
+    {"PART", XQ::AsMsgHandler(&CMageChatAgent::OnLeave)},
+    {"QUIT", XQ::AsMsgHandler(&CMageChatAgent::OnLeave)},
+};
+
 // The game message that tells the opponent the game channel is back.
 constexpr int kGmsgChannelBack = 992;
 
@@ -34,18 +45,13 @@ std::int64_t SecondsNow() {
 
 } // namespace
 
-CMageChatAgent::CMageChatAgent(IChatAgent& owner, XQ::IDispatcher* dispatcher,
-                               XQ::IChatDispatch* chat)
-    : XQ::CLogNoun("chat agent"), XQ::JDispAgent(dispatcher), m_owner(owner),
-      m_chat(chat ? *chat : XQ::GetChatDispatch()), m_billboard(*this), m_gameCommands(*this),
-      m_now(&SecondsNow), m_close(&CloseMainWindow), m_regs(&m_chat) {
-    m_notices = std::make_unique<XQ::CParseNotice>(*this, &m_chat);
+CMageChatAgent::CMageChatAgent(IChatAgent& owner, XQ::IDispatcher* dispatcher)
+    : XQ::CLogNoun("chat agent"), XQ::JDispAgent(dispatcher), m_owner(owner), m_billboard(*this),
+      m_gameCommands(*this), m_now(&SecondsNow), m_close(&CloseMainWindow) {
+    m_notices = std::make_unique<XQ::CParseNotice>(*this, &Dispatcher());
     RegisterGmsgs(kChatAgentRegs);
-    m_regs.Serv(353, [this](const XQ::CIrcMessage& m) { OnNames(m); });
-    m_regs.Serv(1, [this](const XQ::CIrcMessage& m) { OnWelcome(m); });
-    m_regs.Nick("JOIN", [this](const XQ::CIrcMessage& m) { OnJoin(m); });
-    m_regs.Nick("PART", [this](const XQ::CIrcMessage& m) { OnLeave(m); });
-    m_regs.Nick("QUIT", [this](const XQ::CIrcMessage& m) { OnLeave(m); });
+    RegisterServs(kChatAgentServs);
+    RegisterNicks(kChatAgentNicks);
 }
 
 CMageChatAgent::~CMageChatAgent() = default;
@@ -74,12 +80,11 @@ void CMageChatAgent::PrepareRedInit(const std::string& name, int house) {
 }
 
 bool CMageChatAgent::JoinGameChannel(const std::string& channel) {
-    if (!m_chat.IsOnline()) {
+    if (!Dispatcher().IsOnline()) {
         KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("ChatDispDisco");
         return false;
     }
-    m_chat.ClearSourceOption();
-    if (!m_chat.JoinGameChannel(channel)) return false;
+    if (!Dispatcher().JoinGameChannel(channel)) return false;
     MarkJoined();
     return true;
 }
@@ -92,7 +97,7 @@ void CMageChatAgent::MarkJoined() {
 bool CMageChatAgent::InGameChannel(const std::string& channel) const {
     // Without a channel of its own (a game against the computer) every
     // line counts; otherwise only the game channel's.
-    const std::string& game = m_chat.GameChannel();
+    const std::string& game = Dispatcher().GameChannel();
     return game.empty() || channel.empty() || EqualsNoCase(channel, game);
 }
 
@@ -238,8 +243,8 @@ void CMageChatAgent::StartTimer() {
 
 void CMageChatAgent::OnStartTimeout() {
     m_owner.KillTimer(kStartTimerId);
-    m_chat.SendRaw("PRIVMSG #LaunchErr : Game start failure: " + m_owner.PlayDataText() +
-                   ", ChatAgent state: " + StateText());
+    Dispatcher().SendRaw("PRIVMSG #LaunchErr : Game start failure: " + m_owner.PlayDataText() +
+                         ", ChatAgent state: " + StateText());
     { KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("GameTimedOut"); }
     m_owner.Exit();
 }
@@ -253,11 +258,13 @@ void CMageChatAgent::OnLeave(const XQ::CIrcMessage& message) {
 }
 
 void CMageChatAgent::OnWelcome(const XQ::CIrcMessage&) {
-    if (!m_chat.RejoinGameChannel()) return;
+    if (!Dispatcher().RejoinGameChannel()) return;
     QVStringList back;
     back.SetGmsgType(kGmsgChannelBack);
     Dispatcher().SendGame(back, XQ::kSendOnly);
-    m_chat.GameChannelBack();
+    // Back in the game channel: sequenced messages wait for the peer's
+    // answer, which resends what this client missed.
+    XQ::GetDispReconn().SetWaiting(true);
 }
 
 void CMageChatAgent::SendChat(const std::string& name, const std::string& text, int kind) {

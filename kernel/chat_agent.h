@@ -16,7 +16,7 @@
 #include "foundation/string_list.h"
 #include "kernel/chat_parsers.h"
 #include "kernel/game_commands.h"
-#include "kernel/iface/chat_dispatch.h"
+#include "kernel/iface/chat_lines.h"
 #include "kernel/iface/game_dispatch.h"
 
 class IChatAgent;
@@ -41,9 +41,8 @@ public:
     // The game window's timer id of the start time-out.
     static constexpr int kStartTimerId = 0x5354;
 
-    // Null dispatchers: the ones in use.
-    explicit CMageChatAgent(IChatAgent& owner, XQ::IDispatcher* dispatcher = nullptr,
-                            XQ::IChatDispatch* chat = nullptr);
+    // Null dispatcher: the one in use.
+    explicit CMageChatAgent(IChatAgent& owner, XQ::IDispatcher* dispatcher = nullptr);
     ~CMageChatAgent() override;
 
     // The deck goes to the game server in the scry message when the game
@@ -102,7 +101,6 @@ private:
     void StartTimer();
 
     IChatAgent& m_owner;
-    XQ::IChatDispatch& m_chat;
     int m_state = 0;
     std::uint32_t m_seed = 0;
     int m_cardSets = -1;
@@ -115,5 +113,4 @@ private:
     std::function<std::int64_t()> m_now;
     std::function<int()> m_localCardSets;
     std::function<void()> m_close;
-    XQ::CChatRegistrations m_regs;
 };

@@ -11,43 +11,42 @@ std::string Prefix(const std::string& nick) {
 }
 } // namespace
 
-bool CChatLoopback::CEndpoint::Transmit(const std::string& line) {
-    m_link.m_sent.emplace_back(m_side, line);
-    const std::string& nick = OwnNick();
+bool CChatLoopback::Transmit(int side, const std::string& line) {
+    m_sent.emplace_back(side, line);
+    const std::string nick = NickOf(side);
     // As the server reads it: from this side's nick.
     XQ::CIrcMessage m = XQ::ParseIrcLine(Prefix(nick) + line);
     if (m.Command() == "JOIN") {
         std::string channel = m.Channel();
-        if (m_link.IsMember(nick, channel)) return true;
-        m_link.m_members[channel].insert(nick);
-        m_link.ToMembers(channel, Prefix(nick) + "JOIN " + channel);
+        if (IsMember(nick, channel)) return true;
+        m_members[channel].insert(nick);
+        ToMembers(channel, Prefix(nick) + "JOIN " + channel);
         std::string names;
-        for (const std::string& member : m_link.m_members[channel])
+        for (const std::string& member : m_members[channel])
             names += (names.empty() ? "" : " ") + member;
-        m_link.Send(m_side, ":loopback 353 " + nick + " = " + channel + " :" + names);
+        Send(side, ":loopback 353 " + nick + " = " + channel + " :" + names);
     } else if (m.Command() == "PART") {
         std::string channel = m.Channel();
-        if (!m_link.IsMember(nick, channel)) return true;
-        m_link.ToMembers(channel, Prefix(nick) + "PART " + channel);
-        m_link.m_members[channel].erase(nick);
+        if (!IsMember(nick, channel)) return true;
+        ToMembers(channel, Prefix(nick) + "PART " + channel);
+        m_members[channel].erase(nick);
     } else if (m.Command() == "QUIT") {
-        m_link.Quit(nick);
+        Quit(nick);
     }
     return true;
 }
 
-CChatLoopback::CChatLoopback(std::string redNick, std::string blueNick) {
-    for (int side = 0; side < 2; ++side)
-        m_endpoints[side] = std::make_unique<CEndpoint>(*this, side);
-    m_endpoints[0]->SetOwnNick(std::move(redNick));
-    m_endpoints[1]->SetOwnNick(std::move(blueNick));
+CChatLoopback::CChatLoopback(CGameLoopback& games) : m_games(&games) {
+    games.m_chat = this;
 }
 
-CChatLoopback::~CChatLoopback() = default;
+CChatLoopback::~CChatLoopback() {
+    if (m_games) m_games->m_chat = nullptr;
+}
 
 int CChatLoopback::SideOf(const std::string& nick) const {
     for (int side = 0; side < 2; ++side)
-        if (m_endpoints[side]->OwnNick() == nick) return side;
+        if (NickOf(side) == nick) return side;
     return -1;
 }
 
@@ -96,7 +95,7 @@ void CChatLoopback::Quit(const std::string& nick) {
 }
 
 void CChatLoopback::Welcome(int side) {
-    Send(side & 1, ":loopback 001 " + Endpoint(side).OwnNick() + " :Welcome");
+    Send(side & 1, ":loopback 001 " + NickOf(side & 1) + " :Welcome");
 }
 
 int CChatLoopback::Pump(int max) {
@@ -105,10 +104,10 @@ int CChatLoopback::Pump(int max) {
         SInFlight item = std::move(m_queue.front());
         m_queue.pop_front();
         ++delivered;
-        CGameContext* game = m_games[item.to];
+        CGameContext* game = m_contexts[item.to];
         std::optional<SGameSentry> scope;
         if (game) scope.emplace(*game);
-        Endpoint(item.to).Route(XQ::ParseIrcLine(item.line));
+        Endpoint(item.to).RouteLine(XQ::ParseIrcLine(item.line));
     }
     return delivered;
 }

@@ -1,47 +1,35 @@
 #pragma once
-// The chat-server side of two games in one process: each side has a chat
-// endpoint with its own nick; the loopback keeps who is in which channel,
-// and a JOIN, PART or QUIT reaches the other members as the chat server
-// would send it (the joiner also gets the names reply, numeric 353). Raw
-// lines the sides send are kept for tests. Lines travel when Pump runs,
-// each delivered inside its receiving game's scope. Game messages travel
-// through CGameLoopback.
+// The chat-server lines of two games in one process, on the endpoints of a
+// CGameLoopback (one dispatcher per side carries both the game messages and
+// the lines). The loopback keeps who is in which channel, and a JOIN, PART
+// or QUIT reaches the other members as the chat server would send it (the
+// joiner also gets the names reply, numeric 353). Raw lines the sides send
+// are kept for tests. Lines travel when Pump runs, each delivered inside
+// its receiving game's scope.
 #include <deque>
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "kernel/iface/chat_dispatch.h"
+#include "kernel/game_loopback.h"
+#include "kernel/iface/chat_lines.h"
 
 class CGameContext;
 
 class CChatLoopback {
 public:
-    class CEndpoint : public XQ::CChatDispatchBase {
-    public:
-        CEndpoint(CChatLoopback& link, int side) : m_link(link), m_side(side) {}
-        int Side() const { return m_side; }
-
-    protected:
-        bool Transmit(const std::string& line) override;
-
-    private:
-        CChatLoopback& m_link;
-        int m_side;
-    };
-
-    CChatLoopback(std::string redNick, std::string blueNick);
+    // Attaches itself to the game loopback, whose endpoints' nicks it uses.
+    explicit CChatLoopback(CGameLoopback& games);
     ~CChatLoopback();
     CChatLoopback(const CChatLoopback&) = delete;
     CChatLoopback& operator=(const CChatLoopback&) = delete;
 
-    // 0 red, 1 blue.
-    CEndpoint& Endpoint(int side) { return *m_endpoints[side & 1]; }
-    void SetContext(int side, CGameContext* game) { m_games[side & 1] = game; }
+    // 0 red, 1 blue: the game loopback's endpoint.
+    CGameLoopback::CEndpoint& Endpoint(int side) { return m_games->Endpoint(side); }
+    void SetContext(int side, CGameContext* game) { m_contexts[side & 1] = game; }
 
     // A party other than the two sides joins, leaves the channel, or quits.
     void Join(const std::string& nick, const std::string& channel);
@@ -65,16 +53,20 @@ public:
     const std::vector<std::pair<int, std::string>>& Sent() const { return m_sent; }
 
 private:
+    friend class CGameLoopback;
     struct SInFlight {
         int to;
         std::string line;
     };
+    // A line from a side, as the server reads it.
+    bool Transmit(int side, const std::string& line);
     void Send(int side, const std::string& line);
     void ToMembers(const std::string& channel, const std::string& line);
     int SideOf(const std::string& nick) const;
+    const std::string& NickOf(int side) const { return m_games->Endpoint(side).OwnNick(); }
 
-    std::unique_ptr<CEndpoint> m_endpoints[2];
-    CGameContext* m_games[2] = {nullptr, nullptr};
+    CGameLoopback* m_games;
+    CGameContext* m_contexts[2] = {nullptr, nullptr};
     std::map<std::string, std::set<std::string>> m_members; // channel -> nicks
     std::deque<SInFlight> m_queue;
     std::vector<std::pair<int, std::string>> m_sent;

@@ -22,14 +22,25 @@ bool CParseBillboard::TryCommand(const std::string& text) {
     return true;
 }
 
-CParseNotice::CParseNotice(IParseNotice& sink, IChatDispatch* dispatch)
-    : CLogNoun("parse notice"), m_sink(sink), m_regs(dispatch) {
-    m_regs.Nick("NOTICE", [this](const CIrcMessage& m) { OnNotice(m); });
-    m_regs.Nick("KILL", [this](const CIrcMessage& m) { OnKill(m); });
-    m_regs.Serv(0, [this](const CIrcMessage& m) {
-        if (m.Command() == "NOTICE") OnNotice(m);
-        if (m.Command() == "KILL") OnKill(m);
-    });
+namespace {
+const SDispRegServ kNoticeServs[] = {
+    {0, AsMsgHandler(&CParseNotice::OnServerLine)},
+};
+const SDispRegNick kNoticeNicks[] = {
+    {"NOTICE", AsMsgHandler(&CParseNotice::OnNotice)},
+    {"KILL", AsMsgHandler(&CParseNotice::OnKill)},
+};
+} // namespace
+
+CParseNotice::CParseNotice(IParseNotice& sink, IDispatcher* dispatcher)
+    : CLogNoun("parse notice"), JDispAgent(dispatcher), m_sink(sink) {
+    RegisterServs(kNoticeServs);
+    RegisterNicks(kNoticeNicks);
+}
+
+void CParseNotice::OnServerLine(const CIrcMessage& message) {
+    if (message.Command() == "NOTICE") OnNotice(message);
+    if (message.Command() == "KILL") OnKill(message);
 }
 
 void CParseNotice::OnNotice(const CIrcMessage& message) {

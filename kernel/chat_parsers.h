@@ -6,7 +6,7 @@
 
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
-#include "kernel/iface/chat_dispatch.h"
+#include "kernel/iface/chat_lines.h"
 
 namespace XQ {
 
@@ -38,16 +38,18 @@ public:
 // line "title: body" and a box, 2 a box after leaving the game, 3 as 1 and
 // then the program closes. KILL acts as a notice of kind 3. Notices from a
 // nick are ignored.
-class CParseNotice : public CLogNoun {
+class CParseNotice : public CLogNoun, public JDispAgent {
 public:
-    explicit CParseNotice(IParseNotice& sink, IChatDispatch* dispatch = nullptr);
+    // Null dispatcher: the one in use.
+    explicit CParseNotice(IParseNotice& sink, IDispatcher* dispatcher = nullptr);
     void OnNotice(const CIrcMessage& message);
     void OnKill(const CIrcMessage& message);
+    // A server line that is no numeric reply: NOTICE or KILL.
+    void OnServerLine(const CIrcMessage& message);
 
 private:
     void Act(int kind, const std::string& text);
     IParseNotice& m_sink;
-    CChatRegistrations m_regs;
 };
 
 } // namespace XQ

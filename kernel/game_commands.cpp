@@ -5,7 +5,7 @@
 
 #include "foundation/logstream.h"
 #include "kernel/file_message.h"
-#include "kernel/iface/chat_dispatch.h"
+#include "kernel/iface/chat_lines.h"
 
 namespace {
 

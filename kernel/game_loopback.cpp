@@ -3,7 +3,16 @@
 #include <optional>
 
 #include "foundation/logstream.h"
+#include "kernel/chat_loopback.h"
 #include "kernel/iface/game_context.h"
+
+bool CGameLoopback::CEndpoint::IsOnline() const {
+    return m_link.m_chat && m_online;
+}
+
+bool CGameLoopback::CEndpoint::TransmitLine(const std::string& line) {
+    return m_link.m_chat && m_link.m_chat->Transmit(m_side, line);
+}
 
 bool CGameLoopback::CEndpoint::Transmit(const QVStringList& message, const std::string& target) {
     const CEndpoint& peer = m_link.Endpoint(1 - m_side);
@@ -35,7 +44,9 @@ CGameLoopback::CGameLoopback(std::string redNick, std::string blueNick, std::str
     m_endpoints[1]->SetNicks(blueNick, redNick);
 }
 
-CGameLoopback::~CGameLoopback() = default;
+CGameLoopback::~CGameLoopback() {
+    if (m_chat) m_chat->m_games = nullptr;
+}
 
 bool CGameLoopback::Queue(SInFlight item) {
     if (!m_connected) return false;

@@ -4,7 +4,9 @@
 // what one side sends to the channel (or to the other's nick) is queued for
 // the other side, and a scripted game server can watch the channel and send
 // as "#Quorvel". Messages travel when Pump runs, in the order they were
-// sent, each delivered inside its receiving game's scope.
+// sent, each delivered inside its receiving game's scope. The chat-server
+// lines of the same endpoints travel through a CChatLoopback attached to
+// the loopback; without one the endpoints are never on line.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "kernel/iface/game_dispatch.h"
 
 class CGameContext;
+class CChatLoopback;
 
 class CGameLoopback {
 public:
@@ -28,13 +31,18 @@ public:
     public:
         CEndpoint(CGameLoopback& link, int side) : m_link(link), m_side(side) {}
         int Side() const { return m_side; }
+        // On line while a chat loopback is attached, unless set off.
+        bool IsOnline() const override;
+        void SetOnline(bool online) { m_online = online; }
 
     protected:
         bool Transmit(const QVStringList& message, const std::string& target) override;
+        bool TransmitLine(const std::string& line) override;
 
     private:
         CGameLoopback& m_link;
         int m_side;
+        bool m_online = true;
     };
 
     CGameLoopback(std::string redNick, std::string blueNick, std::string channel = "#gc1");
@@ -44,6 +52,7 @@ public:
 
     // 0 red, 1 blue.
     CEndpoint& Endpoint(int side) { return *m_endpoints[side & 1]; }
+    const CEndpoint& Endpoint(int side) const { return *m_endpoints[side & 1]; }
     // The game whose scope a delivery to that side runs in (none: no scope).
     void SetContext(int side, CGameContext* game) { m_games[side & 1] = game; }
 
@@ -72,6 +81,7 @@ public:
     void ClearSent() { m_sent.clear(); }
 
 private:
+    friend class CChatLoopback;
     bool Queue(SInFlight item);
 
     std::unique_ptr<CEndpoint> m_endpoints[2];
@@ -81,4 +91,5 @@ private:
     ServerScript m_server;
     Tap m_tap;
     bool m_connected = true;
+    CChatLoopback* m_chat = nullptr;
 };

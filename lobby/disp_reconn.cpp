@@ -8,21 +8,10 @@
 namespace XQ {
 
 namespace {
-IDispReconn* g_listener = nullptr;
-
 void DeliverFromServer(int type) {
     GetDispatcher().DeliverAs(GameServerNick(), QVStringList(type));
 }
 } // namespace
-
-IDispReconn& GetDispReconn() {
-    static SNull_Reconn_ null;
-    return g_listener ? *g_listener : null;
-}
-
-void SetDispReconn(IDispReconn* listener) {
-    g_listener = listener;
-}
 
 void Notify990(const std::string& name, int seconds) {
     QVStringList m(990);

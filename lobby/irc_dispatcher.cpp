@@ -22,7 +22,6 @@ CIrcDispatcher::~CIrcDispatcher() {
     Close();
     // Nothing reaches a dispatcher that is gone.
     if (&GetDispatcher() == static_cast<IDispatcher*>(this)) SetDispatcher(nullptr);
-    if (&GetChatDispatch() == static_cast<IChatDispatch*>(this)) SetChatDispatch(nullptr);
     CGameDispatcher::RegisterNick("PRIVMSG", nullptr, {});
     CGameDispatcher::RegisterNick("GMSG", nullptr, {});
     RegisterPriv("G", nullptr, {});
@@ -30,40 +29,11 @@ CIrcDispatcher::~CIrcDispatcher() {
 
 // --- registration
 
-bool CIrcDispatcher::RegisterServ(int numeric, IDispAgent* agent, MsgHandler handler) {
-    if (agent)
-        for (const SChatEntry& e : m_chat)
-            if (e.numeric && e.number == numeric) return false;
-    return CGameDispatcher::RegisterServ(numeric, agent, std::move(handler));
-}
-
 bool CIrcDispatcher::RegisterNick(const std::string& command, IDispAgent* agent,
                                   MsgHandler handler) {
-    if (agent)
-        for (const SChatEntry& e : m_chat)
-            if (!e.numeric && e.command == command) return false;
+    // The dispatcher's own commands cannot be removed.
     if (!agent && (command == "PRIVMSG" || command == "GMSG")) return false;
     return CGameDispatcher::RegisterNick(command, agent, std::move(handler));
-}
-
-int CIrcDispatcher::RegisterServ(int numeric, IrcHandler handler) {
-    if (HasServ(numeric)) return 0;
-    for (const SChatEntry& e : m_chat)
-        if (e.numeric && e.number == numeric) return 0;
-    m_chat.push_back({++m_nextToken, true, numeric, {}, std::move(handler)});
-    return m_nextToken;
-}
-
-int CIrcDispatcher::RegisterNick(const std::string& command, IrcHandler handler) {
-    if (HasNick(command)) return 0;
-    for (const SChatEntry& e : m_chat)
-        if (!e.numeric && e.command == command) return 0;
-    m_chat.push_back({++m_nextToken, false, 0, command, std::move(handler)});
-    return m_nextToken;
-}
-
-void CIrcDispatcher::Unregister(int token) {
-    std::erase_if(m_chat, [token](const SChatEntry& e) { return e.token == token; });
 }
 
 // --- routing
@@ -73,25 +43,7 @@ void CIrcDispatcher::OnIrcLine(const CIrcMessage& line) {
         Log(4) << "Received message after socket deletion, ignoring it." << std::endl;
         return;
     }
-    Route(line);
-}
-
-void CIrcDispatcher::Route(const CIrcMessage& line) {
-    if (line.Kind() == 0) return;
-    bool server = line.Kind() == 1;
-    if (server ? HasServ(line.Numeric()) : HasNick(line.Command())) {
-        RouteLine(line);
-        return;
-    }
-    for (const SChatEntry& e : m_chat) {
-        bool match = server ? e.numeric && e.number == line.Numeric()
-                            : !e.numeric && e.command == line.Command();
-        if (!match) continue;
-        // A copy: the handler may unregister itself.
-        IrcHandler handler = e.handler;
-        if (handler) handler(line);
-        return;
-    }
+    RouteLine(line);
 }
 
 void CIrcDispatcher::RoutePrivLine(const CIrcMessage& line) {
@@ -114,7 +66,7 @@ void CIrcDispatcher::ReadChunk(const CIrcPrivMsg& message) {
 }
 
 void CIrcDispatcher::OnRegisteredAgain() {
-    Route(CIrcMessage::Synthetic(1));
+    RouteLine(CIrcMessage::Synthetic(1));
 }
 
 // --- the connection
@@ -282,7 +234,10 @@ bool CIrcDispatcher::SendGameTo(const QVStringList& message, const std::string& 
 
 void CIrcDispatcher::DeliverAs(const std::string& nick, const QVStringList& message) {
     if (message.GetGmsgType() == 0) {
-        if (!message.IsEmpty()) DeliverAs(nick, message.GetAt(0));
+        // A raw line: logged as received, then routed by the base.
+        if (!message.IsEmpty())
+            WriteRecordLine(SCioIrcParse(nick, StripLineBreaks(message.GetAt(0))), 5);
+        CGameDispatcher::DeliverAs(nick, message);
         return;
     }
     // Framed as for the game channel and logged as received; nothing is
@@ -296,13 +251,6 @@ void CIrcDispatcher::DeliverAs(const std::string& nick, const QVStringList& mess
         WriteRecordLine(SCioIrcParse(nick, record.Compose("")), 5);
     }
     ReceiveFrom(nick, message);
-}
-
-void CIrcDispatcher::DeliverAs(const std::string& nick, const std::string& line) {
-    std::string clean = StripLineBreaks(line);
-    WriteRecordLine(SCioIrcParse(nick, clean), 5);
-    CIrcMessage parsed(":" + nick + "!" + nick + "@somewhere " + clean);
-    if (parsed.Kind() == 2) Route(parsed);
 }
 
 int CIrcDispatcher::ResendFrom(int seq) {
@@ -323,7 +271,6 @@ int CIrcDispatcher::ResendUnacknowledged(const QVStringList& fromPeer) {
 CIrcDispatcher& InstallIrcDispatcher() {
     static CIrcDispatcher dispatcher;
     SetDispatcher(&dispatcher);
-    SetChatDispatch(&dispatcher);
     return dispatcher;
 }
 

@@ -1,10 +1,10 @@
 #include "kernel/iface/game_dispatch.h"
 
-
 #include <cctype>
 
 #include "foundation/logstream.h"
 #include "foundation/text_helpers.h"
+#include "lobby/core/irc_message.h"
 #include "lobby/core/irc_privmsg.h"
 
 namespace XQ {
@@ -117,7 +117,60 @@ bool CGameDispatcher::Transmit(const QVStringList&, const std::string&) {
     return false;
 }
 
+bool CGameDispatcher::TransmitLine(const std::string&) {
+    return false;
+}
+
+namespace {
+std::string JoinLine(const std::string& name) {
+    return !name.empty() && name[0] == '#' ? "JOIN " + name : "JOIN #" + name;
+}
+} // namespace
+
+bool CGameDispatcher::RejoinGameChannel() {
+    return IsOnline() && !GameChannel().empty() && TransmitLine(JoinLine(GameChannel()));
+}
+
+bool CGameDispatcher::JoinGameChannel(const std::string& name) {
+    std::string clean = StripLineBreaks(name);
+    if (!IsOnline() || clean.empty() || !TransmitLine(JoinLine(clean))) return false;
+    // The channel as joined, so that game messages and PART name the channel
+    // rather than a nick.
+    SetGameChannel(clean[0] == '#' ? clean : "#" + clean);
+    return true;
+}
+
+bool CGameDispatcher::PartGameChannel() {
+    if (!InGameChannel() || !TransmitLine("PART " + GameChannel())) return false;
+    SetGameChannel("");
+    return true;
+}
+
+bool CGameDispatcher::Quit() {
+    if (!IsOnline() || !TransmitLine("QUIT")) return false;
+    SetGameChannel("");
+    return true;
+}
+
+bool CGameDispatcher::SendRaw(const std::string& text) {
+    return IsOnline() && TransmitLine(StripLineBreaks(text));
+}
+
+bool CGameDispatcher::SendPrivMsg(const std::string& target, const std::string& keyword,
+                                  const std::string& arguments) {
+    return SendRaw("PRIVMSG " + target + " :" + keyword + "_" + arguments);
+}
+
 void CGameDispatcher::DeliverAs(const std::string& nick, const QVStringList& message) {
+    if (message.GetGmsgType() == 0) {
+        // A raw line, routed as a line from the nick; nothing is sent.
+        if (message.IsEmpty()) return;
+        std::string line = StripLineBreaks(message.GetAt(0));
+        Log(6) << "IRC: delivered as from " << nick << ": " << line << std::endl;
+        CIrcMessage parsed(":" + nick + "!" + nick + "@somewhere " + line);
+        if (parsed.Kind() == 2) RouteLine(parsed);
+        return;
+    }
     Log(6) << "GMSG: type " << message.GetGmsgType() << " delivered as from " << nick << std::endl;
     ReceiveFrom(nick, message);
 }
@@ -156,6 +209,11 @@ JDispAgent::JDispAgent(IDispatcher* dispatcher) : m_dispatcher(dispatcher) {}
 
 JDispAgent::~JDispAgent() {
     UnregisterGmsgs();
+    if (IDispatcher* d = m_linesWith) {
+        for (int numeric : m_numerics) d->RegisterServ(numeric, nullptr, {});
+        for (const std::string& command : m_commands) d->RegisterNick(command, nullptr, {});
+        for (const std::string& keyword : m_keywords) d->RegisterPriv(keyword, nullptr, {});
+    }
 }
 
 IDispatcher& JDispAgent::Dispatcher() const {
@@ -172,6 +230,52 @@ void JDispAgent::OnPrivMsg(PrivHandler handler, const CIrcPrivMsg& message) {
 
 void JDispAgent::OnGameMessage(GmsgHandler handler, const QVStringList& message, int from) {
     if (handler) handler(*this, message, from);
+}
+
+// The line tables go to one dispatcher: the one of the first table.
+int JDispAgent::RegisterServs(std::span<const SDispRegServ> table) {
+    IDispatcher& dispatcher = m_linesWith ? *m_linesWith : Dispatcher();
+    m_linesWith = &dispatcher;
+    int entered = 0;
+    for (const SDispRegServ& row : table)
+        if (dispatcher.RegisterServ(row.numeric, this, row.handler)) {
+            m_numerics.push_back(row.numeric);
+            ++entered;
+        } else {
+            Log(2) << "JDispAgent: numeric " << row.numeric << " has a handler already"
+                   << std::endl;
+        }
+    return entered;
+}
+
+int JDispAgent::RegisterNicks(std::span<const SDispRegNick> table) {
+    IDispatcher& dispatcher = m_linesWith ? *m_linesWith : Dispatcher();
+    m_linesWith = &dispatcher;
+    int entered = 0;
+    for (const SDispRegNick& row : table)
+        if (dispatcher.RegisterNick(row.command, this, row.handler)) {
+            m_commands.emplace_back(row.command);
+            ++entered;
+        } else {
+            Log(2) << "JDispAgent: command " << row.command << " has a handler already"
+                   << std::endl;
+        }
+    return entered;
+}
+
+int JDispAgent::RegisterPrivs(std::span<const SDispRegPriv> table) {
+    IDispatcher& dispatcher = m_linesWith ? *m_linesWith : Dispatcher();
+    m_linesWith = &dispatcher;
+    int entered = 0;
+    for (const SDispRegPriv& row : table)
+        if (dispatcher.RegisterPriv(row.keyword, this, row.handler)) {
+            m_keywords.emplace_back(row.keyword);
+            ++entered;
+        } else {
+            Log(2) << "JDispAgent: keyword " << row.keyword << " has a handler already"
+                   << std::endl;
+        }
+    return entered;
 }
 
 int JDispAgent::RegisterGmsgs(std::span<const SDispRegGmsg> table) {
@@ -196,6 +300,14 @@ int JDispAgent::UnregisterGmsgs() {
     m_registeredWith = nullptr;
     m_types.clear();
     return removed;
+}
+
+std::string StripLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
 }
 
 } // namespace XQ

@@ -1,9 +1,12 @@
 #pragma once
-// The game-message side of the dispatcher: how the game's agents register
-// handlers for game-message types, send messages to the game channel or to
-// one nick, and receive them with a side (-1 this client's own, 0 the other
-// party's). The chat-server client implements it over the chat connection;
-// CGameLoopback joins two games in one process.
+// The dispatcher: the one hub between the chat-server connection and the
+// agents that talk over it. Agents register handlers for numeric replies,
+// commands, private-message keywords and game-message types; they join and
+// leave the game channel, send raw lines, private messages and game
+// messages, and receive game messages with a side (-1 this client's own, 0
+// the other party's). The chat-server client implements it over the chat
+// connection; CGameLoopback (with CChatLoopback for the lines) joins two
+// games in one process.
 //
 // Messages from outside are checked against their sender before any
 // handler sees them: the opponent's messages only from the opponent's nick,
@@ -88,7 +91,20 @@ template <class Agent> PrivHandler AsPrivHandler(void (Agent::*f)(const CIrcPriv
     });
 }
 
-// One row of an agent's table of game-message handlers.
+// Rows of an agent's tables of handlers: numeric replies, commands from a
+// nick, private-message keywords and game-message types.
+struct SDispRegServ {
+    int numeric;
+    MsgHandler handler;
+};
+struct SDispRegNick {
+    const char* command;
+    MsgHandler handler;
+};
+struct SDispRegPriv {
+    const char* keyword;
+    PrivHandler handler;
+};
 struct SDispRegGmsg {
     int type;
     GmsgHandler handler;
@@ -158,7 +174,8 @@ public:
         return SendGameTo(message, GameChannel(), mode);
     }
     // Delivers the message locally as if that nick had sent it (side 0
-    // unless the nick is the own one); nothing is sent.
+    // unless the nick is the own one); nothing is sent. A message of type 0
+    // carries a raw line in its first line, routed as a line from the nick.
     virtual void DeliverAs(const std::string& nick, const QVStringList& message) = 0;
     // Calls the handler registered for the message's type; nothing when none.
     virtual void DeliverLocal(const QVStringList& message, int from) = 0;
@@ -173,13 +190,12 @@ void SetDispatcher(IDispatcher* dispatcher);
 // The nick of the game server on the game channel.
 const std::string& GameServerNick();
 
-// The table of game-message handlers, the send modes, the local delivery
-// and the sender check that every dispatcher shares. The transport is the
-// implementing class's Transmit, which hands every message it receives to
-// ReceiveFrom. Without a transport nothing is sent.
-// Without a chat connection: the tables (numerics, commands and keywords
-// routed by RouteLine), the game channel, local delivery and the sender
-// check; every operation that needs a connection answers that there is none.
+// The tables (numerics, commands, keywords routed by RouteLine and
+// RoutePriv; game-message types), the game channel, the send modes, local
+// delivery and the sender check that every dispatcher shares. The
+// transports are the implementing class's Transmit (game messages, whose
+// receiver hands them to ReceiveFrom) and TransmitLine (chat-server lines);
+// without them nothing is sent and the dispatcher is never on line.
 class CGameDispatcher : public IDispatcher {
 public:
     CGameDispatcher() = default;
@@ -200,17 +216,18 @@ public:
     int OpenByKind(const SIrcAccount&, int, const std::string&) override { return 3; }
     int Reregister() override { return 1; }
     void SetGameChannel(const std::string& name) override { m_channel = name; }
-    bool RejoinGameChannel() override { return false; }
-    bool JoinGameChannel(const std::string&) override { return false; }
-    bool PartGameChannel() override { return false; }
-    bool Quit() override { return false; }
+    // The JOIN, PART and QUIT lines and the private messages go through
+    // TransmitLine while on line.
+    bool RejoinGameChannel() override;
+    bool JoinGameChannel(const std::string& name) override;
+    bool PartGameChannel() override;
+    bool Quit() override;
     int ResendUnacknowledged(const QVStringList&) override { return 0; }
-    bool SendRaw(const std::string&) override { return false; }
+    bool SendRaw(const std::string& text) override;
     void SetDeliveryPolicy(int) override {}
     bool Brag(const std::string&, const std::string&) override { return false; }
-    bool SendPrivMsg(const std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
+    bool SendPrivMsg(const std::string& target, const std::string& keyword,
+                     const std::string& arguments) override;
     bool SendGameTo(const QVStringList& message, const std::string& target, int mode) override;
     void DeliverAs(const std::string& nick, const QVStringList& message) override;
     void DeliverLocal(const QVStringList& message, int from) override;
@@ -240,6 +257,8 @@ public:
 protected:
     // Sends the message to the target; whether it went out.
     virtual bool Transmit(const QVStringList& message, const std::string& target);
+    // Sends one chat-server line (without line end); whether it went out.
+    virtual bool TransmitLine(const std::string& line);
 
 private:
     struct SEntry {
@@ -270,8 +289,9 @@ int GmsgSenderRule(int type);
 // compared without case). An empty opponent nick matches no sender.
 bool IsGmsgSenderAllowed(int type, const std::string& sender, const std::string& opponent);
 
-// An agent's base: registers a table of handlers with a dispatcher and
-// removes them at destruction; a message for a handler calls it.
+// An agent's base: registers tables of handlers with a dispatcher and
+// removes the entries it made at destruction; a line or message for a
+// handler calls it on the agent.
 class JDispAgent : public IDispAgent {
 public:
     // Null means GetDispatcher() at the time of the call.
@@ -286,8 +306,12 @@ public:
     IDispatcher& Dispatcher() const;
 
 protected:
-    // Answers how many rows were entered; the rows are removed again by the
-    // destructor (or by UnregisterGmsgs).
+    // Each answers how many rows were entered (a key another agent holds is
+    // logged and skipped); the rows are removed again by the destructor (or
+    // by UnregisterGmsgs for the game-message rows).
+    int RegisterServs(std::span<const SDispRegServ> table);
+    int RegisterNicks(std::span<const SDispRegNick> table);
+    int RegisterPrivs(std::span<const SDispRegPriv> table);
     int RegisterGmsgs(std::span<const SDispRegGmsg> table);
     int UnregisterGmsgs();
 
@@ -295,6 +319,13 @@ private:
     IDispatcher* m_dispatcher;
     std::vector<int> m_types;
     IDispatcher* m_registeredWith = nullptr;
+    // The line entries this agent made, and where.
+    std::vector<int> m_numerics;
+    std::vector<std::string> m_commands, m_keywords;
+    IDispatcher* m_linesWith = nullptr;
 };
+
+// The text with every CR and LF removed: what may go into one line.
+std::string StripLineBreaks(const std::string& text);
 
 } // namespace XQ

@@ -9,6 +9,7 @@
 #include "kernel/chat_loopback.h"
 #include "kernel/game_loopback.h"
 #include "kernel/game_messages.h"
+#include "kernel/iface/disp_reconn.h"
 #include "platform/message_box.h"
 #include "spells/card_pool.h"
 #include "testsupport/fake_agents.h"
@@ -57,8 +58,7 @@ public:
             owner[s].loginName = kNick[s];
             owner[s].opponentName = kNick[1 - s];
             owner[s].localHouse = s == 0 ? 3 : 7;
-            agent[s] =
-                std::make_unique<CMageChatAgent>(owner[s], &games.Endpoint(s), &chat.Endpoint(s));
+            agent[s] = std::make_unique<CMageChatAgent>(owner[s], &games.Endpoint(s));
             agent[s]->SetClock([] { return std::int64_t{kSeed}; });
             agent[s]->PrepareScry(kNick[s], "deck of " + std::string(kNick[s]));
             if (s == 0) agent[s]->PrepareRedInit(kNick[s], 3);
@@ -75,7 +75,7 @@ public:
         SItem item = std::move(queue[s].front());
         queue[s].pop_front();
         if (item.chat)
-            chat.Endpoint(s).Route(XQ::ParseIrcLine(item.line));
+            chat.Endpoint(s).RouteLine(XQ::ParseIrcLine(item.line));
         else
             games.Endpoint(s).ReceiveFrom(item.gmsg.sender, item.gmsg.message);
     }
@@ -98,7 +98,7 @@ public:
         return n;
     }
     CGameLoopback games{kNick[0], kNick[1], "#gc1"};
-    CChatLoopback chat{kNick[0], kNick[1]};
+    CChatLoopback chat{games};
     qvtest::FakeChatAgent owner[2];
     std::unique_ptr<CMageChatAgent> agent[2];
     std::deque<SItem> queue[2];
@@ -410,12 +410,22 @@ TEST(Handshake, RejoinAfterReconnection) {
     w.Join(0);
     w.Join(1);
     w.DeliverAll();
+    // The reconnection listener learns that this side is back in its
+    // channel: its sequenced messages wait for the peer's answer.
+    struct Listener : XQ::SNull_Reconn_ {
+        bool waiting = false;
+        bool IsWaiting() override { return waiting; }
+        void SetWaiting(bool on) override { waiting = on; }
+    } listener;
+    XQ::SetDispReconn(&listener);
     std::size_t before = w.chat.Sent().size();
     w.chat.Welcome(0);
     w.DeliverAll();
+    XQ::SetDispReconn(nullptr);
     ASSERT_EQ(w.chat.Sent().size(), before + 1);
     EXPECT_EQ(w.chat.Sent().back(), (std::pair<int, std::string>{0, "JOIN #gc1"}));
     EXPECT_EQ(w.server.back().message.GetGmsgType(), 992);
+    EXPECT_TRUE(listener.waiting);
 }
 
 TEST(GameChat, LinesCommandsAndNotices) {
@@ -456,12 +466,12 @@ TEST(GameChat, LinesCommandsAndNotices) {
     int closed = 0;
     w.agent[0]->SetCloseProgram([&] { ++closed; });
     qvplatform::ClearShownBoxes();
-    w.chat.Endpoint(0).Route(XQ::ParseIrcLine(":bob!b@h NOTICE alice :Leave*2"));
+    w.chat.Endpoint(0).RouteLine(XQ::ParseIrcLine(":bob!b@h NOTICE alice :Leave*2"));
     EXPECT_EQ(w.owner[0].Count("Exit"), 0);
-    w.chat.Endpoint(0).Route(XQ::ParseIrcLine(":server NOTICE alice :Maintenance/Mnow*2"));
+    w.chat.Endpoint(0).RouteLine(XQ::ParseIrcLine(":server NOTICE alice :Maintenance/Mnow*2"));
     EXPECT_EQ(w.owner[0].Count("Exit"), 1);
     ASSERT_EQ(qvplatform::ShownBoxes().size(), 1u);
     EXPECT_EQ(qvplatform::ShownBoxes()[0].text, "Maintenance*now");
-    w.chat.Endpoint(0).Route(XQ::ParseIrcLine(":server KILL alice :gone"));
+    w.chat.Endpoint(0).RouteLine(XQ::ParseIrcLine(":server KILL alice :gone"));
     EXPECT_EQ(closed, 1);
 }

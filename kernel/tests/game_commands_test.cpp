@@ -6,7 +6,7 @@
 #include "foundation/settings.h"
 #include "kernel/file_message.h"
 #include "kernel/game_commands.h"
-#include "kernel/iface/chat_dispatch.h"
+#include "kernel/iface/chat_lines.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -27,11 +27,14 @@ struct Sink : IParseGameCommands {
 };
 
 // Records what would go to the chat server.
-struct Wire : XQ::CChatDispatchBase {
+struct Wire : XQ::CGameDispatcher {
     std::vector<std::string> sent;
-    Wire() { XQ::SetChatDispatch(this); }
-    ~Wire() override { XQ::SetChatDispatch(nullptr); }
-    bool Transmit(const std::string& line) override {
+    bool online = true;
+    void SetOnline(bool on) { online = on; }
+    Wire() { XQ::SetDispatcher(this); }
+    ~Wire() override { XQ::SetDispatcher(nullptr); }
+    bool IsOnline() const override { return online; }
+    bool TransmitLine(const std::string& line) override {
         sent.push_back(line);
         return true;
     }

@@ -3,6 +3,8 @@
 #include "kernel/game_loopback.h"
 #include "kernel/game_messages.h"
 #include "kernel/iface/game_context.h"
+#include "lobby/core/irc_message.h"
+#include "lobby/core/irc_privmsg.h"
 
 namespace {
 
@@ -47,6 +49,54 @@ TEST(GameDispatch, RegistrationIsOnePerTypeAndEndsWithTheAgent) {
     d.DeliverLocal(Msg(22), 0);
     d.DeliverLocal(Msg(99), 0); // no handler: nothing
     EXPECT_EQ(first.got, (std::vector<std::pair<int, int>>{{22, -1}, {22, 0}}));
+}
+
+// An agent with tables of line handlers: numerics, commands, keywords.
+class LineAgent : public XQ::JDispAgent {
+public:
+    explicit LineAgent(XQ::IDispatcher* d) : XQ::JDispAgent(d) {
+        static const XQ::SDispRegServ servs[] = {{353, XQ::AsMsgHandler(&LineAgent::On)},
+                                                 {0, XQ::AsMsgHandler(&LineAgent::On)}};
+        static const XQ::SDispRegNick nicks[] = {{"JOIN", XQ::AsMsgHandler(&LineAgent::On)}};
+        static const XQ::SDispRegPriv privs[] = {{"CHAT", XQ::AsPrivHandler(&LineAgent::OnPriv)}};
+        entered = RegisterServs(servs) + RegisterNicks(nicks) + RegisterPrivs(privs);
+    }
+    void On(const XQ::CIrcMessage& m) { got.push_back(m.Command()); }
+    void OnPriv(const XQ::CIrcPrivMsg& m) { got.push_back("CHAT " + m.Arguments()); }
+    std::vector<std::string> got;
+    int entered = 0;
+};
+
+TEST(GameDispatch, LineTablesTakeOneEntryPerKeyAndEndWithTheAgent) {
+    XQ::CGameDispatcher d;
+    LineAgent first(&d);
+    EXPECT_EQ(first.entered, 4);
+    {
+        LineAgent second(&d); // every key is the first agent's
+        EXPECT_EQ(second.entered, 0);
+        d.RouteLine(XQ::CIrcMessage(":srv 353 me = #gc1 :a b"));
+        d.RouteLine(XQ::CIrcMessage(":srv NOTICE me :hi"));
+        d.RouteLine(XQ::CIrcMessage(":bob!b@h JOIN #gc1"));
+        d.RoutePriv(XQ::CIrcPrivMsg(XQ::CIrcMessage(":bob!b@h PRIVMSG me :CHAT_hello"), ""));
+        d.RouteLine(XQ::CIrcMessage(":srv 366 me #gc1 :end")); // nobody's: dropped
+        EXPECT_TRUE(second.got.empty());
+    }
+    // The second agent's end removed none of the first's entries.
+    EXPECT_TRUE(d.HasServ(353) && d.HasServ(0) && d.HasNick("JOIN"));
+    EXPECT_EQ(first.got, (std::vector<std::string>{"353", "NOTICE", "JOIN", "CHAT hello"}));
+    // A raw line delivered as from a nick is routed, nothing is sent.
+    QVStringList join(0);
+    join.AddTail("JOIN #gc2");
+    d.DeliverAs("Computer", join);
+    EXPECT_EQ(first.got.back(), "JOIN");
+}
+
+TEST(GameDispatch, LineTablesAreFreedWhenTheAgentEnds) {
+    XQ::CGameDispatcher d;
+    { LineAgent agent(&d); }
+    EXPECT_FALSE(d.HasServ(353) || d.HasServ(0) || d.HasNick("JOIN"));
+    LineAgent again(&d);
+    EXPECT_EQ(again.entered, 4);
 }
 
 TEST(GameDispatch, SendModes) {

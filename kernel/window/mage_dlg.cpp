@@ -451,8 +451,7 @@ void CMageDlg::RunPhases() {
 
 void CMageDlg::MakeAgents() {
     XQ::IDispatcher* games = m_host.GameDispatcher();
-    if (!m_chatAgent)
-        m_chatAgent = std::make_unique<CMageChatAgent>(m_chat, games, m_host.ChatDispatcher());
+    if (!m_chatAgent) m_chatAgent = std::make_unique<CMageChatAgent>(m_chat, games);
     if (!m_victoryAgent) {
         m_ownVictoryAgent = std::make_unique<CVictoryAgent>(m_victory, games);
         AttachVictoryAgent(m_ownVictoryAgent.get());
@@ -583,6 +582,9 @@ void CMageDlg::OnReturnToLobby() {
 
 bool CMageDlg::Destroy() {
     SGameSentry scope(m_context);
+    // The game's channel goes with the game.
+    XQ::IDispatcher* games = m_host.GameDispatcher();
+    (games ? *games : XQ::GetDispatcher()).PartGameChannel();
     ResetGameState();
     m_screen->DropBattleBar();
     LogLine(7, "CMD::Destroy(): Deleting agents.");

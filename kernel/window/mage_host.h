@@ -10,7 +10,6 @@ class IFWKernel;
 class ISheetLogViewer;
 namespace XQ {
 class IDispatcher;
-class IChatDispatch;
 } // namespace XQ
 
 // The document's play data of the next game.
@@ -77,10 +76,9 @@ public:
     virtual void ChatAgentStart() = 0;
     virtual bool StartComputerGame(const std::string& opponent, const std::string& channel) = 0;
 
-    // --- The dispatchers the window's agents talk through: the game
-    // messages and the chat-server link. Null: the process's own.
+    // --- The dispatcher the window's agents talk through (game messages
+    // and chat-server lines). Null: the process's own.
     virtual XQ::IDispatcher* GameDispatcher() { return nullptr; }
-    virtual XQ::IChatDispatch* ChatDispatcher() { return nullptr; }
 
     // --- The log viewer.
     // Starts a replay into the game window; false when it cannot.

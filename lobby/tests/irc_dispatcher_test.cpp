@@ -57,13 +57,10 @@ TEST(IrcDispatcher, OneHandlerPerKeyAndTheDispatchersOwnKeys) {
         Agent a(&d), b(&d);
         EXPECT_TRUE(d.RegisterServ(5, &a, XQ::AsMsgHandler(&Agent::OnNum)));
         EXPECT_FALSE(d.RegisterServ(5, &b, XQ::AsMsgHandler(&Agent::OnOther)));
-        EXPECT_EQ(d.RegisterServ(5, XQ::IrcHandler([](const XQ::CIrcMessage&) {})), 0);
         EXPECT_FALSE(d.RegisterNick("PRIVMSG", &a, XQ::AsMsgHandler(&Agent::OnCmd)));
         EXPECT_FALSE(d.RegisterNick("GMSG", &a, XQ::AsMsgHandler(&Agent::OnCmd)));
         EXPECT_FALSE(d.RegisterPriv("G", &a, XQ::AsPrivHandler(&Agent::OnPriv)));
         EXPECT_FALSE(d.RegisterNick("PRIVMSG", nullptr, {}));
-        XQ::IChatDispatch& chat = d;
-        EXPECT_EQ(chat.RegisterNick("GMSG", [](const XQ::CIrcMessage&) {}), 0);
         EXPECT_TRUE(d.RegisterServ(5, nullptr, {}));
         EXPECT_FALSE(d.RegisterServ(5, nullptr, {}));
         EXPECT_TRUE(d.RegisterServ(5, &b, XQ::AsMsgHandler(&Agent::OnOther)));
@@ -171,15 +168,15 @@ TEST(IrcDispatcher, SendModesAndDeliverAs) {
     EXPECT_FALSE(delivered.Has("IrcSend"));
     d.RegisterGmsg(30, nullptr, {});
 
-    // A raw line delivered as from a nick reaches the command table.
-    std::vector<std::string> joins;
-    XQ::IChatDispatch& chat = d;
-    int token = chat.RegisterNick(
-        "JOIN", [&](const XQ::CIrcMessage& m) { joins.push_back(m.Nick() + ">" + m.Channel()); });
-    ASSERT_NE(token, 0);
-    chat.DeliverAs("Computer", "JOIN #gc1");
-    EXPECT_EQ(joins, (std::vector<std::string>{"Computer>#gc1"}));
-    d.Unregister(token);
+    // A raw line (type 0) delivered as from a nick reaches the command
+    // table, logged as received.
+    ASSERT_TRUE(d.RegisterNick("JOIN", &a, XQ::AsMsgHandler(&Agent::OnCmd)));
+    QVStringList join(0);
+    join.AddTail("JOIN #gc1");
+    d.DeliverAs("Computer", join);
+    EXPECT_EQ(a.got, (std::vector<std::string>{"cmd:JOIN"}));
+    EXPECT_TRUE(delivered.Has("IrcParse ::Computer JOIN #gc1\n"));
+    d.RegisterNick("JOIN", nullptr, {});
 }
 
 TEST(IrcDispatcher, AfterCloseOfflineWithoutKeyOrError) {
@@ -301,13 +298,11 @@ TEST(IrcDispatcher, ReconnectionNoticesArriveFromTheGameServer) {
 
 namespace {
 
-TEST(IrcDispatcher, StartUpInstallsTheDispatcherForBothFaces) {
+TEST(IrcDispatcher, StartUpInstallsTheDispatcher) {
     XQ::CIrcDispatcher& d = XQ::InstallIrcDispatcher();
     EXPECT_EQ(&XQ::GetDispatcher(), static_cast<XQ::IDispatcher*>(&d));
-    EXPECT_EQ(&XQ::GetChatDispatch(), static_cast<XQ::IChatDispatch*>(&d));
     EXPECT_FALSE(XQ::GetDispatcher().IsOnline());
     XQ::SetDispatcher(nullptr);
-    XQ::SetChatDispatch(nullptr);
     EXPECT_NE(&XQ::GetDispatcher(), static_cast<XQ::IDispatcher*>(&d));
 }
 

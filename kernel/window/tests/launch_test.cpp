@@ -29,7 +29,6 @@ protected:
         for (const char* id : kIds) TheMessageDictionary().Entries()[id] = id;
         kernel.players = {&red, &blue, &neutral};
         host.gameDispatcher = &games.Endpoint(1);
-        host.chatDispatcher = &chat.Endpoint(1);
         dlg.AttachKernel(&kernel);
         qvplatform::ClearScript();
         qvplatform::ClearShownBoxes();
@@ -50,7 +49,7 @@ protected:
 
     // The game channel the window's own chat agent joins (as Ann, blue).
     CGameLoopback games{"Bob", "Ann", "#gc7"};
-    CChatLoopback chat{"Bob", "Ann"};
+    CChatLoopback chat{games};
     TestHost host;
     FakeKernel kernel;
     CGroupStore store;
@@ -103,7 +102,6 @@ TEST_F(Launch, FailuresSquawkAndReturnToTheModesView) {
         TestHost h;
         h.playData.gameMode = 1;
         h.gameDispatcher = &games.Endpoint(1);
-        h.chatDispatcher = &chat.Endpoint(1);
         chat.Endpoint(1).SetOnline(true);
         c.setUp(h);
         CMageDlg window(h);

@@ -114,21 +114,27 @@ inline std::string DeckText(int house, int card, int count) {
     return text + "}}";
 }
 
+// One client of a network game: a headless game window on a game kernel
+// of its own, as Ann (red) or Bob (blue), talking through one dispatcher
+// (game messages and chat-server lines).
 struct GameClient {
-    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat) : side(red ? 0 : 1) {
+    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat)
+        : GameClient(red, link.Endpoint(red ? 0 : 1), "#gc1") {
+        link.SetContext(side, &dlg.Context());
+        chat.SetContext(side, &dlg.Context());
+    }
+    GameClient(bool red, XQ::IDispatcher& dispatcher, const std::string& channel)
+        : side(red ? 0 : 1) {
         RegisterWoundCard();
         host.playData.gameMode = 1;
         host.playData.red = red;
         host.playData.opponentName = red ? "Bob" : "Ann";
-        host.playData.channelText = "#gc1";
+        host.playData.channelText = channel;
         host.login = red ? "Ann" : "Bob";
         host.deckText = DeckText(red ? 1 : 2, kWoundCard, 40);
-        host.gameDispatcher = &link.Endpoint(side);
-        host.chatDispatcher = &chat.Endpoint(side);
+        host.gameDispatcher = &dispatcher;
         host.onMakeGame = [this] { kernel.MakeGame(); };
         dlg.AttachGameKernel(&kernel);
-        link.SetContext(side, &dlg.Context());
-        chat.SetContext(side, &dlg.Context());
         // The end pictures the victory agent looks for.
         std::filesystem::path bitmaps = FreshDir("bitmaps");
         std::filesystem::create_directories(bitmaps / "intrface/endgame");
@@ -301,7 +307,7 @@ protected:
     }
 
     CGameLoopback link{"Ann", "Bob", "#gc1"};
-    CChatLoopback chat{"Ann", "Bob"};
+    CChatLoopback chat{link};
     GameClient red{true, link, chat};
     GameClient blue{false, link, chat};
 };

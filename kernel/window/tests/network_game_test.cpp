@@ -203,7 +203,7 @@ TEST_F(NetworkGame, ADrawOfferIsAnsweredThroughTheVictoryAgent) {
     for (const SCase& c : {SCase{IDYES, {"GameDrawn"}, {"GameOfferDraw", "GameDrawn"}, 1},
                            SCase{IDNO, {"GameDeclineDraw"}, {"GameOfferDraw"}, 0}}) {
         CGameLoopback link2{"Ann", "Bob", "#gc1"};
-        CChatLoopback chat2{"Ann", "Bob"};
+        CChatLoopback chat2{link2};
         GameClient r{true, link2, chat2}, b{false, link2, chat2};
         auto settle = [&] { SettleLinks(link2, chat2); };
         LaunchAndShakeHands(link2, chat2, r, b, 99);

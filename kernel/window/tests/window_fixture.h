@@ -85,7 +85,11 @@ public:
     bool FetchCollection(int kind) override {
         return Step("FetchCollection " + std::to_string(kind), collectionOk);
     }
-    bool OpenChatLink() override { return Step("OpenChatLink", chatLinkOk); }
+    // Opens the link when set; else answers chatLinkOk.
+    std::function<bool()> onOpenChatLink;
+    bool OpenChatLink() override {
+        return Step("OpenChatLink", onOpenChatLink ? onOpenChatLink() : chatLinkOk);
+    }
     // The deck chosen: deckText read into the window's deck (1), an empty
     // deck (0) or none chosen (-1).
     std::string deckText = "CDeck {Body 0:{ } 3:{ 17 17 23 }}";
@@ -96,9 +100,7 @@ public:
     }
     void ChatAgentStart() override { steps.push_back("ChatAgentStart"); }
     XQ::IDispatcher* gameDispatcher = nullptr;
-    XQ::IChatDispatch* chatDispatcher = nullptr;
     XQ::IDispatcher* GameDispatcher() override { return gameDispatcher; }
-    XQ::IChatDispatch* ChatDispatcher() override { return chatDispatcher; }
     bool StartComputerGame(const std::string& opponent, const std::string&) override {
         return Step("StartComputerGame " + opponent, computerOk);
     }
