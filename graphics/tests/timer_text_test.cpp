@@ -122,10 +122,11 @@ struct ScriptedClock : KZ::BChallengeClock {
         calls->push_back("Clone");
         return new ScriptedClock(calls, base);
     }
+    int Kind() const override { return 3; }
     void Reset() override { m_face->SetTime(base, -1); }
-    void Begin(std::uintptr_t) override { calls->push_back("Begin"); }
-    void Excite() override { calls->push_back("Excite"); }
-    void Mark(std::uintptr_t) override { calls->push_back("Mark"); }
+    void OnFirst(std::uintptr_t) override { calls->push_back("Begin"); }
+    void OnL() override { calls->push_back("Excite"); }
+    void OnM(std::uintptr_t) override { calls->push_back("Mark"); }
     void Expire() override {
         calls->push_back("Expire");
         m_face->NotifyChessExpired();
