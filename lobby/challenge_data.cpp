@@ -14,7 +14,6 @@ namespace KZ {
 
 namespace {
 
-constexpr const char* kRankLetters = "UNCBT";
 // Written for a terrain or state the tables do not hold; read back as
 // "not in the table".
 constexpr const char* kNoName = "-";
@@ -47,16 +46,6 @@ char ReadLetter(std::istream& in) {
 }
 
 } // namespace
-
-char RankModeLetter(int mode) {
-    return mode >= 0 && mode <= 4 ? kRankLetters[mode] : '?';
-}
-
-int RankModeOfLetter(char letter) {
-    for (int i = 0; i < 5; ++i)
-        if (kRankLetters[i] == letter) return i;
-    return 1;
-}
 
 char LayoutLetter(int layout) {
     return layout == 1 ? 'S' : 'N';

@@ -10,6 +10,7 @@
 #include "carddata/server_host_pool.h"
 #include "foundation/record_line.h"
 #include "lobby/challenge_clock.h"
+#include "lobby/core/lobby_records.h"
 
 namespace XQ {
 class CPerson;
@@ -18,11 +19,6 @@ class CPlace;
 
 namespace KZ {
 
-// Rank modes "UNCBT": 0 none, 1 unranked, 2 ranked, 3 any, 4 trading. A
-// letter not in the string reads as 1; an index outside 0..4 writes '?',
-// which reads back as 1.
-char RankModeLetter(int mode);
-int RankModeOfLetter(char letter);
 // Board layouts: 1 'S' symmetric, anything else 'N' (the Ambervale layout).
 char LayoutLetter(int layout);
 int LayoutOfLetter(char letter);

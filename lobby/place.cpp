@@ -8,6 +8,7 @@
 #include "foundation/word_map.h"
 #include "lobby/challenge_data.h"
 #include "lobby/core/irc_message.h"
+#include "lobby/core/lobby_records.h"
 
 namespace XQ {
 
@@ -50,11 +51,7 @@ bool CPlace::ReadRecord(const std::string& record) {
 
 std::string CPlace::WriteRecord(const std::string& name, const std::string& description,
                                 int rankMode, int terrain, int lowest, int highest) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << GetPlaceCodec().Apply(name) << '~' << GetPlaceCodec().Apply(description) << '~'
-        << KZ::RankModeLetter(rankMode) << ',' << terrain << ',' << lowest << ',' << highest;
-    return out.str();
+    return WritePlaceRecord(name, description, rankMode, terrain, lowest, highest);
 }
 
 void CPlace::Enter() {

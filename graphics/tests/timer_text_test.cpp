@@ -171,6 +171,8 @@ TEST_F(TimerTextTest, OnlyTheLocalSideTellsItsClock) {
         }
         text.Begin(100);
         text.Excite();
+        // Mark hands the running timer's id, 0 once stopped: the clock then
+        // takes the phase without acting.
         text.Mark();
         text.AddTime(30);
         EXPECT_EQ(Text(text), "00:30 You");
@@ -178,7 +180,8 @@ TEST_F(TimerTextTest, OnlyTheLocalSideTellsItsClock) {
         text.NotifyTimeUp();
         text.NotifyLimitExpired();
         EXPECT_EQ(owner.calls.back(), "limit");
-        EXPECT_EQ(calls.size(), side == 1 ? 5u : 4u);
+        EXPECT_EQ(calls.size(), side == 1 ? 4u : 3u);
+        EXPECT_EQ(calls.back(), "Excite");
     }
 }
 
