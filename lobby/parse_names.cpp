@@ -35,16 +35,13 @@ std::string NamesChannel(const CIrcMessage& message) {
 } // namespace
 
 CParseNames::CParseNames(IParseNames* owner, IDispatcher* dispatcher)
-    : CLogNoun(ParseNamesNoun()), JDispAgent(dispatcher), m_owner(owner) {
-    Dispatcher().RegisterServ(353, this, AsMsgHandler(&CParseNames::OnNames));
-    Dispatcher().RegisterServ(366, this, AsMsgHandler(&CParseNames::OnNamesEnd));
+    : CLogNoun(ParseNamesNoun()), JDispAgent(dispatcher), m_owner(owner), m_regs(Dispatcher()) {
+    m_regs.Serv(353, this, AsMsgHandler(&CParseNames::OnNames));
+    m_regs.Serv(366, this, AsMsgHandler(&CParseNames::OnNamesEnd));
     Clear();
 }
 
-CParseNames::~CParseNames() {
-    Dispatcher().RegisterServ(353, nullptr, MsgHandler());
-    Dispatcher().RegisterServ(366, nullptr, MsgHandler());
-}
+CParseNames::~CParseNames() = default;
 
 void CParseNames::Clear() {
     m_realms.clear();

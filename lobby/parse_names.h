@@ -9,6 +9,7 @@
 
 #include "foundation/logstream.h"
 #include "kernel/iface/game_dispatch.h"
+#include "lobby/disp_regs.h"
 
 namespace XQ {
 
@@ -47,6 +48,7 @@ private:
     NamePairs m_realms;
     NamePairs m_games;
     int m_total = 0;
+    CDispRegs m_regs;
 };
 
 } // namespace XQ

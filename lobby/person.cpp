@@ -139,16 +139,13 @@ const char* PersonManagerNoun() {
 } // namespace
 
 CPersonManager::CPersonManager(IPersonManager* owner, IDispatcher* dispatcher)
-    : CLogNoun(PersonManagerNoun()), JDispAgent(dispatcher), m_owner(owner) {
+    : CLogNoun(PersonManagerNoun()), JDispAgent(dispatcher), m_owner(owner), m_regs(Dispatcher()) {
     for (const std::string* keyword : {&PrivKeywordBrag(), &PrivKeywordState()})
-        if (!Dispatcher().RegisterPriv(*keyword, this, AsPrivHandler(&CPersonManager::OnKeyword)))
-            Log(2) << "CPM: " << *keyword << " already has a handler" << std::endl;
+        m_regs.Priv(*keyword, this, AsPrivHandler(&CPersonManager::OnKeyword));
 }
 
 CPersonManager::~CPersonManager() {
     Clear();
-    for (const std::string* keyword : {&PrivKeywordBrag(), &PrivKeywordState()})
-        Dispatcher().RegisterPriv(*keyword, nullptr, PrivHandler());
 }
 
 void CPersonManager::OnKeyword(const CIrcPrivMsg& message) {

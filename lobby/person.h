@@ -11,6 +11,7 @@
 #include "foundation/logstream.h"
 #include "kernel/iface/game_dispatch.h"
 #include "lobby/core/lobby_records.h"
+#include "lobby/disp_regs.h"
 
 namespace XQ {
 
@@ -131,6 +132,7 @@ private:
 
     IPersonManager* m_owner;
     std::map<std::string, std::unique_ptr<CPerson>> m_people;
+    CDispRegs m_regs;
 };
 
 } // namespace XQ

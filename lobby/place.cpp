@@ -145,22 +145,15 @@ std::unique_ptr<CPlace> CPlace::Make_(IPlace* sink, const std::string& channel,
 // --- place agent
 
 CPlaceAgent::CPlaceAgent(IPlaceAgent* owner, IDispatcher* dispatcher)
-    : JDispAgent(dispatcher), m_owner(owner) {
-    IDispatcher& d = Dispatcher();
-    d.RegisterServ(352, this, AsMsgHandler(&CPlaceAgent::OnWhoReply));
-    d.RegisterServ(315, this, AsMsgHandler(&CPlaceAgent::OnWhoEnd));
-    d.RegisterNick("JOIN", this, AsMsgHandler(&CPlaceAgent::OnJoin));
-    d.RegisterNick("PART", this, AsMsgHandler(&CPlaceAgent::OnPart));
-    d.RegisterNick("QUIT", this, AsMsgHandler(&CPlaceAgent::OnQuit));
+    : JDispAgent(dispatcher), m_owner(owner), m_regs(Dispatcher()) {
+    m_regs.Serv(352, this, AsMsgHandler(&CPlaceAgent::OnWhoReply));
+    m_regs.Serv(315, this, AsMsgHandler(&CPlaceAgent::OnWhoEnd));
+    m_regs.Nick("JOIN", this, AsMsgHandler(&CPlaceAgent::OnJoin));
+    m_regs.Nick("PART", this, AsMsgHandler(&CPlaceAgent::OnPart));
+    m_regs.Nick("QUIT", this, AsMsgHandler(&CPlaceAgent::OnQuit));
 }
 
-CPlaceAgent::~CPlaceAgent() {
-    IDispatcher& d = Dispatcher();
-    d.RegisterServ(352, nullptr, MsgHandler());
-    d.RegisterServ(315, nullptr, MsgHandler());
-    for (const char* command : {"JOIN", "PART", "QUIT"})
-        d.RegisterNick(command, nullptr, MsgHandler());
-}
+CPlaceAgent::~CPlaceAgent() = default;
 
 #define QV_FORWARD(op)                                                                             \
     void CPlaceAgent::op(const CIrcMessage& message) {                                             \
@@ -183,18 +176,15 @@ const char* PlacesManagerNoun() {
 } // namespace
 
 CPlaceManager::CPlaceManager(IPlaceManager* owner, IDispatcher* dispatcher)
-    : CLogNoun(PlacesManagerNoun()), JDispAgent(dispatcher), m_owner(owner) {
-    IDispatcher& d = Dispatcher();
-    d.RegisterServ(321, this, AsMsgHandler(&CPlaceManager::OnListStart));
-    d.RegisterServ(322, this, AsMsgHandler(&CPlaceManager::OnListEntry));
-    d.RegisterServ(323, this, AsMsgHandler(&CPlaceManager::OnListEnd));
-    d.RegisterServ(1, this, AsMsgHandler(&CPlaceManager::OnWelcome));
+    : CLogNoun(PlacesManagerNoun()), JDispAgent(dispatcher), m_owner(owner), m_regs(Dispatcher()) {
+    m_regs.Serv(321, this, AsMsgHandler(&CPlaceManager::OnListStart));
+    m_regs.Serv(322, this, AsMsgHandler(&CPlaceManager::OnListEntry));
+    m_regs.Serv(323, this, AsMsgHandler(&CPlaceManager::OnListEnd));
+    m_regs.Serv(1, this, AsMsgHandler(&CPlaceManager::OnWelcome));
 }
 
 CPlaceManager::~CPlaceManager() {
     Clear();
-    for (int numeric : {321, 322, 323, 1})
-        Dispatcher().RegisterServ(numeric, nullptr, MsgHandler());
 }
 
 std::unique_ptr<CPlace> CPlaceManager::MakePlace(const std::string& channel,

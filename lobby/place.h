@@ -12,6 +12,7 @@
 
 #include "foundation/logstream.h"
 #include "kernel/iface/game_dispatch.h"
+#include "lobby/disp_regs.h"
 
 namespace XQ {
 
@@ -124,6 +125,7 @@ private:
     void OnQuit(const CIrcMessage& message);
 
     IPlaceAgent* m_owner;
+    CDispRegs m_regs;
 };
 
 class CPlaceManager : public CLogNoun, public JDispAgent {
@@ -146,6 +148,7 @@ private:
 
     IPlaceManager* m_owner;
     std::map<std::string, std::unique_ptr<CPlace>> m_places;
+    CDispRegs m_regs;
 };
 
 } // namespace XQ

@@ -149,3 +149,19 @@ TEST(Place, EnterAndLeave) {
     place.Leave();
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"left"}));
 }
+
+TEST(PlaceAgent, ASecondAgentLeavesTheFirstOnesKeys) {
+    PlaceOwner owner;
+    CGameDispatcher dispatcher;
+    CPlace place(&owner.sink, "#veldt", &dispatcher);
+    owner.current = &place;
+    CPlaceAgent first(&owner, &dispatcher);
+    {
+        qvtest::LogCapture log(2);
+        CPlaceAgent second(&owner, &dispatcher);
+        EXPECT_TRUE(log.Has("Dispatch: JOIN already has a handler"));
+    }
+    dispatcher.RouteLine(Line(":bob!bob@quorvel JOIN :#veldt"));
+    EXPECT_EQ(owner.sink.calls, (std::vector<std::string>{"arrived bob []"}));
+    owner.current = nullptr;
+}
