@@ -633,7 +633,12 @@ void ChatServer::JoinOne(ChatSession& s, const std::string& name) {
     }
     channel->members.push_back(&s);
     s.m_channels.insert(folded);
-    SendToChannel(*channel, s.Prefix() + " JOIN :" + channel->name, nullptr);
+    std::string join = s.Prefix() + " JOIN :" + channel->name;
+    if (m_joinRecord) {
+        const std::string record = m_joinRecord(s);
+        if (!record.empty()) join += " " + record;
+    }
+    SendToChannel(*channel, join, nullptr);
     SendNames(s, *channel);
     if (channel->party) channel->party->OnJoin(s.m_nick);
 }
@@ -668,6 +673,18 @@ void ChatServer::Leave(ChatSession& s, ChatChannel& channel, const std::string& 
 
 void ChatServer::OnNames(ChatSession& s, const ChatLine& line) {
     const std::string name = line.Arg(0);
+    if (name.empty()) {
+        // Every game channel and every listed channel (the realms) with
+        // people in it, then one end.
+        for (const auto& entry : m_channels) {
+            const ChatChannel& channel = *entry.second;
+            if (channel.members.empty()) continue;
+            if (channel.game || (m_listedChannel && m_listedChannel(channel.name)))
+                SendNameLines(s, channel);
+        }
+        SendNumeric(s, 366, "* :End of /NAMES list.");
+        return;
+    }
     if (ChatChannel* channel = FindChannel(name)) {
         SendNames(s, *channel);
         return;
@@ -676,8 +693,14 @@ void ChatServer::OnNames(ChatSession& s, const ChatLine& line) {
 }
 
 void ChatServer::SendNames(ChatSession& s, const ChatChannel& channel) {
-    // Several 353 lines when the names do not fit in one.
-    std::string names;
+    SendNameLines(s, channel);
+    SendNumeric(s, 366, channel.name + " :End of /NAMES list.");
+}
+
+void ChatServer::SendNameLines(ChatSession& s, const ChatChannel& channel) {
+    // Several 353 lines when the names do not fit in one. The game server
+    // is on every game channel, as an operator.
+    std::string names = channel.party ? std::string("@") + kGameServerNick : std::string();
     for (const ChatSession* m : channel.members) {
         if (!names.empty() && names.size() + m->m_nick.size() > 400) {
             SendNumeric(s, 353, "= " + channel.name + " :" + names);
@@ -687,7 +710,6 @@ void ChatServer::SendNames(ChatSession& s, const ChatChannel& channel) {
         names += m->m_nick;
     }
     if (!names.empty()) SendNumeric(s, 353, "= " + channel.name + " :" + names);
-    SendNumeric(s, 366, channel.name + " :End of /NAMES list.");
 }
 
 // --- private messages

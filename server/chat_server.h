@@ -138,6 +138,16 @@ public:
     bool RegisterCommand(const std::string& command, bool beforeLogon, CommandHandler handler);
     bool RegisterKeyword(const std::string& keyword, KeywordHandler handler);
     bool RegisterService(const std::string& target, ServiceHandler handler);
+    // The joiner's record, carried after the channel in the JOIN line's
+    // trailing text; none when unset or empty.
+    void SetJoinRecord(std::function<std::string(const ChatSession&)> record) {
+        m_joinRecord = std::move(record);
+    }
+    // Which channels besides the game channels a NAMES without a channel
+    // lists (the realms); none when unset.
+    void SetListedChannels(std::function<bool(const std::string&)> listed) {
+        m_listedChannel = std::move(listed);
+    }
 
     // Lines from the server itself (only the server sends NOTICE and KILL).
     bool Notice(const std::string& nick, const std::string& text);
@@ -189,6 +199,7 @@ private:
     void Leave(ChatSession& s, ChatChannel& channel, const std::string& line, bool dropped);
     void OnNames(ChatSession& s, const ChatLine& line);
     void SendNames(ChatSession& s, const ChatChannel& channel);
+    void SendNameLines(ChatSession& s, const ChatChannel& channel);
     void OnPrivate(ChatSession& s, const ChatLine& line);
     void Deliver(ChatSession& from, ChatSession& to, const PrivateLine& message);
     void OnGameServer(ChatSession& s, const PrivateLine& message);
@@ -211,6 +222,8 @@ private:
     std::map<std::string, KeywordHandler> m_keywords;               // exact
     std::map<std::string, ServiceHandler> m_services;               // by folded target
     std::vector<std::string> m_motd;
+    std::function<std::string(const ChatSession&)> m_joinRecord;
+    std::function<bool(const std::string&)> m_listedChannel;
 };
 
 } // namespace qvserver

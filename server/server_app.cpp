@@ -93,6 +93,12 @@ bool ServerApp::StartChat(const QHostAddress& address, std::string* error) {
     if (chat.maintenanceText.empty() && m_options.site.lobbyDown)
         chat.maintenanceText = "The lobby is down for maintenance. Please try again later.";
     m_chat = std::make_unique<ChatServer>(*m_store, chat);
+    m_realms = std::make_unique<ChatRealms>(*m_chat, *m_store);
+    std::string why;
+    if (!m_realms->Install(&why)) {
+        if (error) *error = "cannot set up the realms: " + why;
+        return false;
+    }
     if (!m_options.quiet)
         m_chat->SetLogger([](const std::string& text) {
             std::fprintf(stderr, "quorvel-server: %s\n", text.c_str());

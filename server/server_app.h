@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "carddata/password_digest.h"
+#include "server/chat_realms.h"
 #include "server/chat_server.h"
 #include "server/web_site.h"
 
@@ -45,6 +46,7 @@ public:
     int Port() const;
     int ChatPort() const;
     ChatServer* Chat() { return m_chat.get(); }
+    ChatRealms* Realms() { return m_realms.get(); }
     ServerStore& Store() { return *m_store; }
     const ServerOptions& Options() const { return m_options; }
 
@@ -57,6 +59,8 @@ private:
     std::unique_ptr<ServerStore> m_store;
     std::unique_ptr<WebSite> m_site;
     std::unique_ptr<HttpServer> m_http;
+    // The realms outlive the chat server, whose handlers call them.
+    std::unique_ptr<ChatRealms> m_realms;
     std::unique_ptr<ChatServer> m_chat;
 };
 

@@ -68,6 +68,9 @@ public:
 
     static constexpr int kHashIterations = 20000;
 
+    // The database connection's name, for the chat server's own tables.
+    const QString& ConnectionName() const { return m_connection; }
+
 private:
     bool Exec(const char* sql, std::string* error);
 

@@ -122,10 +122,11 @@ struct ScriptedClock : KZ::BChallengeClock {
         calls->push_back("Clone");
         return new ScriptedClock(calls, base);
     }
+    int Kind() const override { return 3; }
     void Reset() override { m_face->SetTime(base, -1); }
-    void Begin(std::uintptr_t) override { calls->push_back("Begin"); }
-    void Excite() override { calls->push_back("Excite"); }
-    void Mark(std::uintptr_t) override { calls->push_back("Mark"); }
+    void OnFirst(std::uintptr_t) override { calls->push_back("Begin"); }
+    void OnL() override { calls->push_back("Excite"); }
+    void OnM(std::uintptr_t) override { calls->push_back("Mark"); }
     void Expire() override {
         calls->push_back("Expire");
         m_face->NotifyChessExpired();
@@ -170,6 +171,8 @@ TEST_F(TimerTextTest, OnlyTheLocalSideTellsItsClock) {
         }
         text.Begin(100);
         text.Excite();
+        // Mark hands the running timer's id, 0 once stopped: the clock then
+        // takes the phase without acting.
         text.Mark();
         text.AddTime(30);
         EXPECT_EQ(Text(text), "00:30 You");
@@ -177,7 +180,8 @@ TEST_F(TimerTextTest, OnlyTheLocalSideTellsItsClock) {
         text.NotifyTimeUp();
         text.NotifyLimitExpired();
         EXPECT_EQ(owner.calls.back(), "limit");
-        EXPECT_EQ(calls.size(), side == 1 ? 5u : 4u);
+        EXPECT_EQ(calls.size(), side == 1 ? 4u : 3u);
+        EXPECT_EQ(calls.back(), "Excite");
     }
 }
 

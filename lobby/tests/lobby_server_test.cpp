@@ -1,0 +1,148 @@
+// Lobby clients in processes of their own against the real chat server with
+// its realms: the channel list, entering a realm, the members with their
+// records and rank titles, a second client's arrival and departure, NAMES,
+// and BRAG.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QProcess>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/event_pump.h"
+#include "server/chat_realms.h"
+#include "server/chat_server.h"
+#include "server/server_store.h"
+#include "testsupport/test_app.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+// One lobby_test_client process; its output lines as they come.
+class ClientProcess {
+public:
+    ClientProcess(quint16 port, const std::string& login, const std::string& password) {
+        const QString program = QCoreApplication::applicationDirPath() + "/lobby_test_client";
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, {"127.0.0.1", QString::number(port), QString::fromStdString(login),
+                                  QString::fromStdString(password)});
+    }
+    ~ClientProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            Command("quit");
+            if (!m_process.waitForFinished(3000)) m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    void Command(const std::string& line) {
+        m_process.write(QByteArray::fromStdString(line + "\n"));
+        m_process.waitForBytesWritten(1000);
+    }
+    // The next line starting with `head` (earlier ones are passed over), or
+    // "" after the wait.
+    std::string Next(const std::string& head, int ms = 8000) {
+        std::string found;
+        qvplatform::WaitPumpingMs(ms, [&] {
+            Collect();
+            while (m_read < m_lines.size()) {
+                const std::string& line = m_lines[m_read++];
+                if (line.rfind(head, 0) == 0) {
+                    found = line;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+    bool Finished(int ms = 5000) {
+        return qvplatform::WaitPumpingMs(ms,
+                                         [&] { return m_process.state() == QProcess::NotRunning; });
+    }
+
+private:
+    void Collect() {
+        m_buffer += m_process.readAllStandardOutput().toStdString();
+        std::size_t nl;
+        while ((nl = m_buffer.find('\n')) != std::string::npos) {
+            m_lines.push_back(m_buffer.substr(0, nl));
+            m_buffer.erase(0, nl + 1);
+        }
+    }
+
+    QProcess m_process;
+    std::string m_buffer;
+    std::vector<std::string> m_lines;
+    std::size_t m_read = 0;
+};
+
+class LobbyServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::App();
+        m_store = std::make_unique<qvserver::ServerStore>(
+            QString::fromStdString((qvtest::FreshDir("lobby-e2e") / "db.sqlite").string()));
+        std::string error;
+        ASSERT_TRUE(m_store->Open(&error)) << error;
+        for (const char* login : {"alice", "bob"})
+            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
+        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
+        ASSERT_TRUE(m_realms->Install(&error)) << error;
+        ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
+    }
+    std::unique_ptr<ClientProcess> Client(const std::string& login) {
+        auto c = std::make_unique<ClientProcess>(m_server->Port(), login, login + "-pw1");
+        EXPECT_EQ(c->Next("ready"), "ready") << login;
+        return c;
+    }
+
+    std::unique_ptr<qvserver::ServerStore> m_store;
+    std::unique_ptr<qvserver::ChatRealms> m_realms;
+    std::unique_ptr<qvserver::ChatServer> m_server;
+};
+
+} // namespace
+
+TEST_F(LobbyServer, RealmsPeopleNamesAndBragsBetweenTwoClientProcesses) {
+    auto alice = Client("alice");
+    alice->Command("list");
+    EXPECT_EQ(alice->Next("realms "), "realms Arboria,Badlands,Frost,Pacifica,Veldt,Volgaria");
+    alice->Command("enter #Veldt");
+    // The seed record: rating 2500, rank 2 of 4, brag "Queen of the Veldt".
+    EXPECT_EQ(alice->Next("person alice"), "person alice Warlock 2 Queen of the Veldt");
+    EXPECT_EQ(alice->Next("entered"), "entered Veldt");
+
+    auto bob = Client("bob");
+    bob->Command("list");
+    ASSERT_FALSE(bob->Next("realms ").empty());
+    bob->Command("enter #Veldt");
+    EXPECT_EQ(bob->Next("person alice"), "person alice Warlock 2 Queen of the Veldt");
+    EXPECT_EQ(bob->Next("person bob"), "person bob Initiate 3 ");
+    EXPECT_EQ(bob->Next("entered"), "entered Veldt");
+    // Alice sees Bob arrive with his record.
+    EXPECT_EQ(alice->Next("person bob"), "person bob Initiate 3 ");
+
+    // A brag from one is what the other reads.
+    alice->Command("brag Back in town_again");
+    EXPECT_EQ(bob->Next("brag alice"), "brag alice Back in town_again");
+
+    // NAMES lists the realm and a game channel the two have joined.
+    alice->Command("join #gc5");
+    bob->Command("join #gc5");
+    qvplatform::WaitPumpingMs(300);
+    alice->Command("names");
+    // The two joins race, so the game's names come in either order.
+    const std::string names = alice->Next("names total=2");
+    EXPECT_TRUE(names == "names total=2 realms=Veldt:alice bob; games=#gc5:alice vs. bob;" ||
+                names == "names total=2 realms=Veldt:alice bob; games=#gc5:bob vs. alice;")
+        << names;
+
+    // Bob's quit removes him.
+    bob->Command("quit");
+    EXPECT_EQ(alice->Next("departed"), "departed bob");
+    EXPECT_TRUE(bob->Finished());
+}

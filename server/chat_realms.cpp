@@ -1,0 +1,303 @@
+#include "server/chat_realms.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <map>
+
+#include "foundation/word_map.h"
+#include "server/chat_server.h"
+#include "server/server_store.h"
+
+namespace qvserver {
+
+namespace {
+
+// Program versions the seed realms admit; the running version is 1747.
+constexpr int kSeedLowest = 1700;
+constexpr int kSeedHighest = 1999;
+
+QSqlDatabase Db(const ServerStore& store) {
+    return QSqlDatabase::database(store.ConnectionName());
+}
+
+} // namespace
+
+const std::vector<Realm>& ChatRealms::SeedRealms() {
+    static const std::vector<Realm> realms = {
+        {"#Veldt", "Veldt", "Open grassland where every kind of game is welcome.", 3, 0,
+         kSeedLowest, kSeedHighest},
+        {"#Volgaria", "Volgaria", "River marches of the east; ranked games only.", 2, 1,
+         kSeedLowest, kSeedHighest},
+        {"#Frost", "Frost", "The frozen north, for friendly unranked games.", 1, 2, kSeedLowest,
+         kSeedHighest},
+        {"#Badlands", "Badlands", "Broken hills where duels of any kind are fought.", 3, 3,
+         kSeedLowest, kSeedHighest},
+        {"#Pacifica", "Pacifica", "Island harbours for trading cards.", 4, 4, kSeedLowest,
+         kSeedHighest},
+        {"#Arboria", "Arboria", "Deep forest, a quiet place for unranked play.", 1, 5, kSeedLowest,
+         kSeedHighest},
+    };
+    return realms;
+}
+
+const std::vector<ChatRealms::SeedPlayer>& ChatRealms::SeedPlayers() {
+    static const std::vector<SeedPlayer> players = {
+        {"guest", 1, 1500, 0, "Just looking around"},
+        {"alice", 2, 2500, 0, "Queen of the Veldt"},
+        {"bob", 3, 1650, 0, ""},
+        {"carl", 4, 0.4, 0, "New here"},
+        {"dora", 5, 3200, 0, "Undefeated"},
+        {"eve", 6, 0, 0x40, ""},
+    };
+    return players;
+}
+
+ChatRealms::ChatRealms(ChatServer& chat, ServerStore& store) : m_chat(chat), m_store(store) {}
+
+bool ChatRealms::Exec(const std::string& sql, std::string* error) const {
+    QSqlQuery q(Db(m_store));
+    if (q.exec(QString::fromStdString(sql))) return true;
+    if (error) *error = q.lastError().text().toStdString();
+    return false;
+}
+
+bool ChatRealms::Install(std::string* error) {
+    QSqlDatabase db = Db(m_store);
+    if (!db.isOpen()) {
+        if (error) *error = "the store is not open";
+        return false;
+    }
+    if (!Exec("CREATE TABLE IF NOT EXISTS realms (channel TEXT PRIMARY KEY COLLATE NOCASE,"
+              " name TEXT NOT NULL, description TEXT NOT NULL, rank_mode INTEGER NOT NULL,"
+              " terrain INTEGER NOT NULL, lowest INTEGER NOT NULL, highest INTEGER NOT NULL)",
+              error) ||
+        !Exec("CREATE TABLE IF NOT EXISTS players (login TEXT PRIMARY KEY COLLATE NOCASE,"
+              " number INTEGER NOT NULL, rating REAL NOT NULL, status INTEGER NOT NULL,"
+              " t0 INTEGER NOT NULL DEFAULT 0, t1 INTEGER NOT NULL DEFAULT 0,"
+              " t2 INTEGER NOT NULL DEFAULT 0, t3 INTEGER NOT NULL DEFAULT 0,"
+              " c0 INTEGER NOT NULL DEFAULT 0, c1 INTEGER NOT NULL DEFAULT 0,"
+              " c2 INTEGER NOT NULL DEFAULT 0, brag TEXT NOT NULL DEFAULT '')",
+              error))
+        return false;
+    {
+        QSqlQuery count(db);
+        if (!count.exec(QStringLiteral("SELECT count(*) FROM realms")) || !count.next()) {
+            if (error) *error = count.lastError().text().toStdString();
+            return false;
+        }
+        if (count.value(0).toInt() == 0) {
+            db.transaction();
+            for (const Realm& r : SeedRealms()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("INSERT INTO realms VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                q.addBindValue(QString::fromStdString(r.channel));
+                q.addBindValue(QString::fromStdString(r.name));
+                q.addBindValue(QString::fromStdString(r.description));
+                q.addBindValue(r.rankMode);
+                q.addBindValue(r.terrain);
+                q.addBindValue(r.lowest);
+                q.addBindValue(r.highest);
+                if (!q.exec()) {
+                    db.rollback();
+                    if (error) *error = q.lastError().text().toStdString();
+                    return false;
+                }
+            }
+            // The seed players come with the seed realms, once.
+            for (const SeedPlayer& p : SeedPlayers()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("INSERT OR IGNORE INTO players (login, number, rating,"
+                                         " status, brag) VALUES (?, ?, ?, ?, ?)"));
+                q.addBindValue(QString::fromLatin1(p.login));
+                q.addBindValue(p.number);
+                q.addBindValue(p.rating);
+                q.addBindValue(p.status);
+                q.addBindValue(QString::fromLatin1(p.brag));
+                if (!q.exec()) {
+                    db.rollback();
+                    if (error) *error = q.lastError().text().toStdString();
+                    return false;
+                }
+            }
+            db.commit();
+        }
+    }
+    LoadRealms();
+
+    m_chat.RegisterCommand("LIST", false,
+                           [this](ChatSession& s, const ChatLine& l) { OnList(s, l); });
+    m_chat.RegisterCommand("WHO", false,
+                           [this](ChatSession& s, const ChatLine& l) { OnWho(s, l); });
+    m_chat.RegisterKeyword("BRAG", [this](ChatSession& s, const PrivateLine& m) {
+        // The text after "BRAG_", escaped by the sender; stored in clear.
+        const std::string text =
+            m.body.size() > 5 ? GetUnderscoreSpaceCodec().ApplyReverse(m.body.substr(5)) : "";
+        SetBrag(s.Nick(), text);
+        return ChatServer::KeywordResult::kRelay;
+    });
+    m_chat.SetJoinRecord([this](const ChatSession& s) { return RecordText(s.Nick()); });
+    m_chat.SetListedChannels(
+        [this](const std::string& name) { return FindRealm(name) != nullptr; });
+    return true;
+}
+
+void ChatRealms::LoadRealms() {
+    m_realms.clear();
+    QSqlQuery q(Db(m_store));
+    if (!q.exec(QStringLiteral("SELECT channel, name, description, rank_mode, terrain, lowest,"
+                               " highest FROM realms ORDER BY channel")))
+        return;
+    while (q.next()) {
+        Realm r;
+        r.channel = q.value(0).toString().toStdString();
+        r.name = q.value(1).toString().toStdString();
+        r.description = q.value(2).toString().toStdString();
+        r.rankMode = q.value(3).toInt();
+        r.terrain = q.value(4).toInt();
+        r.lowest = q.value(5).toInt();
+        r.highest = q.value(6).toInt();
+        m_realms.push_back(std::move(r));
+    }
+}
+
+std::vector<Realm> ChatRealms::Realms() const {
+    return m_realms;
+}
+
+const Realm* ChatRealms::FindRealm(const std::string& channel) const {
+    const std::string folded = FoldCase(channel);
+    for (const Realm& r : m_realms)
+        if (FoldCase(r.channel) == folded) return &r;
+    return nullptr;
+}
+
+bool ChatRealms::EnsurePlayer(const std::string& login) {
+    QSqlDatabase db = Db(m_store);
+    QSqlQuery find(db);
+    find.prepare(QStringLiteral("SELECT 1 FROM players WHERE login = ?"));
+    find.addBindValue(QString::fromStdString(login));
+    if (find.exec() && find.next()) return true;
+    // A new player: not rated yet, the next colour number of sixteen.
+    QSqlQuery count(db);
+    int n = 0;
+    if (count.exec(QStringLiteral("SELECT count(*) FROM players")) && count.next())
+        n = count.value(0).toInt();
+    QSqlQuery add(db);
+    add.prepare(
+        QStringLiteral("INSERT INTO players (login, number, rating, status) VALUES (?, ?, 0, 0)"));
+    add.addBindValue(QString::fromStdString(login));
+    add.addBindValue(n % 16 + 1);
+    return add.exec();
+}
+
+PlayerRecord ChatRealms::RecordOf(const std::string& login) {
+    PlayerRecord record;
+    EnsurePlayer(login);
+    QSqlDatabase db = Db(m_store);
+    // Ranked players (rated, at least half a point) by rating, best first;
+    // equal ratings by login.
+    struct Entry {
+        std::string login;
+        double rating;
+    };
+    std::vector<Entry> ranked;
+    {
+        QSqlQuery all(db);
+        if (all.exec(QStringLiteral("SELECT login, rating, status FROM players"))) {
+            while (all.next()) {
+                XQ::SPersonStats s;
+                s.rating = all.value(1).toDouble();
+                s.status = all.value(2).toInt();
+                if (s.IsRankedPlayer())
+                    ranked.push_back({FoldCase(all.value(0).toString().toStdString()), s.rating});
+            }
+        }
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Entry& a, const Entry& b) {
+        return a.rating != b.rating ? a.rating > b.rating : a.login < b.login;
+    });
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT number, rating, status, t0, t1, t2, t3, c0, c1, c2, brag"
+                             " FROM players WHERE login = ?"));
+    q.addBindValue(QString::fromStdString(login));
+    if (!q.exec() || !q.next()) return record;
+    record.number = q.value(0).toInt();
+    XQ::SPersonStats& s = record.stats;
+    s.rating = q.value(1).toDouble();
+    s.status = q.value(2).toInt();
+    for (int i = 0; i < 4; ++i) s.tally[i] = q.value(3 + i).toInt();
+    for (int i = 0; i < 3; ++i) s.counters[i] = q.value(7 + i).toInt();
+    record.brag = q.value(10).toString().toStdString();
+    s.rankedCount = std::max<int>(1, static_cast<int>(ranked.size()));
+    s.rank = s.rankedCount;
+    const std::string folded = FoldCase(login);
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+        if (ranked[i].login == folded) s.rank = static_cast<int>(i) + 1;
+    return record;
+}
+
+std::string ChatRealms::RecordText(const std::string& login) {
+    const PlayerRecord r = RecordOf(login);
+    return XQ::WritePersonRecord(r.number, r.stats, r.brag);
+}
+
+bool ChatRealms::SetBrag(const std::string& login, const std::string& brag) {
+    if (!EnsurePlayer(login)) return false;
+    QSqlQuery q(Db(m_store));
+    q.prepare(QStringLiteral("UPDATE players SET brag = ? WHERE login = ?"));
+    // One line of plain text.
+    std::string text = brag;
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return c == '\r' || c == '\n' || c == '\0'; }),
+               text.end());
+    if (text.size() > 200) text.resize(200);
+    q.addBindValue(QString::fromStdString(text));
+    q.addBindValue(QString::fromStdString(login));
+    return q.exec();
+}
+
+bool ChatRealms::SetRating(const std::string& login, double rating, int status) {
+    if (!EnsurePlayer(login)) return false;
+    QSqlQuery q(Db(m_store));
+    q.prepare(QStringLiteral("UPDATE players SET rating = ?, status = ? WHERE login = ?"));
+    q.addBindValue(rating);
+    q.addBindValue(status);
+    q.addBindValue(QString::fromStdString(login));
+    return q.exec();
+}
+
+void ChatRealms::OnList(ChatSession& s, const ChatLine&) {
+    m_chat.SendNumeric(s, 321, "Channel :Users  Name");
+    for (const Realm& r : m_realms) {
+        const ChatChannel* channel = m_chat.FindChannel(r.channel);
+        const std::size_t users = channel ? channel->members.size() : 0;
+        m_chat.SendNumeric(s, 322,
+                           r.channel + " " + std::to_string(users) + " :" +
+                               XQ::WritePlaceRecord(r.name, r.description, r.rankMode, r.terrain,
+                                                    r.lowest, r.highest));
+    }
+    m_chat.SendNumeric(s, 323, ":End of /LIST");
+}
+
+void ChatRealms::OnWho(ChatSession& s, const ChatLine& line) {
+    const std::string name = line.Arg(0);
+    const ChatChannel* channel = m_chat.FindChannel(name);
+    const std::string server = m_chat.Options().serverName;
+    if (channel) {
+        const std::vector<ChatSession*> members = channel->members;
+        for (const ChatSession* m : members)
+            m_chat.SendNumeric(s, 352,
+                               channel->name + " " + m->User() + " " + server + " " + server + " " +
+                                   m->Nick() + " H :0 " + RecordText(m->Nick()));
+    }
+    const std::string echoed = channel                           ? channel->name
+                               : m_chat.IsValidChannelName(name) ? name
+                                                                 : "*";
+    m_chat.SendNumeric(s, 315, echoed + " :End of /WHO list.");
+}
+
+} // namespace qvserver

@@ -1,0 +1,79 @@
+#pragma once
+// The lobby's side of the chat server: the realm table and the players'
+// records in the store, the channel list (LIST: 321, 322, 323) with each
+// realm's place record as its topic, WHO (352 with the person record, 315),
+// the joiner's record on JOIN lines, the realms and game channels for
+// NAMES, and BRAG, which updates the brag later WHO and JOIN lines carry.
+// Ranks and the ranked count are worked out from the ratings.
+#include <string>
+#include <vector>
+
+#include "lobby/core/lobby_records.h"
+
+namespace qvserver {
+
+class ChatServer;
+class ChatSession;
+class ServerStore;
+struct ChatLine;
+struct PrivateLine;
+
+struct Realm {
+    std::string channel; // "#Veldt"
+    std::string name;
+    std::string description;
+    int rankMode = 3; // index of "UNCBT"
+    int terrain = -1;
+    int lowest = 0; // program versions allowed in
+    int highest = 0;
+};
+
+struct PlayerRecord {
+    int number = 0; // the chat colour index
+    XQ::SPersonStats stats;
+    std::string brag;
+};
+
+class ChatRealms {
+public:
+    ChatRealms(ChatServer& chat, ServerStore& store);
+    ChatRealms(const ChatRealms&) = delete;
+    ChatRealms& operator=(const ChatRealms&) = delete;
+
+    // Makes the tables when they are missing, seeds an empty realm table
+    // and the seed players, and plugs the commands into the chat server.
+    bool Install(std::string* error);
+
+    std::vector<Realm> Realms() const;
+    const Realm* FindRealm(const std::string& channel) const;
+    // The player's record, with rank and ranked count from all ratings; a
+    // login without a stored record gets a fresh one.
+    PlayerRecord RecordOf(const std::string& login);
+    std::string RecordText(const std::string& login);
+    bool SetBrag(const std::string& login, const std::string& brag);
+    bool SetRating(const std::string& login, double rating, int status);
+
+    // The authored realms and players a new store starts with.
+    static const std::vector<Realm>& SeedRealms();
+    struct SeedPlayer {
+        const char* login;
+        int number;
+        double rating;
+        int status;
+        const char* brag;
+    };
+    static const std::vector<SeedPlayer>& SeedPlayers();
+
+private:
+    void OnList(ChatSession& s, const ChatLine& line);
+    void OnWho(ChatSession& s, const ChatLine& line);
+    bool Exec(const std::string& sql, std::string* error) const;
+    bool EnsurePlayer(const std::string& login);
+    void LoadRealms();
+
+    ChatServer& m_chat;
+    ServerStore& m_store;
+    std::vector<Realm> m_realms; // as loaded, in channel order
+};
+
+} // namespace qvserver

@@ -1,0 +1,217 @@
+#include "server/chat_realms.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/version_info.h"
+#include "lobby/core/irc_logon.h"
+#include "lobby/core/irc_message.h"
+#include "lobby/core/irc_privmsg.h"
+#include "server/chat_server.h"
+#include "server/server_store.h"
+#include "testsupport/test_app.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+using qvserver::ChatRealms;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A client on the wire that logs on with the client's own log-on lines.
+class Wire {
+public:
+    Wire(quint16 port, const std::string& login, const std::string& password) {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.waitForConnected(5000);
+        m_logon.SetAccount({login, login, password, ""}, {"host", "Linux-6.1", "1024x768", 1, 1});
+        Line(m_logon.NickLine());
+        const std::string ping = Next("PING :");
+        if (!m_logon.CheckChallenge(ping.substr(6))) return;
+        for (const std::string& l : {m_logon.PongLine(), m_logon.PassLine(), m_logon.UserLine()})
+            Line(l);
+        m_online = Contains(Next(" 001 "), " 001 ");
+    }
+    bool Online() const { return m_online; }
+    void Line(const std::string& line) {
+        m_socket.write(QByteArray::fromStdString(line + "\n"));
+        m_socket.flush();
+    }
+    void Priv(const std::string& target, const std::string& keyword, const std::string& args) {
+        Line(XQ::CIrcPrivMsg(target, "", keyword, args, false).Compose(m_logon.SessionKey()));
+    }
+    std::string Next(const std::string& part, int ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            while (m_read < m_lines.size()) {
+                const std::string& line = m_lines[m_read++];
+                if (Contains(line, part)) return line;
+            }
+            if (t.elapsed() > ms) return {};
+            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+            m_buffer += m_socket.readAll().toStdString();
+            std::size_t nl;
+            while ((nl = m_buffer.find('\n')) != std::string::npos) {
+                m_lines.push_back(m_buffer.substr(0, nl));
+                m_buffer.erase(0, nl + 1);
+            }
+        }
+    }
+    // The lines holding `part` up to and including the first that holds
+    // `end`.
+    std::vector<std::string> Until(const std::string& end, const std::string& part = "") {
+        std::vector<std::string> lines;
+        for (;;) {
+            const std::string line = Next("");
+            if (line.empty()) return lines;
+            if (Contains(line, part) || Contains(line, end)) lines.push_back(line);
+            if (Contains(line, end)) return lines;
+        }
+    }
+
+private:
+    QTcpSocket m_socket;
+    XQ::CIrcLogon m_logon;
+    std::string m_buffer;
+    std::vector<std::string> m_lines;
+    std::size_t m_read = 0;
+    bool m_online = false;
+};
+
+class ChatRealmsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::App();
+        m_store = std::make_unique<qvserver::ServerStore>(
+            QString::fromStdString((qvtest::FreshDir("realms") / "db.sqlite").string()));
+        std::string error;
+        ASSERT_TRUE(m_store->Open(&error)) << error;
+        for (const char* login : {"alice", "bob", "carl"})
+            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
+        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_realms = std::make_unique<ChatRealms>(*m_server, *m_store);
+        ASSERT_TRUE(m_realms->Install(&error)) << error;
+        ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
+    }
+    std::unique_ptr<Wire> Client(const std::string& login) {
+        auto w = std::make_unique<Wire>(m_server->Port(), login, login + "-pw1");
+        EXPECT_TRUE(w->Online()) << login;
+        return w;
+    }
+
+    std::unique_ptr<qvserver::ServerStore> m_store;
+    std::unique_ptr<ChatRealms> m_realms;
+    std::unique_ptr<qvserver::ChatServer> m_server;
+};
+
+} // namespace
+
+TEST_F(ChatRealmsTest, SeedRealmsAndRanksFromTheRatings) {
+    ASSERT_TRUE(ReadVersionInfo());
+    const std::vector<qvserver::Realm> realms = m_realms->Realms();
+    ASSERT_EQ(realms.size(), 6u);
+    std::vector<std::string> names;
+    for (const qvserver::Realm& r : realms) {
+        names.push_back(r.name);
+        EXPECT_LE(r.lowest, GetFileVersionNumber());
+        EXPECT_GE(r.highest, GetFileVersionNumber());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Arboria", "Badlands", "Frost", "Pacifica", "Veldt",
+                                               "Volgaria"}));
+    EXPECT_NE(m_realms->FindRealm("#veldt"), nullptr);
+    EXPECT_EQ(m_realms->FindRealm("#gc1"), nullptr);
+
+    // Seed ratings: dora 3200, alice 2500, bob 1650, guest 1500 are ranked;
+    // carl (0.4) and eve (not rated) are not.
+    const qvserver::PlayerRecord dora = m_realms->RecordOf("dora");
+    EXPECT_EQ(dora.stats.rank, 1);
+    EXPECT_EQ(dora.stats.rankedCount, 4);
+    EXPECT_EQ(XQ::RankTitleName(dora.stats.Title()), "Immortal");
+    EXPECT_EQ(m_realms->RecordOf("bob").stats.rank, 3);
+    EXPECT_EQ(m_realms->RecordText("alice"), "2,2500,0/0/0/0,0,0,0,2/4,0,Queen_of_the_Veldt");
+    EXPECT_EQ(m_realms->RecordText("eve"), "6,0,0/0/0/0,0,0,0,4/4,64");
+    // A login without a record gets a fresh unrated one; a new rating
+    // moves the ranks.
+    EXPECT_EQ(m_realms->RecordOf("newcomer").stats.rating, 0);
+    ASSERT_TRUE(m_realms->SetRating("newcomer", 2800, 0));
+    EXPECT_EQ(m_realms->RecordOf("newcomer").stats.rank, 2);
+    EXPECT_EQ(m_realms->RecordOf("alice").stats.rank, 3);
+    EXPECT_EQ(m_realms->RecordOf("alice").stats.rankedCount, 5);
+
+    // A second install keeps what the store holds.
+    ASSERT_TRUE(m_realms->SetBrag("alice", "changed"));
+    qvserver::ChatServer other(*m_store, qvserver::ChatOptions{});
+    ChatRealms again(other, *m_store);
+    std::string error;
+    ASSERT_TRUE(again.Install(&error)) << error;
+    EXPECT_EQ(again.Realms().size(), 6u);
+    EXPECT_EQ(again.RecordOf("alice").brag, "changed");
+}
+
+TEST_F(ChatRealmsTest, ListWhoJoinNamesAndBragOnTheWire) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+
+    alice->Line("LIST");
+    const std::vector<std::string> list = alice->Until(" 323 ");
+    ASSERT_EQ(list.size(), 8u);
+    EXPECT_TRUE(Contains(list[0], " 321 alice "));
+    EXPECT_EQ(list[5], ":quorvel 322 alice #Veldt 0 :Veldt~Open+grassland+where+every+kind+of+game+"
+                       "is+welcome.~B,0,1700,1999");
+    EXPECT_TRUE(Contains(list[7], " 323 alice "));
+
+    alice->Line("JOIN #Veldt");
+    EXPECT_EQ(alice->Next(" JOIN "), ":alice!alice@quorvel JOIN :#Veldt 2,2500,0/0/0/0,0,0,0,2/4,0,"
+                                     "Queen_of_the_Veldt");
+    bob->Line("JOIN #Veldt");
+    EXPECT_EQ(alice->Next(" JOIN "), ":bob!bob@quorvel JOIN :#Veldt 3,1650,0/0/0/0,0,0,0,3/4,0");
+    bob->Line("WHO #Veldt");
+    const std::vector<std::string> who = bob->Until(" 315 ", " 352 ");
+    ASSERT_EQ(who.size(), 3u);
+    EXPECT_EQ(who[0], ":quorvel 352 bob #Veldt alice quorvel quorvel alice H :0 "
+                      "2,2500,0/0/0/0,0,0,0,2/4,0,Queen_of_the_Veldt");
+    EXPECT_TRUE(Contains(who[1], " 352 bob #Veldt bob quorvel quorvel bob H :0 3,1650,"));
+    EXPECT_EQ(who[2], ":quorvel 315 bob #Veldt :End of /WHO list.");
+
+    // A brag to the channel is relayed and changes the record that later
+    // WHO and JOIN lines carry.
+    alice->Priv("#Veldt", "BRAG", "Back_again/U!");
+    EXPECT_TRUE(Contains(bob->Next(" PRIVMSG "), "PRIVMSG #Veldt :BRAG_Back_again/U!"));
+    EXPECT_EQ(m_realms->RecordOf("alice").brag, "Back again_!");
+    bob->Line("WHO #Veldt");
+    EXPECT_TRUE(Contains(bob->Next(" 352 "), ",Back_again/U!"));
+
+    // NAMES without a channel: the realms and the game channels with people
+    // in them, the game server first on a game channel, and one end.
+    alice->Line("JOIN #gc77");
+    alice->Next(" 366 alice #gc77");
+    bob->Line("JOIN #gc77");
+    bob->Next(" 366 bob #gc77");
+    auto carl = Client("carl");
+    carl->Line("JOIN #Frost");
+    carl->Next(" 366 ");
+    carl->Line("JOIN #private");
+    carl->Next(" 366 ");
+    alice->Line("NAMES");
+    const std::vector<std::string> names = alice->Until(" 366 alice * ", " 353 ");
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         ":quorvel 353 alice = #Frost :carl",
+                         ":quorvel 353 alice = #gc77 :@#Quorvel alice bob",
+                         ":quorvel 353 alice = #Veldt :alice bob",
+                         ":quorvel 366 alice * :End of /NAMES list.",
+                     }));
+
+    // A QUIT reaches the realm's members.
+    bob->Line("QUIT");
+    EXPECT_TRUE(Contains(alice->Next(" QUIT "), ":bob!bob@quorvel QUIT"));
+}
