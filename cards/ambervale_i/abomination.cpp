@@ -124,7 +124,9 @@ class SCannibalism : public TDines<SOtherMostDamaged, ESpell<QVCreatureSpell, 3,
 public:
     using TDines::TDines;
     int GetDineSound() override { return 20; }
-    void Execute() override { Dine(0); }
+    void Execute() override {
+        if (IsFreshCast(GetCastMode())) Dine(0);
+    }
     void OnEndCombat() override { Dine(2); }
     int GetNumber() const override { return 117; }
     std::string GetName() const override { return "Cannibalism"; }
@@ -180,7 +182,9 @@ class SPestilence
     : public TFinite2<4, TCancelNovice<TAlterNovicePeriod<SPostpone, ESpell<CSpell, 4, 128>>>> {
 public:
     using TFinite2::TFinite2;
-    void Execute() override { RemoveAllNovices(); }
+    void Execute() override {
+        if (IsFreshCast(GetCastMode())) RemoveAllNovices();
+    }
     int GetNumber() const override { return 352; }
     std::string GetName() const override { return "Pestilence"; }
 };
@@ -260,4 +264,5 @@ void RegisterAbominationCards() {
     RegisterCard(84, &Factory<SSwampland>);
     RegisterCard(707, &Factory<SUnholyAura>);
     RegisterHelper(4140, &Factory<HBogHorrorPlague>);
+    RegisterRestoreOnly(4274, &Factory<HAltarMana>);
 }
