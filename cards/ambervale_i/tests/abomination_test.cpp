@@ -8,6 +8,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_recruits.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "cards/ambervale_i/tests/town_support.h"
 #include "model/trainee_scope.h"
@@ -128,6 +129,60 @@ TEST_F(AbominationTest, PestilenceStopsNovicesAndTheTimersReadItsTurns) {
     plague->AlterNoviceUntil(&until, 1);
     EXPECT_EQ(period, plague->GetRemainingTurns());
     EXPECT_EQ(until, plague->GetRemainingTurns() - 1);
+}
+
+TEST_F(AbominationTest, PestilenceRemovesTheNovicesOfEveryPlayersStructures) {
+    CSquare* red = game.At(3, 3);
+    CSquare* blue = game.At(8, 8);
+    PlaceTestTown(red, game.Red());
+    PlaceTestTown(blue, game.Blue());
+    red->GetFactory()->AddNovices(3, 1, false);
+    blue->GetFactory()->AddNovices(2, 1, false);
+    ASSERT_EQ(red->GetFactory()->NoviceCount() + blue->GetFactory()->NoviceCount(), 5);
+    ASSERT_TRUE(game.CastOn(352, game.Blue(), &game.world));
+    EXPECT_EQ(red->GetFactory()->NoviceCount(), 0);
+    EXPECT_EQ(blue->GetFactory()->NoviceCount(), 0);
+    // While it lasts the turns add none.
+    game.RunTurn();
+    EXPECT_EQ(red->GetFactory()->NoviceCount(), 0);
+    EXPECT_EQ(blue->GetFactory()->NoviceCount(), 0);
+}
+
+TEST_F(AbominationTest, PossessionEndsAfterTheNextBattle) {
+    CGroup* group = game.Group(game.Red(), 5, 5, 2);
+    ASSERT_TRUE(game.CastOn(155, game.Blue(), group));
+    CSpell* carried = group->GetFirstCreature()->FindSpell(155);
+    ASSERT_TRUE(carried);
+    SpellRef held(carried);
+    carried->OnPostCombat();
+    EXPECT_TRUE(carried->HasEnded());
+    for (QVCreature* c : Creatures(group)) EXPECT_EQ(c->FindSpell(155), nullptr);
+    EXPECT_EQ(group->GetController(), game.Red());
+}
+
+TEST_F(AbominationTest, AltarOfBloodEndsWhenAGroupEntersOrTheStructureChangesHands) {
+    CSquare* square = game.At(5, 5);
+    PlaceTestTown(square, game.Red());
+    SpellRef entered(game.CastOn(12, game.Red(), square));
+    ASSERT_TRUE(entered);
+    CGroup* visitor = game.Group(game.Blue(), 5, 6, 1);
+    entered->OnEnter(visitor, square);
+    EXPECT_TRUE(entered->HasEnded());
+
+    // Captured: it pays for the trainees once more, then ends.
+    SpellRef captured(game.CastOn(12, game.Red(), square));
+    ASSERT_TRUE(captured);
+    square->GetFactory()->ChangeOwner(game.Blue(), false);
+    {
+        STraineeScope training;
+        ASSERT_TRUE(MakeRecruitOnSquare(square, 1, 0x1000, 0, 1.0));
+    }
+    captured->OnPreMovePhase();
+    EXPECT_TRUE(captured->HasEnded());
+    CSpell* mana = game.world.FindSpell(4274);
+    ASSERT_TRUE(mana);
+    EXPECT_EQ(mana->GetOwner(), game.Blue());
+    EXPECT_EQ(mana->GetCharge(), 2);
 }
 
 TEST_F(AbominationTest, PossessionHandsTheGroupToTheCasterAndItsCloneKeepsIt) {
