@@ -7,6 +7,7 @@
 
 #include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/common_stacks.h"
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_i/timing_layers.h"

@@ -196,6 +196,10 @@ TEST_F(AbominationTest, PossessionHandsTheGroupToTheCasterAndItsCloneKeepsIt) {
     EXPECT_EQ(possession->OnPlanRecruitJoinGroup(), 4);
     CSquare* square = game.At(6, 5);
     EXPECT_EQ(possession->OnPlanMove(group, square), 5);
+    // No move into a structure may be planned.
+    CSquare* town = game.At(4, 5);
+    PlaceTestTown(town, game.Red());
+    EXPECT_EQ(possession->OnPlanMove(group, town), 4);
     // The caster's own visible spells are refused, the owner's pass.
     ReasonList reasons;
     SpellRef own(CreateSpell(11, game.Blue()));
