@@ -42,6 +42,8 @@ public:
 
     void FitToBackground();
     void Place();
+    // Runs the initialisation now, as a modal run or CreateModeless would.
+    void Init() { EnsureInitialised(); }
     int exec() override;
     // The window's picture as a paint of the screen would make it.
     QImage Render();

@@ -34,7 +34,7 @@ int Clamped(int size) {
 
 // Word-broken and centred vertically, with the record's alignment.
 int QtFormat(unsigned format) {
-    return DrawTextFlagsToQt(format | DT_WORDBREAK | DT_VCENTER);
+    return (DrawTextFlagsToQt(format | DT_WORDBREAK) & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter;
 }
 
 } // namespace
