@@ -12,6 +12,7 @@
 #include "foundation/ui/bitmap_button.h"
 #include "graphics/media_caches.h"
 #include "platform/message_box.h"
+#include "testsupport/test_dirs.h"
 
 namespace qvtest {
 
