@@ -430,6 +430,7 @@ void CIrcSocket::OnPing(const CIrcMessage& line) {
         m_error = kIncompatible;
         return;
     }
+    SetTrailingBlanksPosition(m_logon.EchoMarkerPosition());
     Send(m_logon.PongLine()) && Send(m_logon.PassLine()) && Send(m_logon.UserLine());
 }
 
