@@ -44,6 +44,8 @@ public:
     void Place();
     // Runs the initialisation now, as a modal run or CreateModeless would.
     void Init() { EnsureInitialised(); }
+    // The next run initialises again (a dialog that runs more than once).
+    void ResetInit() { m_initialised = false; }
     int exec() override;
     // The window's picture as a paint of the screen would make it.
     QImage Render();

@@ -18,6 +18,13 @@
 namespace {
 
 constexpr int kTemplate = 603;
+
+// Texts keep their CR LF line ends; the widgets want plain line feeds.
+QString Displayed(const std::string& text) {
+    QString shown = KZUI::ToQString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
 constexpr int kIds[7] = {kJmdOK, kJmdYes, kJmdNo, kJmdBack, kJmdNext, kJmdDone, kJmdClose};
 constexpr const char* kNames[7] = {"JM_OK",   "JM_YES",  "JM_NO",  "JM_BACK",
                                    "JM_NEXT", "JM_PLAY", "JM_EXIT"};
@@ -145,7 +152,7 @@ void CJustMessageDlg::ShowPage(const std::string& text) {
     if (KZUI::TextFits(text, s.text, TextFontOf(m_size))) {
         m_scroller->hide();
     } else {
-        m_scroller->setPlainText(KZUI::ToQString(text));
+        m_scroller->setPlainText(Displayed(text));
         m_scroller->show();
     }
 }
@@ -157,7 +164,7 @@ void CJustMessageDlg::PaintOver(CDrawDC* dc) {
     p->save();
     p->setFont(TextFontOf(m_size));
     p->setPen(ColourOf(GetUIColourByIndex(0)));
-    p->drawText(ToQRect(s.text), QtFormat(s.format), KZUI::ToQString(m_pages[m_page]));
+    p->drawText(ToQRect(s.text), QtFormat(s.format), Displayed(m_pages[m_page]));
     p->restore();
 }
 

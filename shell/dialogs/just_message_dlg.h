@@ -82,6 +82,11 @@ public:
 
 protected:
     std::vector<std::string>& PagesRef() { return m_pages; }
+    // Ends with this result, as the dialog's own buttons do.
+    void EndWith(int result) {
+        m_ended = true;
+        done(result);
+    }
     void done(int result) override;
     void OnDestroy() override;
 
