@@ -29,9 +29,15 @@ void CBmpBackgroundDlg::SetUp(const std::string& background, int templateId, QWi
     m_position = position;
     m_wantBuffer = doubleBuffered;
     if (owner) setParent(owner, windowFlags());
-    if (background.empty()) return;
-    const std::string path = FindFileReporting(kDirBitmaps, background, m_missingId, 2);
-    m_background = std::make_unique<SNamedPicture>(path, picturePosition);
+    m_backgroundName = background;
+    m_picturePosition = picturePosition;
+    LoadBackground();
+}
+
+void CBmpBackgroundDlg::LoadBackground() {
+    if (m_backgroundName.empty() || m_background) return;
+    const std::string path = FindFileReporting(kDirBitmaps, m_backgroundName, m_missingId, 2);
+    m_background = std::make_unique<SNamedPicture>(path, m_picturePosition);
     if (!path.empty() && !m_background->Load()) Log(2) << "Can't load " << path << std::endl;
 }
 
@@ -49,6 +55,8 @@ bool CBmpBackgroundDlg::CreateModeless(const std::string& background, int templa
 void CBmpBackgroundDlg::EnsureInitialised() {
     if (m_initialised) return;
     m_initialised = true;
+    // The end of an earlier run released the picture.
+    LoadBackground();
     OnInitDialog();
 }
 

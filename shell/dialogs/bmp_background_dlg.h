@@ -61,9 +61,13 @@ private:
     void SetUp(const std::string& background, int templateId, QWidget* owner,
                bool doubleBuffered, CPoint position, CPoint picturePosition);
     void PaintInto(CDrawDC* dc);
+    void LoadBackground();
 
     int m_templateId = 0;
     CPoint m_position;
+    // Kept so that a dialog run again finds its picture again.
+    std::string m_backgroundName;
+    CPoint m_picturePosition;
     std::unique_ptr<SNamedPicture> m_background;
     std::unique_ptr<CDoubleBuffer> m_buffer;
     bool m_wantBuffer = false;

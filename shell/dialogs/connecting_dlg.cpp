@@ -31,6 +31,7 @@ CConnectingDlg::CConnectingDlg(int kind, bool deleteOnDestroy, bool destroyOnDel
 
 CConnectingDlg::~CConnectingDlg() {
     m_animation.stop();
+    m_deleteOnDestroy = false; // already going
     if (m_destroyOnDelete) OnDestroy();
 }
 

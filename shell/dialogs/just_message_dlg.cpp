@@ -297,10 +297,10 @@ private:
 };
 
 // The message dialog as the platform's box for OK and Yes/No.
-bool PlatformBox(const std::string& text, unsigned type, int& answer, void*) {
+bool PlatformBox(const std::string& text, unsigned type, int& answer, void* owner) {
     if (type != MB_OK && type != MB_YESNO) return false;
     answer = ShowListMessage({text}, CJustMessageDlg::FitsSmall(text) ? 0 : 1,
-                             static_cast<int>(type), "CJMD::AMB()");
+                             static_cast<int>(type), "CJMD::AMB()", static_cast<QWidget*>(owner));
     return true;
 }
 

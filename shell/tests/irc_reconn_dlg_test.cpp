@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 
+#include "foundation/folders.h"
 #include "foundation/name_tables.h"
+#include "graphics/named_picture.h"
 #include "lobby/irc_dispatcher.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
@@ -34,11 +36,13 @@ public:
         CIrcReconnDlg::Tick();
         atTicks.push_back(Text());
         shownAtTick = shownAtTick || isVisible();
+        pictureAtTick = Background() && Background()->dib;
     }
     // Every text the window showed.
     void AfterPageShown() override { shown.push_back(Text()); }
     std::vector<std::string> atTicks, shown;
     bool shownAtTick = false;
+    bool pictureAtTick = false;
 };
 
 class ReconnectTest : public ::testing::Test {
@@ -46,6 +50,8 @@ protected:
     void SetUp() override {
         App();
         qvplatform::SetHeadlessMode(1);
+        const char* home = std::getenv("QV_BUILD_HOME");
+        SetDirRoot(kDirBitmaps, (std::string(home ? home : "") + "/bin/bitmaps"));
         m_store = std::make_unique<qvserver::ServerStore>(
             QString::fromStdString((qvtest::FreshDir("reconn") / "db.sqlite").string()));
         std::string error;
@@ -63,6 +69,7 @@ protected:
         SetSocketWatcher(nullptr);
         m_dlg.reset();
         qvplatform::SetHeadlessMode(-1);
+        ResetFolderTable();
     }
     // Cuts the connection and waits until the driver has the lost source.
     void Lose() {
@@ -100,8 +107,10 @@ TEST_F(ReconnectTest, ADroppedConnectionShowsTheTextsCountsAttemptsAndSucceeds) 
     EXPECT_EQ(client.Source()->State(), XQ::kIrcOnline);
     // A second loss in the same process shows the texts again.
     dlg().atTicks.clear();
+    dlg().pictureAtTick = false;
     Lose();
     EXPECT_EQ(dlg().exec(), 1);
+    EXPECT_TRUE(dlg().pictureAtTick); // the second run finds its picture again
     ASSERT_FALSE(dlg().atTicks.empty());
     EXPECT_EQ(dlg().atTicks[0].rfind("Lost network connection!", 0), 0u);
     EXPECT_NE(dlg().atTicks[0].find("\r\nReconnecting ... 1"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "foundation/squawk.h"
 #include "foundation/tests/test_log.h"
 #include "shell/dialogs/tests/dialogs_fixture.h"
 
@@ -186,6 +187,20 @@ TEST_F(DialogTest, AMissingBackgroundIsLoggedAndTheBoxStillShows) {
     EXPECT_NE(Shown(dlg, kJmdOK), nullptr);
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), 1);
+}
+
+QWidget* g_owner = nullptr;
+
+TEST_F(DialogTest, ADialogWithoutOwnerTakesTheDefaultOwner) {
+    QWidget view;
+    g_owner = &view;
+    SetDefaultOwnerProvider([]() -> void* { return g_owner; });
+    CJustMessageDlg owned("Deck saved.", 0, kJmdOkBox, nullptr, 7);
+    EXPECT_EQ(owned.parentWidget(), &view);
+    SetDefaultOwnerProvider(nullptr);
+    CJustMessageDlg alone("Deck saved.", 0, kJmdOkBox, nullptr, 7);
+    EXPECT_EQ(alone.parentWidget(), nullptr);
+    g_owner = nullptr;
 }
 
 } // namespace
