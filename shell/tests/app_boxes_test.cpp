@@ -25,10 +25,6 @@ public:
 };
 
 TEST(AppBoxes, TheFileMessageCommandPagesThroughTheMessageDialog) {
-    static int argc = 1;
-    static char name[] = "shell_tests";
-    static char* argv[] = {name, nullptr};
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) new QApplication(argc, argv);
     const auto file = qvtest::FreshDir("jmd") / "pages.txt";
     qvtest::WriteFile(file, "First page.\n\nSecond page.\n");
     qvplatform::SetHeadlessMode(0);

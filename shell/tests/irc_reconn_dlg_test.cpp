@@ -20,15 +20,6 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "shell_tests";
-    static char* argv[] = {name, nullptr};
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Keeps the text each attempt starts with.
 class RecordingDlg : public KZ::CIrcReconnDlg {
 public:
@@ -48,7 +39,6 @@ public:
 class ReconnectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
         qvplatform::SetHeadlessMode(1);
         const char* home = std::getenv("QV_BUILD_HOME");
         SetDirRoot(kDirBitmaps, (std::string(home ? home : "") + "/bin/bitmaps"));

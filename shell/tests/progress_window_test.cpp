@@ -12,17 +12,7 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "shell_tests";
-    static char* argv[] = {name, nullptr};
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static QApplication app(argc, argv);
-    return app;
-}
-
 TEST(MageProgressWindow, FollowsTheThreadsRowsAndShowCommands) {
-    App();
     CHasWndThread thread(&MageProgressFactory, nullptr);
     ASSERT_TRUE(thread.CreateThread());
     CMageProgressDlg window(thread);

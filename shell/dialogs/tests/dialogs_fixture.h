@@ -23,12 +23,6 @@ inline std::filesystem::path BuiltBitmaps() {
 
 class DialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "shell_dialogs_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
     void SetUp() override {
         SetDirRoot(kDirBitmaps, BuiltBitmaps().string());
         KZ::InitMediaLibrary();

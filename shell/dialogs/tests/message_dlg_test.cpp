@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "foundation/message_dictionary.h"
 #include "foundation/squawk.h"
 #include "foundation/tests/test_log.h"
 #include "shell/dialogs/tests/dialogs_fixture.h"
@@ -177,12 +178,16 @@ TEST_F(DialogTest, AppMessageBoxTakesOkAndYesNoOnly) {
 
 TEST_F(DialogTest, AMissingBackgroundIsLoggedAndTheBoxStillShows) {
     SetDirRoot(kDirBitmaps, qvtest::FreshDir("nobitmaps").string());
+    auto& entries = TheMessageDictionary().Entries();
+    entries["CantFindJmdImage"] = "Error: Can't find the message box picture";
     qvtest::LogCapture log(5);
     CJustMessageDlg dlg("Deck saved.", 0, kJmdOkBox, nullptr, 7);
+    entries.erase("CantFindJmdImage");
     dlg.Init();
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    EXPECT_TRUE(log.Has(" intrface\\JmdSmall.jpg!")) << log.Text();
+    EXPECT_TRUE(log.Has("Warning: Can't find the message box picture intrface\\JmdSmall.jpg!"))
+        << log.Text();
     EXPECT_EQ(dlg.size(), QSize(382, 115));
     EXPECT_NE(Shown(dlg, kJmdOK), nullptr);
     QTest::keyClick(&dlg, Qt::Key_Escape);
