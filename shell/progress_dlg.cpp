@@ -105,8 +105,8 @@ void CMageProgressDlg::Refresh() {
     const SProgressView was = m_haveView ? m_view : SProgressView{};
     for (int i = 0; i < static_cast<int>(now.rows.size()) && i < static_cast<int>(m_rows.size());
          ++i) {
-        const SProgressRow oldRow = i < static_cast<int>(was.rows.size()) ? was.rows[i]
-                                                                          : SProgressRow{};
+        const SProgressRow oldRow =
+            i < static_cast<int>(was.rows.size()) ? was.rows[i] : SProgressRow{};
         const SProgressRow& row = now.rows[i];
         CTimedProgressGrp& grp = *m_rows[i];
         if (row.phase == 0 && oldRow.phase != 0) grp.Reset();

@@ -10,9 +10,9 @@ std::int64_t SteadyMs() {
 
 const std::vector<SProgressStep>& MageProgressSteps() {
     static const std::vector<SProgressStep> steps = [] {
-        static const char* labels[8] = {"Close Lobby",    "Create Kernel", "Get Collection",
+        static const char* labels[8] = {"Close Lobby",     "Create Kernel", "Get Collection",
                                         "Get Spell Costs", "IRC Login",     "Choose Deck",
-                                        "Join Channel",   "Make Terrain"};
+                                        "Join Channel",    "Make Terrain"};
         std::vector<SProgressStep> out;
         for (int n = 0; n < 8; ++n) out.push_back({SDdxData{516 + n, 508 + n, 500 + n}, labels[n]});
         return out;
@@ -57,8 +57,7 @@ void CMultiProgressDlg::SetSteps(const std::vector<SProgressStep>& steps) {
 
 bool CMultiProgressDlg::Start(unsigned bit) {
     const int row = StepRowOfBit(bit);
-    if (m_view.current >= 0 || row < 0 || row >= static_cast<int>(m_view.rows.size()))
-        return false;
+    if (m_view.current >= 0 || row < 0 || row >= static_cast<int>(m_view.rows.size())) return false;
     m_view.current = row;
     SProgressRow& r = m_view.rows[row];
     r.phase = 1;
@@ -171,4 +170,3 @@ std::intptr_t CTimedProgressDlg::SendMessage(const SThreadCommand& c) {
     if (auto* place = reinterpret_cast<std::int64_t*>(c.second)) *place = m_elapsed;
     return 1;
 }
-

@@ -115,4 +115,3 @@ private:
     std::int64_t m_elapsed = 0;
     std::optional<std::chrono::steady_clock::time_point> m_timer;
 };
-

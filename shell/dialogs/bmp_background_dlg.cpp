@@ -10,9 +10,9 @@
 #include "graphics/draw_dc.h"
 #include "graphics/named_picture.h"
 
-CBmpBackgroundDlg::CBmpBackgroundDlg(const std::string& background, int templateId,
-                                     QWidget* owner, bool doubleBuffered, CPoint position,
-                                     CPoint picturePosition, const char* missingId)
+CBmpBackgroundDlg::CBmpBackgroundDlg(const std::string& background, int templateId, QWidget* owner,
+                                     bool doubleBuffered, CPoint position, CPoint picturePosition,
+                                     const char* missingId)
     : QDialog(static_cast<QWidget*>(DefaultOwner(owner))), m_missingId(missingId) {
     SetUp(background, templateId, nullptr, doubleBuffered, position, picturePosition);
 }

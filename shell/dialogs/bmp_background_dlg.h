@@ -58,8 +58,8 @@ protected:
     virtual void OnDestroy();
 
 private:
-    void SetUp(const std::string& background, int templateId, QWidget* owner,
-               bool doubleBuffered, CPoint position, CPoint picturePosition);
+    void SetUp(const std::string& background, int templateId, QWidget* owner, bool doubleBuffered,
+               CPoint position, CPoint picturePosition);
     void PaintInto(CDrawDC* dc);
     void LoadBackground();
 

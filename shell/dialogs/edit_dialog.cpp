@@ -17,8 +17,7 @@ std::string Trimmed(std::string s) {
 } // namespace
 
 CEditDialog::CEditDialog(const CRect& placement, const std::string& text, QWidget* parent)
-    : QDialog(static_cast<QWidget*>(DefaultOwner(parent))), m_placement(placement),
-      m_text(text) {
+    : QDialog(static_cast<QWidget*>(DefaultOwner(parent))), m_placement(placement), m_text(text) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     KZUI::SetControlId(this, 605);
     m_edit = new CMaskedEdit();
@@ -39,14 +38,13 @@ bool CEditDialog::OnInitDialog() {
     if (QWidget* parent = parentWidget()) {
         const QPoint origin = parent->mapToGlobal(QPoint(0, 0));
         if (m_placement.IsRectEmpty())
-            m_placement = CRect(CPoint(origin.x(), origin.y()),
-                                CSize(parent->width(), parent->height()));
+            m_placement =
+                CRect(CPoint(origin.x(), origin.y()), CSize(parent->width(), parent->height()));
         else
             m_placement.OffsetRect(origin.x(), origin.y());
     }
     if (!m_placement.IsRectEmpty()) {
-        setGeometry(m_placement.left, m_placement.top, m_placement.Width(),
-                    m_placement.Height());
+        setGeometry(m_placement.left, m_placement.top, m_placement.Width(), m_placement.Height());
         m_edit->setGeometry(0, 0, m_placement.Width(), m_placement.Height());
     }
     if (m_font) m_edit->setFont(*m_font);

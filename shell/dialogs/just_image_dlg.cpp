@@ -41,9 +41,9 @@ bool CJustImageDlg::LoadImage(const std::string& image, CPoint imageAt, const ch
     return true;
 }
 
-bool CJustImageDlg::Create(const std::string& background, const std::string& image,
-                           CPoint imageAt, int autoCloseSeconds, bool closeOnClick,
-                           QWidget* owner, bool doubleBuffered, CPoint position) {
+bool CJustImageDlg::Create(const std::string& background, const std::string& image, CPoint imageAt,
+                           int autoCloseSeconds, bool closeOnClick, QWidget* owner,
+                           bool doubleBuffered, CPoint position) {
     m_seconds = autoCloseSeconds;
     m_closeOnClick = closeOnClick;
     m_closeMode = 1;

@@ -31,8 +31,9 @@ constexpr const char* kNames[7] = {"JM_OK",   "JM_YES",  "JM_NO",  "JM_BACK",
 enum { kOk, kYes, kNo, kBack, kNext, kDone, kClose };
 
 const char* BackgroundOf(int size) {
-    return size == 0 ? "intrface\\JmdSmall.jpg"
-                     : size == 1 ? "intrface\\JmdMedium.jpg" : "intrface\\JmdGorsley.jpg";
+    return size == 0   ? "intrface\\JmdSmall.jpg"
+           : size == 1 ? "intrface\\JmdMedium.jpg"
+                       : "intrface\\JmdGorsley.jpg";
 }
 
 int Clamped(int size) {
@@ -50,10 +51,10 @@ const SJmdSize& JmdSize(int size) {
     static const SJmdSize sizes[3] = {
         {"JmdSmall.jpg", CRect(14, 14, 368, 74), DT_CENTER, 3, CPoint(83, 86), CPoint(224, 86),
          CPoint(291, 86), CSize(382, 115)},
-        {"JmdMedium.jpg", CRect(14, 14, 368, 189), DT_CENTER, 2, CPoint(83, 203),
-         CPoint(224, 203), CPoint(282, 203), CSize(382, 230)},
-        {"JmdGorsley.jpg", CRect(106, 25, 422, 204), DT_LEFT, 1, CPoint(83, 217),
-         CPoint(224, 217), CPoint(430, 217), CSize(440, 250)},
+        {"JmdMedium.jpg", CRect(14, 14, 368, 189), DT_CENTER, 2, CPoint(83, 203), CPoint(224, 203),
+         CPoint(282, 203), CSize(382, 230)},
+        {"JmdGorsley.jpg", CRect(106, 25, 422, 204), DT_LEFT, 1, CPoint(83, 217), CPoint(224, 217),
+         CPoint(430, 217), CSize(440, 250)},
     };
     return sizes[Clamped(size)];
 }
@@ -62,10 +63,10 @@ CJustMessageDlg::CJustMessageDlg(const std::string& text, int size, int type, QW
                                  int defaultResult)
     : CJustMessageDlg(std::vector<std::string>{text}, size, type, owner, defaultResult) {}
 
-CJustMessageDlg::CJustMessageDlg(std::vector<std::string> pages, int size, int type,
-                                 QWidget* owner, int defaultResult)
-    : CBmpBackgroundDlg(BackgroundOf(Clamped(size)), kTemplate, owner, false, CPoint(),
-                        CPoint(), "CantFindJmdImage"),
+CJustMessageDlg::CJustMessageDlg(std::vector<std::string> pages, int size, int type, QWidget* owner,
+                                 int defaultResult)
+    : CBmpBackgroundDlg(BackgroundOf(Clamped(size)), kTemplate, owner, false, CPoint(), CPoint(),
+                        "CantFindJmdImage"),
       m_size(size), m_type(type), m_defaultResult(type != 0 ? defaultResult : 1),
       m_pages(std::move(pages)) {
     if (m_pages.empty()) m_pages.emplace_back();
@@ -74,8 +75,7 @@ CJustMessageDlg::CJustMessageDlg(std::vector<std::string> pages, int size, int t
 
 CJustMessageDlg::CJustMessageDlg(const std::string& text, std::vector<std::string> captions,
                                  int size, QWidget* owner, int defaultResult)
-    : CJustMessageDlg(std::vector<std::string>{text}, size, kJmdTextButtons, owner,
-                      defaultResult) {
+    : CJustMessageDlg(std::vector<std::string>{text}, size, kJmdTextButtons, owner, defaultResult) {
     m_captions = std::move(captions);
 }
 
@@ -130,7 +130,8 @@ bool CJustMessageDlg::OnInitDialog() {
 QPushButton* CJustMessageDlg::Button(int id) const {
     for (int i = 0; i < 7; ++i)
         if (kIds[i] == id) return m_buttons[i];
-    if (id >= kJmdTextButton0 && id < kJmdTextButton0 + 4) return m_textButtons[id - kJmdTextButton0];
+    if (id >= kJmdTextButton0 && id < kJmdTextButton0 + 4)
+        return m_textButtons[id - kJmdTextButton0];
     return nullptr;
 }
 
@@ -266,8 +267,7 @@ void CJustMessageDlg::Press(int id) {
         Refresh();
         return;
     default:
-        if (id >= kJmdTextButton0 && id < kJmdTextButton0 + 4 &&
-            MayEndWith(id - kJmdTextButton0)) {
+        if (id >= kJmdTextButton0 && id < kJmdTextButton0 + 4 && MayEndWith(id - kJmdTextButton0)) {
             m_ended = true;
             done(id - kJmdTextButton0);
         }

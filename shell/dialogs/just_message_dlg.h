@@ -50,8 +50,7 @@ inline constexpr int kJmdButtonHeight = 26;
 
 class CJustMessageDlg : public CBmpBackgroundDlg {
 public:
-    CJustMessageDlg(const std::string& text, int size, int type, QWidget* owner,
-                    int defaultResult);
+    CJustMessageDlg(const std::string& text, int size, int type, QWidget* owner, int defaultResult);
     CJustMessageDlg(std::vector<std::string> pages, int size, int type, QWidget* owner,
                     int defaultResult);
     CJustMessageDlg(const std::string& text, std::vector<std::string> captions, int size,
@@ -120,8 +119,7 @@ int ShowListMessage(const std::vector<std::string>& pages, int size, int type,
                     const CPoint* position = nullptr);
 // The application's box for OK (0) and Yes/No (4); false at once for any
 // other type. Scripted or headless runs answer from the box script.
-bool ShowAppMessageBox(const std::string& text, int type, int& result,
-                       const char* tag = nullptr);
+bool ShowAppMessageBox(const std::string& text, int type, int& result, const char* tag = nullptr);
 // Makes the platform's OK and Yes/No boxes of real runs use the message
 // dialog.
 void InstallAppMessageBox();

@@ -23,7 +23,8 @@ bool RWait_::Wait() {
 #endif
         // A short look that a signal ends at once, so the wait does not spin.
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_changed.wait_for(lock, std::chrono::milliseconds(2), [this] { return IsSignalled(); }))
+        if (m_changed.wait_for(lock, std::chrono::milliseconds(2),
+                               [this] { return IsSignalled(); }))
             return true;
     }
 }

@@ -64,7 +64,8 @@ protected:
     // Cuts the connection and waits until the driver has the lost source.
     void Lose() {
         ASSERT_TRUE(m_server->DropClient("alice"));
-        ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return dlg().PendingSource() != nullptr; }));
+        ASSERT_TRUE(
+            qvplatform::WaitPumpingMs(5000, [&] { return dlg().PendingSource() != nullptr; }));
     }
 
     std::unique_ptr<qvserver::ServerStore> m_store;
@@ -76,8 +77,7 @@ protected:
 };
 
 TEST_F(ReconnectTest, ADroppedConnectionShowsTheTextsCountsAttemptsAndSucceeds) {
-    ASSERT_EQ(client.Open(m_address, {"alice", "Alice", "alice-pw1", ""}), 0)
-        << client.LastError();
+    ASSERT_EQ(client.Open(m_address, {"alice", "Alice", "alice-pw1", ""}), 0) << client.LastError();
     Lose();
     // The first attempts are turned away, so the count goes past one.
     m_server->RefuseLogons("alice", 1500);
@@ -108,8 +108,7 @@ TEST_F(ReconnectTest, ADroppedConnectionShowsTheTextsCountsAttemptsAndSucceeds) 
 }
 
 TEST_F(ReconnectTest, SuccessIsAppendedAndTheDialogHidesAfterASecond) {
-    ASSERT_EQ(client.Open(m_address, {"alice", "Alice", "alice-pw1", ""}), 0)
-        << client.LastError();
+    ASSERT_EQ(client.Open(m_address, {"alice", "Alice", "alice-pw1", ""}), 0) << client.LastError();
     Lose();
     QElapsedTimer clock;
     clock.start();

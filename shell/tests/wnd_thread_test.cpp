@@ -31,8 +31,8 @@ std::vector<SProgressStep> ThreeSteps() {
 }
 
 std::unique_ptr<IThreadWindow> TimedState(void* clock) {
-    auto state = std::make_unique<CTimedProgressDlg>(SFormatData{3, "%d"},
-                                                     std::vector<SColorsData>(3), 10u, ThreeSteps());
+    auto state = std::make_unique<CTimedProgressDlg>(
+        SFormatData{3, "%d"}, std::vector<SColorsData>(3), 10u, ThreeSteps());
     auto* now = static_cast<std::atomic<std::int64_t>*>(clock);
     state->SetClock([now] { return now->load(); });
     return state;
@@ -40,9 +40,8 @@ std::unique_ptr<IThreadWindow> TimedState(void* clock) {
 
 SProgressView ViewOf(const CHasWndThread& thread) {
     SProgressView view;
-    thread.VisitWindow([&](const IThreadWindow& w) {
-        view = dynamic_cast<const CMultiProgressDlg&>(w).View();
-    });
+    thread.VisitWindow(
+        [&](const IThreadWindow& w) { view = dynamic_cast<const CMultiProgressDlg&>(w).View(); });
     return view;
 }
 

@@ -99,7 +99,7 @@ TEST_F(DialogTest, JoinPutsTheSeparatorOnlyBetweenParagraphs) {
     dlg.Paragraph(2).clear();
     dlg.AppendAndJoin(3, "!", 0);
     EXPECT_EQ(dlg.Paragraph(0), "one\r\nthree!"); // an empty part adds no separator
-    dlg.AppendAndJoin(9, "ignored", 0);            // no such paragraph
+    dlg.AppendAndJoin(9, "ignored", 0);           // no such paragraph
     EXPECT_EQ(dlg.Paragraph(0), "one\r\nthree!");
 }
 

@@ -53,8 +53,7 @@ TEST_F(ZoomTest, GrowsByDoublingToTheFullSizeAndShrinksByTheStep) {
     QPointer<CZoomDialog> dlg = Make();
     dlg->ZoomFrom(CPoint(400, 300));
     ASSERT_TRUE(WaitFor([&] { return !log.sizes.empty() && log.sizes.back() == QSize(100, 80); }));
-    EXPECT_EQ(log.sizes,
-              (std::vector<QSize>{{12, 10}, {24, 20}, {48, 40}, {96, 80}, {100, 80}}));
+    EXPECT_EQ(log.sizes, (std::vector<QSize>{{12, 10}, {24, 20}, {48, 40}, {96, 80}, {100, 80}}));
     log.sizes.clear();
     dlg->ZoomOut();
     ASSERT_TRUE(WaitFor([&] { return dlg.isNull(); })); // ended below zero
