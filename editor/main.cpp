@@ -9,6 +9,7 @@
 #include "gamescreen/decklook/media_deck_look.h"
 #include "platform/gui_start.h"
 #include "platform/version_block.h"
+#include "shell/dialogs/just_message_dlg.h"
 
 int main(int argc, char** argv) {
     if (!qvplatform::PrepareGuiStart()) return 1;
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     // Every card file registers when the registries are first used.
     InstallCardSets();
     InitMediaAndTables();
+    // OK and Yes/No boxes show the application's message dialog.
+    InstallAppMessageBox();
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
     if (!LibraryInit("Quillmark", nullptr, nullptr)) {
         LogLine(1, "Start-up failed; the deck editor ends");

@@ -353,18 +353,24 @@ namespace XQ {
 
 BSplitter::~BSplitter() = default;
 
-void BSplitter::Feed(const char* data, char lineEnd) {
-    bool inside = false;
-    std::vector<std::string> lines = SplitAt(data, lineEnd, &inside);
-    if (!m_pending.empty() && !lines.empty()) {
+void BSplitter::Split(std::string_view text, char delimiter) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find(delimiter, at)) != std::string_view::npos; at = end + 1)
+        lines.emplace_back(text.substr(at, end - at));
+    lines.emplace_back(text.substr(at)); // after the last delimiter
+    const bool incomplete = text.empty() || text.back() != delimiter;
+    if (!m_pending.empty()) {
         lines.front() = m_pending + lines.front();
         m_pending.clear();
     }
-    if (inside && !lines.empty()) {
-        m_pending = std::move(lines.back());
-        lines.pop_back();
-    }
+    if (incomplete) m_pending = std::move(lines.back());
+    lines.pop_back();
     TakeLines(lines);
+}
+
+void BSplitter::Feed(const char* data, char lineEnd) {
+    Split(data ? std::string_view(data) : std::string_view(), lineEnd);
 }
 
 } // namespace XQ

@@ -91,12 +91,17 @@ std::string TokensFrom(const std::string& text, const std::string& delimiters, i
 namespace XQ {
 
 // Cuts received bytes into whole lines; a line that arrives in several
-// pieces is delivered once, whole.
+// pieces is delivered once, whole. Delimiters are not kept (a CR before an
+// LF stays in its line); empty pieces between two delimiters count; the
+// piece after the last delimiter waits as the remainder.
 class BSplitter {
 public:
     virtual ~BSplitter();
+    void Split(std::string_view text, char delimiter);
+    // The same over a NUL-ended text.
     void Feed(const char* data, char lineEnd);
     const std::string& Pending() const { return m_pending; }
+    void ClearPending() { m_pending.clear(); }
 
 protected:
     virtual void TakeLines(std::vector<std::string>& lines) = 0;

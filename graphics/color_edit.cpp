@@ -72,7 +72,18 @@ int RemoveChars(std::string& text, const std::string& sorted) {
     return removed;
 }
 
-CMaskedEdit::CMaskedEdit() = default;
+CMaskedEdit::CMaskedEdit() {
+    // Pasted or dropped text bypasses the key filter: refilter what came in.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& now) {
+        std::string bytes = FromQString(now);
+        if (m_mask.empty() || RemoveChars(bytes, m_mask) == 0) return;
+        const int cursor = cursorPosition() - (static_cast<int>(FromQString(now).size()) -
+                                               static_cast<int>(bytes.size()));
+        setText(ToQString(bytes));
+        setCursorPosition(std::max(0, cursor));
+        Beep();
+    });
+}
 
 void CMaskedEdit::SetMask(const std::string& mask) {
     m_mask = mask;

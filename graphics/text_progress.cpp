@@ -97,7 +97,7 @@ void CTextProgressCtrl::SetColorsAttr(const IAttr<SColorsData>* colours) {
 
 bool CTextProgressCtrl::SetText(const std::string* text) {
     const std::string given = text ? *text : std::string();
-    if (m_format->IsWritable()) {
+    if (m_format->IsLocal()) {
         if (m_format->Get()->text == given) return false;
         m_format->Get()->text = given;
     }
@@ -106,7 +106,7 @@ bool CTextProgressCtrl::SetText(const std::string* text) {
 }
 
 void CTextProgressCtrl::SetMode(int mode) {
-    if (m_format->IsWritable()) {
+    if (m_format->IsLocal()) {
         if (m_format->Get()->mode == mode) return;
         m_format->Get()->mode = mode;
     }
@@ -114,7 +114,7 @@ void CTextProgressCtrl::SetMode(int mode) {
 }
 
 std::uint32_t CTextProgressCtrl::SetTextColor(std::uint32_t colour) {
-    if (!m_colours->IsWritable()) {
+    if (!m_colours->IsLocal()) {
         update();
         return colour;
     }
@@ -126,7 +126,7 @@ std::uint32_t CTextProgressCtrl::SetTextColor(std::uint32_t colour) {
 }
 
 std::uint32_t CTextProgressCtrl::SetBarColor(std::uint32_t colour) {
-    if (!m_colours->IsWritable()) return colour;
+    if (!m_colours->IsLocal()) return colour;
     std::uint32_t& held = m_colours->Get()->bar;
     if (held == colour) return colour;
     std::swap(held, colour);
@@ -135,7 +135,7 @@ std::uint32_t CTextProgressCtrl::SetBarColor(std::uint32_t colour) {
 }
 
 std::uint32_t CTextProgressCtrl::SetBkColor(std::uint32_t colour) {
-    if (!m_colours->IsWritable()) return colour;
+    if (!m_colours->IsLocal()) return colour;
     std::uint32_t& held = m_colours->Get()->background;
     if (held == colour) return colour;
     std::swap(held, colour);

@@ -98,7 +98,7 @@ bool CIrcDispatcher::Close() {
     }
     CIrcSource* source = m_source;
     m_source = nullptr;
-    source->R(); // deleted once no delivery uses it
+    source->Release(); // deleted once no delivery uses it
     return true;
 }
 
@@ -183,7 +183,7 @@ bool CIrcDispatcher::SendRaw(const std::string& text) {
 }
 
 void CIrcDispatcher::SetDeliveryPolicy(int policy) {
-    if (m_source) m_source->SetDeliveryPolicy(policy);
+    if (m_source) m_source->SetHoldMode(policy);
 }
 
 bool CIrcDispatcher::Brag(const std::string& target, const std::string& text) {

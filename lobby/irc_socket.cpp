@@ -113,31 +113,14 @@ SMachineFacts MachineFactsOfThisHost() {
     return m;
 }
 
-// --- BLineSplitter
-
-void BLineSplitter::Split(const std::string& text) {
-    std::deque<std::string> lines;
-    std::size_t at = 0;
-    for (;;) {
-        std::size_t lf = text.find('\n', at);
-        if (lf == std::string::npos) break;
-        std::string line = m_remainder + text.substr(at, lf - at);
-        m_remainder.clear();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        at = lf + 1;
-    }
-    m_remainder += text.substr(at);
-    TakeLines(lines);
-}
-
 // --- CIrcSocket
 
-CIrcSocket::CIrcSocket(int deliveryPolicy)
-    : m_policy(deliveryPolicy), m_alive(std::make_shared<bool>(true)) {}
+CIrcSocket::CIrcSocket(int holdMode)
+    : m_holdMode(holdMode), m_alive(std::make_shared<bool>(true)) {}
 
 CIrcSocket::~CIrcSocket() {
     Log(5) << "~CIS()." << std::endl;
+    GetIrcReconn().SourceGone(*this);
     Close();
     *m_alive = false;
     if (m_tcp) {
@@ -153,8 +136,8 @@ CIrcSocket::~CIrcSocket() {
     if (m_onDestroyed) m_onDestroyed();
 }
 
-bool CIrcSocket::Q(int delta) {
-    if (!CQuiesce::Q(delta)) return false;
+bool CIrcSocket::Quiesce(int delta) {
+    if (!CQuiesce::Quiesce(delta)) return false;
     delete this;
     return true;
 }
@@ -211,8 +194,6 @@ int CIrcSocket::ConnectTo(const ServerAddress& address) {
 int CIrcSocket::LogOn(const SIrcAccount& account) {
     m_account = account;
     m_logon.SetAccount(account, MachineFactsOfThisHost());
-    Log(5) << "Connecting as " << account.login << " [" << account.userName << ":"
-           << account.tagLine << "]." << std::endl;
     return Register();
 }
 
@@ -229,6 +210,7 @@ int CIrcSocket::Register() {
         CloseWith(kIrcConnectionFailed);
         return 1;
     }
+    Log(5) << "Connecting as " << CCommIrcReconn::DescribeAccount(m_account) << "." << std::endl;
     m_state = kIrcRegistering;
     if (!Send(m_logon.NickLine())) {
         CloseWith(kIrcConnectionFailed);
@@ -360,7 +342,7 @@ void CIrcSocket::OnReadyRead() {
             break;
         }
         if (n == 0) break;
-        m_queues[1].Split(std::string(buffer, static_cast<std::size_t>(n)));
+        m_queues[1].Split(std::string_view(buffer, static_cast<std::size_t>(n)), '\n');
         if (m_queues[1].Remainder().size() > kIrcMaxReceivedLine) {
             Log(2) << "Received a line longer than " << kIrcMaxReceivedLine
                    << " bytes; closing the connection as broken" << std::endl;
@@ -376,6 +358,8 @@ void CIrcSocket::OnReadyRead() {
 void CIrcSocket::OnDisconnected() {
     if (m_state == kIrcClosing || m_state == kIrcClosed) return;
     GetIrcReconn().SocketError(*this, "OnClose", WsaCodeOf(m_tcp->error()));
+    // Not on line any more; a log-on that was waiting ends now.
+    m_state = m_state == kIrcOnline ? kIrcBroken : kIrcConnectionFailed;
     GetIrcReconn().ConnectionLost(*this);
 }
 
@@ -397,7 +381,7 @@ void CIrcSocket::ScheduleDelivery() {
 void CIrcSocket::ProcessReceived() {
     m_deliveryScheduled = false;
     if (m_state < kIrcConnected || m_state > kIrcClosing) return;
-    Q(+1);
+    Quiesce(+1);
     while (!IsReleased() && !m_queues[1].IsEmpty()) {
         CIrcMessage line = m_queues[1].PopFront();
         if (HandleLine(line)) continue;
@@ -406,9 +390,9 @@ void CIrcSocket::ProcessReceived() {
         else
             m_queues[0].Append(line);
     }
-    bool deliver = m_policy == 1 || (m_policy == 0 && Depth() == 1);
+    bool deliver = m_holdMode == 1 || (m_holdMode == 0 && Depth() == 1);
     while (deliver && !IsReleased() && !m_queues[0].IsEmpty()) OIL_(m_queues[0].PopFront());
-    Q(-1); // may delete the socket
+    Quiesce(-1); // may delete the socket
 }
 
 bool CIrcSocket::HandleLine(CIrcMessage& line) {
@@ -437,6 +421,7 @@ void CIrcSocket::OnPing(const CIrcMessage& line) {
     // The token follows "PING :"; a shorter line has an empty one.
     const std::string& raw = line.Line();
     std::string token = raw.size() > 6 ? raw.substr(6) : std::string();
+    while (!token.empty() && (token.back() == '\r' || token.back() == '\t')) token.pop_back();
     if (m_state == kIrcOnline) {
         Send("PONG :" + token);
         return;
@@ -445,6 +430,7 @@ void CIrcSocket::OnPing(const CIrcMessage& line) {
         m_error = kIncompatible;
         return;
     }
+    SetTrailingBlanksPosition(m_logon.EchoMarkerPosition());
     Send(m_logon.PongLine()) && Send(m_logon.PassLine()) && Send(m_logon.UserLine());
 }
 
@@ -509,7 +495,7 @@ void CIrcSocket::OnMotdEnd() {
     int flag = ReadOption("MessageOfTheDay", kFlagOnce);
     bool show = flag == kFlagOn || (flag == kFlagOnce && MotdEnds() == 1);
     if (show && !m_motd.empty()) {
-        std::string text = GetMotdCodec().Apply(m_motd);
+        std::string text = GetMotdCodec().ApplyReverse(m_motd);
         Log(5) << "COM: { Yielding to Message of the Day" << std::endl;
         qvplatform::MessageBox(text, "Message of the Day", MB_OK);
         Log(5) << "COM: } Resuming" << std::endl;
@@ -530,10 +516,10 @@ int CIrcSource::RI() {
     return r;
 }
 
-void CIrcSource::R() {
+void CIrcSource::Release() {
     Log(5) << "CISr::R()." << std::endl;
     m_sink = nullptr;
-    CQuiesce::R();
+    CQuiesce::Release();
 }
 
 void CIrcSource::OIL_(const CIrcMessage& line) {

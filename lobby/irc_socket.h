@@ -15,6 +15,7 @@
 #include <string>
 
 #include "carddata/server_host_pool.h"
+#include "foundation/text_helpers.h"
 #include "lobby/core/irc_logon.h"
 #include "lobby/core/irc_message.h"
 #include "lobby/quiesce.h"
@@ -56,24 +57,12 @@ IRegistrationClock* SetRegistrationClock(IRegistrationClock* clock);
 // The machine facts of this host for the USER line.
 SMachineFacts MachineFactsOfThisHost();
 
-// Cuts a byte stream at LF; a CR before the LF is dropped; the piece after
-// the last LF waits for the next text.
-class BLineSplitter {
+// A splitter that parses each complete line into a T and queues it in
+// arrival order; PopFront on an empty queue answers T parsed from "".
+template <class T> class TSplitterQ : public BSplitter {
 public:
-    virtual ~BLineSplitter() = default;
-    void Split(const std::string& text);
-    const std::string& Remainder() const { return m_remainder; }
-    void ClearRemainder() { m_remainder.clear(); }
-
-protected:
-    virtual void TakeLines(std::deque<std::string>& lines) = 0;
-
-private:
-    std::string m_remainder;
-};
-
-template <class T> class TSplitterQ : public BLineSplitter {
-public:
+    const std::string& Remainder() const { return Pending(); }
+    void ClearRemainder() { ClearPending(); }
     bool IsEmpty() const { return m_queue.empty(); }
     std::size_t Size() const { return m_queue.size(); }
     void Append(const T& message) { m_queue.push_back(message); }
@@ -85,7 +74,7 @@ public:
     }
 
 protected:
-    void TakeLines(std::deque<std::string>& lines) override {
+    void TakeLines(std::vector<std::string>& lines) override {
         for (std::string& line : lines) m_queue.emplace_back(std::move(line));
     }
 
@@ -95,14 +84,16 @@ private:
 
 class CIrcSocket : public CQuiesce {
 public:
-    explicit CIrcSocket(int deliveryPolicy);
+    // Hold mode 0: held lines are delivered only by a receive step that is
+    // not nested in another; 1: at the end of every receive step.
+    explicit CIrcSocket(int holdMode = 0);
     ~CIrcSocket() override;
     CIrcSocket(const CIrcSocket&) = delete;
     CIrcSocket& operator=(const CIrcSocket&) = delete;
 
     const char* Name() const override { return "CIS"; }
-    // Deletes the socket when the last delivery ends after a release.
-    bool Q(int delta) override;
+    // Deletes the socket when the last receive step ends after a release.
+    bool Quiesce(int delta) override;
 
     // 0 connected, 1 failed, 3 failed in a way worth trying another address.
     int OI();
@@ -128,8 +119,10 @@ public:
     const std::string& ErrorText() const { return m_error; }
     int State() const { return m_state; }
     bool IsOnline() const { return m_state == kIrcOnline; }
-    int DeliveryPolicy() const { return m_policy; }
-    void SetDeliveryPolicy(int policy) { m_policy = policy; }
+    int HoldMode() const { return m_holdMode; }
+    void SetHoldMode(int mode) { m_holdMode = mode; }
+    // The two line queues: 0 held, 1 received.
+    const TSplitterQ<CIrcMessage>& Queue(int i) const { return m_queues[i]; }
     const ServerAddress& Address() const { return m_address; }
     // The connected server's address and port; empty when not connected.
     bool PeerAddress(std::string& host, int& port) const;
@@ -153,7 +146,7 @@ private:
     void OnMotdEnd();
     void ReportSendError(const std::string& line, unsigned code);
 
-    int m_policy;
+    int m_holdMode;
     int m_state = kIrcClosed;
     std::string m_error;
     ServerAddress m_address;
@@ -179,10 +172,10 @@ public:
 
 class CIrcSource : public CIrcSocket {
 public:
-    CIrcSource(int deliveryPolicy, IIrcSink* sink) : CIrcSocket(deliveryPolicy), m_sink(sink) {}
+    CIrcSource(int holdMode, IIrcSink* sink) : CIrcSocket(holdMode), m_sink(sink) {}
     int RI() override;
     // Detaches the sink and releases the source.
-    void R() override;
+    void Release() override;
 
 protected:
     void OIL_(const CIrcMessage& line) override;

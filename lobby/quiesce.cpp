@@ -6,17 +6,17 @@
 
 namespace XQ {
 
-bool CQuiesce::Q(int delta) {
+bool CQuiesce::Quiesce(int delta) {
     m_depth += delta;
     Log(5) << Name() << "::Q(" << std::setw(2) << delta << ") to depth " << m_depth << "."
            << std::endl;
     return m_depth == 0 && m_releases != 0;
 }
 
-void CQuiesce::R() {
+void CQuiesce::Release() {
     ++m_releases;
     Log(5) << Name() << "::R() at rel " << m_releases << "." << std::endl;
-    Q(0);
+    Quiesce(0);
 }
 
 } // namespace XQ

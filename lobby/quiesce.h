@@ -11,11 +11,12 @@ public:
     virtual ~CQuiesce() = default;
     virtual const char* Name() const { return "CQ"; }
     // Adds `delta` to the depth; true when the depth is 0 after a release.
-    virtual bool Q(int delta);
-    // Counts one release, then Q (0). The object may be gone afterwards.
-    virtual void R();
+    virtual bool Quiesce(int delta);
+    // Counts one release, then Quiesce (0). The object may be gone afterwards.
+    virtual void Release();
 
     int Depth() const { return m_depth; }
+    int ReleaseCount() const { return m_releases; }
     bool IsReleased() const { return m_releases != 0; }
 
 private:

@@ -52,6 +52,15 @@ void SetMainWindow(void* window) {
     g_mainWindow = static_cast<QWidget*>(window);
 }
 
+bool PostMainWindowMessage(int message) {
+    QObject* target = g_mainWindow ? static_cast<QObject*>(g_mainWindow.data())
+                                   : static_cast<QObject*>(QCoreApplication::instance());
+    if (!target) return false;
+    QCoreApplication::postEvent(target,
+                                new QEvent(static_cast<QEvent::Type>(QEvent::User + message)));
+    return true;
+}
+
 void PostCloseMainWindow() {
     if (g_mainWindow) {
         QMetaObject::invokeMethod(g_mainWindow.data(), "close", Qt::QueuedConnection);

@@ -20,6 +20,12 @@ void PostCloseMainWindow();
 // The window PostCloseMainWindow closes (a QWidget*, or none for all).
 void SetMainWindow(void* window);
 
+// Queues window message `message` (both parameters 0) for the main window:
+// an event of type QEvent::User + message, posted to the window set by
+// SetMainWindow, else to the application object (where an application-wide
+// event filter sees it). False when there is no application.
+bool PostMainWindowMessage(int message);
+
 } // namespace qvplatform
 
 namespace qvplatform {

@@ -148,7 +148,15 @@ int RealBox(const std::string& text, const std::string& title, unsigned flags, v
     return buttons.size() == 1 ? buttons[0].id : 0;
 }
 
+AppBoxFunction g_appBox = nullptr;
+
 } // namespace
+
+AppBoxFunction SetAppBoxFunction(AppBoxFunction box) {
+    AppBoxFunction old = g_appBox;
+    g_appBox = box;
+    return old;
+}
 
 void SetHeadlessMode(int mode) {
     Script& s = TheScript();
@@ -216,7 +224,7 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
         }
         std::fprintf(stderr, "[box] %s: %s -> %d\n", Cp1252ToUtf8(title).c_str(),
                      Cp1252ToUtf8(text).c_str(), answer);
-    } else {
+    } else if (!g_appBox || !g_appBox(text, flags & MB_TYPEMASK, answer, owner)) {
         answer = RealBox(text, title, flags, owner);
     }
     Record(text, title, flags, answer);

@@ -69,6 +69,14 @@ void ClearShownBoxes();
 int MessageBox(const std::string& text, const std::string& title, unsigned flags,
                void* owner = nullptr);
 
+// The application's own box for real runs: given the box type (the flags'
+// MB_TYPEMASK part), it shows the text and answers true with the button,
+// or false to leave the box to the system. Scripted runs never call it.
+using AppBoxFunction = bool (*)(const std::string& text, unsigned type, int& answer,
+                                void* owner);
+// Installs the function (none: system boxes only); answers the previous one.
+AppBoxFunction SetAppBoxFunction(AppBoxFunction box);
+
 // Lets the user pick an existing file. Returns IDOK with the full path in
 // `chosen`, or IDCANCEL.
 int ChooseExistingFile(const std::string& title, const std::string& startFolder,

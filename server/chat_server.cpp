@@ -15,6 +15,7 @@
 #include "server/chat_logon.h"
 #include "server/game_party.h"
 #include "server/server_store.h"
+#include "foundation/word_map.h"
 
 namespace qvserver {
 namespace {
@@ -386,6 +387,41 @@ void ChatServer::Drop(ChatSession& s, const std::string& reason, bool deliberate
     QTimer::singleShot(0, this, [this, id] { Reap(id); });
 }
 
+bool ChatServer::DropClient(const std::string& nick) {
+    ChatSession* s = FindNick(nick);
+    if (!s) return false;
+    Log("chat: cutting " + s->m_nick + "'s connection (test control)");
+    const int id = s->m_id;
+    // A reset, as a failing network gives: nothing queued goes out, no ERROR
+    // line. The disconnection handler drops the session with its QUIT.
+    s->m_socket->abort();
+    auto it = m_sessions.find(id);
+    if (it != m_sessions.end() && !it->second->m_closing) Drop(*it->second, "Connection lost");
+    return true;
+}
+
+bool ChatServer::NoticeOfKind(const std::string& nick, const std::string& text, int kind) {
+    return Notice(nick, GetNoticeCodec().Apply(text) + "*" + std::to_string(kind));
+}
+
+void ChatServer::RefuseLogons(const std::string& login, int ms) {
+    const std::string folded = FoldCase(login);
+    if (ms <= 0) {
+        m_refusedLogins.erase(folded);
+        m_refusedFor.erase(folded);
+        return;
+    }
+    m_refusedLogins[folded].start();
+    m_refusedFor[folded] = ms;
+    Log("chat: refusing log-ons of " + login + " for " + std::to_string(ms) + " ms (test control)");
+}
+
+bool ChatServer::IsRefusingLogons(const std::string& login) const {
+    auto it = m_refusedLogins.find(FoldCase(login));
+    if (it == m_refusedLogins.end()) return false;
+    return it->second.elapsed() < m_refusedFor.at(it->first);
+}
+
 void ChatServer::Reap(int id) {
     auto it = m_sessions.find(id);
     if (it == m_sessions.end()) return;
@@ -478,6 +514,12 @@ void ChatServer::OnNick(ChatSession& s, const ChatLine& line) {
     }
     if (!m_options.maintenanceText.empty()) {
         RefuseLogon(s, 900, ":" + m_options.maintenanceText, "maintenance");
+        return;
+    }
+    if (IsRefusingLogons(s.m_login)) {
+        Log("chat: log-on of " + s.Who() + " refused for a while (test control)");
+        Send(s, "ERROR :Closing link: Try again later");
+        Drop(s, "Log-on refused for a while");
         return;
     }
     LogonChallenge challenge;

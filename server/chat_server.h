@@ -152,6 +152,17 @@ public:
     // Lines from the server itself (only the server sends NOTICE and KILL).
     bool Notice(const std::string& nick, const std::string& text);
     bool Kill(const std::string& nick, const std::string& reason);
+    // A notice of a kind: the text through the notice word map, "*" and the
+    // kind (the client's notice parser reads them back).
+    bool NoticeOfKind(const std::string& nick, const std::string& text, int kind);
+
+    // Test controls. DropClient cuts a client's connection as a network
+    // failure would (no ERROR line; its channels see it QUIT "Connection
+    // lost"). RefuseLogons turns the login away at NICK, with an ERROR line,
+    // for `ms` milliseconds (0 lifts it).
+    bool DropClient(const std::string& nick);
+    void RefuseLogons(const std::string& login, int ms);
+    bool IsRefusingLogons(const std::string& login) const;
 
     ChatSession* FindNick(const std::string& nick) const;
     ChatChannel* FindChannel(const std::string& name) const;
@@ -224,6 +235,8 @@ private:
     std::vector<std::string> m_motd;
     std::function<std::string(const ChatSession&)> m_joinRecord;
     std::function<bool(const std::string&)> m_listedChannel;
+    std::map<std::string, QElapsedTimer> m_refusedLogins; // folded login -> since
+    std::map<std::string, qint64> m_refusedFor;           // folded login -> ms
 };
 
 } // namespace qvserver

@@ -12,6 +12,7 @@
 #include "model/vocabulary.h"
 #include "platform/gui_start.h"
 #include "platform/version_block.h"
+#include "shell/app_boxes.h"
 
 int main(int argc, char** argv) {
     if (!qvplatform::PrepareGuiStart()) return 1;
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     // Every card file registers when the registries are first used.
     InstallCardSets();
     InitMediaAndTables();
+    // OK and Yes/No boxes show the application's message dialog.
+    InstallShellDialogs();
     SStartupServices& services = StartupServices();
     services.initServerHostPool = [] { return InitServerHostPool(); };
     services.resetCardSetSwitches = [] { ResetCardSetSwitches(); };

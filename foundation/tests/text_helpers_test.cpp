@@ -163,7 +163,8 @@ TEST(SplitterTest, LinesArriveWholeOnce) {
     c.Feed("NG\r\nX", '\n');
     ASSERT_EQ(c.calls.size(), 2u);
     EXPECT_TRUE(c.calls[0].empty());
-    EXPECT_EQ(c.calls[1], (std::vector<std::string>{"PING"}));
+    // The CR before the LF stays: the line parser takes it as a separator.
+    EXPECT_EQ(c.calls[1], (std::vector<std::string>{"PING\r"}));
     EXPECT_EQ(c.Pending(), "X");
     c.Feed("", '\n');
     EXPECT_TRUE(c.calls[2].empty());
@@ -171,6 +172,8 @@ TEST(SplitterTest, LinesArriveWholeOnce) {
     c.Feed("Y\nZ\n", '\n');
     EXPECT_EQ(c.calls[3], (std::vector<std::string>{"XY", "Z"}));
     EXPECT_EQ(c.Pending(), "");
+    c.Split(std::string_view("a\n\nb\0c\n", 8), '\n'); // empty pieces and NUL bytes count
+    EXPECT_EQ(c.calls[4], (std::vector<std::string>{"a", "", std::string("b\0c", 3)}));
 }
 
 TEST(HistoStatsTest, WidthOfTheLargestBin) {

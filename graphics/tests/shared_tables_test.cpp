@@ -27,7 +27,7 @@ TEST(Attributes, LocalCopiesAndClones) {
     TLocalAttr<SFormatData> format;
     EXPECT_EQ(format.Get()->mode, 2);
     EXPECT_TRUE(format.Get()->text.empty());
-    EXPECT_TRUE(format.IsWritable());
+    EXPECT_TRUE(format.IsLocal());
     format.Get()->text = "%d";
     auto clone = CloneAttr<SFormatData>(&format);
     format.Get()->mode = 3;

@@ -79,6 +79,30 @@ bool SameCommand(const std::string& a, const char* b) {
     return true;
 }
 
+bool SIrcPrefix::IsSpecialPrefix() const {
+    return kind == 2 && NoteOrCheckOperator(nick);
+}
+
+const std::string& UrgentWord() {
+    static const std::string word = "URGENT";
+    return word;
+}
+
+bool IsUrgentWord(const std::string& word) {
+    return word == UrgentWord();
+}
+
+bool TakeUrgentWords(const std::string& text, int& index, std::string& collected) {
+    bool taken = false;
+    for (;; ++index) {
+        std::string word = WordOf(text, index, " ");
+        if (!IsUrgentWord(word)) break;
+        collected += word + " ";
+        taken = true;
+    }
+    return taken;
+}
+
 SIrcPrefix SIrcPrefix::Parse(const std::string& word0) {
     SIrcPrefix p;
     std::size_t b = word0.find_first_not_of(' ');
@@ -142,17 +166,18 @@ CIrcMessage::CIrcMessage(std::string line) : m_line(std::move(line)) {
     m_rawTrailing = m_trailing;
     // Leading URGENT words mark the line and leave the trailing text.
     int taken = 0;
-    for (;; ++taken) {
-        std::string word = WordOf(m_trailing, taken);
-        if (word.compare(0, 6, "URGENT") != 0) break;
-        m_urgentWords += word + " ";
+    if (TakeUrgentWords(m_trailing, taken, m_urgentWords)) {
         m_urgent = 1;
-    }
-    if (taken > 0) {
         std::size_t ws, we;
-        m_trailing =
-            FindWord(m_trailing, taken, kIrcDelims, ws, we) ? m_trailing.substr(ws) : std::string();
+        m_trailing = FindWord(m_trailing, taken, " ", ws, we) ? m_trailing.substr(ws) : std::string();
     }
+}
+
+bool CIrcMessage::IsPrivate() const {
+    if (!SameCommand(m_command, "PRIVMSG") && !SameCommand(m_command, "GMSG")) return false;
+    if (m_target.empty() || m_parameters.find_first_not_of(" ") != std::string::npos) return false;
+    // The text is there when the line has the ':' that starts it.
+    return m_line.find(" :", m_line.find(m_target)) != std::string::npos;
 }
 
 bool CIrcMessage::IsFromServer() const {
@@ -176,7 +201,7 @@ std::string CIrcMessage::LogText() const {
             if (close != std::string::npos) r.erase(from, close - from + 1);
         }
     }
-    return ":" + SourceName() + " " + r;
+    return ":" + SenderName() + " " + r;
 }
 
 // --- records
@@ -247,7 +272,7 @@ bool CHasIrcMsg_s::ReadFields(std::istream& in, bool withPrefix) {
     std::streampos mark = s.tellg();
     for (;;) {
         std::string word = ReadWord(s);
-        if (word.compare(0, 6, "URGENT") == 0) {
+        if (IsUrgentWord(word)) {
             f.urgentWords += word + " ";
             mark = s.tellg();
             continue;

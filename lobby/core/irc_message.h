@@ -32,8 +32,18 @@ struct SIrcPrefix {
 
     static SIrcPrefix Parse(const std::string& word0);
     // The nick for kind 2, the host otherwise.
-    const std::string& SourceName() const { return kind == 2 ? nick : host; }
+    const std::string& SenderName() const { return kind == 2 ? nick : host; }
+    // A nick prefix whose nick is a special (operator) name.
+    bool IsSpecialPrefix() const;
 };
+
+// The URGENT marker words: a leading word equal to "URGENT" marks a line.
+const std::string& UrgentWord();
+bool IsUrgentWord(const std::string& word);
+// From word `index` (blank-separated) on, takes every word equal to
+// "URGENT", appending it and one blank to `collected`, and moves `index` past
+// them. True when at least one was taken.
+bool TakeUrgentWords(const std::string& text, int& index, std::string& collected);
 
 class CIrcMessage {
 public:
@@ -48,13 +58,15 @@ public:
     CIrcMessage& operator=(const CIrcMessage&) = default;
 
     virtual bool HasPrefix() const { return m_prefix.kind != 0; }
+    // PRIVMSG or GMSG with exactly a target and a text.
+    virtual bool IsPrivate() const;
     // A server prefix, or a nick that passes the service-nick test.
     virtual bool IsFromServer() const;
 
     int Kind() const { return m_prefix.kind; }
     const SIrcPrefix& Prefix() const { return m_prefix; }
     const std::string& Nick() const { return m_prefix.nick; }
-    const std::string& SourceName() const { return m_prefix.SourceName(); }
+    const std::string& SenderName() const { return m_prefix.SenderName(); }
     const std::string& Command() const { return m_command; }
     int Numeric() const { return m_numeric; }
     const std::string& Target() const { return m_target; }

@@ -3,6 +3,9 @@
 #include "foundation/logstream.h"
 #include "foundation/scrambler.h"
 
+#include <cstdio>
+#include <string_view>
+
 namespace XQ {
 
 namespace {
@@ -29,14 +32,17 @@ CIrcPrivMsg::CIrcPrivMsg(std::string target, std::string urgentMark, std::string
 CIrcPrivMsg::CIrcPrivMsg(const CIrcMessage& line, const std::string& sessionKey)
     : CIrcMessage(line) {
     m_privTarget = line.Target();
+    if (!IsPrivate()) return; // no keyword: no agent takes it
     // The body is what follows the urgent words and their one space each, so
     // a scrambled body that begins with a space keeps it.
     m_body = line.Trailing();
     if (line.IsUrgent()) {
         m_body = line.RawTrailing();
         std::size_t at = 0;
-        while (m_body.compare(at, 6, "URGENT") == 0) {
+        for (;;) {
             std::size_t end = m_body.find(' ', at);
+            std::string word = m_body.substr(at, end == std::string::npos ? end : end - at);
+            if (!IsUrgentWord(word)) break;
             at = end == std::string::npos ? m_body.size() : end + 1;
         }
         m_body.erase(0, at);
@@ -49,7 +55,7 @@ CIrcPrivMsg::CIrcPrivMsg(const CIrcMessage& line, const std::string& sessionKey)
         m_scramble = true;
         if (!UnscrambleBody(m_body, sessionKey)) {
             m_ok = false;
-            Log(2) << "GMSG from " << line.SourceName() << " does not unscramble; dropped"
+            Log(2) << "GMSG from " << line.SenderName() << " does not unscramble; dropped"
                    << std::endl;
             m_body.clear();
             return;
@@ -59,10 +65,61 @@ CIrcPrivMsg::CIrcPrivMsg(const CIrcMessage& line, const std::string& sessionKey)
     m_arguments = RestOf(m_body, 1, kBodyDelims);
 }
 
+namespace {
+bool g_blanksTestArmed = false;
+int g_blanksTestPosition = -1;
+} // namespace
+
+void ArmTrailingBlanksTest() {
+    g_blanksTestArmed = true;
+}
+bool IsTrailingBlanksTestArmed() {
+    return g_blanksTestArmed;
+}
+void SetTrailingBlanksPosition(int position) {
+    g_blanksTestPosition = position;
+}
+int TrailingBlanksPosition() {
+    return g_blanksTestPosition;
+}
+void ResetTrailingBlanksTest() {
+    g_blanksTestArmed = false;
+    g_blanksTestPosition = -1;
+}
+
+void ApplyTrailingBlanksTest(std::string& payload, const std::string& sessionKey) {
+    if (!g_blanksTestArmed) return;
+    g_blanksTestArmed = false;
+    const int position = g_blanksTestPosition;
+    if (position < 0) return;
+    // The line's closing "_" goes to the end again, after the test text.
+    const bool closed = !payload.empty() && payload.back() == '_';
+    if (closed) payload.pop_back();
+    // Characters that scramble to blanks where they stand: the wire line
+    // carries a run of blanks that the server must relay as they are.
+    std::string blanks(static_cast<std::size_t>(position) + 1, ' ');
+    UnscrambleBody(blanks, sessionKey);
+    const int count = position - static_cast<int>(payload.size()) - 3;
+    std::string tail =
+        count > 0 ? blanks.substr(payload.size() + 4, static_cast<std::size_t>(count)) : "";
+    char marker[8];
+    std::snprintf(marker, sizeof marker, ">%02d=", static_cast<int>(tail.size()) % 100);
+    payload += marker + tail;
+    if (closed) payload += '_';
+}
+
 std::string CIrcPrivMsg::Compose(const std::string& sessionKey) const {
     std::string body = m_body;
     bool scrambled = false;
     if (m_scramble && !sessionKey.empty()) {
+        if (!IsScramblerText(body)) {
+            Log(1) << "Trying to encrypt bad chars, data will be lost!" << std::endl;
+            // What the scrambler cannot carry is lost; the rest goes scrambled.
+            const std::string_view alphabet = ScramblerAlphabet();
+            for (char& c : body)
+                if (alphabet.find(c) == std::string_view::npos) c = '?';
+        }
+        ApplyTrailingBlanksTest(body, sessionKey);
         scrambled = ScrambleBody(body, sessionKey);
         if (!scrambled)
             Log(4) << "GMSG body to " << m_privTarget << " cannot be scrambled; sent in clear"

@@ -18,6 +18,19 @@ inline constexpr int kSessionKeySelector = 0;
 bool ScrambleBody(std::string& body, const std::string& sessionKey);
 bool UnscrambleBody(std::string& body, const std::string& sessionKey);
 
+// The trailing-blanks test: "#spa" arms a one-shot hook, and the log-on
+// records where the echo marker sits in the session key. The next scrambled
+// line composed then ends its payload with ">NN=" and NN characters that
+// scramble to blanks (then the line's closing "_"), so that the receiver can
+// tell whether the blanks came through the server.
+void ArmTrailingBlanksTest();
+bool IsTrailingBlanksTestArmed();
+void SetTrailingBlanksPosition(int position); // -1: none
+int TrailingBlanksPosition();
+void ResetTrailingBlanksTest();
+// Applies the armed hook to a payload about to be scrambled, and disarms it.
+void ApplyTrailingBlanksTest(std::string& payload, const std::string& sessionKey);
+
 class CIrcPrivMsg : public CIrcMessage {
 public:
     // A record to send.

@@ -60,7 +60,9 @@ TEST(IrcMessage, ReceivedLinesParseAsTheTableGives) {
         EXPECT_EQ(m.IsUrgent(), c.urgent);
     }
     EXPECT_EQ(CIrcMessage(":srv NOTICE me :URGENT URGENT hello").UrgentWords(), " URGENT URGENT ");
-    EXPECT_EQ(CIrcMessage(":srv NOTICE me :URGENTLY hi").UrgentWords(), " URGENTLY ");
+    // Only a word equal to URGENT is a marker.
+    EXPECT_EQ(CIrcMessage(":srv NOTICE me :URGENTLY hi").UrgentWords(), " ");
+    EXPECT_FALSE(CIrcMessage(":srv NOTICE me :URGENTLY hi").IsUrgent());
     CIrcMessage ping("PING :tok en");
     EXPECT_EQ(ping.Rest(1), ":tok en");
     EXPECT_EQ(ping.Line().substr(6), "tok en");
@@ -74,7 +76,7 @@ TEST(IrcMessage, ServerTestsAndTheSyntheticReply) {
     EXPECT_FALSE(CIrcMessage(":bob!u@h PRIVMSG me :x").IsFromServer());
     CIrcMessage s = CIrcMessage::Synthetic(1);
     EXPECT_EQ(s.Kind(), 1);
-    EXPECT_EQ(s.SourceName(), "");
+    EXPECT_EQ(s.SenderName(), "");
     EXPECT_EQ(s.Numeric(), 1);
     EXPECT_TRUE(s.Command().empty());
     EXPECT_FALSE(s.IsUrgent());

@@ -63,7 +63,7 @@ struct Source {
         source->SetOnDestroyed([this] { destroyed = true; });
     }
     ~Source() {
-        if (!destroyed) source->R();
+        if (!destroyed) source->Release();
     }
 };
 
@@ -214,7 +214,7 @@ TEST(IrcSocket, AReleasedSourceIsDeletedWhenItsDeliveryReturns) {
     ASSERT_EQ(s.source->ConnectAndLogOn(peer.Address(), kAnn), 0);
     bool destroyedInside = true;
     s.sink.hooks["release"] = [&] {
-        s.source->R();
+        s.source->Release();
         destroyedInside = s.destroyed;
     };
     peer.Write(":bob!u@h PRIVMSG Ann :release\n:bob!u@h PRIVMSG Ann :never\n");

@@ -548,13 +548,22 @@ const SButton kButtons[] = {
     {"MAGE_CLOSETOWN", 22, 21, false},   {"MAGE_MENU", 117, 24, false},
     {"MAGE_EXIT", 117, 24, false},       {"TRGT_CANCEL", 110, 44, false},
     {"TRGT_HELP", 110, 44, false},       {"RC_CHOOSE", 100, 30, false},
-    {"JM_BLANK", 100, 30, true}};
+    {"JM_OK", 67, 26, true},             {"JM_YES", 67, 26, true},
+    {"JM_NO", 67, 26, true},             {"JM_NEXT", 67, 26, true},
+    {"JM_BACK", 67, 26, true},           {"JM_PLAY", 67, 26, true},
+    {"JM_EXIT", 67, 26, true},           {"JM_BLANK", 67, 26, true}};
 
 // The caption shown on a face: the words after the prefix.
 std::string FaceText(const std::string& caption) {
     const std::size_t us = caption.find('_');
     std::string text = us == std::string::npos ? caption : caption.substr(us + 1);
     std::replace(text.begin(), text.end(), '_', ' ');
+    // The message box's faces say what they do.
+    if (caption == "JM_PLAY") return "Done";
+    if (caption == "JM_EXIT") return "Close";
+    if (caption.rfind("JM_", 0) == 0 && text.size() > 1)
+        std::transform(text.begin() + 1, text.end(), text.begin() + 1,
+                       [](unsigned char ch) { return char(std::tolower(ch)); });
     return caption == "JM_BLANK" ? std::string() : text;
 }
 
@@ -695,6 +704,58 @@ std::vector<std::pair<std::string, int>> SpriteStripNames() {
     return names;
 }
 
+namespace {
+
+// The message box's three backgrounds: light parchment with a frame, the
+// text area a shade lighter, sized so the text and the button row fit.
+void DrawMessageBackgrounds(SWriter& out) {
+    struct SBack {
+        const char* name;
+        int w, h;
+        int l, t, r, b;
+    };
+    const SBack backs[] = {{"intrface\\JmdSmall.jpg", 382, 115, 14, 14, 368, 74},
+                           {"intrface\\JmdMedium.jpg", 382, 230, 14, 14, 368, 189},
+                           {"intrface\\JmdGorsley.jpg", 440, 250, 106, 25, 422, 204}};
+    const SRgb paper{232, 220, 184}, edge{120, 96, 56}, area{244, 236, 212};
+    for (const SBack& b : backs) {
+        CCanvas c(b.w, b.h);
+        c.Fill(paper);
+        c.Frame(0, 0, b.w, b.h, edge);
+        c.Frame(3, 3, b.w - 3, b.h - 3, Darker(paper));
+        c.Fill(b.l, b.t, b.r, b.b, area);
+        if (b.w == 440) // the large box's portrait beside the text
+            Figure(c, 2, 12, 30, 96, 200, SRgb{96, 72, 48});
+        out.Jpeg(b.name, *c.dib, 92);
+    }
+}
+
+// The connecting window: a background, five animation frames copied at
+// (97, 0), and the picture of what is reached, drawn at (6, 121).
+void DrawConnectionPictures(SWriter& out) {
+    const std::string folder = "intrface\\connections\\";
+    CCanvas back(320, 220);
+    back.Fill(SRgb{40, 48, 72});
+    back.Frame(0, 0, 320, 220, SRgb{200, 200, 220});
+    out.Jpeg(folder + "Connex.bm_", *back.dib, 92);
+    for (int f = 1; f <= 5; ++f) {
+        CCanvas frame(126, 110);
+        frame.Fill(SRgb{40, 48, 72});
+        // A spark that travels along the wire frame by frame.
+        frame.Fill(8, 52, 118, 58, SRgb{120, 128, 160});
+        const int x = 8 + (f - 1) * 24;
+        frame.Ellipse(x, 40, x + 24, 70, SRgb{248, 224, 96});
+        out.Bmp(folder + std::to_string(f) + ".bmp", *frame.dib);
+    }
+    std::uint32_t seed = 60000;
+    for (const char* kind : {"2Browser", "2Quillmark", "2Fenwarden", "2Player", "2Server"}) {
+        SPicture p{folder + kind + ".bmp", 120, 90, false, seed++, 1};
+        out.Bmp(p.name, *DrawPicture(p));
+    }
+}
+
+} // namespace
+
 int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards) {
     SWriter out{home};
     for (const SPicture& p : InterfacePictures()) {
@@ -727,7 +788,7 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
     for (const SButton& b : kButtons) {
         const std::string caption = b.caption;
         std::string states = b.x ? "UDX" : "UD";
-        if (caption == "JM_BLANK") states = "UDFX";
+        if (caption.rfind("JM_", 0) == 0) states = "UDFX";
         for (char s : states)
             out.Bmp("buttons\\" + caption + s + ".bmp", *ButtonFace(b, s, seed));
         ++seed;
@@ -744,6 +805,8 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
             out.Bytes("bin/bitmaps", "cards\\big_cards\\" + card.artFile,
                       CardArtBytes(card.number, card.house, card.name));
     }
+    DrawMessageBackgrounds(out);
+    DrawConnectionPictures(out);
     if (!out.failed) out.RemoveStale();
     return out.failed ? -1 : out.files;
 }

@@ -1,0 +1,53 @@
+// The client's file-message command shows its pages in the message dialog.
+#include "shell/app_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <sstream>
+
+#include "foundation/startup.h"
+#include "foundation/tests/test_log.h"
+#include "kernel/file_message.h"
+#include "platform/message_box.h"
+#include "shell/dialogs/just_message_dlg.h"
+
+namespace {
+
+class Errors : public XQ::IParseBillboard {
+public:
+    void ParsePair(const std::string& key, const std::string& value) override {
+        lines.push_back(key + ":" + value);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST(AppBoxes, TheFileMessageCommandPagesThroughTheMessageDialog) {
+    const auto file = qvtest::FreshDir("jmd") / "pages.txt";
+    qvtest::WriteFile(file, "First page.\n\nSecond page.\n");
+    qvplatform::SetHeadlessMode(0);
+    InstallShellDialogs();
+    qvtest::LogCapture log(7);
+    std::vector<std::string> seen;
+    QTimer::singleShot(50, [&] {
+        auto* dlg = dynamic_cast<CJustMessageDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        seen = dlg->Pages();
+        seen.push_back(std::to_string(dlg->SizeIndex()) + "/" + std::to_string(dlg->Type()));
+        QTest::mouseClick(dlg->Button(kJmdNext), Qt::LeftButton);
+        QTest::mouseClick(dlg->Button(kJmdClose), Qt::LeftButton);
+    });
+    Errors errors;
+    std::istringstream args("S T " + file.string());
+    EXPECT_EQ(RunFileMessageCommand(errors, args), 8);
+    EXPECT_TRUE(errors.lines.empty());
+    EXPECT_EQ(seen, (std::vector<std::string>{"First page.", "Second page.", "0/16"}));
+    EXPECT_TRUE(log.Has("CJMD::FLM"));
+    SetFileMessageDialog(nullptr);
+    qvplatform::SetAppBoxFunction(nullptr);
+    qvplatform::SetHeadlessMode(-1);
+}
+
+} // namespace
