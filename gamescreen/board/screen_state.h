@@ -3,11 +3,15 @@
 // flag word and the rim exception (and, beside them, the sprite stores and
 // timers of the drawn board). Two drawn games in one process each have their
 // own; the board code reaches the current one through ScreenState().
+#include <memory>
+
 #include "foundation/geometry.h"
 
 class IPane;
 
 namespace KUI {
+
+struct SBoardStores;
 
 // Display flag bits.
 enum : int {
@@ -19,18 +23,28 @@ enum : int {
 
 class CScreenState {
 public:
-    CScreenState() = default;
+    CScreenState();
+    ~CScreenState();
     CScreenState(const CScreenState&) = delete;
     CScreenState& operator=(const CScreenState&) = delete;
 
     IPane* shownPane = nullptr;
     int displayFlags = 0x0F;
     CPoint rimException;
+
+    // The sprite and repaint stores, pending squares and overlaps.
+    SBoardStores& Stores() { return *m_stores; }
+
+private:
+    std::unique_ptr<SBoardStores> m_stores;
 };
 
-// The current screen's state; a state of its own when no screen is current.
+// The current screen's state: the one a scope made current, else the
+// current game's, else a state of its own.
 CScreenState& ScreenState();
 void SetCurrentScreenState(CScreenState* state);
+// Installs a screen's state on the current game (null: none).
+void SetGameScreenState(CScreenState* state);
 
 // Makes a state current for its scope and puts the previous one back.
 class SScreenStateScope {
