@@ -8,10 +8,23 @@
 #include "foundation/geometry.h"
 
 class IPane;
+class CWindowTimers;
 
 namespace KUI {
 
 struct SBoardStores;
+
+// A timer procedure: the window, the message, the object the timer works
+// for, and the time.
+using ScreenTimerProc = void (*)(CWindowTimers* window, int message, void* id, int time);
+
+// The one animation timer of a screen: the object it works for, its period
+// and procedure (none: no timer wanted).
+struct SAnimationTimer {
+    void* id = nullptr;
+    int period = 0;
+    ScreenTimerProc proc = nullptr;
+};
 
 // Display flag bits.
 enum : int {
@@ -31,6 +44,11 @@ public:
     IPane* shownPane = nullptr;
     int displayFlags = 0x0F;
     CPoint rimException;
+    // The last timer id handed out; the first one is 106.
+    int timerCounter = 105;
+    SAnimationTimer animationTimer;
+    // The game window's timers while it is the view shown, else none.
+    CWindowTimers* viewWindow = nullptr;
 
     // The sprite and repaint stores, pending squares and overlaps.
     SBoardStores& Stores() { return *m_stores; }
