@@ -2,6 +2,11 @@
 
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
+#include "foundation/qt_geometry.h"
+#include "foundation/ui/wnd.h"
+#include "gamescreen/board/square_picture.h"
+#include "graphics/dib.h"
+#include "graphics/dib_draw.h"
 #include "model/square.h"
 
 CDrawnBoardScreen::~CDrawnBoardScreen() { Uninstall(); }
@@ -47,4 +52,30 @@ void CDrawnBoardScreen::DrawQueuedSprites() {
     ::DrawQueuedSprites(nullptr);
 }
 
-void CDrawnBoardScreen::PaintSquare(CSquare*, int) {}
+void CDrawnBoardScreen::SetBoardBitmaps(CDIB* board, CDIB* background, CWnd* window) {
+    m_board = board;
+    m_background = background;
+    m_window = window;
+}
+
+void CDrawnBoardScreen::PaintSquare(CSquare* square, int flags) {
+    if (!m_board)
+        return;
+    CDIB picture;
+    picture.Create(KUI::SpriteCellSize(), 16);
+    ComposeSquarePicture(square, &picture, m_background, flags);
+    CPoint position = ScreenPositionOf(square);
+    CRect placed(KUI::BoardToWindow(KUI::ImagePointOnSquare(position, KUI::SpriteCellSize())),
+                 KUI::SpriteCellSize());
+    CRect shown;
+    if (!shown.IntersectRect(placed, KUI::VisibleBoardRect()))
+        return;
+    BlitCopy(&picture, m_board, shown.TopLeft(), CPoint() + (shown.TopLeft() - placed.TopLeft()),
+             shown.Size());
+    // The sprites the new picture cut through are drawn again on top.
+    QueueSpritesOver(position);
+    if (KUI::DrawsSpritesAtOnce())
+        ::DrawQueuedSprites(nullptr);
+    if (m_window)
+        m_window->update(ToQRect(shown));
+}

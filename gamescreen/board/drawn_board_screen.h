@@ -4,6 +4,9 @@
 #include "gamescreen/board/screen_state.h"
 #include "model/board_screen.h"
 
+class CDIB;
+class CWnd;
+
 class CDrawnBoardScreen : public IBoardScreen {
 public:
     CDrawnBoardScreen() = default;
@@ -14,6 +17,11 @@ public:
     void Uninstall();
 
     KUI::CScreenState& State() { return m_state; }
+
+    // The board bitmap squares are painted into, the clean board under
+    // them, and the window shown over them (any may be null).
+    void SetBoardBitmaps(CDIB* board, CDIB* background, CWnd* window);
+    CDIB* BoardBitmap() const { return m_board; }
 
     int DisplayFlags() override { return m_state.displayFlags; }
     void SetDisplayFlags(int flags) override { m_state.displayFlags = flags; }
@@ -29,5 +37,8 @@ protected:
 
 private:
     KUI::CScreenState m_state;
+    CDIB* m_board = nullptr;
+    CDIB* m_background = nullptr;
+    CWnd* m_window = nullptr;
     bool m_installed = false;
 };

@@ -67,9 +67,16 @@ int CSprite::Show() {
     m_shown = true;
     if (m_background->GetWidth() == 0)
         m_background->Create(m_composite->GetSize(), 16);
-    if (ISprite* host = KUI::SpriteHost())
-        BlitCopy(host->GetBoardBitmap(), m_background.get(), CPoint(),
-                 KUI::BoardToWindow(m_position), m_background->GetSize());
+    if (ISprite* host = KUI::SpriteHost()) {
+        // Only the part over the board bitmap: the blits count negative
+        // points from the far edge.
+        CDIB* board = host->GetBoardBitmap();
+        CRect placed(KUI::BoardToWindow(m_position), m_background->GetSize());
+        CRect shown;
+        if (board && shown.IntersectRect(placed, CRect(CPoint(), board->GetSize())))
+            BlitCopy(board, m_background.get(), CPoint() + (shown.TopLeft() - placed.TopLeft()),
+                     shown.TopLeft(), shown.Size());
+    }
     return DrawAt(m_composite.get());
 }
 
