@@ -414,6 +414,18 @@ void CSquare::ShowOutline(bool on) {
     }
 }
 
+void CSquare::ShowReach(bool on) {
+    CGroup* group = GetGroup();
+    CSquareArray* board = Board();
+    if (!group || !board) return;
+    SpriteDrawBatch batch;
+    auto slice = group->GetNeighbourhoodKind() == 2 ? SliceTwelve() : SliceOrthogonal();
+    for (CSquare* s : NeighbourSquares(this, slice, board)) {
+        s->m_reachMark = on && group->CanMoveInto(this, s);
+        s->Redraw(0);
+    }
+}
+
 void CSquare::ClearReachMarks() {
     if (!GetGroup() || !Board()) return;
     // The widest neighbourhood a group can show its reach on.

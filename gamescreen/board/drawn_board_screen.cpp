@@ -2,6 +2,7 @@
 
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
+#include "gamescreen/board/board_surface.h"
 #include "foundation/qt_geometry.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/board/square_picture.h"
@@ -65,6 +66,12 @@ void CDrawnBoardScreen::PaintSquare(CSquare* square, int flags) {
     picture.Create(KUI::SpriteCellSize(), 16);
     ComposeSquarePicture(square, &picture, m_background, flags);
     CPoint position = ScreenPositionOf(square);
+    // The frame pieces and corners lie in front of the edge squares.
+    if (BoardSurface* surface = m_state.surface)
+        surface->DrawEdges(&picture,
+                           CRect(KUI::ImagePointOnSquare(position, KUI::SpriteCellSize()),
+                                 KUI::SpriteCellSize()),
+                           position);
     CRect placed(KUI::BoardToWindow(KUI::ImagePointOnSquare(position, KUI::SpriteCellSize())),
                  KUI::SpriteCellSize());
     CRect shown;

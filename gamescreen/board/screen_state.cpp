@@ -12,7 +12,11 @@ struct SScreenStateSlot {
 };
 }  // namespace
 
-CScreenState::CScreenState() : m_stores(std::make_unique<SBoardStores>()) {}
+CScreenState::CScreenState() : m_stores(std::make_unique<SBoardStores>()) {
+    // The base entries stay at the back of their corners.
+    corners[2].push_back({nullptr, "board_UR_globe", nullptr});
+    corners[3].push_back({nullptr, "board_LR_whirlpool", nullptr});
+}
 CScreenState::~CScreenState() = default;
 
 CScreenState& ScreenState() {

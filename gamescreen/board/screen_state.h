@@ -3,16 +3,26 @@
 // flag word and the rim exception (and, beside them, the sprite stores and
 // timers of the drawn board). Two drawn games in one process each have their
 // own; the board code reaches the current one through ScreenState().
+#include <deque>
 #include <memory>
+#include <string>
 
 #include "foundation/geometry.h"
 
 class IPane;
 class CWindowTimers;
+class BoardSurface;
 
 namespace KUI {
 
 struct SBoardStores;
+
+// One entry of a corner overlay's stack: the front one is drawn.
+struct SCornerEntry {
+    const void* key = nullptr;
+    std::string name;
+    class CDIB* image = nullptr;
+};
 
 // A timer procedure: the window, the message, the object the timer works
 // for, and the time.
@@ -49,6 +59,12 @@ public:
     SAnimationTimer animationTimer;
     // The game window's timers while it is the view shown, else none.
     CWindowTimers* viewWindow = nullptr;
+    // The corner overlays 1 lower left, 2 upper right, 3 lower right (0 stays
+    // empty), the key of the edge indicator last pushed, and the board
+    // surface they are drawn on.
+    std::deque<SCornerEntry> corners[4];
+    const void* lastTurnIndicator = nullptr;
+    ::BoardSurface* surface = nullptr;
 
     // The sprite and repaint stores, pending squares and overlaps.
     SBoardStores& Stores() { return *m_stores; }
