@@ -33,7 +33,14 @@ CSquareArray* BoardOr(CSquareArray* board) {
     return kernel ? kernel->GetBoard() : nullptr;
 }
 
-bool IsScreenBoardSquare(CPoint p) { return IsOnBoard(ViewPoint(p, LocalIsFirst())); }
+// The screen shows the board as the kernel turns it for the local player;
+// the turn is a point reflection, its own inverse.
+CPoint TurnForScreen(CPoint p) {
+    IFWKernel* kernel = GetKernel();
+    return kernel ? kernel->ViewPosition(p) : p;
+}
+
+bool IsScreenBoardSquare(CPoint p) { return IsOnBoard(TurnForScreen(p)); }
 
 // The square a group's sprite belongs to: its move's source square.
 CSquare* SpriteSquareOf(CGroup* group) {
@@ -43,10 +50,10 @@ CSquare* SpriteSquareOf(CGroup* group) {
 
 }  // namespace
 
-CPoint ScreenPositionOf(const CSquare* square) { return square->GetViewPosition(); }
+CPoint ScreenPositionOf(const CSquare* square) { return TurnForScreen(square->GetPosition()); }
 
 CSquare* SquareAtScreenPosition(CSquareArray* board, CPoint p) {
-    return board ? board->SquareAtView(p, LocalIsFirst()) : nullptr;
+    return board ? board->SquareAtIfOwned(TurnForScreen(p)) : nullptr;
 }
 
 SDrawSprite_::SDrawSprite_(CSquareArray* b) : board(BoardOr(b)) {}

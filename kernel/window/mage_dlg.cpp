@@ -1,5 +1,7 @@
 #include "kernel/window/mage_dlg.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 #include <QApplication>
@@ -1070,6 +1072,8 @@ std::string CMageDlg::TutorialOverlay() {
 
 void CMageDlg::paintEvent(QPaintEvent* e) {
     CWnd::paintEvent(e);
+    QPainter painter(this);
+    m_screen->Paint(painter);
 }
 
 void CMageDlg::mousePressEvent(QMouseEvent* e) {
