@@ -78,7 +78,13 @@ void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int) {
     KUI::SScreenStateScope scope(&State());
     if (CAnimatedSprite* sprite = SpriteOf(group)) {
         sprite->RefreshBadges(group);
-        sprite->Redraw();
+        // A group that changed squares outside an animation: its sprite
+        // follows it there.
+        CPoint at = SpritePointOnSquare(ScreenPositionOf(square));
+        if (sprite->Job().IsFinished() && sprite->Sprite() && sprite->Sprite()->Position() != at)
+            sprite->MoveTo(at);
+        else
+            sprite->Redraw();
         return;
     }
     // Made on the group's first update; it shows itself on its square.
@@ -127,6 +133,7 @@ void CGroupSpriteScreen::SlideGroup(CGroup* group, CPoint from, CPoint to, bool 
         sprite->StartWalk(path);
     else
         sprite->StartSlide(path, 6);
+    ++m_slides;
 }
 
 void CGroupSpriteScreen::StartGroupAnimation(CGroup* group, int mode, bool) {
@@ -148,7 +155,11 @@ bool CGroupSpriteScreen::StepJobs() {
     SpriteDrawBatch batch;
     for (auto& [group, sprite] : m_sprites)
         if (!sprite->Job().IsFinished()) {
+            bool sliding = !sprite->Job().path.IsRectNull();
             sprite->Job().Step();
+            ++m_steps;
+            if (sliding && sprite->Sprite())
+                m_slideEnds[group] = sprite->Sprite()->Position();
             running = running || !sprite->Job().IsFinished();
         }
     return running;

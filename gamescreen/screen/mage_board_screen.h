@@ -36,8 +36,16 @@ public:
     // Steps every running job; true when one still runs.
     bool StepJobs();
     void DropSprites();
+    // How many slides started and job steps ran (display counts).
+    int SlidesStarted() const { return m_slides; }
+    int StepsRun() const { return m_steps; }
+    // The last position each sliding group's sprite reached.
+    const std::map<CGroup*, CPoint>& SlideEnds() const { return m_slideEnds; }
 
 private:
+    int m_slides = 0;
+    int m_steps = 0;
+    std::map<CGroup*, CPoint> m_slideEnds;
     CMageBoardScreen& m_owner;
     std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> m_sprites;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
@@ -27,6 +28,7 @@
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/tests/window_fixture.h"
 #include "model/group.h"
+#include "model/group_move.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/rules_players.h"
@@ -215,6 +217,64 @@ TEST_F(DrawnTutorial, ATerrainStripAdvancesOnItsTimer) {
     KUI::SetSquareTimersOn(true);
     square->StopArtTimer(0x10000);
     EXPECT_FALSE(dlg.Timers().IsRunning(id));
+}
+
+TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CGroup* g = At(8, 6)->GetGroup();
+    ASSERT_NE(g, nullptr);
+    CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
+    ASSERT_NE(sprite, nullptr);
+    g->MoveTo(At(8, 7));
+    EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(At(8, 7))));
+    // A slide back, stepped by the window's animation step.
+    screen->Groups().SlideGroup(g, {8, 7}, {8, 6}, false);
+    EXPECT_TRUE(screen->Groups().IsGroupAnimating(g));
+    for (int i = 0; i < 7; ++i)
+        screen->StepAnimation();
+    EXPECT_FALSE(screen->Groups().IsGroupAnimating(g));
+    EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(At(8, 6))));
+}
+
+TEST_F(DrawnTutorial, TheFirstLessonPlayedInTheDrawnWindow) {
+    struct SMove {
+        CPoint from, to;
+    } moves[] = {{{8, 6}, {8, 7}}, {{6, 10}, {6, 9}}, {{9, 6}, {9, 7}}};
+    {
+        SGameSentry scope(dlg.Context());
+        for (const SMove& mv : moves) {
+            CGroup* g = At(mv.from.x, mv.from.y)->GetGroup();
+            ASSERT_NE(g, nullptr);
+            g->GetMove()->SetDestination(At(mv.to.x, mv.to.y));
+            kernel.LocalPlayer()->SetMove(g);
+        }
+    }
+    QPushButton* endTurn = dlg.Button(CMageDlg::MAGE_ENDTURN);
+    ASSERT_NE(endTurn, nullptr);
+    QTest::mouseClick(endTurn, Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) {
+        link.Pump();
+        DrainEvents();
+    }
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    EXPECT_EQ(agent.GetTurn(), 1);
+    // The objective was met and the next lesson is on.
+    EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
+    bool loaded = false;
+    for (const std::string& step : host.steps)
+        loaded = loaded || step.find("scenario2.map") != std::string::npos;
+    EXPECT_TRUE(loaded);
+    // Every group of the new board has its sprite on its square.
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        for (CGroup* g : s->GetGroups()) {
+            CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
+            if (!sprite)
+                continue;
+            EXPECT_TRUE(sprite->Job().IsFinished());
+            EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(s)));
+        }
 }
 
 }  // namespace
