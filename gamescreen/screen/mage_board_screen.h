@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/drawn_board_screen.h"
 #include "kernel/window/mage_screen.h"
 

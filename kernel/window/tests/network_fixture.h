@@ -32,6 +32,7 @@
 #include "kernel/turn_steps.h"
 #include "kernel/victory_agent.h"
 #include "kernel/window/fw_messages.h"
+#include "kernel/window/mage_screen.h"
 #include "kernel/window/tests/window_fixture.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
@@ -115,7 +116,10 @@ inline std::string DeckText(int house, int card, int count) {
 }
 
 struct GameClient {
-    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat) : side(red ? 0 : 1) {
+    // Without a screen the window is headless.
+    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat,
+               std::unique_ptr<IMageScreen> screen = nullptr)
+        : side(red ? 0 : 1), dlg(host, std::move(screen)) {
         RegisterWoundCard();
         host.playData.gameMode = 1;
         host.playData.red = red;
@@ -250,7 +254,7 @@ struct GameClient {
 
     int side;
     TestHost host;
-    CMageDlg dlg{host};
+    CMageDlg dlg;
     CGameKernel kernel{&dlg.KernelHost()};
     std::vector<std::string> boxes;
     int boxAnswer = IDYES;
