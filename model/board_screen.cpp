@@ -12,8 +12,8 @@ bool IBoardScreen::TerrainAnimationsOn() {
     return false;
 }
 void IBoardScreen::RedrawSquare(CSquare*, int) {}
-void IBoardScreen::BeginDrawBatch() {}
-void IBoardScreen::EndDrawBatch() {}
+void IBoardScreen::RepaintQueuedSquares() {}
+void IBoardScreen::DrawQueuedSprites() {}
 int IBoardScreen::ArtFrameCount(int) {
     return 0;
 }
@@ -89,9 +89,26 @@ void SetBoardScreen(IBoardScreen* screen) {
         game->Slot<BoardScreenSlot>().screen = screen;
 }
 
-SSpriteDrawBatch::SSpriteDrawBatch() : m_screen(BoardScreen()) {
-    m_screen.BeginDrawBatch();
+SSpriteDrawSentry::SSpriteDrawSentry()
+    : m_screen(BoardScreen()), m_opened(m_screen.DisplayFlags() & IBoardScreen::kSpritesAtOnce) {
+    if (m_opened) m_screen.SetDisplayFlags(m_screen.DisplayFlags() & ~IBoardScreen::kSpritesAtOnce);
 }
-SSpriteDrawBatch::~SSpriteDrawBatch() {
-    m_screen.EndDrawBatch();
+SSpriteDrawSentry::~SSpriteDrawSentry() {
+    if (!m_opened) return;
+    m_screen.SetDisplayFlags(m_screen.DisplayFlags() | IBoardScreen::kSpritesAtOnce);
+    m_screen.DrawQueuedSprites();
+}
+
+SpriteDrawBatch::SpriteDrawBatch()
+    : m_sentry(std::make_unique<SSpriteDrawSentry>()), m_screen(BoardScreen()),
+      m_opened(m_screen.DisplayFlags() & IBoardScreen::kImmediateRepaint) {
+    if (m_opened)
+        m_screen.SetDisplayFlags(m_screen.DisplayFlags() & ~IBoardScreen::kImmediateRepaint);
+}
+SpriteDrawBatch::~SpriteDrawBatch() {
+    if (m_opened) {
+        m_screen.SetDisplayFlags(m_screen.DisplayFlags() | IBoardScreen::kImmediateRepaint);
+        m_screen.RepaintQueuedSquares();
+    }
+    m_sentry.reset();
 }

@@ -15,8 +15,9 @@ class BSubscriber;
 
 class IBoardScreen {
 public:
-    // Display flags: animations on, (waited on with 1 and 4), immediate repaint.
-    enum { kAnimations = 1, kDisplay2 = 2, kImmediateRepaint = 4 };
+    // Display flags: animations on, (waited on with 1 and 4), immediate
+    // repaint (no repaint batch open), sprites at once (no sprite batch open).
+    enum { kAnimations = 1, kDisplay2 = 2, kImmediateRepaint = 4, kSpritesAtOnce = 8 };
 
     virtual ~IBoardScreen();
 
@@ -26,9 +27,10 @@ public:
     // Composes and paints a placed square's picture with the draw flags, or
     // queues it while immediate repainting is off.
     virtual void RedrawSquare(CSquare* square, int flags);
-    // Repaints held back between the two, as one batch.
-    virtual void BeginDrawBatch();
-    virtual void EndDrawBatch();
+    // What the outermost batches run at their end: the queued squares are
+    // repainted back to front, and the queued group sprites drawn.
+    virtual void RepaintQueuedSquares();
+    virtual void DrawQueuedSprites();
 
     // Frames of a picture strip (its width in tile widths); 0 when the
     // picture cannot be had or is not a whole number of tiles wide.
@@ -102,14 +104,33 @@ IBoardScreen& BoardScreen();
 // Installs a screen for the current game; null goes back to the base.
 void SetBoardScreen(IBoardScreen* screen);
 
-// Holds back square repaints for its scope and lets them go at its end.
-class SSpriteDrawBatch {
+// The sprite batch: sprite drawing is held back for its scope. Only the
+// outermost one (the screen's flag 8 still set) acts: it clears the flag,
+// and at its end sets it again and lets the screen draw the queued sprites.
+class SSpriteDrawSentry {
 public:
-    SSpriteDrawBatch();
-    ~SSpriteDrawBatch();
-    SSpriteDrawBatch(const SSpriteDrawBatch&) = delete;
-    SSpriteDrawBatch& operator=(const SSpriteDrawBatch&) = delete;
+    SSpriteDrawSentry();
+    virtual ~SSpriteDrawSentry();
+    SSpriteDrawSentry(const SSpriteDrawSentry&) = delete;
+    SSpriteDrawSentry& operator=(const SSpriteDrawSentry&) = delete;
 
 private:
     IBoardScreen& m_screen;
+    bool m_opened;
+};
+
+// The repaint batch: square repaints (flag 4) and, through the sprite batch
+// it holds, sprite drawing are held back for its scope. The outermost one
+// repaints the queued squares first; the sprites are drawn after them.
+class SpriteDrawBatch {
+public:
+    SpriteDrawBatch();
+    ~SpriteDrawBatch();
+    SpriteDrawBatch(const SpriteDrawBatch&) = delete;
+    SpriteDrawBatch& operator=(const SpriteDrawBatch&) = delete;
+
+private:
+    std::unique_ptr<SSpriteDrawSentry> m_sentry;
+    IBoardScreen& m_screen;
+    bool m_opened;
 };

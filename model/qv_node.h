@@ -9,7 +9,7 @@ template <class T> class QVNode {
 public:
     explicit QVNode(T* value = nullptr) : m_value(value) {}
     // Deletes this node and every node after it.
-    ~QVNode() {
+    virtual ~QVNode() {
         if (m_prev) m_prev->m_next = nullptr;
         QVNode* n = m_next;
         while (n) {
@@ -50,21 +50,52 @@ public:
         return n;
     }
 
+    // A list held as a pointer to its head (null when empty): a new head
+    // holding the value, or Add on the head. Answers the node holding it.
+    static QVNode* Append(QVNode*& list, T* value) {
+        if (!list) return list = new QVNode(value);
+        return list->Add(value);
+    }
+    // Stores the value in the first node from here on that holds none, or
+    // links a new node after the last one. Answers the node holding it.
+    QVNode* Add(T* value) {
+        QVNode* n = this;
+        while (n->m_value && n->m_next) n = n->m_next;
+        if (!n->m_value) {
+            n->m_value = value;
+            return n;
+        }
+        QVNode* added = new QVNode(value);
+        added->m_prev = n;
+        n->m_next = added;
+        return added;
+    }
+    // Takes the first node from here on that holds the value out of the list
+    // whose head is `head`, and deletes it alone. Answers the head afterwards:
+    // the next node when the head itself went (null for a list of one), the
+    // head unchanged when the value is not in the list.
+    virtual QVNode* Remove(T* value, QVNode* head) {
+        QVNode* n = this;
+        while (n && n->m_value != value) n = n->m_next;
+        if (!n) return head;
+        QVNode* newHead = head;
+        if (n->m_prev) {
+            n->m_prev->m_next = n->m_next;
+            if (n->m_next) n->m_next->m_prev = n->m_prev;
+        } else {
+            newHead = n->m_next;
+            if (newHead) newHead->m_prev = nullptr;
+        }
+        n->m_prev = n->m_next = nullptr;
+        delete n;
+        return newHead;
+    }
+
     // Called on the first node: takes the first node holding the value out
     // of the list and deletes it alone. Answers the first node afterwards,
     // null when the list became empty; a value not in the list changes
     // nothing.
-    QVNode* Remove(T* value) {
-        QVNode* n = this;
-        while (n && n->m_value != value) n = n->m_next;
-        if (!n) return this;
-        QVNode* head = n == this ? m_next : this;
-        if (n->m_prev) n->m_prev->m_next = n->m_next;
-        if (n->m_next) n->m_next->m_prev = n->m_prev;
-        n->m_prev = n->m_next = nullptr;
-        delete n;
-        return head;
-    }
+    QVNode* Remove(T* value) { return Remove(value, this); }
 
     // The values from this node on, empty nodes skipped.
     std::vector<T*> Values() const {

@@ -54,7 +54,7 @@ bool AddHelperToTarget(CSquare* square, int kind, CPlayer* owner, bool flag, boo
 
 int AddHelperToEach(const QVNode<CSquare>* squares, int kind, CPlayer* owner) {
     if (!squares) return 0;
-    SSpriteDrawBatch batch;
+    SpriteDrawBatch batch;
     int changed = 0;
     for (CSquare* s : squares->Values())
         if (AddHelperToTarget(s, kind, owner, false, true)) ++changed;

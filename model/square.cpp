@@ -64,7 +64,7 @@ bool IsEnchantment(const CSpell* spell) {
 
 int ExpireSpellsOnTarget(CSpellTarget* target, CSpell* except, int weight) {
     if (!target) return 0;
-    SSpriteDrawBatch batch;
+    SpriteDrawBatch batch;
     int sum = 0;
     for (const SpellRef& ref : AttachedSpells(target)) {
         CSpell* spell = ref.get();
@@ -284,7 +284,7 @@ CSpellTarget* CSquare::GetOuterTarget() const {
 
 void CSquare::SetStructure(std::unique_ptr<CRecruitFactory> structure) {
     if (!structure) return;
-    SSpriteDrawBatch batch;
+    SpriteDrawBatch batch;
     structure->SetSquare(this);
     m_structureKind = structure->GetKind();
     m_structure = std::move(structure);
@@ -344,7 +344,7 @@ void CSquare::Redraw(int flags) {
 }
 
 void CSquare::RedrawAround() {
-    SSpriteDrawBatch batch;
+    SpriteDrawBatch batch;
     Redraw(1);
     if (CSquareArray* board = Board()) board->RedrawAtOffsets(m_position, SliceAround());
 }
@@ -388,7 +388,7 @@ CSquare* CSquare::ClearArrows() {
 }
 
 void CSquare::SetMarks(int value) {
-    SSpriteDrawBatch batch;
+    SpriteDrawBatch batch;
     ShowOutline(value == 1);
     if (value != 1) ClearReachMarks();
     m_markFlags = value;
@@ -398,7 +398,7 @@ void CSquare::ShowOutline(bool on) {
     CGroup* group = GetGroup();
     CSquare* home = group ? group->GetHomeSquare() : nullptr;
     if (!home) return;
-    SSpriteDrawBatch batch;
+    SpriteDrawBatch batch;
     int layer = 2;
     if (IFWKernel* kernel = GetKernel()) {
         int index = kernel->GetPlayerIndex(group->GetController());
@@ -410,6 +410,18 @@ void CSquare::ShowOutline(bool on) {
         CSquare* s = Board() ? Board()->SquareAtIfOwned(home->m_position + slice[i]) : nullptr;
         if (!s) continue;
         s->m_markFlags = shown ? ShiftToLayer(EdgeBits(static_cast<int>(i)), layer) : 0;
+        s->Redraw(0);
+    }
+}
+
+void CSquare::ShowReach(bool on) {
+    CGroup* group = GetGroup();
+    CSquareArray* board = Board();
+    if (!group || !board) return;
+    SpriteDrawBatch batch;
+    auto slice = group->GetNeighbourhoodKind() == 2 ? SliceTwelve() : SliceOrthogonal();
+    for (CSquare* s : NeighbourSquares(this, slice, board)) {
+        s->m_reachMark = on && group->CanMoveInto(this, s);
         s->Redraw(0);
     }
 }

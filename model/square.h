@@ -131,6 +131,10 @@ public:
     void ShowOutline(bool on);
     // Clears the reach marks around the square's group.
     void ClearReachMarks();
+    // The move marks of the square's group: each square of its
+    // neighbourhood is marked when the group may move there (on), or
+    // cleared (off), and redrawn.
+    void ShowReach(bool on);
     bool IsCluttered(bool withSpells) const;
     void RedrawAround();
     void RedrawBehind();

@@ -1,5 +1,7 @@
 #include "kernel/window/mage_dlg.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 #include <QApplication>
@@ -892,9 +894,14 @@ bool CMageDlg::IsBattleRunning() const {
 }
 
 bool CMageDlg::StartBattleTimer() {
-    if (m_flags.IsExclusive() || !m_screen->HasBattleBar() || !m_screen->IsBattleBarReady())
+    if (BattlesWithoutPause() || !m_screen->HasBattleBar() || !m_screen->IsBattleBarReady())
         return false;
-    m_timers.Set(kBattleTimer, kBattleTimerMs, [](int) {});
+    // Each tick runs the kernel's battle, as the first start did.
+    m_timers.Set(kBattleTimer, kBattleTimerMs, [this](int) {
+        SGameSentry scope(m_context);
+        CBattle* battle = m_kernel ? m_kernel->GetBattle() : nullptr;
+        if (battle && battle->GetState() != CBattle::kEnded) battle->Run();
+    });
     return true;
 }
 
@@ -1067,6 +1074,8 @@ std::string CMageDlg::TutorialOverlay() {
 
 void CMageDlg::paintEvent(QPaintEvent* e) {
     CWnd::paintEvent(e);
+    QPainter painter(this);
+    m_screen->Paint(painter);
 }
 
 void CMageDlg::mousePressEvent(QMouseEvent* e) {

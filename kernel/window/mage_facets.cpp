@@ -461,18 +461,17 @@ CWnd* CMageSprite::GetWnd() {
     return WndOf(m_dlg);
 }
 CDIB* CMageSprite::GetBoardBitmap() {
-    return nullptr;
+    return m_dlg.Screen().BoardBitmap();
 }
 
 int CMageSprite::Visibility(CDIB* image, CPoint point) {
     // Sprites are clipped only while a battle bar covers part of the board.
     if (!m_dlg.IsBattleRunning()) return 2;
-    return 2;
+    return m_dlg.Screen().SpriteVisibility(image, point);
 }
 
 int CMageSprite::DrawOnBoard(CDIB* image, CPoint point) {
-    m_dlg.Screen().DrawImage(image, point);
-    return 1;
+    return m_dlg.Screen().DrawOnBoard(image, point);
 }
 
 CWnd* CMageMap::GetWnd() {

@@ -20,6 +20,7 @@ class ISideBar;
 class ISprite;
 class IMenuDialog;
 class IGroupBar;
+class QPainter;
 
 class IMageScreen {
 public:
@@ -58,6 +59,14 @@ public:
     // The square under a window point, and a square's point on the screen.
     virtual CSquare* SquareAtPoint(CPoint windowPoint) = 0;
     virtual CPoint ScreenPointOf(const CSquare* square) = 0;
+    // The window's picture: the board bitmap and what is drawn on it.
+    virtual void Paint(QPainter& painter) = 0;
+    // The sprite host's drawing: the board bitmap (null when none is drawn),
+    // how much of a picture at a board point would be seen (2 all, 1 part,
+    // 0 nothing), and the keyed drawing of a picture at a board point.
+    virtual CDIB* BoardBitmap() = 0;
+    virtual int SpriteVisibility(CDIB* image, CPoint boardPoint) = 0;
+    virtual int DrawOnBoard(CDIB* image, CPoint boardPoint) = 0;
 
     // --- Group bar (always there) and battle bar (during a battle).
     virtual CGroupBar* GroupBar() = 0;
@@ -259,6 +268,13 @@ public:
     void StepAnimation() override {}
     CSquare* SquareAtPoint(CPoint windowPoint) override;
     CPoint ScreenPointOf(const CSquare* square) override;
+    void Paint(QPainter&) override {}
+    CDIB* BoardBitmap() override { return nullptr; }
+    int SpriteVisibility(CDIB*, CPoint) override { return 2; }
+    int DrawOnBoard(CDIB* image, CPoint point) override {
+        DrawImage(image, point);
+        return 1;
+    }
 
     CGroupBar* GroupBar() override { return nullptr; }
     CSpellTarget* GroupBarKey() const override { return m_groupKey; }

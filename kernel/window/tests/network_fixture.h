@@ -32,6 +32,7 @@
 #include "kernel/turn_steps.h"
 #include "kernel/victory_agent.h"
 #include "kernel/window/fw_messages.h"
+#include "kernel/window/mage_screen.h"
 #include "kernel/window/tests/window_fixture.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
@@ -118,13 +119,16 @@ inline std::string DeckText(int house, int card, int count) {
 // of its own, as Ann (red) or Bob (blue), talking through one dispatcher
 // (game messages and chat-server lines).
 struct GameClient {
-    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat)
-        : GameClient(red, link.Endpoint(red ? 0 : 1), "#gc1") {
+    // Without a screen the window is headless.
+    GameClient(bool red, CGameLoopback& link, CChatLoopback& chat,
+               std::unique_ptr<IMageScreen> screen = nullptr)
+        : GameClient(red, link.Endpoint(red ? 0 : 1), "#gc1", std::move(screen)) {
         link.SetContext(side, &dlg.Context());
         chat.SetContext(side, &dlg.Context());
     }
-    GameClient(bool red, XQ::IDispatcher& dispatcher, const std::string& channel)
-        : side(red ? 0 : 1) {
+    GameClient(bool red, XQ::IDispatcher& dispatcher, const std::string& channel,
+               std::unique_ptr<IMageScreen> screen = nullptr)
+        : side(red ? 0 : 1), dlg(host, std::move(screen)) {
         RegisterWoundCard();
         host.playData.gameMode = 1;
         host.playData.red = red;
@@ -256,7 +260,7 @@ struct GameClient {
 
     int side;
     TestHost host;
-    CMageDlg dlg{host};
+    CMageDlg dlg;
     CGameKernel kernel{&dlg.KernelHost()};
     std::vector<std::string> boxes;
     int boxAnswer = IDYES;

@@ -1,0 +1,139 @@
+// The drawn board: a full repaint of every square and group sprite of a
+// generated board, and one tick of a walking group, with the built media.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "foundation/folders.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/animated_sprite.h"
+#include "gamescreen/board/board_layout.h"
+#include "gamescreen/board/board_stores.h"
+#include "gamescreen/board/board_surface.h"
+#include "gamescreen/board/drawn_board_screen.h"
+#include "gamescreen/board/sprite.h"
+#include "graphics/dib.h"
+#include "graphics/media_caches.h"
+#include "kernel/board_generation.h"
+#include "kernel/iface/screen_facets.h"
+#include "model/group.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "platform/message_box.h"
+#include "testsupport/fake_board_game.h"
+
+namespace {
+
+class NoWindowMap : public IStrategicMap {
+public:
+    CWnd* GetWnd() override { return nullptr; }
+    void SetTimer(int, int, FWTimerProc) override {}
+    bool KillTimer(int) override { return true; }
+    void SetGroupBarKey(CSpellTarget*, int) override {}
+    void SetGroupBarValue(int) override {}
+};
+
+// Sprites drawn through the board surface, as the game window draws them.
+class SurfaceHost : public ISprite {
+public:
+    explicit SurfaceHost(BoardSurface& s) : surface(s) {}
+    CWnd* GetWnd() override { return nullptr; }
+    CDIB* GetBoardBitmap() override { return surface.GetBitmap(); }
+    int Visibility(CDIB*, CPoint) override { return 2; }
+    int DrawOnBoard(CDIB* image, CPoint point) override {
+        return surface.DrawAt(image, point, KUI::VisibleBoardRect(), static_cast<std::uint32_t>(-1));
+    }
+    BoardSurface& surface;
+};
+
+// The board screen with one animated sprite per group.
+class SpriteScreen : public CDrawnBoardScreen {
+public:
+    void UpdateGroupSprite(CGroup* group, int) override {
+        auto it = sprites.find(group);
+        if (it != sprites.end())
+            it->second->Redraw();
+    }
+    std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> sprites;
+};
+
+struct SDrawnBoard {
+    SDrawnBoard() : game(true, 7) {
+        const char* h = std::getenv("QV_BUILD_HOME");
+        std::filesystem::path home = h ? h : "";
+        qvplatform::SetHeadlessMode(1);
+        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+        SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
+        SetSpriteFolder(kDirSprites);
+        LoadAllImages();
+        CreateTerrainRandomizer(7);
+        CreateBoard(*game.board, true, 0, 0);
+        screen.Install();
+        scope = std::make_unique<KUI::SScreenStateScope>(&screen.State());
+        surface = std::make_unique<BoardSurface>(&map);
+        host = std::make_unique<SurfaceHost>(*surface);
+        KUI::SetSpriteHost(host.get());
+        screen.SetBoardBitmaps(surface->GetBitmap(), surface->GetBackground(), nullptr);
+        strip = LoadCreatureStrip(60, 0, 0);
+        // A group on every fourth square.
+        int n = 0;
+        for (CSquare* s : BoardSquares(game.board.get()))
+            if (n++ % 4 == 0 && !s->HasGroup()) {
+                CGroup* g = CGroup::ConstructForPlayer(&game.red, s);
+                s->SetGroup(g);
+                screen.sprites[g] = std::make_unique<CAnimatedSprite>(g, strip, 1);
+            }
+    }
+    ~SDrawnBoard() {
+        // Without a host the sprites go without redrawing the board.
+        KUI::SetSpriteHost(nullptr);
+        screen.sprites.clear();
+        surface.reset();
+        scope.reset();
+        screen.Uninstall();
+        ClearImageSlots();
+        KZ::ClearMediaCaches();
+        ResetFolderTable();
+        qvplatform::SetHeadlessMode(-1);
+    }
+    qvtest::FakeBoardGame game;
+    SpriteScreen screen;
+    std::unique_ptr<KUI::SScreenStateScope> scope;
+    NoWindowMap map;
+    std::unique_ptr<BoardSurface> surface;
+    std::unique_ptr<SurfaceHost> host;
+    CDIB* strip = nullptr;
+};
+
+void BM_FullBoardRepaint(benchmark::State& state) {
+    SDrawnBoard board;
+    std::vector<CSquare*> squares = BoardSquares(board.game.board.get());
+    for (auto _ : state) {
+        SpriteDrawBatch batch;
+        for (CSquare* s : squares) {
+            QueueSquareRepaint(s);
+            QueueSpritesOverObject(s);
+        }
+    }
+    state.counters["squares"] = static_cast<double>(squares.size());
+    state.counters["sprites"] = static_cast<double>(board.screen.sprites.size());
+}
+BENCHMARK(BM_FullBoardRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_WalkingGroupTick(benchmark::State& state) {
+    SDrawnBoard board;
+    CAnimatedSprite& sprite = *board.screen.sprites.begin()->second;
+    CPoint from = sprite.Sprite()->Position();
+    CRect path(from, CSize(80, 40));
+    for (auto _ : state) {
+        if (sprite.Job().IsFinished())
+            sprite.StartWalk(path);
+        sprite.Job().Step();
+    }
+}
+BENCHMARK(BM_WalkingGroupTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "gamescreen/board/square_picture.h"
+
+#include <string>
+
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/board_layout.h"
+#include "gamescreen/board/board_stores.h"
+#include "graphics/dib.h"
+#include "graphics/dib_draw.h"
+#include "kernel/iface/player.h"
+#include "model/recruit_factory.h"
+#include "model/rules_players.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "spells/spell_node.h"
+
+namespace {
+
+constexpr std::uint32_t kAutoKey = static_cast<std::uint32_t>(-1);
+
+// Overlap entries by index (bit 20 + index - 1).
+constexpr CSize kOverlapGrid[13] = {{0, 0},  {0, 0},   {1, 0},   {0, 1},   {1, 1},
+                                    {0, 0},  {0, -1},  {-1, 0},  {-1, -1}, {0, 0},
+                                    {-1, -2}, {-2, -1}, {-2, -2}};
+
+// The order the outline edges and the arrows are drawn in.
+constexpr int kEdgeOrder[12] = {4, 0x10, 2, 8, 0x40, 0x100, 0x20, 0x80, 0x400, 0x1000, 0x200, 0x800};
+constexpr int kOwnArrowOrder[8] = {0x10, 0x20, 0x100, 0x200, 0x1000, 0x8000, 0x2000, 0x4000};
+
+int EdgeImage(int bit) {
+    switch (bit) {
+    case 0x2: return 112;
+    case 0x4: return 110;
+    case 0x8: return 113;
+    case 0x10: return 111;
+    case 0x20: return 116;
+    case 0x40: return 114;
+    case 0x80: return 117;
+    case 0x100: return 115;
+    case 0x200: return 120;
+    case 0x400: return 118;
+    case 0x800: return 121;
+    case 0x1000: return 119;
+    default: return 0;
+    }
+}
+
+int ArrowImage(int flag) {
+    switch (flag) {
+    case 0x10: return 122;
+    case 0x20: return 124;
+    case 0x40: return 126;
+    case 0x80: return 128;
+    case 0x100: return 130;
+    case 0x200: return 132;
+    case 0x400: return 134;
+    case 0x800: return 136;
+    case 0x1000: return 138;
+    case 0x2000: return 142;
+    case 0x4000: return 144;
+    case 0x8000: return 140;
+    default: return 0;
+    }
+}
+
+// A keyed copy of the part of the source (from `from`, of `size`) that
+// lands inside the target; the blits take negative points as counted from
+// the far edge, so the clip is done here.
+void KeyedClipped(CDIB* source, CDIB* target, CPoint p, CPoint from, CSize size) {
+    if (!source || !target)
+        return;
+    if (size == CSize())
+        size = source->GetSize();
+    CRect placed(p, size);
+    CRect shown;
+    if (!shown.IntersectRect(placed, CRect(CPoint(), target->GetSize())))
+        return;
+    BlitKeyed(source, target, shown.TopLeft(), from + (shown.TopLeft() - placed.TopLeft()),
+              shown.Size(), kAutoKey);
+}
+
+// A layer stands on the square: its bottom edge through the diamond's
+// bottom vertex, centred on the top vertex.
+void DrawStanding(CDIB* image, CDIB* picture, CPoint at, CSize extra = CSize()) {
+    if (!image)
+        return;
+    CSize cell = KUI::SpriteCellSize();
+    CSize size = image->GetSize();
+    CPoint p = at + CSize(cell.cx / 2 - size.cx / 2, cell.cy - size.cy) + extra;
+    KeyedClipped(image, picture, p, CPoint(), size);
+}
+
+void DrawById(int id, CDIB* picture, CPoint at, CSize extra = CSize()) {
+    DrawStanding(GetImageById(id), picture, at, extra);
+}
+
+// The current frame of the terrain strip: one tile-wide slice.
+bool DrawArtFrame(CSquare* square, CDIB* picture, CPoint at) {
+    const TerrainArtStrip& art = square->GetArt();
+    CDIB* strip = art.imageId ? GetImageById(art.imageId) : nullptr;
+    if (!strip || art.frameCount <= 0)
+        return false;
+    int frame = art.frame < 0 ? 0 : (art.frame >= art.frameCount ? art.frameCount - 1 : art.frame);
+    int w = KUI::TileSize().cx;
+    CSize cell = KUI::SpriteCellSize();
+    CPoint p = at + CSize(cell.cx / 2 - w / 2, cell.cy - strip->GetHeight());
+    KeyedClipped(strip, picture, p, CPoint(frame * w, 0), CSize(w, strip->GetHeight()));
+    return true;
+}
+
+CSquare* ScreenNeighbour(CSquare* square, CSize offset) {
+    return SquareAtScreenPosition(square->OwningBoard(), ScreenPositionOf(square) + offset);
+}
+
+// The Quorvel picture stands on the keep's centre square; each part's
+// square shows the piece of it that falls in its own picture.
+void DrawQuorvelSlice(CSquare* square, CDIB* picture, CPoint at) {
+    static constexpr int kBack[5] = {0, 4, 3, 2, 1};  // from a part back to the centre
+    int part = square->GetKeepPart();
+    if (part < 0 || part > 4)
+        return;
+    CSquare* centre = part == 0 ? square : square->Neighbour(kBack[part]);
+    CRecruitFactory* keep = centre ? centre->GetFactory() : nullptr;
+    if (!keep)
+        return;
+    CDIB* image = GetImageById(keep->GetShownBoardArt());
+    if (!image && keep->GetOwner())
+        image = GetInterfaceImage(KeepImagePath(keep->GetOwner()->GetHouse(), false));
+    if (!image)
+        return;
+    CSize shift = OverlapOffset(ScreenPositionOf(centre) - ScreenPositionOf(square));
+    DrawStanding(image, picture, at + shift);
+}
+
+}  // namespace
+
+CSize OverlapOffset(CSize d) { return {(d.cx - d.cy) * 40, (d.cx + d.cy) * 20}; }
+
+CSize OverlapGridOffset(int index) {
+    return index >= 1 && index <= 12 ? kOverlapGrid[index] : CSize();
+}
+
+void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags) {
+    if (!square || !picture)
+        return;
+    CSpellNode* spells = square->GetSpellList();
+    bool cluttered = square->IsCluttered(true);
+
+    // Terrain.
+    std::string name;
+    bool drawn = false;
+    if (flags & kDrawArtLayer) {
+        drawn = DrawArtFrame(square, picture, at);
+    } else if (spells && spells->AnySquareArt(name)) {
+        DrawStanding(GetInterfaceImage(name), picture, at);
+        drawn = true;
+    } else if (square->GetTerrainKind() != 0 || square->GetArt().timerId != -1) {
+        drawn = DrawArtFrame(square, picture, at);
+    }
+    if (!drawn && !square->IsQuorvelPart())
+        DrawById(88, picture, at);
+
+    // Quorvel slice and structure.
+    bool tall = false;
+    if (square->IsQuorvelPart()) {
+        DrawQuorvelSlice(square, picture, at);
+    } else if ((square->GetStructureKind() == 4 || square->GetStructureKind() == 8) &&
+               square->GetFactory()) {
+        CDIB* image = GetImageById(square->GetFactory()->GetShownBoardArt());
+        DrawStanding(image, picture, at);
+        tall = image && image->GetHeight() > KUI::TileSize().cy;
+    }
+
+    // Overlay picture and enchantment marker.
+    std::string overlay;
+    if (spells && spells->AnyOverlayArt(overlay))
+        DrawStanding(GetInterfaceImage(overlay), picture, at);
+    if (spells && spells->HasPlainEnchantment())
+        DrawById(tall || cluttered ? 109 : 108, picture, at);
+
+    // Marks, outline, reach.
+    int marks = square->GetMarkFlags();
+    if ((marks & 1) || (flags & kDrawForceMark))
+        DrawById(cluttered ? 90 : 89, picture, at);
+    for (int bit : kEdgeOrder)
+        if (marks & bit)
+            DrawById(EdgeImage(bit), picture, at);
+    if (square->GetReachMark())
+        DrawById(91, picture, at);
+
+    // Arrows: its own, then those its neighbours hold for it.
+    int arrows = square->GetArrowFlags();
+    for (int flag : kOwnArrowOrder)
+        if (arrows & flag)
+            DrawById(ArrowImage(flag), picture, at, CSize(0, -2));
+    if (CSquare* west = square->Neighbour(2))
+        for (int flag : {0x40, 0x400})
+            if (west->GetArrowFlags() & flag)
+                DrawById(ArrowImage(flag), picture, at, CSize(0, -4));
+    if (CSquare* north = square->Neighbour(1))
+        for (int flag : {0x80, 0x800})
+            if (north->GetArrowFlags() & flag)
+                DrawById(ArrowImage(flag), picture, at, CSize(0, -4));
+
+    // Pending count: the spells ordered on it this turn.
+    if (int pending = CSpellNode::Count(square->GetPendingList()); pending > 0) {
+        CDIB* count = GetSpellDropSquareImage(pending);
+        KeyedClipped(count, picture, at + CSize(KUI::TileSize().cx, 6), CPoint(), CSize());
+    }
+}
+
+void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int flags) {
+    if (!square || !picture)
+        return;
+    CPoint position = ScreenPositionOf(square);
+    CPoint boardPoint = KUI::ImagePointOnSquare(position, KUI::SpriteCellSize());
+    CPoint windowPoint = boardPoint + CSize(KUI::BoardOrigin().x, KUI::BoardOrigin().y);
+    // The clean board under the picture, so nothing of an old picture stays.
+    if (background)
+        BlitCopy(background, picture, CPoint(), windowPoint, picture->GetSize());
+
+    // Behind: neighbours whose pictures this one cuts through, back first.
+    if (!(flags & kDrawNoNeighbours))
+        for (int index = 12; index >= 6; --index) {
+            CSize d = OverlapGridOffset(index);
+            if (d == CSize())
+                continue;
+            if (CSquare* n = ScreenNeighbour(square, d); n && n->IsPlaced())
+                DrawSquareLayers(n, picture, CPoint() + OverlapOffset(d), 0);
+        }
+
+    DrawSquareLayers(square, picture, CPoint(), flags);
+
+    // Front: all three, unless the sweep says which were queued again.
+    int front = flags & 0x00F00000;
+    if (front == kFrontOverlapsAsked)
+        return;
+    for (int index = 2; index <= 4; ++index) {
+        int bit = 1 << (20 + index - 1);
+        if ((front & kFrontOverlapsAsked) && !(front & bit))
+            continue;
+        CSize d = OverlapGridOffset(index);
+        if (CSquare* n = ScreenNeighbour(square, d); n && n->IsPlaced())
+            DrawSquareLayers(n, picture, CPoint() + OverlapOffset(d), 0);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A square's picture on the board: its terrain, Quorvel slice, structure,
+// overlays, marks, outline, arrows and pending count, with the pictures of
+// the neighbours that overlap it, composed in a sprite-sized picture whose
+// top-left corner stands at ImagePointOnSquare(position, SpriteCellSize()).
+#include "foundation/geometry.h"
+
+class CDIB;
+class CSquare;
+class CSquareArray;
+
+// Draw flags.
+enum : int {
+    kDrawNeighbours = 1,
+    kDrawForceMark = 2,
+    kDrawNoNeighbours = 4,
+    kDrawArtLayer = 0x10000,
+    kFrontOverlapsAsked = 0x00100000,
+};
+
+// The screen offset of a neighbour's picture from a square's picture.
+CSize OverlapOffset(CSize gridOffset);
+// Overlap entries 1..12: the grid offset, (0, 0) for the empty ones.
+CSize OverlapGridOffset(int index);
+
+// Draws the square's own layers onto the picture, its top-left corner at
+// `at` in the picture.
+void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags);
+
+// The whole picture: the clean board under it (may be null), the
+// neighbours behind, the square, and the front neighbours the flags ask for.
+void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int flags);

@@ -1,0 +1,317 @@
+#include "gamescreen/screen/mage_board_screen.h"
+
+#include <QPainter>
+
+#include "foundation/ui/wnd.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/animated_sprite.h"
+#include "gamescreen/board/board_layout.h"
+#include "gamescreen/board/board_stores.h"
+#include "gamescreen/board/board_surface.h"
+#include "gamescreen/board/screen_timers.h"
+#include "gamescreen/board/sprite.h"
+#include "graphics/dib.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/iface/screen_facets.h"
+#include "model/board_shape.h"
+#include "model/group.h"
+#include "model/square.h"
+#include "model/square_array.h"
+
+namespace {
+
+// The strip a group shows: the stand-in creature's walk, up or down by its
+// facing.
+CDIB* GroupStrip(CGroup* group) {
+    SFacing facing = group->GetFacing();
+    return LoadCreatureStrip(60, 0, facing.axis == 1 ? 1 : 0);
+}
+
+CPoint ViewOf(CPoint canonical) {
+    IFWKernel* kernel = GetKernel();
+    return kernel ? kernel->ViewPosition(canonical) : canonical;
+}
+
+}  // namespace
+
+CGroupSpriteScreen::~CGroupSpriteScreen() { DropSprites(); }
+
+void CGroupSpriteScreen::DropSprites() {
+    KUI::SScreenStateScope scope(&State());
+    // Without a host the sprites go without redrawing the board.
+    ISprite* host = KUI::SpriteHost();
+    KUI::SetSpriteHost(nullptr);
+    m_sprites.clear();
+    KUI::SetSpriteHost(host);
+}
+
+int CGroupSpriteScreen::ArtFrameCount(int imageId) {
+    CDIB* image = GetImageById(imageId);
+    int w = image ? image->GetWidth() : 0;
+    return w > 0 && w % KUI::TileSize().cx == 0 ? w / KUI::TileSize().cx : 0;
+}
+
+int CGroupSpriteScreen::StartSquareTimer(CSquare* square, int period) {
+    KUI::SScreenStateScope scope(&State());
+    int id = NextTimerId();
+    if (BoardSurface* surface = State().surface)
+        surface->AddSquareTimer(square, id, period);
+    return id;
+}
+
+void CGroupSpriteScreen::KillSquareTimer(CSquare* square, int timerId) {
+    KUI::SScreenStateScope scope(&State());
+    if (BoardSurface* surface = State().surface)
+        surface->RemoveSquareTimer(square, timerId);
+}
+
+CAnimatedSprite* CGroupSpriteScreen::SpriteOf(CGroup* group) const {
+    auto it = m_sprites.find(group);
+    return it == m_sprites.end() ? nullptr : it->second.get();
+}
+
+void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int) {
+    CSquare* square = group ? group->GetSquare() : nullptr;
+    if (!square || !square->IsPlaced())
+        return;
+    KUI::SScreenStateScope scope(&State());
+    if (CAnimatedSprite* sprite = SpriteOf(group)) {
+        sprite->RefreshBadges(group);
+        // A group that changed squares outside an animation: its sprite
+        // follows it there.
+        CPoint at = SpritePointOnSquare(ScreenPositionOf(square));
+        if (sprite->Job().IsFinished() && sprite->Sprite() && sprite->Sprite()->Position() != at)
+            sprite->MoveTo(at);
+        else
+            sprite->Redraw();
+        return;
+    }
+    // Made on the group's first update; it shows itself on its square.
+    m_sprites[group] = std::make_unique<CAnimatedSprite>(group, GroupStrip(group),
+                                                         group->GetFacing().sign);
+}
+
+bool CGroupSpriteScreen::IsGroupShown(CGroup* group) {
+    CAnimatedSprite* sprite = SpriteOf(group);
+    return sprite && sprite->IsShown();
+}
+
+void CGroupSpriteScreen::ShowGroupSprite(CGroup* group, bool shown) {
+    KUI::SScreenStateScope scope(&State());
+    if (CAnimatedSprite* sprite = SpriteOf(group))
+        shown ? sprite->Show() : sprite->Hide();
+}
+
+void CGroupSpriteScreen::MoveGroupSprite(CGroup* group, CSquare* square) {
+    KUI::SScreenStateScope scope(&State());
+    CAnimatedSprite* sprite = SpriteOf(group);
+    if (sprite && square && square->IsPlaced())
+        sprite->MoveTo(SpritePointOnSquare(ScreenPositionOf(square)));
+}
+
+void CGroupSpriteScreen::DeleteGroupSprite(CGroup* group) {
+    KUI::SScreenStateScope scope(&State());
+    auto it = m_sprites.find(group);
+    if (it == m_sprites.end())
+        return;
+    // Out of the table before it goes: its hiding redraws the squares around.
+    std::unique_ptr<CAnimatedSprite> sprite = std::move(it->second);
+    m_sprites.erase(it);
+    sprite.reset();
+}
+
+void CGroupSpriteScreen::SlideGroup(CGroup* group, CPoint from, CPoint to, bool framed) {
+    KUI::SScreenStateScope scope(&State());
+    CAnimatedSprite* sprite = SpriteOf(group);
+    if (!sprite || from == NoPosition() || to == NoPosition())
+        return;
+    CPoint a = SpritePointOnSquare(ViewOf(from));
+    CPoint b = SpritePointOnSquare(ViewOf(to));
+    CRect path(a.x, a.y, b.x, b.y);
+    if (framed)
+        sprite->StartWalk(path);
+    else
+        sprite->StartSlide(path, 6);
+    ++m_slides;
+}
+
+void CGroupSpriteScreen::StartGroupAnimation(CGroup* group, int mode, bool) {
+    KUI::SScreenStateScope scope(&State());
+    if (CAnimatedSprite* sprite = SpriteOf(group))
+        sprite->StartFrames(mode == -1 ? -1 : 1);
+}
+
+bool CGroupSpriteScreen::IsGroupAnimating(CGroup* group) {
+    CAnimatedSprite* sprite = SpriteOf(group);
+    return sprite && !sprite->Job().IsFinished();
+}
+
+void CGroupSpriteScreen::PlaySoundById(int soundId) { ::PlaySoundById(soundId, 0, 0); }
+
+bool CGroupSpriteScreen::StepJobs() {
+    KUI::SScreenStateScope scope(&State());
+    bool running = false;
+    SpriteDrawBatch batch;
+    for (auto& [group, sprite] : m_sprites)
+        if (!sprite->Job().IsFinished()) {
+            bool sliding = !sprite->Job().path.IsRectNull();
+            sprite->Job().Step();
+            ++m_steps;
+            if (sliding && sprite->Sprite())
+                m_slideEnds[group] = sprite->Sprite()->Position();
+            running = running || !sprite->Job().IsFinished();
+        }
+    return running;
+}
+
+CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {}
+
+CMageBoardScreen::~CMageBoardScreen() { DropBoardView(); }
+
+void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {
+    CHeadlessScreen::ResetRegistrations(sideBar, sprite);
+    m_spriteHost = sprite;
+}
+
+void CMageBoardScreen::DropRegistrations() {
+    CHeadlessScreen::DropRegistrations();
+}
+
+void CMageBoardScreen::MakeBoardView(IStrategicMap* map) {
+    CHeadlessScreen::MakeBoardView(map);
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_map = map;
+    m_surface = std::make_unique<BoardSurface>(map);
+    m_groups.Install();
+    m_groups.SetBoardBitmaps(m_surface->GetBitmap(), m_surface->GetBackground(),
+                             map ? map->GetWnd() : nullptr);
+    KUI::SetSpriteHost(m_spriteHost);
+    KUI::SetCurrentPane(nullptr);
+    m_painted = false;
+}
+
+void CMageBoardScreen::DropBoardView() {
+    if (m_surface) {
+        m_groups.DropSprites();
+        KUI::SScreenStateScope scope(&m_groups.State());
+        KUI::SetSpriteHost(nullptr);
+        m_surface.reset();
+        m_groups.Uninstall();
+    }
+    CHeadlessScreen::DropBoardView();
+}
+
+void CMageBoardScreen::SetPhase(int phase) {
+    CHeadlessScreen::SetPhase(phase);
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_surface)
+        m_surface->SetPhase(phase);
+}
+
+bool CMageBoardScreen::IsAnimating() const {
+    return false;
+}
+
+void CMageBoardScreen::StepAnimation() { m_groups.StepJobs(); }
+
+CSquare* CMageBoardScreen::SquareAtPoint(CPoint windowPoint) {
+    IFWKernel* kernel = GetKernel();
+    if (!kernel || !m_surface)
+        return CHeadlessScreen::SquareAtPoint(windowPoint);
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (!KUI::VisibleBoardRect().PtInRect(windowPoint))
+        return nullptr;
+    return SquareAtScreenPosition(kernel->GetBoard(), KUI::WindowToSquare(windowPoint));
+}
+
+CPoint CMageBoardScreen::ScreenPointOf(const CSquare* square) {
+    if (!square || !square->IsPlaced())
+        return KUI::HelpZoomDefaultPoint();
+    KUI::SScreenStateScope scope(&m_groups.State());
+    return KUI::DiamondCentre(KUI::SquareToWindow(ScreenPositionOf(square)));
+}
+
+void CMageBoardScreen::SetSelection(CSpellTarget* object) {
+    CHeadlessScreen::SetSelection(object);
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_surface)
+        m_surface->Select(dynamic_cast<CSquare*>(object), 2);
+}
+
+void CMageBoardScreen::ClearSelection() {
+    CHeadlessScreen::ClearSelection();
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_surface)
+        m_surface->Select(nullptr, 0);
+}
+
+void CMageBoardScreen::UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) {
+    CHeadlessScreen::UpdateEdgeMarkers(localHasEdge, viewTurned);
+    KUI::SScreenStateScope scope(&m_groups.State());
+    IFWKernel* kernel = GetKernel();
+    ShowTurnIndicator(localHasEdge, kernel && kernel->GetView() == 0);
+}
+
+void CMageBoardScreen::DragBegin(CPoint point, CSquare* square) {
+    CHeadlessScreen::DragBegin(point, square);
+    m_pressPoint = point;
+}
+
+int CMageBoardScreen::DragEnd(CSquare* square, int flags) {
+    int answer = CHeadlessScreen::DragEnd(square, flags);
+    // A press and release without a drag is a click on the board.
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_surface) {
+        CHeadlessScreen::SetSelection(square);
+        m_surface->ClickAt(m_pressPoint, square);
+    }
+    return answer;
+}
+
+void CMageBoardScreen::RepaintBoard() {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    IFWKernel* kernel = GetKernel();
+    if (!m_surface || !kernel || !kernel->GetBoard())
+        return;
+    m_surface->SetPhase(-1);
+    SpriteDrawBatch batch;
+    for (CSquare* s : BoardSquares(kernel->GetBoard())) {
+        QueueSquareRepaint(s);
+        if (s->HasGroup())
+            for (CGroup* g : s->GetGroups())
+                m_groups.UpdateGroupSprite(g, 0);
+        QueueSpritesOverObject(s);
+    }
+    m_painted = true;
+}
+
+void CMageBoardScreen::Paint(QPainter& painter) {
+    if (!m_surface)
+        return;
+    if (!m_painted)
+        RepaintBoard();
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_surface->Paint(painter, nullptr);
+}
+
+CDIB* CMageBoardScreen::BoardBitmap() { return m_surface ? m_surface->GetBitmap() : nullptr; }
+
+int CMageBoardScreen::SpriteVisibility(CDIB* image, CPoint boardPoint) {
+    if (!image)
+        return 0;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    CRect placed(KUI::BoardToWindow(boardPoint), image->GetSize());
+    CRect seen;
+    if (!seen.IntersectRect(placed, KUI::VisibleBoardRect()))
+        return 0;
+    return seen == placed ? 2 : 1;
+}
+
+int CMageBoardScreen::DrawOnBoard(CDIB* image, CPoint boardPoint) {
+    if (!m_surface)
+        return 0;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    return m_surface->DrawAt(image, boardPoint, KUI::VisibleBoardRect(),
+                             static_cast<std::uint32_t>(-1));
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The game window's drawn screen: the board view is a board surface whose
+// bitmap the window paints, every group on the board has an animated
+// sprite, and moves and fights animate. The panes, bars and dialogs are
+// still the headless screen's.
+#include <map>
+#include <memory>
+
+#include "gamescreen/board/animated_sprite.h"
+#include "gamescreen/board/drawn_board_screen.h"
+#include "kernel/window/mage_screen.h"
+
+class BoardSurface;
+class CAnimatedSprite;
+class CMageBoardScreen;
+
+// The model's side of the drawn screen: the groups' sprites.
+class CGroupSpriteScreen : public CDrawnBoardScreen {
+public:
+    explicit CGroupSpriteScreen(CMageBoardScreen& owner) : m_owner(owner) {}
+    ~CGroupSpriteScreen() override;
+
+    int ArtFrameCount(int imageId) override;
+    int StartSquareTimer(CSquare* square, int period) override;
+    void KillSquareTimer(CSquare* square, int timerId) override;
+    void UpdateGroupSprite(CGroup* group, int flags) override;
+    bool IsGroupShown(CGroup* group) override;
+    void ShowGroupSprite(CGroup* group, bool shown) override;
+    void MoveGroupSprite(CGroup* group, CSquare* square) override;
+    void DeleteGroupSprite(CGroup* group) override;
+    void SlideGroup(CGroup* group, CPoint from, CPoint to, bool framed) override;
+    void StartGroupAnimation(CGroup* group, int mode, bool combatArt) override;
+    bool IsGroupAnimating(CGroup* group) override;
+    void PlaySoundById(int soundId) override;
+
+    CAnimatedSprite* SpriteOf(CGroup* group) const;
+    // Steps every running job; true when one still runs.
+    bool StepJobs();
+    void DropSprites();
+    // How many slides started and job steps ran (display counts).
+    int SlidesStarted() const { return m_slides; }
+    int StepsRun() const { return m_steps; }
+    // The last position each sliding group's sprite reached.
+    const std::map<CGroup*, CPoint>& SlideEnds() const { return m_slideEnds; }
+
+private:
+    int m_slides = 0;
+    int m_steps = 0;
+    std::map<CGroup*, CPoint> m_slideEnds;
+    CMageBoardScreen& m_owner;
+    std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> m_sprites;
+};
+
+class CMageBoardScreen : public CHeadlessScreen {
+public:
+    CMageBoardScreen();
+    ~CMageBoardScreen() override;
+
+    void ResetRegistrations(ISideBar* sideBar, ISprite* sprite) override;
+    void DropRegistrations() override;
+    void MakeBoardView(IStrategicMap* map) override;
+    void DropBoardView() override;
+    BoardSurface* BoardView() override { return m_surface.get(); }
+    void SetPhase(int phase) override;
+    bool IsAnimating() const override;
+    void StepAnimation() override;
+    CSquare* SquareAtPoint(CPoint windowPoint) override;
+    CPoint ScreenPointOf(const CSquare* square) override;
+    void SetSelection(CSpellTarget* object) override;
+    void ClearSelection() override;
+    void UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) override;
+    void DragBegin(CPoint point, CSquare* square) override;
+    int DragEnd(CSquare* square, int flags) override;
+    void Paint(QPainter& painter) override;
+    CDIB* BoardBitmap() override;
+    int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
+    int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
+
+    CGroupSpriteScreen& Groups() { return m_groups; }
+    // Repaints every square of the board, then every sprite.
+    void RepaintBoard();
+
+private:
+    CGroupSpriteScreen m_groups;
+    std::unique_ptr<BoardSurface> m_surface;
+    ISprite* m_spriteHost = nullptr;
+    IStrategicMap* m_map = nullptr;
+    bool m_painted = false;
+    CPoint m_pressPoint;
+};

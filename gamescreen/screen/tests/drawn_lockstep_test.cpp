@@ -1,0 +1,84 @@
+// Lock step with one drawn game: two games of one network game in one
+// process, the red one in a window with the drawn screen (its sprites,
+// square pictures, timers and animation steps), the blue one headless.
+// Drawing is display only: the summaries and the shared randomizer's draw
+// counts stay equal every turn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/folders.h"
+#include "foundation/randomizer.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/screen_state.h"
+#include "gamescreen/screen/mage_board_screen.h"
+#include "graphics/media_caches.h"
+#include "kernel/window/tests/network_fixture.h"
+
+namespace qvtest {
+namespace {
+
+class DrawnLockstep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* h = std::getenv("QV_BUILD_HOME");
+        std::filesystem::path home = h ? h : "";
+        ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp"));
+        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+        SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
+        SetSpriteFolder(kDirSprites);
+        LoadAllImages();
+    }
+    void TearDown() override {
+        ClearImageSlots();
+        KZ::ClearMediaCaches();
+    }
+    void Settle() { SettleLinks(link, chat); }
+
+    CGameLoopback link{"Ann", "Bob"};
+    CChatLoopback chat{"Ann", "Bob"};
+    CMageBoardScreen* drawn = new CMageBoardScreen;
+    GameClient red{true, link, chat, std::unique_ptr<IMageScreen>(drawn)};
+    GameClient blue{false, link, chat};
+};
+
+TEST_F(DrawnLockstep, TheDrawnAndTheHeadlessGameStayInStep) {
+    LaunchAndShakeHands(link, chat, red, blue, 777);
+    ASSERT_NE(drawn->BoardView(), nullptr);
+    ASSERT_FALSE(red.dlg.IsHeadless());
+    ASSERT_TRUE(blue.dlg.IsHeadless());
+    int sprites = 0;
+    for (int turn = 1; turn <= 6; ++turn) {
+        for (GameClient* c : {&red, &blue}) {
+            c->Order(turn);
+            c->dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
+            Settle();
+        }
+        // The drawn side also paints and steps its animations between turns.
+        {
+            SGameSentry scope(red.dlg.Context());
+            drawn->RepaintBoard();
+            for (int i = 0; i < 8; ++i)
+                drawn->StepAnimation();
+        }
+        ASSERT_EQ(red.Agent().GetTurn(), turn + 1);
+        ASSERT_EQ(blue.Agent().GetTurn(), turn + 1);
+        EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary()) << turn;
+        EXPECT_EQ(red.dlg.Context().SharedRandomizer()->GetDrawCount(),
+                  blue.dlg.Context().SharedRandomizer()->GetDrawCount())
+            << turn;
+        EXPECT_EQ(red.Check().Reported(), 0) << turn;
+        EXPECT_EQ(blue.Check().Reported(), 0) << turn;
+        SGameSentry scope(red.dlg.Context());
+        sprites = 0;
+        for (CGroup* g : red.Me().GetGroups())
+            if (drawn->Groups().SpriteOf(g))
+                ++sprites;
+    }
+    // The drawn side really drew its groups.
+    EXPECT_GT(sprites, 0);
+}
+
+}  // namespace
+}  // namespace qvtest
