@@ -37,7 +37,7 @@ protected:
     void Settle() { SettleLinks(link, chat); }
 
     CGameLoopback link{"Ann", "Bob"};
-    CChatLoopback chat{"Ann", "Bob"};
+    CChatLoopback chat{link};
     CMageBoardScreen* drawn = new CMageBoardScreen;
     GameClient red{true, link, chat, std::unique_ptr<IMageScreen>(drawn)};
     GameClient blue{false, link, chat};
