@@ -67,10 +67,15 @@ template <int Kind, int Must> struct TCheckTerrain {
     }
 };
 
+// Two of these may stack (one healing, one hurting): each answers for its
+// own delta and hands the other's question inward.
 template <int N, class Check, class Base> class TChangeHpCheck : public TChangeHpFixed<N, Base> {
 public:
     using TChangeHpFixed<N, Base>::TChangeHpFixed;
-    bool AppliesTo(int, CSpell*) override { return Check{}(this, BodyLayers::SquareOfTarget(this)); }
+    bool AppliesTo(int delta, CSpell* spell) override {
+        if (delta != N) return TChangeHpFixed<N, Base>::AppliesTo(delta, spell);
+        return Check{}(this, BodyLayers::SquareOfTarget(this));
+    }
 };
 
 // OnPeriod every N turns, first at the (2N - 1)th commence phase.
