@@ -56,7 +56,11 @@ public:
         Base::AlterNaturalHealingOf(creature, value);
         if (N > 0 && AppliesTo(N, this)) *value += N;
     }
-    virtual bool AppliesTo(int, CSpell*) { return true; }
+    // True, unless an inner layer of the same family answers the delta.
+    virtual bool AppliesTo(int delta, CSpell* spell) {
+        if constexpr (requires(Base& b) { b.AppliesTo(delta, spell); }) return Base::AppliesTo(delta, spell);
+        return true;
+    }
 };
 
 // A square test: the square's terrain kind is Kind (Must 1) or is not

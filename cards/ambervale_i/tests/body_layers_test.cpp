@@ -87,6 +87,8 @@ TEST_F(BodyLayersTest, ChangeHpCheckHealsOnWaterAndHurtsOffIt) {
     // Swimmers now, they live through the flood.
     AddTerrainToSquare(game.At(3, 3), 2, nullptr, false, true);
     ASSERT_TRUE(wet->GetFirstCreature()->IsAlive());
+    ASSERT_EQ(wet->GetFirstCreature()->GetWounds(), 0);
+    ASSERT_EQ(game.At(3, 3)->GetTerrainKind(), 2);
     QVCreature* w = wet->GetFirstCreature();
     QVCreature* d = dry->GetFirstCreature();
     EXPECT_TRUE(Layers::HasWalkAbility(w, 2));
