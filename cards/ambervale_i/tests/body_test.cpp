@@ -319,4 +319,52 @@ TEST_F(BodyTest, TheReversalOfDeadWolvesDoesNothing) {
     for (CGroup* g : game.At(4, 4)->GetGroups()) EXPECT_EQ(Living(g), 0);
 }
 
+
+TEST_F(BodyTest, FleetnessMovesTheGroupTwiceInItsTurn) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 2);
+    CompleteGroupMoveTo(group, game.At(4, 5));
+    ASSERT_TRUE(game.CastOn(687, game.Red(), group));
+    game.RunTurn();
+    EXPECT_EQ(group->GetSquare(), game.At(4, 6));
+    for (QVCreature* c : Creatures(group)) EXPECT_EQ(c->FindSpell(687), nullptr);
+    // Without the spell the next move is a single step.
+    CompleteGroupMoveTo(group, game.At(4, 7));
+    game.RunTurn();
+    EXPECT_EQ(group->GetSquare(), game.At(4, 7));
+}
+
+TEST_F(BodyTest, HealingBalmMountainClimbXiasWalkAndRitualCleansing) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 3);
+    std::vector<QVCreature*> c = Creatures(group);
+    // Healing Balm: one more point of each turn's natural healing.
+    CSpell* balm = game.CastOn(98, game.Red(), c[0]);
+    ASSERT_TRUE(balm);
+    int heal = 0;
+    balm->AlterNaturalHealing(&heal);
+    EXPECT_EQ(heal, 1);
+    c[0]->Ding(nullptr, nullptr, 1, 12);
+    balm->OnCommencePhase();
+    EXPECT_EQ(c[0]->GetWounds(), 1);
+
+    // Mountain Climb: the whole group climbs.
+    ASSERT_TRUE(game.CastOn(356, game.Red(), group));
+    for (QVCreature* m : c) EXPECT_TRUE(Layers::HasWalkAbility(m, 4));
+
+    // Xia's Walk: seen by its controller only, for five turns.
+    CSpell* xia = game.CastOn(163, game.Red(), c[1]);
+    ASSERT_TRUE(xia);
+    EXPECT_TRUE(c[1]->IsVisibleTo(game.Red()));
+    EXPECT_FALSE(c[1]->IsVisibleTo(game.Blue()));
+    EXPECT_TRUE(c[2]->IsVisibleTo(game.Blue()));
+    EXPECT_EQ(xia->GetRemainingTurns(), 5);
+
+    // Ritual Cleansing: the recruit's visible Alterations and Conjurations go.
+    ASSERT_TRUE(game.CastOn(6, game.Blue(), c[1]));
+    ASSERT_TRUE(game.CastOn(146, game.Red(), c[1]));
+    EXPECT_EQ(c[1]->FindSpell(6), nullptr);
+    EXPECT_EQ(c[1]->FindSpell(163), nullptr);
+    EXPECT_TRUE(c[1]->IsVisibleTo(game.Blue()));
+    EXPECT_TRUE(c[0]->FindSpell(98));
+}
+
 } // namespace
