@@ -265,6 +265,50 @@ TEST_F(BodyLayersTest, UpdateChildrenKeepsOnlyTheChildOnTheMothersCreature) {
     EXPECT_FALSE(Layers::HasWalkAbility(c[2], 32));
 }
 
+// A spreading child that notes the creature it ends on.
+class NotingChild : public TTellsMother<CSpell, ESpell<CInfectiousCreatureSpell, 3, 4>> {
+public:
+    explicit NotingChild(CPlayer* owner) : TTellsMother(owner) {}
+    int GetNumber() const override { return 990; }
+    NotingChild* NewInstance() const override {
+        auto* fresh = new NotingChild(GetOwner());
+        fresh->CopyLayerStateFrom(*this);
+        fresh->ended = ended;
+        return fresh;
+    }
+    void Undo() override {
+        if (ended) ended->push_back(GetCreature());
+        TTellsMother::Undo();
+    }
+    std::vector<QVCreature*>* ended = nullptr;
+};
+
+class NotingMother : public TTest<TGroupMother<NotingChild, ESpell<QVCreatureSpell, 3, 1>>> {
+public:
+    // Not the child's number: a creature holds one spell of each number.
+    int GetNumber() const override { return 991; }
+    NotingChild* MakeChild() override {
+        NotingChild* child = TGroupMother::MakeChild();
+        child->ended = &ended;
+        return child;
+    }
+    std::vector<QVCreature*> ended;
+};
+
+TEST_F(BodyLayersTest, ChildrenEndInCastOrder) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 4);
+    std::vector<QVCreature*> c = Creatures(group);
+    auto* mother = new NotingMother;
+    mother->SetOwner(game.Red());
+    mother->SetCreature(c[2]);
+    SpellRef held(mother);
+    ASSERT_TRUE(game.Cast(mother));
+    ASSERT_EQ(mother->Children().size(), 4u);
+    mother->ExpireNow();
+    EXPECT_EQ(mother->ended, c);
+    EXPECT_TRUE(mother->Children().empty());
+}
+
 TEST_F(BodyLayersTest, ChildListKeepsJoinOrderWithoutDuplicates) {
     struct List : BChildList {
         int emptied = 0;
