@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "cards/ambervale_i/body.h"
+#include "cards/ambervale_i/card_layer_support.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -45,6 +47,17 @@ class SoundScreen : public IBoardScreen {
 public:
     void PlaySoundById(int id) override { sounds.push_back(id); }
     std::vector<int> sounds;
+};
+
+// Notes the weapon images asked for.
+class ArtNames : public CardLayers::ICardArtImages {
+public:
+    CDIB* ImageById(int) override { return nullptr; }
+    CDIB* NationExtraImage(const std::string& file, int) override {
+        asked.push_back(file);
+        return nullptr;
+    }
+    std::vector<std::string> asked;
 };
 
 struct BodyTest : ::testing::Test {
@@ -246,8 +259,19 @@ TEST_F(BodyTest, TheMinotaursAxeGoesToTheFirstSwordsmanWithoutIt) {
     EXPECT_EQ(CountWithSpell(blue, 4142), 2);
     EXPECT_EQ(c[2]->FindSpell(4142), nullptr);
 
+    // The axe: for swordsmen only, drawn as the minotaur's.
+    ArtNames images;
+    CardLayers::SetCardArtImages(&images);
+    c[0]->FindSpell(4142)->GetWeaponArt(1, 2);
+    CardLayers::SetCardArtImages(nullptr);
+    EXPECT_EQ(images.asked, std::vector<std::string>{"nations\\extra\\minotaurswing.bmp"});
+    SpellRef axe(CreateSpell(4142, game.Blue()));
+    EXPECT_EQ(axe->GetIdentityNumber(), 312);
+    EXPECT_EQ(game.CastOn(4142, game.Blue(), c[2]), nullptr);
+
     // Killed by a monster: nothing, even with swordsmen in the group.
     CGroup* fresh = game.Group(game.Blue(), 5, 4, 2);
+    EXPECT_EQ(c[0]->GetMelee(), fresh->GetFirstCreature()->GetMelee() + 1);
     ASSERT_TRUE(game.CastOn(312, game.Blue(), game.At(6, 4)));
     Fight(minotaurs, fresh);
     death->OnDies(GroupOnSquare(game.At(6, 4), game.Blue())->GetFirstCreature());
@@ -284,6 +308,15 @@ TEST_F(BodyTest, LycanthropyTurnsTheGroupIntoWolvesAndBack) {
     ASSERT_TRUE(keeper);
     EXPECT_EQ(keeper->GetOwner(), game.Red());
     EXPECT_EQ(CountWithSpell(wolves, 4190), 1);
+    // Inspecting a wolf shows the Lycanthropy card; no computer drives it.
+    int card = 0;
+    w[0]->FindSpell(4191)->AlterRecruitInspectionCardId(&card);
+    EXPECT_EQ(card, 314);
+    bool bot = true;
+    keeper->AlterBot(w[0], &bot);
+    EXPECT_FALSE(bot);
+    EXPECT_EQ(keeper->GetIdentityNumber(), 314);
+    EXPECT_TRUE(keeper->GetEnchantFlag());
 
     // The wolves' wounds at the end are the ones the recruits carry back.
     w[1]->Ding(nullptr, nullptr, 1, 12);
@@ -345,6 +378,11 @@ TEST_F(BodyTest, HealingBalmMountainClimbXiasWalkAndRitualCleansing) {
     c[0]->Ding(nullptr, nullptr, 1, 12);
     balm->OnCommencePhase();
     EXPECT_EQ(c[0]->GetWounds(), 1);
+    // Over a turn it heals one point more than an unwrapped companion.
+    c[0]->Ding(nullptr, nullptr, 3, 12);
+    c[2]->Ding(nullptr, nullptr, 4, 12);
+    game.RunTurn();
+    EXPECT_EQ(c[0]->GetWounds() + 1, c[2]->GetWounds());
 
     // Mountain Climb: the whole group climbs.
     ASSERT_TRUE(game.CastOn(356, game.Red(), group));
