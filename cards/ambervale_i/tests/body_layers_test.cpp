@@ -185,7 +185,8 @@ TEST_F(BodyLayersTest, CircleOfWisdomIsRefusedOnAnEnemyGroup) {
     ASSERT_TRUE(game.CastOn(689, game.Red(), own));
     EXPECT_EQ(c->FindSpell(6), nullptr);
     // A spell with no target has no player to check against.
-    EXPECT_TRUE(TCheckIsFriendly<1>{}(CreateSpell(689, game.Red()), nullptr));
+    SpellRef loose(CreateSpell(689, game.Red()));
+    EXPECT_TRUE(TCheckIsFriendly<1>{}(loose.get(), nullptr));
 }
 
 TEST_F(BodyLayersTest, DiesGroupWithModeFourSendsNoDeathAndCountsTheLiving) {
