@@ -7,10 +7,12 @@
 
 #include "cards/ambervale_i/body_group_layers.h"
 #include "cards/ambervale_i/body_layers.h"
+#include "cards/ambervale_i/tests/town_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"
+#include "model/rule_queries.h"
 #include "model/rules_groups.h"
 #include "model/square.h"
 #include "platform/message_box.h"
@@ -153,8 +155,14 @@ TEST_F(BodyLayersTest, ComplacencyDropsThePlannedMoveAndBarsNewOnes) {
     ASSERT_TRUE(game.CastOn(688, game.Blue(), group));
     EXPECT_EQ(group->PeekMove(), nullptr);
     for (QVCreature* c : Creatures(group)) EXPECT_EQ(c->FindSpell(688)->OnPlanMove(group, game.At(4, 5)), 4);
-    // Not inside a structure.
-    EXPECT_EQ(game.CastOn(688, game.Blue(), game.Group(game.Red(), 6, 6, 1))->GetRemainingTurns(), 3);
+    EXPECT_EQ(group->GetFirstCreature()->FindSpell(688)->GetRemainingTurns(), 3);
+    // Not on a group inside a structure; Lycanthropy neither.
+    PlaceTestTown(game.At(6, 6), game.Red());
+    CGroup* inside = game.Group(game.Red(), 6, 6, 1);
+    ASSERT_TRUE(inside->HasLivingCreature());
+    ASSERT_TRUE(IsInStructure(inside->GetFirstCreature()));
+    EXPECT_EQ(game.CastOn(688, game.Blue(), inside), nullptr);
+    EXPECT_EQ(game.CastOn(314, game.Blue(), inside), nullptr);
 }
 
 TEST_F(BodyLayersTest, CancelMoveLeavesTheMoveOfARecastAlone) {
