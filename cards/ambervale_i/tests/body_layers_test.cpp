@@ -116,6 +116,31 @@ TEST_F(BodyLayersTest, ChangeHpCheckHealsOnWaterAndHurtsOffIt) {
     EXPECT_EQ(heal, 1);
 }
 
+// Notes the commence phases at which its period comes round.
+template <int N> class PeriodProbe : public TTest<TPeriodic<N, ESpell<QVCreatureSpell, 3, 3>>> {
+public:
+    void OnPeriod() override { acted.push_back(phase); }
+    void Commence() {
+        ++phase;
+        this->OnCommencePhase();
+    }
+    int phase = 0;
+    std::vector<int> acted;
+};
+
+TEST_F(BodyLayersTest, PeriodicActsEveryNTurnsFromThe2NMinus1thCommence) {
+    PeriodProbe<2> two;
+    PeriodProbe<1> one;
+    EXPECT_EQ(two.GetRemainingTurns(), 3);
+    EXPECT_EQ(one.GetRemainingTurns(), 1);
+    for (int i = 0; i < 7; ++i) {
+        two.Commence();
+        one.Commence();
+    }
+    EXPECT_EQ(two.acted, (std::vector<int>{3, 5, 7}));
+    EXPECT_EQ(one.acted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(BodyLayersTest, FleetnessLastsUntilThePreCombatPhaseOfItsTurn) {
     CGroup* group = game.Group(game.Red(), 4, 4, 2);
     game.orders.turn = 4;
