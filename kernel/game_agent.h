@@ -66,6 +66,8 @@ public:
     int GetTurn() const { return m_turn; }
     // At each commence; the first makes the turn 1.
     int NextTurn() { return ++m_turn; }
+    // A loaded game's turn: the next commence makes it one more.
+    void SetTurn(int turn) { m_turn = turn; }
     // The game window has finished running a turn (its applied flags are
     // clear): a turn whose orders completed meanwhile runs now.
     void TurnEnded();

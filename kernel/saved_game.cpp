@@ -12,6 +12,7 @@
 #include "foundation/randomizer.h"
 #include "foundation/shared_file.h"
 #include "kernel/game_kernel.h"
+#include "kernel/iface/agent_facets.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/scenario_map.h"
 #include "model/creature.h"
@@ -243,6 +244,9 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
     for (int i = 0; i < 3; ++i)
         for (CSpellNode* n = k.Player(i)->GetSpellList(); n; n = n->Next())
             if (CSpell* s = n->Spell(); s && !n->IsDead() && !s->HasEnded()) spells.push_back(s);
+    // A group spell's copies share its number: among them the later in the
+    // list is written first, so that they are cast again in list order.
+    std::reverse(spells.begin(), spells.end());
     std::stable_sort(spells.begin(), spells.end(), [](const CSpell* a, const CSpell* b) {
         return a->GetInstanceIndex() > b->GetInstanceIndex();
     });
@@ -256,6 +260,8 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
     ar.WriteInt(SpellMark());
     ar.WriteInt(CreatureMark());
     ar.WriteInt(RandomizerMark());
+    IOrderAgent* agent = k.GetOrderAgent();
+    ar.WriteInt(agent ? std::max(agent->GetTurn(), 0) : 0);
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -308,6 +314,8 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     int marks[3];
     for (int& mark : marks)
         if ((mark = ar.ReadInt()) < 0) Refuse("bad instance mark");
+    int turn = 0;
+    if (version >= 2 && (turn = ar.ReadInt()) < 0) Refuse("bad turn number");
 
     for (int i = 0; i < 3; ++i) {
         CGamePlayer* p = k.Player(i);
@@ -360,6 +368,9 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     SpellMark() = std::max(SpellMark(), marks[0]);
     CreatureMark() = creatures;
     RandomizerMark() = randomizers;
+    m_loadedTurn = turn;
+    if (version >= 2)
+        if (IOrderAgent* agent = k.GetOrderAgent()) agent->SetTurn(turn);
 }
 
 // --- Files.

@@ -4,9 +4,10 @@
 // players. Files this program writes carry the leading byte 2 and, after
 // the blue player, an extension with what the parts above lose: the edge,
 // each player's mana, counters and group order, the deck's exact piles,
-// the hand, the spells in play (cast again on loading), the randomizer's
-// state and the instance marks. Files with any other leading byte load in
-// the plain form.
+// the hand, the spells in play (cast again on loading, their saved state
+// then put back), the randomizer's state, the instance marks and (from
+// extension version 2) the turn number. Files with any other leading byte
+// load in the plain form.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +39,8 @@ public:
     // The leading byte of the extended form.
     static constexpr int kExtendedLead = 2;
     // The extension's own record version.
-    static constexpr int kExtensionVersion = 1;
+    // 2 added the turn number after the instance marks.
+    static constexpr int kExtensionVersion = 2;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).
@@ -61,6 +63,9 @@ public:
 
     // Whether the last load found the extension.
     bool WasExtended() const { return m_extended; }
+    // The turn the last load found (0 for a file without one); the order
+    // agent, when the kernel has one, goes on from it.
+    int LoadedTurn() const { return m_loadedTurn; }
     // Stores these cards as the hand in place of the kernel's (a map is
     // written where the card spells cannot be made).
     void SetStoredHand(std::vector<SDeckEntry> hand) { m_storedHand = std::move(hand); }
@@ -73,6 +78,7 @@ private:
     CGameKernel& m_kernel;
     CDeck* m_deck;
     bool m_extended = false;
+    int m_loadedTurn = 0;
     std::optional<std::vector<SDeckEntry>> m_storedHand;
 };
 

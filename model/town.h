@@ -49,9 +49,9 @@ private:
 };
 
 // The discard target: a card dropped on it is discarded, never cast.
-class IWhirlpool {
+class IWhirlpoolWindow {
 public:
-    virtual ~IWhirlpool() = default;
+    virtual ~IWhirlpoolWindow() = default;
     // False, with the reasons in the text, when the spell may not be
     // discarded now.
     virtual bool MayDiscard(CSpell* spell, std::string& reasons) = 0;
@@ -60,7 +60,7 @@ public:
 
 class CWhirlpool : public CSpellTarget {
 public:
-    explicit CWhirlpool(IWhirlpool* window) : m_window(window) {}
+    explicit CWhirlpool(IWhirlpoolWindow* window) : m_window(window) {}
     ~CWhirlpool() override;
 
     // Hands the spell to the discard and lets go of it; never pending.
@@ -71,5 +71,5 @@ public:
     std::ostream& Describe(std::ostream& out) const override;
 
 private:
-    IWhirlpool* m_window;
+    IWhirlpoolWindow* m_window;
 };

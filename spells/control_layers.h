@@ -55,6 +55,14 @@ public:
         Base::CopyLayerStateFrom(from);
         m_controller = from.m_controller;
     }
+    void SaveLayerState(CLayerState& state) const override {
+        Base::SaveLayerState(state);
+        state.Put(m_controller);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Base::RestoreLayerState(state);
+        state.Take(m_controller);
+    }
 
 private:
     int m_controller = -1;
@@ -90,6 +98,14 @@ public:
     void CopyLayerStateFrom(const TInstallBot& from) {
         Base::CopyLayerStateFrom(from);
         m_stepBudget = from.m_stepBudget;
+    }
+    void SaveLayerState(CLayerState& state) const override {
+        Base::SaveLayerState(state);
+        state.Put(m_stepBudget);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Base::RestoreLayerState(state);
+        state.Take(m_stepBudget);
     }
 
 private:

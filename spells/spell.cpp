@@ -11,6 +11,7 @@
 #include "kernel/iface/game_context.h"
 #include "model/vocabulary.h"
 #include "spells/event_codes.h"
+#include "spells/layer_state.h"
 #include "spells/spell_event.h"
 #include "spells/spell_links.h"
 #include "spells/spell_node.h"
@@ -151,6 +152,14 @@ CSpell* CSpell::GetMother() const {
     return nullptr;
 }
 void CSpell::SetMother(CSpell*) {}
+
+void CSpell::SaveLayerState(CLayerState& state) const {
+    state.PutLink(GetMother());
+}
+
+void CSpell::RestoreLayerState(CLayerState& state) {
+    if (CSpell* mother = state.TakeLink()) SetMother(mother);
+}
 void CSpell::SetSeed(int) {}
 int CSpell::CheckRequirementsOn(CSpellTarget*) {
     return CheckRequirements();

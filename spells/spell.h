@@ -16,6 +16,16 @@
 #include "spells/spell_fwd.h"
 #include "spells/spell_target.h"
 
+class CLayerState;
+
+// The two-bit field at bits 5..6 of a cast mode: the value 1 marks a cast
+// that is not fresh, such as the recast of a spell a saved game brings
+// back. Effects that must not repeat run only on a fresh cast.
+inline constexpr int kRecastMark = 1 << 5;
+inline bool IsFreshCast(int castMode) {
+    return ((castMode >> 5) & 3) != 1;
+}
+
 // The spell's identity record: a number unique within its game and the
 // creation time. Cards compare spells by it; a resolved order packet
 // overwrites it with the packet's. The number counts the spells made in the
@@ -96,6 +106,11 @@ public:
     virtual void AlterSpellCost(CSpell* spell, CSpellCost* cost);
     virtual void AlterOwnCost(CSpellCost* cost);
     virtual CDIB* GetWeaponArt(int weaponFlags, int pictureFlags);
+    // The saved game's layer record (spells/layer_state.h). CSpell keeps
+    // the link to its mother; each stateful layer adds its fields after
+    // its inner layers' and takes them back in the same order.
+    virtual void SaveLayerState(CLayerState& state) const;
+    virtual void RestoreLayerState(CLayerState& state);
 
     // --- ON_* hooks (codes 1 to 50). Those answering an int merge into the
     // publisher's answer and answer 5 by default.

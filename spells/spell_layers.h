@@ -14,6 +14,7 @@
 // and control_layers.h hold the others.
 #include <type_traits>
 
+#include "spells/layer_state.h"
 #include "spells/layer_support.h"
 #include "spells/spell.h"
 

@@ -6,6 +6,7 @@
 
 #include "foundation/logstream.h"
 #include "model/vocabulary.h"
+#include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_event.h"
 #include "spells/spell_links.h"
@@ -308,16 +309,24 @@ int CSpellNode::Publish(CSpellNode* node, SEvent& event, CSpellTarget* holder) {
 //   int number, int owner index (0 red, 1 blue, 2 neutral, -1 none),
 //   int x, int y (the place's board position, (-1, -1) for none),
 //   int target mask, int creature index in its group (-1 unless a minion),
-//   byte enchant flag, string extension, string "", int art number, string "".
-// Reading makes each spell by number and casts it again (cast mode 7, the
-// spell its own parent); a record that makes no spell or whose cast fails
-// leaves its node empty, and the records after it load normally.
+//   byte enchant flag, string extension, string layer state, int art
+//   number, string "".
+// Reading makes each spell by number (a helper only its card makes comes
+// from the restore-only table) and casts it again: cast mode 7 with the
+// recast mark, the spell its own parent, so that effects that must happen
+// once do not run a second time. A record that makes no spell or whose cast
+// fails leaves its node empty, and the records after it load normally.
+// Once the whole list is cast, each spell gets back its saved fields and its
+// layers' state, in the order the spells were first cast: the recasts'
+// announcements to one another are then overwritten by what was saved.
 //
 // The first string carries what a reload needs beyond the fixed fields,
 // as text: "x1" and then charge, remaining turns, identity, display and
 // helper number, instance number, reveal and stackable flags, cast mode,
 // and the own cost's house and six counts, space-separated. Readers that do
-// not know it ignore the string, as they always have.
+// not know it ignore the string, as they always have. The second string is
+// the layers' record (spells/layer_state.h), empty in older files: such a
+// spell keeps the state its recast gave it.
 
 namespace {
 
@@ -345,6 +354,10 @@ SavedPlace PlaceOf(const CSpell* spell) {
     } else if (group) {
         if (CSquare* square = SpellBoard::SquareOf(group))
             place.position = SpellBoard::PositionOf(square);
+        // A group spell's copy sits on one creature, where a reload puts it
+        // back (older files give -1 here: the spell spreads afresh).
+        auto* infectious = dynamic_cast<const CInfectiousCreatureSpell*>(spell);
+        if (infectious && infectious->IsCopy()) place.creatureIndex = SpellBoard::IndexInGroup(creature);
     }
     return place;
 }
@@ -386,6 +399,14 @@ bool ReadExtension(const std::string& text, Extension& ext) {
 
 } // namespace
 
+struct CSpellNode::SPendingRestore {
+    SpellRef spell;
+    bool extended = false;
+    Extension ext{};
+    bool layered = false;
+    CLayerState layers;
+};
+
 void CSpellNode::WriteRecord(XQ::CArchive& ar) const {
     const CSpell* s = Spell();
     if (!s) {
@@ -412,12 +433,14 @@ void CSpellNode::WriteRecord(XQ::CArchive& ar) const {
     ar.WriteInt(place.creatureIndex);
     ar.WriteFlag(s->GetEnchantFlag());
     ar.WriteString(WriteExtension(s));
-    ar.WriteString("");
+    CLayerState layers;
+    s->SaveLayerState(layers);
+    ar.WriteString(layers.Text());
     ar.WriteInt(s->GetArtNumber());
     ar.WriteString("");
 }
 
-void CSpellNode::ReadRecord(XQ::CArchive& ar) {
+void CSpellNode::ReadRecord(XQ::CArchive& ar, SPendingRestore& pending) {
     int number = ar.ReadInt();
     int ownerIndex = ar.ReadInt();
     CPoint position;
@@ -427,7 +450,7 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar) {
     int creatureIndex = ar.ReadInt();
     bool enchant = ar.ReadFlag();
     std::string extensionText = ar.ReadString();
-    ar.ReadString();
+    std::string layerText = ar.ReadString();
     int art = ar.ReadInt();
     ar.ReadString();
 
@@ -441,6 +464,7 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar) {
     CPlayer* owner = ownerIndex >= 0 ? SpellGame::Player(ownerIndex) : nullptr;
     CSpell* made = MakeCardSpell(number, owner);
     if (!made) made = MakeHelperSpell(LegacySpellNumber(number), owner);
+    if (!made) made = MakeRestoreOnlySpell(LegacySpellNumber(number), owner);
     if (!made) {
         Log(2) << "SavedSpellList: refused unknown spell number " << number << std::endl;
         return;
@@ -454,7 +478,16 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar) {
         if (auto* cs = dynamic_cast<QVCreatureSpell*>(spell.get()); cs && creature)
             cs->SetCreature(creature);
     } else if (mask & CSpell::kGroup) {
-        spell->SetGroup(square ? SpellBoard::GroupOn(square) : nullptr);
+        CGroup* group = square ? SpellBoard::GroupOn(square) : nullptr;
+        auto* infectious = dynamic_cast<CInfectiousCreatureSpell*>(spell.get());
+        QVCreature* creature =
+            infectious && group && creatureIndex >= 0 ? SpellBoard::CreatureAt(group, creatureIndex)
+                                                      : nullptr;
+        if (creature) {
+            infectious->SetCopy(true);
+            infectious->SetCreature(creature);
+        }
+        spell->SetGroup(group);
     } else {
         spell->SetTarget(square ? SpellBoard::AsTarget(square) : nullptr);
     }
@@ -483,19 +516,21 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar) {
         }
     }
 
+    bool layered = !layerText.empty() && CLayerState::Read(layerText, pending.layers);
+    if (!layered && !layerText.empty())
+        Log(2) << "SavedSpellList: ignored a damaged layer record of spell " << number << std::endl;
+
     m_spell = spell;
-    if (!SpellGame::CastSpell(spell.get(), 7, spell.get())) {
+    if (!SpellGame::CastSpell(spell.get(), 7 | kRecastMark, spell.get())) {
         m_spell.reset();
         return;
     }
-    if (extended) {
-        // The cast ran Execute, which may have set these afresh.
-        spell->SetCharge(ext.charge);
-        spell->SetRemainingTurns(ext.turns);
-        spell->SetRevealFlag(ext.reveal != 0);
-        spell->SetCastMode(ext.castMode);
-    }
+    pending.spell = spell;
+    pending.extended = extended;
+    pending.ext = ext;
+    pending.layered = layered;
 }
+
 
 void CSpellNode::Serialize(XQ::CArchive& ar) {
     if (ar.IsStoring()) {
@@ -537,5 +572,29 @@ void CSpellNode::Serialize(XQ::CArchive& ar) {
         node->m_prev = tail;
         nodes.push_back(node);
     }
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) (*it)->ReadRecord(ar);
+    std::vector<SPendingRestore> pending(nodes.size());
+    for (std::size_t i = nodes.size(); i-- > 0;) nodes[i]->ReadRecord(ar, pending[i]);
+    // Links name spells by instance number: only the spells just loaded.
+    auto find = [&pending](int instance) -> CSpell* {
+        for (const SPendingRestore& p : pending)
+            if (p.spell && !p.spell->HasEnded() && p.spell->GetInstanceIndex() == instance)
+                return p.spell.get();
+        return nullptr;
+    };
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        SPendingRestore& p = pending[i];
+        CSpell* spell = p.spell.get();
+        if (!spell || spell->HasEnded()) continue;
+        if (p.extended) {
+            // The cast ran Execute, which may have set these afresh.
+            spell->SetCharge(p.ext.charge);
+            spell->SetRemainingTurns(p.ext.turns);
+            spell->SetRevealFlag(p.ext.reveal != 0);
+            spell->SetCastMode(p.ext.castMode);
+        }
+        if (p.layered) {
+            p.layers.SetFinder(find);
+            spell->RestoreLayerState(p.layers);
+        }
+    }
 }

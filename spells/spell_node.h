@@ -103,8 +103,10 @@ public:
 private:
     static void Unlink(CSpellNode* node);
     static void Free(CSpellNode* node);
+    // What a loaded record sets once every spell of the list is cast.
+    struct SPendingRestore;
     void WriteRecord(XQ::CArchive& ar) const;
-    void ReadRecord(XQ::CArchive& ar);
+    void ReadRecord(XQ::CArchive& ar, SPendingRestore& pending);
 
     CSpellNode* m_next = nullptr;
     CSpellNode* m_prev = nullptr;

@@ -120,6 +120,23 @@ CSpell* CreateSpell(int number, CPlayer* owner) {
     return number > kLastCardNumber ? MakeHelperSpell(number, owner) : MakeCardSpell(number, owner);
 }
 
+namespace {
+std::map<int, SpellFactory>& RestoreOnly() {
+    static std::map<int, SpellFactory> table;
+    return table;
+}
+} // namespace
+
+void RegisterRestoreOnly(int number, SpellFactory factory) {
+    RestoreOnly()[number] = factory;
+}
+
+CSpell* MakeRestoreOnlySpell(int number, CPlayer* owner) {
+    // The card files fill the table when the registries are first used.
+    Helpers();
+    return Make(RestoreOnly(), number, owner);
+}
+
 bool IsCardRegistered(int number) {
     return Cards().count(number) != 0;
 }

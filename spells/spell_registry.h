@@ -47,6 +47,12 @@ const std::vector<int>& HelperRegistrationOrder();
 using CardRegistrationHook = void (*)();
 void SetCardRegistrationHook(CardRegistrationHook hook);
 
+// Helpers that only their card makes, never by number in play: a saved
+// game brings them back through this table, which CreateSpell and
+// MakeSpell do not see.
+void RegisterRestoreOnly(int number, SpellFactory factory);
+CSpell* MakeRestoreOnlySpell(int number, CPlayer* owner);
+
 bool IsCardRegistered(int number);
 bool IsHelperRegistered(int number);
 

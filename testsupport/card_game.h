@@ -79,14 +79,16 @@ private:
 
 class CardGame {
 public:
-    explicit CardGame(std::uint32_t seed = 12345) : sentry(context) {
+    // One client's game: red's (the default) or blue's view of it, the
+    // edge with red.
+    explicit CardGame(std::uint32_t seed = 12345, bool localRed = true) : sentry(context) {
         InstallCardSets();
         context.SetKernel(&kernel);
         context.SetUI(&ui);
         context.CreateSharedRandomizer(seed);
         kernel.MakeGame();
-        kernel.SetView(true);
-        kernel.SetLocalHasEdge(true);
+        kernel.SetView(localRed);
+        kernel.SetLocalHasEdge(localRed);
         kernel.SetPlayer(0, "Red", 1);
         kernel.SetPlayer(1, "Blue", 2);
         kernel.SetOrderAgent(&orders);

@@ -51,6 +51,7 @@ public:
     void ClockState(int clock, int time, int state) override;
     int turn = 0;
     int GetTurn() override { return turn; }
+    void SetTurn(int t) override { turn = t; }
     void OrdersRefused(const std::string& cause) override {
         Note("OrdersRefused");
         refusals.push_back(cause);

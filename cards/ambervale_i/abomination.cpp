@@ -7,6 +7,7 @@
 
 #include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/common_stacks.h"
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_i/timing_layers.h"
@@ -124,7 +125,9 @@ class SCannibalism : public TDines<SOtherMostDamaged, ESpell<QVCreatureSpell, 3,
 public:
     using TDines::TDines;
     int GetDineSound() override { return 20; }
-    void Execute() override { Dine(0); }
+    void Execute() override {
+        if (IsFreshCast(GetCastMode())) Dine(0);
+    }
     void OnEndCombat() override { Dine(2); }
     int GetNumber() const override { return 117; }
     std::string GetName() const override { return "Cannibalism"; }
@@ -180,7 +183,9 @@ class SPestilence
     : public TFinite2<4, TCancelNovice<TAlterNovicePeriod<SPostpone, ESpell<CSpell, 4, 128>>>> {
 public:
     using TFinite2::TFinite2;
-    void Execute() override { RemoveAllNovices(); }
+    void Execute() override {
+        if (IsFreshCast(GetCastMode())) RemoveAllNovices();
+    }
     int GetNumber() const override { return 352; }
     std::string GetName() const override { return "Pestilence"; }
 };
@@ -260,4 +265,5 @@ void RegisterAbominationCards() {
     RegisterCard(84, &Factory<SSwampland>);
     RegisterCard(707, &Factory<SUnholyAura>);
     RegisterHelper(4140, &Factory<HBogHorrorPlague>);
+    RegisterRestoreOnly(4274, &Factory<HAltarMana>);
 }

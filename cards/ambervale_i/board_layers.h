@@ -18,7 +18,11 @@ public:
     void Pave(int code) {
         if (code == Code) CardLayers::Pave(this, Terrain);
     }
-    void Execute() override { Base::Execute(), Pave(-100); }
+    // A recast (a reloaded game) finds the square paved already.
+    void Execute() override {
+        Base::Execute();
+        if (IsFreshCast(this->GetCastMode())) Pave(-100);
+    }
     void OnSummoning(CSquare* square) override { Base::OnSummoning(square), Pave(13); }
     void OnDies(QVCreature* attacker) override {
         Base::OnDies(attacker);

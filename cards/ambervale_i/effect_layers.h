@@ -51,6 +51,14 @@ public:
         Inner::CopyLayerStateFrom(from);
         m_bonus = from.m_bonus;
     }
+    void SaveLayerState(CLayerState& state) const override {
+        Inner::SaveLayerState(state);
+        state.Put(m_bonus);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Inner::RestoreLayerState(state);
+        state.Take(m_bonus);
+    }
 
 private:
     template <int Bit> void Add(int* v) {
@@ -74,7 +82,7 @@ template <int Mask, class Base> class TDispel : public Base {
 public:
     using Base::Base;
     void Execute() override {
-        CardLayers::RemoveEnchantments(this, Mask);
+        if (IsFreshCast(this->GetCastMode())) CardLayers::RemoveEnchantments(this, Mask);
         Base::Execute();
     }
 };
@@ -119,6 +127,6 @@ public:
     bool ShowEffect() override { return false; }
     void Execute() override {
         TItersGroup<Policy, Base>::Execute();
-        this->ApplyToGroup(this->GetGroup());
+        if (IsFreshCast(this->GetCastMode())) this->ApplyToGroup(this->GetGroup());
     }
 };

@@ -37,6 +37,14 @@ public:
         Base::CopyLayerStateFrom(from);
         m_seed = from.m_seed;
     }
+    void SaveLayerState(CLayerState& state) const override {
+        Base::SaveLayerState(state);
+        state.Put(m_seed);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Base::RestoreLayerState(state);
+        state.Take(m_seed);
+    }
 
 private:
     int m_seed = 0;
@@ -83,7 +91,9 @@ public:
     }
     void Execute() override {
         TCreatesMonsterGroup<Relation, Base>::Execute();
-        this->CreateGroup(this->GetCharge(), this->GetArtNumber(), nullptr);
+        // A recast finds its monsters on the board already.
+        if (IsFreshCast(this->GetCastMode()))
+            this->CreateGroup(this->GetCharge(), this->GetArtNumber(), nullptr);
     }
 };
 
@@ -164,6 +174,14 @@ public:
     void CopyLayerStateFrom(const TCountVisible& from) {
         Base::CopyLayerStateFrom(from);
         m_count = from.m_count;
+    }
+    void SaveLayerState(CLayerState& state) const override {
+        Base::SaveLayerState(state);
+        state.Put(m_count);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Base::RestoreLayerState(state);
+        state.Take(m_count);
     }
 
 private:

@@ -25,6 +25,14 @@ public:
         TTypeshift<0, 4, Base>::CopyLayerStateFrom(from);
         m_endTurn = from.m_endTurn;
     }
+    void SaveLayerState(CLayerState& state) const override {
+        TTypeshift<0, 4, Base>::SaveLayerState(state);
+        state.Put(m_endTurn);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        TTypeshift<0, 4, Base>::RestoreLayerState(state);
+        state.Take(m_endTurn);
+    }
 
 private:
     int m_endTurn = 0;

@@ -30,6 +30,8 @@ public:
     virtual void ClockState(int clock, int time, int state) = 0;
     // The turn number the agent keeps.
     virtual int GetTurn() = 0;
+    // A loaded game goes on from the turn it was saved in.
+    virtual void SetTurn(int turn) = 0;
     // The exchanged orders of a turn held an order that no legal game gives
     // (refused alike on both clients): the game ends as out of sync, and
     // the turn is not run.

@@ -640,6 +640,10 @@ int CMageOrderAgent::GetTurn() {
     return m_dlg.TurnHost().CurrentTurn();
 }
 
+void CMageOrderAgent::SetTurn(int turn) {
+    m_dlg.TurnHost().SetTurn(turn);
+}
+
 // --- IChatAgent
 
 void CMageChatFacet::ShowChatLine(const std::string& sender, const std::string& text, int flags) {

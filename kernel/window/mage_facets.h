@@ -217,6 +217,7 @@ public:
     void ClockAtM(int clock, int time, bool waiting) override;
     void ClockState(int clock, int time, int state) override;
     int GetTurn() override;
+    void SetTurn(int turn) override;
     void OrdersRefused(const std::string& cause) override;
 };
 

@@ -70,6 +70,13 @@ int CMageTurnHost::CurrentTurn() {
     return m_turn;
 }
 
+void CMageTurnHost::SetTurn(int turn) {
+    if (CGameAgent* agent = m_dlg.GameAgent())
+        agent->SetTurn(turn);
+    else
+        m_turn = turn;
+}
+
 void CMageTurnHost::ContinueReplay() {
     m_dlg.Host().ContinueReplay();
 }

@@ -31,6 +31,8 @@ public:
     void RereadDebugSwitches() override;
     int NextTurn() override;
     int CurrentTurn() override;
+    // A loaded game's turn.
+    void SetTurn(int turn);
     void ContinueReplay() override;
     void GameDecided(int outcome) override;
     void SendSummary() override;

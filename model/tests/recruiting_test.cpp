@@ -276,7 +276,7 @@ TEST(Towns, MadeManaPassesThroughTheSquaresSpells) {
     EXPECT_EQ(town->GetShownMana(), nullptr);
 }
 
-class Window : public IWhirlpool {
+class Window : public IWhirlpoolWindow {
 public:
     bool MayDiscard(CSpell*, std::string& reasons) override {
         if (!allow) reasons = "Not now";

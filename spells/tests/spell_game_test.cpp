@@ -104,10 +104,12 @@ TEST(SpellInGameTest, SavedListRoundTripCastsAgainAndKeepsState) {
     CSpellNode head;
     head.Serialize(in);
     EXPECT_TRUE(in.AtEnd());
-    // Cast again tail first, each as its own parent with cast mode 7.
+    // Cast again tail first, each as its own parent with cast mode 7 and
+    // the recast mark (not a fresh cast).
     ASSERT_EQ(g.kernel.casts.size(), 3u);
     for (const auto& [spell, mode, parent] : g.kernel.casts) {
-        EXPECT_EQ(mode, 7);
+        EXPECT_EQ(mode, 7 | kRecastMark);
+        EXPECT_FALSE(IsFreshCast(mode));
         EXPECT_EQ(parent, spell);
     }
     EXPECT_EQ(std::get<0>(g.kernel.casts[0]), head.Next()->Next()->Spell());

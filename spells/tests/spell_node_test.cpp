@@ -103,8 +103,8 @@ std::vector<int> Numbers(const CSpellNode* head) {
 }
 
 // Reads the records of a saved list: the has-next bytes, then per record
-// the number, owner, x, y, mask, creature index, enchant, extension, "",
-// art, "".
+// the number, owner, x, y, mask, creature index, enchant, extension, layer
+// record, art, "".
 struct Record {
     int number, owner, x, y, mask, index;
     bool enchant;
@@ -127,7 +127,9 @@ std::vector<Record> ParseList(const std::vector<std::uint8_t>& bytes, int& hasNe
         r.index = in.ReadInt();
         r.enchant = in.ReadFlag();
         r.extension = in.ReadString();
-        EXPECT_EQ(in.ReadString(), "");
+        // A spell with no mother and no stateful layer: the link only.
+        std::string layers = in.ReadString();
+        EXPECT_TRUE(layers.empty() || layers == "L1 1 0") << layers;
         r.art = in.ReadInt();
         EXPECT_EQ(in.ReadString(), "");
         records.push_back(r);

@@ -8,6 +8,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_recruits.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "cards/ambervale_i/tests/town_support.h"
 #include "model/trainee_scope.h"
@@ -15,6 +16,9 @@
 #include "platform/message_box.h"
 #include "spells/spell.h"
 #include "cards/ambervale_i/board_layers.h"
+#include "cards/ambervale_i/card_policies.h"
+#include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/summoning_layers.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -130,6 +134,60 @@ TEST_F(AbominationTest, PestilenceStopsNovicesAndTheTimersReadItsTurns) {
     EXPECT_EQ(until, plague->GetRemainingTurns() - 1);
 }
 
+TEST_F(AbominationTest, PestilenceRemovesTheNovicesOfEveryPlayersStructures) {
+    CSquare* red = game.At(3, 3);
+    CSquare* blue = game.At(8, 8);
+    PlaceTestTown(red, game.Red());
+    PlaceTestTown(blue, game.Blue());
+    red->GetFactory()->AddNovices(3, 1, false);
+    blue->GetFactory()->AddNovices(2, 1, false);
+    ASSERT_EQ(red->GetFactory()->NoviceCount() + blue->GetFactory()->NoviceCount(), 5);
+    ASSERT_TRUE(game.CastOn(352, game.Blue(), &game.world));
+    EXPECT_EQ(red->GetFactory()->NoviceCount(), 0);
+    EXPECT_EQ(blue->GetFactory()->NoviceCount(), 0);
+    // While it lasts the turns add none.
+    game.RunTurn();
+    EXPECT_EQ(red->GetFactory()->NoviceCount(), 0);
+    EXPECT_EQ(blue->GetFactory()->NoviceCount(), 0);
+}
+
+TEST_F(AbominationTest, PossessionEndsAfterTheNextBattle) {
+    CGroup* group = game.Group(game.Red(), 5, 5, 2);
+    ASSERT_TRUE(game.CastOn(155, game.Blue(), group));
+    CSpell* carried = group->GetFirstCreature()->FindSpell(155);
+    ASSERT_TRUE(carried);
+    SpellRef held(carried);
+    carried->OnPostCombat();
+    EXPECT_TRUE(carried->HasEnded());
+    for (QVCreature* c : Creatures(group)) EXPECT_EQ(c->FindSpell(155), nullptr);
+    EXPECT_EQ(group->GetController(), game.Red());
+}
+
+TEST_F(AbominationTest, AltarOfBloodEndsWhenAGroupEntersOrTheStructureChangesHands) {
+    CSquare* square = game.At(5, 5);
+    PlaceTestTown(square, game.Red());
+    SpellRef entered(game.CastOn(12, game.Red(), square));
+    ASSERT_TRUE(entered);
+    CGroup* visitor = game.Group(game.Blue(), 5, 6, 1);
+    entered->OnEnter(visitor, square);
+    EXPECT_TRUE(entered->HasEnded());
+
+    // Captured: it pays for the trainees once more, then ends.
+    SpellRef captured(game.CastOn(12, game.Red(), square));
+    ASSERT_TRUE(captured);
+    square->GetFactory()->ChangeOwner(game.Blue(), false);
+    {
+        STraineeScope training;
+        ASSERT_TRUE(MakeRecruitOnSquare(square, 1, 0x1000, 0, 1.0));
+    }
+    captured->OnPreMovePhase();
+    EXPECT_TRUE(captured->HasEnded());
+    CSpell* mana = game.world.FindSpell(4274);
+    ASSERT_TRUE(mana);
+    EXPECT_EQ(mana->GetOwner(), game.Blue());
+    EXPECT_EQ(mana->GetCharge(), 2);
+}
+
 TEST_F(AbominationTest, PossessionHandsTheGroupToTheCasterAndItsCloneKeepsIt) {
     CGroup* group = game.Group(game.Red(), 5, 5, 2);
     CSpell* possession = game.CastOn(155, game.Blue(), group);
@@ -138,6 +196,10 @@ TEST_F(AbominationTest, PossessionHandsTheGroupToTheCasterAndItsCloneKeepsIt) {
     EXPECT_EQ(possession->OnPlanRecruitJoinGroup(), 4);
     CSquare* square = game.At(6, 5);
     EXPECT_EQ(possession->OnPlanMove(group, square), 5);
+    // No move into a structure may be planned.
+    CSquare* town = game.At(4, 5);
+    PlaceTestTown(town, game.Red());
+    EXPECT_EQ(possession->OnPlanMove(group, town), 4);
     // The caster's own visible spells are refused, the owner's pass.
     ReasonList reasons;
     SpellRef own(CreateSpell(11, game.Blue()));
@@ -290,6 +352,113 @@ public:
     using TAddMana::TAddMana;
     int GetNumber() const override { return 993; }
 };
+
+// Layer rules that no Abomination card reaches, over small compositions.
+class VetoOwnCaster : public TSquander<TCmpCaster<1>, ESpell<QVCreatureSpell, 3, 3>> {
+public:
+    using TSquander::TSquander;
+    int GetNumber() const override { return 994; }
+    std::string GetName() const override { return "Veto"; }
+};
+// Makes one monster for the neutral player; its card's number names the monster.
+class NeutralMonster
+    : public TCreateMonsterGroup<4, 1, THasSeed<ESpell<CSpell, 1, 16>>> {
+public:
+    using TCreateMonsterGroup::TCreateMonsterGroup;
+    int GetNumber() const override { return 80; }
+};
+template <class Maker>
+class CastsAtBattle
+    : public TCastOnBeginCombat<SIsTrue, SCastAlways, Maker, ESpell<QVCreatureSpell, 3, 3>> {
+public:
+    using TCastOnBeginCombat<SIsTrue, SCastAlways, Maker, ESpell<QVCreatureSpell, 3, 3>>::TCastOnBeginCombat;
+    int GetNumber() const override { return 995; }
+};
+class PaveWhenWipedOut : public TPave<-101, 7, ESpell<QVCreatureSpell, 3, 3>> {
+public:
+    using TPave::TPave;
+    int GetNumber() const override { return 996; }
+};
+
+TEST_F(AbominationTest, SquanderWithCasterComparisonRefusesOnlyTheCastersOwnSpells) {
+    QVCreature* c = game.Group(game.Red(), 3, 3, 1)->GetFirstCreature();
+    auto* veto = new VetoOwnCaster(game.Red());
+    veto->SetCreature(c);
+    ASSERT_TRUE(game.Cast(veto));
+    ReasonList reasons;
+    SpellRef own(CreateSpell(11, game.Red())), theirs(CreateSpell(11, game.Blue()));
+    EXPECT_EQ(veto->OnAllowEnchant(own.get(), &reasons), 4);
+    EXPECT_EQ(reasons, (ReasonList{"Veto"}));
+    EXPECT_EQ(veto->OnAllowEnchant(theirs.get(), &reasons), 5);
+    EXPECT_EQ(reasons.size(), 1u);
+    // Through the kernel: the owner's next spell is refused, the other's holds.
+    EXPECT_EQ(game.CastOn(124, game.Red(), c), nullptr);
+    EXPECT_TRUE(game.CastOn(124, game.Blue(), c));
+}
+
+TEST_F(AbominationTest, AMonsterGroupOfRelationFourIsTheNeutralPlayersAndTheCasterKeepsTheSpell) {
+    CSquare* square = game.At(4, 6);
+    auto* maker = new NeutralMonster(game.Red());
+    maker->SetTarget(square);
+    SpellRef held(maker);
+    ASSERT_TRUE(game.Cast(maker));
+    CGroup* group = square->GetGroup();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetOwner(), game.Neutral());
+    EXPECT_TRUE(group->GetFirstCreature());
+    EXPECT_EQ(maker->GetOwner(), game.Red());
+}
+
+TEST_F(AbominationTest, CastOnBeginCombatCastsAGroupSpellAndAMinionSpellOnTheEnemy) {
+    struct Case {
+        const char* what;
+        CSpell* (*make)(CPlayer*);
+    } cases[] = {
+        {"group spell", [](CPlayer* p) -> CSpell* { return new CastsAtBattle<TMakeSpell<104, 0>>(p); }},
+        {"minion spell",
+         [](CPlayer* p) -> CSpell* { return new CastsAtBattle<TVisible<TMakeSpell<11, 0>, 1>>(p); }},
+    };
+    int column = 2;
+    for (const Case& c : cases) {
+        CGroup* own = game.Group(game.Red(), column, 4, 1);
+        CGroup* enemy = game.Group(game.Blue(), column, 5, 2);
+        column += 3;
+        CSpell* caster = c.make(game.Red());
+        static_cast<QVCreatureSpell*>(caster)->SetCreature(own->GetFirstCreature());
+        SpellRef held(caster);
+        ASSERT_TRUE(game.Cast(caster)) << c.what;
+        own->SetOpponent(enemy);
+        enemy->SetOpponent(own);
+        std::vector<QVCreature*> foes = Creatures(enemy);
+        caster->OnBeginCombat();
+        if (std::string(c.what) == "group spell") {
+            // The full cast: Rain of Blood's effect, the bare creatures die.
+            EXPECT_EQ(Living(enemy), 0);
+        } else {
+            CSpell* made = foes[0]->FindSpell(11);
+            ASSERT_TRUE(made);
+            EXPECT_EQ(made->GetOwner(), game.Red());
+            EXPECT_EQ(foes[1]->FindSpell(11), nullptr);
+        }
+    }
+}
+
+TEST_F(AbominationTest, PaveWhenTheGroupIsWipedOutWaitsForTheLastCreature) {
+    CGroup* group = game.Group(game.Red(), 6, 3, 2);
+    std::vector<QVCreature*> c = Creatures(group);
+    auto* pave = new PaveWhenWipedOut(game.Red());
+    pave->SetCreature(c[0]);
+    SpellRef held(pave);
+    ASSERT_TRUE(game.Cast(pave));
+    CSquare* square = game.At(6, 3);
+    // Its creature dies while a companion lives: no paving.
+    pave->OnDies(nullptr);
+    EXPECT_NE(square->GetTerrainKind(), 7);
+    // The last creature's death wipes the group out.
+    c[1]->Kick(nullptr, nullptr, 1);
+    c[0]->Kick(nullptr, nullptr, 1);
+    EXPECT_EQ(square->GetTerrainKind(), 7);
+}
 
 TEST_F(AbominationTest, PaveWorksOnlyAtItsOwnMoment) {
     // Moments: 0 execution, 1 a completed summoning, 2 after all battles.

@@ -81,6 +81,12 @@ TEST(CardRegistryTest, TheBogHorrorHelperIsMadeByNumberButTheAltarsManaIsNot) {
     qvplatform::ClearShownBoxes();
     qvplatform::SetHeadlessMode(-1);
     TheMessageDictionary().Entries()["CantMakeSpell"] = saved;
+    // Only a saved game's reader makes it by number.
+    EXPECT_FALSE(IsHelperRegistered(4274));
+    SpellRef restored(MakeRestoreOnlySpell(4274, nullptr));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->GetNumber(), 4274);
+    EXPECT_EQ(MakeRestoreOnlySpell(4140, nullptr), nullptr);
 }
 
 TEST(CardRegistryTest, TheSpellTypeCanChange) {

@@ -1,5 +1,4 @@
-// Towns for the card tests, apart: the town header and the kernel's hand
-// facets both declare a class IWhirlpool, so no test includes both.
+// Towns for the card tests.
 #include "cards/ambervale_i/tests/town_support.h"
 
 #include <memory>
