@@ -96,9 +96,11 @@ template <class Child, class Base> class TGroupMother : public TManyChild<Child,
 
 public:
     using Inner::Inner;
+    // A recast (a reloaded game) makes no children: the saved ones come
+    // back and report to it when their mother link is restored.
     void Execute() override {
         Base::Execute();
-        SpawnChild();
+        if (IsFreshCast(this->GetCastMode())) SpawnChild();
     }
     CGroup* TargetGroup() { return MotherLayers::GroupOfSpellCreature(this); }
     // One child on the group while none is out and the group lives; a
@@ -127,7 +129,13 @@ template <class Mother, class Base> class TTellsMother : public Base {
 public:
     using Base::Base;
     CSpell* GetMother() const override { return m_mother.get(); }
-    void SetMother(CSpell* mother) override { m_mother = SpellRef(mother); }
+    // A child already in effect (one put back from a saved game) joins its
+    // mother's list as it learns of her.
+    void SetMother(CSpell* mother) override {
+        m_mother = SpellRef(mother);
+        if (this->IsInEffect())
+            if (BChildList* list = ChildListOf(mother)) list->AddChild(this);
+    }
     void Execute() override {
         if (BChildList* list = ChildListOf(m_mother.get())) list->AddChild(this);
         Base::Execute();

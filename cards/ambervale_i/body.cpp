@@ -25,6 +25,7 @@
 #include "model/square.h"
 #include "model/victim_choice.h"
 #include "spells/control_layers.h"
+#include "spells/layer_state.h"
 #include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
@@ -310,6 +311,16 @@ public:
     HLycanthropy* NewInstance() const override { return new HLycanthropy(GetOwner(), m_houseBit, m_classBits); }
     int HouseBit() const { return m_houseBit; }
     int ClassBits() const { return m_classBits; }
+    void SaveLayerState(CLayerState& state) const override {
+        THelper::SaveLayerState(state);
+        state.Put(m_houseBit);
+        state.Put(m_classBits);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        THelper::RestoreLayerState(state);
+        state.Take(m_houseBit);
+        state.Take(m_classBits);
+    }
 
 private:
     int m_houseBit;
@@ -346,6 +357,30 @@ public:
         m_record->RestoreGroup(square);
         return 0;
     }
+    // Whether the reversal has run, and the entries it ran with.
+    void SaveLayerState(CLayerState& state) const override {
+        THelper::SaveLayerState(state);
+        state.Put(m_record ? 1 : 0);
+        if (!m_record) return;
+        state.Put(static_cast<int>(m_record->entries.size()));
+        for (const SaveGroupRecord::Entry& e : m_record->entries) {
+            state.Put(e.houseBit);
+            state.Put(e.classBits);
+            state.Put(e.wounds);
+        }
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        THelper::RestoreLayerState(state);
+        int reversed = 0, count = 0;
+        if (!state.Take(reversed) || !reversed) return;
+        m_record = std::make_unique<SaveGroupRecord>();
+        state.Take(count);
+        for (int i = 0; i < count && i < 8; ++i) {
+            SaveGroupRecord::Entry e{0, 0, 0};
+            if (!state.Take(e.houseBit) || !state.Take(e.classBits) || !state.Take(e.wounds)) break;
+            m_record->entries.push_back(e);
+        }
+    }
 
 private:
     std::unique_ptr<SaveGroupRecord> m_record;
@@ -364,6 +399,7 @@ public:
     void Execute() override {
         SSpellHold hold(this);
         TCheckReq::Execute();
+        if (!IsFreshCast(GetCastMode())) return;
         QVCreature* creature = GetCreature();
         CGroup* group = creature ? creature->GetGroup() : nullptr;
         if (!group) return;
@@ -441,6 +477,11 @@ template <class T> CSpell* Factory(CPlayer* owner) {
     return static_cast<CSpell*>(new T(owner));
 }
 
+// A wolf's helper before its saved state gives it the recruit's bits.
+CSpell* MakeBareWolf(CPlayer* owner) {
+    return new HLycanthropy(owner, 0, 0);
+}
+
 } // namespace
 
 bool WolfRecruitOf(const CSpell* spell, int& houseBit, int& classBits) {
@@ -474,4 +515,8 @@ void RegisterBodyCards() {
     RegisterHelper(4144, &Factory<HGiant>);
     RegisterHelper(4141, &Factory<HMinotaurDeath>);
     RegisterHelper(4142, &Factory<HMinotaursAxe>);
+    // Made by their cards alone; a saved game makes them back.
+    RegisterRestoreOnly(4120, &Factory<HShamansFlight>);
+    RegisterRestoreOnly(4190, &Factory<HLycanthropyGroup>);
+    RegisterRestoreOnly(4191, &MakeBareWolf);
 }

@@ -21,6 +21,10 @@ CGroup* GroupOfSpell(const CSpell* spell) {
 }
 } // namespace
 
+bool IsRestoring() {
+    return SpellGame::IsRestoring();
+}
+
 void TouchHp(CSpell* spell, int n) {
     if (QVCreature* creature = spell ? spell->GetCreature() : nullptr) HealOrHurtCreature(creature, spell, n);
 }

@@ -6,6 +6,8 @@
 
 namespace BodyLayers {
 
+// A saved game is casting its spells again.
+bool IsRestoring();
 // Heals the spell's creature by n (n >= 0) or deals -n direct damage.
 void TouchHp(CSpell* spell, int n);
 // Direct damage (flags 12, no attacker) to the spell's creature.

@@ -10,12 +10,6 @@
 #include "cards/ambervale_i/timing_layers.h"
 #include "spells/stat_layers.h"
 
-// Cast modes whose bits 5..6 hold 1 mark an execution that is not a new
-// cast (a spread copy, a reloaded spell); one-time effects skip it.
-inline bool IsFreshCast(int castMode) {
-    return ((castMode >> 5) & 3) != 1;
-}
-
 template <class Base> class TTouchesCurHp : public Base {
 public:
     using Base::Base;
@@ -26,9 +20,11 @@ public:
 template <class Base> class TTouchCurHp : public TTouchesCurHp<Base> {
 public:
     using TTouchesCurHp<Base>::TTouchesCurHp;
+    // Once: a saved game casting its spells again does not heal again
+    // (a group spell's copies heal, though their casts are not fresh).
     void Execute() override {
         TTouchesCurHp<Base>::Execute();
-        BodyLayers::TouchHp(this, this->HpTouch());
+        if (!BodyLayers::IsRestoring()) BodyLayers::TouchHp(this, this->HpTouch());
     }
 };
 

@@ -124,14 +124,17 @@ TEST_F(BodyTest, RegenerateHealsFullyAtEveryCommencePhase) {
 }
 
 TEST_F(BodyTest, RiteOfGrowthAndFortitudeRaiseTheMaximumAndHealAtOnce) {
-    CGroup* group = game.Group(game.Red(), 4, 4, 2);
+    CGroup* group = game.Group(game.Red(), 4, 4, 4);
     QVCreature* c = group->GetFirstCreature();
     int max = c->GetMaxHitPoints();
     int melee = c->GetMelee();
-    c->Ding(nullptr, nullptr, 2, 12);
+    for (QVCreature* m : Creatures(group)) m->Ding(nullptr, nullptr, 2, 12);
     ASSERT_TRUE(game.CastOn(212, game.Red(), group));
-    for (QVCreature* m : Creatures(group)) EXPECT_EQ(m->GetMaxHitPoints(), max + 2);
-    EXPECT_EQ(c->GetHitPoints(), max);
+    // Every creature of the group, the original's and each copy's, heals.
+    for (QVCreature* m : Creatures(group)) {
+        EXPECT_EQ(m->GetMaxHitPoints(), max + 2);
+        EXPECT_EQ(m->GetHitPoints(), max);
+    }
     ASSERT_TRUE(game.CastOn(6, game.Red(), c));
     EXPECT_EQ(c->GetMaxHitPoints(), max + 6);
     EXPECT_EQ(c->GetHitPoints(), max + 4);
