@@ -369,7 +369,9 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     CreatureMark() = creatures;
     RandomizerMark() = randomizers;
     m_loadedTurn = turn;
-    if (version >= 2)
+    // 0 is a file made outside a played game (a tutorial map): loading it,
+    // also between lessons, leaves the turn alone.
+    if (turn > 0)
         if (IOrderAgent* agent = k.GetOrderAgent()) agent->SetTurn(turn);
 }
 

@@ -63,8 +63,9 @@ public:
 
     // Whether the last load found the extension.
     bool WasExtended() const { return m_extended; }
-    // The turn the last load found (0 for a file without one); the order
-    // agent, when the kernel has one, goes on from it.
+    // The turn the last load found (0 for a file without one, or made
+    // outside a played game); the order agent, when the kernel has one,
+    // goes on from a turn above 0.
     int LoadedTurn() const { return m_loadedTurn; }
     // Stores these cards as the hand in place of the kernel's (a map is
     // written where the card spells cannot be made).

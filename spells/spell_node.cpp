@@ -531,7 +531,6 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar, SPendingRestore& pending) {
     pending.layered = layered;
 }
 
-
 void CSpellNode::Serialize(XQ::CArchive& ar) {
     if (ar.IsStoring()) {
         // Live spells only: an ended spell waiting for collection must not

@@ -110,6 +110,10 @@ TEST_F(AbominationTest, CannibalismEatsTheMostWoundedCompanionAndNothingAlone) {
 TEST_F(AbominationTest, DemonsTongueOnlyOnSwordsmenAndGrowsWithEachKill) {
     CGroup* archers = game.Group(game.Red(), 2, 2, 0, 1);
     EXPECT_EQ(game.CastOn(171, game.Red(), archers->GetFirstCreature()), nullptr);
+    ASSERT_TRUE(game.CastOn(80, game.Red(), game.At(7, 7)));
+    QVCreature* monster = game.At(7, 7)->GetGroup()->GetFirstCreature();
+    ASSERT_TRUE(monster);
+    EXPECT_EQ(game.CastOn(171, game.Red(), monster), nullptr);
     CGroup* swords = game.Group(game.Red(), 4, 2, 1);
     QVCreature* s = swords->GetFirstCreature();
     int melee = s->GetMelee();
