@@ -8,7 +8,8 @@
 #include "model/rules_casting.h"
 
 bool BChildList::AddChild(CSpell* child) {
-    if (!child || std::find(m_children.begin(), m_children.end(), child) != m_children.end()) return false;
+    if (!child || std::find(m_children.begin(), m_children.end(), child) != m_children.end())
+        return false;
     m_children.push_back(child);
     return true;
 }

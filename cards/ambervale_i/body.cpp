@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/body_group_layers.h"
 #include "cards/ambervale_i/body_layers.h"
-#include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/castability_layers.h"
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
@@ -115,8 +115,9 @@ class SShamansWalk;
 
 // The flight Shaman's Walk gives its recruit's group.
 class HShamansFlight
-    : public THelper<4120, 0,
-                     TTellsMother<SShamansWalk, TTerrainWalk<32, ESpell<CInfectiousCreatureSpell, 3, 4>>>> {
+    : public THelper<
+          4120, 0,
+          TTellsMother<SShamansWalk, TTerrainWalk<32, ESpell<CInfectiousCreatureSpell, 3, 4>>>> {
 public:
     using THelper::THelper;
     HShamansFlight* NewInstance() const override {
@@ -147,10 +148,11 @@ public:
 
 // The Minotaur's axe: +1 melee for the swordsman who takes it.
 class HMinotaursAxe
-    : public THelper<4142, 312,
-                     TAlterFixed<1, 1,
-                                 TAlterRoot<TCheckReq<TCheckMinionHouse<4095, 4096>,
-                                                      TWeaponArt<ESpell<QVCreatureSpell, 3, 1>>>>>> {
+    : public THelper<
+          4142, 312,
+          TAlterFixed<1, 1,
+                      TAlterRoot<TCheckReq<TCheckMinionHouse<4095, 4096>,
+                                           TWeaponArt<ESpell<QVCreatureSpell, 3, 1>>>>>> {
 public:
     using THelper::THelper;
     std::string ArtName() override {
@@ -172,8 +174,9 @@ public:
 };
 
 class SMinotaur
-    : public THasHelper<4142, TAddOneSpell<TMakeSpell<4141, 0>,
-                                           TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
+    : public THasHelper<4142,
+                        TAddOneSpell<TMakeSpell<4141, 0>,
+                                     TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
 public:
     using THasHelper::THasHelper;
     int GetNumber() const override { return 312; }
@@ -217,9 +220,10 @@ public:
 // ------------------------------------------------------------ Nereid's Curse
 
 class SNereidsCurse
-    : public TTerrainWalk<2, TChangeHpCheck<1, TCheckTerrain<2, 1>,
-                                            TChangeHpCheck<-1, TCheckTerrain<2, 0>,
-                                                           ESpell<CInfectiousCreatureSpell, 3, 12>>>> {
+    : public TTerrainWalk<2,
+                          TChangeHpCheck<1, TCheckTerrain<2, 1>,
+                                         TChangeHpCheck<-1, TCheckTerrain<2, 0>,
+                                                        ESpell<CInfectiousCreatureSpell, 3, 12>>>> {
 public:
     using TTerrainWalk::TTerrainWalk;
     SNereidsCurse* NewInstance() const override { return new SNereidsCurse(GetOwner()); }
@@ -254,7 +258,8 @@ public:
 
 // ------------------------------------------------------------ Complacency
 
-class SComplacency : public TFiniteCantMove<TCheckInStructure<0, 1>, 3, ESpell<CInfectiousCreatureSpell, 4, 12>> {
+class SComplacency
+    : public TFiniteCantMove<TCheckInStructure<0, 1>, 3, ESpell<CInfectiousCreatureSpell, 4, 12>> {
 public:
     using TFiniteCantMove::TFiniteCantMove;
     SComplacency* NewInstance() const override {
@@ -308,7 +313,9 @@ class HLycanthropy : public THelper<4191, 0, TCardArt<ESpell<QVCreatureSpell, 3,
 public:
     HLycanthropy(CPlayer* owner, int houseBit, int classBits)
         : THelper(owner), m_houseBit(houseBit), m_classBits(classBits) {}
-    HLycanthropy* NewInstance() const override { return new HLycanthropy(GetOwner(), m_houseBit, m_classBits); }
+    HLycanthropy* NewInstance() const override {
+        return new HLycanthropy(GetOwner(), m_houseBit, m_classBits);
+    }
     int HouseBit() const { return m_houseBit; }
     int ClassBits() const { return m_classBits; }
     void SaveLayerState(CLayerState& state) const override {
@@ -329,7 +336,9 @@ private:
 
 // On the first wolf: when it ends, the wolves turn back into the recruits.
 class HLycanthropyGroup
-    : public THelper<4190, 314, TRealshift<TSuspendBot<TDiesGroup<4, THasSeed<ESpell<CInfectiousCreatureSpell, 3, 8>>>>>> {
+    : public THelper<4190, 314,
+                     TRealshift<TSuspendBot<
+                         TDiesGroup<4, THasSeed<ESpell<CInfectiousCreatureSpell, 3, 8>>>>>> {
 public:
     explicit HLycanthropyGroup(CPlayer* owner) : THelper(owner) { SetInfectious(true); }
     HLycanthropyGroup* NewInstance() const override {
@@ -387,8 +396,11 @@ private:
 };
 
 class SLycanthropy
-    : public TCheckReq<TCheckInStructure<0, 1>,
-                       TTypeshift<1, 1, TDiesGroup<4, TCreatesMonsterGroup<0, THasSeed<ESpell<CInfectiousCreatureSpell, 3, 4>>>>>> {
+    : public TCheckReq<
+          TCheckInStructure<0, 1>,
+          TTypeshift<1, 1,
+                     TDiesGroup<4, TCreatesMonsterGroup<
+                                       0, THasSeed<ESpell<CInfectiousCreatureSpell, 3, 4>>>>>> {
 public:
     using TCheckReq::TCheckReq;
     SLycanthropy* NewInstance() const override {
@@ -437,7 +449,8 @@ void SaveGroupRecord::SaveCreatures(CGroup* from) {
     destination = from->GetMove()->GetDestination();
     entries.clear();
     entries.reserve(static_cast<std::size_t>(from->CountLivingCreatures()));
-    for (QVCreature* c : from->Walk()) entries.push_back({GetCreatureHouseBit(c), ClassBitsOf(c), 0});
+    for (QVCreature* c : from->Walk())
+        entries.push_back({GetCreatureHouseBit(c), ClassBitsOf(c), 0});
 }
 
 void SaveGroupRecord::SaveWolves(CGroup* wolves) {
@@ -455,15 +468,17 @@ void SaveGroupRecord::DressWolves(CGroup* wolves, CPlayer* helperOwner, CSpell* 
     if (destination) CompleteGroupMoveTo(wolves, destination);
     std::vector<QVCreature*> creatures = wolves->Walk();
     for (std::size_t i = 0; i < entries.size() && i < creatures.size(); ++i)
-        CastSpellOnCreatureObject(new HLycanthropy(helperOwner, entries[i].houseBit, entries[i].classBits),
-                                  creatures[i], spell, 0);
+        CastSpellOnCreatureObject(
+            new HLycanthropy(helperOwner, entries[i].houseBit, entries[i].classBits), creatures[i],
+            spell, 0);
     wolves->SetHuntDumpFlag(false);
 }
 
 void SaveGroupRecord::RestoreGroup(CSquare* square) {
     if (!square) return;
     const std::vector<CGroup*>& standing = square->GetGroups();
-    if (group && std::find(standing.begin(), standing.end(), group) != standing.end()) RetireGroupIfEmpty(group);
+    if (group && std::find(standing.begin(), standing.end(), group) != standing.end())
+        RetireGroupIfEmpty(group);
     group = CreateGroupOnSquare(owner, square);
     if (!group) return;
     for (const Entry& e : entries) AddRecruitToGroupIfRoom(group, e.houseBit, e.classBits);

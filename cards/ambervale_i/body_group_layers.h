@@ -78,5 +78,7 @@ template <class Check, int Algorithm, int A, int B, int C> struct TCheckAdjIter 
 
 // The player of the spell's own target is none or the spell's owner.
 template <int Relation> struct TCheckIsFriendly {
-    bool operator()(CSpell* spell, CSpellTarget*) const { return BodyLayers::TargetIsFriendly(spell); }
+    bool operator()(CSpell* spell, CSpellTarget*) const {
+        return BodyLayers::TargetIsFriendly(spell);
+    }
 };

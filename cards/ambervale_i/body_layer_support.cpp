@@ -26,7 +26,8 @@ bool IsRestoring() {
 }
 
 void TouchHp(CSpell* spell, int n) {
-    if (QVCreature* creature = spell ? spell->GetCreature() : nullptr) HealOrHurtCreature(creature, spell, n);
+    if (QVCreature* creature = spell ? spell->GetCreature() : nullptr)
+        HealOrHurtCreature(creature, spell, n);
 }
 
 void Hurt(CSpell* spell, int amount) {
@@ -84,7 +85,8 @@ QVCreature* EnemyTarget(const CSpell* spell, QVCreature* killer) {
 std::vector<QVCreature*> GroupCreatures(const QVCreature* creature) {
     std::vector<QVCreature*> out;
     CGroup* group = creature ? creature->GetGroup() : nullptr;
-    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext()) out.push_back(c);
+    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext())
+        out.push_back(c);
     return out;
 }
 

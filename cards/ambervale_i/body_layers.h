@@ -54,7 +54,8 @@ public:
     }
     // True, unless an inner layer of the same family answers the delta.
     virtual bool AppliesTo(int delta, CSpell* spell) {
-        if constexpr (requires(Base& b) { b.AppliesTo(delta, spell); }) return Base::AppliesTo(delta, spell);
+        if constexpr (requires(Base & b) { b.AppliesTo(delta, spell); })
+            return Base::AppliesTo(delta, spell);
         return true;
     }
 };

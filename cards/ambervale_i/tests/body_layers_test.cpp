@@ -29,7 +29,8 @@ using qvtest::CardGame;
 
 std::vector<QVCreature*> Creatures(CGroup* group) {
     std::vector<QVCreature*> out;
-    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext()) out.push_back(c);
+    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext())
+        out.push_back(c);
     return out;
 }
 
@@ -39,8 +40,9 @@ public:
     TTest() : Base(nullptr) {}
     int GetNumber() const override { return 990; }
 };
-using NereidLike = TTest<TChangeHpCheck<1, TCheckTerrain<2, 1>,
-                                        TChangeHpCheck<-1, TCheckTerrain<2, 0>, ESpell<QVCreatureSpell, 3, 3>>>>;
+using NereidLike =
+    TTest<TChangeHpCheck<1, TCheckTerrain<2, 1>,
+                         TChangeHpCheck<-1, TCheckTerrain<2, 0>, ESpell<QVCreatureSpell, 3, 3>>>>;
 
 class GroupDeathProbe : public TTest<TDiesGroup<4, ESpell<QVCreatureSpell, 3, 3>>> {
 public:
@@ -67,7 +69,8 @@ private:
 };
 
 using MotherProbe = TTest<ESpell<QVCreatureSpell, 3, 3>>;
-using BonusIfNotMother = TTest<TTellsMother<CSpell, TAlterIf<1, 2, SIsntMother, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>>;
+using BonusIfNotMother = TTest<
+    TTellsMother<CSpell, TAlterIf<1, 2, SIsntMother, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>>;
 using RoundCancel = TTest<TAlterRound<4, -1000, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>;
 using FirstStrike = TTest<TAlterRound<2, 1, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>;
 using Counted = TTest<THasQuantity<ESpell<QVCreatureSpell, 3, 3>>>;
@@ -179,7 +182,8 @@ TEST_F(BodyLayersTest, ComplacencyDropsThePlannedMoveAndBarsNewOnes) {
     CompleteGroupMoveTo(group, game.At(4, 5));
     ASSERT_TRUE(game.CastOn(688, game.Blue(), group));
     EXPECT_EQ(group->PeekMove(), nullptr);
-    for (QVCreature* c : Creatures(group)) EXPECT_EQ(c->FindSpell(688)->OnPlanMove(group, game.At(4, 5)), 4);
+    for (QVCreature* c : Creatures(group))
+        EXPECT_EQ(c->FindSpell(688)->OnPlanMove(group, game.At(4, 5)), 4);
     EXPECT_EQ(group->GetFirstCreature()->FindSpell(688)->GetRemainingTurns(), 3);
     // Not on a group inside a structure; Lycanthropy neither.
     PlaceTestTown(game.At(6, 6), game.Red());

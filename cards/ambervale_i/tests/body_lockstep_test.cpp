@@ -24,7 +24,8 @@ using qvtest::CardGame;
 
 std::vector<QVCreature*> Creatures(CGroup* group) {
     std::vector<QVCreature*> out;
-    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext()) out.push_back(c);
+    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext())
+        out.push_back(c);
     return out;
 }
 
@@ -62,7 +63,8 @@ struct TwoClients : ::testing::Test {
             SGameSum_ sum(c.kernel.IsViewTurned());
             sum.Compute(c.kernel.GetBoard());
             sum.AddPlayers(c.kernel);
-            text = sum.TerseText() + " draws " + std::to_string(c.context.SharedRandomizer()->GetDrawCount());
+            text = sum.TerseText() + " draws " +
+                   std::to_string(c.context.SharedRandomizer()->GetDrawCount());
         });
         return text;
     }
@@ -103,7 +105,9 @@ TEST_F(TwoClients, LycanthropyAndItsReversalAgree) {
     for (int turn = 2; turn <= 3; ++turn)
         Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
     // The comparison sees a difference when there is one.
-    In(red, [](CardGame& g) { Creatures(GroupOf(g, 4, 5, g.Blue()))[0]->Ding(nullptr, nullptr, 1, 12); });
+    In(red, [](CardGame& g) {
+        Creatures(GroupOf(g, 4, 5, g.Blue()))[0]->Ding(nullptr, nullptr, 1, 12);
+    });
     EXPECT_NE(Summary(red), Summary(blue));
 }
 

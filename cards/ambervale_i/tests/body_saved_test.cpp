@@ -35,7 +35,8 @@ struct Headless {
 
 std::vector<QVCreature*> Creatures(CGroup* group) {
     std::vector<QVCreature*> out;
-    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext()) out.push_back(c);
+    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext())
+        out.push_back(c);
     return out;
 }
 
@@ -55,7 +56,8 @@ std::string Summary(CardGame& g) {
     sum.AddPlayers(k);
     std::ostringstream out;
     out << sum.TerseText() << "\n";
-    for (int category = 1; category < SGameSum_::kCategories; ++category) out << sum.DetailText(category) << "\n";
+    for (int category = 1; category < SGameSum_::kCategories; ++category)
+        out << sum.DetailText(category) << "\n";
     for (int i = 0; i < 3; ++i) {
         CGamePlayer* p = k.Player(i);
         out << "player " << i << " groups " << p->GetGroups().size() << " spells";
@@ -66,9 +68,11 @@ std::string Summary(CardGame& g) {
         for (CGroup* grp : p->GetGroups()) {
             out << " group";
             for (QVCreature* c : Creatures(grp)) {
-                out << " [" << c->IsAlive() << " " << c->GetName() << " " << c->GetHitPoints() << "/"
-                    << c->GetMaxHitPoints() << " " << ClassBitsOf(c) << " " << Layers::HasWalkAbility(c, 32);
-                for (int number : {4120, 4190, 4191, 141, 212}) out << " " << (c->FindSpell(number) != nullptr);
+                out << " [" << c->IsAlive() << " " << c->GetName() << " " << c->GetHitPoints()
+                    << "/" << c->GetMaxHitPoints() << " " << ClassBitsOf(c) << " "
+                    << Layers::HasWalkAbility(c, 32);
+                for (int number : {4120, 4190, 4191, 141, 212})
+                    out << " " << (c->FindSpell(number) != nullptr);
                 out << "]";
             }
             out << "\n";
@@ -182,7 +186,8 @@ TEST_F(SavedBodyTest, WolvesAndShamansWalkLoadAndPlayOnAsTheSavedGame) {
         ASSERT_TRUE(walk);
         SpellRef held(walk);
         walk->ExpireNow();
-        for (QVCreature* c : Creatures(g.At(7, 7)->GetGroup())) EXPECT_EQ(c->FindSpell(4120), nullptr);
+        for (QVCreature* c : Creatures(g.At(7, 7)->GetGroup()))
+            EXPECT_EQ(c->FindSpell(4120), nullptr);
     };
     endWalk(a);
     endWalk(b);

@@ -28,7 +28,8 @@ using qvtest::CardGame;
 
 std::vector<QVCreature*> Creatures(CGroup* group) {
     std::vector<QVCreature*> out;
-    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext()) out.push_back(c);
+    for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext())
+        out.push_back(c);
     return out;
 }
 int Living(CGroup* group) {
@@ -106,7 +107,8 @@ TEST_F(BodyTest, EveryCardAndHelperAnswersItsNumberAndName) {
         EXPECT_EQ(spell->GetNumber(), helper);
     }
     // Made by their cards alone.
-    for (int helper : {4120, 4190, 4191}) EXPECT_EQ(CreateSpell(helper, game.Red()), nullptr) << helper;
+    for (int helper : {4120, 4190, 4191})
+        EXPECT_EQ(CreateSpell(helper, game.Red()), nullptr) << helper;
     SpellRef minotaur(CreateSpell(312, game.Red()));
     EXPECT_EQ(minotaur->GetHelperId(), 4142);
 }
@@ -216,7 +218,8 @@ TEST_F(BodyTest, TheGiantHurlsAtASharedRandomFighterButNotAtNovices) {
     for (QVCreature* c : Creatures(blue)) before += c->GetWounds();
     EXPECT_EQ(rock->OnBeginCombat(), 5);
     int after = 0;
-    for (QVCreature* c : Creatures(blue)) after += c->IsAlive() ? c->GetWounds() : c->GetMaxHitPoints();
+    for (QVCreature* c : Creatures(blue))
+        after += c->IsAlive() ? c->GetWounds() : c->GetMaxHitPoints();
     EXPECT_GE(after - before, 1);
     EXPECT_EQ(std::count(screen.sounds.begin(), screen.sounds.end(), 26), 1);
 }
@@ -354,7 +357,6 @@ TEST_F(BodyTest, TheReversalOfDeadWolvesDoesNothing) {
     keeper->RefreshControl();
     for (CGroup* g : game.At(4, 4)->GetGroups()) EXPECT_EQ(Living(g), 0);
 }
-
 
 TEST_F(BodyTest, FleetnessMovesTheGroupTwiceInItsTurn) {
     CGroup* group = game.Group(game.Red(), 4, 4, 2);
