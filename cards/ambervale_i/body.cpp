@@ -11,6 +11,7 @@
 #include "cards/ambervale_i/body_group_layers.h"
 #include "cards/ambervale_i/body_layers.h"
 #include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/common_stacks.h"
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "model/board_screen.h"
@@ -363,7 +364,7 @@ public:
         return true;
     }
     int AfterGroupDied(CSquare* square, int) override {
-        m_record->RestoreGroup(square);
+        if (m_record) m_record->RestoreGroup(square);
         return 0;
     }
     // Whether the reversal has run, and the entries it ran with.
@@ -420,6 +421,7 @@ public:
         KillGroup();
     }
     int AfterGroupDied(CSquare* square, int count) override {
+        if (!m_record) return 0;
         SetTarget(square);
         CreateGroup(count, 676, m_record->owner);
         return 0;
@@ -432,8 +434,7 @@ public:
         return name;
     }
     void OnGroupCreated(CGroup* group) override {
-        if (!group) return;
-        m_record->DressWolves(group, GetOwner(), this);
+        if (group && m_record) m_record->DressWolves(group, GetOwner(), this);
     }
     int GetNumber() const override { return 314; }
     std::string GetName() const override { return "Lycanthropy"; }
