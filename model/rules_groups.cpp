@@ -295,3 +295,18 @@ bool GiveGroupToPlayer(QVCreature* creature, CGroup* group, CPlayer* player) {
     TransferGroupToPlayer(group, player);
     return true;
 }
+
+int CopyRemainingTurnsToGroupMates(const CSpell* spell) {
+    QVCreature* own = spell ? spell->GetCreature() : nullptr;
+    CGroup* group = own ? own->GetGroup() : nullptr;
+    if (!group) return 0;
+    int copied = 0;
+    for (QVCreature* c = group->GetFirstCreature(); c; c = c->GetNext()) {
+        if (c == own) continue;
+        if (CSpell* mate = c->FindSpell(spell->GetNumber())) {
+            mate->SetRemainingTurns(spell->GetRemainingTurns());
+            ++copied;
+        }
+    }
+    return copied;
+}

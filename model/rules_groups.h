@@ -77,3 +77,8 @@ int TransferGroupToPlayer(CGroup* group, CPlayer* player);
 // Exactly one of creature and group; the player defaults to the
 // creature's controller.
 bool GiveGroupToPlayer(QVCreature* creature, CGroup* group, CPlayer* player);
+
+// --- Group spells.
+// Every spell of the spell's number on the other creatures of its
+// creature's group takes the spell's remaining turns; answers how many.
+int CopyRemainingTurnsToGroupMates(const CSpell* spell);

@@ -29,7 +29,9 @@ bool HNationAbility::HasClass(int classBit) const {
 
 void HNationAbility::Execute() {
     THelper::Execute();
-    if (HouseBit() & kHitPointHouses) Layers::HealCreature(GetCreature(), 2);
+    // Once, when the recruit comes into play: not again when a saved game
+    // casts its spells back.
+    if ((HouseBit() & kHitPointHouses) && !SpellGame::IsRestoring()) Layers::HealCreature(GetCreature(), 2);
 }
 
 void HNationAbility::AlterMaxHp(int* value) {

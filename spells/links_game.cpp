@@ -63,6 +63,22 @@ bool CastSpell(CSpell* spell, int castMode, CSpell* parent) {
     return k && spell && k->CastSpell(spell, castMode, parent);
 }
 
+bool IsRestoring() {
+    CGameContext* game = CurrentGame();
+    return game && game->IsRestoring();
+}
+
+SRestoringScope::SRestoringScope() {
+    if (CGameContext* game = CurrentGame()) {
+        m_was = game->IsRestoring();
+        game->SetRestoring(true);
+    }
+}
+
+SRestoringScope::~SRestoringScope() {
+    if (CGameContext* game = CurrentGame()) game->SetRestoring(m_was);
+}
+
 void NotePending(CSpellTarget* target, CSpell* spell) {
     if (IFWUI* ui = Screen()) ui->PaneAddSpell(target, spell);
 }

@@ -58,6 +58,19 @@ bool DropSpell(CPlayer* player, CSpell* spell);
 CSpellTarget* World();
 // The kernel's cast (state 2, holder, attach, execution or squander).
 bool CastSpell(CSpell* spell, int castMode, CSpell* parent);
+// A saved game is casting its spells again (false outside a game).
+bool IsRestoring();
+// Marks the running game as restoring for its scope.
+class SRestoringScope {
+public:
+    SRestoringScope();
+    ~SRestoringScope();
+    SRestoringScope(const SRestoringScope&) = delete;
+    SRestoringScope& operator=(const SRestoringScope&) = delete;
+
+private:
+    bool m_was = false;
+};
 
 // Screen notices.
 void NotePending(CSpellTarget* target, CSpell* spell);

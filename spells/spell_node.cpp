@@ -572,6 +572,7 @@ void CSpellNode::Serialize(XQ::CArchive& ar) {
         nodes.push_back(node);
     }
     std::vector<SPendingRestore> pending(nodes.size());
+    SpellGame::SRestoringScope restoring;
     for (std::size_t i = nodes.size(); i-- > 0;) nodes[i]->ReadRecord(ar, pending[i]);
     // Links name spells by instance number: only the spells just loaded.
     auto find = [&pending](int instance) -> CSpell* {

@@ -53,6 +53,11 @@ public:
     bool IsCreating() const { return m_creating; }
     void SetCreating(bool creating) { m_creating = creating; }
 
+    // On while a saved game casts its spells again: effects that happen once
+    // when a spell comes into play (healing at once) do not happen twice.
+    bool IsRestoring() const { return m_restoring; }
+    void SetRestoring(bool restoring) { m_restoring = restoring; }
+
     // The groups whose move animation is running.
     std::vector<CGroup*>& AnimatingGroups() { return m_animating; }
 
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<QVRandomizer> m_random;
     bool m_closing = false;
     bool m_creating = false;
+    bool m_restoring = false;
     std::vector<CGroup*> m_animating;
     // A deque: growing it keeps the marks already handed to sentries in place.
     std::deque<int> m_marks;
