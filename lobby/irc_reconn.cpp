@@ -10,9 +10,12 @@
 namespace XQ {
 
 IIrcReconn& GetIrcReconn() {
+    // The plain driver is installed as the watcher whenever none is, so
+    // that code which reaches the watcher through the foundation (the notice
+    // parser) reaches it too.
     static CCommIrcReconn plain;
-    ChatSocketWatcher* installed = GetSocketWatcher();
-    return installed ? *installed : plain;
+    if (!GetSocketWatcher()) SetSocketWatcher(&plain);
+    return *GetSocketWatcher();
 }
 
 CCommIrcReconn::~CCommIrcReconn() = default;
