@@ -42,6 +42,29 @@ bool IsGameServerType(int type) {
 
 } // namespace
 
+const char kDefaultMotd[] =
+    "Welcome to the Quorvel lobby.~~"
+    "Challenge a player from the people list, or join a realm to meet new rivals.~~"
+    "Be courteous in chat: the mages of the realm are watching.";
+
+std::vector<std::string> MotdLines(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t brk = text.find("~~", at);
+        std::size_t end = brk == std::string::npos ? text.size() : brk + 2;
+        if (end - at > width) {
+            // Cut where neither side has a blank at the cut.
+            end = at + width;
+            while (end > at + 1 && (text[end - 1] == ' ' || text[end] == ' ')) --end;
+            if (end <= at + 1) end = at + width;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
 // --- ChatSession
 
 std::string ChatSession::Prefix() const {
@@ -64,21 +87,31 @@ ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     connect(m_server, &QTcpServer::newConnection, this, &ChatServer::OnNewConnection);
     m_server->setMaxPendingConnections(64);
     RegisterCoreCommands();
+    std::string motd = m_options.motdText;
     if (!m_options.motdFile.empty()) {
         QFile file(QString::fromStdString(m_options.motdFile));
         if (file.open(QIODevice::ReadOnly)) {
-            while (!file.atEnd() && m_motd.size() < 200) {
+            motd.clear();
+            int lines = 0;
+            while (!file.atEnd() && lines < 200) {
                 std::string line = file.readLine(400).toStdString();
                 while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                     line.pop_back();
                 ChatLine probe;
                 if (ParseChatLine(line, probe) == LineFault::kBinary) continue;
-                m_motd.push_back(line);
+                if (lines++ > 0) motd += "~~";
+                motd += line;
             }
         } else {
-            Log("chat: no message of the day: cannot read " + m_options.motdFile);
+            Log("chat: cannot read the message of the day file " + m_options.motdFile);
         }
     }
+    ChatLine probe;
+    if (!motd.empty() && ParseChatLine(motd, probe) == LineFault::kBinary) {
+        Log("chat: the message of the day holds control characters; none is sent");
+        motd.clear();
+    }
+    m_motd = MotdLines(motd);
 }
 
 ChatServer::~ChatServer() {

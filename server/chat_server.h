@@ -43,9 +43,20 @@ struct ChatLimits {
     std::size_t maxChannelNameLength = 50;
 };
 
+// The message of the day quorvel-server sends unless told otherwise.
+extern const char kDefaultMotd[];
+
+// The 372 lines of a message of the day: cut after each "~~" (which stays,
+// for the client to turn into a line break) and within long stretches, never
+// before a blank (the client strips blanks at the ends of lines).
+std::vector<std::string> MotdLines(const std::string& text, std::size_t width = 300);
+
 struct ChatOptions {
     std::string serverName = "quorvel";
-    std::string motdFile;        // lines of the message of the day; none when empty
+    // The message of the day: "~~" marks its line breaks; none when empty.
+    // A file, when named, gives it instead, line by line.
+    std::string motdText;
+    std::string motdFile;
     std::string maintenanceText; // when set, every log-on is answered with 900 and it
     int dropGraceMs = 90 * 1000; // how long a dropped player may take to come back
     ChatLimits limits;
