@@ -28,8 +28,8 @@ void CCommIrcReconn::Enable(bool enable) {
 void CCommIrcReconn::ConnectionLost(CIrcSocket& source) {
     if (!m_enabled || m_pending) return;
     m_pending = &source;
-    Log(5) << "CCIR: connection lost (state " << ChatStateName(source.State())
-           << "); posting " << kWmIrcConnectionLost << std::endl;
+    Log(5) << "CCIR: connection lost (state " << ChatStateName(source.State()) << "); posting "
+           << kWmIrcConnectionLost << std::endl;
     if (!qvplatform::PostMainWindowMessage(kWmIrcConnectionLost))
         Log(2) << "CCIR: no main window to tell of the lost connection" << std::endl;
 }

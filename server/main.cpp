@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
         "port");
     opt("motd", "Message of the day file for the chat server (default <home>/Server/motd.txt).",
         "file");
-    opt("motd-text",
-        "Message of the day of the chat server, \"~~\" for line breaks (empty: none).", "text");
+    opt("motd-text", "Message of the day of the chat server, \"~~\" for line breaks (empty: none).",
+        "text");
     opt("lobby-down", "Answer that the lobby is down for maintenance.");
     opt("obsolete", "Announce a new version: download address, optionally |version.", "text");
     opt("costs", "Load the card costs from this file (lines number,first,second,house,rarity).",

@@ -42,9 +42,10 @@ public:
         }
         env.insert("QT_QPA_PLATFORM", "offscreen");
         m_process.setProcessEnvironment(env);
-        QStringList args{"--port", QString::number(port), "--login", QString::fromStdString(login),
-                         "--password", QString::fromStdString(password), "--peer",
-                         QString::fromStdString(peer)};
+        QStringList args{"--port",     QString::number(port),
+                         "--login",    QString::fromStdString(login),
+                         "--password", QString::fromStdString(password),
+                         "--peer",     QString::fromStdString(peer)};
         for (const std::string& e : extra) args << QString::fromStdString(e);
         m_process.start(QCoreApplication::applicationDirPath() + "/qv_chat_test_client", args);
     }
@@ -100,9 +101,8 @@ public:
     }
     int Count(const std::string& head) {
         Read();
-        return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](auto& l) {
-            return l.rfind(head, 0) == 0;
-        }));
+        return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(),
+                                              [&](auto& l) { return l.rfind(head, 0) == 0; }));
     }
     std::string Dump() {
         std::string out;

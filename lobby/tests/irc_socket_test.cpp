@@ -7,11 +7,11 @@
 
 #include "foundation/name_tables.h"
 #include "foundation/settings.h"
-#include "platform/message_box.h"
 #include "foundation/tests/test_log.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/irc_socket.h"
 #include "lobby/tests/chat_peer.h"
+#include "platform/message_box.h"
 
 using qvtest::ChatPeer;
 

@@ -70,13 +70,19 @@ TEST(ParseNotice, KindsActAsTheTableSays) {
         std::vector<std::string> boxes;
         bool disables;
     } cases[] = {
-        {":quorvel NOTICE ann :Server restarts at noon", {"line " + hq + "|Server restarts at noon"},
-         {}, false},
+        {":quorvel NOTICE ann :Server restarts at noon",
+         {"line " + hq + "|Server restarts at noon"},
+         {},
+         false},
         {":quorvel NOTICE ann :Maintenance : back soon*1",
-         {"line Maintenance|back soon"}, {"Maintenance : back soon"}, false},
+         {"line Maintenance|back soon"},
+         {"Maintenance : back soon"},
+         false},
         {":quorvel NOTICE ann ::no title here*1", {}, {":no title here"}, false},
         {":quorvel NOTICE ann :Lobby closing*2", {"leave"}, {"Lobby closing"}, true},
-        {":quorvel NOTICE ann :Shutdown: now*3", {"line Shutdown|now", "close"}, {"Shutdown: now"},
+        {":quorvel NOTICE ann :Shutdown: now*3",
+         {"line Shutdown|now", "close"},
+         {"Shutdown: now"},
          true},
         // The notice word map, and a malformed kind reads as 0.
         {":quorvel NOTICE ann :a/Mb//c*x", {"line " + hq + "|a*b/c"}, {}, false},
@@ -84,11 +90,15 @@ TEST(ParseNotice, KindsActAsTheTableSays) {
         // Not from the server: ignored.
         {":bob!b@quorvel NOTICE ann :fake*3", {}, {}, false},
         // A special name may send notices.
-        {":@Ombrek!o@quorvel NOTICE ann :From the staff", {"line " + hq + "|From the staff"}, {},
+        {":@Ombrek!o@quorvel NOTICE ann :From the staff",
+         {"line " + hq + "|From the staff"},
+         {},
          false},
         // KILL only from the server, as a kind 3 notice without ":".
-        {":quorvel KILL ann :bye", {"line " + XQ::CParseNotice::KillText() + "|", "close"},
-         {XQ::CParseNotice::KillText()}, true},
+        {":quorvel KILL ann :bye",
+         {"line " + XQ::CParseNotice::KillText() + "|", "close"},
+         {XQ::CParseNotice::KillText()},
+         true},
         {":bob!b@quorvel KILL ann :bye", {}, {}, false},
     };
     for (const Case& c : cases) {
@@ -135,9 +145,12 @@ TEST(ParseTest, CommandsSendTheirGameMessagesToTheCurrentChannel) {
         int type;
         std::vector<std::string> lines;
     } cases[] = {
-        {"#dbe", 990, {"Ann+Lee*5"}},   {"#dbe 12", 990, {"Ann+Lee*12"}},
-        {"#dbe x", 990, {"Ann+Lee*5"}}, {"#dch", 991, {}},
-        {"#ihr", 992, {}},              {"#wb", 993, {}},
+        {"#dbe", 990, {"Ann+Lee*5"}},
+        {"#dbe 12", 990, {"Ann+Lee*12"}},
+        {"#dbe x", 990, {"Ann+Lee*5"}},
+        {"#dch", 991, {}},
+        {"#ihr", 992, {}},
+        {"#wb", 993, {}},
         {"#go", 995, {}},
     };
     for (const Case& c : cases) {
@@ -199,7 +212,8 @@ TEST(ParseTest, TheSpacesTestArmsTheHookOrSaysWhyNot) {
     answer.AddTail("<02=xy");
     parser.OnSpacesTest(answer, 0);
     EXPECT_TRUE(dispatcher.sent.empty());
-    EXPECT_EQ(sink.lines.back(), (std::pair<std::string, std::string>{"GMSG spaces test", "2 == 2"}));
+    EXPECT_EQ(sink.lines.back(),
+              (std::pair<std::string, std::string>{"GMSG spaces test", "2 == 2"}));
 }
 
 TEST(ParseTest, TheBillboardListsTheCommandsUnlessSuppressed) {

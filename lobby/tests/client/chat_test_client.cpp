@@ -51,8 +51,10 @@ void Say(const std::string& event) {
 
 std::string Oneline(std::string s) {
     for (char& c : s)
-        if (c == '\r') c = '^';
-        else if (c == '\n') c = '|';
+        if (c == '\r')
+            c = '^';
+        else if (c == '\n')
+            c = '|';
     return s;
 }
 
@@ -104,8 +106,7 @@ public:
         Say("GMSG " + std::to_string(m.GetGmsgType()) + " " + lines);
     }
     void Release() {
-        if (XQ::CIrcSource* source = m_d.Source())
-            source->SetOnDestroyed([] { Say("DESTROYED"); });
+        if (XQ::CIrcSource* source = m_d.Source()) source->SetOnDestroyed([] { Say("DESTROYED"); });
         m_d.Close();
         Say("RELEASED");
     }
@@ -229,19 +230,26 @@ int main(int argc, char** argv) {
                     std::string line = pending.substr(0, lf);
                     pending.erase(0, lf + 1);
                     std::string verb = line.substr(0, line.find(' '));
-                    std::string rest = line.size() > verb.size() ? line.substr(verb.size() + 1) : "";
-                    if (verb == "type") client.Type(rest);
-                    else if (verb == "raw") d.SendRaw(rest);
-                    else if (verb == "join") client.Join(rest);
-                    else if (verb == "hold") d.SetDeliveryPolicy(std::atoi(rest.c_str()));
-                    else if (verb == "release") client.Release();
+                    std::string rest =
+                        line.size() > verb.size() ? line.substr(verb.size() + 1) : "";
+                    if (verb == "type")
+                        client.Type(rest);
+                    else if (verb == "raw")
+                        d.SendRaw(rest);
+                    else if (verb == "join")
+                        client.Join(rest);
+                    else if (verb == "hold")
+                        d.SetDeliveryPolicy(std::atoi(rest.c_str()));
+                    else if (verb == "release")
+                        client.Release();
                     else if (verb == "priv") {
                         std::istringstream in(rest);
                         std::string target, keyword, args;
                         in >> target >> keyword;
                         std::getline(in >> std::ws, args);
                         d.SendPrivMsg(target, keyword, args);
-                    } else if (verb == "quit") QApplication::quit();
+                    } else if (verb == "quit")
+                        QApplication::quit();
                     Say("DONE " + verb);
                 }
             });
