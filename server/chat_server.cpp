@@ -493,6 +493,48 @@ bool ChatServer::Kill(const std::string& nick, const std::string& reason) {
 
 // --- the command table
 
+void ChatServer::RegisterOperatorCommands() {
+    auto allowed = [this](ChatSession& s, const ChatLine& l) {
+        for (const std::string& op : m_options.operators)
+            if (FoldCase(op) == FoldCase(s.m_nick)) return true;
+        Refuse(s, "operator command from a user", l.command);
+        SendNumeric(s, 481, ":Permission Denied- You're not an IRC operator");
+        return false;
+    };
+    auto done = [this](ChatSession& s, const ChatLine& l, bool ok) {
+        Log("chat: " + s.m_nick + " " + l.command + " " + LogExcerpt(l.Arg(0), 40) +
+            (ok ? "" : " (no such client)"));
+        if (!ok) SendNumeric(s, 401, LogExcerpt(l.Arg(0), 40) + " :No such nick/channel");
+    };
+    RegisterCommand("OPNOTICE", false, [=, this](ChatSession& s, const ChatLine& l) {
+        if (!allowed(s, l)) return;
+        int kind = 0;
+        try {
+            kind = std::stoi(l.Arg(1));
+        } catch (...) {
+            kind = 0;
+        }
+        done(s, l, NoticeOfKind(l.Arg(0), l.Arg(2), kind));
+    });
+    RegisterCommand("OPKILL", false, [=, this](ChatSession& s, const ChatLine& l) {
+        if (allowed(s, l)) done(s, l, Kill(l.Arg(0), l.Arg(1)));
+    });
+    RegisterCommand("OPDROP", false, [=, this](ChatSession& s, const ChatLine& l) {
+        if (allowed(s, l)) done(s, l, DropClient(l.Arg(0)));
+    });
+    RegisterCommand("OPREFUSE", false, [=, this](ChatSession& s, const ChatLine& l) {
+        if (!allowed(s, l)) return;
+        int ms = 0;
+        try {
+            ms = std::stoi(l.Arg(1));
+        } catch (...) {
+            ms = 0;
+        }
+        RefuseLogons(l.Arg(0), ms);
+        done(s, l, true);
+    });
+}
+
 void ChatServer::RegisterCoreCommands() {
     using namespace std::placeholders;
     RegisterCommand("NICK", true, [this](ChatSession& s, const ChatLine& l) { OnNick(s, l); });
@@ -508,6 +550,7 @@ void ChatServer::RegisterCoreCommands() {
     RegisterCommand("JOIN", false, [this](ChatSession& s, const ChatLine& l) { OnJoin(s, l); });
     RegisterCommand("PART", false, [this](ChatSession& s, const ChatLine& l) { OnPart(s, l); });
     RegisterCommand("NAMES", false, [this](ChatSession& s, const ChatLine& l) { OnNames(s, l); });
+    RegisterOperatorCommands();
     RegisterCommand("PRIVMSG", false,
                     [this](ChatSession& s, const ChatLine& l) { OnPrivate(s, l); });
     RegisterCommand("GMSG", false, [this](ChatSession& s, const ChatLine& l) { OnPrivate(s, l); });

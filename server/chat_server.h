@@ -59,6 +59,9 @@ struct ChatOptions {
     std::string motdFile;
     std::string maintenanceText; // when set, every log-on is answered with 900 and it
     int dropGraceMs = 90 * 1000; // how long a dropped player may take to come back
+    // Logins that may send the operator commands OPNOTICE, OPKILL, OPDROP
+    // and OPREFUSE (in any case); nobody when empty.
+    std::set<std::string> operators;
     ChatLimits limits;
 };
 
@@ -198,6 +201,10 @@ private:
     void RestartIdle(ChatSession& session);
     void Reap(int id);
     void RegisterCoreCommands();
+    // OPNOTICE <nick> <kind> :<text>, OPKILL <nick> :<reason>, OPDROP <nick>,
+    // OPREFUSE <login> <ms>: the server's notices and test controls, for the
+    // logins of ChatOptions::operators only (481 for anyone else).
+    void RegisterOperatorCommands();
 
     void OnNick(ChatSession& s, const ChatLine& line);
     void OnPong(ChatSession& s, const ChatLine& line);

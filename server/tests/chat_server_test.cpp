@@ -428,6 +428,34 @@ TEST_F(ChatServerTest, TestControlsCutAConnectionTurnLogOnsAwayAndSendNoticeKind
     EXPECT_FALSE(m_server->IsRefusingLogons("bob"));
 }
 
+bool Pump(const std::function<bool()>& until, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!until() && t.elapsed() < ms) qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+    return until();
+}
+
+TEST_F(ChatServerTest, OperatorCommandsOnlyFromOperators) {
+    ChatOptions options;
+    options.operators = {"alice"};
+    Start(options);
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    bob->Line("OPKILL alice :no");
+    EXPECT_TRUE(Contains(bob->Next(" 481 "), "Permission Denied"));
+    EXPECT_TRUE(alice->Connected());
+    alice->Line("OPNOTICE bob 1 :Hi: there");
+    EXPECT_EQ(bob->Next("NOTICE"), ":quorvel NOTICE Bob :Hi: there*1");
+    alice->Line("OPNOTICE nobody 0 :x");
+    EXPECT_FALSE(alice->Next(" 401 ").empty());
+    alice->Line("OPREFUSE bob 60000");
+    EXPECT_TRUE(Pump([&] { return m_server->IsRefusingLogons("bob"); }));
+    alice->Line("OPDROP bob");
+    EXPECT_TRUE(bob->WaitClosed());
+    alice->Line("OPREFUSE bob 0");
+    EXPECT_TRUE(Pump([&] { return !m_server->IsRefusingLogons("bob"); }));
+}
+
 TEST(ChatServerMotd, LinesKeepTheirBreaksAndNeverEndInABlank) {
     EXPECT_EQ(qvserver::MotdLines(""), std::vector<std::string>{});
     EXPECT_EQ(qvserver::MotdLines("a~~b~~"), (std::vector<std::string>{"a~~", "b~~"}));
