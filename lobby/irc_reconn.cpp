@@ -1,5 +1,7 @@
 #include "lobby/irc_reconn.h"
 
+#include <set>
+
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
 #include "foundation/system_helpers.h"
@@ -18,7 +20,31 @@ IIrcReconn& GetIrcReconn() {
     return *GetSocketWatcher();
 }
 
-CCommIrcReconn::~CCommIrcReconn() = default;
+namespace {
+// Every driver alive, so that a socket's end reaches them all.
+std::set<CCommIrcReconn*>& Drivers() {
+    static std::set<CCommIrcReconn*> drivers;
+    return drivers;
+}
+} // namespace
+
+void ForgetIrcSource(CIrcSocket& source) {
+    ChatSocketWatcher* installed = GetSocketWatcher();
+    bool told = false;
+    for (CCommIrcReconn* d : Drivers()) {
+        d->SourceGone(source);
+        told = told || d == installed;
+    }
+    if (installed && !told) installed->SourceGone(source);
+}
+
+CCommIrcReconn::CCommIrcReconn() {
+    Drivers().insert(this);
+}
+
+CCommIrcReconn::~CCommIrcReconn() {
+    Drivers().erase(this);
+}
 
 void CCommIrcReconn::Enable(bool enable) {
     m_enabled = enable ? 1 : 0;

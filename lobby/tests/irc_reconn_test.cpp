@@ -69,8 +69,12 @@ TEST(ReconnDriver, OneMessageForTwoLossesAndNoneWhileDisabled) {
     Pump([] { return false; }, 100);
     EXPECT_EQ(window.lost, 1);
 
-    // A pending source that is deleted is forgotten: the run has nothing to do.
+    // A pending source that is deleted is forgotten, also while another
+    // watcher is installed: the run has nothing to do.
+    XQ::CCommIrcReconn other;
+    SetSocketWatcher(&other);
     socket.reset();
+    SetSocketWatcher(&r.driver);
     EXPECT_EQ(r.driver.PendingSource(), nullptr);
     EXPECT_EQ(r.driver.RunReconnect(), 1);
     EXPECT_EQ(XQ::CCommIrcReconn::DescribeAccount({"Ann", "ann", "secret", "Hi there"}),
