@@ -220,8 +220,8 @@ IParseBillboard::~IParseBillboard() = default;
 
 void JBillboard::PostTo(IParseBillboard& parser, const std::string& title,
                         const std::vector<std::pair<std::string, std::string>>& lines) {
-    if (!title.empty()) parser.ParsePair(title, "");
-    for (const auto& [key, value] : lines) parser.ParsePair(key, value);
+    if (!title.empty()) parser.ShowBillboardLine(title, "");
+    for (const auto& [key, value] : lines) parser.ShowBillboardLine(key, value);
 }
 
 bool JBillboard::IsShown(char letter) {
@@ -231,7 +231,16 @@ bool JBillboard::IsShown(char letter) {
 }
 
 void JBillboard::ShowErrorBillboard(IParseBillboard& parser, const std::string& text) {
-    parser.ParsePair("Error", text);
+    parser.ShowBillboardLine("Error", text);
+}
+
+void JBillboard::EchoConsumed(IParseBillboard& parser, const std::string& readSoFar) {
+    parser.ShowBillboardLine(readSoFar, "");
+}
+
+void JBillboard::PostHelpLine(IParseBillboard& parser, const std::string& word,
+                              const std::string& argument, const std::string& help) {
+    parser.ShowBillboardLine(word + " " + argument + "\t", help);
 }
 
 } // namespace XQ

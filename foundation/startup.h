@@ -84,11 +84,13 @@ int MaxCardCopies();
 
 namespace XQ {
 
-// Receives a billboard's (key, value) pairs.
+// Receives a billboard's lines (title or key, text), and the request to
+// list the typed commands ("#?").
 class IParseBillboard {
 public:
     virtual ~IParseBillboard();
-    virtual void ParsePair(const std::string& key, const std::string& value) = 0;
+    virtual void ShowBillboardLine(const std::string& title, const std::string& text) = 0;
+    virtual void ListTestCommands() = 0;
 };
 
 struct JBillboard {
@@ -100,6 +102,11 @@ struct JBillboard {
     static bool IsShown(char letter);
     // The line ("Error", text).
     static void ShowErrorBillboard(IParseBillboard& parser, const std::string& text);
+    // The line (what was read of the typed line so far, "").
+    static void EchoConsumed(IParseBillboard& parser, const std::string& readSoFar);
+    // A command's help line (word " " argument TAB, help text).
+    static void PostHelpLine(IParseBillboard& parser, const std::string& word,
+                             const std::string& argument, const std::string& help);
 };
 
 } // namespace XQ

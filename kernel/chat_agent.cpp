@@ -289,19 +289,24 @@ void CMageChatAgent::ShowLine(const std::string& name, const std::string& text, 
     m_owner.ShowChatLine(speaker, said, kind);
 }
 
-void CMageChatAgent::ParsePair(const std::string& title, const std::string& text) {
+void CMageChatAgent::ShowBillboardLine(const std::string& title, const std::string& text) {
     ShowLine(title, text, 3);
 }
 
-void CMageChatAgent::LeaveGame() {
+void CMageChatAgent::ShowNotice(const std::string& title, const std::string& text) {
+    ShowLine(title, text, 3);
+}
+
+// A notice of kind 2 in the game window leaves the game.
+void CMageChatAgent::LeaveLobby() {
     m_owner.Exit();
 }
 
-void CMageChatAgent::CloseProgram() {
+void CMageChatAgent::CloseApplication() {
     if (m_close) m_close();
 }
 
-void CMageChatAgent::ListCommands() {
+void CMageChatAgent::ListTestCommands() {
     // The chat client's test commands are not part of the game; its own follow.
     m_gameCommands.PostListing();
 }

@@ -26,7 +26,6 @@ struct SMsgRedInit_;
 class CMageChatAgent : public XQ::CLogNoun,
                        public XQ::JDispAgent,
                        public XQ::IParseNotice,
-                       public XQ::IListCommands,
                        public IParseGameCommands {
 public:
     // Handshake state bits.
@@ -85,10 +84,11 @@ public:
     void OnStartTimeout();
 
     // Facets of the parsers.
-    void ParsePair(const std::string& title, const std::string& text) override;
-    void LeaveGame() override;
-    void CloseProgram() override;
-    void ListCommands() override;
+    void ShowBillboardLine(const std::string& title, const std::string& text) override;
+    void ShowNotice(const std::string& title, const std::string& text) override;
+    void LeaveLobby() override;
+    void CloseApplication() override;
+    void ListTestCommands() override;
     int Rights() override;
     void AddCards(const std::string& prefix, int count) override;
 

@@ -10,7 +10,7 @@
 namespace {
 
 void ShowPair(IParseGameCommands& sink, const std::pair<std::string, std::string>& pair) {
-    sink.ParsePair(pair.first, pair.second);
+    sink.ShowBillboardLine(pair.first, pair.second);
 }
 
 // Skips blanks; false when the line has nothing more.
@@ -59,7 +59,7 @@ bool CParseGameCommands::Parse(const std::string& text) {
         return true;
     }
     std::string error = XQ::SendServerCommand(text, m_sink.Rights());
-    if (!error.empty()) m_sink.ParsePair(error, "");
+    if (!error.empty()) m_sink.ShowBillboardLine(error, "");
     return true;
 }
 

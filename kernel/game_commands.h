@@ -10,7 +10,7 @@
 
 #include "foundation/startup.h"
 
-// What the parser needs of the chat agent. ParsePair (title, text) shows a
+// What the parser needs of the chat agent. ShowBillboardLine (title, text) shows a
 // line in the chat pane.
 class IParseGameCommands : public XQ::IParseBillboard {
 public:

@@ -4,6 +4,7 @@
 
 #include "foundation/word_map.h"
 #include "kernel/iface/game_dispatch.h"
+#include "lobby/text/lobby_parsers.h"
 
 namespace XQ {
 
@@ -14,9 +15,7 @@ void DeliverFromServer(int type) {
 } // namespace
 
 void Notify990(const std::string& name, int seconds) {
-    QVStringList m(990);
-    m.AddTail(GetPlusSpaceCodec().Apply(name) + "*" + std::to_string(seconds));
-    GetDispatcher().DeliverAs(GameServerNick(), m);
+    GetDispatcher().DeliverAs(GameServerNick(), Make990(name, seconds));
 }
 
 void Notify991() {

@@ -1,5 +1,7 @@
 #include "lobby/irc_reconn.h"
 
+#include <set>
+
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
 #include "foundation/system_helpers.h"
@@ -10,12 +12,39 @@
 namespace XQ {
 
 IIrcReconn& GetIrcReconn() {
+    // The plain driver is installed as the watcher whenever none is, so
+    // that code which reaches the watcher through the foundation (the notice
+    // parser) reaches it too.
     static CCommIrcReconn plain;
-    ChatSocketWatcher* installed = GetSocketWatcher();
-    return installed ? *installed : plain;
+    if (!GetSocketWatcher()) SetSocketWatcher(&plain);
+    return *GetSocketWatcher();
 }
 
-CCommIrcReconn::~CCommIrcReconn() = default;
+namespace {
+// Every driver alive, so that a socket's end reaches them all.
+std::set<CCommIrcReconn*>& Drivers() {
+    static std::set<CCommIrcReconn*> drivers;
+    return drivers;
+}
+} // namespace
+
+void ForgetIrcSource(CIrcSocket& source) {
+    ChatSocketWatcher* installed = GetSocketWatcher();
+    bool told = false;
+    for (CCommIrcReconn* d : Drivers()) {
+        d->SourceGone(source);
+        told = told || d == installed;
+    }
+    if (installed && !told) installed->SourceGone(source);
+}
+
+CCommIrcReconn::CCommIrcReconn() {
+    Drivers().insert(this);
+}
+
+CCommIrcReconn::~CCommIrcReconn() {
+    Drivers().erase(this);
+}
 
 void CCommIrcReconn::Enable(bool enable) {
     m_enabled = enable ? 1 : 0;
@@ -25,8 +54,8 @@ void CCommIrcReconn::Enable(bool enable) {
 void CCommIrcReconn::ConnectionLost(CIrcSocket& source) {
     if (!m_enabled || m_pending) return;
     m_pending = &source;
-    Log(5) << "CCIR: connection lost (state " << ChatStateName(source.State())
-           << "); posting " << kWmIrcConnectionLost << std::endl;
+    Log(5) << "CCIR: connection lost (state " << ChatStateName(source.State()) << "); posting "
+           << kWmIrcConnectionLost << std::endl;
     if (!qvplatform::PostMainWindowMessage(kWmIrcConnectionLost))
         Log(2) << "CCIR: no main window to tell of the lost connection" << std::endl;
 }

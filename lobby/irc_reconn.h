@@ -34,6 +34,9 @@ inline constexpr int kWmIrcConnectionLost = 7024;
 
 // The installed watcher, else the process-wide plain driver.
 IIrcReconn& GetIrcReconn();
+// A socket is going away: every driver that remembers it, installed or not,
+// forgets it.
+void ForgetIrcSource(CIrcSocket& source);
 
 // Turns a lost connection into one reconnection run: ConnectionLost posts
 // 7024 once (while enabled and no source is pending); the handler of 7024
@@ -41,7 +44,7 @@ IIrcReconn& GetIrcReconn();
 // until the source is back on line.
 class CCommIrcReconn : public IIrcReconn {
 public:
-    CCommIrcReconn() = default;
+    CCommIrcReconn();
     CCommIrcReconn(const CCommIrcReconn&) = delete;
     CCommIrcReconn& operator=(const CCommIrcReconn&) = delete;
 

@@ -120,7 +120,7 @@ CIrcSocket::CIrcSocket(int holdMode)
 
 CIrcSocket::~CIrcSocket() {
     Log(5) << "~CIS()." << std::endl;
-    GetIrcReconn().SourceGone(*this);
+    ForgetIrcSource(*this);
     Close();
     *m_alive = false;
     if (m_tcp) {

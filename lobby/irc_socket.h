@@ -3,7 +3,8 @@
 // handler only reads and cuts bytes into lines; the lines are parsed, handled
 // and delivered from a queued call, so a message box opened inside a handler
 // runs a nested loop that still delivers URGENT, KILL and NOTICE lines at
-// once and holds the others until the outermost delivery returns (policy 0).
+// once and holds the others until the outermost delivery returns (hold
+// mode 0), or delivers them at the end of every receive step (mode 1).
 //
 // The socket answers PING, runs the log-on handshake, and reacts itself to
 // the numeric replies about the connection; every other line goes to its

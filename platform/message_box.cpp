@@ -208,9 +208,19 @@ void ClearShownBoxes() {
     s.shown.clear();
 }
 
+ScriptedBoxHook& BoxHook() {
+    static ScriptedBoxHook hook;
+    return hook;
+}
+
+void SetScriptedBoxHook(ScriptedBoxHook hook) {
+    BoxHook() = std::move(hook);
+}
+
 int MessageBox(const std::string& text, const std::string& title, unsigned flags, void* owner) {
     int answer;
     if (IsHeadless()) {
+        if (ScriptedBoxHook hook = BoxHook()) hook(ShownBox{text, title, flags, 0});
         Script& s = TheScript();
         {
             std::lock_guard<std::mutex> guard(s.mutex);

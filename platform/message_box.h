@@ -9,6 +9,7 @@
 // box's most cautious answer: Cancel, else No, else Abort, else OK. The file
 // chooser takes the next PushFileChoice (or the ';'-separated paths of
 // QV_FILE_CHOICES); an empty script cancels.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ struct ShownBox {
 };
 const std::vector<ShownBox>& ShownBoxes();
 void ClearShownBoxes();
+
+// Called with each scripted box while it is up, before its answer is given:
+// a test may pump events there, as a real box's own loop would (nested
+// handlers then run inside the box). Null removes it.
+using ScriptedBoxHook = std::function<void(const ShownBox&)>;
+void SetScriptedBoxHook(ScriptedBoxHook hook);
 
 // Shows a modal box and returns the button pressed. `owner` is the widget
 // to centre on (a QWidget*, or none). Texts are Windows-1252.

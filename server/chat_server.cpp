@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/word_map.h"
 #include "lobby/core/irc_logon.h"
 #include "lobby/core/irc_message.h"
 #include "lobby/core/irc_privmsg.h"
 #include "server/chat_logon.h"
 #include "server/game_party.h"
 #include "server/server_store.h"
-#include "foundation/word_map.h"
 
 namespace qvserver {
 namespace {
@@ -42,6 +42,29 @@ bool IsGameServerType(int type) {
 
 } // namespace
 
+const char kDefaultMotd[] =
+    "Welcome to the Quorvel lobby.~~"
+    "Challenge a player from the people list, or join a realm to meet new rivals.~~"
+    "Be courteous in chat: the mages of the realm are watching.";
+
+std::vector<std::string> MotdLines(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t brk = text.find("~~", at);
+        std::size_t end = brk == std::string::npos ? text.size() : brk + 2;
+        if (end - at > width) {
+            // Cut where neither side has a blank at the cut.
+            end = at + width;
+            while (end > at + 1 && (text[end - 1] == ' ' || text[end] == ' ')) --end;
+            if (end <= at + 1) end = at + width;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
 // --- ChatSession
 
 std::string ChatSession::Prefix() const {
@@ -64,21 +87,31 @@ ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     connect(m_server, &QTcpServer::newConnection, this, &ChatServer::OnNewConnection);
     m_server->setMaxPendingConnections(64);
     RegisterCoreCommands();
+    std::string motd = m_options.motdText;
     if (!m_options.motdFile.empty()) {
         QFile file(QString::fromStdString(m_options.motdFile));
         if (file.open(QIODevice::ReadOnly)) {
-            while (!file.atEnd() && m_motd.size() < 200) {
+            motd.clear();
+            int lines = 0;
+            while (!file.atEnd() && lines < 200) {
                 std::string line = file.readLine(400).toStdString();
                 while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                     line.pop_back();
                 ChatLine probe;
                 if (ParseChatLine(line, probe) == LineFault::kBinary) continue;
-                m_motd.push_back(line);
+                if (lines++ > 0) motd += "~~";
+                motd += line;
             }
         } else {
-            Log("chat: no message of the day: cannot read " + m_options.motdFile);
+            Log("chat: cannot read the message of the day file " + m_options.motdFile);
         }
     }
+    ChatLine probe;
+    if (!motd.empty() && ParseChatLine(motd, probe) == LineFault::kBinary) {
+        Log("chat: the message of the day holds control characters; none is sent");
+        motd.clear();
+    }
+    m_motd = MotdLines(motd);
 }
 
 ChatServer::~ChatServer() {
@@ -460,6 +493,48 @@ bool ChatServer::Kill(const std::string& nick, const std::string& reason) {
 
 // --- the command table
 
+void ChatServer::RegisterOperatorCommands() {
+    auto allowed = [this](ChatSession& s, const ChatLine& l) {
+        for (const std::string& op : m_options.operators)
+            if (FoldCase(op) == FoldCase(s.m_nick)) return true;
+        Refuse(s, "operator command from a user", l.command);
+        SendNumeric(s, 481, ":Permission Denied- You're not an IRC operator");
+        return false;
+    };
+    auto done = [this](ChatSession& s, const ChatLine& l, bool ok) {
+        Log("chat: " + s.m_nick + " " + l.command + " " + LogExcerpt(l.Arg(0), 40) +
+            (ok ? "" : " (no such client)"));
+        if (!ok) SendNumeric(s, 401, LogExcerpt(l.Arg(0), 40) + " :No such nick/channel");
+    };
+    RegisterCommand("OPNOTICE", false, [=, this](ChatSession& s, const ChatLine& l) {
+        if (!allowed(s, l)) return;
+        int kind = 0;
+        try {
+            kind = std::stoi(l.Arg(1));
+        } catch (...) {
+            kind = 0;
+        }
+        done(s, l, NoticeOfKind(l.Arg(0), l.Arg(2), kind));
+    });
+    RegisterCommand("OPKILL", false, [=, this](ChatSession& s, const ChatLine& l) {
+        if (allowed(s, l)) done(s, l, Kill(l.Arg(0), l.Arg(1)));
+    });
+    RegisterCommand("OPDROP", false, [=, this](ChatSession& s, const ChatLine& l) {
+        if (allowed(s, l)) done(s, l, DropClient(l.Arg(0)));
+    });
+    RegisterCommand("OPREFUSE", false, [=, this](ChatSession& s, const ChatLine& l) {
+        if (!allowed(s, l)) return;
+        int ms = 0;
+        try {
+            ms = std::stoi(l.Arg(1));
+        } catch (...) {
+            ms = 0;
+        }
+        RefuseLogons(l.Arg(0), ms);
+        done(s, l, true);
+    });
+}
+
 void ChatServer::RegisterCoreCommands() {
     using namespace std::placeholders;
     RegisterCommand("NICK", true, [this](ChatSession& s, const ChatLine& l) { OnNick(s, l); });
@@ -475,6 +550,7 @@ void ChatServer::RegisterCoreCommands() {
     RegisterCommand("JOIN", false, [this](ChatSession& s, const ChatLine& l) { OnJoin(s, l); });
     RegisterCommand("PART", false, [this](ChatSession& s, const ChatLine& l) { OnPart(s, l); });
     RegisterCommand("NAMES", false, [this](ChatSession& s, const ChatLine& l) { OnNames(s, l); });
+    RegisterOperatorCommands();
     RegisterCommand("PRIVMSG", false,
                     [this](ChatSession& s, const ChatLine& l) { OnPrivate(s, l); });
     RegisterCommand("GMSG", false, [this](ChatSession& s, const ChatLine& l) { OnPrivate(s, l); });

@@ -43,11 +43,25 @@ struct ChatLimits {
     std::size_t maxChannelNameLength = 50;
 };
 
+// The message of the day quorvel-server sends unless told otherwise.
+extern const char kDefaultMotd[];
+
+// The 372 lines of a message of the day: cut after each "~~" (which stays,
+// for the client to turn into a line break) and within long stretches, never
+// before a blank (the client strips blanks at the ends of lines).
+std::vector<std::string> MotdLines(const std::string& text, std::size_t width = 300);
+
 struct ChatOptions {
     std::string serverName = "quorvel";
-    std::string motdFile;        // lines of the message of the day; none when empty
+    // The message of the day: "~~" marks its line breaks; none when empty.
+    // A file, when named, gives it instead, line by line.
+    std::string motdText;
+    std::string motdFile;
     std::string maintenanceText; // when set, every log-on is answered with 900 and it
     int dropGraceMs = 90 * 1000; // how long a dropped player may take to come back
+    // Logins that may send the operator commands OPNOTICE, OPKILL, OPDROP
+    // and OPREFUSE (in any case); nobody when empty.
+    std::set<std::string> operators;
     ChatLimits limits;
 };
 
@@ -197,6 +211,10 @@ private:
     void RestartIdle(ChatSession& session);
     void Reap(int id);
     void RegisterCoreCommands();
+    // OPNOTICE <nick> <kind> :<text>, OPKILL <nick> :<reason>, OPDROP <nick>,
+    // OPREFUSE <login> <ms>: the server's notices and test controls, for the
+    // logins of ChatOptions::operators only (481 for anyone else).
+    void RegisterOperatorCommands();
 
     void OnNick(ChatSession& s, const ChatLine& line);
     void OnPong(ChatSession& s, const ChatLine& line);

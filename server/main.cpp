@@ -72,7 +72,11 @@ int main(int argc, char** argv) {
         "port");
     opt("motd", "Message of the day file for the chat server (default <home>/Server/motd.txt).",
         "file");
+    opt("motd-text", "Message of the day of the chat server, \"~~\" for line breaks (empty: none).",
+        "text");
     opt("lobby-down", "Answer that the lobby is down for maintenance.");
+    opt("operator", "Login that may send the chat server's operator commands (repeatable).",
+        "login");
     opt("obsolete", "Announce a new version: download address, optionally |version.", "text");
     opt("costs", "Load the card costs from this file (lines number,first,second,house,rarity).",
         "file");
@@ -118,6 +122,10 @@ int main(int argc, char** argv) {
     o.site.chatPort = IntOption(parser, QStringLiteral("chat-port"), o.site.chatPort, ok);
     o.site.lobbyDown = parser.isSet(QStringLiteral("lobby-down"));
     o.chat.motdFile = parser.value(QStringLiteral("motd")).toStdString();
+    for (const std::string& login : Values(parser, QStringLiteral("operator")))
+        o.chat.operators.insert(login);
+    if (parser.isSet(QStringLiteral("motd-text")))
+        o.chat.motdText = parser.value(QStringLiteral("motd-text")).toStdString();
     o.site.obsolete = parser.value(QStringLiteral("obsolete")).toStdString();
     o.site.pagesDir = parser.value(QStringLiteral("pages")).toStdString();
     if (parser.isSet(QStringLiteral("product")))

@@ -31,7 +31,13 @@ struct ServerOptions {
     KZ::SPasswordDigestParams digest;
     SiteConfig site; // site.chatPort is the chat server's port (0 picks a free one)
     bool chatEnabled = true;
-    ChatOptions chat; // the message of the day defaults to <home>/Server/motd.txt
+    // The message of the day defaults to <home>/Server/motd.txt when it
+    // exists, else to the built-in text.
+    ChatOptions chat = [] {
+        ChatOptions c;
+        c.motdText = kDefaultMotd;
+        return c;
+    }();
 };
 
 class ServerApp {

@@ -9,6 +9,7 @@
 #include "foundation/system_helpers.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "lobby/irc_dispatcher.h"
+#include "lobby/irc_reconn.h"
 #include "model/vocabulary.h"
 #include "platform/gui_start.h"
 #include "platform/version_block.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     SeedRunTimeRandom();
     // From here on the agents reach the chat connection's dispatcher.
     XQ::InstallIrcDispatcher();
+    // The plain reconnection driver watches every chat socket until the main
+    // frame installs its reconnect dialog.
+    XQ::GetIrcReconn();
     LogLine(5, "Start-up complete; no views are built yet, so the client ends here");
     ClientExit();
     return 0;

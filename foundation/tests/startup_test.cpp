@@ -225,16 +225,20 @@ TEST(StartupHelpersTest, SingularsParagraphsAndLimits) {
 
 struct Board : XQ::IParseBillboard {
     std::vector<std::string> got;
-    void ParsePair(const std::string& k, const std::string& v) override {
+    void ShowBillboardLine(const std::string& k, const std::string& v) override {
         got.push_back(k + "=" + v);
     }
+    void ListTestCommands() override { got.push_back("list"); }
 };
 
 TEST(StartupHelpersTest, BillboardsPostTheirTitleFirst) {
     Board b;
     XQ::JBillboard::PostTo(b, "News", {{"a", "1"}, {"b", "2"}});
     XQ::JBillboard::PostTo(b, "", {{"c", "3"}});
-    EXPECT_EQ(b.got, (std::vector<std::string>{"News=", "a=1", "b=2", "c=3"}));
+    XQ::JBillboard::PostHelpLine(b, "#dbe", "<t>", "Waits.");
+    XQ::JBillboard::EchoConsumed(b, "#x 1");
+    EXPECT_EQ(b.got, (std::vector<std::string>{"News=", "a=1", "b=2", "c=3", "#dbe <t>\t=Waits.",
+                                               "#x 1="}));
 }
 
 } // namespace

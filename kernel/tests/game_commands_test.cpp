@@ -17,9 +17,10 @@ struct Sink : IParseGameCommands {
     Lines lines;
     std::vector<std::pair<std::string, int>> added;
     int rights = 0;
-    void ParsePair(const std::string& key, const std::string& value) override {
+    void ShowBillboardLine(const std::string& key, const std::string& value) override {
         lines.emplace_back(key, value);
     }
+    void ListTestCommands() override {}
     int Rights() override { return rights; }
     void AddCards(const std::string& prefix, int count) override {
         added.emplace_back(prefix, count);

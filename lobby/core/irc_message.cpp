@@ -169,7 +169,8 @@ CIrcMessage::CIrcMessage(std::string line) : m_line(std::move(line)) {
     if (TakeUrgentWords(m_trailing, taken, m_urgentWords)) {
         m_urgent = 1;
         std::size_t ws, we;
-        m_trailing = FindWord(m_trailing, taken, " ", ws, we) ? m_trailing.substr(ws) : std::string();
+        m_trailing =
+            FindWord(m_trailing, taken, " ", ws, we) ? m_trailing.substr(ws) : std::string();
     }
 }
 

@@ -95,16 +95,24 @@ void ApplyTrailingBlanksTest(std::string& payload, const std::string& sessionKey
     // The line's closing "_" goes to the end again, after the test text.
     const bool closed = !payload.empty() && payload.back() == '_';
     if (closed) payload.pop_back();
-    // Characters that scramble to blanks where they stand: the wire line
-    // carries a run of blanks that the server must relay as they are.
+    // Characters that scramble to blanks where they stand, up to the
+    // marker's position: the wire line carries a run of blanks there that
+    // the server must relay as they are.
     std::string blanks(static_cast<std::size_t>(position) + 1, ' ');
     UnscrambleBody(blanks, sessionKey);
-    const int count = position - static_cast<int>(payload.size()) - 3;
-    std::string tail =
-        count > 0 ? blanks.substr(payload.size() + 4, static_cast<std::size_t>(count)) : "";
+    // A "_" among them would cut the game line; the run starts after the
+    // last one, and plain blanks (which the reader skips) fill the gap.
+    std::size_t start = payload.size() + 4;
+    if (start <= blanks.size()) {
+        std::size_t us = blanks.find_last_of('_');
+        if (us != std::string::npos && us + 1 > start) start = us + 1;
+    }
+    std::string tail = start < blanks.size() ? blanks.substr(start) : std::string();
+    std::string fill(start >= payload.size() + 4 ? start - payload.size() - 4 : 0, ' ');
+    if (start > blanks.size()) fill.clear();
     char marker[8];
     std::snprintf(marker, sizeof marker, ">%02d=", static_cast<int>(tail.size()) % 100);
-    payload += marker + tail;
+    payload += fill + marker + tail;
     if (closed) payload += '_';
 }
 

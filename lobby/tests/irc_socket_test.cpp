@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "foundation/name_tables.h"
+#include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/irc_socket.h"
 #include "lobby/tests/chat_peer.h"
+#include "platform/message_box.h"
 
 using qvtest::ChatPeer;
 
@@ -255,6 +257,51 @@ TEST(IrcSocket, QuitAndErrorLines) {
     EXPECT_EQ(s.source->State(), XQ::kIrcConnected);
     EXPECT_FALSE(watcher.enabled);
     ASSERT_TRUE(peer.WaitFor("QUIT"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(IrcSocket, TheFirstQuiesceBracketLogsNameDeltaAndDepth) {
+    ChatPeer peer;
+    Source s;
+    qvtest::LogCapture log(5);
+    ASSERT_EQ(s.source->ConnectAndLogOn(peer.Address(), kAnn), 0);
+    const std::string text = log.Text();
+    const std::size_t first = text.find("CIS::Q(");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.substr(first, 23), "CIS::Q( 1) to depth 1.\n") << text.substr(first, 40);
+    EXPECT_NE(text.find("CIS::Q(-1) to depth 0."), std::string::npos);
+}
+
+// A release asked for while the message of the day is up waits for the
+// receive step that showed it; the rest of its chunk is not delivered.
+TEST(IrcSocket, AReleaseDuringTheMessageOfTheDayWaitsForItsReceiveStep) {
+    ChatPeer peer;
+    Source s;
+    ASSERT_EQ(s.source->ConnectAndLogOn(peer.Address(), kAnn), 0);
+    SRegistry(nullptr, "Options").WriteString("MessageOfTheDay", "on");
+    qvplatform::SetHeadlessMode(1);
+    bool destroyedInBox = true;
+    bool boxShown = false;
+    qvplatform::SetScriptedBoxHook([&](const qvplatform::ShownBox& box) {
+        if (box.title != "Message of the Day") return;
+        boxShown = true;
+        EXPECT_EQ(box.text, "Hello\r\nmages");
+        s.source->Release();
+        Pump([] { return false; }, 50); // nested steps may run
+        destroyedInBox = s.destroyed;
+    });
+    peer.Write(":srv 375 Ann :- motd\n:srv 372 Ann :-Hello~~ \n:srv 372 Ann :-mages\n"
+               ":srv 376 Ann :End\n:bob!u@h PRIVMSG Ann :after\n");
+    EXPECT_TRUE(Pump([&] { return s.destroyed; }));
+    qvplatform::SetScriptedBoxHook({});
+    qvplatform::SetHeadlessMode(-1);
+    SRegistry(nullptr, "Options").WriteString("MessageOfTheDay", "once");
+    EXPECT_TRUE(boxShown);
+    EXPECT_FALSE(destroyedInBox);
+    EXPECT_FALSE(s.sink.Has("after"));
 }
 
 } // namespace

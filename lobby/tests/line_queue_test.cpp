@@ -144,35 +144,43 @@ TEST(PrivateMessages, PrefixShapes) {
     }
 }
 
-TEST(PrivateMessages, TheTrailingBlanksHookEndsTheWireLineWithBlanks) {
-    std::string key = FillRandomAlphabet(96);
-    const int position = 60;
-    key[position] = '~';
-    XQ::ResetTrailingBlanksTest();
-    XQ::SetTrailingBlanksPosition(position);
-    XQ::ArmTrailingBlanksTest();
+TEST(PrivateMessages, TheTrailingBlanksHookPutsARunOfBlanksOnTheWire) {
     const std::string chunk = "998_1__!0.0*1*0___"; // one empty line
-    const std::string wire = CIrcPrivMsg("#t", "", "G", chunk, true).Compose(key);
-    EXPECT_FALSE(XQ::IsTrailingBlanksTestArmed()); // one shot
-    // "GMSG #t :" then the payload; the characters before its closing "_"
-    // went out as blanks.
-    const std::string payload = wire.substr(wire.find(" :") + 2);
     const std::string plain = "G_" + chunk.substr(0, chunk.size() - 1);
-    const int count = position - static_cast<int>(plain.size()) - 3;
-    ASSERT_GT(count, 0);
-    EXPECT_EQ(payload.substr(plain.size() + 4, count), std::string(count, ' ')) << wire;
-
-    CIrcPrivMsg in(CIrcMessage(":ann!a@h " + wire), key);
-    char marker[8];
-    std::snprintf(marker, sizeof marker, ">%02d=", count);
-    ASSERT_EQ(in.Body().rfind(plain + marker, 0), 0u) << in.Body();
-    EXPECT_EQ(in.Body().size(), plain.size() + 4 + count + 1);
-    EXPECT_EQ(in.Body().back(), '_');
+    for (int trial = 0; trial < 20; ++trial) {
+        std::string key = FillRandomAlphabet(96);
+        const int position = 40 + trial * 2;
+        key[position] = '~';
+        XQ::ResetTrailingBlanksTest();
+        XQ::SetTrailingBlanksPosition(position);
+        XQ::ArmTrailingBlanksTest();
+        const std::string wire = CIrcPrivMsg("#t", "", "G", chunk, true).Compose(key);
+        EXPECT_FALSE(XQ::IsTrailingBlanksTestArmed()); // one shot
+        CIrcPrivMsg in(CIrcMessage(":ann!a@h " + wire), key);
+        // The line reads: blanks, ">", the count, "=", that many characters,
+        // which went out as blanks and end where the marker stands.
+        const std::string body = in.Body();
+        ASSERT_EQ(body.rfind(plain, 0), 0u) << body;
+        ASSERT_EQ(body.back(), '_');
+        const std::string line = body.substr(plain.size(), body.size() - plain.size() - 1);
+        EXPECT_EQ(line.find('_'), std::string::npos) << line;
+        const std::size_t gt = line.find('>');
+        ASSERT_NE(gt, std::string::npos);
+        EXPECT_EQ(line.find_first_not_of(' '), gt);
+        const int n = std::stoi(line.substr(gt + 1, 2));
+        EXPECT_EQ(line[gt + 3], '=');
+        EXPECT_EQ(static_cast<int>(line.size() - gt - 4), n);
+        const std::string payload = wire.substr(wire.find(" :") + 2);
+        EXPECT_EQ(payload.size(), body.size());
+        EXPECT_EQ(payload.substr(payload.size() - 1 - n, n), std::string(n, ' ')) << wire;
+        EXPECT_EQ(static_cast<int>(payload.size()) - 2, position);
+    }
 
     // Not armed, or no position: the payload is left alone.
+    const std::string key = FillRandomAlphabet(96);
+    XQ::ResetTrailingBlanksTest();
     const std::string again = CIrcPrivMsg("#t", "", "G", chunk, true).Compose(key);
     EXPECT_EQ(CIrcPrivMsg(CIrcMessage(":a!b@c " + again), key).Body(), "G_" + chunk);
-    XQ::SetTrailingBlanksPosition(-1);
     XQ::ArmTrailingBlanksTest();
     const std::string none = CIrcPrivMsg("#t", "", "G", chunk, true).Compose(key);
     EXPECT_EQ(CIrcPrivMsg(CIrcMessage(":a!b@c " + none), key).Body(), "G_" + chunk);

@@ -5,9 +5,11 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/scrambler.h"
@@ -391,6 +393,83 @@ TEST_F(ChatServerTest, NoticeAndKillComeOnlyFromTheServer) {
     EXPECT_FALSE(m_server->Notice("nobody", "x"));
 }
 
+TEST_F(ChatServerTest, TestControlsCutAConnectionTurnLogOnsAwayAndSendNoticeKinds) {
+    Start();
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    alice->Line("JOIN #Town");
+    bob->Line("JOIN #Town");
+    alice->Next("Bob!");
+
+    EXPECT_TRUE(m_server->NoticeOfKind("alice", "Closing: a*b", 3));
+    EXPECT_EQ(alice->Next("NOTICE"), ":quorvel NOTICE alice :Closing: a/Mb*3");
+
+    // Cut as a network failure: no ERROR line, the channel sees a QUIT.
+    EXPECT_TRUE(m_server->DropClient("BOB"));
+    EXPECT_TRUE(bob->WaitClosed());
+    EXPECT_TRUE(bob->Next("ERROR", 100).empty());
+    EXPECT_TRUE(Contains(alice->Next(" QUIT "), ":Bob!"));
+    EXPECT_FALSE(m_server->DropClient("bob"));
+
+    // Log-ons turned away for a while, then let in again.
+    m_server->RefuseLogons("Bob", 60000);
+    EXPECT_TRUE(m_server->IsRefusingLogons("bob"));
+    RawClient again(m_server->Port());
+    EXPECT_NE(again.LogOn("bob", "Bob-pw1").rfind("PING", 0), 0u); // no challenge
+    EXPECT_TRUE(again.WaitClosed());
+    EXPECT_TRUE(Logged("refused for a while"));
+    EXPECT_FALSE(m_server->IsRefusingLogons("alice"));
+    m_server->RefuseLogons("bob", 0);
+    EXPECT_FALSE(m_server->IsRefusingLogons("bob"));
+    auto back = Online("bob");
+    EXPECT_TRUE(back->Connected());
+    m_server->RefuseLogons("bob", 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(m_server->IsRefusingLogons("bob"));
+}
+
+bool Pump(const std::function<bool()>& until, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!until() && t.elapsed() < ms) qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+    return until();
+}
+
+TEST_F(ChatServerTest, OperatorCommandsOnlyFromOperators) {
+    ChatOptions options;
+    options.operators = {"alice"};
+    Start(options);
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    bob->Line("OPKILL alice :no");
+    EXPECT_TRUE(Contains(bob->Next(" 481 "), "Permission Denied"));
+    EXPECT_TRUE(alice->Connected());
+    alice->Line("OPNOTICE bob 1 :Hi: there");
+    EXPECT_EQ(bob->Next("NOTICE"), ":quorvel NOTICE Bob :Hi: there*1");
+    alice->Line("OPNOTICE nobody 0 :x");
+    EXPECT_FALSE(alice->Next(" 401 ").empty());
+    alice->Line("OPREFUSE bob 60000");
+    EXPECT_TRUE(Pump([&] { return m_server->IsRefusingLogons("bob"); }));
+    alice->Line("OPDROP bob");
+    EXPECT_TRUE(bob->WaitClosed());
+    alice->Line("OPREFUSE bob 0");
+    EXPECT_TRUE(Pump([&] { return !m_server->IsRefusingLogons("bob"); }));
+}
+
+TEST(ChatServerMotd, LinesKeepTheirBreaksAndNeverEndInABlank) {
+    EXPECT_EQ(qvserver::MotdLines(""), std::vector<std::string>{});
+    EXPECT_EQ(qvserver::MotdLines("a~~b~~"), (std::vector<std::string>{"a~~", "b~~"}));
+    const std::string text = "one two three four five six";
+    const std::vector<std::string> lines = qvserver::MotdLines(text, 5);
+    std::string joined;
+    for (const std::string& l : lines) {
+        EXPECT_LE(l.size(), 5u) << l;
+        EXPECT_NE(l.back(), ' ') << l;
+        joined += l;
+    }
+    EXPECT_EQ(joined, text);
+}
+
 TEST_F(ChatServerTest, MalformedOverlongAndBinaryLinesAreRefusedAndOthersStillServed) {
     ChatOptions options;
     options.limits.maxLineBytes = 1024;
@@ -474,9 +553,21 @@ TEST_F(ChatServerTest, MessageOfTheDayAndMaintenance) {
     options.motdFile = motd.string();
     Start(options);
     auto alice = Online("alice");
-    EXPECT_EQ(alice->Next(" 372 "), ":quorvel 372 alice :-Welcome, mages.");
+    // Each line ends with the "~~" the client turns into a line break.
+    EXPECT_EQ(alice->Next(" 372 "), ":quorvel 372 alice :-Welcome, mages.~~");
     EXPECT_EQ(alice->Next(" 372 "), ":quorvel 372 alice :-New cards on Friday.");
     EXPECT_FALSE(alice->Next(" 376 ").empty());
+
+    // From the settings' text.
+    options.motdFile.clear();
+    options.motdText = "First line.~~Second line.";
+    m_server.reset();
+    Start(options);
+    auto carol = Online("alice");
+    EXPECT_EQ(carol->Next(" 372 "), ":quorvel 372 alice :-First line.~~");
+    EXPECT_EQ(carol->Next(" 372 "), ":quorvel 372 alice :-Second line.");
+    EXPECT_FALSE(carol->Next(" 376 ").empty());
+    carol.reset();
 
     options.maintenanceText = "Back at noon.";
     m_server.reset();
