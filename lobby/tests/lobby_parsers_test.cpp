@@ -29,9 +29,9 @@ struct NoticeSink : XQ::IParseNotice {
     void CloseApplication() override { events.push_back("close"); }
 };
 
-// A chat dispatcher that only routes what a test delivers.
-struct Routes : XQ::CChatDispatchBase {
-    bool Transmit(const std::string&) override { return true; }
+// A dispatcher that only routes what a test delivers.
+struct Routes : XQ::CGameDispatcher {
+    bool TransmitLine(const std::string&) override { return true; }
 };
 
 // Records the reconnection switch.
@@ -108,7 +108,7 @@ TEST(ParseNotice, KindsActAsTheTableSays) {
         Routes routes;
         NoticeSink sink;
         XQ::CParseNotice parser(sink, &routes);
-        routes.Route(CIrcMessage(c.line));
+        routes.RouteLine(CIrcMessage(c.line));
         EXPECT_EQ(sink.events, c.events);
         EXPECT_EQ(boxes.Texts(), c.boxes);
         EXPECT_EQ(watcher.enabled, c.disables ? std::vector<bool>{false} : std::vector<bool>{});

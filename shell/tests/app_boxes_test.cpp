@@ -18,9 +18,10 @@ namespace {
 
 class Errors : public XQ::IParseBillboard {
 public:
-    void ParsePair(const std::string& key, const std::string& value) override {
+    void ShowBillboardLine(const std::string& key, const std::string& value) override {
         lines.push_back(key + ":" + value);
     }
+    void ListTestCommands() override {}
     std::vector<std::string> lines;
 };
 
