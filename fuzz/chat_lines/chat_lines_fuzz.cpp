@@ -5,7 +5,7 @@
 // the agent's handlers of numerics and commands. The first byte picks our
 // side (red or blue). Whatever the lines say, our own colour's player is
 // only ever our own, and a line that asks for the chat sound is the
-// opponent's, under its name and colour.
+// opponent's, under its name (or an action of it) and colour.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +36,8 @@ public:
     void ShowChatLine(const std::string& sender, const std::string&, int flags) override {
         if (flags & kChatSound) {
             const int theirs = 1 - m_side;
-            if (sender != kNick[theirs] || (flags & 3) != theirs + 1) std::abort();
+            // An emote makes the speaker an action of the name.
+            if (sender.rfind(kNick[theirs], 0) != 0 || (flags & 3) != theirs + 1) std::abort();
         }
     }
     void SetPlayer(int colour, const std::string& name, int house) override {
