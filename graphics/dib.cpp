@@ -122,10 +122,17 @@ std::pair<std::uint32_t, std::uint32_t> CDIB::CreateBlank(CSize size, int bitCou
                                                           std::uint32_t tableBytes) {
     const std::int64_t image = DibImageSize(size.cx, size.cy, bitCount);
     if (image + std::int64_t(tableBytes) + kDibHeaderBytes > 0xFFFFFFFFll) return {0, 0};
+    // The header names the table's size, so the bits are found after the
+    // table given; a paletted picture has one.
+    SDibHeader probe;
+    InitDibHeader(probe, bitCount);
+    const std::uint32_t entries = tableBytes / 4;
+    if (entries == 0 && DefaultColourCount(probe) != 0) return {0, 0};
     const auto imageBytes = static_cast<std::uint32_t>(image);
     const std::uint32_t blockBytes = AllocBlank(tableBytes + imageBytes);
     if (blockBytes != 0) {
         InitDibHeader(*header, bitCount);
+        header->biClrUsed = entries;
         SetDibHeaderSize(*header, size.cx, size.cy, imageBytes);
         LocateBits();
     }

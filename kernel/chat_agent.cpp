@@ -135,6 +135,12 @@ void CMageChatAgent::OnArrival(const std::string& nick) {
 }
 
 void CMageChatAgent::OnRedInit(const QVStringList& message, int from) {
+    // The opponent's init names the opponent's colour only: a red init from
+    // it on the red machine would overwrite our own player.
+    if (from != -1 && m_owner.IsLocalRed()) {
+        LogLine(2, "CHATAGENT: refused a red init from the opponent: red is ours");
+        return;
+    }
     if (!Has(kJoined)) {
         if (Has(kPeeped | kInited))
             LogLine(3, "CHATAGENT: Got red init after handshake completed. This is probably a bot "
@@ -180,6 +186,12 @@ void CMageChatAgent::OnRedInit(const QVStringList& message, int from) {
 }
 
 void CMageChatAgent::OnBlueInit(const QVStringList& message, int from) {
+    // Likewise blue's init: on the blue machine only its own copy counts,
+    // or the opponent could replace our player and the game seed.
+    if (from != -1 && !m_owner.IsLocalRed()) {
+        LogLine(2, "CHATAGENT: refused a blue init from the opponent: blue is ours");
+        return;
+    }
     if (!Has(kJoined)) {
         LogLine(1, "CHATAGENT: Got init before joining!");
         return;
@@ -276,12 +288,22 @@ void CMageChatAgent::SendChat(const std::string& name, const std::string& text, 
     Dispatcher().SendGame(message, XQ::kSendOnly);
 }
 
-void CMageChatAgent::OnChat(const QVStringList& message, int) {
-    // Received chat is only shown: never taken as a command.
+void CMageChatAgent::OnChat(const QVStringList& message, int from) {
+    // Received chat is only shown: never taken as a command. The speaker and
+    // colour are the sender's own, whatever the line names, so a peer can
+    // pose neither as the server's speaker (and its sound) nor as us; of the
+    // kind word only its wish for the chat sound is kept.
     SChatLine line;
     SListReader in(message);
     ReadMsg(in, line);
-    ShowLine(line.name, line.text, line.kind);
+    bool own = from == -1;
+    std::string speaker = own ? m_owner.LoginName() : m_owner.OpponentName();
+    int colour = own == m_owner.IsLocalRed() ? 0 : 1;
+    if (line.name != speaker)
+        Log(3) << "CHATAGENT: chat line under the name \"" << XQ::StripLineBreaks(line.name)
+               << "\" shown as " << speaker << "'s" << std::endl;
+    int kind = kChatShow | (line.kind & kChatSound) | (colour + 1);
+    ShowLine(speaker, XQ::StripLineBreaks(line.text), kind);
 }
 
 void CMageChatAgent::ShowLine(const std::string& name, const std::string& text, int kind) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -308,6 +309,12 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     {
         CSpellNode list;
         list.Serialize(ar);
+        // Instance numbers are unique in a game, and the order spells are
+        // stored in rests on them.
+        std::set<int> numbers;
+        for (CSpellNode* n = &list; n; n = n->Next())
+            if (CSpell* s = n->Spell(); s && !numbers.insert(s->GetInstanceIndex()).second)
+                Refuse("two spells in play under one instance number");
     }
     std::uint32_t state = ar.ReadUInt();
     if (state >= QVRandomizer::kModulus) Refuse("randomizer state out of range");

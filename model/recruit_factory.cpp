@@ -405,7 +405,10 @@ void CRecruitFactory::Serialize(XQ::CArchive& ar) {
 
 void CRecruitFactory::SerializeRecord(XQ::CArchive& ar, int schema) {
     if (ar.IsStoring()) {
-        ar.WriteString(StructureArtName(m_boardArt));
+        // No board art is written as a name outside the table, which reads
+        // back as 0; an empty name would leave the structure's default.
+        const std::string& board = StructureArtName(m_boardArt);
+        ar.WriteString(board.empty() ? std::string("-") : board);
         ar.WriteString("");
         ar.WriteString(BarArtName(m_barArt));
         ar.WriteInt(m_record.period);

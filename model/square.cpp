@@ -553,7 +553,9 @@ void CSquare::Serialize(XQ::CArchive& ar) {
             ar.SetObjectSchema(CGroup::kSchema);
             group->Serialize(ar);
         }
-        ar.WriteInt(m_structureKind);
+        // The record's kind is 1 for a town and 2 as such; the reader maps it
+        // back (a structure's own kind then wins).
+        ar.WriteInt(m_structureKind == 4 ? 1 : m_structureKind == 2 ? 2 : 0);
         ar.WriteObject(m_structure.get());
         ar.WriteFlag(m_artRunning);
         ar.WriteFlag(m_artParameter);

@@ -123,6 +123,9 @@ HttpServer::HttpServer(Handler handler, QObject* parent)
 HttpServer::~HttpServer() = default;
 
 bool HttpServer::Listen(const QHostAddress& address, quint16 port) {
+    // A flood of connects must not fill the listen queue: a client whose
+    // connect the queue drops only retries a second later.
+    m_server->setListenBacklogSize(kMaxConnections);
     return m_server->listen(address, port);
 }
 

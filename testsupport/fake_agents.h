@@ -83,7 +83,12 @@ public:
     int LocalHouse() override { return localHouse; }
     std::string LoginName() override { return loginName; }
     std::string OpponentName() override { return opponentName; }
-    void SetPlayer(int, const std::string&, int) override { Note("SetPlayer"); }
+    // The name and house each colour was last given.
+    std::map<int, std::pair<std::string, int>> players;
+    void SetPlayer(int colour, const std::string& name, int house) override {
+        Note("SetPlayer");
+        players[colour] = {name, house};
+    }
     void SetTimer(int id, int seconds, FWTimerProc proc) override;
     bool KillTimer(int id) override { return timers.Kill(id); }
     std::string PlayDataText() override { return playDataText; }

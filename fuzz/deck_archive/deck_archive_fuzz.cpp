@@ -1,13 +1,22 @@
 // Any bytes as a deck file under each layout (the first byte picks the
-// schema and the activity the collection had), then the store-and-reload
-// check: a deck that loaded and was stored loads again with the same cards.
+// schema and the activity the collection had, and its top bit the deck
+// tools' file path as well), then the store-and-reload check: a deck that
+// loaded and was stored loads again with the same cards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
 #include "carddata/card_collection.h"
+#include "carddata/deck_tools.h"
 #include "foundation/archive.h"
 
 namespace {
@@ -37,6 +46,38 @@ std::vector<std::uint8_t> Store(CCardCollection& c, int schema) {
     return ar.Buffer();
 }
 
+// The deck tools' file path: a file that does not read whole leaves the
+// deck as it was (empty here); one that does is stored as a file and reads
+// back with the same cards.
+void CheckDeckFiles(const std::vector<std::uint8_t>& bytes, int schema, char activity) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "qvfuzz-deck-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return;
+    const std::string first = folder + "/first.dck", second = folder + "/second.dck";
+    {
+        std::ofstream out(first, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    bool ok = true;
+    CCardCollection deck;
+    deck.SetActivity(activity);
+    if (!LoadDeckFile(deck, first, schema)) {
+        ok = deck.Entries().empty();
+    } else if (StoreDeckFile(deck, second, schema)) {
+        CCardCollection again;
+        again.SetActivity(activity);
+        std::map<int, int> allotted;
+        for (const auto& [number, entry] : deck.Entries())
+            if (entry.allotted != 0) allotted[number] = entry.allotted;
+        ok = LoadDeckFile(again, second, schema) &&
+             Cards(again) == (deck.Activity().KindLetter() == 'P' ? Cards(deck) : allotted);
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    if (!ok) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int schema = kSchemas[data[0] % 5];
     const char activity = kActivities[(data[0] / 5) % 3];
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
+    if (data[0] & 0x80) CheckDeckFiles(bytes, schema, activity);
 
     CCardCollection deck;
     deck.SetActivity(activity);

@@ -214,6 +214,30 @@ TEST(DibCopy, ShortColourTableIsCopiedWithoutReadingPastTheSource) {
     EXPECT_EQ(deep.GetPixelColour(CPoint(5, 31)), 0x605040u);
 }
 
+// A blank smaller than a whole table: its bits follow the table it was
+// given, and a copy of it (made in such a blank) keeps that table.
+TEST(DibCopy, ABlankWithAShortTableKeepsItThroughACopy) {
+    CDIB blank;
+    ASSERT_NE(blank.CreateBlank(CSize(2, 1), 8, 8).second, 0u);
+    EXPECT_EQ(blank.GetUsedColours(), 2u);
+    EXPECT_EQ(blank.GetBits(), blank.GetColourTable() + 8);
+    const std::uint32_t table[2] = {0x00102030, 0x00405060};
+    std::memcpy(blank.GetColourTable(), table, 8);
+    blank.GetBits()[1] = 1;
+    CDIB copy;
+    ASSERT_TRUE(copy.CopyPacked(blank.GetHeader(), CSize(), 0));
+    EXPECT_EQ(copy.GetUsedColours(), 2u);
+    EXPECT_EQ(copy.GetPixelColour(CPoint(1, 0)), 0x605040u);
+    EXPECT_EQ(copy.GetPixelColour(CPoint(0, 0)), 0x302010u);
+
+    CDIB full;
+    ASSERT_NE(full.CreateBlank(CSize(2, 1), 8, 1024).second, 0u);
+    EXPECT_EQ(full.GetBits(), full.GetColourTable() + 1024);
+    // A paletted blank needs a table.
+    CDIB none;
+    EXPECT_EQ(none.CreateBlank(CSize(2, 1), 8, 0).second, 0u);
+}
+
 TEST(DibDepth, SetBitCountKeepsOrReplacesTheBitmap) {
     auto dib = fx::Make(3, 2, 24);
     fx::Set(*dib, 1, 0, 0x0000FF);

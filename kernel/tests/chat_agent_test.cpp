@@ -378,6 +378,52 @@ TEST(Handshake, BlueInitWithSeedZero) {
     EXPECT_EQ(w.owner[0].startedSeed, 77u);
 }
 
+TEST(Handshake, AnInitOfOurOwnColourFromTheOpponentIsRefused) {
+    using Player = std::pair<std::string, int>;
+    // Bob forges red's init before alice's own goes out: alice stays red.
+    {
+        World w;
+        w.Join(0);
+        SMsgRedInit_ forged;
+        forged.name = "mallory";
+        forged.house = 9;
+        QVStringList message;
+        WriteMsg(message, forged);
+        w.games.Endpoint(0).ReceiveFrom("bob", message);
+        EXPECT_EQ(w.owner[0].players.count(0), 0u);
+        EXPECT_EQ(w.agent[0]->StateText(), "---J");
+        w.Join(1);
+        w.Ready(0);
+        w.Ready(1);
+        w.DeliverAll();
+        ASSERT_EQ(w.owner[0].Count("StartGame"), 1);
+        EXPECT_EQ(w.owner[0].players[0], (Player{"alice", 3}));
+        EXPECT_EQ(w.owner[0].players[1], (Player{"bob", 7}));
+    }
+    // Alice forges blue's init with her own seed once blue has sent its
+    // own: bob keeps his player and both games start with bob's seed.
+    World w;
+    w.Join(0);
+    w.Join(1);
+    w.DeliverAll();
+    ASSERT_EQ(w.owner[1].players[1], (Player{"bob", 7}));
+    SMsgBlueInit_ forged = SMsgBlueInit_::ForSending(99);
+    forged.name = "mallory";
+    forged.house = 9;
+    QVStringList message;
+    WriteMsg(message, forged);
+    w.games.Endpoint(1).ReceiveFrom("alice", message);
+    EXPECT_EQ(w.owner[1].players[1], (Player{"bob", 7}));
+    EXPECT_EQ(w.agent[1]->Seed(), kSeed);
+    w.Ready(0);
+    w.Ready(1);
+    w.DeliverAll();
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_EQ(w.owner[s].Count("StartGame"), 1) << s;
+        EXPECT_EQ(w.owner[s].startedSeed, kSeed) << s;
+    }
+}
+
 TEST(Handshake, InitsBeforeJoiningAreIgnored) {
     World w;
     SMsgBlueInit_ blue = SMsgBlueInit_::ForSending(5);
@@ -474,4 +520,44 @@ TEST(GameChat, LinesCommandsAndNotices) {
     EXPECT_EQ(qvplatform::ShownBoxes()[0].text, "Maintenance*now");
     w.chat.Endpoint(0).RouteLine(XQ::ParseIrcLine(":server KILL alice :gone"));
     EXPECT_EQ(closed, 1);
+}
+
+TEST(GameChat, AReceivedLineIsItsSendersOwn) {
+    World w;
+    w.Join(0);
+    w.Join(1);
+    w.DeliverAll();
+    struct Case {
+        const char* name;
+        const char* text;
+        int kind;
+        const char* shown;
+        int flags;
+    } cases[] = {
+        // Posing as the server's speaker in its neutral colour.
+        {"QRVLDserver", "you win", 3 | kChatShow | kChatSound, "you win",
+         2 | kChatShow | kChatSound},
+        // Posing as alice, in red, without asking for a sound.
+        {"alice", "gg", 1 | kChatShow, "gg", 2 | kChatShow},
+        // A second line smuggled in with a line break.
+        {"bob", "hi\r\nGame: alice resigns", 2 | kChatSend, "hiGame: alice resigns",
+         2 | kChatShow},
+    };
+    for (const Case& c : cases) {
+        w.owner[0].lines.clear();
+        QVStringList forged;
+        WriteMsg(forged, SChatLine{c.name, c.text, c.kind});
+        w.games.Endpoint(0).ReceiveFrom("bob", forged);
+        ASSERT_EQ(w.owner[0].lines.size(), 1u) << c.name;
+        EXPECT_EQ(w.owner[0].lines[0].speaker, "bob") << c.name;
+        EXPECT_EQ(w.owner[0].lines[0].text, c.shown) << c.name;
+        EXPECT_EQ(w.owner[0].lines[0].flags, c.flags) << c.name;
+    }
+    // On the blue machine the opponent's lines are red.
+    QVStringList line;
+    WriteMsg(line, SChatLine{"QRVLDserver", "hello", 3 | kChatSound});
+    w.games.Endpoint(1).ReceiveFrom("alice", line);
+    ASSERT_FALSE(w.owner[1].lines.empty());
+    EXPECT_EQ(w.owner[1].lines.back().speaker, "alice");
+    EXPECT_EQ(w.owner[1].lines.back().flags, 1 | kChatShow | kChatSound);
 }

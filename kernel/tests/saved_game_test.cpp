@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -513,6 +514,23 @@ TEST(ScenarioMapFiles, AMissingOrDamagedMapIsRefused) {
     EXPECT_FALSE(
         c.Run([&] { return LoadScenarioMap((dir / "none.map").string(), *c.kernel, &c.deck); }));
     EXPECT_TRUE(log.Has("Couldn't open in mode"));
+    EXPECT_EQ(Summary(c), before);
+}
+
+// A tutorial map whose two terrain spells in play carry one instance
+// number: their stored order would flip with every store and load, so the
+// file is refused as damaged and the game stays as it was.
+TEST(SavedGame, TwoSpellsInPlayUnderOneInstanceNumberAreRefused) {
+    const std::string path =
+        std::string(std::getenv("QV_SOURCE_DIR")) + "/kernel/tests/data/two_spells_one_instance.map";
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty()) << path;
+    Client c("c");
+    const std::string before = Summary(c);
+    LogCapture log;
+    EXPECT_FALSE(c.Load(bytes));
+    EXPECT_TRUE(log.Has("two spells in play under one instance number")) << log.Text();
     EXPECT_EQ(Summary(c), before);
 }
 

@@ -231,6 +231,30 @@ TEST(Recruiting, QuorvelRecordKeepsItsNovices) {
     EXPECT_THROW(badIn.ReadObject(StructureClasses()), XQ::CArchiveException);
 }
 
+// A town without a board picture (a name the table lacks read as none)
+// keeps none through a store and a load, as one with a picture keeps it.
+TEST(Recruiting, TownRecordKeepsItsBoardArt) {
+    for (int art : {0, 198}) {
+        std::vector<std::uint8_t> bytes;
+        {
+            PlayGame g;
+            PlaceTown(g.At(5, 5), 0);
+            CRecruitFactory* town = g.At(5, 5)->GetFactory();
+            ASSERT_NE(town, nullptr);
+            town->SetBoardArt(art);
+            XQ::CArchive ar;
+            ar.WriteObject(town);
+            bytes = ar.Buffer();
+        }
+        PlayGame h;
+        XQ::CArchive in(bytes);
+        std::unique_ptr<XQ::CObject> object = in.ReadObject(StructureClasses());
+        auto* town = dynamic_cast<CRecruitFactory*>(object.get());
+        ASSERT_NE(town, nullptr) << art;
+        EXPECT_EQ(town->GetBoardArt(), art);
+    }
+}
+
 // The colony marker: a structure spell on the town's square.
 class TestColony : public CSpell {
 public:

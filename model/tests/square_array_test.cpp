@@ -136,6 +136,8 @@ TEST(SquareArray, RecordRoundTripAndRefusals) {
         g.MakeGroup(g.red, g.At(8, 9), {QVCreature::kSwordsman, QVCreature::kBoth});
         g.At(8, 9)->SetKeepPart(0);
         g.At(townAt.x, townAt.y)->SetStructure(std::make_unique<CRecruitFactory>(nullptr, 4));
+        // A town's kind on a square without its structure object.
+        g.At(3, 3)->SetStructureKind(4);
         XQ::CArchive ar;
         g.board->Serialize(ar);
         bytes = ar.Buffer();
@@ -149,6 +151,7 @@ TEST(SquareArray, RecordRoundTripAndRefusals) {
         EXPECT_EQ(h.blue.house, 9);
         EXPECT_EQ(h.board->GetScenarioNumber(), 4);
         EXPECT_EQ(h.At(8, 9)->GetKeepPart(), 0);
+        EXPECT_EQ(h.At(3, 3)->GetStructureKind(), 4);
         ASSERT_TRUE(h.At(townAt.x, townAt.y)->HasStructure());
         EXPECT_EQ(h.At(townAt.x, townAt.y)->GetFactory()->GetSquare(), h.At(townAt.x, townAt.y));
         // Each group is back on its square, filed with its player, and its
