@@ -32,8 +32,7 @@ const std::vector<CollectionEntry>& AllEntries() {
 }
 
 std::unique_ptr<ISortEval> Leaf(bool negate, int field, int op, int value) {
-    return std::make_unique<CSortLeaf>(negate ? 1 : 0, MakeSortField(field), MakeSortOp(op),
-                                       value);
+    return std::make_unique<CSortLeaf>(negate ? 1 : 0, MakeSortField(field), MakeSortOp(op), value);
 }
 
 // House rising, then total falling, then name.

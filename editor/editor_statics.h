@@ -10,10 +10,10 @@
 class JCollActivity;
 
 struct SFilterBarDef {
-    const char* name;     // "House Filter Bar" ...
-    int resource;         // tool-bar resource and context menu, 5..11
-    int barId;            // control id, 59402..59408
-    const char* kind;     // the skins catalogue's key
+    const char* name;         // "House Filter Bar" ...
+    int resource;             // tool-bar resource and context menu, 5..11
+    int barId;                // control id, 59402..59408
+    const char* kind;         // the skins catalogue's key
     std::vector<int> buttons; // commands, left to right
 };
 const std::array<SFilterBarDef, 7>& FilterBarTable();

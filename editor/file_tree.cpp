@@ -32,7 +32,8 @@ bool MatchesPattern(const std::string& file, const std::string& pattern) {
     if (pattern.rfind("*", 0) == 0) {
         std::string tail = Lower(pattern.substr(1));
         std::string name = Lower(file);
-        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        return name.size() >= tail.size() &&
+               name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
     }
     return Lower(file) == Lower(pattern);
 }
@@ -154,7 +155,8 @@ int CFileTreeManager::Scan(const std::string& dir, int depth) {
     for (const fs::path& sub : subdirs) {
         std::vector<std::string> files;
         for (fs::directory_iterator it(sub, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec) && MatchesPattern(it->path().filename().string(), m_pattern))
+            if (it->is_regular_file(ec) &&
+                MatchesPattern(it->path().filename().string(), m_pattern))
                 files.push_back(it->path().string());
         std::sort(files.begin(), files.end());
         for (const std::string& f : files) added += Add(f) ? 1 : 0;

@@ -16,7 +16,7 @@ std::unique_ptr<ISortEval> Leaf(bool negate, int field, int value) {
 }
 
 struct SGroup {
-    int first;   // first command
+    int first; // first command
     int count;
     const char* tip; // first tool-tip line
     std::vector<const char*> names;
@@ -24,21 +24,35 @@ struct SGroup {
 
 const std::vector<SGroup>& Groups() {
     static const std::vector<SGroup> groups{
-        {32700, 12, "Filters by House.",
+        {32700,
+         12,
+         "Filters by House.",
          {"Making", "Life", "Hope", "Nature", "Justice", "Body", "Unmaking", "Death", "Despair",
           "Abomination", "War", "Mind"}},
-        {32712, 6, "Filters by mana cost.",
+        {32712,
+         6,
+         "Filters by mana cost.",
          {"Order Mana", "Strife Mana", "Clarity Mana", "Mystery Mana", "Will Mana", "World Mana"}},
-        {32718, 7, "Filters by rarity.",
+        {32718,
+         7,
+         "Filters by rarity.",
          {"Common", "Uncommon", "Rare", "Very Rare", "Glimmer", "Promotional", "Out of Print"}},
-        {32725, 6, "Filters by expansion set.",
+        {32725,
+         6,
+         "Filters by expansion set.",
          {"Ambervale", "Cindermarch", "Duskmere", "Frostvale", "Emberlight", "Gildmoor"}},
-        {32731, 10, "Filters by spell target.",
+        {32731,
+         10,
+         "Filters by spell target.",
          {"Recruit", "Monster", "Recruit Group", "Monster Group", "Square", "Terrain", "Structure",
           "Globe", "Minion", "Group"}},
-        {32741, 5, "Filters by spell type.",
+        {32741,
+         5,
+         "Filters by spell type.",
          {"Summoning", "Manifestation", "Alteration", "Conjuration", "Hero"}},
-        {32746, 1, "Tournament Type B filter: Ambervale, Duskmere, Frostvale; No OOPs.",
+        {32746,
+         1,
+         "Tournament Type B filter: Ambervale, Duskmere, Frostvale; No OOPs.",
          {"Tournament Type B"}},
         {32747, 4, "User-defined filter.", {"Type C1", "Type C2", "Type C3", "Type C4"}},
     };

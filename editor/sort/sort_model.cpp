@@ -56,8 +56,7 @@ int SSFManaTotal::IntValue(const CollectionEntry& entry) const {
     return CardOf(entry).cost.Total();
 }
 
-template <int Sphere>
-int TSFMana<Sphere>::IntValue(const CollectionEntry& entry) const {
+template <int Sphere> int TSFMana<Sphere>::IntValue(const CollectionEntry& entry) const {
     return CardOf(entry).cost.GetCountOf(Sphere);
 }
 
@@ -80,25 +79,44 @@ int SSFNumAvailable::IntValue(const CollectionEntry& entry) const {
 
 std::unique_ptr<ISortField> MakeSortField(int field) {
     switch (field) {
-    case 0: return std::make_unique<SSFName>();
-    case 1: return std::make_unique<SSFArtist>();
-    case 2: return std::make_unique<SSFSet>();
-    case 3: return std::make_unique<SSFRarity>();
-    case 4: return std::make_unique<SSFHouse>();
-    case 5: return std::make_unique<SSFTarget>();
-    case 6: return std::make_unique<SSFType>();
-    case 7: return std::make_unique<SSFManaTotal>();
-    case 8: return std::make_unique<TSFMana<1>>();
-    case 9: return std::make_unique<TSFMana<2>>();
-    case 10: return std::make_unique<TSFMana<4>>();
-    case 11: return std::make_unique<TSFMana<8>>();
-    case 12: return std::make_unique<TSFMana<16>>();
-    case 13: return std::make_unique<TSFMana<32>>();
-    case 14: return std::make_unique<TSFMana<64>>();
-    case 15: return std::make_unique<TSFMana<128>>();
-    case 16: return std::make_unique<SSFNumQuantity>();
-    case 17: return std::make_unique<SSFNumAvailable>();
-    default: return nullptr;
+    case 0:
+        return std::make_unique<SSFName>();
+    case 1:
+        return std::make_unique<SSFArtist>();
+    case 2:
+        return std::make_unique<SSFSet>();
+    case 3:
+        return std::make_unique<SSFRarity>();
+    case 4:
+        return std::make_unique<SSFHouse>();
+    case 5:
+        return std::make_unique<SSFTarget>();
+    case 6:
+        return std::make_unique<SSFType>();
+    case 7:
+        return std::make_unique<SSFManaTotal>();
+    case 8:
+        return std::make_unique<TSFMana<1>>();
+    case 9:
+        return std::make_unique<TSFMana<2>>();
+    case 10:
+        return std::make_unique<TSFMana<4>>();
+    case 11:
+        return std::make_unique<TSFMana<8>>();
+    case 12:
+        return std::make_unique<TSFMana<16>>();
+    case 13:
+        return std::make_unique<TSFMana<32>>();
+    case 14:
+        return std::make_unique<TSFMana<64>>();
+    case 15:
+        return std::make_unique<TSFMana<128>>();
+    case 16:
+        return std::make_unique<SSFNumQuantity>();
+    case 17:
+        return std::make_unique<SSFNumAvailable>();
+    default:
+        return nullptr;
     }
 }
 
@@ -106,10 +124,14 @@ std::unique_ptr<ISortField> MakeSortField(int field) {
 
 std::unique_ptr<BSortOp> MakeSortOp(int op) {
     switch (op) {
-    case 0: return std::make_unique<TSOp<std::equal_to<int>, std::equal_to<std::string>, true>>();
-    case 1: return std::make_unique<TSOp<std::less<int>, std::less<std::string>, false>>();
-    case 2: return std::make_unique<TSOp<std::greater<int>, std::greater<std::string>, false>>();
-    default: return nullptr;
+    case 0:
+        return std::make_unique<TSOp<std::equal_to<int>, std::equal_to<std::string>, true>>();
+    case 1:
+        return std::make_unique<TSOp<std::less<int>, std::less<std::string>, false>>();
+    case 2:
+        return std::make_unique<TSOp<std::greater<int>, std::greater<std::string>, false>>();
+    default:
+        return nullptr;
     }
 }
 
@@ -127,9 +149,8 @@ bool CSortLeaf::CanUse(int mode) const {
 
 bool CSortLeaf::Compare(const CollectionEntry& a, const CollectionEntry& b) const {
     if (!m_field || !m_op) return false;
-    bool r = m_field->IsInteger()
-                 ? m_op->CompareInt(m_field->IntValue(a), m_field->IntValue(b))
-                 : m_op->CompareText(m_field->TextValue(a), m_field->TextValue(b));
+    bool r = m_field->IsInteger() ? m_op->CompareInt(m_field->IntValue(a), m_field->IntValue(b))
+                                  : m_op->CompareText(m_field->TextValue(a), m_field->TextValue(b));
     return r != (m_negate != 0);
 }
 
@@ -186,10 +207,14 @@ bool BShortsOnList::Test(const CollectionEntry& entry) const {
 
 std::unique_ptr<BSortList> MakeSortList(int kind) {
     switch (kind) {
-    case 1: return std::make_unique<CSESeq>();
-    case 2: return std::make_unique<TSEShortsOn<0>>();
-    case 3: return std::make_unique<TSEShortsOn<1>>();
-    default: return nullptr;
+    case 1:
+        return std::make_unique<CSESeq>();
+    case 2:
+        return std::make_unique<TSEShortsOn<0>>();
+    case 3:
+        return std::make_unique<TSEShortsOn<1>>();
+    default:
+        return nullptr;
     }
 }
 
@@ -250,8 +275,8 @@ void* SCopyCmp_::Leaf(const CSortNeutLeaf& leaf) {
 void* SCopyCmp_::List(const CSortNeutList& list) {
     std::unique_ptr<BSortList> made = MakeSortList(list.kind);
     // Stored keys only hold kinds 1..3; anything else compiles to an empty
-    // AND, which neither orders nor hides, rather than to nothing.
-    if (!made) made = MakeSortList(2);
+    // SEQ, which neither orders nor hides, rather than to nothing.
+    if (!made) made = MakeSortList(1);
     m_loose.push_back(std::move(made));
     return m_loose.back().get();
 }
@@ -324,10 +349,11 @@ void InsertionSort(EntryVec& v, std::size_t first, std::size_t last, const ISort
 // Merges the sorted runs [lo, mid) and [mid, hi) of `from` into `to`; the
 // right run's element goes first only when it goes before the left one's,
 // which keeps equal elements in their order.
-void MergeRuns(const EntryVec& from, EntryVec& to, std::size_t lo, std::size_t mid,
-               std::size_t hi, const ISortEval* key) {
+void MergeRuns(const EntryVec& from, EntryVec& to, std::size_t lo, std::size_t mid, std::size_t hi,
+               const ISortEval* key) {
     std::size_t i = lo, j = mid, k = lo;
-    while (i < mid && j < hi) to[k++] = CollectionOrder(key, *from[j], *from[i]) ? from[j++] : from[i++];
+    while (i < mid && j < hi)
+        to[k++] = CollectionOrder(key, *from[j], *from[i]) ? from[j++] : from[i++];
     while (i < mid) to[k++] = from[i++];
     while (j < hi) to[k++] = from[j++];
 }
@@ -357,7 +383,6 @@ void SortCollectionEntries(EntryVec& entries, const ISortEval* key) {
 }
 
 void FilterCollectionEntries(EntryVec& entries, const ISortEval* filter) {
-    std::erase_if(entries, [filter](const CollectionEntry* e) {
-        return !CollectionFilterTest(filter, *e);
-    });
+    std::erase_if(entries,
+                  [filter](const CollectionEntry* e) { return !CollectionFilterTest(filter, *e); });
 }

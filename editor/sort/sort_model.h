@@ -69,8 +69,7 @@ public:
 };
 // The cost's count in a sphere (1..32), or in the house's first (64) or
 // second (128) sphere; never below 0.
-template <int Sphere>
-class TSFMana : public ISortField_i {
+template <int Sphere> class TSFMana : public ISortField_i {
 public:
     int IntValue(const CollectionEntry& entry) const override;
 };
@@ -101,8 +100,7 @@ public:
 
 // Texts compare byte by byte as unsigned characters, case significant,
 // the shorter of a prefix pair first (std::string's own comparison).
-template <class IntCmp, class TextCmp, bool Equality>
-class TSOp : public BSortOp {
+template <class IntCmp, class TextCmp, bool Equality> class TSOp : public BSortOp {
 public:
     bool IsEquality() const override { return Equality; }
     bool CompareText(const std::string& a, const std::string& b) const override {
@@ -132,8 +130,8 @@ public:
 
 class CSortLeaf : public ISortEval {
 public:
-    CSortLeaf(std::uint8_t negate, std::unique_ptr<ISortField> field,
-              std::unique_ptr<BSortOp> op, int value, std::string text = {});
+    CSortLeaf(std::uint8_t negate, std::unique_ptr<ISortField> field, std::unique_ptr<BSortOp> op,
+              int value, std::string text = {});
 
     // Usable with a field and an operator; equality leaves only filter.
     bool CanUse(int mode) const override;
@@ -192,8 +190,7 @@ public:
     bool Test(const CollectionEntry& entry) const override;
 };
 
-template <int V>
-class TSEShortsOn : public BShortsOnList {
+template <int V> class TSEShortsOn : public BShortsOnList {
 public:
     int ShortValue() const override { return V; }
 };
@@ -296,5 +293,4 @@ bool CollectionFilterTest(const ISortEval* filter, const CollectionEntry& entry)
 // sort that never leaves the range, whatever the answers.
 void SortCollectionEntries(std::vector<const CollectionEntry*>& entries, const ISortEval* key);
 // Keeps the entries that pass, in their order.
-void FilterCollectionEntries(std::vector<const CollectionEntry*>& entries,
-                             const ISortEval* filter);
+void FilterCollectionEntries(std::vector<const CollectionEntry*>& entries, const ISortEval* filter);

@@ -15,11 +15,24 @@ struct SFieldWords {
 };
 
 constexpr std::array<SFieldWords, kSortFieldCount> kFields{{
-    {"Name", 0, 0},     {"Artist", 1, 19},   {"Set", 0, 6},      {"Rarity", 0, 7},
-    {"House", 1, 13},   {"Target", 1, 11},   {"Type", 1, 6},     {"Total", 0, 11},
-    {"Order", 0, 9},    {"Strife", 0, 9},    {"Clarity", 0, 9},  {"Mystery", 0, 9},
-    {"Will", 0, 9},     {"World", 0, 9},     {"Primary", 0, 9},  {"Secondary", 0, 6},
-    {"Owned", 0, 0},    {"Available", 0, 5},
+    {"Name", 0, 0},
+    {"Artist", 1, 19},
+    {"Set", 0, 6},
+    {"Rarity", 0, 7},
+    {"House", 1, 13},
+    {"Target", 1, 11},
+    {"Type", 1, 6},
+    {"Total", 0, 11},
+    {"Order", 0, 9},
+    {"Strife", 0, 9},
+    {"Clarity", 0, 9},
+    {"Mystery", 0, 9},
+    {"Will", 0, 9},
+    {"World", 0, 9},
+    {"Primary", 0, 9},
+    {"Secondary", 0, 6},
+    {"Owned", 0, 0},
+    {"Available", 0, 5},
 }};
 
 enum : int { kName = 0, kArtist, kSet, kRarity, kHouse, kTarget, kType };
@@ -38,13 +51,20 @@ bool FieldInRange(int field) {
 const std::string& NamedValue(int field, int value) {
     if (value < FieldFirstValue(field) || value >= FieldEndValue(field)) return Empty();
     switch (field) {
-    case kArtist: return ArtistName(value);
-    case kSet: return CardSetName(value);
-    case kRarity: return RarityName(value);
-    case kHouse: return HouseName(value);
-    case kTarget: return TargetKindNameByIndex(value);
-    case kType: return SpellKindName(value);
-    default: return Empty();
+    case kArtist:
+        return ArtistName(value);
+    case kSet:
+        return CardSetName(value);
+    case kRarity:
+        return RarityName(value);
+    case kHouse:
+        return HouseName(value);
+    case kTarget:
+        return TargetKindNameByIndex(value);
+    case kType:
+        return SpellKindName(value);
+    default:
+        return Empty();
     }
 }
 
@@ -134,14 +154,22 @@ std::string SortValueText(int field, int value) {
 
 int SortValueFromText(int field, const std::string& text) {
     switch (field) {
-    case kName: return -1;
-    case kArtist: return ArtistFromName(text);
-    case kSet: return CardSetFromName(text);
-    case kRarity: return RarityFromName(text);
-    case kHouse: return HouseIndexFromName(text);
-    case kTarget: return TargetKindIndexFromName(text);
-    case kType: return SpellKindFromName(text);
-    default: return ReadDecimal(text);
+    case kName:
+        return -1;
+    case kArtist:
+        return ArtistFromName(text);
+    case kSet:
+        return CardSetFromName(text);
+    case kRarity:
+        return RarityFromName(text);
+    case kHouse:
+        return HouseIndexFromName(text);
+    case kTarget:
+        return TargetKindIndexFromName(text);
+    case kType:
+        return SpellKindFromName(text);
+    default:
+        return ReadDecimal(text);
     }
 }
 

@@ -21,7 +21,9 @@ namespace {
 
 // Sets the option hook for one test and takes it away again.
 struct SHotZonesOn {
-    explicit SHotZonesOn(bool on) { SetHotZoneOptionHook([on] { return on; }); }
+    explicit SHotZonesOn(bool on) {
+        SetHotZoneOptionHook([on] { return on; });
+    }
     ~SHotZonesOn() { SetHotZoneOptionHook(nullptr); }
 };
 

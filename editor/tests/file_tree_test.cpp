@@ -117,16 +117,17 @@ TEST(SkinNames, KeysAndNames) {
     struct Case {
         const char* title;
         const char* key;
-    } cases[] = {{"house_2", "house"}, {"default_house_2", "house"}, {"house", "house"},
-                 {"_mana", "mana"},    {"a_b_c", "b"},               {"set_", "set"}};
+    } cases[] = {{"house_2", "house"}, {"default_house_2", "house"},
+                 {"house", "house"},   {"_mana", "mana"},
+                 {"a_b_c", "b"},       {"set_", "set"}};
     for (const Case& c : cases) EXPECT_EQ(SkinKeyOfTitle(c.title), c.key) << c.title;
     EXPECT_EQ(SkinNameOfPath("/img/filterbars/Default/Newbie/house.nia"), "Default Newbie");
     EXPECT_EQ(SkinNameOfPath("img\\filterbars\\Default\\Newbie\\house.nia"), "Default Newbie");
 }
 
 TEST(FileTree, AddReplacesAnotherPathInTheSameSlot) {
-    CFileTreeManager tree(7, "x", "*", nullptr, [](const std::string&) { return std::string("n"); },
-                          nullptr);
+    CFileTreeManager tree(
+        7, "x", "*", nullptr, [](const std::string&) { return std::string("n"); }, nullptr);
     EXPECT_TRUE(tree.Add("/a/k.nia"));
     EXPECT_FALSE(tree.Add("/a/k.nia"));
     EXPECT_FALSE(tree.Add("/b/k.nia"));

@@ -13,20 +13,20 @@ namespace qvsorttest {
 struct SCard {
     int number;
     const char* name;
-    int house;    // 0: houseless, with `order` copies of Order mana
-    int first;    // house spheres' counts
+    int house; // 0: houseless, with `order` copies of Order mana
+    int first; // house spheres' counts
     int second;
-    int order;    // raw Order count for houseless cards
+    int order; // raw Order count for houseless cards
     int rarity;
-    int set;      // informative: the set the number lies in
+    int set; // informative: the set the number lies in
 };
 
 // Totals: Bravo 0, Delta 1, alpha 2, Golf 2, Charlie 3, Echo 5, Hotel 4.
 inline const std::vector<SCard>& Cards() {
     static const std::vector<SCard> cards{
-        {11, "Delta", 3, 1, 0, 0, 0, 0},    {12, "alpha", 0, 0, 0, 2, 1, 0},
-        {13, "Charlie", 3, 2, 1, 0, 2, 0},  {14, "Bravo", 2, 0, 0, 0, 6, 0},
-        {15, "Echo", 1, 3, 2, 0, 3, 0},     {430, "Golf", 4, 1, 1, 0, 0, 1},
+        {11, "Delta", 3, 1, 0, 0, 0, 0},   {12, "alpha", 0, 0, 0, 2, 1, 0},
+        {13, "Charlie", 3, 2, 1, 0, 2, 0}, {14, "Bravo", 2, 0, 0, 0, 6, 0},
+        {15, "Echo", 1, 3, 2, 0, 3, 0},    {430, "Golf", 4, 1, 1, 0, 0, 1},
         {520, "Hotel", 8, 2, 2, 0, 4, 2},
     };
     return cards;
@@ -67,7 +67,8 @@ inline std::vector<const CollectionEntry*> Pointers(const std::vector<Collection
 
 inline std::string Names(const std::vector<const CollectionEntry*>& entries) {
     std::string out;
-    for (const CollectionEntry* e : entries) out += (out.empty() ? "" : " ") + e->Card().record.name;
+    for (const CollectionEntry* e : entries)
+        out += (out.empty() ? "" : " ") + e->Card().record.name;
     return out;
 }
 

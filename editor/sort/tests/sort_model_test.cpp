@@ -12,7 +12,15 @@ using namespace qvsorttest;
 
 namespace {
 
-enum Field { kName = 0, kSet = 2, kHouse = 4, kTarget = 5, kTotal = 7, kQuantity = 16, kAvail = 17 };
+enum Field {
+    kName = 0,
+    kSet = 2,
+    kHouse = 4,
+    kTarget = 5,
+    kTotal = 7,
+    kQuantity = 16,
+    kAvail = 17
+};
 enum Op { kEq = 0, kLess = 1, kGreater = 2 };
 
 std::unique_ptr<ISortEval> Leaf(bool negate, int field, int op, int value, std::string text = {}) {
@@ -26,8 +34,7 @@ std::unique_ptr<ISortEval> List(int kind, std::vector<std::unique_ptr<ISortEval>
     return list;
 }
 
-template <class... T>
-std::vector<std::unique_ptr<ISortEval>> Kids(T&&... nodes) {
+template <class... T> std::vector<std::unique_ptr<ISortEval>> Kids(T&&... nodes) {
     std::vector<std::unique_ptr<ISortEval>> v;
     (v.push_back(std::move(nodes)), ...);
     return v;
@@ -156,7 +163,8 @@ TEST_F(SortModelTest, FieldValues) {
 TEST_F(SortModelTest, CompiledEditableTreeMatchesItsForm) {
     CSortNeutList seq(1);
     seq.Append(std::make_unique<CSortNeutLeaf>(CSortNeutLeaf::FromText(true, kHouse, kEq, "Hope")));
-    seq.Append(std::make_unique<CSortNeutLeaf>(CSortNeutLeaf::FromPosition(false, kTotal, kGreater, 0)));
+    seq.Append(
+        std::make_unique<CSortNeutLeaf>(CSortNeutLeaf::FromPosition(false, kTotal, kGreater, 0)));
     auto key = CompileSortTree(&seq);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(Filtered(key.get()), "Echo Golf Hotel alpha") << "the greater leaf filters too";
@@ -230,4 +238,13 @@ TEST_F(SortModelTest, SortIsStableForTies) {
     auto expect = v;
     SortCollectionEntries(v, nullptr);
     EXPECT_EQ(v, expect);
+}
+
+TEST_F(SortModelTest, ListOfAnUnknownKindCompilesToANeutralList) {
+    CSortNeutList odd(7);
+    odd.Append(std::make_unique<CSortNeutLeaf>(false, kHouse, kEq, 3));
+    auto key = CompileSortTree(&odd);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(Sorted(key.get()), "Bravo Charlie Delta Echo Golf Hotel alpha");
+    EXPECT_EQ(Filtered(key.get()), "Charlie Delta");
 }

@@ -20,10 +20,11 @@ TEST(SortVocabulary, ValueFromText) {
         const char* text;
         int value;
     } cases[] = {
-        {7, " 12", 12}, {7, "12abc", 12}, {7, "abc", -1}, {7, "", -1},   {17, "-3", -3},
-        {4, "Life", 2}, {4, "", 13},      {4, "life", 13}, {0, "Anything", -1},
-        {2, "Ambervale", 0}, {2, "Nowhere", 6}, {3, "Out of Print", 6}, {3, "", 7},
-        {5, "Group", 10}, {5, "x", 11}, {6, "Hero", 5}, {6, "x", 6}, {1, "", 19},
+        {7, " 12", 12},      {7, "12abc", 12},    {7, "abc", -1},    {7, "", -1},
+        {17, "-3", -3},      {4, "Life", 2},      {4, "", 13},       {4, "life", 13},
+        {0, "Anything", -1}, {2, "Ambervale", 0}, {2, "Nowhere", 6}, {3, "Out of Print", 6},
+        {3, "", 7},          {5, "Group", 10},    {5, "x", 11},      {6, "Hero", 5},
+        {6, "x", 6},         {1, "", 19},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SortValueFromText(c.field, c.text), c.value) << c.field << " '" << c.text << "'";

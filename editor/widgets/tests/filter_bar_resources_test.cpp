@@ -10,9 +10,7 @@ namespace {
 
 class FilterBarResources : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterFilterBarResources();
-    }
+    void SetUp() override { RegisterFilterBarResources(); }
     void TearDown() override { KZUI::ClearUiResources(); }
 };
 
@@ -45,8 +43,9 @@ TEST_F(FilterBarResources, TipsAndMenus) {
     ASSERT_NE(KZUI::FindStringResource(32700), nullptr);
     EXPECT_EQ(*KZUI::FindStringResource(32700), "Filters by House.\nMaking");
     EXPECT_EQ(*KZUI::FindStringResource(32712), "Filters by mana cost.\nOrder Mana");
-    EXPECT_EQ(*KZUI::FindStringResource(32746),
-              "Tournament Type B filter: Ambervale, Duskmere, Frostvale; No OOPs.\nTournament Type B");
+    EXPECT_EQ(
+        *KZUI::FindStringResource(32746),
+        "Tournament Type B filter: Ambervale, Duskmere, Frostvale; No OOPs.\nTournament Type B");
     EXPECT_EQ(*KZUI::FindStringResource(32748), "User-defined filter.\nType C2");
 
     auto house = KZUI::LoadMenuResource(5);
