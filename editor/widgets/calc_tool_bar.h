@@ -1,0 +1,31 @@
+#pragma once
+// A tool bar with a right-click menu built from its list of menu
+// resources; the menu's commands get their states from the frames around
+// the bar, and a command nobody handles is disabled.
+#include <QMenu>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "foundation/ui/bars.h"
+
+class CCalcToolBar : public KZUI::CToolBar {
+public:
+    explicit CCalcToolBar(QWidget* parent = nullptr) : KZUI::CToolBar(parent) {}
+
+    // (menu resource id, submenu position or -1 for all submenus).
+    std::vector<std::pair<int, int>>& ContextMenus() { return m_contextMenus; }
+    // Adds the bar's own items (the filter bars' skins) to the menu.
+    virtual void AddContextItems(QMenu* menu) {}
+    // The menu as a right click shows it, states updated; none when no
+    // item could be built.
+    std::unique_ptr<QMenu> BuildContextMenu();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // Shows the menu and answers the chosen command, 0 for none.
+    virtual int ExecContextMenu(QMenu* menu, const QPoint& globalPos);
+
+private:
+    std::vector<std::pair<int, int>> m_contextMenus;
+};

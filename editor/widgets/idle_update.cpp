@@ -1,0 +1,132 @@
+#include "editor/widgets/idle_update.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "foundation/ui/command_target.h"
+#include "foundation/ui/qt_text.h"
+#include "foundation/ui/window_utils.h"
+
+namespace {
+
+// The frames around the window from the innermost out, then the window.
+std::vector<KZUI::ICommandTarget*> TargetsAround(QWidget* window) {
+    std::vector<KZUI::ICommandTarget*> targets;
+    for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* t = dynamic_cast<KZUI::ICommandTarget*>(w)) targets.push_back(t);
+    if (auto* t = dynamic_cast<KZUI::ICommandTarget*>(window)) targets.push_back(t);
+    return targets;
+}
+
+// Fills the state; false when no target updated it. `hasHandler` tells
+// whether any target handles the command at all.
+bool AskTargets(const std::vector<KZUI::ICommandTarget*>& targets, KZUI::SCmdUI& state,
+                bool& hasHandler) {
+    hasHandler = false;
+    for (KZUI::ICommandTarget* t : targets) {
+        hasHandler = hasHandler || t->HasCommandHandler(state.id);
+        if (t->UpdateCommandUI(state)) return true;
+    }
+    return false;
+}
+
+// Runs `pass` from the event loop when the queue has run empty: the
+// dispatcher's about-to-block signal where it has one, and a short
+// repeating timer, whose events come after the queued ones, where it does
+// not (the offscreen and glib dispatchers). A pass changes nothing when
+// the states stand, so running it often costs little.
+void OnIdle(QObject* context, std::function<void()> pass) {
+    auto* timer = new QTimer(context);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, context, pass);
+    timer->start();
+    if (auto* d = QAbstractEventDispatcher::instance())
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, context, std::move(pass));
+}
+
+} // namespace
+
+void UpdateControlStates(QWidget* root, QWidget* owner, bool disableWithoutHandler) {
+    if (!root) return;
+    const auto targets = TargetsAround(owner);
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        const int id = KZUI::ControlId(b);
+        if (id <= 0) continue;
+        KZUI::SCmdUI state;
+        state.id = id;
+        state.enabled = b->isEnabled();
+        state.checked = b->isChecked();
+        bool hasHandler = false;
+        if (AskTargets(targets, state, hasHandler)) {
+            if (b->isEnabled() != state.enabled) b->setEnabled(state.enabled);
+            if (b->isCheckable() && b->isChecked() != state.checked) b->setChecked(state.checked);
+            if (state.textSet) b->setText(KZUI::ToQString(state.text));
+        } else if (!hasHandler && disableWithoutHandler && b->isEnabled()) {
+            b->setEnabled(false);
+        }
+    }
+}
+
+CIdleDlg::CIdleDlg(QWidget* parent) : QDialog(parent) {
+    OnIdle(this, [this] {
+        if (isVisible()) UpdateControls();
+    });
+}
+
+void CIdleDlg::UpdateControls() {
+    UpdateControlStates(this, parentWidget() ? parentWidget() : this, true);
+}
+
+CIdleSheet::CIdleSheet(const std::string& caption, QWidget* parent, int firstPage)
+    : QDialog(parent), m_tabs(new QTabWidget(this)), m_firstPage(firstPage) {
+    setWindowTitle(KZUI::ToQString(caption));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    OnIdle(this, [this] {
+        if (isVisible()) UpdateControls();
+    });
+}
+
+int CIdleSheet::AddPage(QWidget* page, const std::string& title) {
+    return m_tabs->addTab(page, KZUI::ToQString(title));
+}
+
+void CIdleSheet::UpdateControls() {
+    UpdateControlStates(this, parentWidget() ? parentWidget() : this, true);
+}
+
+void CIdleSheet::showEvent(QShowEvent* event) {
+    if (m_firstPage >= 0 && m_firstPage < m_tabs->count()) m_tabs->setCurrentIndex(m_firstPage);
+    QDialog::showEvent(event);
+}
+
+CIdleToolBar::CIdleToolBar(QWidget* parent) : KZUI::CToolBar(parent) {
+    OnIdle(this, [this] {
+        if (isVisible() && parentWidget()) UpdateButtons(true);
+    });
+}
+
+void CIdleToolBar::UpdateButtons(bool disableWithoutHandler) {
+    const auto targets = TargetsAround(parentWidget());
+    for (int i = 0; i < GetCount(); ++i) {
+        const int id = GetButton(i).idCommand;
+        QAction* a = ActionOf(i);
+        if (id == 0 || !a) continue;
+        KZUI::SCmdUI state;
+        state.id = id;
+        state.enabled = a->isEnabled();
+        state.checked = a->isChecked();
+        bool hasHandler = false;
+        if (AskTargets(targets, state, hasHandler)) {
+            if (a->isEnabled() != state.enabled) a->setEnabled(state.enabled);
+            if (a->isCheckable() && a->isChecked() != state.checked) a->setChecked(state.checked);
+        } else if (!hasHandler && disableWithoutHandler && a->isEnabled()) {
+            a->setEnabled(false);
+        }
+    }
+}

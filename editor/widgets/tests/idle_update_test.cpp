@@ -1,0 +1,98 @@
+#include "editor/widgets/idle_update.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "foundation/ui/command_target.h"
+#include "foundation/ui/ui_resources.h"
+#include "foundation/ui/window_utils.h"
+
+namespace {
+
+// Handles 100 (enabled while `allow`) and 101 (always checked); nobody
+// handles 102.
+class SOwner : public QWidget, public KZUI::ICommandTarget {
+public:
+    bool HasCommandHandler(int id) const override { return id == 100 || id == 101; }
+    bool UpdateCommandUI(KZUI::SCmdUI& state) override {
+        if (state.id == 100) {
+            state.Enable(allow);
+            return true;
+        }
+        if (state.id == 101) {
+            state.SetCheck(true);
+            return true;
+        }
+        return false;
+    }
+    bool allow = true;
+};
+
+QPushButton* Button(QWidget* parent, int id) {
+    auto* b = new QPushButton(parent);
+    b->setCheckable(id == 101);
+    KZUI::SetControlId(b, id);
+    return b;
+}
+
+} // namespace
+
+TEST(IdleUpdate, DialogAndSheetControlsFollowTheirOwner) {
+    SOwner owner;
+    CIdleDlg dlg(&owner);
+    QPushButton* a = Button(&dlg, 100);
+    QPushButton* b = Button(&dlg, 101);
+    QPushButton* c = Button(&dlg, 102);
+    dlg.show();
+    QTest::qWait(120);
+    EXPECT_TRUE(a->isEnabled());
+    EXPECT_TRUE(b->isChecked());
+    EXPECT_FALSE(c->isEnabled()) << "nobody handles 102";
+    owner.allow = false;
+    QTest::qWait(120);
+    EXPECT_FALSE(a->isEnabled()) << "the idle pass ran again";
+    owner.allow = true;
+    QTest::qWait(120);
+    EXPECT_TRUE(a->isEnabled());
+
+    CIdleSheet sheet("Options", &owner, 1);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    QPushButton* onPage = Button(second, 100);
+    QPushButton* orphan = Button(first, 102);
+    sheet.AddPage(first, "One");
+    sheet.AddPage(second, "Two");
+    owner.allow = false;
+    sheet.show();
+    QTest::qWait(120);
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
+    EXPECT_FALSE(onPage->isEnabled());
+    EXPECT_FALSE(orphan->isEnabled());
+}
+
+TEST(IdleUpdate, ToolBarButtonsFollowTheParent) {
+    KZUI::SToolBarResource r;
+    r.commands = {100, 0, 102};
+    KZUI::RegisterToolBarResource(77, r);
+    SOwner owner;
+    owner.resize(200, 50);
+    CIdleToolBar bar(&owner);
+    ASSERT_TRUE(bar.LoadToolBar(77));
+    owner.show();
+    owner.allow = false;
+    QTest::qWait(120);
+    const int i100 = bar.CommandToIndex(100);
+    const int i102 = bar.CommandToIndex(102);
+    ASSERT_GE(i100, 0);
+    ASSERT_GE(i102, 0);
+    EXPECT_FALSE(bar.ActionOf(i100)->isEnabled());
+    EXPECT_FALSE(bar.ActionOf(i102)->isEnabled());
+    owner.allow = true;
+    QTest::qWait(120);
+    EXPECT_TRUE(bar.ActionOf(i100)->isEnabled());
+    EXPECT_FALSE(bar.ActionOf(i102)->isEnabled());
+    KZUI::ClearUiResources();
+}
