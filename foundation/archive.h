@@ -36,10 +36,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace XQ {
+#include "foundation/object.h"
 
-class CArchive;
-class CObject;
+namespace XQ {
 
 // A short read, a bad tag or count, an unknown class: the load ends.
 class CArchiveException : public std::runtime_error {
@@ -48,22 +47,6 @@ public:
     CArchiveException(Cause cause, const std::string& what)
         : std::runtime_error(what), m_cause(cause) {}
     Cause m_cause;
-};
-
-// The run-time class of a serialisable object: its name and schema as the
-// archive records them, and how to make an empty one when loading.
-struct CRuntimeClass {
-    const char* m_lpszClassName;
-    int m_wSchema;
-    CObject* (*m_pfnCreateObject)();
-};
-
-// Base of serialisable objects.
-class CObject {
-public:
-    virtual ~CObject();
-    virtual const CRuntimeClass* GetRuntimeClass() const = 0;
-    virtual void Serialize(CArchive& ar);
 };
 
 class CArchive {

@@ -78,7 +78,7 @@ namespace {
 struct SAssayState {
     bool on = false;
     std::map<int, SAssayPair> table;
-    AssayKeyNamer namer;
+    AssayKeyNamer namer = nullptr;
 };
 
 SAssayState& Assay() {
@@ -123,7 +123,7 @@ std::int64_t AssayReport(const AssayKeyNamer& namer) {
 }
 
 void SetAssayKeyNamer(AssayKeyNamer namer) {
-    Assay().namer = std::move(namer);
+    Assay().namer = namer;
 }
 
 SAssaySentry::SAssaySentry() : wasOn(Assay().on) {

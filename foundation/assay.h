@@ -4,7 +4,6 @@
 // flags of the optional trace families, two user options, and the
 // formatting of counter pairs in trace lines. None of it changes the game.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "foundation/logstream.h"
@@ -42,7 +41,9 @@ void AssayAddTime(int key, std::int32_t amount);
 // Every entry back to {0, 0}; entries stay.
 void AssayReset();
 SAssayPair AssayEntry(int key);
-using AssayKeyNamer = std::function<std::string(int key)>;
+// A plain function, so that the header needs no <functional>; null names
+// keys in decimal.
+using AssayKeyNamer = std::string (*)(int key);
 // One level-5 line per entry with a count, in key order; the sum of their
 // totals. Keys are named by `namer`, or written in decimal.
 std::int64_t AssayReport(const AssayKeyNamer& namer);

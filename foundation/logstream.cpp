@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iomanip>
 #include <map>
 #include <memory>
@@ -18,21 +19,28 @@
 
 namespace XQ {
 
-logstream::logstream() = default;
+logstream::logstream() : std::ostream(nullptr), m_file(new std::filebuf) {
+    rdbuf(m_file);
+}
 
 logstream::~logstream() {
-    if (is_open()) close();
+    // The buffer flushes and closes its file as it goes.
+    delete m_file;
+}
+
+bool logstream::is_open() const {
+    return m_file->is_open();
 }
 
 bool logstream::OpenFile(const std::string& path) {
-    if (is_open()) close();
+    CloseFile();
     clear();
-    open(path, std::ios::out | std::ios::trunc);
+    if (!m_file->open(path, std::ios::out | std::ios::trunc)) setstate(std::ios::failbit);
     return is_open();
 }
 
 void logstream::CloseFile() {
-    if (is_open()) close();
+    if (is_open() && !m_file->close()) setstate(std::ios::failbit);
 }
 
 logstream& logstream::PutChar(char c) {
@@ -191,8 +199,8 @@ int DoModalTracedAt(XQ::IModalDialog& dialog, const char* where, int level) {
         &dialog, [&] { return dialog.DoModal(); }, where, level);
 }
 
-int DoModalTracedAt(const void* dialog, const std::function<int()>& run, const char* where,
-                    int level) {
+int DoModalTracedCall(const void* dialog, int (*run)(void* context), void* context,
+                      const char* where, int level) {
     std::ostringstream seq;
     seq << std::setw(4) << std::setfill(' ') << ++g_modalSequence;
     const int depth = g_modalDepth++;
@@ -207,7 +215,7 @@ int DoModalTracedAt(const void* dialog, const std::function<int()>& run, const c
         int d;
         ~Restore() { g_modalDepth = d; }
     } restore{depth};
-    int result = run();
+    int result = run(context);
     g_modalDepth = depth;
     Log(level) << '}' << tag() << place << " <==== wakens" << std::endl;
     return result;

@@ -5,15 +5,17 @@
 //
 //     Log(5) << "Dictionary: Loaded " << n << " entries" << std::endl;
 #include <exception>
-#include <fstream>
-#include <functional>
+#include <iosfwd>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace XQ {
 
-class logstream : public std::ofstream {
+// The file buffer lives in the .cpp, so that users of the stream do not
+// compile <fstream>.
+class logstream : public std::ostream {
 public:
     logstream();
     ~logstream() override;
@@ -29,6 +31,7 @@ public:
     int GetLineLevel() const { return m_level; }
 
     bool IsEnabled() const { return m_level <= m_threshold && is_open() && !fail(); }
+    bool is_open() const;
 
     // Name of the chosen log file, empty while none has been chosen.
     const std::string& FileName() const { return m_fileName; }
@@ -74,6 +77,7 @@ public:
     logstream& operator<<(std::ostream& (*manip)(std::ostream&)) { return PutManip(manip); }
 
 private:
+    std::filebuf* m_file; // owned
     std::string m_fileName;
     int m_threshold = 5;
     int m_level = -1;
@@ -123,8 +127,15 @@ public:
 // lines are at the current threshold, or at `level`.
 int DoModalTraced(XQ::IModalDialog& dialog, const char* where);
 int DoModalTracedAt(XQ::IModalDialog& dialog, const char* where, int level);
-int DoModalTracedAt(const void* dialog, const std::function<int()>& run, const char* where,
-                    int level);
+// `run` is any callable answering an int; it is called once.
+int DoModalTracedCall(const void* dialog, int (*run)(void* context), void* context,
+                      const char* where, int level);
+template <class F> int DoModalTracedAt(const void* dialog, F&& run, const char* where, int level) {
+    using Fn = std::remove_reference_t<F>;
+    return DoModalTracedCall(
+        dialog, [](void* context) -> int { return (*static_cast<Fn*>(context))(); },
+        const_cast<void*>(static_cast<const void*>(&run)), where, level);
+}
 // The number of traced dialogs open now.
 int ModalDepth();
 

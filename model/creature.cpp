@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "foundation/archive.h"
 #include "foundation/assay.h"
 #include "foundation/logstream.h"
 #include "kernel/iface/fw_kernel.h"

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "foundation/archive.h"
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
 #include "kernel/iface/fw_kernel.h"

@@ -1,5 +1,6 @@
 #include "model/random_terrain.h"
 
+#include "foundation/archive.h"
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
 #include "kernel/iface/fw_kernel.h"

@@ -2,7 +2,7 @@
 // A square's terrain-choice record: the realm's weight table for the
 // square's zone and the terrain kind chosen for it. The board sets the
 // realm and zone before any roll; only the chosen kind is ever saved.
-#include "foundation/archive.h"
+#include "foundation/object.h"
 
 class CSquare;
 struct RealmTerrainRecord;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/archive.h"
 #include "foundation/logstream.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/fw_ui.h"

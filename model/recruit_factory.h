@@ -6,9 +6,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "foundation/archive.h"
+#include "foundation/object.h"
 #include "foundation/geometry.h"
 #include "spells/spell_cost.h"
 

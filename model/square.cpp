@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "foundation/archive.h"
 #include "foundation/logstream.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"

@@ -1,5 +1,6 @@
 #include "model/square_array.h"
 
+#include "foundation/archive.h"
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
 #include "foundation/settings.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "foundation/archive.h"
+#include "foundation/object.h"
 #include "foundation/geometry.h"
 #include "foundation/ref_ptr.h"
 #include "model/qv_node.h"

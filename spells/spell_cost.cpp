@@ -5,6 +5,7 @@
 #include <istream>
 #include <limits>
 
+#include "foundation/archive.h"
 #include "foundation/logstream.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "foundation/archive.h"
+#include "foundation/object.h"
 
 class CSpell;
 

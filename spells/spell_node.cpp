@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/archive.h"
 #include "foundation/logstream.h"
 #include "model/vocabulary.h"
 #include "spells/layer_state.h"

@@ -12,7 +12,7 @@
 // The list is also the unit of saving; see Serialize.
 #include <string>
 
-#include "foundation/archive.h"
+#include "foundation/object.h"
 #include "foundation/ref_ptr.h"
 #include "spells/spell_fwd.h"
 

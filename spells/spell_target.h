@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/archive.h"
+#include "foundation/object.h"
 #include "spells/spell_fwd.h"
 
 namespace XQ {

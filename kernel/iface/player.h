@@ -5,7 +5,7 @@
 // squares and spells); the model only files into and asks these lists.
 #include <vector>
 
-#include "foundation/archive.h"
+#include "foundation/object.h"
 #include "kernel/iface/kernel_types.h"
 
 class CDeadSquare;

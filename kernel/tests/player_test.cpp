@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/archive.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/tests/player_fixture.h"
 #include "spells/event_codes.h"

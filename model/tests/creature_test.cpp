@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/archive.h"
 #include "model/model_rules.h"
 #include "model/tests/model_fixture.h"
 #include "spells/spell_registry.h"

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "foundation/archive.h"
 #include "foundation/randomizer.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/archive.h"
 #include "foundation/randomizer.h"
 #include "model/novice_button.h"
 #include "model/tests/play_fixture.h"

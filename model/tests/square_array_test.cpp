@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/archive.h"
 #include "foundation/randomizer.h"
 #include "model/board_shape.h"
 #include "model/tests/model_fixture.h"

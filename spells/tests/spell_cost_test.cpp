@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "foundation/archive.h"
+
 namespace {
 
 // Spheres in loop order: Order 1, Strife 2, Clarity 4, Mystery 8, Will 16, World 32.

@@ -2,6 +2,7 @@
 // notices, per-game spell numbers and the saved spell list's round trip.
 #include <gtest/gtest.h>
 
+#include "foundation/archive.h"
 #include "spells/spell_registry.h"
 #include "spells/tests/spell_fixtures.h"
 #include "testsupport/fake_game.h"

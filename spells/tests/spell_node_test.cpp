@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/archive.h"
 #include "spells/spell_registry.h"
 #include "spells/tests/spell_fixtures.h"
 #include "testsupport/scoped_factory.h"
