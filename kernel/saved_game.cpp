@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -309,12 +308,6 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     {
         CSpellNode list;
         list.Serialize(ar);
-        // Instance numbers are unique in a game, and the order spells are
-        // stored in rests on them.
-        std::set<int> numbers;
-        for (CSpellNode* n = &list; n; n = n->Next())
-            if (CSpell* s = n->Spell(); s && !numbers.insert(s->GetInstanceIndex()).second)
-                Refuse("two spells in play under one instance number");
     }
     std::uint32_t state = ar.ReadUInt();
     if (state >= QVRandomizer::kModulus) Refuse("randomizer state out of range");

@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     CGameLoopback games{kNick[0], kNick[1], kChannel};
-    CChatLoopback chat{kNick[0], kNick[1]};
+    CChatLoopback chat{games};
     // What the agent sends goes nowhere.
     games.SetTap([](CGameLoopback::SInFlight&) { return false; });
     chat.SetTap([](int, std::string&) { return false; });
     Owner owner(side);
-    CMageChatAgent agent(owner, &games.Endpoint(side), &chat.Endpoint(side));
+    CMageChatAgent agent(owner, &games.Endpoint(side));
     agent.SetClock([] { return std::int64_t{12345}; });
     agent.SetCardSetSource([] { return 0; });
     agent.SetCloseProgram([] {});
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool priv = message.Kind() == 2 && (XQ::SameCommand(message.Command(), "PRIVMSG") ||
                                                   XQ::SameCommand(message.Command(), "GMSG"));
         if (!priv) {
-            chat.Endpoint(side).Route(message);
+            chat.Endpoint(side).RouteLine(message);
             continue;
         }
         XQ::CIrcPrivMsg record(message, kSessionKey);

@@ -518,20 +518,20 @@ TEST(ScenarioMapFiles, AMissingOrDamagedMapIsRefused) {
 }
 
 // A tutorial map whose two terrain spells in play carry one instance
-// number: their stored order would flip with every store and load, so the
-// file is refused as damaged and the game stays as it was.
-TEST(SavedGame, TwoSpellsInPlayUnderOneInstanceNumberAreRefused) {
+// number (as a group spell's copies do): it loads, and spells of one number
+// are stored in list order, so storing and loading again keeps every byte.
+TEST(SavedGame, TwoSpellsInPlayUnderOneInstanceNumberKeepTheirOrder) {
     const std::string path =
         std::string(std::getenv("QV_SOURCE_DIR")) + "/kernel/tests/data/two_spells_one_instance.map";
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(bytes.empty()) << path;
     Client c("c");
-    const std::string before = Summary(c);
-    LogCapture log;
-    EXPECT_FALSE(c.Load(bytes));
-    EXPECT_TRUE(log.Has("two spells in play under one instance number")) << log.Text();
-    EXPECT_EQ(Summary(c), before);
+    ASSERT_TRUE(c.Load(bytes));
+    const std::vector<std::uint8_t> once = c.Save();
+    Client d("d");
+    ASSERT_TRUE(d.Load(once));
+    EXPECT_EQ(d.Save(), once);
 }
 
 } // namespace
