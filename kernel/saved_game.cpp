@@ -15,6 +15,7 @@
 #include "kernel/iface/agent_facets.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/scenario_map.h"
+#include "kernel/scratch_game.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"
@@ -75,41 +76,6 @@ int& CreatureMark() {
 int& RandomizerMark() {
     return KZ::TInstanceHmark<QVRandomizer>::Mark();
 }
-
-// A game of its own with a fresh board and players: a file is loaded here
-// first so that a damaged one leaves the real game untouched, and tutorial
-// maps are built here.
-class SScratchGame {
-public:
-    SScratchGame() : m_context("saved-game") {
-        SGameSentry scope(m_context);
-        m_kernel = std::make_unique<CGameKernel>();
-        m_context.SetKernel(m_kernel.get());
-        m_context.CreateSharedRandomizer(0);
-        m_kernel->MakeGame();
-        m_kernel->SetWorld(&m_world);
-        m_kernel->SetDeck(&m_deck);
-    }
-    ~SScratchGame() {
-        SGameSentry scope(m_context);
-        m_kernel->ClearGame();
-        m_kernel->SetWorld(nullptr);
-        m_kernel.reset();
-        m_context.SetKernel(nullptr);
-    }
-    SScratchGame(const SScratchGame&) = delete;
-    SScratchGame& operator=(const SScratchGame&) = delete;
-
-    CGameContext& Context() { return m_context; }
-    CGameKernel& Kernel() { return *m_kernel; }
-    CDeck& Deck() { return m_deck; }
-
-private:
-    CGameContext m_context;
-    CRuleTarget m_world;
-    CDeck m_deck;
-    std::unique_ptr<CGameKernel> m_kernel;
-};
 
 } // namespace
 

@@ -37,51 +37,32 @@ bool CDIBTile::PlaceAtCell(CPoint cell) {
     return true;
 }
 
-void CDIBTile::mousePressEvent(QMouseEvent* event) {
+// Hands a press or release to the host first; whether the host took it.
+bool CDIBTile::HostTakesButton(QMouseEvent* event, bool down) {
+    if (!m_host) return false;
     const unsigned flags = MouseKeyFlags(*event);
     const CPoint p = FromQPoint(event->position().toPoint());
-    bool handled = false;
-    if (m_host) {
-        switch (event->button()) {
-        case Qt::LeftButton:
-            handled = m_host->LeftDown(flags, p, this);
-            break;
-        case Qt::MiddleButton:
-            handled = m_host->MiddleDown(flags, p, this);
-            break;
-        case Qt::RightButton:
-            handled = m_host->RightDown(flags, p, this);
-            break;
-        default:
-            break;
-        }
+    switch (event->button()) {
+    case Qt::LeftButton:
+        return down ? m_host->LeftDown(flags, p, this) : m_host->LeftUp(flags, p, this);
+    case Qt::MiddleButton:
+        return down ? m_host->MiddleDown(flags, p, this) : m_host->MiddleUp(flags, p, this);
+    case Qt::RightButton:
+        return down ? m_host->RightDown(flags, p, this) : m_host->RightUp(flags, p, this);
+    default:
+        return false;
     }
-    if (handled)
+}
+
+void CDIBTile::mousePressEvent(QMouseEvent* event) {
+    if (HostTakesButton(event, true))
         event->accept();
     else
         CDIBButton::mousePressEvent(event);
 }
 
 void CDIBTile::mouseReleaseEvent(QMouseEvent* event) {
-    const unsigned flags = MouseKeyFlags(*event);
-    const CPoint p = FromQPoint(event->position().toPoint());
-    bool handled = false;
-    if (m_host) {
-        switch (event->button()) {
-        case Qt::LeftButton:
-            handled = m_host->LeftUp(flags, p, this);
-            break;
-        case Qt::MiddleButton:
-            handled = m_host->MiddleUp(flags, p, this);
-            break;
-        case Qt::RightButton:
-            handled = m_host->RightUp(flags, p, this);
-            break;
-        default:
-            break;
-        }
-    }
-    if (handled)
+    if (HostTakesButton(event, false))
         event->accept();
     else
         CDIBButton::mouseReleaseEvent(event);

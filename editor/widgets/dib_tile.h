@@ -70,6 +70,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    bool HostTakesButton(QMouseEvent* event, bool down);
     IDIBTile* m_host;
     CPoint m_cell{-1, -1};
 };

@@ -12,46 +12,25 @@
 #include "kernel/game_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/saved_game.h"
+#include "kernel/scratch_game.h"
 #include "spells/spell_target.h"
 
 namespace {
 
-// A fresh game: a board and three players, a world and a deck.
+// A fresh game that loads and stores as the game window does.
 class FreshGame {
 public:
-    FreshGame() : m_context("fuzz") {
-        SGameSentry scope(m_context);
-        m_kernel = std::make_unique<CGameKernel>();
-        m_context.SetKernel(m_kernel.get());
-        m_context.CreateSharedRandomizer(0);
-        m_kernel->MakeGame();
-        m_kernel->SetWorld(&m_world);
-        m_kernel->SetDeck(&m_deck);
-    }
-    ~FreshGame() {
-        SGameSentry scope(m_context);
-        m_kernel->ClearGame();
-        m_kernel->SetWorld(nullptr);
-        m_kernel.reset();
-        m_context.SetKernel(nullptr);
-    }
-    FreshGame(const FreshGame&) = delete;
-    FreshGame& operator=(const FreshGame&) = delete;
-
     bool Load(const std::vector<std::uint8_t>& bytes) {
-        SGameSentry scope(m_context);
-        return CSavedGame(*m_kernel, &m_deck).LoadBytes(bytes, "fuzz input");
+        SGameSentry scope(m_game.Context());
+        return CSavedGame(m_game.Kernel(), &m_game.Deck()).LoadBytes(bytes, "fuzz input");
     }
     std::vector<std::uint8_t> Save() {
-        SGameSentry scope(m_context);
-        return CSavedGame(*m_kernel, &m_deck).SaveBytes();
+        SGameSentry scope(m_game.Context());
+        return CSavedGame(m_game.Kernel(), &m_game.Deck()).SaveBytes();
     }
 
 private:
-    CGameContext m_context;
-    CRuleTarget m_world;
-    CDeck m_deck;
-    std::unique_ptr<CGameKernel> m_kernel;
+    SScratchGame m_game{"fuzz"};
 };
 
 } // namespace
