@@ -107,38 +107,42 @@ int ScrollPage(const QScrollBar* bar) {
     return bar ? bar->pageStep() : 0;
 }
 
-int ScrollControl(QScrollBar* bar, int code, int position, bool redraw) {
-    if (!bar) return -1;
-    const int now = bar->value(), lo = bar->minimum(), hi = bar->maximum();
-    const int page = bar->pageStep();
-    int next = now;
+bool ScrollCodeTarget(const QScrollBar& bar, int code, int thumb, int& next) {
+    const int now = bar.value(), lo = bar.minimum(), hi = bar.maximum();
+    const int page = bar.pageStep();
     switch (code) {
     case SB_LINEUP:
-        if (now > lo) next = now - 1;
-        break;
+        next = now > lo ? now - 1 : now;
+        return true;
     case SB_LINEDOWN:
-        if (now < hi) next = now + 1;
-        break;
+        next = now < hi ? now + 1 : now;
+        return true;
     case SB_PAGEUP:
         next = now - page < lo ? lo : now - page;
-        break;
+        return true;
     case SB_PAGEDOWN:
         next = now + page > hi ? hi : now + page;
-        break;
+        return true;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        next = position;
-        break;
+        next = thumb;
+        return true;
     case SB_TOP:
         next = lo;
-        break;
+        return true;
     case SB_BOTTOM:
         next = hi;
-        break;
+        return true;
     default:
-        return -1;
+        next = now;
+        return false;
     }
-    if (next == now) return -1;
+}
+
+int ScrollControl(QScrollBar* bar, int code, int position, bool redraw) {
+    if (!bar) return -1;
+    int next = 0;
+    if (!ScrollCodeTarget(*bar, code, position, next) || next == bar->value()) return -1;
     bar->setValue(next);
     if (redraw) bar->update();
     return bar->value();

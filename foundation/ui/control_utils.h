@@ -50,5 +50,10 @@ enum EScrollCode {
 int ScrollPage(const QScrollBar* bar);
 // Moves the bar by the code; the new position, or -1 when nothing moved.
 int ScrollControl(QScrollBar* bar, int code, int position, bool redraw = true);
+// The position a scroll code moves the bar to: lines by one and pages by
+// the page size within the range, top and bottom, `thumb` as given for the
+// thumb codes. False (and the bar's position) for end-scroll and unknown
+// codes.
+bool ScrollCodeTarget(const QScrollBar& bar, int code, int thumb, int& next);
 
 } // namespace KZUI

@@ -10,37 +10,11 @@ namespace KZUI {
 
 int ApplyScrollCode(QScrollBar* bar, int code, int thumb) {
     if (!bar) return -1;
-    const int now = bar->value(), lo = bar->minimum(), hi = bar->maximum();
-    const int page = bar->pageStep();
-    int next = now;
-    switch (code) {
-    case SB_LINEUP:
-        next = now - 1;
-        break;
-    case SB_LINEDOWN:
-        next = now + 1;
-        break;
-    case SB_PAGEUP:
-        next = now - page;
-        break;
-    case SB_PAGEDOWN:
-        next = now + page;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        next = thumb;
-        break;
-    case SB_TOP:
-        next = lo;
-        break;
-    case SB_BOTTOM:
-        next = hi;
-        break;
-    default:
-        break; // end-scroll and unknown codes keep the position
-    }
-    next = std::clamp(next, lo, std::max(lo, hi));
-    if (next != now) bar->setValue(next);
+    int next = 0;
+    // End-scroll and unknown codes keep the position.
+    ScrollCodeTarget(*bar, code, thumb, next);
+    next = std::clamp(next, bar->minimum(), std::max(bar->minimum(), bar->maximum()));
+    if (next != bar->value()) bar->setValue(next);
     return bar->value();
 }
 
