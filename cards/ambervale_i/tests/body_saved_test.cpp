@@ -19,6 +19,7 @@
 #include "spells/mother_layers.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
+#include "cards/ambervale_i/tests/saved_state.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -46,49 +47,21 @@ CGroup* GroupOf(CardGame& g, int x, int y, CPlayer* owner) {
     return nullptr;
 }
 
-// The board in every summary category, the players' spells with their
-// counters, each creature's stats and spells, the turn and the draws.
+// The state a save must bring back, with each creature's own items.
 std::string Summary(CardGame& g) {
-    SGameSentry scope(g.context);
-    CGameKernel& k = g.kernel;
-    SGameSum_ sum(k.IsViewTurned());
-    sum.Compute(k.GetBoard());
-    sum.AddPlayers(k);
-    std::ostringstream out;
-    out << sum.TerseText() << "\n";
-    for (int category = 1; category < SGameSum_::kCategories; ++category)
-        out << sum.DetailText(category) << "\n";
-    for (int i = 0; i < 3; ++i) {
-        CGamePlayer* p = k.Player(i);
-        out << "player " << i << " groups " << p->GetGroups().size() << " spells";
-        for (CSpellNode* n = p->GetSpellList(); n; n = n->Next())
-            if (CSpell* s = n->Spell(); s && !n->IsDead() && !s->HasEnded())
-                out << " " << s->GetNumber() << "/" << s->GetRemainingTurns();
-        out << "\n";
-        for (CGroup* grp : p->GetGroups()) {
-            out << " group";
-            for (QVCreature* c : Creatures(grp)) {
-                out << " [" << c->IsAlive() << " " << c->GetName() << " " << c->GetHitPoints()
-                    << "/" << c->GetMaxHitPoints() << " " << ClassBitsOf(c) << " "
-                    << Layers::HasWalkAbility(c, 32);
-                for (int number : {4120, 4190, 4191, 141, 212})
-                    out << " " << (c->FindSpell(number) != nullptr);
-                out << "]";
-            }
-            out << "\n";
-        }
-    }
-    out << "turn " << g.orders.turn << " draws " << g.context.SharedRandomizer()->GetDrawCount();
-    return out.str();
+    return qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer* p) {
+        (void)p;
+        out << c->IsAlive() << " " << c->GetName() << " " << c->GetHitPoints() << "/"
+            << c->GetMaxHitPoints() << " " << ClassBitsOf(c) << " " << Layers::HasWalkAbility(c, 32);
+        for (int number : {4120, 4190, 4191, 141, 212}) out << " " << (c->FindSpell(number) != nullptr);
+    });
 }
 
 std::vector<std::uint8_t> Save(CardGame& g) {
-    SGameSentry scope(g.context);
-    return CSavedGame(g.kernel, nullptr).SaveBytes();
+    return qvtest::SaveCardGame(g);
 }
 bool Load(CardGame& g, const std::vector<std::uint8_t>& bytes) {
-    SGameSentry scope(g.context);
-    return CSavedGame(g.kernel, nullptr).LoadBytes(bytes, "test game");
+    return qvtest::LoadCardGame(g, bytes);
 }
 void Step(CardGame& g, void (*step)(CardGame&)) {
     SGameSentry scope(g.context);

@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
+#include "cards/ambervale_i/tests/saved_state.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -38,47 +39,19 @@ int Living(CGroup* group) {
     return n;
 }
 
-// The board in every summary category, the players' mana, every spell in
-// play with its counters, each creature's stats, the turn and the draws.
+// The state a save must bring back, with each creature's own items.
 std::string Summary(CardGame& g) {
-    SGameSentry scope(g.context);
-    CGameKernel& k = g.kernel;
-    SGameSum_ sum(k.IsViewTurned());
-    sum.Compute(k.GetBoard());
-    sum.AddPlayers(k);
-    std::ostringstream out;
-    out << sum.TerseText() << "\n";
-    for (int category = 1; category < SGameSum_::kCategories; ++category)
-        out << sum.DetailText(category) << "\n";
-    for (int i = 0; i < 3; ++i) {
-        CGamePlayer* p = k.Player(i);
-        out << "player " << i << " mana";
-        for (int sphere : CSpellCost::kSpheres) out << " " << p->GetMana().GetCount(sphere);
-        out << " groups " << p->GetGroups().size() << " spells";
-        for (CSpellNode* n = p->GetSpellList(); n; n = n->Next())
-            if (CSpell* s = n->Spell(); s && !n->IsDead() && !s->HasEnded())
-                out << " " << s->GetNumber() << "/" << s->GetCharge() << "/"
-                    << s->GetRemainingTurns();
-        out << "\n";
-        for (CGroup* grp : p->GetGroups()) {
-            out << " group";
-            for (QVCreature* c = grp->GetFirstCreature(); c; c = c->GetNext())
-                out << " [" << c->IsAlive() << " " << c->GetHitPoints() << " " << c->GetArmor()
-                    << " " << c->GetMelee() << " " << (c->GetController() == p) << "]";
-            out << "\n";
-        }
-    }
-    out << "turn " << g.orders.turn << " draws " << g.context.SharedRandomizer()->GetDrawCount();
-    return out.str();
+    return qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer* p) {
+        out << c->IsAlive() << " " << c->GetHitPoints() << " " << c->GetArmor() << " "
+            << c->GetMelee() << " " << (c->GetController() == p);
+    });
 }
 
 std::vector<std::uint8_t> Save(CardGame& g) {
-    SGameSentry scope(g.context);
-    return CSavedGame(g.kernel, nullptr).SaveBytes();
+    return qvtest::SaveCardGame(g);
 }
 bool Load(CardGame& g, const std::vector<std::uint8_t>& bytes) {
-    SGameSentry scope(g.context);
-    return CSavedGame(g.kernel, nullptr).LoadBytes(bytes, "test game");
+    return qvtest::LoadCardGame(g, bytes);
 }
 void RunTurn(CardGame& g) {
     SGameSentry scope(g.context);

@@ -1,0 +1,68 @@
+#pragma once
+// What a saved game must bring back, as text to compare before and after a
+// save and load: the board in every summary category, the players' mana,
+// every spell in play with its charge and turns, each group's creatures
+// (their items given by the test), the turn and the shared draws.
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/randomizer.h"
+#include "kernel/game_summary.h"
+#include "kernel/saved_game.h"
+#include "spells/spell_cost.h"
+#include "spells/spell_node.h"
+#include "testsupport/card_game.h"
+
+namespace qvtest {
+
+using CreatureText = std::function<void(std::ostream&, QVCreature*, CGamePlayer*)>;
+
+inline std::string SavedStateText(CardGame& g, const CreatureText& creature) {
+    SGameSentry scope(g.context);
+    CGameKernel& k = g.kernel;
+    SGameSum_ sum(k.IsViewTurned());
+    sum.Compute(k.GetBoard());
+    sum.AddPlayers(k);
+    std::ostringstream out;
+    out << sum.TerseText() << "\n";
+    for (int category = 1; category < SGameSum_::kCategories; ++category)
+        out << sum.DetailText(category) << "\n";
+    for (int i = 0; i < 3; ++i) {
+        CGamePlayer* p = k.Player(i);
+        out << "player " << i << " mana";
+        for (int sphere : CSpellCost::kSpheres) out << " " << p->GetMana().GetCount(sphere);
+        out << " groups " << p->GetGroups().size() << " spells";
+        for (CSpellNode* n = p->GetSpellList(); n; n = n->Next())
+            if (CSpell* s = n->Spell(); s && !n->IsDead() && !s->HasEnded())
+                out << " " << s->GetNumber() << "/" << s->GetCharge() << "/"
+                    << s->GetRemainingTurns();
+        out << "\n";
+        for (CGroup* grp : p->GetGroups()) {
+            out << " group";
+            for (QVCreature* c = grp->GetFirstCreature(); c; c = c->GetNext()) {
+                out << " [";
+                creature(out, c, p);
+                out << "]";
+            }
+            out << "\n";
+        }
+    }
+    out << "turn " << g.orders.turn << " draws " << g.context.SharedRandomizer()->GetDrawCount();
+    return out.str();
+}
+
+inline std::vector<std::uint8_t> SaveCardGame(CardGame& g) {
+    SGameSentry scope(g.context);
+    return CSavedGame(g.kernel, nullptr).SaveBytes();
+}
+
+inline bool LoadCardGame(CardGame& g, const std::vector<std::uint8_t>& bytes) {
+    SGameSentry scope(g.context);
+    return CSavedGame(g.kernel, nullptr).LoadBytes(bytes, "test game");
+}
+
+} // namespace qvtest
