@@ -85,6 +85,9 @@ CSquare::CSquare()
       m_art(std::make_unique<TerrainArtStrip>()) {}
 
 CSquare::~CSquare() {
+    // The screen keeps the square of a running art timer: it must not
+    // outlive the square (a board cleared for the next map).
+    if (m_art && m_art->timerId != -1) BoardScreen().KillSquareTimer(this, m_art->timerId);
     m_art.reset();
     m_groups.clear();
     m_structure.reset();

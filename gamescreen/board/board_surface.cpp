@@ -168,6 +168,12 @@ void BoardSurface::AddSquareTimer(CSquare* square, int timerId, int period) {
 void BoardSurface::RemoveSquareTimer(CSquare* square, int timerId) {
     if (!m_timerSquares || timerId == -1)
         return;
+    // Only a square of this surface stops a timer of its window.
+    bool listed = false;
+    for (QVNode<CSquare>* n = m_timerSquares; n && !listed; n = n->Next())
+        listed = n->Value() == square;
+    if (!listed)
+        return;
     m_timerSquares = m_timerSquares->Remove(square, m_timerSquares);
     if (m_owner)
         m_owner->KillTimer(timerId);
