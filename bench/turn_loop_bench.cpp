@@ -19,6 +19,7 @@
 #include "model/square_array.h"
 #include "spells/spell.h"
 #include "testsupport/fake_game.h"
+#include "testsupport/kernel_turn_host.h"
 
 namespace {
 
@@ -114,25 +115,6 @@ void BM_TurnLoopHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnLoopHeadless);
 
-// The turn host of a game kernel: the model's own steps.
-class KernelBenchHost final : public BenchHost {
-public:
-    KernelBenchHost(CGameKernel& kernel, CKernelTurnSteps& steps)
-        : BenchHost(kernel), m_steps(steps) {}
-    void FactoriesExecute() override { m_steps.FactoriesExecute(); }
-    void FactoriesCommence(int flag) override { m_steps.FactoriesCommence(flag); }
-    void SetControllerOfGroups(CGamePlayer& p) override { m_steps.SetControllerOfGroups(p); }
-    bool MoveBotGroups(CGamePlayer& p) override { return m_steps.MoveBotGroups(p); }
-    bool MovePostMoveGroups(CGamePlayer& p) override { return m_steps.MovePostMoveGroups(p); }
-    bool ResolveMoveOrders(CGamePlayer& p) override { return m_steps.ResolveMoveOrders(p); }
-    void SpreadInfections(CGamePlayer& p) override { m_steps.SpreadInfections(p); }
-    bool FightBattles(CGamePlayer& p) override { return m_steps.FightBattles(p); }
-    void CollectMana(CGamePlayer& p) override { m_steps.CollectMana(p); }
-
-private:
-    CKernelTurnSteps& m_steps;
-};
-
 // Whole turns on a game kernel over a generated board: the structures'
 // steps, the moves of every group of both sides (one square out and back
 // again), their arrivals, the battles of the neighbours and the collection.
@@ -149,7 +131,8 @@ void BM_TurnLoopKernelSteps(benchmark::State& state) {
     CreateTerrainRandomizer(4242);
     CreateBoard(*kernel.GetBoard(), true, 0, 0);
     CKernelTurnSteps steps(kernel);
-    KernelBenchHost host(kernel, steps);
+    int hostTurn = 0;
+    qvtest::KernelTurnHost host(kernel, steps, hostTurn);
     CTurnRunner runner(host);
     int turn = 0;
     for (auto _ : state) {

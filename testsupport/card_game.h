@@ -24,58 +24,10 @@
 #include "spells/spell_registry.h"
 #include "spells/spell_target.h"
 #include "testsupport/fake_agents.h"
+#include "testsupport/kernel_turn_host.h"
 #include "testsupport/fake_ui.h"
 
 namespace qvtest {
-
-// The turn host of a headless game: the kernel's own steps, no window, and
-// the turn number kept in the order agent that the rules read it from.
-class CardTurnHost final : public ITurnHost {
-public:
-    CardTurnHost(CGameKernel& kernel, CKernelTurnSteps& steps, FakeOrderAgent& orders)
-        : m_kernel(kernel), m_steps(steps), m_orders(orders) {}
-    IFWKernel& Kernel() override { return m_kernel; }
-    bool IsExiting() override { return false; }
-    bool IsNetworkGame() override { return false; }
-    void SetPhase(int) override {}
-    void ShowTurn(int) override {}
-    void ResetSelectedDisplay() override {}
-    void ReselectCurrent() override {}
-    void RefreshPanes() override {}
-    void RedrawMana() override {}
-    void SetLocalHasEdge(bool) override {}
-    bool PlayDataRed() override { return true; }
-    void WaitForBoardView() override {}
-    void ClearDrawOffered() override {}
-    void RereadDebugSwitches() override {}
-    void FactoriesExecute() override { m_steps.FactoriesExecute(); }
-    void FactoriesCommence(int flag) override { m_steps.FactoriesCommence(flag); }
-    void SetControllerOfGroups(CGamePlayer& p) override { m_steps.SetControllerOfGroups(p); }
-    bool MoveBotGroups(CGamePlayer& p) override { return m_steps.MoveBotGroups(p); }
-    bool MovePostMoveGroups(CGamePlayer& p) override { return m_steps.MovePostMoveGroups(p); }
-    bool ResolveMoveOrders(CGamePlayer& p) override { return m_steps.ResolveMoveOrders(p); }
-    void SpreadInfections(CGamePlayer& p) override { m_steps.SpreadInfections(p); }
-    bool FightBattles(CGamePlayer& p) override { return m_steps.FightBattles(p); }
-    void CollectMana(CGamePlayer& p) override { m_steps.CollectMana(p); }
-    void DiscardPending() override {}
-    void RefillHand() override {}
-    int NextTurn() override { return ++m_orders.turn; }
-    int CurrentTurn() override { return m_orders.turn; }
-    void ContinueReplay() override {}
-    void GameDecided(int) override {}
-    void SendSummary() override {}
-    void HandOverClocks() override {}
-    void EnableEndTurn(bool) override {}
-    bool LoadNextScenario(const std::string&) override { return false; }
-    std::string FindScenarioFile(const std::string&) override { return {}; }
-    void CastScenarioSpell() override {}
-    void Exit() override {}
-
-private:
-    CGameKernel& m_kernel;
-    CKernelTurnSteps& m_steps;
-    FakeOrderAgent& m_orders;
-};
 
 class CardGame {
 public:
@@ -153,7 +105,7 @@ public:
     CRuleTarget world;
     CGameKernel kernel;
     CKernelTurnSteps steps{kernel};
-    CardTurnHost host{kernel, steps, orders};
+    KernelTurnHost host{kernel, steps, orders.turn};
     CTurnRunner runner{host};
 };
 
