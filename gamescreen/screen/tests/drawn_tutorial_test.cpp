@@ -52,13 +52,7 @@ protected:
         BuiltMediaTest::SetUp();
         SetScenarioDialogs(&lessons);
         fs::path maps = FreshDir("maps");
-        fs::path source = fs::path(std::getenv("QV_SOURCE_DIR")) / "data" / "maps";
-        for (int n = 1; n <= 2; ++n) {
-            std::string name = "scenario" + std::to_string(n), error;
-            ASSERT_TRUE(BuildScenarioMapFile((source / (name + ".txt")).string(),
-                                             (maps / (name + ".map")).string(), error))
-                << error;
-        }
+        ASSERT_EQ(BuildLessonMaps(maps, 2), "");
         SetDirRoot(kDirMaps, maps.string());
         host.playData.gameMode = 2;
         host.playData.scenarioPath = (maps / "scenario1.map").string();

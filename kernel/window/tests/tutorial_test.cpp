@@ -53,13 +53,7 @@ protected:
         SetScenarioDialogs(&lessons);
         // The maps folder holds the lessons' maps, built from their sources.
         fs::path maps = FreshDir("maps");
-        fs::path source = fs::path(std::getenv("QV_SOURCE_DIR")) / "data" / "maps";
-        for (int n = 1; n <= 7; ++n) {
-            std::string name = "scenario" + std::to_string(n), error;
-            EXPECT_TRUE(BuildScenarioMapFile((source / (name + ".txt")).string(),
-                                             (maps / (name + ".map")).string(), error))
-                << error;
-        }
+        EXPECT_EQ(BuildLessonMaps(maps, 7), "");
         SetDirRoot(kDirMaps, maps.string());
         host.playData.gameMode = 2;
         host.playData.scenarioPath = (maps / "scenario1.map").string();

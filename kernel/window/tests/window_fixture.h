@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "carddata/deck.h"
+#include "kernel/saved_game.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_host.h"
 #include "kernel/window/mage_screen.h"
@@ -112,6 +115,20 @@ public:
 };
 
 // Runs the queued events of the application.
+// Builds the first `count` tutorial maps from their sources into `maps`;
+// the first error, empty when all were built.
+inline std::string BuildLessonMaps(const std::filesystem::path& maps, int count) {
+    const std::filesystem::path source =
+        std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "data" / "maps";
+    for (int n = 1; n <= count; ++n) {
+        std::string name = "scenario" + std::to_string(n), error;
+        if (!BuildScenarioMapFile((source / (name + ".txt")).string(),
+                                  (maps / (name + ".map")).string(), error))
+            return name + ": " + error;
+    }
+    return {};
+}
+
 inline void DrainEvents() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents);
 }
