@@ -2,11 +2,13 @@
 
 #include "cards/ambervale_i/abomination.h"
 #include "cards/ambervale_i/body.h"
+#include "cards/ambervale_i/death.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
     RegisterAbominationCards();
     RegisterBodyCards();
+    RegisterDeathCards();
 }
 
 void InstallCardSets() {
