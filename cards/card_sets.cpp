@@ -3,12 +3,14 @@
 #include "cards/ambervale_i/abomination.h"
 #include "cards/ambervale_i/body.h"
 #include "cards/ambervale_i/death.h"
+#include "cards/ambervale_i/despair.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
     RegisterAbominationCards();
     RegisterBodyCards();
     RegisterDeathCards();
+    RegisterDespairCards();
 }
 
 void InstallCardSets() {
