@@ -420,3 +420,58 @@ TEST_F(DespairTest, BogHorrorCastsAVisiblePlagueOnTheWholeEnemyGroup) {
 }
 
 } // namespace
+
+namespace {
+
+// Every Death and Despair card cast on a board of its own, then turns run.
+TEST_F(DespairTest, EveryDeathAndDespairCardCastsAndTheTurnsRunOn) {
+    CPlayer* red = game.Red();
+    CPlayer* blue = game.Blue();
+    CSquare* redTown = game.At(2, 5);
+    CSquare* blueTown = game.At(9, 5);
+    PlaceTestTown(redTown, red);
+    PlaceTestTown(blueTown, blue);
+    redTown->GetFactory()->AddNovices(2, 1, false);
+    int x = 3, y = 3;
+    // A fresh blue group for each card, on its own square.
+    auto fresh = [&](int swordsmen, int archers = 0) {
+        CGroup* g = game.Group(blue, x, y, swordsmen, archers);
+        if (++x > 8) x = 3, ++y;
+        return g;
+    };
+    auto square = [&] {
+        CSquare* s = game.At(x, y);
+        if (++x > 8) x = 3, ++y;
+        return s;
+    };
+    struct Cast {
+        int number;
+        CSpell* spell;
+    };
+    std::vector<Cast> casts;
+    auto on = [&](int number, CSpell* spell) { casts.push_back({number, spell}); };
+    for (int number : {97, 167, 24, 701, 692, 37, 132, 297, 712, 100, 82, 121, 137})
+        on(number, game.CastOn(number, red, fresh(2)->GetFirstCreature()));
+    for (int number : {136, 176, 55, 686, 185}) on(number, game.CastOn(number, red, fresh(3, 1)));
+    CSquare* skeletons = nullptr;
+    for (int number : {207, 15, 109, 41, 346, 71, 40, 60}) {
+        CSquare* at = square();
+        if (number == 41) skeletons = at;
+        on(number, game.CastOn(number, blue, at));
+    }
+    on(691, game.CastOn(691, red, redTown));
+    on(72, game.CastOn(72, red, redTown));
+    on(14, game.CastOn(14, blue, redTown));
+    on(210, game.CastOn(210, red, blueTown));
+    CGroup* monsters = GroupOnSquare(skeletons, blue);
+    ASSERT_TRUE(monsters);
+    on(690, game.CastOn(690, red, monsters));
+    on(333, game.CastOn(333, red, &game.world));
+    for (const Cast& c : casts) EXPECT_TRUE(c.spell) << c.number;
+    EXPECT_EQ(casts.size(), 32u);
+    int turn = game.orders.turn;
+    for (int i = 0; i < 3; ++i) game.RunTurn();
+    EXPECT_EQ(game.orders.turn, turn + 3);
+}
+
+} // namespace
