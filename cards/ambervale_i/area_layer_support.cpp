@@ -43,8 +43,12 @@ std::vector<QVCreature*> CreaturesOf(const CGroup* group) {
     return group ? group->Walk() : std::vector<QVCreature*>{};
 }
 
-CSquare* TargetSquare(const CSpell* spell) { return SquareOfSpellTarget(spell); }
-CSquare* SpellSquare(const CSpell* spell) { return SquareOfSpellByKind(spell); }
+CSquare* TargetSquare(const CSpell* spell) {
+    return SquareOfSpellTarget(spell);
+}
+CSquare* SpellSquare(const CSpell* spell) {
+    return SquareOfSpellByKind(spell);
+}
 CPlayer* RelatedPlayer(int relation, const CSpell* spell) {
     return relation ? PlayerForRelation(relation, spell) : nullptr;
 }
@@ -76,21 +80,31 @@ std::vector<CSpell*> MateSpells(const CSpell* spell, int number) {
     return spells;
 }
 
-CSpellTarget* AsTarget(CSquare* square) { return square; }
+CSpellTarget* AsTarget(CSquare* square) {
+    return square;
+}
 
-bool BattleRunning() { return !IsNoBattleRunning(); }
+bool BattleRunning() {
+    return !IsNoBattleRunning();
+}
 
 void Kick(QVCreature* creature, CSpell* cause, int mode) {
     if (creature && !creature->IsRemoved()) creature->Kick(nullptr, cause, mode);
 }
 
-bool IsDying(const QVCreature* creature) { return creature && creature->IsDying(); }
-void SetAlive(QVCreature* creature) { creature->SetAlive(); }
+bool IsDying(const QVCreature* creature) {
+    return creature && creature->IsDying();
+}
+void SetAlive(QVCreature* creature) {
+    creature->SetAlive();
+}
 
 void ShowAtGroupSquare(CSpell* spell, QVCreature* creature) {
     ShowTargetEffect(spell, GetGroupSquareOf(creature));
 }
 
-void PlaySound(int cue) { BoardScreen().PlaySoundById(cue); }
+void PlaySound(int cue) {
+    BoardScreen().PlaySoundById(cue);
+}
 
 } // namespace AreaLayers

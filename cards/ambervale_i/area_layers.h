@@ -147,7 +147,8 @@ public:
 };
 
 template <class Child, int Algorithm, int SquareFlags, class Base>
-class THiddenSquareMother : public THideOnExecute<TSquareMother<Child, Algorithm, SquareFlags, Base>> {
+class THiddenSquareMother
+    : public THideOnExecute<TSquareMother<Child, Algorithm, SquareFlags, Base>> {
 public:
     using THideOnExecute<TSquareMother<Child, Algorithm, SquareFlags, Base>>::THideOnExecute;
 };

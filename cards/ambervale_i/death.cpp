@@ -37,7 +37,8 @@ public:
 
 // ------------------------------------------------------------ Body Rot
 
-class SBodyRot : public TAlterFixed<1, -1, TAlterFixed<2, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>> {
+class SBodyRot
+    : public TAlterFixed<1, -1, TAlterFixed<2, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>> {
 public:
     using TAlterFixed::TAlterFixed;
     int GetNumber() const override { return 97; }
@@ -125,9 +126,9 @@ class SNecromancer;
 // On every creature of the Necromancer's group: brings a dying mate back
 // once, stripped of its minion spells and 2 hit points weaker.
 class HNecromancer
-    : public THelper<4127, 0,
-                     TTellsMother<SNecromancer,
-                                  TCancelDying<3, 0, ESpell<CInfectiousCreatureSpell, 3, 4>>>> {
+    : public THelper<
+          4127, 0,
+          TTellsMother<SNecromancer, TCancelDying<3, 0, ESpell<CInfectiousCreatureSpell, 3, 4>>>> {
 public:
     using THelper::THelper;
     HNecromancer* NewInstance() const override {
@@ -176,8 +177,8 @@ public:
 
 // ------------------------------------------------------------ Plague
 
-class SPlague
-    : public TTouchCurHpFixed<-2, TAlterFixed<32, -2, TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 12>>>> {
+class SPlague : public TTouchCurHpFixed<
+                    -2, TAlterFixed<32, -2, TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 12>>>> {
 public:
     using TTouchCurHpFixed::TTouchCurHpFixed;
     SPlague* NewInstance() const override { return new SPlague(GetOwner()); }
@@ -197,17 +198,18 @@ public:
 // ------------------------------------------------------------ Skeletons
 
 class SSkeletalHorror
-    : public TAddOneSpell<TMakeSpell<356, 0>,
-                          TAddOneSpell<TMakeSpell<4269, 0>,
-                                       TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
+    : public TAddOneSpell<
+          TMakeSpell<356, 0>,
+          TAddOneSpell<TMakeSpell<4269, 0>,
+                       TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
 public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 109; }
     std::string GetName() const override { return "Skeletal Horror"; }
 };
 
-class SSkeleton
-    : public TAddOneSpell<TMakeSpell<4269, 0>, TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
+class SSkeleton : public TAddOneSpell<TMakeSpell<4269, 0>,
+                                      TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
 public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 41; }
@@ -216,8 +218,8 @@ public:
 
 // ------------------------------------------------------------ Slay Monster
 
-class SSlayMonster
-    : public TCheckReq<TCheckMinionHouse<4095, 16384>, TDieGroup<1, ESpell<CInfectiousCreatureSpell, 2, 8>>> {
+class SSlayMonster : public TCheckReq<TCheckMinionHouse<4095, 16384>,
+                                      TDieGroup<1, ESpell<CInfectiousCreatureSpell, 2, 8>>> {
 public:
     using TCheckReq::TCheckReq;
     SSlayMonster* NewInstance() const override { return new SSlayMonster(GetOwner()); }

@@ -56,8 +56,8 @@ public:
     HBanshee* NewInstance() const override { return new HBanshee(GetOwner()); }
 };
 
-class SBanshee
-    : public TAddOneSpell<TMakeSpell<4143, 0>, TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
+class SBanshee : public TAddOneSpell<TMakeSpell<4143, 0>,
+                                     TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
 public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 71; }
@@ -68,16 +68,18 @@ public:
 
 // The trainee swims and is a level lower.
 using HBleakTrainee =
-    THelper<4273, 0, TTerrainWalk<2, TAlterFixed<16, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>;
+    THelper<4273, 0,
+            TTerrainWalk<2, TAlterFixed<16, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>;
 // The group in the structure swims.
 using HBleakGroup = THelper<4272, 210, TTerrainWalk<2, ESpell<CInfectiousCreatureSpell, 3, 4>>>;
 
 class SBleakIsle
     : public THasHelper<
-          4272, TCheckReq<TCheckStructureWhose<3>,
-                          TPaveArea<4, 2,
-                                    TCastOnGroup<SGroupAlways, SCastGroupOnce, TMakeGroupSpell<4272, 0>,
-                                                 TEquipTrainee<4273, ESpell<CSpell, 3, 64>>>>>> {
+          4272,
+          TCheckReq<TCheckStructureWhose<3>,
+                    TPaveArea<4, 2,
+                              TCastOnGroup<SGroupAlways, SCastGroupOnce, TMakeGroupSpell<4272, 0>,
+                                           TEquipTrainee<4273, ESpell<CSpell, 3, 64>>>>>> {
 public:
     using THasHelper::THasHelper;
     int GetNumber() const override { return 210; }
@@ -87,10 +89,10 @@ public:
 // ------------------------------------------------------------ Changelings
 
 // Melee -1, missile -1 and 3 fewer maximum hit points for the trainee.
-using HChangeling =
-    THelper<4126, 72,
-            TAlterFixed<1, -1,
-                        TAlterFixed<2, -1, TAlterMaxCurHp<-3, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>>;
+using HChangeling = THelper<
+    4126, 72,
+    TAlterFixed<1, -1,
+                TAlterFixed<2, -1, TAlterMaxCurHp<-3, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>>;
 
 class SChangelings : public TEquipTrainee<4126, ESpell<CSpell, 3, 64>> {
 public:
@@ -103,7 +105,8 @@ public:
 
 using HDisorient = THelper<4271, 0, TRandomMove<4, 0, ESpell<CInfectiousCreatureSpell, 2, 12>>>;
 
-class SDisorient : public THelper<4271, 0, TRandomMove<4, 0, ESpell<CInfectiousCreatureSpell, 2, 12>>> {
+class SDisorient
+    : public THelper<4271, 0, TRandomMove<4, 0, ESpell<CInfectiousCreatureSpell, 2, 12>>> {
 public:
     explicit SDisorient(CPlayer* owner) : THelper(owner) { SetEnchantFlag(true); }
     // A drawn square that is the planned move's destination becomes the
@@ -121,7 +124,8 @@ public:
 
 // ------------------------------------------------------------ Fear and Forsaken
 
-class SFear : public TFiniteCantMove<TCheckInStructure<0, 1>, 2, ESpell<CInfectiousCreatureSpell, 4, 12>> {
+class SFear
+    : public TFiniteCantMove<TCheckInStructure<0, 1>, 2, ESpell<CInfectiousCreatureSpell, 4, 12>> {
 public:
     using TFiniteCantMove::TFiniteCantMove;
     SFear* NewInstance() const override {
@@ -142,8 +146,8 @@ public:
 
 // ------------------------------------------------------------ Harrowing Cry
 
-class SHarrowingCry
-    : public TCastOnMinion<SIsTrue, TSetNData<TMakeSpell<4111, 0>, -1>, ESpell<CInfectiousCreatureSpell, 2, 12>> {
+class SHarrowingCry : public TCastOnMinion<SIsTrue, TSetNData<TMakeSpell<4111, 0>, -1>,
+                                           ESpell<CInfectiousCreatureSpell, 2, 12>> {
 public:
     using TCastOnMinion::TCastOnMinion;
     SHarrowingCry* NewInstance() const override { return new SHarrowingCry(GetOwner()); }
@@ -153,7 +157,8 @@ public:
 
 // ------------------------------------------------------------ Insurrection
 
-class SInsurrection : public TEliminateNovices<TCancelNovice<TUntilEntered<ESpell<CSpell, 4, 64>>>> {
+class SInsurrection
+    : public TEliminateNovices<TCancelNovice<TUntilEntered<ESpell<CSpell, 4, 64>>>> {
 public:
     using TEliminateNovices::TEliminateNovices;
     int GetNumber() const override { return 14; }
@@ -163,7 +168,8 @@ public:
 // ------------------------------------------------------------ Minion curses and strength
 
 class SPantogarsCurse
-    : public TCheckReq<TCheckAttacks<1, -1>, TAlterFixed<1, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>> {
+    : public TCheckReq<TCheckAttacks<1, -1>,
+                       TAlterFixed<1, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>> {
 public:
     explicit SPantogarsCurse(CPlayer* owner) : TCheckReq(owner) { SetStackable(true); }
     int GetNumber() const override { return 297; }
@@ -171,7 +177,8 @@ public:
 };
 
 class SViciousStrength
-    : public TCheckReq<TCheckAttacks<1, -1>, TAlterFixed<1, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>> {
+    : public TCheckReq<TCheckAttacks<1, -1>,
+                       TAlterFixed<1, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>> {
 public:
     explicit SViciousStrength(CPlayer* owner) : TCheckReq(owner) { SetStackable(true); }
     int GetNumber() const override { return 82; }
@@ -215,8 +222,9 @@ class SWhippingBoy;
 // On every creature of the Whipping Boy's group: hand and missile strikes
 // on a mate land on the Whipping Boy instead.
 class HWhippingBoy
-    : public THelper<4107, 0,
-                     TTellsMother<SWhippingBoy, TSavesEnumDamage<ESpell<CInfectiousCreatureSpell, 3, 12>>>> {
+    : public THelper<
+          4107, 0,
+          TTellsMother<SWhippingBoy, TSavesEnumDamage<ESpell<CInfectiousCreatureSpell, 3, 12>>>> {
 public:
     using THelper::THelper;
     HWhippingBoy* NewInstance() const override {
@@ -237,7 +245,9 @@ public:
     }
 };
 
-class SWhippingBoy : public TGroupMother<HWhippingBoy, TAlterMaxCurHp<4, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>> {
+class SWhippingBoy
+    : public TGroupMother<HWhippingBoy,
+                          TAlterMaxCurHp<4, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>> {
 public:
     using TGroupMother::TGroupMother;
     int GetNumber() const override { return 121; }

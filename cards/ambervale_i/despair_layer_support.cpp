@@ -22,7 +22,9 @@ CGroup* GroupOf(CSpellTarget* target) {
     return nullptr;
 }
 
-CSpellTarget* AsTarget(CGroup* group) { return group; }
+CSpellTarget* AsTarget(CGroup* group) {
+    return group;
+}
 
 bool HostGroups(const CSpell* spell, CGroup*& group, CGroup*& opponent) {
     QVCreature* creature = spell ? spell->GetCreature() : nullptr;
@@ -40,13 +42,17 @@ void DamageGroup(CSpellTarget* target, int amount, CSpell* spell, QVCreature* sp
     if (CGroup* group = GroupOf(target)) DamageGroupCreatures(group, amount, 0, spell, spared, 12);
 }
 
-CPlayer* TraineeHelperOwner(const CSpell* spell) { return PlayerOfSpellTargetOrOwner(spell); }
+CPlayer* TraineeHelperOwner(const CSpell* spell) {
+    return PlayerOfSpellTargetOrOwner(spell);
+}
 
 CSpell* CastOnRecruit(CSpell* helper, QVCreature* recruit, CSpell* parent) {
     return CastSpellOnCreatureObject(helper, recruit, parent, 0);
 }
 
-CGroup* DefaultGroup(const CSpell* spell) { return GroupOfCreatureSpell(spell); }
+CGroup* DefaultGroup(const CSpell* spell) {
+    return GroupOfCreatureSpell(spell);
+}
 
 bool GroupCarries(const CGroup* group, int number) {
     return GroupMateHasSpell(group, number, nullptr);
@@ -88,6 +94,8 @@ bool StructureRelates(const CSpell* spell, CSpellTarget* target, int relation) {
     return factory && PlayersRelate(relation, spell->GetOwner(), factory->GetOwner());
 }
 
-bool IsRestoring() { return BodyLayers::IsRestoring(); }
+bool IsRestoring() {
+    return BodyLayers::IsRestoring();
+}
 
 } // namespace DespairLayers

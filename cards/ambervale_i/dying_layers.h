@@ -19,15 +19,21 @@ template <int Stat, int Delta, class Test, class Base> class TAlterTheirsIf : pu
 
 public:
     using Inner::Inner;
-    void AlterMeleeHookOf(QVCreature* c, int* v) override { Step<1>(c, v), Inner::AlterMeleeHookOf(c, v); }
+    void AlterMeleeHookOf(QVCreature* c, int* v) override {
+        Step<1>(c, v), Inner::AlterMeleeHookOf(c, v);
+    }
     void AlterMissileHookOf(QVCreature* c, int* v) override {
         Step<2>(c, v), Inner::AlterMissileHookOf(c, v);
     }
     void AlterAttacksHookOf(QVCreature* c, int* v) override {
         Step<4>(c, v), Inner::AlterAttacksHookOf(c, v);
     }
-    void AlterArmorHookOf(QVCreature* c, int* v) override { Step<8>(c, v), Inner::AlterArmorHookOf(c, v); }
-    void AlterLevelHookOf(QVCreature* c, int* v) override { Step<16>(c, v), Inner::AlterLevelHookOf(c, v); }
+    void AlterArmorHookOf(QVCreature* c, int* v) override {
+        Step<8>(c, v), Inner::AlterArmorHookOf(c, v);
+    }
+    void AlterLevelHookOf(QVCreature* c, int* v) override {
+        Step<16>(c, v), Inner::AlterLevelHookOf(c, v);
+    }
 
 private:
     template <int Bit> void Step(QVCreature* c, int* v) {
@@ -75,7 +81,9 @@ public:
 template <int DispelMask, int House, class Base> class TRejuvenates : public Base {
 public:
     using Base::Base;
-    bool Rejuvenate(QVCreature* creature) { return ::Rejuvenate(creature, DispelMask, House, this); }
+    bool Rejuvenate(QVCreature* creature) {
+        return ::Rejuvenate(creature, DispelMask, House, this);
+    }
 };
 
 template <int DispelMask, int House, class Base>

@@ -112,7 +112,8 @@ TEST_F(DeathDespairLockstep, DisorientAndTheBansheeDrawAlike) {
         ASSERT_TRUE(g.CastOn(71, g.Red(), g.At(4, 4)));
         g.Group(g.Blue(), 4, 5, 3, 2);
     });
-    Both("disorient", [](CardGame& g) { ASSERT_TRUE(g.CastOn(55, g.Red(), g.At(8, 3)->GetGroup())); });
+    Both("disorient",
+         [](CardGame& g) { ASSERT_TRUE(g.CastOn(55, g.Red(), g.At(8, 3)->GetGroup())); });
     for (int round = 0; round < 3; ++round)
         Both("wail " + std::to_string(round), [](CardGame& g) {
             CGroup* banshee = g.At(4, 4)->GetGroup();

@@ -38,7 +38,8 @@ std::vector<QVCreature*> Creatures(CardGame& g, int x, int y) {
 std::string Summary(CardGame& g) {
     return qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
         out << c->IsAlive() << " " << c->GetHitPoints() << "/" << c->GetMaxHitPoints();
-        for (int number : {4127, 4256, 4107, 137, 121}) out << " " << (c->FindSpell(number) != nullptr);
+        for (int number : {4127, 4256, 4107, 137, 121})
+            out << " " << (c->FindSpell(number) != nullptr);
         out << " " << NecromancerHasRevived(c->FindSpell(4127));
     });
 }

@@ -86,11 +86,11 @@ TEST_F(DeathTest, EveryCardAndHelperAnswersItsNumberAndName) {
     struct Case {
         int number;
         const char* name;
-    } cases[] = {{333, "Apocalypse"},       {97, "Body Rot"},          {691, "Bolstering Spirit"},
+    } cases[] = {{333, "Apocalypse"},          {97, "Body Rot"},        {691, "Bolstering Spirit"},
                  {136, "Gifts of the Fallen"}, {207, "Haunted Forest"}, {15, "Legion of the Dead"},
-                 {137, "Necromancer"},      {176, "Plague"},           {167, "Reanimate"},
-                 {109, "Skeletal Horror"},  {41, "Skeleton"},          {690, "Slay Monster"},
-                 {24, "Venom'd Arrow"},     {701, "Venom'd Blade"},    {346, "Wasteland"},
+                 {137, "Necromancer"},         {176, "Plague"},         {167, "Reanimate"},
+                 {109, "Skeletal Horror"},     {41, "Skeleton"},        {690, "Slay Monster"},
+                 {24, "Venom'd Arrow"},        {701, "Venom'd Blade"},  {346, "Wasteland"},
                  {692, "Winnowing Sigil"}};
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));

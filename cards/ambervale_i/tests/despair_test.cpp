@@ -74,11 +74,11 @@ TEST_F(DespairTest, EveryCardAndHelperAnswersItsNumberAndName) {
     struct Case {
         int number;
         const char* name;
-    } cases[] = {{37, "Albatross"},       {71, "Banshee"},          {210, "Bleak Isle"},
-                 {72, "Changelings"},     {55, "Disorient"},        {686, "Fear"},
-                 {132, "Forsaken"},       {185, "Harrowing Cry"},   {14, "Insurrection"},
+    } cases[] = {{37, "Albatross"},         {71, "Banshee"},        {210, "Bleak Isle"},
+                 {72, "Changelings"},       {55, "Disorient"},      {686, "Fear"},
+                 {132, "Forsaken"},         {185, "Harrowing Cry"}, {14, "Insurrection"},
                  {297, "Pantogar's Curse"}, {40, "Revenants"},      {712, "Spectre's Curse"},
-                 {100, "Stupefy"},        {60, "Trolls"},           {82, "Vicious Strength"},
+                 {100, "Stupefy"},          {60, "Trolls"},         {82, "Vicious Strength"},
                  {121, "Whipping Boy"}};
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));
@@ -160,7 +160,8 @@ TEST_F(DespairTest, TheBansheeKillsASharedRandomEnemyAsItsAttacker) {
     Fight(banshees, blue);
     unsigned draws = Draws();
     std::vector<std::string> names;
-    for (QVCreature* m : c) names.push_back(m->Description() + " dies :blame " + banshee->Description());
+    for (QVCreature* m : c)
+        names.push_back(m->Description() + " dies :blame " + banshee->Description());
     LogCapture log(5);
     EXPECT_EQ(wail->OnBeginCombat(), 5);
     EXPECT_EQ(screen.sounds, std::vector<int>{22});
