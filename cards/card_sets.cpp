@@ -2,11 +2,15 @@
 
 #include "cards/ambervale_i/abomination.h"
 #include "cards/ambervale_i/body.h"
+#include "cards/ambervale_i/hope.h"
+#include "cards/ambervale_i/justice.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
     RegisterAbominationCards();
     RegisterBodyCards();
+    RegisterHopeCards();
+    RegisterJusticeCards();
 }
 
 void InstallCardSets() {
