@@ -330,7 +330,7 @@ TEST_F(JusticeTest, SecondChanceDispelsAndHealsFully) {
 
 TEST_F(JusticeTest, SentinelHoldsTheMinionAndStopsMeleeOfFighters) {
     CGroup* red = game.Group(game.Red(), 4, 4, 1);
-    CGroup* blue = game.Group(game.Blue(), 4, 5, 1, 1);
+    CGroup* blue = game.Group(game.Blue(), 8, 8, 1, 1);
     QVCreature* guard = red->GetFirstCreature();
     std::vector<QVCreature*> b = Creatures(blue);
     CompleteGroupMoveTo(red, game.At(4, 3));
@@ -364,6 +364,19 @@ TEST_F(JusticeTest, SpawnOfToganniAddsTwoJusticeNovices) {
     int before = town->NoviceCount();
     ASSERT_TRUE(game.CastOn(122, game.Red(), game.At(6, 6)));
     EXPECT_EQ(town->NoviceCount(), before + 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JusticeTest, PyrrhicVictoryInARealBattle) {
+    CGroup* red = game.Group(game.Red(), 4, 4, 1);
+    CGroup* blue = game.Group(game.Blue(), 4, 5, 3);
+    ASSERT_TRUE(game.CastOn(23, game.Red(), red));
+    game.RunTurn();
+    EXPECT_EQ(Living(red), 0);
+    EXPECT_EQ(Living(blue), 0);
 }
 
 } // namespace
