@@ -2,6 +2,7 @@
 
 #include "cards/ambervale_i/abomination.h"
 #include "cards/ambervale_i/body.h"
+#include "cards/ambervale_i/death.h"
 #include "cards/ambervale_i/hope.h"
 #include "cards/ambervale_i/justice.h"
 #include "spells/spell_registry.h"
@@ -9,6 +10,7 @@
 void RegisterAllCardSets() {
     RegisterAbominationCards();
     RegisterBodyCards();
+    RegisterDeathCards();
     RegisterHopeCards();
     RegisterJusticeCards();
 }

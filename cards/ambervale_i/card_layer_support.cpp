@@ -30,8 +30,14 @@ bool SpellCreatureInStructure(const CSpell* spell) {
     return creature && IsInStructure(creature);
 }
 
+// A group spell not yet spread to its creatures asks about its group's
+// first creature.
 bool SpellCreatureIs(const CSpell* spell, int houseMask, int kindMask) {
-    return spell && MinionIs(spell->GetCreature(), houseMask, kindMask);
+    if (!spell) return false;
+    QVCreature* creature = spell->GetCreature();
+    if (!creature && spell->IsInfectious())
+        if (CGroup* group = spell->GetGroupField()) creature = group->GetFirstCreature();
+    return MinionIs(creature, houseMask, kindMask);
 }
 
 bool MinionIs(QVCreature* minion, int houseMask, int kindMask) {
