@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "cards/ambervale_i/area_layers.h"
 #include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/body_group_layers.h"
 #include "cards/ambervale_i/body_layers.h"
 #include "cards/ambervale_i/common_stacks.h"
+#include "cards/ambervale_i/dying_layers.h"
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
@@ -30,6 +32,72 @@ public:
     using TAddNovices::TAddNovices;
     int GetNumber() const override { return 154; }
     std::string GetName() const override { return "Army of Light"; }
+};
+
+// ------------------------------------------------------------ Ascension
+
+class SAscension : public TDieMinion<-100, 4, ESpell<QVCreatureSpell, 2, 3>> {
+public:
+    using TDieMinion::TDieMinion;
+    int GetNumber() const override { return 47; }
+    std::string GetName() const override { return "Ascension"; }
+};
+
+// ------------------------------------------------------------ Bella's Sigil
+
+class SBellasSigil;
+
+// Frozen by the Sigil: the monster cannot move; one on a creature.
+using HBellasFrost = THelper<
+    4276, 118,
+    TCheckState<3, TCheckHasSpell<4276, 0>,
+                TCheckReq<TCheckHasSpell<4276, 0>, TCantMove<ESpell<QVCreatureSpell, 3, 2>>>>>;
+
+// Beside the Sigil: a monster group summoned here, or entering, is frozen,
+// and the Sigil ends with all its children.
+class HBellasChild
+    : public THelper<4275, 0,
+                     TTellsMother<SBellasSigil, TCastIterOnSummoning<16384, SIsTrue, SCastOnce,
+                                                                     TMakeSpell<4276, 0>,
+                                                                     ESpell<CSpell, 4, 16>>>> {
+public:
+    using THelper::THelper;
+    HBellasChild* NewInstance() const override {
+        auto* fresh = new HBellasChild(GetOwner());
+        fresh->CopyLayerStateFrom(*this);
+        return fresh;
+    }
+    // The mother ends inside this hook and ends this child with her: both
+    // are held until it returns.
+    void OnSummoning(CSquare* square) override {
+        SSpellHold self(this);
+        SSpellHold mother(GetMother());
+        THelper::OnSummoning(square);
+    }
+    void OnEnter(CGroup* group, CSquare* from) override {
+        SSpellHold self(this);
+        THelper::OnEnter(group, from);
+        if (VirtueLayers::FirstCreatureIs(group, 4095, 0x4000))
+            OnSummoning(VirtueLayers::SquareOf(GetTarget()));
+    }
+    void OnActed() override {
+        CSpell* mother = GetMother();
+        if (!mother) return;
+        ShowTargetEffect(mother, nullptr);
+        mother->ExpireNow();
+    }
+};
+
+class SBellasSigil
+    : public THasHelper<
+          4276, TSquander<TCmpST<1>,
+                          TCantEnter<TTestGroup<7, 16384>,
+                                     TSquareMother<HBellasChild, 4, 0, ESpell<CSpell, 4, 16>>>,
+                          5, 4>> {
+public:
+    using THasHelper::THasHelper;
+    int GetNumber() const override { return 118; }
+    std::string GetName() const override { return "Bella's Sigil"; }
 };
 
 // ------------------------------------------------------------ Farm-Boys
@@ -162,6 +230,28 @@ public:
     int GetNumber() const override { return 194; }
 };
 
+// ------------------------------------------------------------ Settlement
+
+class SSettlement
+    : public TCheckReq<TCheckInStructure<0, 1>,
+                       TDieGroup<4, TCreateStructure<4, ESpell<CInfectiousCreatureSpell, 2, 4>>>> {
+public:
+    using TCheckReq::TCheckReq;
+    SSettlement* NewInstance() const override { return new SSettlement(GetOwner()); }
+    // The town goes to the group's controller, on the group's square; only
+    // the copy that removed the group builds it.
+    void BeforeGroupDies(CGroup* group) override {
+        SetCharge(GetPlayerIndex(group->GetController()));
+        m_square = group->GetSquare();
+    }
+    CSquare* StructureSquare() override { return m_square; }
+    int GetNumber() const override { return 301; }
+    std::string GetName() const override { return "Settlement"; }
+
+private:
+    CSquare* m_square = nullptr;
+};
+
 // ------------------------------------------------------------ Spirit Sword
 
 class SSpiritSword
@@ -189,6 +279,17 @@ public:
     std::string GetName() const override { return "Sword of Zana"; }
 };
 
+// ------------------------------------------------------------ Valiant Stand
+
+class SValiantStand
+    : public TAlterTheirsIf<1, 2, TMinionHouse<4095, 4096>,
+                            TAlterRoot<TWhileFighting<TWhileOwned<ESpell<CSpell, 4, 64>>>>> {
+public:
+    using TAlterTheirsIf::TAlterTheirsIf;
+    int GetNumber() const override { return 28; }
+    std::string GetName() const override { return "Valiant Stand"; }
+};
+
 // ------------------------------------------------------------ registration
 
 namespace {
@@ -199,16 +300,22 @@ template <class T> CSpell* Factory(CPlayer* owner) {
 
 void RegisterHopeCards() {
     RegisterCard(154, &Factory<SArmyOfLight>);
+    RegisterCard(47, &Factory<SAscension>);
+    RegisterCard(118, &Factory<SBellasSigil>);
     RegisterCard(300, &Factory<SHerosLegacy>);
     RegisterCard(214, &Factory<SLeadership>);
     RegisterCard(64, &Factory<SManOfIron>);
     RegisterCard(90, &Factory<SMountainPass>);
     RegisterCard(318, &Factory<SPegasus>);
     RegisterCard(194, &Factory<SSanctuary>);
+    RegisterCard(301, &Factory<SSettlement>);
     RegisterCard(110, &Factory<SSpiritSword>);
     RegisterCard(22, &Factory<SSwordOfZana>);
+    RegisterCard(28, &Factory<SValiantStand>);
+    RegisterHelper(4276, &Factory<HBellasFrost>);
     RegisterHelper(4132, &Factory<HFarmBoy>);
     RegisterHelper(4133, &Factory<HHerosLegacy>);
-    // Made by its card alone; a saved game makes it back.
+    // Made by their cards alone; a saved game makes them back.
+    RegisterRestoreOnly(4275, &Factory<HBellasChild>);
     RegisterRestoreOnly(4114, &Factory<HLeadership>);
 }

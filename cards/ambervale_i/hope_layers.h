@@ -4,13 +4,15 @@
 // policy TTestGroup), a helper cast on every creature of a group summoned
 // on the spell's square (TOnGroupInSquare, TOnSummoning,
 // TCastIterOnSummoning), a town built where a group stood
-// (TCreatesStructure, TCreateStructure, TCheckOnQuorvelEntrance), weapon
+// (TCreatesStructure, TCreateStructure, TCheckOnQuorvelEntrance), a minion
+// killed at execution (TDieMinion), weapon
 // art that follows the weapon held (TWeaponPairArt) and weapon-flavour bits
 // added (TAlterMask).
 #include <string>
 
 #include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/dying_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_i/virtue_layer_support.h"
 #include "spells/stat_layers.h"
@@ -21,6 +23,20 @@ public:
     void Execute() override {
         Base::Execute();
         VirtueLayers::AddNovicesAtTarget(this, N, House);
+    }
+};
+
+// Kills the spell's creature at one moment; -100, at execution, is the
+// only one.
+template <int When, int KickMode, class Base>
+class TDieMinion : public TDiesMinion<KickMode, Base> {
+    using Inner = TDiesMinion<KickMode, Base>;
+
+public:
+    using Inner::Inner;
+    void Execute() override {
+        Inner::Execute();
+        if (When == -100 && IsFreshCast(this->GetCastMode())) this->KillTarget();
     }
 };
 

@@ -256,3 +256,125 @@ TEST_F(HopeTest, SwordOfZanaIsNeverCastOnAGroupInsideAStructure) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HopeTest, AscensionTakesTheMinionAtOnce) {
+    CGroup* red = game.Group(game.Red(), 4, 4, 2);
+    QVCreature* chosen = red->GetFirstCreature();
+    ASSERT_TRUE(game.CastOn(47, game.Red(), chosen));
+    EXPECT_FALSE(chosen->IsAlive());
+    EXPECT_EQ(Living(red), 1);
+}
+
+struct BellasSigilTest : HopeTest {
+    BellasSigilTest() {
+        sigil = game.CastOn(118, game.Red(), game.At(5, 5));
+        EXPECT_TRUE(sigil);
+        held = SpellRef(sigil);
+    }
+    int Children() {
+        int n = 0;
+        for (CSquare* s : {game.At(5, 4), game.At(5, 6), game.At(4, 5), game.At(6, 5)})
+            n += s->FindSpell(4275) != nullptr;
+        return n;
+    }
+    CSpell* sigil = nullptr;
+    SpellRef held;
+};
+
+TEST_F(BellasSigilTest, ItsSquareRefusesSummoningsAndMonsters) {
+    EXPECT_EQ(Children(), 4);
+    EXPECT_EQ(game.At(4, 4)->FindSpell(4275), nullptr);
+    EXPECT_FALSE(game.CastOn(64, game.Blue(), game.At(5, 5)));
+    ASSERT_TRUE(game.CastOn(64, game.Blue(), game.At(8, 8)));
+    CGroup* iron = GroupOnSquare(game.At(8, 8), game.Blue());
+    CGroup* recruits = game.Group(game.Blue(), 2, 2, 1);
+    EXPECT_EQ(sigil->OnPlanEnter(iron, game.At(8, 7)), 4);
+    EXPECT_NE(sigil->OnPlanEnter(recruits, game.At(2, 3)), 4);
+    EXPECT_FALSE(sigil->HasEnded());
+}
+
+TEST_F(BellasSigilTest, AMonsterSummonedBesideItIsFrozenAndTheSigilEnds) {
+    CSpell* child = game.At(5, 6)->FindSpell(4275);
+    ASSERT_TRUE(child);
+    SpellRef heldChild(child);
+    ASSERT_TRUE(game.CastOn(64, game.Blue(), game.At(5, 6)));
+    CGroup* iron = GroupOnSquare(game.At(5, 6), game.Blue());
+    ASSERT_TRUE(iron);
+    EXPECT_EQ(CountWithSpell(iron, 4276), 1);
+    EXPECT_EQ(iron->GetFirstCreature()->FindSpell(4276)->GetOwner(), game.Red());
+    EXPECT_EQ(iron->GetFirstCreature()->FindSpell(4276)->OnPlanMove(iron, game.At(5, 7)), 4);
+    EXPECT_TRUE(sigil->HasEnded());
+    EXPECT_TRUE(child->HasEnded());
+    EXPECT_EQ(Children(), 0);
+    // A second summoning there is free.
+    ASSERT_TRUE(game.CastOn(64, game.Blue(), game.At(6, 5)));
+    EXPECT_EQ(CountWithSpell(GroupOnSquare(game.At(6, 5), game.Blue()), 4276), 0);
+}
+
+TEST_F(BellasSigilTest, AMonsterGroupEnteringBesideItIsFrozenOncePerCreature) {
+    ASSERT_TRUE(game.CastOn(64, game.Blue(), game.At(5, 8)));
+    CGroup* iron = GroupOnSquare(game.At(5, 8), game.Blue());
+    ASSERT_TRUE(iron);
+    CompleteGroupMoveTo(iron, game.At(5, 7));
+    game.RunTurn();
+    EXPECT_FALSE(sigil->HasEnded());
+    CompleteGroupMoveTo(iron, game.At(5, 6));
+    game.RunTurn();
+    EXPECT_EQ(iron->GetSquare(), game.At(5, 6));
+    EXPECT_EQ(CountWithSpell(iron, 4276), 1);
+    EXPECT_TRUE(sigil->HasEnded());
+}
+
+TEST_F(BellasSigilTest, ARecruitLedGroupChangesNothing) {
+    CGroup* blue = game.Group(game.Blue(), 5, 8, 2);
+    CompleteGroupMoveTo(blue, game.At(5, 7));
+    game.RunTurn();
+    CompleteGroupMoveTo(blue, game.At(5, 6));
+    game.RunTurn();
+    EXPECT_EQ(blue->GetSquare(), game.At(5, 6));
+    EXPECT_EQ(CountWithSpell(blue, 4276), 0);
+    EXPECT_FALSE(sigil->HasEnded());
+    EXPECT_EQ(Children(), 4);
+}
+
+TEST_F(HopeTest, SettlementBuildsTheTownForTheGroupsController) {
+    CGroup* blue = game.Group(game.Blue(), 5, 5, 2);
+    ASSERT_TRUE(game.CastOn(301, game.Red(), blue));
+    EXPECT_EQ(GroupOnSquare(game.At(5, 5), game.Blue()), nullptr);
+    CRecruitFactory* town = game.At(5, 5)->GetFactory();
+    ASSERT_TRUE(town);
+    EXPECT_EQ(town->GetOwner(), game.Blue());
+    CSpell* colony = game.At(5, 5)->FindSpell(4235);
+    ASSERT_TRUE(colony);
+    EXPECT_EQ(colony->GetOwner(), game.Red());
+}
+
+TEST_F(HopeTest, SettlementNeedsOpenGroundOffAQuorvel) {
+    PlaceTestTown(game.At(6, 6), game.Red());
+    CGroup* inside = game.Group(game.Red(), 6, 6, 1);
+    EXPECT_FALSE(game.CastOn(301, game.Red(), inside));
+    game.At(2, 2)->SetKeepPart(1);
+    CGroup* home = game.Group(game.Red(), 2, 2, 1);
+    EXPECT_FALSE(game.CastOn(301, game.Red(), home));
+    EXPECT_EQ(Living(home), 1);
+}
+
+TEST_F(HopeTest, ValiantStandArmsTheSwordsmenOfItsStructureForOneBattle) {
+    PlaceTestTown(game.At(5, 5), game.Red());
+    CGroup* red = game.Group(game.Red(), 5, 5, 1, 1);
+    std::vector<QVCreature*> r = Creatures(red);
+    int melee = r[0]->GetMelee(), archer = r[1]->GetMelee();
+    CSpell* stand = game.CastOn(28, game.Red(), game.At(5, 5));
+    ASSERT_TRUE(stand);
+    SpellRef held(stand);
+    EXPECT_EQ(r[0]->GetMelee(), melee + 2);
+    EXPECT_EQ(r[1]->GetMelee(), archer);
+    game.Group(game.Blue(), 5, 6, 1);
+    game.RunTurn();
+    EXPECT_TRUE(stand->HasEnded());
+    if (r[0]->IsAlive()) EXPECT_EQ(r[0]->GetMelee(), melee);
+}
+
+} // namespace
