@@ -12,6 +12,7 @@
 #include "kernel/game_summary.h"
 #include "kernel/order_packets.h"
 #include "model/model_rules.h"
+#include "model/recruit_factory.h"
 #include "model/rules_groups.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
@@ -99,6 +100,40 @@ TEST_F(VirtueClients, PyrrhicVictoryAgrees) {
     for (int turn = 1; turn <= 2; ++turn)
         Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
     In(red, [](CardGame& g) { EXPECT_EQ(g.At(4, 5)->GetGroup(), nullptr); });
+}
+
+TEST_F(VirtueClients, BellasSigilAgrees) {
+    Both("sigil", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(118, g.Red(), g.At(5, 5)));
+        ASSERT_TRUE(g.CastOn(64, g.Blue(), g.At(5, 8)));
+        g.Group(g.Blue(), 2, 2, 2);
+    });
+    Both("moves", [](CardGame& g) { CompleteGroupMoveTo(g.At(5, 8)->GetGroup(), g.At(5, 7)); });
+    Both("turn 1", [](CardGame& g) { g.RunTurn(); });
+    Both("enter", [](CardGame& g) { CompleteGroupMoveTo(g.At(5, 7)->GetGroup(), g.At(5, 6)); });
+    for (int turn = 2; turn <= 3; ++turn)
+        Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+    In(red, [](CardGame& g) {
+        CGroup* frozen = g.At(5, 6)->GetGroup();
+        ASSERT_TRUE(frozen);
+        EXPECT_EQ(CountWithSpell(frozen, 4276), 1);
+        EXPECT_EQ(g.At(5, 5)->FindSpell(118), nullptr);
+    });
+}
+
+TEST_F(VirtueClients, SettlementAgrees) {
+    Both("groups", [](CardGame& g) {
+        g.Group(g.Blue(), 5, 5, 2);
+        g.Group(g.Red(), 8, 2, 1);
+    });
+    Both("settle",
+         [](CardGame& g) { ASSERT_TRUE(g.CastOn(301, g.Red(), g.At(5, 5)->GetGroup())); });
+    for (int turn = 1; turn <= 3; ++turn)
+        Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+    In(blue, [](CardGame& g) {
+        ASSERT_TRUE(g.At(5, 5)->GetFactory());
+        EXPECT_EQ(g.At(5, 5)->GetFactory()->GetOwner(), g.Blue());
+    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/ambervale_i/tests/virtue_support.h"
 #include "model/model_rules.h"
+#include "model/rules_groups.h"
 #include "model/vocabulary.h"
 #include "spells/mother_layers.h"
 #include "spells/spell_cost.h"
@@ -85,6 +86,51 @@ TEST(SavedVirtueTest, LeadershipAndCodexOfOrderLoadAndPlayOn) {
     EXPECT_EQ(Summary(b), Summary(a));
     EXPECT_EQ(RedCost(b), RedCost(a));
     EXPECT_NE(RedCost(b), lowered);
+}
+
+// Bella's Sigil with its four children, saved and loaded: the children
+// come back once, in cast order, and the Sigil still freezes and ends.
+TEST(SavedVirtueTest, BellasSigilWithItsChildrenLoadsAndPlaysOn) {
+    HeadlessBoxes boxes;
+    CardGame a{778};
+    {
+        SGameSentry scope(a.context);
+        ASSERT_TRUE(a.CastOn(118, a.Red(), a.At(5, 5)));
+        ASSERT_TRUE(a.CastOn(64, a.Blue(), a.At(5, 8)));
+        CompleteGroupMoveTo(a.At(5, 8)->GetGroup(), a.At(5, 7));
+        a.RunTurn();
+    }
+    auto children = [](CardGame& g) {
+        SGameSentry scope(g.context);
+        std::vector<CPoint> at;
+        CSpell* sigil = g.At(5, 5)->FindSpell(118);
+        BChildList* list = sigil ? ChildListOf(sigil) : nullptr;
+        if (!list) return at;
+        for (CSpell* child : list->Children()) {
+            EXPECT_EQ(child->GetMother(), sigil);
+            CSquare* square = dynamic_cast<CSquare*>(child->GetTarget());
+            at.push_back(square ? square->GetPosition() : CPoint{-1, -1});
+        }
+        return at;
+    };
+    const std::vector<CPoint> before = children(a);
+    ASSERT_EQ(before.size(), 4u);
+    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
+    CardGame b{1};
+    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    EXPECT_EQ(Summary(b), Summary(a));
+    EXPECT_EQ(children(b), before);
+    for (CardGame* g : {&a, &b}) {
+        SGameSentry scope(g->context);
+        CompleteGroupMoveTo(g->At(5, 7)->GetGroup(), g->At(5, 6));
+        g->RunTurn();
+    }
+    EXPECT_EQ(Summary(b), Summary(a));
+    for (CardGame* g : {&a, &b}) {
+        SGameSentry scope(g->context);
+        EXPECT_EQ(g->At(5, 5)->FindSpell(118), nullptr);
+        EXPECT_EQ(CountWithSpell(g->At(5, 6)->GetGroup(), 4276), 1);
+    }
 }
 
 } // namespace
