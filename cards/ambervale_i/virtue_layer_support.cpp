@@ -8,6 +8,7 @@
 #include "model/recruit_factory.h"
 #include "model/rules_creatures.h"
 #include "model/rules_players.h"
+#include "model/rules_terrain.h"
 #include "model/square.h"
 #include "model/vocabulary.h"
 #include "spells/event_codes.h"
@@ -54,13 +55,9 @@ bool TargetInStructure(const CSpell* spell, CSpellTarget* target) {
 
 void CreateTownFor(CSpell* spell, CSquare* square, int flags, int ownerCode) {
     if (!spell || !square) return;
-    int index = ownerCode;
-    if (ownerCode == 3) index = GetPlayerIndex(spell->GetOwner());
-    if (ownerCode == 4) index = spell->GetCharge();
-    if (index < 0 || index > 2) return;
-    PlaceColonyTown(square, index, spell);
-    // Flags 8: the change stops after building; the square is redrawn.
-    if (flags & 8) square->Redraw(0);
+    // The square change of kind 3: a town, and the colony marker for the
+    // spell's owner; flags 8 stop after building and redraw the square.
+    ApplyColonyChange(square, spell, flags, 3, ownerCode);
 }
 
 bool TestGroup(const CSpell* spell, CGroup* group, int relation, int classMask) {

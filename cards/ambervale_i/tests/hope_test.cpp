@@ -156,6 +156,7 @@ TEST_F(HopeTest, ManOfIronAndPegasusSummonTheirMonsters) {
     CGroup* pegasus = GroupOnSquare(game.At(7, 7), game.Red());
     ASSERT_TRUE(pegasus);
     EXPECT_TRUE(pegasus->GetFirstCreature()->FindSpell(4270));
+    EXPECT_EQ(pegasus->GetFirstCreature()->FindSpell(371), nullptr);
 }
 
 TEST_F(HopeTest, MountainPassLetsTheCastersFightersCrossOnly) {

@@ -154,6 +154,11 @@ TEST_F(VirtueLayersTest, AlterDamageZeroByFlavourMask) {
     int none = 3;
     every.AlterDamageTaken(nullptr, &none, 1);
     EXPECT_EQ(none, 3);
+    // A novice is no swordsman, archer or monster.
+    attacker->SetKind(8);
+    int novice = 3;
+    every.AlterDamageTaken(attacker, &novice, 1);
+    EXPECT_EQ(novice, 3);
 }
 
 class CostWatch : public Final<TAltersWhoseCost<16, ESpell<QVCreatureSpell, 3, 1>>> {
