@@ -3,6 +3,7 @@
 #include "cards/ambervale_i/abomination.h"
 #include "cards/ambervale_i/body.h"
 #include "cards/ambervale_i/death.h"
+#include "cards/ambervale_i/despair.h"
 #include "cards/ambervale_i/hope.h"
 #include "cards/ambervale_i/justice.h"
 #include "spells/spell_registry.h"
@@ -11,6 +12,7 @@ void RegisterAllCardSets() {
     RegisterAbominationCards();
     RegisterBodyCards();
     RegisterDeathCards();
+    RegisterDespairCards();
     RegisterHopeCards();
     RegisterJusticeCards();
 }
