@@ -9,6 +9,7 @@
 #include "cards/ambervale_i/body_group_layers.h"
 #include "cards/ambervale_i/body_layers.h"
 #include "cards/ambervale_i/common_stacks.h"
+#include "cards/ambervale_i/despair_layers.h"
 #include "cards/ambervale_i/dying_layers.h"
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/hope_layers.h"
@@ -18,6 +19,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
+#include "model/recruit_factory.h"
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "spells/combat_layers.h"
@@ -100,6 +102,24 @@ public:
     std::string GetName() const override { return "Bella's Sigil"; }
 };
 
+// ------------------------------------------------------------ Change of Heart
+
+class SChangeOfHeart : public TCheckReq<TCheckStructureWhose<4>, ESpell<CSpell, 2, 64>> {
+public:
+    using TCheckReq::TCheckReq;
+    // A neutral structure becomes the caster's; a group inside goes first.
+    void Execute() override {
+        CSquare* square = VirtueLayers::SquareOf(GetTarget());
+        CRecruitFactory* structure = square ? square->GetFactory() : nullptr;
+        if (!structure) return;
+        SSpellHold hold(this);
+        if (CGroup* group = square->GetGroup()) group->KickAll(nullptr, this, 4, nullptr);
+        structure->ChangeOwner(GetOwner(), true);
+    }
+    int GetNumber() const override { return 18; }
+    std::string GetName() const override { return "Change of Heart"; }
+};
+
 // ------------------------------------------------------------ Farm-Boys
 
 // -1 level, and a pitchfork or a sling by the weapon held.
@@ -118,6 +138,13 @@ public:
         return *name;
     }
     HFarmBoy* NewInstance() const override { return new HFarmBoy(GetOwner()); }
+};
+
+class SFarmBoys : public TEquipTrainee<4132, ESpell<CSpell, 3, 64>> {
+public:
+    using TEquipTrainee::TEquipTrainee;
+    int GetNumber() const override { return 306; }
+    std::string GetName() const override { return "Farm-Boys"; }
 };
 
 // ------------------------------------------------------------ Hero's Legacy
@@ -302,6 +329,8 @@ void RegisterHopeCards() {
     RegisterCard(154, &Factory<SArmyOfLight>);
     RegisterCard(47, &Factory<SAscension>);
     RegisterCard(118, &Factory<SBellasSigil>);
+    RegisterCard(18, &Factory<SChangeOfHeart>);
+    RegisterCard(306, &Factory<SFarmBoys>);
     RegisterCard(300, &Factory<SHerosLegacy>);
     RegisterCard(214, &Factory<SLeadership>);
     RegisterCard(64, &Factory<SManOfIron>);

@@ -8,6 +8,7 @@
 #include "cards/ambervale_i/body_layers.h"
 #include "cards/ambervale_i/castability_layers.h"
 #include "cards/ambervale_i/common_stacks.h"
+#include "cards/ambervale_i/despair_layers.h"
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/ambervale_i/justice_layers.h"
@@ -45,6 +46,17 @@ public:
 // The Golem's stone skin: 1 less damage from swordsmen.
 using HGolem =
     THelper<4149, 0, TAlterDamageIf<-1, TAttackerIs<4095, 4096>, ESpell<QVCreatureSpell, 3, 2>>>;
+
+// Summoned beside one of the caster's structures.
+class SGolem
+    : public TCheckReq<TCheckAdjIter<TCheckStructureWhose<1>, 8, 0, 1, 1>,
+                       TAddOneSpell<TMakeSpell<4149, 0>,
+                                    TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
+public:
+    using TCheckReq::TCheckReq;
+    int GetNumber() const override { return 177; }
+    std::string GetName() const override { return "Golem"; }
+};
 
 // ------------------------------------------------------------ Intercession
 
@@ -231,6 +243,7 @@ template <class T> CSpell* Factory(CPlayer* owner) {
 void RegisterJusticeCards() {
     RegisterCard(129, &Factory<SCodexOfOrder>);
     RegisterCard(131, &Factory<SDrachasSphere>);
+    RegisterCard(177, &Factory<SGolem>);
     RegisterCard(359, &Factory<SIntercession>);
     RegisterCard(78, &Factory<SMinionOfOrder>);
     RegisterCard(67, &Factory<SObsidianDragon>);

@@ -45,9 +45,11 @@ TEST_F(HopeTest, EveryCardAndHelperAnswersItsNumberAndName) {
     struct Case {
         int number;
         const char* name;
-    } cases[] = {{154, "Army of Light"}, {300, "Hero's Legacy"}, {214, "Leadership"},
-                 {64, "Man of Iron"},    {90, "Mountain Pass"},  {318, "Pegasus"},
-                 {110, "Spirit Sword"},  {22, "Sword of Zana"}};
+    } cases[] = {{154, "Army of Light"},  {47, "Ascension"},      {118, "Bella's Sigil"},
+                 {18, "Change of Heart"}, {306, "Farm-Boys"},     {301, "Settlement"},
+                 {28, "Valiant Stand"},   {300, "Hero's Legacy"}, {214, "Leadership"},
+                 {64, "Man of Iron"},     {90, "Mountain Pass"},  {318, "Pegasus"},
+                 {110, "Spirit Sword"},   {22, "Sword of Zana"}};
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));
         ASSERT_TRUE(spell) << c.number;
@@ -57,14 +59,15 @@ TEST_F(HopeTest, EveryCardAndHelperAnswersItsNumberAndName) {
     SpellRef sanctuary(CreateSpell(194, game.Red()));
     ASSERT_TRUE(sanctuary);
     EXPECT_EQ(sanctuary->GetNumber(), 194);
-    for (int helper : {4132, 4133}) {
+    for (int helper : {4276, 4132, 4133}) {
         SpellRef spell(CreateSpell(helper, game.Red()));
         ASSERT_TRUE(spell) << helper;
         EXPECT_TRUE(spell->GetEnchantFlag());
         EXPECT_TRUE(spell->IsStackable());
     }
-    // Made by Leadership alone.
+    // Made by their cards alone.
     EXPECT_EQ(CreateSpell(4114, game.Red()), nullptr);
+    EXPECT_EQ(CreateSpell(4275, game.Red()), nullptr);
     SpellRef legacy(CreateSpell(300, game.Red()));
     EXPECT_EQ(legacy->GetHelperId(), 4133);
 }
@@ -376,6 +379,35 @@ TEST_F(HopeTest, ValiantStandArmsTheSwordsmenOfItsStructureForOneBattle) {
     game.RunTurn();
     EXPECT_TRUE(stand->HasEnded());
     if (r[0]->IsAlive()) EXPECT_EQ(r[0]->GetMelee(), melee);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HopeTest, ChangeOfHeartTakesANeutralTownAfterRemovingItsGroup) {
+    PlaceTestTown(game.At(5, 5), game.Neutral());
+    CGroup* inside = game.Group(game.Neutral(), 5, 5, 2);
+    std::vector<QVCreature*> c = Creatures(inside);
+    PlaceTestTown(game.At(2, 2), game.Blue());
+    EXPECT_FALSE(game.CastOn(18, game.Red(), game.At(2, 2)));
+    EXPECT_FALSE(game.CastOn(18, game.Red(), game.At(7, 7)));
+    ASSERT_TRUE(game.CastOn(18, game.Red(), game.At(5, 5)));
+    for (QVCreature* creature : c) EXPECT_FALSE(creature->IsAlive());
+    EXPECT_EQ(game.At(5, 5)->GetFactory()->GetOwner(), game.Red());
+    EXPECT_EQ(game.At(2, 2)->GetFactory()->GetOwner(), game.Blue());
+}
+
+TEST_F(HopeTest, FarmBoysEquipsEveryRecruitMadeAtTheStructure) {
+    PlaceTestTown(game.At(5, 5), game.Red());
+    ASSERT_TRUE(game.CastOn(306, game.Red(), game.At(5, 5)));
+    QVCreature* recruit = MakeRecruitOnSquare(game.At(5, 5), 1, 0x1000, 0, 1.0);
+    ASSERT_TRUE(recruit);
+    CSpell* helper = recruit->FindSpell(4132);
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->GetOwner(), game.Red());
+    QVCreature* elsewhere = MakeRecruitOnSquare(game.At(2, 2), 1, 0x1000, 0, 1.0);
+    if (elsewhere) EXPECT_EQ(elsewhere->FindSpell(4132), nullptr);
 }
 
 } // namespace

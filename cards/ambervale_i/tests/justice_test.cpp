@@ -44,11 +44,11 @@ TEST_F(JusticeTest, EveryCardAndHelperAnswersItsNumberAndName) {
     struct Case {
         int number;
         const char* name;
-    } cases[] = {{129, "Codex of Order"}, {131, "Dracha's Sphere"}, {359, "Intercession"},
-                 {78, "Minion of Order"}, {67, "Obsidian Dragon"},  {189, "Parted Sea"},
-                 {23, "Pyrrhic Victory"}, {147, "Restoration"},     {115, "Retribution"},
-                 {702, "Second Chance"},  {34, "Sentinel"},         {122, "Spawn of Toganni"},
-                 {296, "True Aim"}};
+    } cases[] = {{129, "Codex of Order"},   {131, "Dracha's Sphere"}, {177, "Golem"},
+                 {359, "Intercession"},     {78, "Minion of Order"},  {67, "Obsidian Dragon"},
+                 {189, "Parted Sea"},       {23, "Pyrrhic Victory"},  {147, "Restoration"},
+                 {115, "Retribution"},      {702, "Second Chance"},   {34, "Sentinel"},
+                 {122, "Spawn of Toganni"}, {296, "True Aim"}};
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));
         ASSERT_TRUE(spell) << c.number;
@@ -377,6 +377,29 @@ TEST_F(JusticeTest, PyrrhicVictoryInARealBattle) {
     game.RunTurn();
     EXPECT_EQ(Living(red), 0);
     EXPECT_EQ(Living(blue), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JusticeTest, GolemStandsBesideTheCastersStructureAndShrugsOffSwords) {
+    EXPECT_FALSE(game.CastOn(177, game.Red(), game.At(5, 5)));
+    PlaceTestTown(game.At(5, 6), game.Blue());
+    EXPECT_FALSE(game.CastOn(177, game.Red(), game.At(5, 5)));
+    PlaceTestTown(game.At(6, 6), game.Red());
+    ASSERT_TRUE(game.CastOn(177, game.Red(), game.At(5, 5)));
+    CGroup* golems = GroupOnSquare(game.At(5, 5), game.Red());
+    ASSERT_TRUE(golems);
+    CSpell* skin = golems->GetFirstCreature()->FindSpell(4149);
+    ASSERT_TRUE(skin);
+    CGroup* blue = game.Group(game.Blue(), 8, 8, 1, 1);
+    std::vector<QVCreature*> b = Creatures(blue);
+    int sword = 3, arrow = 3;
+    skin->AlterDamageTaken(b[0], &sword, kMelee);
+    skin->AlterDamageTaken(b[1], &arrow, kMissile);
+    EXPECT_EQ(sword, 2);
+    EXPECT_EQ(arrow, 3);
 }
 
 } // namespace
