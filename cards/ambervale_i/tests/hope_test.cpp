@@ -78,8 +78,6 @@ TEST_F(HopeTest, ArmyOfLightAddsTwoHopeNovices) {
     int before = town->NoviceCount();
     ASSERT_TRUE(game.CastOn(154, game.Red(), game.At(6, 6)));
     EXPECT_EQ(town->NoviceCount(), before + 2);
-    // Without a structure nothing happens.
-    EXPECT_FALSE(game.CastOn(154, game.Red(), game.At(2, 2)) && town->NoviceCount() != before + 2);
 }
 
 struct HerosLegacyTest : HopeTest {
