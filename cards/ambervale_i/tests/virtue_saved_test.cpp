@@ -1,5 +1,5 @@
 // A game saved with Hope and Justice cards in play (Leadership with its
-// group helper, Codex of Order) loads into a fresh game and plays on as
+// group helper, Bella's Sigil with its children, Codex of Order) loads into a fresh game and plays on as
 // the unsaved game does.
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ std::string RedCost(CardGame& g) {
     return spell->GetEffectiveCost().GetCode();
 }
 
-TEST(SavedVirtueTest, LeadershipAndCodexOfOrderLoadAndPlayOn) {
+TEST(SavedVirtueTest, LeadershipBellasSigilAndCodexOfOrderLoadAndPlayOn) {
     HeadlessBoxes boxes;
     CardGame a{777};
     {
@@ -49,6 +49,7 @@ TEST(SavedVirtueTest, LeadershipAndCodexOfOrderLoadAndPlayOn) {
         CGroup* scribe = a.Group(a.Red(), 7, 2, 1);
         ASSERT_TRUE(a.CastOn(129, a.Red(), scribe->GetFirstCreature()));
         a.Group(a.Blue(), 8, 8, 2);
+        ASSERT_TRUE(a.CastOn(118, a.Red(), a.At(5, 5)));
         a.RunTurn();
     }
     const std::string lowered = RedCost(a);
