@@ -244,8 +244,10 @@ TEST_F(HopeTest, SwordOfZanaDestroysTheEnemyAtItsBattlesStart) {
     CSpell* sword = game.CastOn(22, game.Red(), red);
     ASSERT_TRUE(sword);
     SpellRef held(red->GetFirstCreature()->FindSpell(22));
+    (void)blue;
     game.RunTurn();
-    EXPECT_EQ(Living(blue), 0);
+    // The wiped-out group has left the board.
+    EXPECT_EQ(GroupOnSquare(game.At(4, 5), game.Blue()), nullptr);
     EXPECT_EQ(Living(red), 2);
     EXPECT_TRUE(held->HasEnded());
     EXPECT_EQ(CountWithSpell(red, 22), 0);
@@ -376,7 +378,10 @@ TEST_F(HopeTest, ValiantStandArmsTheSwordsmenOfItsStructureForOneBattle) {
     game.Group(game.Blue(), 5, 6, 1);
     game.RunTurn();
     EXPECT_TRUE(stand->HasEnded());
-    if (r[0]->IsAlive()) EXPECT_EQ(r[0]->GetMelee(), melee);
+    // The stand is over for the swordsmen still there.
+    if (CGroup* still = GroupOnSquare(game.At(5, 5), game.Red()))
+        for (QVCreature* c : Creatures(still))
+            if (c->IsAlive() && (ClassBitsOf(c) & 0x1000)) EXPECT_EQ(c->GetMelee(), melee);
 }
 
 } // namespace

@@ -215,7 +215,9 @@ TEST_F(PartedSeaTest, AnEnemyGroupEnteringDrownsAndTheSeaCloses) {
     CGroup* blue = game.Group(game.Blue(), 5, 4, 2);
     CompleteGroupMoveTo(blue, sea);
     game.RunTurn();
-    EXPECT_EQ(Living(blue), 0);
+    // Drowned: the group has left the board.
+    EXPECT_EQ(GroupOnSquare(sea, game.Blue()), nullptr);
+    EXPECT_EQ(GroupOnSquare(game.At(5, 4), game.Blue()), nullptr);
     EXPECT_TRUE(parted->HasEnded());
 }
 
@@ -374,9 +376,11 @@ TEST_F(JusticeTest, PyrrhicVictoryInARealBattle) {
     CGroup* red = game.Group(game.Red(), 4, 4, 1);
     CGroup* blue = game.Group(game.Blue(), 4, 5, 3);
     ASSERT_TRUE(game.CastOn(23, game.Red(), red));
+    (void)blue;
     game.RunTurn();
-    EXPECT_EQ(Living(red), 0);
-    EXPECT_EQ(Living(blue), 0);
+    // Both wiped out: both have left the board.
+    EXPECT_EQ(GroupOnSquare(game.At(4, 4), game.Red()), nullptr);
+    EXPECT_EQ(GroupOnSquare(game.At(4, 5), game.Blue()), nullptr);
 }
 
 } // namespace
