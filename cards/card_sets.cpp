@@ -4,6 +4,8 @@
 #include "cards/ambervale_i/body.h"
 #include "cards/ambervale_i/death.h"
 #include "cards/ambervale_i/despair.h"
+#include "cards/ambervale_i/hope.h"
+#include "cards/ambervale_i/justice.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -11,6 +13,8 @@ void RegisterAllCardSets() {
     RegisterBodyCards();
     RegisterDeathCards();
     RegisterDespairCards();
+    RegisterHopeCards();
+    RegisterJusticeCards();
 }
 
 void InstallCardSets() {

@@ -190,6 +190,11 @@ bool CKernelTurnSteps::BattleNeighbours(CGroup* group) {
         if (m_runBattle) {
             m_runBattle(group, other);
         } else {
+            // As the window's fight display does before it runs a battle:
+            // the two groups hold each other as opponents (the battle's end
+            // clears them), which the cards of a battle read.
+            group->SetOpponent(other);
+            other->SetOpponent(group);
             CBattle battle(nullptr, group, other);
             m_kernel.SetBattle(&battle);
             battle.RunToEnd();

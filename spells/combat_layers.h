@@ -65,8 +65,13 @@ public:
         return answer > 4 ? WithdrawalStep() : answer;
     }
     virtual bool WithdrawsNow() { return true; }
-    // Only one carrier of the group shows the withdrawal, once a turn.
-    virtual bool ShowsWithdrawal() { return m_shown == 0 && this->UpdateSoleCarrier(); }
+    // Once a turn; of a group's carriers, only one shows it.
+    virtual bool ShowsWithdrawal() {
+        if (m_shown != 0) return false;
+        if constexpr (std::is_base_of_v<CInfectiousCreatureSpell, Base>)
+            return this->UpdateSoleCarrier();
+        return true;
+    }
 
 private:
     int WithdrawalStep() {

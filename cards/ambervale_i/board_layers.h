@@ -142,6 +142,8 @@ public:
         if (!image) image = CardLayers::LoadTrophyImage(ArtName(), suffix);
         return image;
     }
+    // The next trophy request loads the image again (under a new name).
+    void DropTrophyImage() { m_plain = nullptr; }
 
 private:
     CDIB* m_plain = nullptr;

@@ -2,6 +2,7 @@
 // The policies several layer families share: stateless structs passed as
 // template arguments, called as objects by the layers.
 #include "cards/ambervale_i/card_layer_support.h"
+#include "cards/ambervale_i/virtue_layer_support.h"
 #include "spells/framework_predicates.h"
 #include "spells/spell.h"
 
@@ -24,10 +25,13 @@ template <int N, int PassWithTarget> struct TCheckAtLeastN {
     }
 };
 
-// Mode 1: with a target, or when the spell's creature stands outside a structure.
+// Mode 1: with a target, or when the spell's creature stands outside a
+// structure. Mode 2: the target group (else the spell's creature) stands
+// outside a structure.
 template <int A, int Mode> struct TCheckInStructure {
     bool operator()(CSpell* spell, CSpellTarget* target) const {
         if (Mode == 1 && target) return true;
+        if (Mode == 2) return !VirtueLayers::TargetInStructure(spell, target);
         return !CardLayers::SpellCreatureInStructure(spell);
     }
 };

@@ -1,0 +1,139 @@
+// Hope and Justice cards on two clients of one game: the red client and
+// the blue client, each a real kernel, with one seed and the same orders.
+// Their summaries and shared-random draw counts agree after every step.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cards/ambervale_i/tests/virtue_support.h"
+#include "foundation/randomizer.h"
+#include "kernel/game_summary.h"
+#include "kernel/order_packets.h"
+#include "model/model_rules.h"
+#include "model/recruit_factory.h"
+#include "model/rules_groups.h"
+#include "model/vocabulary.h"
+#include "spells/spell.h"
+#include "testsupport/card_game.h"
+
+namespace {
+
+using namespace virtue;
+using qvtest::CardGame;
+
+struct VirtueClients : ::testing::Test {
+    VirtueClients() {
+        In(blue, [&](CardGame& g) {
+            g.kernel.SetView(false);
+            g.kernel.SetLocalHasEdge(false);
+        });
+    }
+    void In(CardGame& g, const std::function<void(CardGame&)>& step) {
+        SGameSentry scope(g.context);
+        step(g);
+    }
+    void Both(const std::string& what, const std::function<void(CardGame&)>& step) {
+        In(red, step);
+        In(blue, step);
+        std::string r = Summary(red), b = Summary(blue);
+        EXPECT_EQ(r, b) << what;
+    }
+    std::string Summary(CardGame& g) {
+        std::string text;
+        In(g, [&](CardGame& c) {
+            SGameSum_ sum(c.kernel.IsViewTurned());
+            sum.Compute(c.kernel.GetBoard());
+            sum.AddPlayers(c.kernel);
+            text = sum.TerseText() + " draws " +
+                   std::to_string(c.context.SharedRandomizer()->GetDrawCount());
+        });
+        return text;
+    }
+    HeadlessBoxes boxes;
+    CardGame red{4242};
+    CardGame blue{4242};
+};
+
+// A card of the player in hand costing 2 and 1 of the Justice pair.
+SpellRef JusticeCard(CPlayer* owner) {
+    SpellRef spell(CreateSpell(78, owner));
+    CSpellCost cost;
+    cost.Set(HouseIndexFromBit(16), 2, 1);
+    spell->SetCost(cost);
+    return spell;
+}
+
+TEST_F(VirtueClients, CodexOfOrderLowersTheOwnersCostsOnBothClients) {
+    Both("groups", [](CardGame& g) {
+        g.Group(g.Red(), 4, 4, 1);
+        g.Group(g.Blue(), 8, 8, 1);
+    });
+    Both("codex", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(129, g.Red(), g.At(4, 4)->GetGroup()->GetFirstCreature()));
+    });
+    for (CardGame* g : {&red, &blue})
+        In(*g, [](CardGame& c) {
+            SpellRef mine = JusticeCard(c.Red()), theirs = JusticeCard(c.Blue());
+            CSpellCost lowered = OrderedSpellCost(mine.get());
+            EXPECT_EQ(lowered.Total(), 2);
+            EXPECT_EQ(OrderedSpellCost(theirs.get()).Total(), 3);
+            // The owner's order at the lowered cost is within a budget of
+            // exactly that cost, on the owner's client and on the peer's.
+            auto* owner = dynamic_cast<CGamePlayer*>(c.Red());
+            ASSERT_TRUE(owner);
+            owner->SetCollectedMana(lowered);
+            EXPECT_TRUE(OrderedSpellCost(mine.get()).IsCoveredBy(owner->OrderBudget()));
+            EXPECT_FALSE(mine->GetBaseCost().IsCoveredBy(owner->OrderBudget()));
+        });
+    for (int turn = 1; turn <= 2; ++turn)
+        Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+}
+
+TEST_F(VirtueClients, PyrrhicVictoryAgrees) {
+    Both("groups", [](CardGame& g) {
+        g.Group(g.Red(), 4, 4, 1);
+        g.Group(g.Blue(), 4, 5, 3);
+    });
+    Both("cast", [](CardGame& g) { ASSERT_TRUE(g.CastOn(23, g.Red(), g.At(4, 4)->GetGroup())); });
+    for (int turn = 1; turn <= 2; ++turn)
+        Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+    In(red, [](CardGame& g) { EXPECT_EQ(g.At(4, 5)->GetGroup(), nullptr); });
+}
+
+TEST_F(VirtueClients, BellasSigilAgrees) {
+    Both("sigil", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(118, g.Red(), g.At(5, 5)));
+        ASSERT_TRUE(g.CastOn(64, g.Blue(), g.At(5, 8)));
+        g.Group(g.Blue(), 2, 2, 2);
+    });
+    Both("moves", [](CardGame& g) { CompleteGroupMoveTo(g.At(5, 8)->GetGroup(), g.At(5, 7)); });
+    Both("turn 1", [](CardGame& g) { g.RunTurn(); });
+    Both("enter", [](CardGame& g) { CompleteGroupMoveTo(g.At(5, 7)->GetGroup(), g.At(5, 6)); });
+    for (int turn = 2; turn <= 3; ++turn)
+        Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+    In(red, [](CardGame& g) {
+        CGroup* frozen = g.At(5, 6)->GetGroup();
+        ASSERT_TRUE(frozen);
+        EXPECT_EQ(CountWithSpell(frozen, 4276), 1);
+        EXPECT_EQ(g.At(5, 5)->FindSpell(118), nullptr);
+    });
+}
+
+TEST_F(VirtueClients, SettlementAgrees) {
+    Both("groups", [](CardGame& g) {
+        g.Group(g.Blue(), 5, 5, 2);
+        g.Group(g.Red(), 8, 2, 1);
+    });
+    Both("settle",
+         [](CardGame& g) { ASSERT_TRUE(g.CastOn(301, g.Red(), g.At(5, 5)->GetGroup())); });
+    for (int turn = 1; turn <= 3; ++turn)
+        Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+    In(blue, [](CardGame& g) {
+        ASSERT_TRUE(g.At(5, 5)->GetFactory());
+        EXPECT_EQ(g.At(5, 5)->GetFactory()->GetOwner(), g.Blue());
+    });
+}
+
+} // namespace
