@@ -109,8 +109,6 @@ void CDIBStatusBar::FollowPanes() {
     for (int i = 0; i < static_cast<int>(m_panes.size()); ++i) {
         CDIBTile* tile = m_panes[static_cast<std::size_t>(i)].tile.get();
         if (!tile) continue;
-        CRect r;
-        if (StatusPaneRect(i, r)) tile->setGeometry(ToQRect(r));
-        tile->raise();
+        KZUI::FollowStatusPane(tile, false);
     }
 }

@@ -309,6 +309,13 @@ bool PlaceOverPane(CStatusBar* bar, QWidget* window, int index) {
     return true;
 }
 
+bool FollowStatusPane(QWidget* window, bool repaint) {
+    auto* bar = window ? dynamic_cast<CStatusBar*>(window->parentWidget()) : nullptr;
+    if (!bar || !PlaceOverPane(bar, window, -1)) return false;
+    if (repaint) window->update();
+    return true;
+}
+
 bool PlaceDialogOverPane(QWidget* dialog, int index) {
     if (!dialog) return false;
     auto* bar = dynamic_cast<CStatusBar*>(dialog->parentWidget());
