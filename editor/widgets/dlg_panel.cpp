@@ -114,6 +114,9 @@ CDlgPanel::CDlgPanel(QWidget* parent) : QToolBar(parent) {
     setMovable(true);
     setFloatable(true);
     setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
+    RunAtIdle(this, [this] {
+        if (m_body && isVisible()) OnIdleUpdate();
+    });
 }
 
 CDlgPanel::~CDlgPanel() = default;

@@ -124,6 +124,9 @@ public:
     virtual CSize CalcDynamicLayout(int length, unsigned mode);
     // Member values to the controls.
     virtual void DoDataExchange(bool toControls) {}
+    // The controls' states, once each time the queue runs empty while the
+    // panel is shown.
+    virtual void OnIdleUpdate() {}
 
 protected:
     // The panel's own handling of a control's command; false sends it on.

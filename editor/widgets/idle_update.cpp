@@ -57,6 +57,10 @@ void OnIdle(QObject* context, std::function<void()> pass) {
 
 } // namespace
 
+void RunAtIdle(QObject* context, std::function<void()> pass) {
+    OnIdle(context, std::move(pass));
+}
+
 void UpdateControlStates(QWidget* root, QWidget* owner, bool disableWithoutHandler) {
     if (!root) return;
     const auto targets = TargetsAround(owner);

@@ -6,11 +6,16 @@
 #include <QDialog>
 #include <QEvent>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "foundation/ui/bars.h"
 
 class QTabWidget;
+
+// Runs `pass` each time the event queue has run empty, while `context`
+// lives.
+void RunAtIdle(QObject* context, std::function<void()> pass);
 
 // One pass over the controls below `root` (buttons with a control id)
 // against `owner` and the frames around it.
