@@ -29,7 +29,7 @@ inline std::unique_ptr<CDIB> SolidDib(CSize size, std::uint32_t colour) {
     return dib;
 }
 
-inline QColor Qt(std::uint32_t colour) {
+inline QColor ToColour(std::uint32_t colour) {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
