@@ -15,6 +15,7 @@
 #include "foundation/qt_geometry.h"
 #include "foundation/ui/control_utils.h"
 #include "foundation/ui/qt_text.h"
+#include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/tables/font_table.h"
 
@@ -207,6 +208,12 @@ void CDlgPanel::BuildControls(const SDlgTemplate& tmpl) {
             break;
         }
         KZUI::SetControlId(w, id);
+        // The tip is the part of the control's text resource after its break.
+        if (const std::string* tip = KZUI::FindStringResource(id);
+            tip && (m_style & CBRS_TOOLTIPS)) {
+            const std::size_t brk = tip->find('\n');
+            w->setToolTip(KZUI::ToQString(brk == std::string::npos ? *tip : tip->substr(brk + 1)));
+        }
         CRect r = DialogUnitsToPixels(item.rect, m_baseUnits);
         // A drop-down combo's height in the template includes its list.
         if (item.kind == SDlgItem::kComboBox) r.bottom = r.top + w->sizeHint().height();

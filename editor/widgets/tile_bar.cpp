@@ -26,7 +26,7 @@ CTileBar::CTileBar(ITileBar* owner, QWidget* parent)
 CTileBar::~CTileBar() {
     if (m_watched) m_watched->removeEventFilter(this);
     // The art belongs to the bar that set it; no tile may draw it later.
-    if (g_barArt && g_barArt == GetBarArt()) g_barArt = nullptr;
+    if (m_art && g_barArt == m_art) g_barArt = nullptr;
     m_tiles.DeleteAllTiles();
 }
 
@@ -48,7 +48,8 @@ void CTileBar::DoDataExchange(bool) {
 bool CTileBar::Create(QWidget* frame, int templateId, int index, const char* title) {
     if (!CDlgPanel::Create(frame, templateId, index, title)) return false;
     m_scroll.Show();
-    g_barArt = GetBarArt();
+    m_art = GetBarArt();
+    g_barArt = m_art;
     m_tiling->SetCellSize(GetBarArtSize());
     if (QWidget* p = parentWidget(); p && p != m_watched) {
         m_watched = p;

@@ -90,6 +90,8 @@ private:
     bool ItemEvent(EItemHook hook, unsigned flags, CPoint point, CDIBTile* tile);
 
     ITileBar* m_owner;
+    // The art this bar made process-wide.
+    CDIB* m_art = nullptr;
     std::unique_ptr<KZ2d::CPlaneTiling> m_tiling;
     CTileList m_tiles;
     int m_shownCount = 0;

@@ -9,6 +9,7 @@
 
 #include "carddata/card_data.h"
 #include "editor/bars/bar_resources.h"
+#include "editor/bars/hot_zone_cursor.h"
 #include "editor/bars/status_bar.h"
 #include "editor/bars/tests/bar_fixture.h"
 #include "editor/editor_statics.h"
@@ -210,9 +211,11 @@ TEST_F(CollBar, ClicksAddHotZoneQuantities) {
     // Moving sets the cursor of the count a click would take.
     QTest::mouseMove(tile(1), QPoint(63, 5));
     EXPECT_EQ(CurrentHotZoneCount(), 3);
+    EXPECT_EQ(HotZoneCursorOf(tile(1)), 223);
 
     QTest::mousePress(tile(0), Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(frame.help, (std::pair{901, 3}));
+    EXPECT_EQ(CTileBar::BarArt(), frame.art.get());
     EXPECT_EQ(frame.helpWhere, "coll");
     QTest::mouseRelease(tile(0), Qt::RightButton, {}, QPoint(10, 10));
 }
@@ -230,6 +233,10 @@ TEST_F(CollBar, ScrolledTilesShowTheirItemsAndRefreshCardFindsTheTile) {
     EXPECT_EQ(tile->Name(), "Card 903");
     bar->RefreshCard(903);
     bar->RefreshCard(1);
+    // The art goes with the bar that set it.
+    EXPECT_EQ(CTileBar::BarArt(), frame.art.get());
+    bar.reset();
+    EXPECT_EQ(CTileBar::BarArt(), nullptr);
     EXPECT_EQ(KZUI::FindStringResource(3100)->substr(0, 26), "Right-click to view card. ");
 }
 

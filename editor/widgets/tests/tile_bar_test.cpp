@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QTest>
 #include <map>
@@ -159,6 +160,15 @@ TEST(DlgPanel, ControlsSitAtTheirDialogUnitsAndCommandsGoToTheOwner) {
     owner.show();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(owner.last, 1060);
+
+    // In a frame window it docks at the top, never at the bottom.
+    QMainWindow frame;
+    CDlgPanel docked;
+    ASSERT_TRUE(docked.Create(&frame, kTemplate + 1, 0, nullptr));
+    EXPECT_EQ(frame.toolBarArea(&docked), Qt::TopToolBarArea);
+    EXPECT_FALSE(docked.isAreaAllowed(Qt::BottomToolBarArea));
+    EXPECT_TRUE(docked.isAreaAllowed(Qt::LeftToolBarArea));
+    EXPECT_FALSE(docked.Create(&frame, kTemplate + 1, 0, nullptr)) << "made once";
     UnregisterDlgTemplate(kTemplate + 1);
 }
 
