@@ -6,6 +6,7 @@
 #include "carddata/card_data.h"
 #include "carddata/coll_activity.h"
 #include "editor/file_tree.h"
+#include "foundation/settings.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ const std::array<SStatusPaneDef, 5>& StatusPaneTable() {
 
 void SetHotZoneOptionHook(std::function<bool()> hook) {
     OptionHook() = std::move(hook);
+}
+
+bool HotZonesOptionFromSettings() {
+    return ReadOption("HotZones", kFlagOff) == kFlagOn;
 }
 
 bool HotZonesActive(const JCollActivity* activity) {

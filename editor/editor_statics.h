@@ -35,6 +35,9 @@ inline const std::string kNewSortKeyName = "Unnamed";
 void SetHotZoneOptionHook(std::function<bool()> hook);
 // The activity forces hot zones (a preconstructed deck), or the option is on.
 bool HotZonesActive(const JCollActivity* activity);
+// The stored option (Options\\HotZones, on only for "on"), for the editor
+// to install until its options sheet keeps the value.
+bool HotZonesOptionFromSettings();
 // The quantity a click at `fraction` (0..1) across a tile selects.
 int HotZoneCount(int low, int high, double fraction, const JCollActivity* activity);
 // HotZoneCount, also kept as the current count the tiles' cursor shows.

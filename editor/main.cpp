@@ -4,6 +4,8 @@
 
 #include "carddata/server_host_pool.h"
 #include "cards/card_sets.h"
+#include "editor/editor_statics.h"
+#include "editor/widgets/filter_bar_resources.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "gamescreen/decklook/media_deck_look.h"
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
     InitMediaAndTables();
     // OK and Yes/No boxes show the application's message dialog.
     InstallAppMessageBox();
+    // The filter bars' buttons, menus and texts, and the stored hot-zone
+    // option until the options sheet keeps it.
+    RegisterFilterBarResources();
+    SetHotZoneOptionHook(HotZonesOptionFromSettings);
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
     if (!LibraryInit("Quillmark", nullptr, nullptr)) {
         LogLine(1, "Start-up failed; the deck editor ends");

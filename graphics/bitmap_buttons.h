@@ -117,6 +117,8 @@ public:
     bool IsPressed(const SDrawItemStruct& request) const;
     unsigned Style() const { return m_style; }
     CDIB* Picture() const { return m_picture; }
+    // Not owned; the caller repaints.
+    void SetPicture(CDIB* picture) { m_picture = picture; }
 
     virtual void DrawItem(SDrawItemStruct& request);
 

@@ -60,6 +60,20 @@ TEST(HotZones, CountByFraction) {
     EXPECT_EQ(HotZoneCount(0, 4, 0.5, precon.get()), 2);
 }
 
+TEST(HotZones, StoredOptionCountsOnlyOn) {
+    SRegistry options(nullptr, "Options");
+    for (const auto& [text, on] : {std::pair{"on", true}, {"once", false}, {"off", false}}) {
+        options.WriteString("HotZones", text);
+        EXPECT_EQ(HotZonesOptionFromSettings(), on) << text;
+    }
+    SetHotZoneOptionHook(HotZonesOptionFromSettings);
+    options.WriteString("HotZones", "on");
+    EXPECT_TRUE(HotZonesActive(nullptr));
+    options.WriteString("HotZones", "off");
+    EXPECT_FALSE(HotZonesActive(nullptr));
+    SetHotZoneOptionHook({});
+}
+
 TEST(EditorStatics, PlaceholderAndTables) {
     EXPECT_TRUE(IsPlaceholder("-- Click to edit --"));
     EXPECT_FALSE(IsPlaceholder("-- click to edit --"));

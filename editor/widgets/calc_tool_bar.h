@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/geometry.h"
 #include "foundation/ui/bars.h"
 
 class CCalcToolBar : public KZUI::CToolBar {
@@ -21,6 +22,15 @@ public:
     // item could be built.
     std::unique_ptr<QMenu> BuildContextMenu();
 
+    // The total size of the visible buttons and separators, laid in a row.
+    CSize GetMaxSize() const;
+    // Both layouts first take the buttons' maximum size, then answer the
+    // tool bar's own size.
+    CSize CalcFixedLayout(bool stretch, bool horizontal);
+    CSize CalcDynamicLayout(int length, unsigned mode);
+    CSize LastMaxSize() const { return m_maxSize; }
+    QSize sizeHint() const override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Shows the menu and answers the chosen command, 0 for none.
@@ -28,4 +38,5 @@ protected:
 
 private:
     std::vector<std::pair<int, int>> m_contextMenus;
+    mutable CSize m_maxSize;
 };

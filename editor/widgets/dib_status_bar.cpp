@@ -36,6 +36,14 @@ void CDIBStatusBar::SetPanes(const std::vector<SStatusPaneDef>& panes) {
         SPane& p = m_panes[static_cast<std::size_t>(i)];
         if (p.def.id == 0 || p.tile) continue;
         p.tile = NewPaneTile(i, p.def.id);
+        if (!p.tile) continue;
+        // Made on its pane's cell with the pane id as its control id.
+        CRect pane;
+        SButtonLayout record;
+        record.id = p.def.id;
+        record.size = StatusPaneRect(i, pane) ? pane.Size() : CSize{p.def.width, 17};
+        record.parent = this;
+        p.tile->CreateAtCell(CPoint{i, 0}, record, CPoint{0, 0});
     }
     FollowPanes();
 }
@@ -109,8 +117,6 @@ void CDIBStatusBar::FollowPanes() {
     for (int i = 0; i < static_cast<int>(m_panes.size()); ++i) {
         CDIBTile* tile = m_panes[static_cast<std::size_t>(i)].tile.get();
         if (!tile) continue;
-        CRect r;
-        if (StatusPaneRect(i, r)) tile->setGeometry(ToQRect(r));
-        tile->raise();
+        KZUI::FollowStatusPane(tile, false);
     }
 }

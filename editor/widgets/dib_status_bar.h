@@ -17,7 +17,8 @@ public:
     // and asks NewPaneTile for every pane with an id and no tile yet.
     void SetPanes(const std::vector<SStatusPaneDef>& panes);
     CDIBTile* PaneTile(int index) const;
-    // A tile for the pane, or none (the default).
+    // A tile for the pane, or none (the default); SetPanes creates it on
+    // the pane.
     virtual std::unique_ptr<CDIBTile> NewPaneTile(int index, int id) { return nullptr; }
     // The pane's rectangle in the bar; false (and an empty rectangle at
     // the bar's right edge) for an empty pane or an index out of range.

@@ -2,14 +2,20 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QActionEvent>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <vector>
 
 #include "foundation/ui/command_target.h"
 #include "foundation/ui/qt_text.h"
+#include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
 
 namespace {
@@ -50,6 +56,10 @@ void OnIdle(QObject* context, std::function<void()> pass) {
 }
 
 } // namespace
+
+void RunAtIdle(QObject* context, std::function<void()> pass) {
+    OnIdle(context, std::move(pass));
+}
 
 void UpdateControlStates(QWidget* root, QWidget* owner, bool disableWithoutHandler) {
     if (!root) return;
@@ -109,6 +119,90 @@ CIdleToolBar::CIdleToolBar(QWidget* parent) : KZUI::CToolBar(parent) {
     OnIdle(this, [this] {
         if (isVisible() && parentWidget()) UpdateButtons(true);
     });
+    m_wait.setSingleShot(true);
+    m_wait.setInterval(300);
+    connect(&m_wait, &QTimer::timeout, this, [this] { OnWait(); });
+    m_check.setInterval(200);
+    connect(&m_check, &QTimer::timeout, this, [this] { OnCheck(); });
+}
+
+void CIdleToolBar::actionEvent(QActionEvent* event) {
+    KZUI::CToolBar::actionEvent(event);
+    if (event->type() == QEvent::ActionAdded) {
+        QAction* a = event->action();
+        connect(
+            a, &QAction::hovered, this, [this, a] { OnHover(a); }, Qt::UniqueConnection);
+    }
+}
+
+void CIdleToolBar::OnHover(QAction* action) {
+    int id = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (ActionOf(i) == action) id = GetButton(i).idCommand;
+    if (id == 0) return;
+    if (m_flyById != 0) {
+        // Already showing: the text follows the cursor at once.
+        if (id != m_flyById) {
+            m_flyById = id;
+            SendMessageString(window(), WM_SETMESSAGESTRING, id);
+        }
+        return;
+    }
+    m_pendingId = id;
+    m_wait.start();
+}
+
+void CIdleToolBar::OnWait() {
+    if (ButtonUnderCursor() != m_pendingId || m_pendingId == 0) return;
+    m_flyById = m_pendingId;
+    SendMessageString(window(), WM_SETMESSAGESTRING, m_flyById);
+    m_check.start();
+}
+
+void CIdleToolBar::OnCheck() {
+    if (ButtonUnderCursor() != 0) return;
+    m_check.stop();
+    m_flyById = 0;
+    m_pendingId = 0;
+    SendMessageString(window(), WM_POPMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+}
+
+int CIdleToolBar::ButtonUnderCursor() const {
+    // Another window of the same top-level window holding the mouse.
+    if (QWidget* grabber = QWidget::mouseGrabber();
+        grabber && grabber->window() == window() && !KZUI::IsWithin(this, grabber))
+        return 0;
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    if (!under || !KZUI::IsWithin(this, under)) return 0;
+    auto* button = qobject_cast<QToolButton*>(under);
+    if (!button) return 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (widgetForAction(ActionOf(i)) == button) return GetButton(i).idCommand;
+    return 0;
+}
+
+QEvent::Type CMessageStringEvent::EventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+std::string StatusTextOf(int id) {
+    const std::string* text = KZUI::FindStringResource(id);
+    if (!text) return {};
+    return text->substr(0, text->find('\n'));
+}
+
+void SendMessageString(QWidget* top, int message, int id) {
+    if (!top) return;
+    CMessageStringEvent e(message, id);
+    if (QCoreApplication::sendEvent(top, &e)) return;
+    auto* line = top->findChild<QStatusBar*>();
+    if (!line) return;
+    const std::string text = StatusTextOf(id);
+    if (text.empty())
+        line->clearMessage();
+    else
+        line->showMessage(KZUI::ToQString(text));
 }
 
 void CIdleToolBar::UpdateButtons(bool disableWithoutHandler) {

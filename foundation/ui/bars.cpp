@@ -84,9 +84,14 @@ void CToolBar::AddButtonsFrom(const std::vector<TBBUTTON>& buttons) {
             b.action = addSeparator();
         } else {
             b.action = addAction(QString());
+            // "status text\ntip": the tip is the part after the break; the
+            // status text is the fly-by help's.
             if (d.iString != -1)
-                if (const std::string* tip = FindStringResource(d.idCommand))
-                    b.action->setToolTip(ToQString(*tip));
+                if (const std::string* tip = FindStringResource(d.idCommand)) {
+                    const std::size_t brk = tip->find('\n');
+                    b.action->setToolTip(
+                        ToQString(brk == std::string::npos ? *tip : tip->substr(brk + 1)));
+                }
         }
         m_buttons.push_back(b);
         Apply(m_buttons.back());
@@ -306,6 +311,13 @@ bool PlaceOverPane(CStatusBar* bar, QWidget* window, int index) {
     }
     window->setGeometry(ToQRect(r));
     window->raise();
+    return true;
+}
+
+bool FollowStatusPane(QWidget* window, bool repaint) {
+    auto* bar = window ? dynamic_cast<CStatusBar*>(window->parentWidget()) : nullptr;
+    if (!bar || !PlaceOverPane(bar, window, -1)) return false;
+    if (repaint) window->update();
     return true;
 }
 

@@ -174,6 +174,9 @@ bool PaneRectById(const CStatusBar* bar, unsigned id, CRect& rect);
 // Index -1: the pane whose id is the window's control id.
 bool PlaceOverPane(CStatusBar* bar, QWidget* window, int index);
 bool PlaceDialogOverPane(QWidget* dialog, int index);
+// When the window's parent is a status bar: onto the pane whose id is the
+// window's control id, on top of its siblings; repainted when asked.
+bool FollowStatusPane(QWidget* window, bool repaint);
 // Lock-key toggle states are not readable through the toolkit; the
 // indicator shows the state the query gives (off by default).
 void UpdateKeyIndicator(SCmdUI& state, int virtualKey);

@@ -70,6 +70,18 @@ QMenu* BuildDropDownMenu(std::unique_ptr<QMenu>& menu,
     return m;
 }
 
+QMenu* BuildPopupMenu(std::unique_ptr<QMenu>& menu,
+                      const std::vector<std::pair<int, int>>& entries) {
+    bool loaded = false;
+    for (const auto& entry : entries)
+        if (LoadMenuResource(entry.first)) loaded = true;
+    if (!loaded) {
+        menu.reset();
+        return nullptr;
+    }
+    return BuildDropDownMenu(menu, entries);
+}
+
 namespace {
 std::vector<ICommandTarget*> TargetsOf(QWidget* window) {
     // Parent frames from the innermost outwards, then the window itself.

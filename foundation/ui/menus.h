@@ -26,6 +26,10 @@ bool CopyMenuItems(QMenu* target, const QMenu* source);
 // skipped; the menu holds only copies.
 QMenu* BuildDropDownMenu(std::unique_ptr<QMenu>& menu,
                          const std::vector<std::pair<int, int>>& entries);
+// The same menu for a right click: none (and the menu released) when not
+// one entry's resource could be loaded.
+QMenu* BuildPopupMenu(std::unique_ptr<QMenu>& menu,
+                      const std::vector<std::pair<int, int>>& entries);
 // Asks each parent frame of the window from the innermost out, then the
 // window, for the state of every item; an item no target has a handler for
 // is disabled.

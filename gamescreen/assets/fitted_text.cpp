@@ -59,14 +59,31 @@ void DrawFittedText(QPainter& dc, const std::string& text, const CRect& rect, CO
     if (chosen && text != "0 " && ReadRegistryFlag("Debug", "_LogFitText", kFlagOff)) {
         char height[16];
         std::snprintf(height, sizeof height, "%3d", chosen->Height());
-        KZ::SLogSentry(5) << rect.Width() << "x" << rect.Height() << " " << chosen->FaceName() << " "
-                          << height << " \"" << text << "\"";
+        KZ::SLogSentry(5) << rect.Width() << "x" << rect.Height() << " " << chosen->FaceName()
+                          << " " << height << " \"" << text << "\"";
     }
 }
 
 void DrawFittedTextWhite(QPainter& dc, const std::string& text, const CRect& rect, int maxLines,
                          unsigned format) {
     DrawFittedText(dc, text, rect, GetColourByIndex(137), maxLines, format);
+}
+
+void DrawFittedPair(QPainter& dc, const std::string& left, const std::string& right,
+                    const CRect& rect, COLORREF colour, int maxLines,
+                    const std::string& separator) {
+    dc.setBackgroundMode(Qt::TransparentMode);
+    dc.setPen(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+    CFont* chosen = ChooseFitFont(left + separator + right, rect.Size(), maxLines);
+    const CFont* used = chosen ? chosen : (FitFontList().empty() ? nullptr : FitFontList().back());
+    if (used) dc.setFont(used->Font());
+    g_lastFont = used;
+    const QRect box(rect.left, rect.top, rect.Width(), rect.Height());
+    const int flags = maxLines > 1 ? Qt::TextWordWrap : Qt::TextSingleLine;
+    dc.drawText(box, Qt::AlignLeft | Qt::AlignTop | flags,
+                QString::fromStdString(qvplatform::Cp1252ToUtf8(left)));
+    dc.drawText(box, Qt::AlignRight | Qt::AlignTop | flags,
+                QString::fromStdString(qvplatform::Cp1252ToUtf8(right)));
 }
 
 const CFont* LastFittedFont() {

@@ -59,3 +59,27 @@ TEST(CalcToolBar, RightClickMenuDisablesCommandsNobodyHandles) {
     EXPECT_EQ(empty.BuildContextMenu(), nullptr);
     KZUI::ClearUiResources();
 }
+
+TEST(CalcToolBar, LayoutTakesTheButtonsMaximumSizeFirst) {
+    RegisterFilterBarResources();
+    QWidget frame;
+    SBar bar(&frame);
+    ASSERT_TRUE(bar.LoadToolBar(5));
+    ASSERT_GT(bar.GetCount(), 1);
+    frame.show();
+    int width = 0, height = 0;
+    for (QAction* a : bar.actions()) {
+        if (QWidget* w = bar.widgetForAction(a); w && a->isVisible()) {
+            width += w->sizeHint().width();
+            height = std::max(height, w->sizeHint().height());
+        }
+    }
+    EXPECT_EQ(bar.GetMaxSize(), (CSize{width, height}));
+    EXPECT_EQ(bar.CalcDynamicLayout(-1, 2), KZUI::BarLayoutSize(&bar));
+    EXPECT_EQ(bar.LastMaxSize(), (CSize{width, height}));
+    // Hiding a button shrinks the maximum size.
+    bar.ActionOf(0)->setVisible(false);
+    bar.CalcFixedLayout(false, true);
+    EXPECT_LT(bar.LastMaxSize().cx, width);
+    KZUI::ClearUiResources();
+}

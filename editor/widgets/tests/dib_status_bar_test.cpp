@@ -1,5 +1,7 @@
 #include "editor/widgets/dib_status_bar.h"
 
+#include "foundation/ui/window_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,11 +16,6 @@ class STiledBar : public CDIBStatusBar {
 public:
     std::unique_ptr<CDIBTile> NewPaneTile(int index, int id) override {
         auto tile = std::make_unique<CDIBTile>(this);
-        SButtonLayout layout;
-        layout.id = id;
-        layout.size = {StatusPaneTable()[static_cast<std::size_t>(index)].width, 17};
-        layout.parent = this;
-        tile->CreateAtCell({index, 0}, layout, {0, 0});
         ++made;
         return tile;
     }
@@ -43,6 +40,9 @@ TEST(DibStatusBar, TilesSitOnTheirPanesAfterAResize) {
     EXPECT_EQ(bar.made, 4) << "the message pane has no tile";
     EXPECT_EQ(bar.PaneTile(0), nullptr);
     EXPECT_EQ(bar.PaneTile(9), nullptr);
+    // Each tile carries its pane's id.
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(KZUI::ControlId(bar.PaneTile(i)), table[static_cast<std::size_t>(i)].id);
     bar.resize(700, 24);
     bar.show();
     QApplication::processEvents();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -94,5 +96,38 @@ TEST(IdleUpdate, ToolBarButtonsFollowTheParent) {
     QTest::qWait(120);
     EXPECT_TRUE(bar.ActionOf(i100)->isEnabled());
     EXPECT_FALSE(bar.ActionOf(i102)->isEnabled());
+    KZUI::ClearUiResources();
+}
+
+TEST(IdleUpdate, FlyByTextGoesToTheTopLevelStatusLine) {
+    KZUI::RegisterStringResource(40001, "Opens a deck\nOpen");
+    KZUI::RegisterStringResource(40002, "Saves the deck\nSave");
+    QMainWindow frame;
+    frame.statusBar();
+    auto* holder = new QWidget;
+    frame.setCentralWidget(holder);
+    auto* bar = new CIdleToolBar(holder);
+    bar->AddButtonsFrom({KZUI::MakeButton(0, 40001), KZUI::MakeButton(1, 40002)});
+    bar->ActionOf(0)->setText("O");
+    bar->ActionOf(1)->setText("S");
+    bar->move(10, 10);
+    frame.resize(400, 300);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(bar->ActionOf(0)->toolTip(), "Open");
+
+    QWidget* open = bar->widgetForAction(bar->ActionOf(0));
+    QWidget* save = bar->widgetForAction(bar->ActionOf(1));
+    QTest::mouseMove(open, open->rect().center());
+    QTRY_COMPARE(bar->FlyById(), 40001);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Opens a deck");
+    // Once shown, the text follows the cursor from button to button.
+    QTest::mouseMove(save, save->rect().center());
+    QTRY_COMPARE(bar->FlyById(), 40002);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Saves the deck");
+    // Away from the buttons the idle message comes back.
+    QTest::mouseMove(holder, QPoint(300, 200));
+    QTRY_COMPARE(bar->FlyById(), 0);
+    EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
     KZUI::ClearUiResources();
 }

@@ -151,6 +151,16 @@ TEST_F(BarsTest, StatusBarPanes) {
     EXPECT_EQ(FromQRect(over->geometry()), r);
     EXPECT_TRUE(PlaceDialogOverPane(over, 1));
     EXPECT_FALSE(PlaceOverPane(bar, nullptr, 1));
+    // Following the pane of its control id puts it back and on top.
+    auto* sibling = new QWidget(bar);
+    sibling->show();
+    EXPECT_TRUE(FollowStatusPane(over, true));
+    EXPECT_EQ(FromQRect(over->geometry()), r);
+    EXPECT_EQ(bar->children().back(), over);
+    QWidget loose;
+    SetControlId(&loose, static_cast<int>(ID_INDICATOR_NUM));
+    EXPECT_FALSE(FollowStatusPane(&loose, true));
+    EXPECT_FALSE(FollowStatusPane(nullptr, false));
 
     SCreateStatusBar bad(new CStatusBar(&frame), nullptr, 2);
     EXPECT_FALSE(bad.Create(&frame));
@@ -187,6 +197,14 @@ TEST_F(BarsTest, DropDownMenusHoldCopies) {
     QMenu* recent = ActionAt(menu.get(), 2)->menu();
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(MenuItemId(ActionAt(recent, 1)), 212);
+
+    // The popup form: none when no entry's resource exists.
+    std::unique_ptr<QMenu> popup;
+    EXPECT_EQ(BuildPopupMenu(popup, {{555, -1}, {556, 0}}), nullptr);
+    EXPECT_EQ(popup, nullptr);
+    ASSERT_NE(BuildPopupMenu(popup, {{555, -1}, {kMenuResource, 1}}), nullptr);
+    ASSERT_EQ(popup->actions().size(), 1);
+    EXPECT_EQ(MenuItemId(ActionAt(popup.get(), 0)), 301);
 
     // All submenus: a separator joins them.
     std::unique_ptr<QMenu> all;
