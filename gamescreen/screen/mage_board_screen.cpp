@@ -1,6 +1,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 
 #include <QPainter>
+#include <sstream>
 
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
@@ -33,9 +34,11 @@ CPoint ViewOf(CPoint canonical) {
     return kernel ? kernel->ViewPosition(canonical) : canonical;
 }
 
-}  // namespace
+} // namespace
 
-CGroupSpriteScreen::~CGroupSpriteScreen() { DropSprites(); }
+CGroupSpriteScreen::~CGroupSpriteScreen() {
+    DropSprites();
+}
 
 void CGroupSpriteScreen::DropSprites() {
     KUI::SScreenStateScope scope(&State());
@@ -55,15 +58,13 @@ int CGroupSpriteScreen::ArtFrameCount(int imageId) {
 int CGroupSpriteScreen::StartSquareTimer(CSquare* square, int period) {
     KUI::SScreenStateScope scope(&State());
     int id = NextTimerId();
-    if (BoardSurface* surface = State().surface)
-        surface->AddSquareTimer(square, id, period);
+    if (BoardSurface* surface = State().surface) surface->AddSquareTimer(square, id, period);
     return id;
 }
 
 void CGroupSpriteScreen::KillSquareTimer(CSquare* square, int timerId) {
     KUI::SScreenStateScope scope(&State());
-    if (BoardSurface* surface = State().surface)
-        surface->RemoveSquareTimer(square, timerId);
+    if (BoardSurface* surface = State().surface) surface->RemoveSquareTimer(square, timerId);
 }
 
 CAnimatedSprite* CGroupSpriteScreen::SpriteOf(CGroup* group) const {
@@ -73,8 +74,7 @@ CAnimatedSprite* CGroupSpriteScreen::SpriteOf(CGroup* group) const {
 
 void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int) {
     CSquare* square = group ? group->GetSquare() : nullptr;
-    if (!square || !square->IsPlaced())
-        return;
+    if (!square || !square->IsPlaced()) return;
     KUI::SScreenStateScope scope(&State());
     if (CAnimatedSprite* sprite = SpriteOf(group)) {
         sprite->RefreshBadges(group);
@@ -88,8 +88,8 @@ void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int) {
         return;
     }
     // Made on the group's first update; it shows itself on its square.
-    m_sprites[group] = std::make_unique<CAnimatedSprite>(group, GroupStrip(group),
-                                                         group->GetFacing().sign);
+    m_sprites[group] =
+        std::make_unique<CAnimatedSprite>(group, GroupStrip(group), group->GetFacing().sign);
 }
 
 bool CGroupSpriteScreen::IsGroupShown(CGroup* group) {
@@ -99,8 +99,7 @@ bool CGroupSpriteScreen::IsGroupShown(CGroup* group) {
 
 void CGroupSpriteScreen::ShowGroupSprite(CGroup* group, bool shown) {
     KUI::SScreenStateScope scope(&State());
-    if (CAnimatedSprite* sprite = SpriteOf(group))
-        shown ? sprite->Show() : sprite->Hide();
+    if (CAnimatedSprite* sprite = SpriteOf(group)) shown ? sprite->Show() : sprite->Hide();
 }
 
 void CGroupSpriteScreen::MoveGroupSprite(CGroup* group, CSquare* square) {
@@ -113,8 +112,7 @@ void CGroupSpriteScreen::MoveGroupSprite(CGroup* group, CSquare* square) {
 void CGroupSpriteScreen::DeleteGroupSprite(CGroup* group) {
     KUI::SScreenStateScope scope(&State());
     auto it = m_sprites.find(group);
-    if (it == m_sprites.end())
-        return;
+    if (it == m_sprites.end()) return;
     // Out of the table before it goes: its hiding redraws the squares around.
     std::unique_ptr<CAnimatedSprite> sprite = std::move(it->second);
     m_sprites.erase(it);
@@ -124,8 +122,7 @@ void CGroupSpriteScreen::DeleteGroupSprite(CGroup* group) {
 void CGroupSpriteScreen::SlideGroup(CGroup* group, CPoint from, CPoint to, bool framed) {
     KUI::SScreenStateScope scope(&State());
     CAnimatedSprite* sprite = SpriteOf(group);
-    if (!sprite || from == NoPosition() || to == NoPosition())
-        return;
+    if (!sprite || from == NoPosition() || to == NoPosition()) return;
     CPoint a = SpritePointOnSquare(ViewOf(from));
     CPoint b = SpritePointOnSquare(ViewOf(to));
     CRect path(a.x, a.y, b.x, b.y);
@@ -138,8 +135,7 @@ void CGroupSpriteScreen::SlideGroup(CGroup* group, CPoint from, CPoint to, bool 
 
 void CGroupSpriteScreen::StartGroupAnimation(CGroup* group, int mode, bool) {
     KUI::SScreenStateScope scope(&State());
-    if (CAnimatedSprite* sprite = SpriteOf(group))
-        sprite->StartFrames(mode == -1 ? -1 : 1);
+    if (CAnimatedSprite* sprite = SpriteOf(group)) sprite->StartFrames(mode == -1 ? -1 : 1);
 }
 
 bool CGroupSpriteScreen::IsGroupAnimating(CGroup* group) {
@@ -147,7 +143,9 @@ bool CGroupSpriteScreen::IsGroupAnimating(CGroup* group) {
     return sprite && !sprite->Job().IsFinished();
 }
 
-void CGroupSpriteScreen::PlaySoundById(int soundId) { ::PlaySoundById(soundId, 0, 0); }
+void CGroupSpriteScreen::PlaySoundById(int soundId) {
+    ::PlaySoundById(soundId, 0, 0);
+}
 
 bool CGroupSpriteScreen::StepJobs() {
     KUI::SScreenStateScope scope(&State());
@@ -158,8 +156,7 @@ bool CGroupSpriteScreen::StepJobs() {
             bool sliding = !sprite->Job().path.IsRectNull();
             sprite->Job().Step();
             ++m_steps;
-            if (sliding && sprite->Sprite())
-                m_slideEnds[group] = sprite->Sprite()->Position();
+            if (sliding && sprite->Sprite()) m_slideEnds[group] = sprite->Sprite()->Position();
             running = running || !sprite->Job().IsFinished();
         }
     return running;
@@ -167,7 +164,9 @@ bool CGroupSpriteScreen::StepJobs() {
 
 CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {}
 
-CMageBoardScreen::~CMageBoardScreen() { DropBoardView(); }
+CMageBoardScreen::~CMageBoardScreen() {
+    DropBoardView();
+}
 
 void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {
     CHeadlessScreen::ResetRegistrations(sideBar, sprite);
@@ -193,6 +192,11 @@ void CMageBoardScreen::MakeBoardView(IStrategicMap* map) {
 
 void CMageBoardScreen::DropBoardView() {
     if (m_surface) {
+        {
+            KUI::SScreenStateScope scope(&m_groups.State());
+            m_drag.Reset();
+            SetMouseCapture(nullptr);
+        }
         m_groups.DropSprites();
         KUI::SScreenStateScope scope(&m_groups.State());
         KUI::SetSpriteHost(nullptr);
@@ -205,29 +209,27 @@ void CMageBoardScreen::DropBoardView() {
 void CMageBoardScreen::SetPhase(int phase) {
     CHeadlessScreen::SetPhase(phase);
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (m_surface)
-        m_surface->SetPhase(phase);
+    if (m_surface) m_surface->SetPhase(phase);
 }
 
 bool CMageBoardScreen::IsAnimating() const {
     return false;
 }
 
-void CMageBoardScreen::StepAnimation() { m_groups.StepJobs(); }
+void CMageBoardScreen::StepAnimation() {
+    m_groups.StepJobs();
+}
 
 CSquare* CMageBoardScreen::SquareAtPoint(CPoint windowPoint) {
     IFWKernel* kernel = GetKernel();
-    if (!kernel || !m_surface)
-        return CHeadlessScreen::SquareAtPoint(windowPoint);
+    if (!kernel || !m_surface) return CHeadlessScreen::SquareAtPoint(windowPoint);
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (!KUI::VisibleBoardRect().PtInRect(windowPoint))
-        return nullptr;
+    if (!KUI::VisibleBoardRect().PtInRect(windowPoint)) return nullptr;
     return SquareAtScreenPosition(kernel->GetBoard(), KUI::WindowToSquare(windowPoint));
 }
 
 CPoint CMageBoardScreen::ScreenPointOf(const CSquare* square) {
-    if (!square || !square->IsPlaced())
-        return KUI::HelpZoomDefaultPoint();
+    if (!square || !square->IsPlaced()) return KUI::HelpZoomDefaultPoint();
     KUI::SScreenStateScope scope(&m_groups.State());
     return KUI::DiamondCentre(KUI::SquareToWindow(ScreenPositionOf(square)));
 }
@@ -235,15 +237,13 @@ CPoint CMageBoardScreen::ScreenPointOf(const CSquare* square) {
 void CMageBoardScreen::SetSelection(CSpellTarget* object) {
     CHeadlessScreen::SetSelection(object);
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (m_surface)
-        m_surface->Select(dynamic_cast<CSquare*>(object), 2);
+    if (m_surface) m_surface->Select(dynamic_cast<CSquare*>(object), 2);
 }
 
 void CMageBoardScreen::ClearSelection() {
     CHeadlessScreen::ClearSelection();
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (m_surface)
-        m_surface->Select(nullptr, 0);
+    if (m_surface) m_surface->Select(nullptr, 0);
 }
 
 void CMageBoardScreen::UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) {
@@ -253,64 +253,95 @@ void CMageBoardScreen::UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) {
     ShowTurnIndicator(localHasEdge, kernel && kernel->GetView() == 0);
 }
 
+CWnd* CMageBoardScreen::CDragHost::GetParentWindow() {
+    return m_owner.m_map ? m_owner.m_map->GetWnd() : nullptr;
+}
+
+CSquare* CMageBoardScreen::CDragHost::SquareAtPoint(CPoint windowPoint) {
+    return m_owner.SquareAtPoint(windowPoint);
+}
+
+BoardSurface* CMageBoardScreen::CDragHost::GetBoardView() {
+    return m_owner.m_surface.get();
+}
+
 void CMageBoardScreen::DragBegin(CPoint point, CSquare* square) {
     CHeadlessScreen::DragBegin(point, square);
-    m_pressPoint = point;
+    if (!m_surface) return;
+    // A press selects what is under it, then may start a drag.
+    KUI::SScreenStateScope scope(&m_groups.State());
+    CHeadlessScreen::SetSelection(square);
+    m_surface->ClickAt(point, square);
+    m_drag.Begin(m_dragHost, point, square);
+}
+
+void CMageBoardScreen::DragFollow(CPoint point, CPlayer* local) {
+    if (!m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_drag.Move(m_dragHost, point, local);
 }
 
 int CMageBoardScreen::DragEnd(CSquare* square, int flags) {
-    int answer = CHeadlessScreen::DragEnd(square, flags);
-    // A press and release without a drag is a click on the board.
+    if (!m_surface) return CHeadlessScreen::DragEnd(square, flags);
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (m_surface) {
-        CHeadlessScreen::SetSelection(square);
-        m_surface->ClickAt(m_pressPoint, square);
-    }
-    return answer;
+    return m_drag.End(m_dragHost, square, flags);
+}
+
+void CMageBoardScreen::DragDoubleClick(CSquare* square, CPlayer* local) {
+    if (!m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_drag.Select(m_dragHost, square, local);
+}
+
+void CMageBoardScreen::DragReset() {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_drag.Reset();
+    SetMouseCapture(nullptr);
+}
+
+std::string CMageBoardScreen::DragState() const {
+    std::ostringstream out;
+    m_drag.LogState(out);
+    return out.str();
 }
 
 void CMageBoardScreen::RepaintBoard() {
     KUI::SScreenStateScope scope(&m_groups.State());
     IFWKernel* kernel = GetKernel();
-    if (!m_surface || !kernel || !kernel->GetBoard())
-        return;
+    if (!m_surface || !kernel || !kernel->GetBoard()) return;
     m_surface->SetPhase(-1);
     SpriteDrawBatch batch;
     for (CSquare* s : BoardSquares(kernel->GetBoard())) {
         QueueSquareRepaint(s);
         if (s->HasGroup())
-            for (CGroup* g : s->GetGroups())
-                m_groups.UpdateGroupSprite(g, 0);
+            for (CGroup* g : s->GetGroups()) m_groups.UpdateGroupSprite(g, 0);
         QueueSpritesOverObject(s);
     }
     m_painted = true;
 }
 
 void CMageBoardScreen::Paint(QPainter& painter) {
-    if (!m_surface)
-        return;
-    if (!m_painted)
-        RepaintBoard();
+    if (!m_surface) return;
+    if (!m_painted) RepaintBoard();
     KUI::SScreenStateScope scope(&m_groups.State());
     m_surface->Paint(painter, nullptr);
 }
 
-CDIB* CMageBoardScreen::BoardBitmap() { return m_surface ? m_surface->GetBitmap() : nullptr; }
+CDIB* CMageBoardScreen::BoardBitmap() {
+    return m_surface ? m_surface->GetBitmap() : nullptr;
+}
 
 int CMageBoardScreen::SpriteVisibility(CDIB* image, CPoint boardPoint) {
-    if (!image)
-        return 0;
+    if (!image) return 0;
     KUI::SScreenStateScope scope(&m_groups.State());
     CRect placed(KUI::BoardToWindow(boardPoint), image->GetSize());
     CRect seen;
-    if (!seen.IntersectRect(placed, KUI::VisibleBoardRect()))
-        return 0;
+    if (!seen.IntersectRect(placed, KUI::VisibleBoardRect())) return 0;
     return seen == placed ? 2 : 1;
 }
 
 int CMageBoardScreen::DrawOnBoard(CDIB* image, CPoint boardPoint) {
-    if (!m_surface)
-        return 0;
+    if (!m_surface) return 0;
     KUI::SScreenStateScope scope(&m_groups.State());
     return m_surface->DrawAt(image, boardPoint, KUI::VisibleBoardRect(),
                              static_cast<std::uint32_t>(-1));

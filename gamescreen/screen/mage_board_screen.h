@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "gamescreen/board/animated_sprite.h"
+#include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/drawn_board_screen.h"
+#include "kernel/iface/screen_facets.h"
 #include "kernel/window/mage_screen.h"
 
 class BoardSurface;
@@ -70,21 +72,39 @@ public:
     void ClearSelection() override;
     void UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) override;
     void DragBegin(CPoint point, CSquare* square) override;
+    void DragFollow(CPoint point, CPlayer* local) override;
     int DragEnd(CSquare* square, int flags) override;
+    void DragDoubleClick(CSquare* square, CPlayer* local) override;
+    void DragReset() override;
+    std::string DragState() const override;
     void Paint(QPainter& painter) override;
     CDIB* BoardBitmap() override;
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
 
     CGroupSpriteScreen& Groups() { return m_groups; }
+    CDragManager& Drag() { return m_drag; }
     // Repaints every square of the board, then every sprite.
     void RepaintBoard();
 
 private:
+    // The drag manager's host: the board's window, squares and surface.
+    class CDragHost final : public IDragManager {
+    public:
+        explicit CDragHost(CMageBoardScreen& owner) : m_owner(owner) {}
+        CWnd* GetParentWindow() override;
+        CSquare* SquareAtPoint(CPoint windowPoint) override;
+        BoardSurface* GetBoardView() override;
+
+    private:
+        CMageBoardScreen& m_owner;
+    };
+
     CGroupSpriteScreen m_groups;
+    CDragHost m_dragHost{*this};
+    CDragManager m_drag{[this](CGroup* group) { return m_groups.SpriteOf(group); }};
     std::unique_ptr<BoardSurface> m_surface;
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;
     bool m_painted = false;
-    CPoint m_pressPoint;
 };
