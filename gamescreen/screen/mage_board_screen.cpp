@@ -46,6 +46,7 @@ void CGroupSpriteScreen::DropSprites() {
     ISprite* host = KUI::SpriteHost();
     KUI::SetSpriteHost(nullptr);
     m_sprites.clear();
+    m_traceOf.clear();
     KUI::SetSpriteHost(host);
 }
 
@@ -113,6 +114,7 @@ void CGroupSpriteScreen::DeleteGroupSprite(CGroup* group) {
     KUI::SScreenStateScope scope(&State());
     auto it = m_sprites.find(group);
     if (it == m_sprites.end()) return;
+    m_traceOf.erase(group);
     // Out of the table before it goes: its hiding redraws the squares around.
     std::unique_ptr<CAnimatedSprite> sprite = std::move(it->second);
     m_sprites.erase(it);
@@ -131,6 +133,8 @@ void CGroupSpriteScreen::SlideGroup(CGroup* group, CPoint from, CPoint to, bool 
     else
         sprite->StartSlide(path, 6);
     ++m_slides;
+    m_traceOf[group] = m_traces.size();
+    m_traces.push_back({a, b, {}});
 }
 
 void CGroupSpriteScreen::StartGroupAnimation(CGroup* group, int mode, bool) {
@@ -147,6 +151,12 @@ void CGroupSpriteScreen::PlaySoundById(int soundId) {
     ::PlaySoundById(soundId, 0, 0);
 }
 
+bool CGroupSpriteScreen::IsAnyAnimating() const {
+    for (const auto& [group, sprite] : m_sprites)
+        if (!sprite->Job().IsFinished()) return true;
+    return false;
+}
+
 bool CGroupSpriteScreen::StepJobs() {
     KUI::SScreenStateScope scope(&State());
     bool running = false;
@@ -156,7 +166,9 @@ bool CGroupSpriteScreen::StepJobs() {
             bool sliding = !sprite->Job().path.IsRectNull();
             sprite->Job().Step();
             ++m_steps;
-            if (sliding && sprite->Sprite()) m_slideEnds[group] = sprite->Sprite()->Position();
+            auto trace = m_traceOf.find(group);
+            if (sliding && sprite->Sprite() && trace != m_traceOf.end())
+                m_traces[trace->second].steps.push_back(sprite->Sprite()->Position());
             running = running || !sprite->Job().IsFinished();
         }
     return running;
@@ -213,7 +225,7 @@ void CMageBoardScreen::SetPhase(int phase) {
 }
 
 bool CMageBoardScreen::IsAnimating() const {
-    return false;
+    return m_groups.IsAnyAnimating();
 }
 
 void CMageBoardScreen::StepAnimation() {

@@ -5,6 +5,7 @@
 // still the headless screen's.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/drag_manager.h"
@@ -36,19 +37,27 @@ public:
     void PlaySoundById(int soundId) override;
 
     CAnimatedSprite* SpriteOf(CGroup* group) const;
+    bool IsAnyAnimating() const;
     // Steps every running job; true when one still runs.
     bool StepJobs();
     void DropSprites();
     // How many slides started and job steps ran (display counts).
     int SlidesStarted() const { return m_slides; }
     int StepsRun() const { return m_steps; }
-    // The last position each sliding group's sprite reached.
-    const std::map<CGroup*, CPoint>& SlideEnds() const { return m_slideEnds; }
+    // Each slide started: where its sprite set off and was headed, and
+    // where each step put it (display records for tests).
+    struct SSlideTrace {
+        CPoint start, end;
+        std::vector<CPoint> steps;
+    };
+    const std::vector<SSlideTrace>& Slides() const { return m_traces; }
 
 private:
     int m_slides = 0;
     int m_steps = 0;
-    std::map<CGroup*, CPoint> m_slideEnds;
+    std::vector<SSlideTrace> m_traces;
+    // The trace each sliding group's steps go to.
+    std::map<CGroup*, std::size_t> m_traceOf;
     CMageBoardScreen& m_owner;
     std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> m_sprites;
 };
