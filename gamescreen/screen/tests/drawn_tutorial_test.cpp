@@ -16,9 +16,9 @@
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/drag_manager.h"
-#include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/dib.h"
@@ -33,9 +33,9 @@
 #include "kernel/window/tests/window_fixture.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
-#include "model/rules_players.h"
 #include "spells/scenarios.h"
 #include "testsupport/test_dirs.h"
 
@@ -121,9 +121,9 @@ TEST_F(DrawnTutorial, GroupsStandOnTheirSquaresWithTheirBadges) {
             int x = (90 - (badge->GetWidth() + 1) * count) >> 1;
             CPoint window = KUI::BoardToWindow(at) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3);
             // A sprite in front may cover it; those standing free show it.
-            CSquare* front = SquareAtScreenPosition(s->OwningBoard(), ScreenPositionOf(s) + CSize(1, 1));
-            if (front && front->HasGroup())
-                continue;
+            CSquare* front =
+                SquareAtScreenPosition(s->OwningBoard(), ScreenPositionOf(s) + CSize(1, 1));
+            if (front && front->HasGroup()) continue;
             EXPECT_EQ(shot.pixel(window.x, window.y), Shown(badge, {badge->GetWidth() / 2, 3}))
                 << s->GetPosition().x << "," << s->GetPosition().y;
             ++checked;
@@ -161,8 +161,7 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
         KUI::SScreenStateScope state(&screen->Groups().State());
         // A plain square with no group near enough for a sprite to cover it.
         for (CSquare* s : BoardSquares(kernel.GetBoard())) {
-            if (s->IsCluttered(true) || s->GetTerrainKind() != 0)
-                continue;
+            if (s->IsCluttered(true) || s->GetTerrainKind() != 0) continue;
             bool free = true;
             for (int dx = -2; dx <= 2; ++dx)
                 for (int dy = -2; dy <= 2; ++dy)
@@ -190,7 +189,8 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
     CDIB* mark = GetImageById(square->IsCluttered(true) ? 90 : 89);
     // Inside the mark's diamond, left of where the square in front stands.
     CPoint in(15, 70);
-    CPoint img = KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(square), mark->GetSize()));
+    CPoint img =
+        KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(square), mark->GetSize()));
     EXPECT_EQ(shot.pixel(img.x + in.x, img.y + in.y), Shown(mark, in));
 }
 
@@ -229,54 +229,13 @@ TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
     // A slide back, stepped by the window's animation step.
     screen->Groups().SlideGroup(g, {8, 7}, {8, 6}, false);
     EXPECT_TRUE(screen->Groups().IsGroupAnimating(g));
-    for (int i = 0; i < 7; ++i)
-        screen->StepAnimation();
+    for (int i = 0; i < 7; ++i) screen->StepAnimation();
     EXPECT_FALSE(screen->Groups().IsGroupAnimating(g));
     EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(At(8, 6))));
 }
 
-TEST_F(DrawnTutorial, TheFirstLessonPlayedInTheDrawnWindow) {
-    struct SMove {
-        CPoint from, to;
-    } moves[] = {{{8, 6}, {8, 7}}, {{6, 10}, {6, 9}}, {{9, 6}, {9, 7}}};
-    {
-        SGameSentry scope(dlg.Context());
-        for (const SMove& mv : moves) {
-            CGroup* g = At(mv.from.x, mv.from.y)->GetGroup();
-            ASSERT_NE(g, nullptr);
-            g->GetMove()->SetDestination(At(mv.to.x, mv.to.y));
-            kernel.LocalPlayer()->SetMove(g);
-        }
-    }
-    QPushButton* endTurn = dlg.Button(CMageDlg::MAGE_ENDTURN);
-    ASSERT_NE(endTurn, nullptr);
-    QTest::mouseClick(endTurn, Qt::LeftButton);
-    for (int i = 0; i < 10; ++i) {
-        link.Pump();
-        DrainEvents();
-    }
-    SGameSentry scope(dlg.Context());
-    KUI::SScreenStateScope state(&screen->Groups().State());
-    EXPECT_EQ(agent.GetTurn(), 1);
-    // The objective was met and the next lesson is on.
-    EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
-    bool loaded = false;
-    for (const std::string& step : host.steps)
-        loaded = loaded || step.find("scenario2.map") != std::string::npos;
-    EXPECT_TRUE(loaded);
-    // Every group of the new board has its sprite on its square.
-    for (CSquare* s : BoardSquares(kernel.GetBoard()))
-        for (CGroup* g : s->GetGroups()) {
-            CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
-            if (!sprite)
-                continue;
-            EXPECT_TRUE(sprite->Job().IsFinished());
-            EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(s)));
-        }
-}
-
-}  // namespace
-}  // namespace qvtest
+} // namespace
+} // namespace qvtest
 
 namespace qvtest {
 namespace {
@@ -303,8 +262,7 @@ protected:
     void DragFromTo(CSquare* from, CSquare* to) {
         QPoint a = Centre(from), b = Centre(to);
         Press(a);
-        for (int i = 1; i <= 4; ++i)
-            MoveTo(a + (b - a) * i / 4);
+        for (int i = 1; i <= 4; ++i) MoveTo(a + (b - a) * i / 4);
         Release(b);
         DrainEvents();
     }
@@ -314,11 +272,9 @@ protected:
     }
     bool Ordered(CGroup* g) {
         QVNode<CGroup>* moves = kernel.LocalPlayer()->GetMoves();
-        if (!moves)
-            return false;
+        if (!moves) return false;
         for (CGroup* m : moves->Values())
-            if (m == g)
-                return true;
+            if (m == g) return true;
         return false;
     }
     // Whether most of the arrow's own pixels show in the window where the
@@ -328,8 +284,9 @@ protected:
         KUI::SScreenStateScope state(&screen->Groups().State());
         CDIB* arrow = GetImageById(id);
         // Standing on the square, raised by two pixels.
-        CPoint at = KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(s), arrow->GetSize())) +
-                    CSize(0, -2);
+        CPoint at =
+            KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(s), arrow->GetSize())) +
+            CSize(0, -2);
         QImage image = DibToQImage(*arrow).convertToFormat(QImage::Format_RGB32);
         QRgb key = image.pixel(0, 0);
         int own = 0, shown = 0;
@@ -393,8 +350,7 @@ TEST_F(DrawnDrag, TheSpriteTellsReachAndHidesOutsideTheBoard) {
         CGroup* foe = nullptr;
         for (CSquare* s : BoardSquares(kernel.GetBoard()))
             for (CGroup* other : s->GetGroups())
-                if (!foe && other->GetController() != kernel.LocalPlayer())
-                    foe = other;
+                if (!foe && other->GetController() != kernel.LocalPlayer()) foe = other;
         ASSERT_NE(foe, nullptr);
         foe->MoveTo(closed);
         ASSERT_FALSE(g->CanMoveTo(from, closed));
@@ -433,8 +389,7 @@ TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
         // The source square holds the arrow of an open move.
         arrowFlags = from->GetArrowFlags();
         for (int flag : {0x10, 0x20, 0x100, 0x200, 0x1000, 0x8000, 0x2000, 0x4000})
-            if (arrowFlags & flag)
-                base = KUI::ArrowBase(flag);
+            if (arrowFlags & flag) base = KUI::ArrowBase(flag);
         ASSERT_NE(base, 0) << arrowFlags;
         EXPECT_TRUE(g->PeekMove()->CanExecute());
     }
@@ -443,8 +398,7 @@ TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
     auto showSprites = [&](bool on) {
         SGameSentry scope(dlg.Context());
         for (CSquare* s : BoardSquares(kernel.GetBoard()))
-            for (CGroup* other : s->GetGroups())
-                screen->Groups().ShowGroupSprite(other, on);
+            for (CGroup* other : s->GetGroups()) screen->Groups().ShowGroupSprite(other, on);
     };
     showSprites(false);
     QImage shot = Grab();
@@ -489,8 +443,7 @@ TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
     CGroup* foe = nullptr;
     for (CSquare* s : BoardSquares(kernel.GetBoard()))
         for (CGroup* other : s->GetGroups())
-            if (!foe && other->GetController() != kernel.LocalPlayer())
-                foe = other;
+            if (!foe && other->GetController() != kernel.LocalPlayer()) foe = other;
     ASSERT_NE(foe, nullptr);
     QPoint f = Centre(foe->GetSquare());
     Press(f);
@@ -510,5 +463,70 @@ TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
     EXPECT_EQ(screen->DragState().rfind("CDM { ds ", 0), 0u);
 }
 
-}  // namespace
-}  // namespace qvtest
+} // namespace
+} // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnDrag, TheFirstLessonPlayedByMouse) {
+    struct SMove {
+        CPoint from, to;
+    } moves[] = {{{8, 6}, {8, 7}}, {{6, 10}, {6, 9}}, {{9, 6}, {9, 7}}};
+    // Where each group's sprite sets off and should arrive, in the view.
+    std::vector<std::pair<CPoint, CPoint>> paths;
+    for (const SMove& mv : moves) {
+        CSquare* from = At(mv.from.x, mv.from.y);
+        CSquare* to = At(mv.to.x, mv.to.y);
+        DragFromTo(from, to);
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        CGroup* g = from->GetGroup();
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(Ordered(g)) << mv.from.x << "," << mv.from.y;
+        EXPECT_EQ(g->PeekMove()->GetDestination(), to);
+        paths.push_back({SpritePointOnSquare(ScreenPositionOf(from)),
+                         SpritePointOnSquare(ScreenPositionOf(to))});
+    }
+    QPushButton* endTurn = dlg.Button(CMageDlg::MAGE_ENDTURN);
+    ASSERT_NE(endTurn, nullptr);
+    QTest::mouseClick(endTurn, Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) {
+        link.Pump();
+        DrainEvents();
+    }
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    EXPECT_EQ(agent.GetTurn(), 1);
+    // Each dragged group walked its path in steps and stopped on its
+    // destination.
+    for (const auto& [start, end] : paths) {
+        const CGroupSpriteScreen::SSlideTrace* walked = nullptr;
+        for (const auto& trace : screen->Groups().Slides())
+            if (trace.start == start && trace.end == end) walked = &trace;
+        ASSERT_NE(walked, nullptr) << start.x << "," << start.y;
+        ASSERT_GE(walked->steps.size(), 2u);
+        CRect span(std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
+                   std::max(start.y, end.y) + 1);
+        for (CPoint p : walked->steps) EXPECT_TRUE(span.PtInRect(p)) << p.x << "," << p.y;
+        EXPECT_NE(walked->steps.front(), end);
+        EXPECT_EQ(walked->steps.back(), end);
+    }
+    // The objective was met and the next lesson is on.
+    EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
+    bool loaded = false;
+    for (const std::string& step : host.steps)
+        loaded = loaded || step.find("scenario2.map") != std::string::npos;
+    EXPECT_TRUE(loaded);
+    // Every group of the new board has its sprite on its square.
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        for (CGroup* g : s->GetGroups()) {
+            CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
+            if (!sprite) continue;
+            EXPECT_TRUE(sprite->Job().IsFinished());
+            EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(s)));
+        }
+}
+
+} // namespace
+} // namespace qvtest
