@@ -14,19 +14,23 @@
 #include "graphics/dib.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/iface/player.h"
 #include "kernel/iface/screen_facets.h"
 #include "model/board_shape.h"
+#include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"
 #include "model/square_array.h"
 
 namespace {
 
-// The strip a group shows: the stand-in creature's walk, up or down by its
-// facing.
-CDIB* GroupStrip(CGroup* group) {
-    SFacing facing = group->GetFacing();
-    return LoadCreatureStrip(60, 0, facing.axis == 1 ? 1 : 0);
+// A monster's own strip (its tile art, else its inspection card's), else
+// the stand-in creature's.
+CDIB* MonsterStrip(QVCreature* creature, int mode, int axis) {
+    for (int n : {creature->GetTileNumber(), creature->GetInspectionCard()})
+        if (n > 0)
+            if (CDIB* own = LoadStrip(MonsterImageStem(n), mode, axis, 2)) return own;
+    return LoadCreatureStrip(60, mode, axis);
 }
 
 CPoint ViewOf(CPoint canonical) {
@@ -73,11 +77,31 @@ CAnimatedSprite* CGroupSpriteScreen::SpriteOf(CGroup* group) const {
     return it == m_sprites.end() ? nullptr : it->second.get();
 }
 
-void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int) {
+CDIB* CGroupSpriteScreen::GroupArt(CGroup* group, int mode, const std::string& fileName) {
+    QVCreature* first = group ? group->GetFirstCreature() : nullptr;
+    if (!first) return nullptr;
+    int axis = group->GetFacing().axis == 1 ? 1 : 0;
+    if (!fileName.empty()) return LoadStrip(fileName, mode, axis, 3);
+    if (first->IsMonster()) return MonsterStrip(first, mode, axis);
+    // Neutral recruits show their own house; a player's show the player's.
+    CPlayer* controller = group->GetController();
+    IFWKernel* kernel = GetKernel();
+    bool neutral = !controller || (kernel && kernel->GetPlayerIndex(controller) == 2);
+    int houseBit = neutral || !controller ? first->GetHouseBit() : controller->GetHouseBit();
+    if (CDIB* nation = LoadNationStrip(houseBit, mode, axis)) return nation;
+    return LoadCreatureStrip(60, mode, axis);
+}
+
+void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int flags) {
     CSquare* square = group ? group->GetSquare() : nullptr;
     if (!square || !square->IsPlaced()) return;
     KUI::SScreenStateScope scope(&State());
     if (CAnimatedSprite* sprite = SpriteOf(group)) {
+        // New art: the attack pose while the group has an opponent, turned
+        // its current way.
+        if (flags & 8)
+            if (CDIB* art = group->GetArt(group->GetOpponent() ? 1 : 0))
+                sprite->ChangeStrip(art, group->GetFacing().sign, -2);
         sprite->RefreshBadges(group);
         // A group that changed squares outside an animation: its sprite
         // follows it there.
@@ -89,8 +113,9 @@ void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int) {
         return;
     }
     // Made on the group's first update; it shows itself on its square.
-    m_sprites[group] =
-        std::make_unique<CAnimatedSprite>(group, GroupStrip(group), group->GetFacing().sign);
+    CDIB* art = group->GetArt(0);
+    if (!art) return;
+    m_sprites[group] = std::make_unique<CAnimatedSprite>(group, art, group->GetFacing().sign);
 }
 
 bool CGroupSpriteScreen::IsGroupShown(CGroup* group) {

@@ -5,6 +5,7 @@
 // still the headless screen's.
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gamescreen/board/animated_sprite.h"
@@ -26,6 +27,9 @@ public:
     int ArtFrameCount(int imageId) override;
     int StartSquareTimer(CSquare* square, int period) override;
     void KillSquareTimer(CSquare* square, int timerId) override;
+    // The group's strip: a named file, a monster's own art, else the
+    // pictures of the house its recruits fight for.
+    CDIB* GroupArt(CGroup* group, int mode, const std::string& fileName) override;
     void UpdateGroupSprite(CGroup* group, int flags) override;
     bool IsGroupShown(CGroup* group) override;
     void ShowGroupSprite(CGroup* group, bool shown) override;

@@ -31,6 +31,7 @@
 #include "kernel/saved_game.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/tests/window_fixture.h"
+#include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/rules_players.h"
@@ -129,6 +130,33 @@ TEST_F(DrawnTutorial, GroupsStandOnTheirSquaresWithTheirBadges) {
             ++checked;
         }
     EXPECT_GT(checked, 0);
+}
+
+TEST_F(DrawnTutorial, EachGroupShowsTheArtOfItsOwnHouse) {
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    int players = 0;
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        for (CGroup* g : s->GetGroups()) {
+            CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
+            ASSERT_NE(sprite, nullptr);
+            QVCreature* first = g->GetFirstCreature();
+            int axis = g->GetFacing().axis == 1 ? 1 : 0;
+            CPlayer* controller = g->GetController();
+            CDIB* expected = nullptr;
+            // The map has recruits only.
+            if (first->IsMonster()) continue;
+            if (kernel.GetPlayerIndex(controller) != 2) {
+                expected = LoadNationStrip(controller->GetHouseBit(), 0, axis);
+                ++players;
+            } else {
+                expected = LoadNationStrip(first->GetHouseBit(), 0, axis);
+            }
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(sprite->Strip(), expected) << s->GetPosition().x << "," << s->GetPosition().y;
+            EXPECT_NE(sprite->Strip(), LoadCreatureStrip(60, 0, axis));
+        }
+    EXPECT_GT(players, 0);
 }
 
 TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
