@@ -481,6 +481,15 @@ TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
     DrainEvents();
     EXPECT_EQ(CDragManager::DraggableGroup(from, kernel.LocalPlayer()), g);
     EXPECT_EQ(CDragManager::DraggableGroup(from, foe->GetController()), nullptr);
+    // The player's own group, once it moves by itself, is not dragged
+    // either.
+    g->SetBotFlag(true);
+    Press(a);
+    MoveTo(a + QPoint(10, 0));
+    EXPECT_EQ(screen->Drag().DragSprite(), nullptr);
+    Release(a + QPoint(10, 0));
+    DrainEvents();
+    g->SetBotFlag(false);
     // A double-click on a group with a planned move cancels it.
     DragFromTo(from, At(8, 7));
     ASSERT_TRUE(Ordered(g));
