@@ -461,6 +461,24 @@ TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
     }
     EXPECT_FALSE(Ordered(g));
     EXPECT_FALSE(screen->Drag().IsDragging());
+    // While another window holds the mouse, moves and the release do
+    // nothing and the drag waits.
+    Press(a);
+    MoveTo(b);
+    ASSERT_TRUE(screen->Drag().IsDragging());
+    int otherWindow = 0;
+    {
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        SetMouseCapture(&otherWindow);
+    }
+    MoveTo(Centre(At(9, 7)));
+    EXPECT_EQ(SpriteImage(), screen->Drag().DragImage());
+    Release(b);
+    DrainEvents();
+    EXPECT_TRUE(screen->Drag().IsDragging());
+    EXPECT_FALSE(Ordered(g));
+    screen->DragReset();
+    EXPECT_FALSE(screen->Drag().IsDragging());
     // A press without a drag on the group's square is a click on it.
     {
         KUI::SScreenStateScope state(&screen->Groups().State());
