@@ -303,6 +303,12 @@ private:
     int m_animationKind = 0;
 };
 
+// A group's move on the screen: the arrow of the square it leaves goes, and
+// when this client shows the group its sprite walks from the source to the
+// destination while the window plays it out. Display only: nothing here
+// feeds a rule. False when the group is not shown (headless games).
+bool AnimateGroupMove(CGroup* group);
+
 // Holds a creature after it has died; stands on the off-board square.
 class CDeadGroup : public CGroup {
 public:

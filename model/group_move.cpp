@@ -25,6 +25,11 @@ bool CGroupMove::IsValid() const {
     return m_source && m_source->HasGroup(m_group);
 }
 
+bool CGroupMove::CanExecute() const {
+    return m_group && m_source && m_destination && m_source != m_destination &&
+           m_group->CanMoveInto(m_source, m_destination);
+}
+
 void CGroupMove::ClearArrow() {
     if (m_source) m_source->ClearArrows();
 }

@@ -24,6 +24,9 @@ public:
     // The source square still lists the group.
     bool IsValid() const;
     bool Stays() const { return m_source == m_destination; }
+    // Source and destination differ and the group may move into the
+    // destination (the open arrow of a planned move).
+    bool CanExecute() const;
     // Clears the planned-move arrow on the source square.
     void ClearArrow();
     // (source x, source y, destination x, destination y), for drawing.

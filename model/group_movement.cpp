@@ -8,6 +8,7 @@
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
 #include "model/board_screen.h"
 #include "model/board_shape.h"
@@ -151,6 +152,7 @@ void CGroup::ExecuteMove() {
         CSquare* old = m_square;
         MoveToDestination();
         BoardScreen().AddMoveMark(old, this);
+        AnimateGroupMove(this);
     } else {
         Bounce();
     }
@@ -251,6 +253,19 @@ void CGroup::StartMoveAnimation() {
     m_animationKind = 0;
     BoardScreen().SlideGroup(this, from, to, IsAnimationOn());
     JoinAnimating(this);
+}
+
+bool AnimateGroupMove(CGroup* group) {
+    CGroupMove* move = group ? group->PeekMove() : nullptr;
+    if (!move) return false;
+    move->ClearArrow();
+    CGameContext* game = CurrentGame();
+    IFWUI* ui = game ? game->UI() : nullptr;
+    CPlayer* player = group->GetController();
+    if (!ui || !player || !BoardScreen().IsGroupShown(group)) return false;
+    group->StartMoveAnimation();
+    ui->AnimatePlayer(player);
+    return true;
 }
 
 void CGroup::StepAnimation() {

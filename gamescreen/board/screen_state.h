@@ -65,6 +65,9 @@ public:
     std::deque<SCornerEntry> corners[4];
     const void* lastTurnIndicator = nullptr;
     ::BoardSurface* surface = nullptr;
+    // The window holding the mouse during a drag (our own capture flag: Qt's
+    // implicit grab already delivers the moves and the release).
+    const void* mouseCapture = nullptr;
 
     // The sprite and repaint stores, pending squares and overlaps.
     SBoardStores& Stores() { return *m_stores; }

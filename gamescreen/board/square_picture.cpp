@@ -8,6 +8,8 @@
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "kernel/iface/player.h"
+#include "model/group.h"
+#include "model/group_move.h"
 #include "model/recruit_factory.h"
 #include "model/rules_players.h"
 #include "model/square.h"
@@ -188,19 +190,27 @@ void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags) {
     if (square->GetReachMark())
         DrawById(91, picture, at);
 
-    // Arrows: its own, then those its neighbours hold for it.
+    // Arrows: its own, then those its neighbours hold for it, each in the
+    // open or blocked picture of the holder's group move. The arrow stands
+    // on the square as the other layers do.
+    CSize cell = KUI::SpriteCellSize();
+    auto arrow = [&](CSquare* holder, int flag, int raise) {
+        int x = at.x + cell.cx / 2 - KUI::TileSize().cx / 2;
+        int y = at.y + raise + cell.cy - picture->GetHeight();
+        KUI::BlitArrow(picture, ArrowImage(flag), holder, x, y);
+    };
     int arrows = square->GetArrowFlags();
     for (int flag : kOwnArrowOrder)
         if (arrows & flag)
-            DrawById(ArrowImage(flag), picture, at, CSize(0, -2));
+            arrow(square, flag, -2);
     if (CSquare* west = square->Neighbour(2))
         for (int flag : {0x40, 0x400})
             if (west->GetArrowFlags() & flag)
-                DrawById(ArrowImage(flag), picture, at, CSize(0, -4));
+                arrow(west, flag, -4);
     if (CSquare* north = square->Neighbour(1))
         for (int flag : {0x80, 0x800})
             if (north->GetArrowFlags() & flag)
-                DrawById(ArrowImage(flag), picture, at, CSize(0, -4));
+                arrow(north, flag, -4);
 
     // Pending count: the spells ordered on it this turn.
     if (int pending = CSpellNode::Count(square->GetPendingList()); pending > 0) {
@@ -244,3 +254,22 @@ void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int 
             DrawSquareLayers(n, picture, CPoint() + OverlapOffset(d), 0);
     }
 }
+
+namespace KUI {
+
+int ArrowBase(int flag) { return ArrowImage(flag); }
+
+void BlitArrow(CDIB* target, int base, CSquare* square, int x, int y) {
+    if (!target || base <= 0)
+        return;
+    CGroup* group = square ? square->GetGroup() : nullptr;
+    CGroupMove* move = group ? group->PeekMove() : nullptr;
+    int open = move && move->CanExecute() ? 1 : 0;
+    CDIB* image = GetImageById(base + open);
+    if (!image)
+        return;
+    KeyedClipped(image, target, {x, y + target->GetHeight() - image->GetHeight()}, CPoint(),
+                 CSize());
+}
+
+}  // namespace KUI

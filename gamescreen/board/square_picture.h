@@ -30,3 +30,13 @@ void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags);
 // The whole picture: the clean board under it (may be null), the
 // neighbours behind, the square, and the front neighbours the flags ask for.
 void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int flags);
+
+namespace KUI {
+// The blocked picture of an arrow flag (the open one is the next id); 0 for
+// a flag that is no arrow.
+int ArrowBase(int flag);
+// An arrow of a planned move at (x, y) in the target, raised by the
+// difference of the two heights: image base + 1 when the group on the
+// square has a move that can be carried out, else base.
+void BlitArrow(CDIB* target, int base, CSquare* square, int x, int y);
+}  // namespace KUI

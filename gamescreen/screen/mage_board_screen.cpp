@@ -1,6 +1,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 
 #include <QPainter>
+#include <sstream>
 
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
@@ -13,19 +14,23 @@
 #include "graphics/dib.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/iface/player.h"
 #include "kernel/iface/screen_facets.h"
 #include "model/board_shape.h"
+#include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"
 #include "model/square_array.h"
 
 namespace {
 
-// The strip a group shows: the stand-in creature's walk, up or down by its
-// facing.
-CDIB* GroupStrip(CGroup* group) {
-    SFacing facing = group->GetFacing();
-    return LoadCreatureStrip(60, 0, facing.axis == 1 ? 1 : 0);
+// A monster's own strip (its tile art, else its inspection card's), else
+// the stand-in creature's.
+CDIB* MonsterStrip(QVCreature* creature, int mode, int axis) {
+    for (int n : {creature->GetTileNumber(), creature->GetInspectionCard()})
+        if (n > 0)
+            if (CDIB* own = LoadStrip(MonsterImageStem(n), mode, axis, 2)) return own;
+    return LoadCreatureStrip(60, mode, axis);
 }
 
 CPoint ViewOf(CPoint canonical) {
@@ -33,9 +38,11 @@ CPoint ViewOf(CPoint canonical) {
     return kernel ? kernel->ViewPosition(canonical) : canonical;
 }
 
-}  // namespace
+} // namespace
 
-CGroupSpriteScreen::~CGroupSpriteScreen() { DropSprites(); }
+CGroupSpriteScreen::~CGroupSpriteScreen() {
+    DropSprites();
+}
 
 void CGroupSpriteScreen::DropSprites() {
     KUI::SScreenStateScope scope(&State());
@@ -43,6 +50,7 @@ void CGroupSpriteScreen::DropSprites() {
     ISprite* host = KUI::SpriteHost();
     KUI::SetSpriteHost(nullptr);
     m_sprites.clear();
+    m_traceOf.clear();
     KUI::SetSpriteHost(host);
 }
 
@@ -55,15 +63,13 @@ int CGroupSpriteScreen::ArtFrameCount(int imageId) {
 int CGroupSpriteScreen::StartSquareTimer(CSquare* square, int period) {
     KUI::SScreenStateScope scope(&State());
     int id = NextTimerId();
-    if (BoardSurface* surface = State().surface)
-        surface->AddSquareTimer(square, id, period);
+    if (BoardSurface* surface = State().surface) surface->AddSquareTimer(square, id, period);
     return id;
 }
 
 void CGroupSpriteScreen::KillSquareTimer(CSquare* square, int timerId) {
     KUI::SScreenStateScope scope(&State());
-    if (BoardSurface* surface = State().surface)
-        surface->RemoveSquareTimer(square, timerId);
+    if (BoardSurface* surface = State().surface) surface->RemoveSquareTimer(square, timerId);
 }
 
 CAnimatedSprite* CGroupSpriteScreen::SpriteOf(CGroup* group) const {
@@ -71,12 +77,31 @@ CAnimatedSprite* CGroupSpriteScreen::SpriteOf(CGroup* group) const {
     return it == m_sprites.end() ? nullptr : it->second.get();
 }
 
-void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int) {
+CDIB* CGroupSpriteScreen::GroupArt(CGroup* group, int mode, const std::string& fileName) {
+    QVCreature* first = group ? group->GetFirstCreature() : nullptr;
+    if (!first) return nullptr;
+    int axis = group->GetFacing().axis == 1 ? 1 : 0;
+    if (!fileName.empty()) return LoadStrip(fileName, mode, axis, 3);
+    if (first->IsMonster()) return MonsterStrip(first, mode, axis);
+    // Neutral recruits show their own house; a player's show the player's.
+    CPlayer* controller = group->GetController();
+    IFWKernel* kernel = GetKernel();
+    bool neutral = !controller || (kernel && kernel->GetPlayerIndex(controller) == 2);
+    int houseBit = neutral || !controller ? first->GetHouseBit() : controller->GetHouseBit();
+    if (CDIB* nation = LoadNationStrip(houseBit, mode, axis)) return nation;
+    return LoadCreatureStrip(60, mode, axis);
+}
+
+void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int flags) {
     CSquare* square = group ? group->GetSquare() : nullptr;
-    if (!square || !square->IsPlaced())
-        return;
+    if (!square || !square->IsPlaced()) return;
     KUI::SScreenStateScope scope(&State());
     if (CAnimatedSprite* sprite = SpriteOf(group)) {
+        // New art: the attack pose while the group has an opponent, turned
+        // its current way.
+        if (flags & 8)
+            if (CDIB* art = group->GetArt(group->GetOpponent() ? 1 : 0))
+                sprite->ChangeStrip(art, group->GetFacing().sign, -2);
         sprite->RefreshBadges(group);
         // A group that changed squares outside an animation: its sprite
         // follows it there.
@@ -88,8 +113,9 @@ void CGroupSpriteScreen::UpdateGroupSprite(CGroup* group, int) {
         return;
     }
     // Made on the group's first update; it shows itself on its square.
-    m_sprites[group] = std::make_unique<CAnimatedSprite>(group, GroupStrip(group),
-                                                         group->GetFacing().sign);
+    CDIB* art = group->GetArt(0);
+    if (!art) return;
+    m_sprites[group] = std::make_unique<CAnimatedSprite>(group, art, group->GetFacing().sign);
 }
 
 bool CGroupSpriteScreen::IsGroupShown(CGroup* group) {
@@ -99,8 +125,7 @@ bool CGroupSpriteScreen::IsGroupShown(CGroup* group) {
 
 void CGroupSpriteScreen::ShowGroupSprite(CGroup* group, bool shown) {
     KUI::SScreenStateScope scope(&State());
-    if (CAnimatedSprite* sprite = SpriteOf(group))
-        shown ? sprite->Show() : sprite->Hide();
+    if (CAnimatedSprite* sprite = SpriteOf(group)) shown ? sprite->Show() : sprite->Hide();
 }
 
 void CGroupSpriteScreen::MoveGroupSprite(CGroup* group, CSquare* square) {
@@ -113,8 +138,8 @@ void CGroupSpriteScreen::MoveGroupSprite(CGroup* group, CSquare* square) {
 void CGroupSpriteScreen::DeleteGroupSprite(CGroup* group) {
     KUI::SScreenStateScope scope(&State());
     auto it = m_sprites.find(group);
-    if (it == m_sprites.end())
-        return;
+    if (it == m_sprites.end()) return;
+    m_traceOf.erase(group);
     // Out of the table before it goes: its hiding redraws the squares around.
     std::unique_ptr<CAnimatedSprite> sprite = std::move(it->second);
     m_sprites.erase(it);
@@ -124,8 +149,7 @@ void CGroupSpriteScreen::DeleteGroupSprite(CGroup* group) {
 void CGroupSpriteScreen::SlideGroup(CGroup* group, CPoint from, CPoint to, bool framed) {
     KUI::SScreenStateScope scope(&State());
     CAnimatedSprite* sprite = SpriteOf(group);
-    if (!sprite || from == NoPosition() || to == NoPosition())
-        return;
+    if (!sprite || from == NoPosition() || to == NoPosition()) return;
     CPoint a = SpritePointOnSquare(ViewOf(from));
     CPoint b = SpritePointOnSquare(ViewOf(to));
     CRect path(a.x, a.y, b.x, b.y);
@@ -134,12 +158,13 @@ void CGroupSpriteScreen::SlideGroup(CGroup* group, CPoint from, CPoint to, bool 
     else
         sprite->StartSlide(path, 6);
     ++m_slides;
+    m_traceOf[group] = m_traces.size();
+    m_traces.push_back({a, b, {}});
 }
 
 void CGroupSpriteScreen::StartGroupAnimation(CGroup* group, int mode, bool) {
     KUI::SScreenStateScope scope(&State());
-    if (CAnimatedSprite* sprite = SpriteOf(group))
-        sprite->StartFrames(mode == -1 ? -1 : 1);
+    if (CAnimatedSprite* sprite = SpriteOf(group)) sprite->StartFrames(mode == -1 ? -1 : 1);
 }
 
 bool CGroupSpriteScreen::IsGroupAnimating(CGroup* group) {
@@ -147,7 +172,15 @@ bool CGroupSpriteScreen::IsGroupAnimating(CGroup* group) {
     return sprite && !sprite->Job().IsFinished();
 }
 
-void CGroupSpriteScreen::PlaySoundById(int soundId) { ::PlaySoundById(soundId, 0, 0); }
+void CGroupSpriteScreen::PlaySoundById(int soundId) {
+    ::PlaySoundById(soundId, 0, 0);
+}
+
+bool CGroupSpriteScreen::IsAnyAnimating() const {
+    for (const auto& [group, sprite] : m_sprites)
+        if (!sprite->Job().IsFinished()) return true;
+    return false;
+}
 
 bool CGroupSpriteScreen::StepJobs() {
     KUI::SScreenStateScope scope(&State());
@@ -158,8 +191,9 @@ bool CGroupSpriteScreen::StepJobs() {
             bool sliding = !sprite->Job().path.IsRectNull();
             sprite->Job().Step();
             ++m_steps;
-            if (sliding && sprite->Sprite())
-                m_slideEnds[group] = sprite->Sprite()->Position();
+            auto trace = m_traceOf.find(group);
+            if (sliding && sprite->Sprite() && trace != m_traceOf.end())
+                m_traces[trace->second].steps.push_back(sprite->Sprite()->Position());
             running = running || !sprite->Job().IsFinished();
         }
     return running;
@@ -167,7 +201,9 @@ bool CGroupSpriteScreen::StepJobs() {
 
 CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {}
 
-CMageBoardScreen::~CMageBoardScreen() { DropBoardView(); }
+CMageBoardScreen::~CMageBoardScreen() {
+    DropBoardView();
+}
 
 void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {
     CHeadlessScreen::ResetRegistrations(sideBar, sprite);
@@ -193,6 +229,11 @@ void CMageBoardScreen::MakeBoardView(IStrategicMap* map) {
 
 void CMageBoardScreen::DropBoardView() {
     if (m_surface) {
+        {
+            KUI::SScreenStateScope scope(&m_groups.State());
+            m_drag.Reset();
+            SetMouseCapture(nullptr);
+        }
         m_groups.DropSprites();
         KUI::SScreenStateScope scope(&m_groups.State());
         KUI::SetSpriteHost(nullptr);
@@ -205,29 +246,27 @@ void CMageBoardScreen::DropBoardView() {
 void CMageBoardScreen::SetPhase(int phase) {
     CHeadlessScreen::SetPhase(phase);
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (m_surface)
-        m_surface->SetPhase(phase);
+    if (m_surface) m_surface->SetPhase(phase);
 }
 
 bool CMageBoardScreen::IsAnimating() const {
-    return false;
+    return m_groups.IsAnyAnimating();
 }
 
-void CMageBoardScreen::StepAnimation() { m_groups.StepJobs(); }
+void CMageBoardScreen::StepAnimation() {
+    m_groups.StepJobs();
+}
 
 CSquare* CMageBoardScreen::SquareAtPoint(CPoint windowPoint) {
     IFWKernel* kernel = GetKernel();
-    if (!kernel || !m_surface)
-        return CHeadlessScreen::SquareAtPoint(windowPoint);
+    if (!kernel || !m_surface) return CHeadlessScreen::SquareAtPoint(windowPoint);
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (!KUI::VisibleBoardRect().PtInRect(windowPoint))
-        return nullptr;
+    if (!KUI::VisibleBoardRect().PtInRect(windowPoint)) return nullptr;
     return SquareAtScreenPosition(kernel->GetBoard(), KUI::WindowToSquare(windowPoint));
 }
 
 CPoint CMageBoardScreen::ScreenPointOf(const CSquare* square) {
-    if (!square || !square->IsPlaced())
-        return KUI::HelpZoomDefaultPoint();
+    if (!square || !square->IsPlaced()) return KUI::HelpZoomDefaultPoint();
     KUI::SScreenStateScope scope(&m_groups.State());
     return KUI::DiamondCentre(KUI::SquareToWindow(ScreenPositionOf(square)));
 }
@@ -235,15 +274,13 @@ CPoint CMageBoardScreen::ScreenPointOf(const CSquare* square) {
 void CMageBoardScreen::SetSelection(CSpellTarget* object) {
     CHeadlessScreen::SetSelection(object);
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (m_surface)
-        m_surface->Select(dynamic_cast<CSquare*>(object), 2);
+    if (m_surface) m_surface->Select(dynamic_cast<CSquare*>(object), 2);
 }
 
 void CMageBoardScreen::ClearSelection() {
     CHeadlessScreen::ClearSelection();
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (m_surface)
-        m_surface->Select(nullptr, 0);
+    if (m_surface) m_surface->Select(nullptr, 0);
 }
 
 void CMageBoardScreen::UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) {
@@ -253,64 +290,95 @@ void CMageBoardScreen::UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) {
     ShowTurnIndicator(localHasEdge, kernel && kernel->GetView() == 0);
 }
 
+CWnd* CMageBoardScreen::CDragHost::GetParentWindow() {
+    return m_owner.m_map ? m_owner.m_map->GetWnd() : nullptr;
+}
+
+CSquare* CMageBoardScreen::CDragHost::SquareAtPoint(CPoint windowPoint) {
+    return m_owner.SquareAtPoint(windowPoint);
+}
+
+BoardSurface* CMageBoardScreen::CDragHost::GetBoardView() {
+    return m_owner.m_surface.get();
+}
+
 void CMageBoardScreen::DragBegin(CPoint point, CSquare* square) {
     CHeadlessScreen::DragBegin(point, square);
-    m_pressPoint = point;
+    if (!m_surface) return;
+    // A press selects what is under it, then may start a drag.
+    KUI::SScreenStateScope scope(&m_groups.State());
+    CHeadlessScreen::SetSelection(square);
+    m_surface->ClickAt(point, square);
+    m_drag.Begin(m_dragHost, point, square);
+}
+
+void CMageBoardScreen::DragFollow(CPoint point, CPlayer* local) {
+    if (!m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_drag.Move(m_dragHost, point, local);
 }
 
 int CMageBoardScreen::DragEnd(CSquare* square, int flags) {
-    int answer = CHeadlessScreen::DragEnd(square, flags);
-    // A press and release without a drag is a click on the board.
+    if (!m_surface) return CHeadlessScreen::DragEnd(square, flags);
     KUI::SScreenStateScope scope(&m_groups.State());
-    if (m_surface) {
-        CHeadlessScreen::SetSelection(square);
-        m_surface->ClickAt(m_pressPoint, square);
-    }
-    return answer;
+    return m_drag.End(m_dragHost, square, flags);
+}
+
+void CMageBoardScreen::DragDoubleClick(CSquare* square, CPlayer* local) {
+    if (!m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_drag.Select(m_dragHost, square, local);
+}
+
+void CMageBoardScreen::DragReset() {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_drag.Reset();
+    SetMouseCapture(nullptr);
+}
+
+std::string CMageBoardScreen::DragState() const {
+    std::ostringstream out;
+    m_drag.LogState(out);
+    return out.str();
 }
 
 void CMageBoardScreen::RepaintBoard() {
     KUI::SScreenStateScope scope(&m_groups.State());
     IFWKernel* kernel = GetKernel();
-    if (!m_surface || !kernel || !kernel->GetBoard())
-        return;
+    if (!m_surface || !kernel || !kernel->GetBoard()) return;
     m_surface->SetPhase(-1);
     SpriteDrawBatch batch;
     for (CSquare* s : BoardSquares(kernel->GetBoard())) {
         QueueSquareRepaint(s);
         if (s->HasGroup())
-            for (CGroup* g : s->GetGroups())
-                m_groups.UpdateGroupSprite(g, 0);
+            for (CGroup* g : s->GetGroups()) m_groups.UpdateGroupSprite(g, 0);
         QueueSpritesOverObject(s);
     }
     m_painted = true;
 }
 
 void CMageBoardScreen::Paint(QPainter& painter) {
-    if (!m_surface)
-        return;
-    if (!m_painted)
-        RepaintBoard();
+    if (!m_surface) return;
+    if (!m_painted) RepaintBoard();
     KUI::SScreenStateScope scope(&m_groups.State());
     m_surface->Paint(painter, nullptr);
 }
 
-CDIB* CMageBoardScreen::BoardBitmap() { return m_surface ? m_surface->GetBitmap() : nullptr; }
+CDIB* CMageBoardScreen::BoardBitmap() {
+    return m_surface ? m_surface->GetBitmap() : nullptr;
+}
 
 int CMageBoardScreen::SpriteVisibility(CDIB* image, CPoint boardPoint) {
-    if (!image)
-        return 0;
+    if (!image) return 0;
     KUI::SScreenStateScope scope(&m_groups.State());
     CRect placed(KUI::BoardToWindow(boardPoint), image->GetSize());
     CRect seen;
-    if (!seen.IntersectRect(placed, KUI::VisibleBoardRect()))
-        return 0;
+    if (!seen.IntersectRect(placed, KUI::VisibleBoardRect())) return 0;
     return seen == placed ? 2 : 1;
 }
 
 int CMageBoardScreen::DrawOnBoard(CDIB* image, CPoint boardPoint) {
-    if (!m_surface)
-        return 0;
+    if (!m_surface) return 0;
     KUI::SScreenStateScope scope(&m_groups.State());
     return m_surface->DrawAt(image, boardPoint, KUI::VisibleBoardRect(),
                              static_cast<std::uint32_t>(-1));

@@ -5,9 +5,13 @@
 // still the headless screen's.
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gamescreen/board/animated_sprite.h"
+#include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/drawn_board_screen.h"
+#include "kernel/iface/screen_facets.h"
 #include "kernel/window/mage_screen.h"
 
 class BoardSurface;
@@ -23,6 +27,9 @@ public:
     int ArtFrameCount(int imageId) override;
     int StartSquareTimer(CSquare* square, int period) override;
     void KillSquareTimer(CSquare* square, int timerId) override;
+    // The group's strip: a named file, a monster's own art, else the
+    // pictures of the house its recruits fight for.
+    CDIB* GroupArt(CGroup* group, int mode, const std::string& fileName) override;
     void UpdateGroupSprite(CGroup* group, int flags) override;
     bool IsGroupShown(CGroup* group) override;
     void ShowGroupSprite(CGroup* group, bool shown) override;
@@ -34,19 +41,27 @@ public:
     void PlaySoundById(int soundId) override;
 
     CAnimatedSprite* SpriteOf(CGroup* group) const;
+    bool IsAnyAnimating() const;
     // Steps every running job; true when one still runs.
     bool StepJobs();
     void DropSprites();
     // How many slides started and job steps ran (display counts).
     int SlidesStarted() const { return m_slides; }
     int StepsRun() const { return m_steps; }
-    // The last position each sliding group's sprite reached.
-    const std::map<CGroup*, CPoint>& SlideEnds() const { return m_slideEnds; }
+    // Each slide started: where its sprite set off and was headed, and
+    // where each step put it (display records for tests).
+    struct SSlideTrace {
+        CPoint start, end;
+        std::vector<CPoint> steps;
+    };
+    const std::vector<SSlideTrace>& Slides() const { return m_traces; }
 
 private:
     int m_slides = 0;
     int m_steps = 0;
-    std::map<CGroup*, CPoint> m_slideEnds;
+    std::vector<SSlideTrace> m_traces;
+    // The trace each sliding group's steps go to.
+    std::map<CGroup*, std::size_t> m_traceOf;
     CMageBoardScreen& m_owner;
     std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> m_sprites;
 };
@@ -70,21 +85,39 @@ public:
     void ClearSelection() override;
     void UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) override;
     void DragBegin(CPoint point, CSquare* square) override;
+    void DragFollow(CPoint point, CPlayer* local) override;
     int DragEnd(CSquare* square, int flags) override;
+    void DragDoubleClick(CSquare* square, CPlayer* local) override;
+    void DragReset() override;
+    std::string DragState() const override;
     void Paint(QPainter& painter) override;
     CDIB* BoardBitmap() override;
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
 
     CGroupSpriteScreen& Groups() { return m_groups; }
+    CDragManager& Drag() { return m_drag; }
     // Repaints every square of the board, then every sprite.
     void RepaintBoard();
 
 private:
+    // The drag manager's host: the board's window, squares and surface.
+    class CDragHost final : public IDragManager {
+    public:
+        explicit CDragHost(CMageBoardScreen& owner) : m_owner(owner) {}
+        CWnd* GetParentWindow() override;
+        CSquare* SquareAtPoint(CPoint windowPoint) override;
+        BoardSurface* GetBoardView() override;
+
+    private:
+        CMageBoardScreen& m_owner;
+    };
+
     CGroupSpriteScreen m_groups;
+    CDragHost m_dragHost{*this};
+    CDragManager m_drag{[this](CGroup* group) { return m_groups.SpriteOf(group); }};
     std::unique_ptr<BoardSurface> m_surface;
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;
     bool m_painted = false;
-    CPoint m_pressPoint;
 };

@@ -1,8 +1,9 @@
 // Lock step with one drawn game: two games of one network game in one
 // process, the red one in a window with the drawn screen (its sprites,
 // square pictures, timers and animation steps), the blue one headless.
-// Drawing is display only: the summaries and the shared randomizer's draw
-// counts stay equal every turn.
+// Drawing and animation are display only: with "Animation" on the drawn
+// side walks its groups' moves, and the summaries and the shared
+// randomizer's draw counts stay equal every turn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 
 #include "foundation/folders.h"
 #include "foundation/randomizer.h"
+#include "foundation/settings.h"
+#include "foundation/tests/test_log.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/screen_state.h"
 #include "gamescreen/screen/mage_board_screen.h"
@@ -29,6 +32,7 @@ protected:
         SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
         SetSpriteFolder(kDirSprites);
         LoadAllImages();
+        WriteOption("Animation", kFlagOn);
     }
     void TearDown() override {
         ClearImageSlots();
@@ -36,6 +40,8 @@ protected:
     }
     void Settle() { SettleLinks(link, chat); }
 
+    // The option is written to a settings file of the test's own.
+    FreshSettings settings;
     CGameLoopback link{"Ann", "Bob"};
     CChatLoopback chat{link};
     CMageBoardScreen* drawn = new CMageBoardScreen;
@@ -59,8 +65,7 @@ TEST_F(DrawnLockstep, TheDrawnAndTheHeadlessGameStayInStep) {
         {
             SGameSentry scope(red.dlg.Context());
             drawn->RepaintBoard();
-            for (int i = 0; i < 8; ++i)
-                drawn->StepAnimation();
+            for (int i = 0; i < 8; ++i) drawn->StepAnimation();
         }
         ASSERT_EQ(red.Agent().GetTurn(), turn + 1);
         ASSERT_EQ(blue.Agent().GetTurn(), turn + 1);
@@ -73,12 +78,17 @@ TEST_F(DrawnLockstep, TheDrawnAndTheHeadlessGameStayInStep) {
         SGameSentry scope(red.dlg.Context());
         sprites = 0;
         for (CGroup* g : red.Me().GetGroups())
-            if (drawn->Groups().SpriteOf(g))
-                ++sprites;
+            if (drawn->Groups().SpriteOf(g)) ++sprites;
     }
-    // The drawn side really drew its groups.
+    // The drawn side really drew its groups and walked their moves, a
+    // frame a step.
     EXPECT_GT(sprites, 0);
+    ASSERT_TRUE(IsAnimationOn());
+    ASSERT_FALSE(drawn->Groups().Slides().empty());
+    for (const auto& slide : drawn->Groups().Slides())
+        if (!slide.steps.empty()) EXPECT_EQ(slide.steps.back(), slide.end);
+    EXPECT_GT(drawn->Groups().StepsRun(), 0);
 }
 
-}  // namespace
-}  // namespace qvtest
+} // namespace
+} // namespace qvtest

@@ -2,7 +2,9 @@
 // pictures grabbed from the window are checked against the board model.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -13,8 +15,10 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
+#include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/dib.h"
@@ -27,11 +31,12 @@
 #include "kernel/saved_game.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/tests/window_fixture.h"
+#include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
-#include "model/rules_players.h"
 #include "spells/scenarios.h"
 #include "testsupport/test_dirs.h"
 
@@ -117,14 +122,41 @@ TEST_F(DrawnTutorial, GroupsStandOnTheirSquaresWithTheirBadges) {
             int x = (90 - (badge->GetWidth() + 1) * count) >> 1;
             CPoint window = KUI::BoardToWindow(at) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3);
             // A sprite in front may cover it; those standing free show it.
-            CSquare* front = SquareAtScreenPosition(s->OwningBoard(), ScreenPositionOf(s) + CSize(1, 1));
-            if (front && front->HasGroup())
-                continue;
+            CSquare* front =
+                SquareAtScreenPosition(s->OwningBoard(), ScreenPositionOf(s) + CSize(1, 1));
+            if (front && front->HasGroup()) continue;
             EXPECT_EQ(shot.pixel(window.x, window.y), Shown(badge, {badge->GetWidth() / 2, 3}))
                 << s->GetPosition().x << "," << s->GetPosition().y;
             ++checked;
         }
     EXPECT_GT(checked, 0);
+}
+
+TEST_F(DrawnTutorial, EachGroupShowsTheArtOfItsOwnHouse) {
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    int players = 0;
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        for (CGroup* g : s->GetGroups()) {
+            CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
+            ASSERT_NE(sprite, nullptr);
+            QVCreature* first = g->GetFirstCreature();
+            int axis = g->GetFacing().axis == 1 ? 1 : 0;
+            CPlayer* controller = g->GetController();
+            CDIB* expected = nullptr;
+            // The map has recruits only.
+            if (first->IsMonster()) continue;
+            if (kernel.GetPlayerIndex(controller) != 2) {
+                expected = LoadNationStrip(controller->GetHouseBit(), 0, axis);
+                ++players;
+            } else {
+                expected = LoadNationStrip(first->GetHouseBit(), 0, axis);
+            }
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(sprite->Strip(), expected) << s->GetPosition().x << "," << s->GetPosition().y;
+            EXPECT_NE(sprite->Strip(), LoadCreatureStrip(60, 0, axis));
+        }
+    EXPECT_GT(players, 0);
 }
 
 TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
@@ -157,8 +189,7 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
         KUI::SScreenStateScope state(&screen->Groups().State());
         // A plain square with no group near enough for a sprite to cover it.
         for (CSquare* s : BoardSquares(kernel.GetBoard())) {
-            if (s->IsCluttered(true) || s->GetTerrainKind() != 0)
-                continue;
+            if (s->IsCluttered(true) || s->GetTerrainKind() != 0) continue;
             bool free = true;
             for (int dx = -2; dx <= 2; ++dx)
                 for (int dy = -2; dy <= 2; ++dy)
@@ -186,7 +217,8 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
     CDIB* mark = GetImageById(square->IsCluttered(true) ? 90 : 89);
     // Inside the mark's diamond, left of where the square in front stands.
     CPoint in(15, 70);
-    CPoint img = KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(square), mark->GetSize()));
+    CPoint img =
+        KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(square), mark->GetSize()));
     EXPECT_EQ(shot.pixel(img.x + in.x, img.y + in.y), Shown(mark, in));
 }
 
@@ -225,24 +257,291 @@ TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
     // A slide back, stepped by the window's animation step.
     screen->Groups().SlideGroup(g, {8, 7}, {8, 6}, false);
     EXPECT_TRUE(screen->Groups().IsGroupAnimating(g));
-    for (int i = 0; i < 7; ++i)
-        screen->StepAnimation();
+    for (int i = 0; i < 7; ++i) screen->StepAnimation();
     EXPECT_FALSE(screen->Groups().IsGroupAnimating(g));
     EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(At(8, 6))));
 }
 
-TEST_F(DrawnTutorial, TheFirstLessonPlayedInTheDrawnWindow) {
+} // namespace
+} // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Moves by mouse on the first lesson's board, through real press, move and
+// release events sent to the game window.
+class DrawnDrag : public DrawnTutorial {
+protected:
+    // The window point at the centre of a square's diamond.
+    QPoint Centre(CSquare* s) {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        CPoint c = KUI::DiamondCentre(KUI::SquareToWindow(ScreenPositionOf(s)));
+        return {c.x, c.y};
+    }
+    void Press(QPoint p) { QTest::mousePress(&dlg, Qt::LeftButton, {}, p); }
+    void MoveTo(QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, dlg.mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &move);
+    }
+    void Release(QPoint p) { QTest::mouseRelease(&dlg, Qt::LeftButton, {}, p); }
+    // Press on one square, drag in a few steps and release on another.
+    void DragFromTo(CSquare* from, CSquare* to) {
+        QPoint a = Centre(from), b = Centre(to);
+        Press(a);
+        for (int i = 1; i <= 4; ++i) MoveTo(a + (b - a) * i / 4);
+        Release(b);
+        DrainEvents();
+    }
+    CDIB* SpriteImage() {
+        CSprite* sprite = screen->Drag().DragSprite();
+        return sprite ? sprite->GetImage() : nullptr;
+    }
+    bool Ordered(CGroup* g) {
+        QVNode<CGroup>* moves = kernel.LocalPlayer()->GetMoves();
+        if (!moves) return false;
+        for (CGroup* m : moves->Values())
+            if (m == g) return true;
+        return false;
+    }
+    // Whether most of the arrow's own pixels show in the window where the
+    // square's picture puts them.
+    bool ArrowShows(const QImage& shot, CSquare* s, int id) {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        CDIB* arrow = GetImageById(id);
+        // Standing on the square, raised by two pixels.
+        CPoint at =
+            KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(s), arrow->GetSize())) +
+            CSize(0, -2);
+        QImage image = DibToQImage(*arrow).convertToFormat(QImage::Format_RGB32);
+        QRgb key = image.pixel(0, 0);
+        int own = 0, shown = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != key) {
+                    ++own;
+                    shown += shot.pixel(at.x + x, at.y + y) == image.pixel(x, y);
+                }
+        return own > 0 && shown * 2 > own;
+    }
+};
+
+TEST_F(DrawnDrag, AGroupIsDraggedOnlyBeyondThreePixels) {
+    CSquare* from = At(8, 6);
+    QPoint a = Centre(from);
+    Press(a);
+    MoveTo(a + QPoint(3, 0));
+    EXPECT_EQ(screen->Drag().DragSprite(), nullptr);
+    EXPECT_FALSE(screen->Drag().IsDragging());
+    MoveTo(a + QPoint(4, 0));
+    ASSERT_TRUE(screen->Drag().IsDragging());
+    // Over its own square the group's own picture follows the pointer.
+    EXPECT_EQ(SpriteImage(), screen->Drag().DragImage());
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        // A free sprite is centred on the pointer.
+        CSize half(KUI::SpriteCellSize().cx / 2, KUI::SpriteCellSize().cy / 2);
+        EXPECT_EQ(screen->Drag().DragSprite()->Position(),
+                  KUI::WindowToBoard({a.x() + 4, a.y()}) - half);
+    }
+    Release(a + QPoint(4, 0));
+    DrainEvents();
+    EXPECT_FALSE(screen->Drag().IsDragging());
+    EXPECT_EQ(screen->Drag().Anchor(), nullptr);
+}
+
+TEST_F(DrawnDrag, TheSpriteTellsReachAndHidesOutsideTheBoard) {
+    CSquare* from = At(8, 6);
+    CGroup* g = from->GetGroup();
+    ASSERT_NE(g, nullptr);
+    QPoint a = Centre(from);
+    Press(a);
+    MoveTo(a + QPoint(10, 0));
+    ASSERT_TRUE(screen->Drag().IsDragging());
+    {
+        SGameSentry scope(dlg.Context());
+        ASSERT_EQ(g->GetNeighbourhoodKind(), 1);
+    }
+    // A corner neighbour is out of a one-step group's reach.
+    MoveTo(Centre(At(9, 7)));
+    EXPECT_EQ(SpriteImage(), GetImageById(92));
+    // A side neighbour it may enter shows its own picture.
+    MoveTo(Centre(At(8, 7)));
+    EXPECT_EQ(SpriteImage(), screen->Drag().DragImage());
+    // A side neighbour held by a foe is within reach but closed.
+    CSquare* closed = At(7, 6);
+    {
+        SGameSentry scope(dlg.Context());
+        CGroup* foe = nullptr;
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            for (CGroup* other : s->GetGroups())
+                if (!foe && other->GetController() != kernel.LocalPlayer()) foe = other;
+        ASSERT_NE(foe, nullptr);
+        foe->MoveTo(closed);
+        ASSERT_FALSE(g->CanMoveTo(from, closed));
+    }
+    MoveTo(Centre(closed));
+    EXPECT_EQ(SpriteImage(), GetImageById(93));
+    // Out of the board view the sprite hides, and shows again back in.
+    MoveTo(QPoint(100, 300));
+    EXPECT_FALSE(screen->Drag().DragSprite()->IsShown());
+    MoveTo(Centre(At(8, 7)));
+    EXPECT_TRUE(screen->Drag().DragSprite()->IsShown());
+    // Releasing over the closed square still plans the move (it bounces
+    // when the turn runs); over a square out of reach nothing is planned.
+    MoveTo(Centre(At(9, 7)));
+    Release(Centre(At(9, 7)));
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    EXPECT_FALSE(Ordered(g));
+    EXPECT_FALSE(screen->Drag().IsDragging());
+}
+
+TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
+    // A move west: its arrow is held and drawn by the square it leaves.
+    CSquare* from = At(8, 6);
+    CSquare* to = At(7, 6);
+    CGroup* g = from->GetGroup();
+    ASSERT_NE(g, nullptr);
+    DragFromTo(from, to);
+    int arrowFlags = 0;
+    int base = 0;
+    {
+        SGameSentry scope(dlg.Context());
+        ASSERT_NE(g->PeekMove(), nullptr);
+        EXPECT_EQ(g->PeekMove()->GetDestination(), to);
+        EXPECT_TRUE(Ordered(g));
+        // The source square holds the arrow of an open move.
+        arrowFlags = from->GetArrowFlags();
+        for (int flag : {0x10, 0x20, 0x100, 0x200, 0x1000, 0x8000, 0x2000, 0x4000})
+            if (arrowFlags & flag) base = KUI::ArrowBase(flag);
+        ASSERT_NE(base, 0) << arrowFlags;
+        EXPECT_TRUE(g->PeekMove()->CanExecute());
+    }
+    // The arrow shows in the window, once the sprites that stand over it
+    // are out of the way.
+    auto showSprites = [&](bool on) {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            for (CGroup* other : s->GetGroups()) screen->Groups().ShowGroupSprite(other, on);
+    };
+    showSprites(false);
+    QImage shot = Grab();
+
+    EXPECT_TRUE(ArrowShows(shot, from, base + 1));
+    EXPECT_FALSE(ArrowShows(shot, from, base));
+    showSprites(true);
+    // A drag back onto its own square cancels the move.
+    QPoint a = Centre(from);
+    Press(a);
+    MoveTo(a + QPoint(6, 0));
+    MoveTo(a + QPoint(1, 0));
+    Release(a + QPoint(1, 0));
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    EXPECT_FALSE(Ordered(g));
+    EXPECT_EQ(from->GetArrowFlags(), 0);
+}
+
+TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
+    SGameSentry outer(dlg.Context());
+    CSquare* from = At(8, 6);
+    CGroup* g = from->GetGroup();
+    // A release the window gives no flags answers nothing and plans nothing.
+    QPoint a = Centre(from), b = Centre(At(8, 7));
+    Press(a);
+    MoveTo(b);
+    ASSERT_TRUE(screen->Drag().IsDragging());
+    {
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        EXPECT_EQ(screen->DragEnd(At(8, 7), 0), 0);
+    }
+    EXPECT_FALSE(Ordered(g));
+    EXPECT_FALSE(screen->Drag().IsDragging());
+    // While another window holds the mouse, moves and the release do
+    // nothing and the drag waits.
+    Press(a);
+    MoveTo(b);
+    ASSERT_TRUE(screen->Drag().IsDragging());
+    int otherWindow = 0;
+    {
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        SetMouseCapture(&otherWindow);
+    }
+    MoveTo(Centre(At(9, 7)));
+    EXPECT_EQ(SpriteImage(), screen->Drag().DragImage());
+    Release(b);
+    DrainEvents();
+    EXPECT_TRUE(screen->Drag().IsDragging());
+    EXPECT_FALSE(Ordered(g));
+    screen->DragReset();
+    EXPECT_FALSE(screen->Drag().IsDragging());
+    // A press without a drag on the group's square is a click on it.
+    {
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        screen->DragBegin({a.x(), a.y()}, from);
+        EXPECT_EQ(screen->DragEnd(from, CDragManager::kMaySelect), CDragManager::kClick);
+    }
+    // An opponent's group and one that moves by itself make no sprite.
+    CGroup* foe = nullptr;
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        for (CGroup* other : s->GetGroups())
+            if (!foe && other->GetController() != kernel.LocalPlayer()) foe = other;
+    ASSERT_NE(foe, nullptr);
+    QPoint f = Centre(foe->GetSquare());
+    Press(f);
+    MoveTo(f + QPoint(10, 0));
+    EXPECT_EQ(screen->Drag().DragSprite(), nullptr);
+    Release(f + QPoint(10, 0));
+    DrainEvents();
+    EXPECT_EQ(CDragManager::DraggableGroup(from, kernel.LocalPlayer()), g);
+    EXPECT_EQ(CDragManager::DraggableGroup(from, foe->GetController()), nullptr);
+    // The player's own group, once it moves by itself, is not dragged
+    // either.
+    g->SetBotFlag(true);
+    Press(a);
+    MoveTo(a + QPoint(10, 0));
+    EXPECT_EQ(screen->Drag().DragSprite(), nullptr);
+    Release(a + QPoint(10, 0));
+    DrainEvents();
+    g->SetBotFlag(false);
+    // A double-click on a group with a planned move cancels it.
+    DragFromTo(from, At(8, 7));
+    ASSERT_TRUE(Ordered(g));
+    QTest::mouseDClick(&dlg, Qt::LeftButton, {}, a);
+    DrainEvents();
+    EXPECT_FALSE(Ordered(g));
+    // The drag state written for an error report.
+    EXPECT_EQ(screen->DragState().rfind("CDM { ds ", 0), 0u);
+}
+
+} // namespace
+} // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnDrag, TheFirstLessonPlayedByMouse) {
     struct SMove {
         CPoint from, to;
     } moves[] = {{{8, 6}, {8, 7}}, {{6, 10}, {6, 9}}, {{9, 6}, {9, 7}}};
-    {
+    // Where each group's sprite sets off and should arrive, in the view.
+    std::vector<std::pair<CPoint, CPoint>> paths;
+    for (const SMove& mv : moves) {
+        CSquare* from = At(mv.from.x, mv.from.y);
+        CSquare* to = At(mv.to.x, mv.to.y);
+        DragFromTo(from, to);
         SGameSentry scope(dlg.Context());
-        for (const SMove& mv : moves) {
-            CGroup* g = At(mv.from.x, mv.from.y)->GetGroup();
-            ASSERT_NE(g, nullptr);
-            g->GetMove()->SetDestination(At(mv.to.x, mv.to.y));
-            kernel.LocalPlayer()->SetMove(g);
-        }
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        CGroup* g = from->GetGroup();
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(Ordered(g)) << mv.from.x << "," << mv.from.y;
+        EXPECT_EQ(g->PeekMove()->GetDestination(), to);
+        paths.push_back({SpritePointOnSquare(ScreenPositionOf(from)),
+                         SpritePointOnSquare(ScreenPositionOf(to))});
     }
     QPushButton* endTurn = dlg.Button(CMageDlg::MAGE_ENDTURN);
     ASSERT_NE(endTurn, nullptr);
@@ -254,6 +553,20 @@ TEST_F(DrawnTutorial, TheFirstLessonPlayedInTheDrawnWindow) {
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
     EXPECT_EQ(agent.GetTurn(), 1);
+    // Each dragged group walked its path in steps and stopped on its
+    // destination.
+    for (const auto& [start, end] : paths) {
+        const CGroupSpriteScreen::SSlideTrace* walked = nullptr;
+        for (const auto& trace : screen->Groups().Slides())
+            if (trace.start == start && trace.end == end) walked = &trace;
+        ASSERT_NE(walked, nullptr) << start.x << "," << start.y;
+        ASSERT_GE(walked->steps.size(), 2u);
+        CRect span(std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
+                   std::max(start.y, end.y) + 1);
+        for (CPoint p : walked->steps) EXPECT_TRUE(span.PtInRect(p)) << p.x << "," << p.y;
+        EXPECT_NE(walked->steps.front(), end);
+        EXPECT_EQ(walked->steps.back(), end);
+    }
     // The objective was met and the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
     bool loaded = false;
@@ -264,12 +577,11 @@ TEST_F(DrawnTutorial, TheFirstLessonPlayedInTheDrawnWindow) {
     for (CSquare* s : BoardSquares(kernel.GetBoard()))
         for (CGroup* g : s->GetGroups()) {
             CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
-            if (!sprite)
-                continue;
+            if (!sprite) continue;
             EXPECT_TRUE(sprite->Job().IsFinished());
             EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(s)));
         }
 }
 
-}  // namespace
-}  // namespace qvtest
+} // namespace
+} // namespace qvtest
