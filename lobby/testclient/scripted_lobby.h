@@ -67,8 +67,10 @@ public:
         Record("left-lobby");
     }
 
-    // A machine without a mediator (tests of the local data file).
+    // A machine without a mediator of its own (tests of the local data
+    // file); the tests' mediator may be named for the machine's questions.
     void MakeFsm() { m_fsm = std::make_unique<KZ::CChallengeFsm>(*this, m_dispatcher); }
+    void UseMediator(XQ::CLobbyMediator* mediator) { m_external = mediator; }
     XQ::CLobbyMediator* Mediator() const { return m_mediator.get(); }
     KZ::CChallengeFsm* Fsm() const { return m_fsm.get(); }
     const std::vector<std::string>& Calls() const { return m_calls; }
@@ -83,15 +85,19 @@ public:
     int dialogWaitMs = 15000;
 
     void EndCompose(int result) { m_endCompose = result; }
+    // The user closes an open ponder dialog with that result.
+    void ClosePonder(int result) {
+        if (m_pondering) m_endPonder = result;
+    }
     bool Select(const std::string& login) {
-        XQ::CPerson* p = m_mediator ? m_mediator->LocalData()->People().Find(login) : nullptr;
-        if (m_mediator) m_mediator->SelectPerson(p);
+        XQ::CPerson* p = Med() ? Med()->LocalData()->People().Find(login) : nullptr;
+        if (Med()) Med()->SelectPerson(p);
         return p != nullptr;
     }
     bool EnterRealm(const std::string& channel) {
-        XQ::CPlace* place = m_mediator ? m_mediator->FindPlace(channel) : nullptr;
+        XQ::CPlace* place = Med() ? Med()->FindPlace(channel) : nullptr;
         if (!place) return false;
-        m_mediator->EnterPlace(place);
+        Med()->EnterPlace(place);
         return true;
     }
     std::string LastStart() const { return m_lastPlay; }
@@ -157,25 +163,25 @@ public:
 
     // --- KZ::IChallengeFsm
     bool IsMuted(const std::string& login) override {
-        return m_mediator && m_mediator->IsMuted(login);
+        return Med() && Med()->IsMuted(login);
     }
     bool IsPresent(const std::string& login) override {
-        XQ::CPlace* place = m_mediator ? m_mediator->CurrentPlace() : nullptr;
+        XQ::CPlace* place = Med() ? Med()->CurrentPlace() : nullptr;
         return place && place->HasMember(login);
     }
-    std::string OwnName() override { return m_mediator ? m_mediator->OwnLogin() : std::string(); }
+    std::string OwnName() override { return Med() ? Med()->OwnLogin() : std::string(); }
     int OwnFlags() override {
-        XQ::CPerson* own = m_mediator ? m_mediator->OwnPerson() : nullptr;
+        XQ::CPerson* own = Med() ? Med()->OwnPerson() : nullptr;
         return own ? own->Flags() : 0;
     }
     std::string SelectedPerson() override {
-        return m_mediator ? m_mediator->GCPe_Login("CFWLV::SelectedName") : std::string();
+        return Med() ? Med()->GCPe_Login("CFWLV::SelectedName") : std::string();
     }
     std::unique_ptr<KZ::SChallengeData> NewChallengeData() override {
-        if (!m_mediator) return nullptr;
-        XQ::CPerson* own = m_mediator->OwnPerson();
-        XQ::CPerson* selected = m_mediator->SelectedPerson();
-        XQ::CPlace* place = m_mediator->CurrentPlace();
+        if (!Med()) return nullptr;
+        XQ::CPerson* own = Med()->OwnPerson();
+        XQ::CPerson* selected = Med()->SelectedPerson();
+        XQ::CPlace* place = Med()->CurrentPlace();
         if (own && selected && place)
             return std::make_unique<KZ::SChallengeData>(*own, *selected, *place);
         auto data = std::make_unique<KZ::SChallengeData>();
@@ -184,7 +190,7 @@ public:
     }
     bool Send(const std::string& recipients, const std::string& keyword,
               const std::string& text) override {
-        const bool sent = m_mediator && m_mediator->SendChallengeMessage(recipients, keyword, text);
+        const bool sent = Med() && Med()->SendChallengeMessage(recipients, keyword, text);
         Record("send " + keyword + " " + recipients + " " + text + (sent ? "" : " (failed)"));
         return sent;
     }
@@ -213,6 +219,7 @@ public:
     int Refreshes() const { return m_refreshes; }
 
 private:
+    XQ::CLobbyMediator* Med() const { return m_mediator ? m_mediator.get() : m_external; }
     void Record(const std::string& line) {
         m_calls.push_back(line);
         if (onRecord) onRecord(line);
@@ -242,6 +249,7 @@ private:
     std::unique_ptr<KZ::CChallengeFsm> m_fsm;
     std::unique_ptr<XQ::CLobbyMediator> m_mediator;
     XQ::CLobbyMediator* m_dying = nullptr;
+    XQ::CLobbyMediator* m_external = nullptr;
     std::vector<std::string> m_calls;
     std::deque<int> m_compose, m_ponder;
     int m_endCompose = 0, m_endPonder = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/settings.h"
+#include "foundation/version_info.h"
 #include "foundation/word_map.h"
 #include "lobby/core/irc_privmsg.h"
 #include "lobby/lobby_statics.h"
@@ -84,6 +85,7 @@ protected:
         m_lobby->MakeFsm();
         m_mediator = std::make_unique<XQ::CLobbyMediator>(*m_lobby, &m_wire);
         EXPECT_TRUE(m_mediator->Start({login, login, "pw", ""}));
+        m_lobby->UseMediator(m_mediator.get());
         return *m_mediator;
     }
     void Leave() {
@@ -391,6 +393,31 @@ TEST(LobbyStatics, ChallengeButtonStateAndTables) {
     EXPECT_EQ(XQ::LobbyListText(), "lobby");
     EXPECT_EQ(XQ::ChallengeDialogCell(2, 1).left, 149);
     EXPECT_EQ(XQ::ChallengeDialogCell(0, 3), CRect());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalData, PlayIsTakenFromTheServerOnly) {
+    XQ::CLobbyMediator& m = Start();
+    EnterVeldt({"alice", "bob"});
+    KZ::CChallengeFsm& fsm = *m_lobby->Fsm();
+    fsm.Connected();
+    m_lobby->Select("bob");
+    m_lobby->ComposeResults().push_back(1);
+    ASSERT_TRUE(fsm.ChallengeOrWithdraw());
+    EXPECT_EQ(m_wire.Count("PRIVMSG bob :CHAL_alice_Veldt_"), 1);
+    m_wire.Priv(":bob!b@q PRIVMSG alice :ACPT_alice_Veldt_N_N_" +
+                std::to_string(GetFileVersionNumber()));
+    ASSERT_EQ(fsm.State(), KZ::kStateAcpt);
+    m_wire.Priv(":bob!b@q PRIVMSG alice :PLAY_alice_bob_127.0.0.1_1_#gc4_1");
+    EXPECT_EQ(m_lobby->StartedChallenge(), nullptr);
+    EXPECT_EQ(fsm.State(), KZ::kStateAcpt);
+    m_wire.Priv(":quorvel PRIVMSG alice :PLAY_alice_bob_127.0.0.1_1_#gc4_1");
+    ASSERT_NE(m_lobby->StartedChallenge(), nullptr);
+    EXPECT_EQ(m_lobby->LastStart(), "alice bob 127.0.0.1 1 #gc4 1");
+    EXPECT_EQ(m_lobby->StartedChallenge()->m_sl, "bob");
 }
 
 } // namespace
