@@ -299,13 +299,18 @@ TEST_F(ChatRealmsTest, TheGamePartyOfAPlayAndThePlayRecords) {
     EXPECT_GT(rated.first, before);
     // The next WHO record of each carries the new tallies.
     alice->Line("JOIN #Veldt");
+    bob->Line("JOIN #Veldt");
+    ASSERT_FALSE(bob->Next("#Veldt :End of").empty());
     alice->Line("WHO #Veldt");
-    const std::string who = alice->Next(" 352 ");
-    EXPECT_TRUE(Contains(who, "alice H :0 2," + std::to_string(static_cast<int>(rated.first)) +
-                                  ".") ||
-                Contains(who, "alice H :0 2," + std::to_string(static_cast<int>(rated.first))))
-        << who;
-    EXPECT_TRUE(Contains(who, ",1/0/0/0,")) << who;
+    const std::vector<std::string> who = alice->Until(" 315 ", " 352 ");
+    ASSERT_EQ(who.size(), 3u);
+    const std::string& first = Contains(who[0], " alice H ") ? who[0] : who[1];
+    const std::string& second = Contains(who[0], " alice H ") ? who[1] : who[0];
+    EXPECT_TRUE(Contains(first, "alice H :0 2," + std::to_string(static_cast<int>(rated.first))))
+        << first;
+    EXPECT_TRUE(Contains(first, ",1/0/0/0,")) << first;
+    EXPECT_TRUE(Contains(second, "bob H :0 3,")) << second;
+    EXPECT_TRUE(Contains(second, ",0/1/0/0,")) << second;
     EXPECT_EQ(m_realms->RecordOf("bob").stats.tally[1], 1);
     EXPECT_NEAR(m_realms->RecordOf("bob").stats.rating, rated.second, 1e-6);
 
