@@ -13,6 +13,7 @@
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
 #include "lobby/core/irc_privmsg.h"
+#include "lobby/irc_reconn.h"
 #include "lobby/lobby_statics.h"
 #include "lobby/testclient/scripted_lobby.h"
 #include "platform/message_box.h"
@@ -77,6 +78,7 @@ protected:
         XQ::SetDispatcher(nullptr);
         XQ::CLocalChat::SetColourScript(nullptr);
         XQ::GetServerHostPool().SetConfigured(m_configured);
+        XQ::GetIrcReconn().Enable(false);
     }
     // A lobby as the view has it: a machine and a started mediator.
     XQ::CLobbyMediator& Start(const std::string& login = "alice") {
