@@ -43,6 +43,12 @@ void CIrcDispatcher::OnIrcLine(const CIrcMessage& line) {
         Log(4) << "Received message after socket deletion, ignoring it." << std::endl;
         return;
     }
+    // A private message from the server itself (PLAY, TIMEOUT) goes by its
+    // keyword like any other; its handlers see the server prefix.
+    if (line.Kind() == 1 && line.IsPrivate()) {
+        RoutePrivLine(line);
+        return;
+    }
     RouteLine(line);
 }
 

@@ -10,6 +10,7 @@
 
 #include "foundation/word_map.h"
 #include "server/chat_server.h"
+#include "server/matchmaker.h"
 #include "server/server_store.h"
 
 namespace qvserver {
@@ -56,7 +57,21 @@ const std::vector<ChatRealms::SeedPlayer>& ChatRealms::SeedPlayers() {
     return players;
 }
 
-ChatRealms::ChatRealms(ChatServer& chat, ServerStore& store) : m_chat(chat), m_store(store) {}
+ChatRealms::ChatRealms(ChatServer& chat, ServerStore& store)
+    : m_chat(chat), m_store(store), m_games(std::make_unique<Matchmaker>(chat, *this)) {}
+
+ChatRealms::~ChatRealms() = default;
+
+bool ChatRealms::SetTallies(const std::string& login, const XQ::SPersonStats& stats) {
+    if (!EnsurePlayer(login)) return false;
+    QSqlQuery q(Db(m_store));
+    q.prepare(QStringLiteral(
+        "UPDATE players SET t0 = ?, t1 = ?, t2 = ?, t3 = ?, rating = ? WHERE login = ?"));
+    for (int t : stats.tally) q.addBindValue(t);
+    q.addBindValue(stats.rating);
+    q.addBindValue(QString::fromStdString(login));
+    return q.exec();
+}
 
 bool ChatRealms::Exec(const std::string& sql, std::string* error) const {
     QSqlQuery q(Db(m_store));
@@ -142,6 +157,7 @@ bool ChatRealms::Install(std::string* error) {
     m_chat.SetJoinRecord([this](const ChatSession& s) { return RecordText(s.Nick()); });
     m_chat.SetListedChannels(
         [this](const std::string& name) { return FindRealm(name) != nullptr; });
+    m_games->Install();
     return true;
 }
 

@@ -5,6 +5,7 @@
 // the joiner's record on JOIN lines, the realms and game channels for
 // NAMES, and BRAG, which updates the brag later WHO and JOIN lines carry.
 // Ranks and the ranked count are worked out from the ratings.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class ChatSession;
 class ServerStore;
 struct ChatLine;
 struct PrivateLine;
+class Matchmaker;
 
 struct Realm {
     std::string channel; // "#Veldt"
@@ -37,6 +39,7 @@ struct PlayerRecord {
 class ChatRealms {
 public:
     ChatRealms(ChatServer& chat, ServerStore& store);
+    ~ChatRealms();
     ChatRealms(const ChatRealms&) = delete;
     ChatRealms& operator=(const ChatRealms&) = delete;
 
@@ -52,6 +55,9 @@ public:
     std::string RecordText(const std::string& login);
     bool SetBrag(const std::string& login, const std::string& brag);
     bool SetRating(const std::string& login, double rating, int status);
+    // The four tallies and the rating.
+    bool SetTallies(const std::string& login, const XQ::SPersonStats& stats);
+    Matchmaker& Games() { return *m_games; }
 
     // The authored realms and players a new store starts with.
     static const std::vector<Realm>& SeedRealms();
@@ -74,6 +80,7 @@ private:
     ChatServer& m_chat;
     ServerStore& m_store;
     std::vector<Realm> m_realms; // as loaded, in channel order
+    std::unique_ptr<Matchmaker> m_games;
 };
 
 } // namespace qvserver

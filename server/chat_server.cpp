@@ -150,6 +150,20 @@ bool ChatServer::RegisterKeyword(const std::string& keyword, KeywordHandler hand
     return m_keywords.emplace(keyword, std::move(handler)).second;
 }
 
+bool ChatServer::FindSession(const ChatSession& session) const {
+    for (const auto& entry : m_sessions)
+        if (entry.second.get() == &session) return !session.m_closing;
+    return false;
+}
+
+std::string ChatServer::LocalAddressOf(const ChatSession& session) const {
+    if (!session.m_socket) return "127.0.0.1";
+    QHostAddress a = session.m_socket->localAddress();
+    bool ok = false;
+    const quint32 v4 = a.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString().toStdString() : a.toString().toStdString();
+}
+
 bool ChatServer::RegisterService(const std::string& target, ServiceHandler handler) {
     return m_services.emplace(FoldCase(target), std::move(handler)).second;
 }
@@ -745,6 +759,7 @@ void ChatServer::JoinOne(ChatSession& s, const std::string& name) {
                     SendPartyMessage(channelName, type, nick);
                 },
                 [this](const std::string& text) { Log("chat: " + text); }, m_options.dropGraceMs);
+            if (m_gameRecorder) made->party->SetRecorder(m_gameRecorder);
         }
         channel = made.get();
         m_channels.emplace(folded, std::move(made));
@@ -871,6 +886,27 @@ void ChatServer::OnPrivate(ChatSession& s, const ChatLine& line) {
                m.command + " " + m.target + " :" + m.body);
         return;
     }
+    // A comma-separated list of targets: each gets the message as its own.
+    std::vector<std::string> targets;
+    for (std::size_t at = 0; at <= line.params[0].size();) {
+        const std::size_t comma = std::min(line.params[0].find(',', at), line.params[0].size());
+        if (comma > at) targets.push_back(line.params[0].substr(at, comma - at));
+        at = comma + 1;
+    }
+    if (targets.empty() || targets.size() > kMaxTargets) {
+        Refuse(s, "a private message to " + std::to_string(targets.size()) + " targets",
+               m.command + " " + LogExcerpt(line.params[0], 60));
+        SendNumeric(s, 407, LogExcerpt(line.params[0], 60) + " :Too many targets");
+        return;
+    }
+    for (const std::string& target : targets) {
+        m.target = target;
+        PrivateToOne(s, m, header);
+        if (!FindSession(s)) return; // dropped meanwhile
+    }
+}
+
+void ChatServer::PrivateToOne(ChatSession& s, const PrivateLine& m, const XQ::SGmsgHeader& header) {
     auto keyword = m_keywords.find(m.keyword);
     if (keyword != m_keywords.end() && keyword->second(s, m) == KeywordResult::kTaken) return;
 
@@ -914,6 +950,7 @@ void ChatServer::Deliver(ChatSession& from, ChatSession& to, const PrivateLine& 
 }
 
 void ChatServer::OnGameServer(ChatSession& s, const PrivateLine& m) {
+    if (m.keyword != "G" && m_gameServerHandler && m_gameServerHandler(s, m)) return;
     if (m.keyword != "G") {
         Log("chat: to " + std::string(kGameServerNick) + " from " + s.m_nick + ": " +
             LogExcerpt(m.body, 200));

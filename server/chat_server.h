@@ -19,6 +19,10 @@
 
 #include "server/chat_line.h"
 
+namespace XQ {
+struct SGmsgHeader;
+}
+
 class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
@@ -159,6 +163,20 @@ public:
     }
     // Which channels besides the game channels a NAMES without a channel
     // lists (the realms); none when unset.
+    // Private messages to "#Quorvel" other than game messages (typed
+    // commands, the matchmaker's keywords); true when taken.
+    void SetGameServerHandler(std::function<bool(ChatSession&, const PrivateLine&)> handler) {
+        m_gameServerHandler = std::move(handler);
+    }
+    // Told of every agreed game result of the game channels made from now.
+    void SetGameRecorder(std::function<void(const std::string&, const std::string&, int, bool)> r) {
+        m_gameRecorder = std::move(r);
+    }
+    // Whether the session still belongs to the server and is not closing.
+    bool FindSession(const ChatSession& session) const;
+    // The address the session reached the server on.
+    std::string LocalAddressOf(const ChatSession& session) const;
+    static constexpr std::size_t kMaxTargets = 8;
     void SetListedChannels(std::function<bool(const std::string&)> listed) {
         m_listedChannel = std::move(listed);
     }
@@ -230,6 +248,7 @@ private:
     void SendNames(ChatSession& s, const ChatChannel& channel);
     void SendNameLines(ChatSession& s, const ChatChannel& channel);
     void OnPrivate(ChatSession& s, const ChatLine& line);
+    void PrivateToOne(ChatSession& s, const PrivateLine& m, const XQ::SGmsgHeader& header);
     void Deliver(ChatSession& from, ChatSession& to, const PrivateLine& message);
     void OnGameServer(ChatSession& s, const PrivateLine& message);
     void SendPartyMessage(const std::string& channel, int type, const std::string& nick);
@@ -253,6 +272,8 @@ private:
     std::vector<std::string> m_motd;
     std::function<std::string(const ChatSession&)> m_joinRecord;
     std::function<bool(const std::string&)> m_listedChannel;
+    std::function<bool(ChatSession&, const PrivateLine&)> m_gameServerHandler;
+    std::function<void(const std::string&, const std::string&, int, bool)> m_gameRecorder;
     std::map<std::string, QElapsedTimer> m_refusedLogins; // folded login -> since
     std::map<std::string, qint64> m_refusedFor;           // folded login -> ms
 };

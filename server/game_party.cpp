@@ -83,8 +83,11 @@ void GameParty::OpponentGone(const std::string& nick) {
 void GameParty::OnChannelChunk(const std::string& nick, const XQ::SGmsgHeader& header) {
     Player* p = Find(nick);
     if (!p || header.chunk != 0 || header.part != 0) return;
-    if (header.type == 8 && !m_readySent && m_players.size() == 2) {
-        // The blue player's init ends the players' handshake: both may start.
+    if (header.type == 7 || header.type == 8) p->inited = true;
+    if ((header.type == 7 || header.type == 8) && !m_readySent && m_players.size() == 2 &&
+        m_players[0].inited && m_players[1].inited && m_players[0].present &&
+        m_players[1].present) {
+        // Both players have joined and sent their inits: both may start.
         m_readySent = true;
         m_log("game " + m_channel + ": handshake seen, sending ready");
         m_send(30, "");
@@ -107,6 +110,7 @@ void GameParty::Result(Player& player, int type) {
     player.result = type;
     m_log("game " + m_channel + ": result " + std::to_string(type) + " from " + player.nick);
     if (type == 42) { // a concession needs no answer from the other side
+        Record(player, type);
         End(60);
         return;
     }
@@ -114,13 +118,24 @@ void GameParty::Result(Player& player, int type) {
     for (Player& q : m_players)
         if (&q != &player) other = &q;
     if (!other || (other->result == 0 && !other->present)) {
+        Record(player, type);
         End(60); // the opponent is gone and cannot disagree
         return;
     }
     if (other->result == 0) return;
     const bool agree =
         Outcome(type) + Outcome(other->result) == 0 && (Outcome(type) != 0 || other->result == 43);
+    if (agree) Record(player, type);
     End(agree ? 60 : 61);
+}
+
+void GameParty::Record(const Player& player, int type) {
+    if (!m_record) return;
+    const Player* other = nullptr;
+    for (const Player& q : m_players)
+        if (&q != &player) other = &q;
+    if (!other) return;
+    m_record(player.nick, other->nick, Outcome(type), type == 42);
 }
 
 void GameParty::End(int type) {

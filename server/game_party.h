@@ -30,7 +30,13 @@ public:
     using Sender = std::function<void(int type, const std::string& nick)>;
     using Logger = std::function<void(const std::string&)>;
 
+    // An agreed result: the two players, what it was for the first (1 won,
+    // 0 drawn, -1 lost), and whether the loser conceded.
+    using Recorder = std::function<void(const std::string& first, const std::string& second,
+                                        int firstOutcome, bool conceded)>;
+
     GameParty(std::string channel, Sender sender, Logger logger, int dropGraceMs);
+    void SetRecorder(Recorder recorder) { m_record = std::move(recorder); }
 
     // Whether `nick` may join: one of the two players, or a third nick while
     // fewer than two have joined.
@@ -51,16 +57,20 @@ private:
         std::string nick;
         bool present = false;
         int result = 0; // 40..43, 0 while none
+        bool inited = false; // its init message (7 or 8) was seen
     };
     Player* Find(const std::string& nick);
     const Player* Find(const std::string& nick) const;
     void Result(Player& player, int type);
     void End(int type);
+    // Tells the recorder: `player` claimed `type` (40..43).
+    void Record(const Player& player, int type);
     void OpponentGone(const std::string& nick);
 
     std::string m_channel;
     Sender m_send;
     Logger m_log;
+    Recorder m_record;
     int m_graceMs;
     std::vector<Player> m_players; // at most two, in join order
     bool m_readySent = false;

@@ -246,6 +246,11 @@ public:
     bool HasHandler(int type) const { return m_table.count(type) != 0; }
     bool HasServ(int numeric) const { return m_numerics.count(numeric) != 0; }
     bool HasNick(const std::string& command) const { return m_commands.count(command) != 0; }
+    bool HasPriv(const std::string& keyword) const { return m_keywords.count(keyword) != 0; }
+    // How many numerics, commands and keywords have handlers.
+    std::size_t LineHandlerCount() const {
+        return m_numerics.size() + m_commands.size() + m_keywords.size();
+    }
 
     // A line from the server goes by its numeric (0 for a server line that
     // is no numeric reply), a line from a nick by its command; prefix-less

@@ -6,6 +6,15 @@
 //   lobby_test_client <host> <port> <login> <password>
 //   commands: list | enter <channel> | brag <text> | names | join <channel> |
 //             people | quit
+//
+//   lobby_test_client <host> <port> <login> <password> --lobby <decks folder> [<timeout ms>]
+//   runs the real lobby mediator and challenge machine under a scripted
+//   lobby view and prints every call the view gets, one a line.
+//   commands: enter <channel> | select <login> | challenge | compose <r>... |
+//             ponder <r>... | endcompose <r> | endponder <r> | say <text> | option <kind> <0|1> |
+//             flag <bit> <0|1> | raw <line> | state | delay <seconds> | leave | quit
+//   (a dialog result of -1 keeps the dialog open until it is ended)
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -14,7 +23,14 @@
 #include <iostream>
 #include <string>
 
+#include <sstream>
+
+#include "carddata/server_host_pool.h"
+#include "foundation/settings.h"
 #include "foundation/version_info.h"
+#include "lobby/irc_reconn.h"
+#include "lobby/testclient/scripted_lobby.h"
+#include "platform/message_box.h"
 #include "foundation/word_map.h"
 #include "lobby/core/irc_logon.h"
 #include "lobby/irc_dispatcher.h"
@@ -148,9 +164,118 @@ private:
     XQ::CParseNames m_names;
 };
 
+// The real mediator and challenge machine under the scripted view.
+class MediatorLobby {
+public:
+    explicit MediatorLobby(XQ::IDispatcher* dispatcher) : m_lobby(dispatcher) {
+        m_lobby.onRecord = [](const std::string& line) { Say(line); };
+    }
+    bool Enter(const XQ::SIrcAccount& account) { return m_lobby.Enter(account); }
+
+    void Command(const std::string& line) {
+        const std::string word = XQ::WordOf(line, 0);
+        const std::string rest = XQ::RestOf(line, 1);
+        XQ::CLobbyMediator* m = m_lobby.Mediator();
+        KZ::CChallengeFsm* fsm = m_lobby.Fsm();
+        std::istringstream args(rest);
+        if (word == "enter") {
+            if (!m_lobby.EnterRealm(rest)) Say("no-place " + rest);
+        } else if (word == "select") {
+            if (!m_lobby.Select(rest)) Say("no-person " + rest);
+        } else if (word == "challenge" && fsm) {
+            const bool done = fsm->ChallengeOrWithdraw();
+            Say(std::string("challenge-returned ") + (done ? "1" : "0"));
+        } else if (word == "compose" || word == "ponder") {
+            auto& results = word == "compose" ? m_lobby.ComposeResults() : m_lobby.PonderResults();
+            for (int r; args >> r;) results.push_back(r);
+        } else if (word == "endponder") {
+            int r = 2;
+            args >> r;
+            m_lobby.ClosePonder(r);
+        } else if (word == "endcompose") {
+            int r = 2;
+            args >> r;
+            m_lobby.EndCompose(r);
+        } else if (word == "say" && m) {
+            m->OnTypedLine(rest);
+        } else if (word == "option" && m) {
+            int kind = 0, on = 0;
+            args >> kind >> on;
+            m->SetOption(kind, on != 0);
+        } else if (word == "flag" && m) {
+            int bit = 0, on = 0;
+            args >> bit >> on;
+            m->SetSelectedPublicFlag(bit, on != 0);
+        } else if (word == "raw") {
+            XQ::GetDispatcher().SendRaw(rest);
+        } else if (word == "state" && fsm) {
+            Say("state " + std::to_string(fsm->State()) + " " + fsm->Peer());
+        } else if (word == "delay") {
+            SRegistry(nullptr, "Debug").WriteDword("ChallengeSendDelay",
+                                                    static_cast<std::uint32_t>(std::stoi(rest)));
+        } else if (word == "leave") {
+            m_lobby.LeaveNow();
+        } else if (word == "quit") {
+            m_lobby.LeaveNow();
+            XQ::GetDispatcher().Close();
+            QCoreApplication::quit();
+        } else {
+            Say("unknown " + line);
+        }
+    }
+
+private:
+    qvtest::ScriptedLobby m_lobby;
+};
+
+int RunMediator(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ReadVersionInfo();
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::SetScriptedBoxHook(
+        [](const qvplatform::ShownBox& box) { Say("box " + box.text); });
+    qvtest::ScriptedLobby::DecksFolder() = argv[6];
+    if (argc > 7) KZ::CChallengeFsm::SetTimeoutPeriodForTests(std::atoi(argv[7]));
+    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
+    pool.Clear(4);
+    pool.Add(4, std::string(argv[1]) + ":" + argv[2]);
+    pool.SetConfigured(true);
+    XQ::CIrcDispatcher& dispatcher = XQ::InstallIrcDispatcher();
+    XQ::GetIrcReconn();
+    const std::string login = argv[3];
+    MediatorLobby lobby(&dispatcher);
+    if (!lobby.Enter({login, login, argv[4], ""})) {
+        Say("failed " + dispatcher.LastError());
+        return 1;
+    }
+    std::string input;
+    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char buffer[1024];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            notifier.setEnabled(false);
+            lobby.Command("quit");
+            return;
+        }
+        input.append(buffer, static_cast<std::size_t>(n));
+        std::size_t nl;
+        while ((nl = input.find('\n')) != std::string::npos) {
+            const std::string line = input.substr(0, nl);
+            input.erase(0, nl + 1);
+            lobby.Command(line);
+        }
+    });
+    Say("ready");
+    const int rc = app.exec();
+    XQ::SetDispatcher(nullptr);
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 7 && std::string(argv[5]) == "--lobby") return RunMediator(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc != 5) {
         std::cerr << "usage: lobby_test_client <host> <port> <login> <password>\n";

@@ -15,6 +15,7 @@
 #include "lobby/core/irc_message.h"
 #include "lobby/core/irc_privmsg.h"
 #include "server/chat_server.h"
+#include "server/matchmaker.h"
 #include "server/server_store.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
@@ -214,4 +215,131 @@ TEST_F(ChatRealmsTest, ListWhoJoinNamesAndBragOnTheWire) {
     // A QUIT reaches the realm's members.
     bob->Line("QUIT");
     EXPECT_TRUE(Contains(alice->Next(" QUIT "), ":bob!bob@quorvel QUIT"));
+}
+
+namespace {
+
+// The challenge line of a challenge from `from` (what the clients send).
+std::string Offer(const std::string& from) {
+    return from + "_Veldt_-1_N_S_N_1747_4_N_Veldt";
+}
+
+std::string PlayOf(const std::string& line) {
+    const std::size_t at = line.find(":PLAY_");
+    return at == std::string::npos ? std::string() : line.substr(at + 6);
+}
+
+} // namespace
+
+TEST_F(ChatRealmsTest, AnAcceptedChallengeMakesAGameAndPlayTellsBothPlayers) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    alice->Priv("bob", "CHAL", Offer("alice"));
+    EXPECT_TRUE(Contains(bob->Next(":CHAL_"), "PRIVMSG bob :CHAL_alice_Veldt"));
+    // One message to the challenger and the game server: each reads it as its own.
+    bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    EXPECT_TRUE(Contains(alice->Next(":ACPT_"), "PRIVMSG alice :ACPT_alice_Veldt"));
+    const std::string port = std::to_string(m_server->Port());
+    const std::string forAlice = alice->Next(":PLAY_");
+    EXPECT_EQ(forAlice.rfind(":quorvel PRIVMSG alice :PLAY_", 0), 0u) << forAlice;
+    EXPECT_EQ(PlayOf(forAlice), "alice_bob_127.0.0.1_" + port + "_#gc1_1");
+    EXPECT_EQ(PlayOf(bob->Next(":PLAY_")), "bob_alice_127.0.0.1_" + port + "_#gc1_0");
+
+    // The same acceptance again: the offer is used up.
+    bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    EXPECT_TRUE(Contains(bob->Next(":TIMEOUT_"), "PRIVMSG bob :TIMEOUT_bob_alice"));
+    EXPECT_TRUE(Contains(alice->Next(":TIMEOUT_"), "PRIVMSG alice :TIMEOUT_alice_bob"));
+}
+
+TEST_F(ChatRealmsTest, CountersNotOfferedAndForgedPlays) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    auto carl = Client("carl");
+    // Nothing offered: both are timed out.
+    carl->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    EXPECT_TRUE(Contains(carl->Next(":TIMEOUT_"), "TIMEOUT_carl_alice"));
+    EXPECT_TRUE(Contains(alice->Next(":TIMEOUT_"), "TIMEOUT_alice_carl"));
+    // A PLAY from a user goes nowhere.
+    carl->Priv("bob", "PLAY", "bob_carl_127.0.0.1_1_#gc9_1");
+    EXPECT_TRUE(bob->Next(":PLAY_", 300).empty());
+    // Challenge, counter, the challenger accepts the counter.
+    alice->Priv("bob", "CHAL", Offer("alice"));
+    bob->Priv("alice", "COUNTER", Offer("bob"));
+    ASSERT_FALSE(alice->Next(":COUNTER_").empty());
+    alice->Priv("bob,#Quorvel", "ACPT", "bob_Veldt_N_N_1747");
+    EXPECT_TRUE(Contains(PlayOf(bob->Next(":PLAY_")), "bob_alice_"));
+    EXPECT_TRUE(Contains(PlayOf(alice->Next(":PLAY_")), "alice_bob_"));
+}
+
+TEST_F(ChatRealmsTest, TheGamePartyOfAPlayAndThePlayRecords) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    alice->Priv("bob", "CHAL", Offer("alice"));
+    bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    const std::string play = PlayOf(alice->Next(":PLAY_"));
+    ASSERT_FALSE(play.empty());
+    const std::string channel = XQ::WordOf(play, 4, "_");
+    ASSERT_EQ(channel, "#gc1");
+    ASSERT_FALSE(bob->Next(":PLAY_").empty());
+    alice->Line("JOIN " + channel);
+    bob->Line("JOIN " + channel);
+    ASSERT_FALSE(bob->Next(" 366 ").empty());
+    const std::string ready = ":#Quorvel!server@quorvel PRIVMSG " + channel + " :G_30_0__";
+    alice->Line("PRIVMSG " + channel + " :G_8_2__!0.0*0*0__alice_3 1 2 99_");
+    EXPECT_TRUE(alice->Next(ready, 200).empty()) << "one init is not enough";
+    bob->Line("PRIVMSG " + channel + " :G_7_2__!0.0*0*0__bob_3 1 2_");
+    EXPECT_FALSE(alice->Next(ready).empty());
+    EXPECT_FALSE(bob->Next(ready).empty());
+
+    const double before = m_realms->RecordOf("alice").stats.rating;
+    alice->Line("PRIVMSG " + channel + " :G_40_0__");
+    bob->Line("PRIVMSG " + channel + " :G_41_0__");
+    EXPECT_FALSE(alice->Next(" :G_60_0__").empty());
+    const auto rated = qvserver::Matchmaker::NewRatings(2500, 1650, 1);
+    EXPECT_GT(rated.first, before);
+    // The next WHO record of each carries the new tallies.
+    alice->Line("JOIN #Veldt");
+    bob->Line("JOIN #Veldt");
+    ASSERT_FALSE(bob->Next("#Veldt :End of").empty());
+    alice->Line("WHO #Veldt");
+    const std::vector<std::string> who = alice->Until(" 315 ", " 352 ");
+    ASSERT_EQ(who.size(), 3u);
+    const std::string& first = Contains(who[0], " alice H ") ? who[0] : who[1];
+    const std::string& second = Contains(who[0], " alice H ") ? who[1] : who[0];
+    EXPECT_TRUE(Contains(first, "alice H :0 2," + std::to_string(static_cast<int>(rated.first))))
+        << first;
+    EXPECT_TRUE(Contains(first, ",1/0/0/0,")) << first;
+    EXPECT_TRUE(Contains(second, "bob H :0 3,")) << second;
+    EXPECT_TRUE(Contains(second, ",0/1/0/0,")) << second;
+    EXPECT_EQ(m_realms->RecordOf("bob").stats.tally[1], 1);
+    EXPECT_NEAR(m_realms->RecordOf("bob").stats.rating, rated.second, 1e-6);
+
+    // Disagreeing results change nothing.
+    m_realms->SetRating("carl", 0, 0);
+    alice->Line("PART " + channel);
+    bob->Line("PART " + channel);
+    alice->Line("JOIN #dg7");
+    bob->Line("JOIN #dg7");
+    ASSERT_FALSE(bob->Next("#dg7 :End of").empty());
+    alice->Line("PRIVMSG #dg7 :G_40_0__");
+    bob->Line("PRIVMSG #dg7 :G_40_0__");
+    EXPECT_FALSE(alice->Next(" :G_61_0__").empty());
+    EXPECT_EQ(m_realms->RecordOf("alice").stats.tally[0], 1);
+}
+
+TEST_F(ChatRealmsTest, TypedCommandsToTheGameServerAreAnswered) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    auto carl = Client("carl");
+    bob->Line("JOIN #Veldt");
+    ASSERT_FALSE(bob->Next("#Veldt :End of").empty());
+    alice->Priv("#Quorvel", "", "#talk+#Veldt+hello+all");
+    EXPECT_TRUE(Contains(bob->Next("#Quorvel!"), "PRIVMSG #Veldt :CHAT_hello_all"));
+    // Status 1 may not talk to a channel.
+    ASSERT_TRUE(m_realms->SetRating("carl", 0.4, 1));
+    carl->Priv("#Quorvel", "", "#talk+#Veldt+me+too");
+    EXPECT_TRUE(Contains(carl->Next(" NOTICE "), "Permission"));
+    EXPECT_TRUE(bob->Next("me_too", 300).empty());
+    alice->Priv("#Quorvel", "", "#nosuch");
+    EXPECT_TRUE(Contains(alice->Next(" NOTICE "), "Unknown"));
 }

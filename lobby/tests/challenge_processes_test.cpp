@@ -1,0 +1,382 @@
+// Challenges between lobby clients in processes of their own (the
+// dispatcher is process-wide), each running the real mediator and
+// challenge machine under a scripted lobby view, through the real chat
+// server with its realms and matchmaker. Time-outs are shortened.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QProcess>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/version_info.h"
+#include "platform/event_pump.h"
+#include "server/chat_realms.h"
+#include "server/chat_server.h"
+#include "server/server_store.h"
+#include "testsupport/test_app.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 4000;
+
+class Lobby {
+public:
+    Lobby(quint16 port, const std::string& login, const std::string& decks) : m_login(login) {
+        const QString program = QCoreApplication::applicationDirPath() + "/lobby_test_client";
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, {"127.0.0.1", QString::number(port), QString::fromStdString(login),
+                                  QString::fromStdString(login + "-pw1"), "--lobby",
+                                  QString::fromStdString(decks), QString::number(kTimeoutMs)});
+    }
+    ~Lobby() {
+        if (m_process.state() != QProcess::NotRunning) {
+            Do("quit");
+            if (!m_process.waitForFinished(3000)) m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    void Do(const std::string& line) {
+        m_process.write(QByteArray::fromStdString(line + "\n"));
+        m_process.waitForBytesWritten(1000);
+    }
+    // The next line starting with `head` (earlier ones passed over), or "".
+    std::string Next(const std::string& head, int ms = 8000) {
+        std::string found;
+        qvplatform::WaitPumpingMs(ms, [&] {
+            Collect();
+            while (m_read < m_lines.size()) {
+                const std::string& line = m_lines[m_read++];
+                if (line.rfind(head, 0) == 0) {
+                    found = line;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+    // Whether a line starting with `head` came since the last Mark.
+    bool SawSinceMark(const std::string& head) {
+        Collect();
+        for (std::size_t i = m_mark; i < m_lines.size(); ++i)
+            if (m_lines[i].rfind(head, 0) == 0) return true;
+        return false;
+    }
+    void Mark() {
+        Collect();
+        m_mark = m_lines.size();
+        m_read = m_lines.size();
+    }
+    // Asks for the machine's state until it is `want` (lines from the
+    // server may still be on their way); the last state read.
+    std::string State(const std::string& want = "", int ms = 6000) {
+        std::string got;
+        qvplatform::WaitPumpingMs(ms, [&] {
+            Do("state");
+            got = Next("state ", 1000);
+            return want.empty() || got == want;
+        });
+        return got;
+    }
+    const std::string& Login() const { return m_login; }
+    std::string Dump() {
+        Collect();
+        std::string all;
+        for (const auto& l : m_lines) all += l + "\n";
+        return all;
+    }
+
+private:
+    void Collect() {
+        m_buffer += m_process.readAllStandardOutput().toStdString();
+        std::size_t nl;
+        while ((nl = m_buffer.find('\n')) != std::string::npos) {
+            m_lines.push_back(m_buffer.substr(0, nl));
+            m_buffer.erase(0, nl + 1);
+        }
+    }
+
+    std::string m_login;
+    QProcess m_process;
+    std::string m_buffer;
+    std::vector<std::string> m_lines;
+    std::size_t m_read = 0, m_mark = 0;
+};
+
+// The words of a text.
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+class Challenges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::App();
+        ReadVersionInfo();
+        m_store = std::make_unique<qvserver::ServerStore>(
+            QString::fromStdString((qvtest::FreshDir("challenges") / "db.sqlite").string()));
+        std::string error;
+        ASSERT_TRUE(m_store->Open(&error)) << error;
+        for (const char* login : {"alice", "bob", "carl"})
+            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
+        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
+        ASSERT_TRUE(m_realms->Install(&error)) << error;
+        ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
+        m_decks = qvtest::FreshDir("challenge-decks").string();
+    }
+    // A lobby in the realm Veldt, seeing the others given.
+    std::unique_ptr<Lobby> In(const std::string& login) {
+        auto l = std::make_unique<Lobby>(m_server->Port(), login, m_decks);
+        EXPECT_EQ(l->Next("ready"), "ready") << login;
+        EXPECT_FALSE(l->Next("places ").empty()) << login;
+        l->Do("enter #Veldt");
+        EXPECT_EQ(l->Next("entered "), "entered Veldt") << login;
+        return l;
+    }
+    // Two lobbies that see each other; the first has the second selected.
+    void Pair() {
+        m_a = In("alice");
+        m_b = In("bob");
+        ASSERT_EQ(m_a->Next("arrived bob"), "arrived bob");
+        m_a->Do("select bob");
+    }
+    std::string Port() const { return std::to_string(m_server->Port()); }
+
+    std::unique_ptr<qvserver::ServerStore> m_store;
+    std::unique_ptr<qvserver::ChatServer> m_server;
+    std::unique_ptr<qvserver::ChatRealms> m_realms;
+    std::string m_decks;
+    std::unique_ptr<Lobby> m_a, m_b;
+};
+
+TEST_F(Challenges, ChallengePonderAcceptStartsTheGameOnBothSides) {
+    Pair();
+    m_b->Do("ponder 1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    EXPECT_EQ(m_a->Next("compose "), "compose bob 4");
+    EXPECT_EQ(m_b->Next("ponder "), "ponder alice has challenged you!");
+    EXPECT_EQ(m_b->Next("send ACPT").rfind("send ACPT alice,#Quorvel alice Veldt ", 0), 0u);
+    const std::string a = m_a->Next("start ");
+    const std::string b = m_b->Next("start ");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    const auto aw = Words(a.substr(6, a.find(" | ") - 6));
+    const auto bw = Words(b.substr(6, b.find(" | ") - 6));
+    ASSERT_EQ(aw.size(), 6u) << a;
+    ASSERT_EQ(bw.size(), 6u) << b;
+    EXPECT_EQ(aw[0], "alice");
+    EXPECT_EQ(aw[1], "bob");
+    EXPECT_EQ(bw[0], "bob");
+    EXPECT_EQ(bw[1], "alice");
+    EXPECT_EQ(aw[3], Port());
+    EXPECT_EQ(aw[4], bw[4]);
+    EXPECT_EQ(aw[4].rfind("#gc", 0), 0u);
+    EXPECT_NE(aw[5], bw[5]);
+    // The same terms on both sides: channel, rank, clock and version.
+    const auto at = Words(a.substr(a.find(" | ") + 3));
+    const auto bt = Words(b.substr(b.find(" | ") + 3));
+    ASSERT_EQ(at.size(), 6u) << a;
+    EXPECT_EQ(at[0], "bob");
+    EXPECT_EQ(bt[0], "alice");
+    EXPECT_EQ(std::vector<std::string>(at.begin() + 2, at.end()),
+              std::vector<std::string>(bt.begin() + 2, bt.end()));
+}
+
+TEST_F(Challenges, ACounterAcceptedAndACancelledCounter) {
+    Pair();
+    m_b->Do("ponder 4");
+    m_b->Do("compose 1");
+    m_a->Do("ponder 1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    EXPECT_EQ(m_b->Next("compose "), "compose alice 7");
+    EXPECT_EQ(m_a->Next("ponder "), "ponder bob counters, preferring:");
+    EXPECT_EQ(m_a->Next("send ACPT").rfind("send ACPT bob,#Quorvel bob ", 0), 0u);
+    EXPECT_FALSE(m_a->Next("start alice bob").empty());
+    EXPECT_FALSE(m_b->Next("start bob alice").empty());
+
+    // Again, with the counteroffer cancelled.
+    m_a->Do("leave");
+    m_b->Do("leave");
+    m_a.reset();
+    m_b.reset();
+    Pair();
+    m_b->Do("ponder 4");
+    m_b->Do("compose 2");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    EXPECT_EQ(m_b->Next("send DCLN"), "send DCLN alice alice DCLN CANCELED_COUNTER 0");
+    EXPECT_EQ(m_a->Next("box "), "box bob countered your challenge, then cancelled.");
+    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
+    EXPECT_EQ(m_b->State("state 2 "), "state 2 ");
+}
+
+TEST_F(Challenges, WithdrawingDuringThePonderAndBusyAndWrongSenders) {
+    Pair();
+    m_b->Do("ponder -1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    m_a->Do("challenge");
+    EXPECT_EQ(m_a->Next("send CLUCK"), "send CLUCK bob bob");
+    EXPECT_EQ(m_b->Next("chat alice has"), "chat alice has withdrawn the challenge.||000000");
+    EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 5");
+    EXPECT_EQ(m_b->Next("send DCLN"), "send DCLN alice alice DCLN CLUCK 0");
+    EXPECT_EQ(m_a->Next("box "), "box bob stands still as you withdraw your challenge.");
+
+    // A challenge while composing is declined busy.
+    m_b->Do("select alice");
+    m_a->Do("compose -1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_a->Next("compose bob").empty());
+    m_b->Do("compose 1");
+    m_b->Do("challenge");
+    EXPECT_EQ(m_a->Next("send DCLN"), "send DCLN bob bob COMPOSING I'M_BUSY 0");
+    EXPECT_EQ(m_b->Next("box "), "box alice is busy composing a challenge.");
+    m_a->Do("endcompose 2");
+    EXPECT_EQ(m_a->Next("compose-result"), "compose-result 2");
+
+    // A counteroffer from someone who is not the peer.
+    auto carl = In("carl");
+    m_b->Do("ponder -1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    carl->Do("raw PRIVMSG alice :COUNTER_carl_Veldt_-1_N_S_N_1747_7_N_Veldt");
+    EXPECT_EQ(m_a->Next("send DCLN carl"), "send DCLN carl carl CHAL WRONG_SENDER 0");
+    EXPECT_EQ(m_a->State("state 4 bob"), "state 4 bob");
+}
+
+TEST_F(Challenges, RefusalsByFlagMuteAndVersion) {
+    Pair();
+    m_b->Do("select bob");
+    m_b->Do("flag 1 1");
+    ASSERT_FALSE(m_a->Next("changed bob 1").empty());
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    EXPECT_EQ(m_b->Next("send DCLN"), "send DCLN alice alice IDLE DECLINE_ALL 0");
+    EXPECT_EQ(m_a->Next("box "), "box bob has auto-decline on.");
+    m_b->Do("flag 1 0");
+    m_b->Do("select alice");
+    m_b->Do("option 4 1");
+    ASSERT_FALSE(m_a->Next("changed bob 0").empty());
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    EXPECT_EQ(m_a->Next("box "), "box bob has muted you.");
+    m_b->Do("option 4 0");
+
+    // Another version: refused with the own version, back to IDLE.
+    const std::string own = std::to_string(GetFileVersionNumber());
+    auto carl = In("carl");
+    carl->Do("raw PRIVMSG bob :CHAL_carl_Veldt_-1_N_S_N_1700_4_N_Veldt");
+    EXPECT_EQ(m_b->Next("send DCLN carl"), "send DCLN carl carl IDLE VERSION_MISMATCH " + own);
+    EXPECT_EQ(m_b->State("state 2 "), "state 2 ");
+    // And the challenger of another version reads the version text.
+    m_b->Do("ponder -1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    m_b->Do("raw PRIVMSG alice :DCLN_alice_IDLE_VERSION/UMISMATCH_1700");
+    EXPECT_EQ(m_a->Next("box "),
+              "box bob's version (1700) is not compatible with your version (" + own + ").");
+    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
+}
+
+TEST_F(Challenges, IgnoredChallengesAndGamesThatDoNotStartTimeOut) {
+    Pair();
+    m_b->Do("ponder 3");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
+    EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box Your challenge has timed out.");
+    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
+    m_b->Mark();
+    EXPECT_FALSE(m_b->SawSinceMark("send "));
+
+    // An acceptance that never reaches the game server: no PLAY comes, and
+    // a PLAY from a user starts nothing.
+    m_b->Do("ponder -1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    m_b->Do("raw PRIVMSG alice :ACPT_alice_Veldt_N_N_1747");
+    m_b->Do("raw PRIVMSG alice :PLAY_alice_bob_127.0.0.1_1_#gc9_1");
+    EXPECT_EQ(m_a->State("state 8 bob"), "state 8 bob");
+    EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box The game could not be started.");
+    m_a->Mark();
+    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
+    EXPECT_FALSE(m_a->SawSinceMark("start "));
+}
+
+TEST_F(Challenges, TheServersTimeoutLeaversAndTheOldDeclineForm) {
+    Pair();
+    auto carl = In("carl");
+    m_b->Do("ponder -1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    // The server times the challenge out when the acceptance is not good.
+    carl->Do("raw PRIVMSG #Quorvel :ACPT_alice_Veldt_N_N_1747");
+    EXPECT_EQ(m_a->Next("box "), "box Your challenge to carl has timed out.");
+    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
+    m_b->Do("endponder 3");
+    EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
+
+    // A DCLN in the old numeric form shows reason 0's text.
+    m_b->Do("ponder 3");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    m_b->Do("raw PRIVMSG alice :DCLN_alice_5_0");
+    EXPECT_EQ(m_a->Next("box "), "box bob None.");
+
+    // A peer who leaves while the challenge waits has absconded.
+    m_b->Do("ponder -1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    m_b->Do("quit");
+    EXPECT_EQ(m_a->Next("box "), "box bob has absconded.");
+    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
+
+    // One who leaves before the send has left the realm.
+    auto dan = In("bob");
+    ASSERT_FALSE(m_a->Next("arrived bob").empty()) << m_a->Dump();
+    m_a->Do("select bob");
+    m_a->Do("compose -1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_a->Next("compose bob").empty());
+    dan->Do("quit");
+    ASSERT_FALSE(m_a->Next("departed bob").empty());
+    m_a->Do("endcompose 1");
+    EXPECT_EQ(m_a->Next("box "), "box bob has left the realm.");
+    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
+}
+
+TEST_F(Challenges, ASendDelayKeepsTheLobbyWorking) {
+    Pair();
+    m_b->Do("ponder 2");
+    m_a->Do("delay 1");
+    m_a->Do("compose 1");
+    m_a->Do("challenge");
+    ASSERT_FALSE(m_a->Next("compose-result 1").empty());
+    m_b->Do("say meanwhile");
+    // The chat line is shown during the wait, before the challenge leaves.
+    const std::string first = m_a->Next("chat bob");
+    EXPECT_EQ(first, "chat bob|meanwhile|696969");
+    EXPECT_FALSE(m_a->Next("send CHAL bob").empty());
+    m_a->Do("delay 0");
+    EXPECT_EQ(m_a->Next("box "), "box bob has declined your challenge.");
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "server/matchmaker.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "foundation/word_map.h"
+#include "lobby/core/irc_message.h"
+#include "server/chat_line.h"
+#include "server/chat_realms.h"
+#include "server/chat_server.h"
+
+namespace qvserver {
+
+namespace {
+
+std::string Arguments(const PrivateLine& m) {
+    return m.body.size() > m.keyword.size() ? m.body.substr(m.keyword.size() + 1) : std::string();
+}
+
+bool Privileged(int status) {
+    return status == 0 || (status & (2 | 8)) != 0;
+}
+
+} // namespace
+
+Matchmaker::Matchmaker(ChatServer& chat, ChatRealms& realms) : m_chat(chat), m_realms(realms) {}
+
+void Matchmaker::Install() {
+    // Offers are relayed as they are; the matchmaker only notes them.
+    for (const char* keyword : {"CHAL", "COUNTER"})
+        m_chat.RegisterKeyword(keyword, [this](ChatSession& s, const PrivateLine& m) {
+            if (!m.target.empty() && m.target[0] != '#')
+                m_offers.insert({FoldCase(s.Nick()), FoldCase(m.target)});
+            return ChatServer::KeywordResult::kRelay;
+        });
+    m_chat.RegisterKeyword("CLUCK", [this](ChatSession& s, const PrivateLine& m) {
+        m_offers.erase({FoldCase(s.Nick()), FoldCase(m.target)});
+        return ChatServer::KeywordResult::kRelay;
+    });
+    m_chat.RegisterKeyword("DCLN", [this](ChatSession& s, const PrivateLine& m) {
+        m_offers.erase({FoldCase(m.target), FoldCase(s.Nick())});
+        return ChatServer::KeywordResult::kRelay;
+    });
+    // Only the server starts games and times them out.
+    for (const char* keyword : {"PLAY", "TIMEOUT"})
+        m_chat.RegisterKeyword(keyword, [this, keyword](ChatSession& s, const PrivateLine& m) {
+            m_chat.Refuse(s, std::string(keyword) + " comes only from the server",
+                          m.command + " " + m.target);
+            return ChatServer::KeywordResult::kTaken;
+        });
+    m_chat.SetGameServerHandler(
+        [this](ChatSession& s, const PrivateLine& m) { return OnGameServer(s, m); });
+    m_chat.SetGameRecorder([this](const std::string& a, const std::string& b, int outcome,
+                                  bool conceded) { RecordResult(a, b, outcome, conceded); });
+}
+
+bool Matchmaker::OnGameServer(ChatSession& s, const PrivateLine& m) {
+    if (m.keyword == "ACPT") {
+        OnAccept(s, GetUnderscoreSpaceCodec().ApplyReverse(Arguments(m)));
+        return true;
+    }
+    // A typed command: "_" and the line in the plus-space codec (a client
+    // that leaves out the "_" is read the same way).
+    if (!m.body.empty() && m.body[0] == '_') {
+        OnCommand(s, GetPlusSpaceCodec().ApplyReverse(m.body.substr(1)));
+        return true;
+    }
+    if (!m.keyword.empty() && m.keyword[0] == '#') {
+        OnCommand(s, GetPlusSpaceCodec().ApplyReverse(m.body));
+        return true;
+    }
+    return false;
+}
+
+bool Matchmaker::InGame(const ChatSession& s) const {
+    for (const std::string& channel : s.Channels())
+        if (ChatServer::IsGameChannelName(channel)) return true;
+    return false;
+}
+
+void Matchmaker::SendServerPrivate(ChatSession& to, const std::string& keyword,
+                                   const std::string& text) {
+    m_chat.Send(to, ":" + m_chat.Options().serverName + " PRIVMSG " + to.Nick() + " :" + keyword +
+                        "_" + GetUnderscoreSpaceCodec().Apply(text));
+}
+
+std::string Matchmaker::NewGameChannel() {
+    for (;;) {
+        const std::string name = "#gc" + std::to_string(m_nextGame++);
+        if (!m_chat.FindChannel(name)) return name;
+    }
+}
+
+void Matchmaker::OnAccept(ChatSession& s, const std::string& text) {
+    const std::string challengerName = XQ::WordOf(text, 0);
+    ChatSession* challenger = challengerName.empty() ? nullptr : m_chat.FindNick(challengerName);
+    const auto offer = std::make_pair(FoldCase(challengerName), FoldCase(s.Nick()));
+    const bool offered = m_offers.count(offer) != 0;
+    if (!challenger || challenger == &s || !challenger->IsOnline() || !offered ||
+        InGame(*challenger) || InGame(s)) {
+        m_chat.Log("chat: no game for " + s.Nick() + " and " + LogExcerpt(challengerName, 40) +
+                   (offered ? "" : ": nothing was offered"));
+        SendServerPrivate(s, "TIMEOUT", s.Nick() + " " + challengerName);
+        if (challenger && challenger != &s)
+            SendServerPrivate(*challenger, "TIMEOUT", challenger->Nick() + " " + s.Nick());
+        m_offers.erase(offer);
+        return;
+    }
+    m_offers.erase(offer);
+    m_offers.erase({offer.second, offer.first});
+    const std::string channel = NewGameChannel();
+    const std::string host = m_chat.LocalAddressOf(*challenger);
+    const std::string port = std::to_string(m_chat.Port());
+    m_chat.Log("chat: game " + channel + " for " + challenger->Nick() + " and " + s.Nick());
+    SendServerPrivate(*challenger, "PLAY",
+                      challenger->Nick() + " " + s.Nick() + " " + host + " " + port + " " +
+                          channel + " 1");
+    SendServerPrivate(s, "PLAY",
+                      s.Nick() + " " + challenger->Nick() + " " + m_chat.LocalAddressOf(s) + " " +
+                          port + " " + channel + " 0");
+}
+
+void Matchmaker::OnCommand(ChatSession& s, const std::string& text) {
+    m_chat.Log("chat: command from " + s.Nick() + ": " + LogExcerpt(text, 200));
+    const std::string first = FoldCase(XQ::WordOf(text, 0));
+    const std::string second = XQ::WordOf(text, 1);
+    const int status = m_realms.RecordOf(s.Nick()).stats.status;
+    if (first == "#TALK") {
+        if (!second.empty() && second[0] == '#' && !Privileged(status)) {
+            m_chat.NoticeOfKind(s.Nick(), "Permission denied.", 0);
+            return;
+        }
+        ChatChannel* channel = second.empty() ? nullptr : m_chat.FindChannel(second);
+        const std::string said = XQ::RestOf(text, 2);
+        if (!channel || said.empty()) {
+            m_chat.NoticeOfKind(s.Nick(), "Usage: #talk #channel text", 0);
+            return;
+        }
+        const std::string line = ":" + std::string(ChatServer::kGameServerNick) + "!server@" +
+                                 m_chat.Options().serverName + " PRIVMSG " + channel->name +
+                                 " :CHAT_" + GetUnderscoreSpaceCodec().Apply(said);
+        m_chat.SendToChannel(*channel, line, nullptr);
+        return;
+    }
+    if (first == "#HELP") {
+        m_chat.NoticeOfKind(s.Nick(), "Commands: #help, #talk #channel text", 0);
+        return;
+    }
+    m_chat.NoticeOfKind(s.Nick(), "Unknown command: " + LogExcerpt(XQ::WordOf(text, 0), 40), 0);
+}
+
+std::pair<double, double> Matchmaker::NewRatings(double a, double b, int outcome) {
+    const double expected = 1.0 / (1.0 + std::pow(10.0, (b - a) / 400.0));
+    const double score = outcome > 0 ? 1.0 : outcome == 0 ? 0.5 : 0.0;
+    const double change = 32.0 * (score - expected);
+    return {std::max(0.0, a + change), std::max(0.0, b - change)};
+}
+
+void Matchmaker::RecordResult(const std::string& first, const std::string& second, int outcome,
+                              bool conceded) {
+    PlayerRecord a = m_realms.RecordOf(first);
+    PlayerRecord b = m_realms.RecordOf(second);
+    // Tallies: won, lost, drawn, lost by concession.
+    auto count = [&](PlayerRecord& r, int o, bool gaveUp) {
+        if (o > 0)
+            ++r.stats.tally[0];
+        else if (o == 0)
+            ++r.stats.tally[2];
+        else
+            ++r.stats.tally[gaveUp ? 3 : 1];
+    };
+    count(a, outcome, conceded && outcome < 0);
+    count(b, -outcome, conceded && outcome > 0);
+    if (a.stats.IsRated() && b.stats.IsRated()) {
+        const auto rated = NewRatings(a.stats.rating, b.stats.rating, outcome);
+        a.stats.rating = rated.first;
+        b.stats.rating = rated.second;
+    }
+    m_realms.SetTallies(first, a.stats);
+    m_realms.SetTallies(second, b.stats);
+    m_chat.Log("chat: result recorded for " + first + " and " + second);
+}
+
+} // namespace qvserver
