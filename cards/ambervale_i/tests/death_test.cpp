@@ -230,7 +230,7 @@ TEST_F(DeathTest, ReanimateRevivesEveryTimeAndShowsOnlyAsAnEnchantment) {
 }
 
 TEST_F(DeathTest, GiftsOfTheFallenHealsOncePerGroupAndBattleByItsDeaths) {
-    CGroup* red = game.Group(game.Red(), 4, 4, 4);
+    CGroup* red = game.Group(game.Red(), 4, 4, 5);
     CGroup* blue = game.Group(game.Blue(), 4, 5, 1);
     ASSERT_TRUE(game.CastOn(136, game.Red(), red));
     std::vector<QVCreature*> c = Creatures(red);
@@ -241,11 +241,12 @@ TEST_F(DeathTest, GiftsOfTheFallenHealsOncePerGroupAndBattleByItsDeaths) {
                 if (CSpell* s = m->FindSpell(136)) out.push_back(s);
         return out;
     };
-    ASSERT_EQ(copies().size(), 4u);
+    ASSERT_EQ(copies().size(), 5u);
 
     // No battle: a death is not counted and the wounded stay wounded.
-    Kill(c[3]);
+    Kill(c[4]);
     c[2]->Ding(nullptr, nullptr, 1, 12);
+    c[3]->Ding(nullptr, nullptr, 1, 12);
     for (CSpell* s : copies()) s->OnEndCombat();
     EXPECT_EQ(c[2]->GetWounds(), 1);
 
@@ -258,18 +259,21 @@ TEST_F(DeathTest, GiftsOfTheFallenHealsOncePerGroupAndBattleByItsDeaths) {
     EXPECT_EQ(Zooms(), 0u);
     EXPECT_EQ(c[2]->GetWounds(), 1);
 
-    // Two die: the survivors heal at the end, once.
+    // Two die: every survivor's copy holds the count, and the group heals
+    // once at the end, however many copies see the end.
     for (CSpell* s : copies()) s->OnBeginCombat();
     Kill(c[0]);
     Kill(c[1]);
     std::vector<CSpell*> left = copies();
-    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left.size(), 2u);
     using Datum = TSingleDatum<unsigned int, ESpell<CInfectiousCreatureSpell, 3, 12>>;
-    EXPECT_EQ(dynamic_cast<Datum*>(left[0])->Get(), 2u);
+    for (CSpell* s : left) EXPECT_EQ(dynamic_cast<Datum*>(s)->Get(), 2u);
     for (CSpell* s : left) s->OnEndCombat();
     game.kernel.SetBattle(nullptr);
     EXPECT_EQ(Zooms(), 1u);
     EXPECT_EQ(c[2]->GetWounds(), 0);
+    EXPECT_EQ(c[3]->GetWounds(), 0);
+    for (CSpell* s : left) EXPECT_EQ(dynamic_cast<Datum*>(s)->Get(), 0u);
 }
 
 TEST_F(DeathTest, SetSharedDoesNothingWhenTheValueIsHeld) {

@@ -214,17 +214,26 @@ TEST_F(DespairTest, WhippingBoyTakesTheStrikesOnItsMatesButNotCardDamage) {
     for (QVCreature* m : c) EXPECT_TRUE(m->FindSpell(4107));
     EXPECT_EQ(ChildListOf(card)->Children().size(), 3u);
 
-    // A hand strike and a missile strike on a mate land on the Whipping Boy.
-    for (int flavour : {1, 2}) {
+    // A hand strike and a missile strike on a mate land on the Whipping Boy,
+    // as card damage (flags 12): his own copy saw those flags.
+    using Saves = TSavesEnumDamage<ESpell<CInfectiousCreatureSpell, 3, 12>>;
+    auto* boysCopy = dynamic_cast<Saves*>(c[0]->FindSpell(4107));
+    ASSERT_TRUE(boysCopy);
+    for (auto [flavour, mate] : {std::pair{1, c[1]}, std::pair{2, c[2]}}) {
         int before = c[0]->GetWounds();
-        c[1]->TakeDamage_(striker, 2 + c[1]->GetArmor(), flavour);
-        EXPECT_EQ(c[1]->GetWounds(), 0) << flavour;
-        EXPECT_GT(c[0]->GetWounds(), before) << flavour;
+        boysCopy->savedDamageFlags = 0;
+        mate->TakeDamage_(striker, 2 + mate->GetArmor(), flavour);
+        EXPECT_EQ(mate->GetWounds(), 0) << flavour;
+        EXPECT_EQ(c[0]->GetWounds(), before + 2) << flavour;
+        EXPECT_EQ(boysCopy->savedDamageFlags, 12) << flavour;
     }
-    // Card damage stays where it fell.
+    // Card damage stays where it fell, also on the mates just struck: the
+    // flags of their last strikes do not redirect it.
     int boy = c[0]->GetWounds();
     c[2]->Ding(nullptr, nullptr, 2, 12);
     EXPECT_EQ(c[2]->GetWounds(), 2);
+    c[1]->Ding(nullptr, nullptr, 1, 12);
+    EXPECT_EQ(c[1]->GetWounds(), 1);
     EXPECT_EQ(c[0]->GetWounds(), boy);
     // A strike on the Whipping Boy itself is his own.
     c[0]->TakeDamage_(striker, 1 + c[0]->GetArmor(), 1);
