@@ -17,6 +17,8 @@
 #include "model/rules_recruits.h"
 #include "spells/layer_support.h"
 #include "spells/spell.h"
+#include "spells/spell_layers.h"
+#include "spells/spell_node.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
 
@@ -331,6 +333,22 @@ TEST_F(BellasSigilTest, AMonsterGroupEnteringBesideItIsFrozenOncePerCreature) {
     EXPECT_TRUE(sigil->HasEnded());
 }
 
+TEST_F(BellasSigilTest, EveryCreatureOfASummonedMonsterGroupIsFrozenOnce) {
+    ASSERT_TRUE(game.CastOn(60, game.Blue(), game.At(5, 6)));
+    CGroup* trolls = GroupOnSquare(game.At(5, 6), game.Blue());
+    ASSERT_TRUE(trolls);
+    std::vector<QVCreature*> c = Creatures(trolls);
+    ASSERT_EQ(c.size(), 3u);
+    for (QVCreature* troll : c) {
+        int frost = 0;
+        for (CSpellNode* n = troll->GetSpellList(true); n; n = n->Next())
+            frost += n->Spell() && n->Spell()->GetNumber() == 4276;
+        EXPECT_EQ(frost, 1);
+    }
+    EXPECT_TRUE(sigil->HasEnded());
+    EXPECT_EQ(Children(), 0);
+}
+
 TEST_F(BellasSigilTest, ARecruitLedGroupChangesNothing) {
     CGroup* blue = game.Group(game.Blue(), 5, 8, 2);
     CompleteGroupMoveTo(blue, game.At(5, 7));
@@ -388,16 +406,38 @@ TEST_F(HopeTest, ValiantStandArmsTheSwordsmenOfItsStructureForOneBattle) {
 
 namespace {
 
+// On a structure: notes the living creatures on its square when the
+// structure changes owner.
+class OwnerChangeWatch : public ESpell<CSpell, 4, 64> {
+public:
+    using ESpell::ESpell;
+    int GetNumber() const override { return 4098; }
+    void OnStructureChangeOwner() override {
+        ESpell::OnStructureChangeOwner();
+        auto* square = dynamic_cast<CSquare*>(GetTarget());
+        if (!square) return;
+        livingAtChange = 0;
+        for (CGroup* group : square->GetGroups()) livingAtChange += Living(group);
+    }
+    int livingAtChange = -1;
+};
+
 TEST_F(HopeTest, ChangeOfHeartTakesANeutralTownAfterRemovingItsGroup) {
     PlaceTestTown(game.At(5, 5), game.Neutral());
     CGroup* inside = game.Group(game.Neutral(), 5, 5, 2);
     std::vector<QVCreature*> c = Creatures(inside);
+    auto* watch = new OwnerChangeWatch(game.Red());
+    watch->SetTarget(game.At(5, 5));
+    ASSERT_TRUE(game.Cast(watch));
+    SpellRef heldWatch(watch);
     PlaceTestTown(game.At(2, 2), game.Blue());
     EXPECT_FALSE(game.CastOn(18, game.Red(), game.At(2, 2)));
     EXPECT_FALSE(game.CastOn(18, game.Red(), game.At(7, 7)));
     ASSERT_TRUE(game.CastOn(18, game.Red(), game.At(5, 5)));
     for (QVCreature* creature : c) EXPECT_FALSE(creature->IsAlive());
     EXPECT_EQ(game.At(5, 5)->GetFactory()->GetOwner(), game.Red());
+    // The group was gone before the town changed hands.
+    EXPECT_EQ(watch->livingAtChange, 0);
     EXPECT_EQ(game.At(2, 2)->GetFactory()->GetOwner(), game.Blue());
 }
 

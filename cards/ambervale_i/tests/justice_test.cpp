@@ -407,3 +407,55 @@ TEST_F(JusticeTest, GolemStandsBesideTheCastersStructureAndShrugsOffSwords) {
 }
 
 } // namespace
+
+namespace {
+
+// Every Hope and Justice card cast in one game, then turns run.
+TEST_F(JusticeTest, EveryHopeAndJusticeCardCastsAndTheTurnsRunOn) {
+    CPlayer* red = game.Red();
+    CPlayer* blue = game.Blue();
+    CSquare* redTown = game.At(2, 5);
+    CSquare* neutralTown = game.At(7, 2);
+    PlaceTestTown(redTown, red);
+    PlaceTestTown(neutralTown, game.Neutral());
+    game.Group(red, 2, 5, 1, 1);
+    AddTerrainToSquare(game.At(5, 8), 3, nullptr, false, true);
+    AddTerrainToSquare(game.At(4, 7), 2, nullptr, false, true);
+    int x = 3, y = 3;
+    // A fresh red group for each card, on its own square in rows 3, 4 and 6.
+    auto fresh = [&](CPlayer* owner) {
+        CGroup* g = game.Group(owner, x, y, 1, 1);
+        if (++x > 8) x = 3, y = y == 4 ? 6 : y + 1;
+        return g;
+    };
+    struct Cast {
+        int number;
+        CSpell* spell;
+    };
+    std::vector<Cast> casts;
+    auto on = [&](int number, CSpell* spell) { casts.push_back({number, spell}); };
+    for (int number : {47, 300, 214, 110, 129, 78, 115, 702, 34})
+        on(number, game.CastOn(number, red, fresh(red)->GetFirstCreature()));
+    on(296, game.CastOn(296, red, fresh(red)->GetFirstCreature()->GetNext()));
+    for (int number : {22, 131, 23, 147}) on(number, game.CastOn(number, red, fresh(red)));
+    on(301, game.CastOn(301, red, game.Group(blue, 6, 6, 2)));
+    on(64, game.CastOn(64, red, game.At(3, 8)));
+    on(67, game.CastOn(67, red, game.At(4, 8)));
+    on(194, game.CastOn(194, red, game.At(3, 7)));
+    on(90, game.CastOn(90, red, game.At(5, 8)));
+    on(318, game.CastOn(318, red, game.At(5, 7)));
+    on(189, game.CastOn(189, red, game.At(4, 7)));
+    on(177, game.CastOn(177, red, game.At(3, 5)));
+    for (int number : {154, 306, 28, 122}) on(number, game.CastOn(number, red, redTown));
+    on(18, game.CastOn(18, red, neutralTown));
+    on(118, game.CastOn(118, red, game.At(8, 7)));
+    // Intercession refuses every later spell: it comes last.
+    on(359, game.Cast(CreateSpell(359, red)));
+    for (const Cast& c : casts) EXPECT_TRUE(c.spell) << c.number;
+    EXPECT_EQ(casts.size(), 29u);
+    int turn = game.orders.turn;
+    for (int i = 0; i < 3; ++i) game.RunTurn();
+    EXPECT_EQ(game.orders.turn, turn + 3);
+}
+
+} // namespace

@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "carddata/card_data.h"
 #include "cards/ambervale_i/tests/virtue_support.h"
 #include "foundation/randomizer.h"
+#include "foundation/string_list.h"
 #include "kernel/game_summary.h"
+#include "kernel/order_batches.h"
 #include "kernel/order_packets.h"
 #include "model/model_rules.h"
 #include "model/recruit_factory.h"
 #include "model/rules_groups.h"
+#include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
@@ -89,6 +93,66 @@ TEST_F(VirtueClients, CodexOfOrderLowersTheOwnersCostsOnBothClients) {
         });
     for (int turn = 1; turn <= 2; ++turn)
         Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+}
+
+// The peer checks an order the way the turn's spell batch does: the order
+// travels as its packet lines, is made again on the peer for the other side
+// and its cost is held against that player's mana there.
+TEST_F(VirtueClients, ThePeerAcceptsTheOwnersOrderAtTheLoweredCost) {
+    // The catalogue cost of card 78 for this test: 2 and 1 of the Justice pair.
+    CardDataEntry& entry = GetCardDataManager().GetOrCreateEntry(78);
+    const CSpellCost savedCost = entry.cost;
+    entry.cost.Set(HouseIndexFromBit(16), 2, 1);
+    Both("groups", [](CardGame& g) {
+        g.Group(g.Red(), 4, 4, 1);
+        g.Group(g.Red(), 6, 4, 1);
+        g.Group(g.Blue(), 8, 8, 1);
+    });
+    Both("codex", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(129, g.Red(), g.At(4, 4)->GetGroup()->GetFirstCreature()));
+    });
+    // Red orders card 78 on its creature at (6, 4): the order's lines.
+    QVStringList lines;
+    In(red, [&](CardGame& g) {
+        SpellRef spell = JusticeCard(g.Red());
+        static_cast<QVCreatureSpell*>(spell.get())
+            ->SetCreature(g.At(6, 4)->GetGroup()->GetFirstCreature());
+        CSpellChain chain;
+        chain.Add(std::make_unique<CSpellPacket>(spell.get()));
+        chain.Store(lines);
+    });
+    // The blue client checks red's orders with red's mana at the lowered cost.
+    auto check = [&](CardGame& g) {
+        g.orders.localColour = 1;
+        g.orders.localPlayer = g.Blue();
+        g.orders.otherPlayer = g.Red();
+        g.orders.squareAt = [&g](int x, int y, int side) {
+            return OrderSquareAt(g.kernel.GetBoard(), {x, y}, side, false);
+        };
+        auto* owner = dynamic_cast<CGamePlayer*>(g.Red());
+        EXPECT_TRUE(owner);
+        CSpellCost lowered;
+        lowered.Set(HouseIndexFromBit(16), 1, 1);
+        if (owner) owner->SetCollectedMana(lowered);
+        CSpellChain chain;
+        SListReader in(lines);
+        EXPECT_TRUE(chain.Read(in));
+        SBatchResult result = CSpellBatch(g.orders).Execute(nullptr, &chain);
+        g.orders.squareAt = nullptr;
+        return result;
+    };
+    In(blue, [&](CardGame& g) {
+        SBatchResult accepted = check(g);
+        EXPECT_EQ(accepted.refused, 0) << accepted.cause;
+        // Without the Codex the same order is more than red has.
+        SpellRef codex(g.At(4, 4)->GetGroup()->GetFirstCreature()->FindSpell(129));
+        ASSERT_TRUE(codex);
+        codex->ExpireNow();
+        SBatchResult refused = check(g);
+        EXPECT_EQ(refused.refused, 1);
+        EXPECT_EQ(refused.cause, "spells that cost more mana than their sender has");
+    });
+    entry.cost = savedCost;
 }
 
 TEST_F(VirtueClients, PyrrhicVictoryAgrees) {
