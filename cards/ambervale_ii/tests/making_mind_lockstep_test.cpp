@@ -49,9 +49,9 @@ struct MakingMindLockstep : ::testing::Test {
             text += "\n" + sum.DetailText(category);
         return text + "\ndraws " + std::to_string(g.context.SharedRandomizer()->GetDrawCount());
     }
-    // The player's recruits: on its own client while orders are entered,
-    // on the other when the orders arrive.
-    void Train(int side, CPoint town, int kind, int count) {
+    // The player's recruits (unit class 1 swordsmen, 2 archers): on its own client while orders are
+    // entered, on the other when the orders arrive.
+    void Train(int side, CPoint town, int unitClass, int count) {
         for (int client : {side, 1 - side}) {
             CardGame& g = Client(client);
             SGameSentry scope(g.context);
@@ -59,8 +59,8 @@ struct MakingMindLockstep : ::testing::Test {
             ASSERT_TRUE(factory);
             for (int i = 0; i < count; ++i)
                 ASSERT_TRUE(client == side
-                                ? factory->TrainBySlot(-1, 1, 1, kind)
-                                : CKernelTurnSteps::TrainRemoteRecruit(*factory, 1, kind));
+                                ? factory->TrainBySlot(-1, 1, 1, unitClass)
+                                : CKernelTurnSteps::TrainRemoteRecruit(*factory, 1, unitClass));
         }
     }
     // Each creature of the square's group: whether it carries the number,
@@ -137,9 +137,9 @@ TEST_F(MakingMindLockstep, MasterSmithWithTraineesOfBothPlayers) {
         ASSERT_TRUE(g.CastOn(133, g.Red(), g.At(redTown.x, redTown.y)));
         ASSERT_TRUE(g.CastOn(133, g.Blue(), g.At(blueTown.x, blueTown.y)));
     });
-    Train(0, redTown, 0x1000, 2);
-    Train(0, redTown, 0x2000, 1);
-    Train(1, blueTown, 0x1000, 2);
+    Train(0, redTown, 1, 2);
+    Train(0, redTown, 2, 1);
+    Train(1, blueTown, 1, 2);
     Turns(3);
     for (CPoint at : {redTown, blueTown}) {
         std::vector<int> r = Carriers(red, at, 4109), b = Carriers(blue, at, 4109);

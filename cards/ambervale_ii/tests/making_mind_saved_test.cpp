@@ -58,7 +58,7 @@ TEST(SavedMakingMindTest, MirageBetrayalAndBlindingOrbLoadAndPlayOn) {
             ASSERT_TRUE(a.CastOn(59, a.Blue(), a.At(2, 8)));
             ASSERT_TRUE(a.CastOn(126, a.Red(), a.At(2, 8)->GetGroup()));
             ASSERT_TRUE(a.Cast(CreateSpell(348, a.Red())));
-            a.Group(a.Blue(), 9, 2, 2);
+            a.Group(a.Blue(), 8, 3, 2);
             a.RunTurn();
         }
         const std::vector<CPoint> children = MirageChildren(a, {6, 6});

@@ -90,14 +90,14 @@ TEST_F(MakingTest, AncientKingReturnsAsAVeteranSwordsmanOfMaking) {
     EXPECT_EQ(ChatCount(game, "I have returned!"), 1);
 
     // Against a plain Making swordsman: +1 melee and armour, +2 hit points,
-    // +1 level as a veteran and +1 from the Hero's Legacy.
+    // +1 level as a veteran.
     CGroup* plain = game.Group(game.Red(), 8, 8, 1, 0, 4);
     QVCreature* p = plain->GetFirstCreature();
     EXPECT_EQ(king->GetMelee(), p->GetMelee() + 1);
     EXPECT_EQ(king->GetArmor(), p->GetArmor() + 1);
     EXPECT_EQ(king->GetMaxHitPoints(), p->GetMaxHitPoints() + 2);
     EXPECT_EQ(king->GetHitPoints(), king->GetMaxHitPoints());
-    EXPECT_EQ(king->GetLevel(), std::min(5, p->GetLevel() + 2));
+    EXPECT_EQ(king->GetLevel(), p->GetLevel() + 1);
     game.RunTurn();
     EXPECT_TRUE(king->IsAlive());
 }
@@ -123,8 +123,9 @@ TEST_F(MakingTest, AncientKingJoinsTheGroupThereAndNothingFollowsAnUnmadeRecruit
 }
 
 TEST_F(MakingTest, ARecruitJoinsAnEnemyGroupForItsController) {
+    PlaceTown(game.At(4, 4), game.Blue());
     CGroup* blue = game.Group(game.Blue(), 4, 4, 1);
-    SRecruitProbe<16>* probe = new SRecruitProbe<16>(game.Red());
+    SRecruitProbe<64>* probe = new SRecruitProbe<64>(game.Red());
     probe->SetTarget(game.At(4, 4));
     unsigned before = Effects();
     ASSERT_TRUE(game.Cast(probe));

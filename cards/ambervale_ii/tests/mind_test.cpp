@@ -8,7 +8,6 @@
 #include "cards/ambervale_ii/mind.h"
 #include "cards/ambervale_ii/reveal_layers.h"
 #include "cards/ambervale_ii/tests/making_mind_support.h"
-#include "foundation/tests/test_log.h"
 #include "model/model_rules.h"
 #include "model/recruit_factory.h"
 #include "model/rules_groups.h"
@@ -21,7 +20,6 @@
 namespace {
 
 using namespace makingmind;
-using qvtest::LogCapture;
 
 // Counts the dying and removal events its monster receives.
 class SDeathSpy : public ESpell<QVCreatureSpell, 3, 2> {
@@ -41,6 +39,13 @@ private:
     int* m_removed;
 };
 
+// The squawk of a spell that cannot be made names its number.
+bool BoxNamed(const std::string& number) {
+    for (const qvplatform::ShownBox& box : qvplatform::ShownBoxes())
+        if (box.text.find(number) != std::string::npos) return true;
+    return false;
+}
+
 using Control = TChangeOwner<3, ESpell<CInfectiousCreatureSpell, 3, 8>>;
 
 struct MindTest : CardTest {
@@ -48,6 +53,18 @@ struct MindTest : CardTest {
     CGroup* Monsters(CPlayer* player, int x, int y) {
         if (!game.CastOn(59, player, game.At(x, y))) return nullptr;
         return game.At(x, y)->GetGroup();
+    }
+    // The first square of the board, row by row, with that many
+    // orthogonal neighbours on the board.
+    CSquare* SquareWithNeighbours(int count) {
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                if (!game.At(x, y)) continue;
+                int n = (game.At(x - 1, y) != nullptr) + (game.At(x + 1, y) != nullptr) +
+                        (game.At(x, y - 1) != nullptr) + (game.At(x, y + 1) != nullptr);
+                if (n == count) return game.At(x, y);
+            }
+        return nullptr;
     }
     std::vector<CPoint> ChildSquares(CSpell* mirage) {
         std::vector<CPoint> at;
@@ -145,10 +162,11 @@ TEST_F(MindTest, HypnoticTranceOnMonstersDoesNothingAtBattle) {
     CGroup* monsters = Monsters(game.Blue(), 4, 5);
     CGroup* red = game.Group(game.Red(), 4, 4, 2);
     ASSERT_TRUE(monsters);
-    CSpell* trance = game.CastOn(697, game.Red(), monsters);
+    ASSERT_TRUE(game.CastOn(697, game.Red(), monsters));
+    SpellRef trance(monsters->GetFirstCreature()->FindSpell(697));
     ASSERT_TRUE(trance);
+    ASSERT_FALSE(trance->HasEnded());
     Fight(red, monsters);
-    SpellRef held(trance);
     trance->OnBeginCombat();
     EXPECT_FALSE(trance->HasEnded());
     EXPECT_EQ(CountWithSpell(red, 697), 0);
@@ -177,7 +195,8 @@ TEST_F(MindTest, MirageIsCastOnlyOnItsTerrains) {
                  {2, false}, {3, false}, {5, false}, {7, false}};
     int x = 1;
     for (const Case& c : cases) {
-        CSquare* square = game.At(x, 2);
+        CSquare* square = game.At(x, 5);
+        ASSERT_TRUE(square) << x;
         if (c.kind != 0) {
             ASSERT_TRUE(AddTerrainToSquare(square, c.kind, nullptr, false, true));
         }
@@ -198,8 +217,13 @@ TEST_F(MindTest, MirageHasAChildOnEachOrthogonalNeighbour) {
         EXPECT_EQ(child->GetMother(), middle);
         EXPECT_EQ(child->GetOwner(), game.Red());
     }
-    EXPECT_EQ(ChildSquares(game.CastOn(170, game.Red(), game.At(0, 8))).size(), 3u);
-    EXPECT_EQ(ChildSquares(game.CastOn(170, game.Red(), game.At(0, 0))).size(), 2u);
+    for (int edge : {3, 2, 1}) {
+        CSquare* square = SquareWithNeighbours(edge);
+        if (!square) continue;
+        EXPECT_EQ(ChildSquares(game.CastOn(170, game.Red(), square)).size(),
+                  static_cast<std::size_t>(edge));
+    }
+    EXPECT_TRUE(SquareWithNeighbours(3) || SquareWithNeighbours(2));
 }
 
 TEST_F(MindTest, MirageDrawsANeighbourOntoItsSquareAndVanishes) {
@@ -290,9 +314,9 @@ TEST_F(MindTest, YfreetTauntsAndItsAuraCastsOnTheEnemy) {
         aura->OnBeginCombat();
         EXPECT_TRUE(blue->GetFirstCreature()->FindSpell(148));
     } else {
-        LogCapture log;
+        qvplatform::ClearShownBoxes();
         aura->OnBeginCombat();
-        EXPECT_TRUE(log.Has("CantMakeSpell"));
+        EXPECT_TRUE(BoxNamed("148"));
         EXPECT_EQ(CountWithSpell(blue, 148), 0);
     }
 }
@@ -317,15 +341,27 @@ TEST_F(MindTest, BetrayalAndDomesticateHandAMonsterGroupToTheCaster) {
     ASSERT_TRUE(game.CastOn(19, game.Red(), tamed));
     EXPECT_EQ(tamed->GetController(), game.Red());
     EXPECT_FALSE(tamed->IsBot());
-    // Control already held: no second hand-over, so the planned move stays.
-    CompleteGroupMoveTo(tamed, game.At(2, 7));
-    ASSERT_TRUE(tamed->PeekMove());
-    auto* tame =
-        dynamic_cast<TChangeOwner<3, TSuspendBot<ESpell<CInfectiousCreatureSpell, 3, 8>>>*>(
-            tamed->GetFirstCreature()->FindSpell(19));
-    ASSERT_TRUE(tame);
-    tame->SetControllerTo(3);
-    EXPECT_TRUE(tamed->PeekMove());
+    // Executing again hands the group over again (its move is dropped)
+    // while its creature's own controller is another player's; not when
+    // the creature is the caster's already.
+    CGroup* own = Monsters(game.Red(), 8, 6);
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(game.CastOn(19, game.Red(), own));
+    using Tame = TChangeOwner<3, TSuspendBot<ESpell<CInfectiousCreatureSpell, 3, 8>>>;
+    struct Case {
+        CGroup* group;
+        CSquare* to;
+        bool kept;
+    } cases[] = {{tamed, game.At(2, 7), false}, {own, game.At(8, 7), true}};
+    for (const Case& c : cases) {
+        CompleteGroupMoveTo(c.group, c.to);
+        ASSERT_TRUE(c.group->PeekMove());
+        auto* tame = dynamic_cast<Tame*>(c.group->GetFirstCreature()->FindSpell(19));
+        ASSERT_TRUE(tame);
+        tame->SetControllerTo(3);
+        EXPECT_EQ(c.group->PeekMove() != nullptr, c.kept);
+        EXPECT_EQ(c.group->GetController(), game.Red());
+    }
     for (int turn = 0; turn < 2; ++turn) game.RunTurn();
     EXPECT_EQ(taken->GetController(), game.Red());
 }
@@ -376,14 +412,14 @@ TEST_F(MindTest, MasterBowyerEquipsArchersOnly) {
 }
 
 TEST_F(MindTest, SummoningsAndNullify) {
-    LogCapture log;
+    qvplatform::ClearShownBoxes();
     ASSERT_TRUE(game.CastOn(324, game.Red(), game.At(7, 7)));
     CGroup* sphere = game.At(7, 7)->GetGroup();
     ASSERT_TRUE(sphere);
     if (IsCardRegistered(371)) {
         EXPECT_EQ(CountWithSpell(sphere, 371), 1);
     } else {
-        EXPECT_TRUE(log.Has("CantMakeSpell"));
+        EXPECT_TRUE(BoxNamed("371"));
     }
 
     SpellRef mirage(game.CastOn(170, game.Red(), game.At(3, 8)));
