@@ -65,9 +65,7 @@ public:
 // ------------------------------------------------------------ Binding Cube
 
 class SBindingCube
-    : public TFiniteCantMove<
-          TCheckInStructure<0, 1>, 3,
-          TCheckReq<TCheckInStructure<0, 1>, ESpell<CInfectiousCreatureSpell, 4, 12>>> {
+    : public TFiniteCantMove<TCheckInStructure<0, 1>, 3, ESpell<CInfectiousCreatureSpell, 4, 12>> {
 public:
     using TFiniteCantMove::TFiniteCantMove;
     SBindingCube* NewInstance() const override {

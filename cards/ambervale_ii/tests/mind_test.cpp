@@ -46,6 +46,14 @@ bool BoxNamed(const std::string& number) {
     return false;
 }
 
+// A reveal of the test: to its owner only, by the mode.
+template <int Mode> class SRevealProbe : public TReveal<Mode, ESpell<CSpell, 3, 128>> {
+public:
+    using TReveal<Mode, ESpell<CSpell, 3, 128>>::TReveal;
+    int GetNumber() const override { return 9310; }
+    bool RevealsTo(CPlayer* player, QVCreature*) override { return player == this->GetOwner(); }
+};
+
 using Control = TChangeOwner<3, ESpell<CInfectiousCreatureSpell, 3, 8>>;
 
 struct MindTest : CardTest {
@@ -185,6 +193,27 @@ TEST_F(MindTest, InsightShowsEveryCreatureToItsOwnerOnly) {
     ASSERT_TRUE(game.Cast(CreateSpell(310, game.Red())));
     game.RunTurn();
     EXPECT_TRUE(blue->GetFirstCreature()->IsVisibleTo(game.Red()));
+}
+
+TEST_F(MindTest, TheRevealModes) {
+    QVCreature* c = game.Group(game.Blue(), 8, 8, 1)->GetFirstCreature();
+    SpellRef perPlayer(new SRevealProbe<8>(game.Red()));
+    SpellRef perCreature(new SRevealProbe<1>(game.Red()));
+    SpellRef none(new SRevealProbe<2>(game.Red()));
+    struct Case {
+        CSpell* spell;
+        CPlayer* viewer;
+        int seen;
+    } cases[] = {{perPlayer.get(), game.Red(), 1}, {perPlayer.get(), game.Blue(), 0},
+                 {perCreature.get(), nullptr, 1},  {perCreature.get(), game.Red(), 0},
+                 {none.get(), game.Red(), 0},      {none.get(), nullptr, 0}};
+    for (const Case& k : cases) {
+        int of = 0, plain = 0;
+        k.spell->AlterVisibilityOf(k.viewer, c, &of);
+        k.spell->AlterVisibility(k.viewer, &plain);
+        EXPECT_EQ(of, k.seen);
+        EXPECT_EQ(plain, k.seen);
+    }
 }
 
 TEST_F(MindTest, MirageIsCastOnlyOnItsTerrains) {
