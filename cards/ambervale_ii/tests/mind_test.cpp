@@ -166,6 +166,31 @@ TEST_F(MindTest, HypnoticTrancePassesFromARecruitToTheMonsterItFights) {
     EXPECT_EQ(other->GetFirstCreature()->GetLevel(), level);
 }
 
+TEST_F(MindTest, HypnoticTrancePassesInABattleOfTheTurn) {
+    CGroup* red = game.Group(game.Red(), 4, 4, 1);
+    ASSERT_TRUE(Monsters(game.Blue(), 4, 5));
+    ASSERT_TRUE(game.CastOn(697, game.Red(), red));
+    game.RunTurn();
+    // The hunting monster met the recruit: the casting trance ended in the
+    // battle's begin-combat hook. Groups are read from the board, since
+    // the collection deletes a wiped-out group; a monster that lives on
+    // carries the red trance at level 0.
+    int redGroups = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            for (CGroup* g : game.At(x, y) ? game.At(x, y)->GetGroups() : std::vector<CGroup*>{}) {
+                if (g->GetOwner() == game.Red()) {
+                    ++redGroups;
+                    EXPECT_EQ(CountWithSpell(g, 697), 0);
+                } else if (QVCreature* m = g->GetFirstCreature(); m && m->IsAlive()) {
+                    ASSERT_TRUE(m->FindSpell(697));
+                    EXPECT_EQ(m->FindSpell(697)->GetOwner(), game.Red());
+                    EXPECT_EQ(m->GetLevel(), 0);
+                }
+            }
+    EXPECT_EQ(redGroups, 1);
+}
+
 TEST_F(MindTest, HypnoticTranceOnMonstersDoesNothingAtBattle) {
     CGroup* monsters = Monsters(game.Blue(), 4, 5);
     CGroup* red = game.Group(game.Red(), 4, 4, 2);
