@@ -6,6 +6,8 @@
 #include "cards/ambervale_i/despair.h"
 #include "cards/ambervale_i/hope.h"
 #include "cards/ambervale_i/justice.h"
+#include "cards/ambervale_ii/making.h"
+#include "cards/ambervale_ii/mind.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -15,6 +17,8 @@ void RegisterAllCardSets() {
     RegisterDespairCards();
     RegisterHopeCards();
     RegisterJusticeCards();
+    RegisterMakingCards();
+    RegisterMindCards();
 }
 
 void InstallCardSets() {

@@ -9,6 +9,7 @@
 // Accepts every minion.
 struct SIsTrue {
     bool operator()(CSpell*, QVCreature*) const { return true; }
+    bool operator()(QVCreature*) const { return true; }
 };
 
 // The target of a cast-on layer is the minion itself.
@@ -65,7 +66,9 @@ template <class P, class Q> struct TIsAnd {
 
 // The other spell's target mask has a bit of Mask.
 template <int Mask> struct TCmpTT {
-    bool operator()(CSpell*, CSpell* other) const { return other && (other->GetTargetType() & Mask); }
+    bool operator()(CSpell*, CSpell* other) const {
+        return other && (other->GetTargetType() & Mask);
+    }
 };
 
 // The other spell's owner relates to this spell's owner by the relation code.
