@@ -413,9 +413,18 @@ TEST_F(DrawnDrag, TheSpriteTellsReachAndHidesOutsideTheBoard) {
     // A corner neighbour is out of a one-step group's reach.
     MoveTo(Centre(At(9, 7)));
     EXPECT_EQ(SpriteImage(), GetImageById(92));
-    // A side neighbour it may enter shows its own picture.
+    // A side neighbour it may enter shows its own picture, centred on the
+    // pointer.
     MoveTo(Centre(At(8, 7)));
     EXPECT_EQ(SpriteImage(), screen->Drag().DragImage());
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        QPoint c = Centre(At(8, 7));
+        CSize half(KUI::SpriteCellSize().cx / 2, KUI::SpriteCellSize().cy / 2);
+        EXPECT_EQ(screen->Drag().DragSprite()->Position(),
+                  KUI::WindowToBoard({c.x(), c.y()}) - half);
+    }
     // A side neighbour held by a foe is within reach but closed.
     CSquare* closed = At(7, 6);
     {
