@@ -327,7 +327,7 @@ void FightDisplay(CGroup* a, CGroup* b, int mode) {
     IFWUI* ui = game ? game->UI() : nullptr;
     for (CGroup* group : {a, b}) {
         if (!Live(group)) continue;
-        group->StartCombatAnimation(group == a ? b : a, mode);
+        FaceForBattle(group, group == a ? b : a, mode);
         if (ui) ui->AnimatePlayer(group->GetController());
     }
     if (ui) ui->RunBattle(a, b);
@@ -337,4 +337,16 @@ void FightDisplay(CGroup* a, CGroup* b, int mode) {
         std::vector<CGroup*> animating = game->AnimatingGroups();
         for (CGroup* group : animating) group->StepAnimation();
     }
+}
+
+void FaceForBattle(CGroup* group, CGroup* foe, int mode) {
+    if (!Live(group)) return;
+    group->StartCombatAnimation(foe, mode);
+}
+
+void AnimateBattleStart(CGroup* group, CGroup* foe, int mode) {
+    FaceForBattle(group, foe, mode);
+    FaceForBattle(foe, group, mode);
+    CGameContext* game = CurrentGame();
+    if (IFWUI* ui = game ? game->UI() : nullptr) ui->AnimateBattle(group, foe);
 }

@@ -78,3 +78,11 @@ private:
 // window runs the battle (or, while one is shown, only the animation).
 // Animations that have finished by then are settled at once.
 void FightDisplay(CGroup* a, CGroup* b, int mode);
+
+// A group that still has a living creature turns toward its foe and takes
+// the pose of the mode (1 the attack pose, -1 back to standing), playing
+// its frames. Display only: the battle's rules never read it.
+void FaceForBattle(CGroup* group, CGroup* foe, int mode);
+// Both groups face each other, then the game window plays the battle's
+// animation.
+void AnimateBattleStart(CGroup* group, CGroup* foe, int mode);

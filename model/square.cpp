@@ -33,17 +33,20 @@ XQ::CObject* MakeDeadSquare() {
 const XQ::CRuntimeClass kSquareClass = {"CSquare", 1, &MakeSquare};
 const XQ::CRuntimeClass kDeadSquareClass = {"CDeadSquare", 1, &MakeDeadSquare};
 
-// The arrow of a planned move toward a direction: its flag and the square
-// that stores it (0 this square, else the neighbour in that direction).
-struct ArrowEntry {
-    int flag;
-    int storedAt;
-};
-ArrowEntry ArrowOf(int direction) {
-    static const ArrowEntry table[13] = {
-        {0, 0},     {0x10, 0},  {0x20, 0},   {0x40, 3},   {0x80, 4},   {0x100, 0}, {0x200, 0},
-        {0x400, 3}, {0x800, 4}, {0x1000, 0}, {0x2000, 0}, {0x4000, 0}, {0x8000, 0}};
-    return direction >= 0 && direction <= 12 ? table[direction] : ArrowEntry{0, 0};
+// The arrow flag of a planned move toward a direction. The square the move
+// leaves holds it, so clearing its arrows (a new plan, the group leaving)
+// finds it; arrows toward the front are drawn by the square in front.
+int ArrowFlagOf(int direction) {
+    return direction >= 1 && direction <= 12 ? 0x10 << (direction - 1) : 0;
+}
+
+// The neighbour an arrow of the flag reaches into, which is redrawn with the
+// square: directions 1 to 4 and the two-step moves along them.
+int ArrowReachDirection(int flag) {
+    static const int groups[4] = {0x110, 0x220, 0x440, 0x880};
+    for (int i = 0; i < 4; ++i)
+        if (flag & groups[i]) return i + 1;
+    return 0;
 }
 
 void RefuseRecord(const std::string& what) {
@@ -366,13 +369,12 @@ CSquare* CSquare::SetArrow(CSquare* neighbour) {
     if (!neighbour || !neighbour->IsPlaced() || !IsPlaced()) return nullptr;
     for (int direction : {2, 1, 6, 5, 4, 3, 8, 7, 9, 12, 10, 11}) {
         if (Neighbour(direction) != neighbour) continue;
-        ArrowEntry arrow = ArrowOf(direction);
-        CSquare* holder = arrow.storedAt ? Neighbour(arrow.storedAt) : this;
-        if (!holder) return nullptr;
-        holder->m_arrowFlags |= arrow.flag;
+        int flag = ArrowFlagOf(direction);
+        m_arrowFlags |= flag;
         Redraw(0);
-        if (holder != this) holder->Redraw(0);
-        return holder;
+        if (int reach = ArrowReachDirection(flag))
+            if (CSquare* over = Neighbour(reach)) over->Redraw(0);
+        return this;
     }
     return nullptr;
 }

@@ -121,8 +121,8 @@ public:
     bool GetArtRunning() const { return m_artRunning; }
     int GetArtHold() const { return m_artHold; }
     int GetArtState() const { return m_artState; }
-    // Sets the arrow toward a neighbour (clearing this square's arrows
-    // first); answers the square that holds the arrow's flag.
+    // Sets the arrow toward a neighbour (clearing this square's arrows first);
+    // this square holds it: answers this square, or none for no direction.
     CSquare* SetArrow(CSquare* neighbour);
     // Clears the first of this square's arrow groups; answers the
     // neighbour that was redrawn with it (this square for the diagonals).

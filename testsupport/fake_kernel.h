@@ -18,6 +18,8 @@ public:
     // Players by colour index; the tests own them.
     std::array<CPlayer*, 3> players{};
     int view = -1;
+    // Screens show the board point-reflected, as for the second player.
+    bool turnedScreen = false;
     bool localHasEdge = false;
     CWhirlpool* whirlpool = nullptr;
     const CSpellTarget* whirlpoolTarget = nullptr;
@@ -80,7 +82,10 @@ public:
     CBattle* GetBattle() override { return battle; }
     IOrderAgent* GetOrderAgent() override { return orderAgent; }
     CSquare* SquareAt(CPoint position, bool turn) override;
-    CPoint ViewPosition(CPoint position) override { return position; }
+    CPoint ViewPosition(CPoint position) override {
+        if (!turnedScreen || position == CPoint(-1, -1)) return position;
+        return {11 - position.x, 11 - position.y};
+    }
     CSquare* SquareAtView(CPoint position) override;
     CSquare* SquareAtPoint(CPoint windowPoint) override;
     void SetPlayer(int colour, const std::string& name, int house) override;

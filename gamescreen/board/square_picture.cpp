@@ -1,6 +1,7 @@
 #include "gamescreen/board/square_picture.h"
 
 #include <string>
+#include <vector>
 
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/board_layout.h"
@@ -14,6 +15,7 @@
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/vocabulary.h"
 #include "spells/spell_node.h"
 
 namespace {
@@ -114,6 +116,51 @@ CSquare* ScreenNeighbour(CSquare* square, CSize offset) {
     return SquareAtScreenPosition(square->OwningBoard(), ScreenPositionOf(square) + offset);
 }
 
+// Arrows a square draws itself; those toward the front neighbours in view
+// directions 3 and 7 (4 and 8) are drawn by the square in front.
+constexpr int kOwnArrows = 0x10 | 0x20 | 0x100 | 0x200 | 0x1000 | 0x2000 | 0x4000 | 0x8000;
+constexpr int kEastArrows = 0x40 | 0x400;
+constexpr int kSouthArrows = 0x80 | 0x800;
+
+// The arrows the square that a move leaves holds, by the direction each
+// points in on the screen: the board is turned for one of the players.
+int ShownArrowFlags(CSquare* holder) {
+    int held = holder ? holder->GetArrowFlags() : 0;
+    int shown = 0;
+    for (int direction = 1; held && direction <= 12; ++direction) {
+        int flag = 0x10 << (direction - 1);
+        CSquare* to = (held & flag) ? holder->Neighbour(direction) : nullptr;
+        if (!to) continue;
+        int view = AreaOffsetIndex(ScreenPositionOf(to) - ScreenPositionOf(holder));
+        if (view >= 1 && view <= 12) shown |= 0x10 << (view - 1);
+    }
+    return shown;
+}
+
+// One arrow drawn on a square: the flag as shown and the square holding it.
+struct SShownArrow {
+    int flag;
+    CSquare* holder;
+};
+
+// The arrows drawn on the square, in drawing order: its own, then those of
+// the square behind it in view direction 2, then direction 1.
+std::vector<SShownArrow> ArrowsDrawnOn(CSquare* square) {
+    std::vector<SShownArrow> out;
+    int own = ShownArrowFlags(square) & kOwnArrows;
+    for (int flag : kOwnArrowOrder)
+        if (own & flag) out.push_back({flag, square});
+    CSquare* west = ScreenNeighbour(square, {-1, 0});
+    int fromWest = ShownArrowFlags(west) & kEastArrows;
+    for (int flag : {0x40, 0x400})
+        if (fromWest & flag) out.push_back({flag, west});
+    CSquare* north = ScreenNeighbour(square, {0, -1});
+    int fromNorth = ShownArrowFlags(north) & kSouthArrows;
+    for (int flag : {0x80, 0x800})
+        if (fromNorth & flag) out.push_back({flag, north});
+    return out;
+}
+
 // The Quorvel picture stands on the keep's centre square; each part's
 // square shows the piece of it that falls in its own picture.
 void DrawQuorvelSlice(CSquare* square, CDIB* picture, CPoint at) {
@@ -146,7 +193,10 @@ void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags) {
     if (!square || !picture)
         return;
     CSpellNode* spells = square->GetSpellList();
-    bool cluttered = square->IsCluttered(true);
+    std::vector<SShownArrow> arrows = ArrowsDrawnOn(square);
+    // An arrow drawn on it clutters the square whichever way the board is
+    // turned.
+    bool cluttered = square->IsCluttered(true) || !arrows.empty();
 
     // Terrain.
     std::string name;
@@ -190,27 +240,15 @@ void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags) {
     if (square->GetReachMark())
         DrawById(91, picture, at);
 
-    // Arrows: its own, then those its neighbours hold for it, each in the
-    // open or blocked picture of the holder's group move. The arrow stands
-    // on the square as the other layers do.
+    // Arrows, each in the open or blocked picture of the holder's group
+    // move, standing on the square as the other layers do.
     CSize cell = KUI::SpriteCellSize();
-    auto arrow = [&](CSquare* holder, int flag, int raise) {
+    for (const SShownArrow& a : arrows) {
+        int raise = (a.flag & kOwnArrows) ? -2 : -4;
         int x = at.x + cell.cx / 2 - KUI::TileSize().cx / 2;
         int y = at.y + raise + cell.cy - picture->GetHeight();
-        KUI::BlitArrow(picture, ArrowImage(flag), holder, x, y);
-    };
-    int arrows = square->GetArrowFlags();
-    for (int flag : kOwnArrowOrder)
-        if (arrows & flag)
-            arrow(square, flag, -2);
-    if (CSquare* west = square->Neighbour(2))
-        for (int flag : {0x40, 0x400})
-            if (west->GetArrowFlags() & flag)
-                arrow(west, flag, -4);
-    if (CSquare* north = square->Neighbour(1))
-        for (int flag : {0x80, 0x800})
-            if (north->GetArrowFlags() & flag)
-                arrow(north, flag, -4);
+        KUI::BlitArrow(picture, ArrowImage(a.flag), a.holder, x, y);
+    }
 
     // Pending count: the spells ordered on it this turn.
     if (int pending = CSpellNode::Count(square->GetPendingList()); pending > 0) {

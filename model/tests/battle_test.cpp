@@ -104,6 +104,31 @@ TEST(Battle, SameSeedSameBattleWithOrWithoutPauses) {
     EXPECT_EQ(paused.survivors, straight.survivors);
 }
 
+// The battle's animation glue: both living groups face each other in the
+// attack pose and join the animating groups, then the game window plays the
+// battle; a group with no living creature stays as it stood.
+TEST(Battle, AnimateBattleStartFacesBothGroups) {
+    PlayGame g;
+    CGroup* red = g.MakeGroup(g.red, g.At(5, 5), {K::kSwordsman});
+    CGroup* blue = g.MakeGroup(g.blue, g.At(6, 5), {K::kSwordsman});
+    AnimateBattleStart(red, blue, 1);
+    EXPECT_EQ(red->GetOpponent(), blue);
+    EXPECT_EQ(blue->GetOpponent(), red);
+    EXPECT_EQ(red->GetFacing(), FacingFromCode(FacingBetween(g.At(5, 5), g.At(6, 5))));
+    EXPECT_EQ(blue->GetFacing(), FacingFromCode(FacingBetween(g.At(6, 5), g.At(5, 5))));
+    EXPECT_NE(red->GetFacing(), blue->GetFacing());
+    EXPECT_EQ(red->GetAnimationKind(), 1);
+    const std::vector<CGroup*>& animating = g.game.context.AnimatingGroups();
+    EXPECT_EQ(animating, (std::vector<CGroup*>{red, blue}));
+    EXPECT_EQ(g.game.ui.Count("AnimateBattle"), 1);
+
+    CGroup* empty = g.MakeGroup(g.red, g.At(7, 7), {});
+    FaceForBattle(empty, blue, 1);
+    EXPECT_EQ(empty->GetOpponent(), nullptr);
+    EXPECT_EQ(empty->GetAnimationKind(), 0);
+    EXPECT_EQ(g.game.context.AnimatingGroups().size(), 2u);
+}
+
 TEST(Battle, TenRoundsWithoutAWinner) {
     PlayGame g;
     StatBlock harmless{0, 0, 5, 0, 1, 0, 1};

@@ -106,18 +106,28 @@ TEST(Square, QuorvelPartsAndArrows) {
     EXPECT_EQ(g.At(8, 10)->GetKeepPart(), 4);
     EXPECT_TRUE(centre->IsCluttered(false));
 
-    // Arrows west and north live on this square, east and south on the
-    // neighbour, so each is stored once.
+    // Every arrow lives on the square the move leaves, so setting another
+    // or leaving the square clears it; arrows toward the front redraw the
+    // neighbour they reach into.
     CSquare* s = g.At(5, 5);
-    EXPECT_EQ(s->SetArrow(g.At(4, 5)), s);
-    EXPECT_EQ(s->GetArrowFlags(), 0x20);
-    EXPECT_EQ(s->SetArrow(g.At(6, 5)), g.At(6, 5));
-    EXPECT_EQ(s->GetArrowFlags(), 0); // the west arrow went first
-    EXPECT_EQ(g.At(6, 5)->GetArrowFlags(), 0x40);
-    EXPECT_EQ(s->SetArrow(g.At(5, 7)), g.At(5, 6));
-    EXPECT_EQ(g.At(5, 6)->GetArrowFlags(), 0x800);
-    EXPECT_EQ(s->SetArrow(g.At(6, 6)), s);
-    EXPECT_EQ(s->GetArrowFlags(), 0x8000);
+    struct {
+        CPoint to;
+        int flag;
+    } arrows[] = {{{5, 4}, 0x10},   {{4, 5}, 0x20},   {{6, 5}, 0x40},   {{5, 6}, 0x80},
+                  {{5, 3}, 0x100},  {{3, 5}, 0x200},  {{7, 5}, 0x400},  {{5, 7}, 0x800},
+                  {{4, 4}, 0x1000}, {{6, 4}, 0x2000}, {{4, 6}, 0x4000}, {{6, 6}, 0x8000}};
+    for (const auto& a : arrows) {
+        EXPECT_EQ(s->SetArrow(g.At(a.to.x, a.to.y)), s) << a.flag;
+        EXPECT_EQ(s->GetArrowFlags(), a.flag); // the one before went first
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (dx || dy) EXPECT_EQ(g.At(5 + dx, 5 + dy)->GetArrowFlags(), 0) << a.flag;
+    }
+    int before = g.screen.redraws;
+    EXPECT_EQ(s->SetArrow(g.At(6, 5)), s);
+    EXPECT_EQ(g.screen.redraws - before, 3); // cleared here, then here and east
+    EXPECT_EQ(s->ClearArrows(), g.At(6, 5));
+    EXPECT_EQ(s->GetArrowFlags(), 0);
     EXPECT_EQ(s->SetArrow(g.At(9, 9)), nullptr);
     EXPECT_EQ(s->GetArrowFlags(), 0);
 }

@@ -3,10 +3,13 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/settings.h"
+#include "foundation/tests/test_log.h"
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/tests/board_fixture.h"
 #include "gamescreen/board/tests/built_media.h"
+#include "graphics/sound.h"
 #include "kernel/iface/screen_facets.h"
 
 using namespace qvtest;
@@ -58,18 +61,28 @@ TEST_F(BoardSurfaceTest, TheBoardBitmapIsTheMainBoard) {
 }
 
 TEST_F(BoardSurfaceTest, SelectingTheSelectedSquareAgainChangesNothing) {
+    FreshSettings settings;
+    WriteOption("Sound", kFlagOn);
+    ASSERT_EQ(LoadGameSounds(nullptr), 0);
+    auto selectCues = [] {
+        CDirectXSound* cue = PeekSoundSlot(9);
+        return cue && cue->Sound() ? cue->Sound()->Starts() : 0;
+    };
     CSquare* s = m.At(5, 5);
     EXPECT_EQ(surface->Select(s, 2), 1);
     EXPECT_EQ(s->GetMarkFlags(), 1);
     EXPECT_EQ(map.keys, std::vector<CSpellTarget*>{s});
+    EXPECT_EQ(selectCues(), 1);
     size_t painted = screen.painted.size();
     EXPECT_EQ(surface->Select(s, 2), 0);
     EXPECT_EQ(screen.painted.size(), painted);
     EXPECT_EQ(map.keys.size(), 1u);
-    // With flag 1 it redraws and tells the owner again.
+    EXPECT_EQ(selectCues(), 1);
+    // With flag 1 it redraws and tells the owner again, still silent.
     EXPECT_EQ(surface->Select(s, 1), 1);
     EXPECT_GT(screen.painted.size(), painted);
     EXPECT_EQ(map.keys.size(), 2u);
+    EXPECT_EQ(selectCues(), 1);
     // Another square: the old one loses its mark.
     surface->Select(m.At(4, 4), 0);
     EXPECT_EQ(s->GetMarkFlags(), 0);

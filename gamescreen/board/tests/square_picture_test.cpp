@@ -3,6 +3,8 @@
 #include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/tests/board_fixture.h"
 #include "gamescreen/board/tests/built_media.h"
+#include "model/group.h"
+#include "model/group_move.h"
 
 using namespace qvtest;
 
@@ -97,14 +99,86 @@ TEST_F(SquarePictureTest, LayersOfAPlainSquare) {
     EXPECT_TRUE(Shows(forced, {}, 89));
 }
 
-TEST_F(SquarePictureTest, AnArrowIsDrawnOnTheSquareThatHoldsIt) {
-    CSquare* s = m.At(5, 5);
-    CSquare* holder = s->SetArrow(m.At(5, 4));  // direction 1: held here
-    ASSERT_EQ(holder, s);
-    CDIB picture;
-    picture.Create(KUI::SpriteCellSize(), 16);
-    DrawSquareLayers(s, &picture, {}, 0);
-    EXPECT_TRUE(Shows(picture, {}, 122, CSize(0, -2)));
+// The share of an image's own pixels that a grabbed picture shows where the
+// image stands on the square, raised as arrows are.
+double ShownShare(CDIB& grabbed, CPoint at, int imageId, int raise) {
+    CDIB* image = GetImageById(imageId);
+    if (!image) return 0;
+    CSize size = image->GetSize(), cell = KUI::SpriteCellSize();
+    CPoint p = at + CSize(cell.cx / 2 - size.cx / 2, cell.cy - size.cy + raise);
+    COLORREF key = image->GetPixelColour({0, 0});
+    int own = 0, shown = 0;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            COLORREF c = image->GetPixelColour({x, y});
+            if (c == key) continue;
+            ++own;
+            shown += grabbed.GetPixelColour(p + CSize(x, y)) == c;
+        }
+    return own ? double(shown) / own : 0;
+}
+
+// A planned move's arrow shows between the squares of the move (on the
+// square it leaves, the one it enters, or the one between), in the picture
+// of the holder's group move, and nowhere else; whichever way the board is
+// turned for the local player.
+TEST_F(SquarePictureTest, AnArrowIsDrawnBetweenTheSquaresOfItsMove) {
+    struct SCase {
+        int direction; // of the move, on the board
+        CSize drawnOn; // from the source, on the board
+        int image;     // blocked picture of the arrow as shown
+        int raise;
+    };
+    // The board as the first player sees it.
+    const SCase plain[] = {{1, {0, 0}, 122, -2},  {2, {0, 0}, 124, -2},  {3, {1, 0}, 126, -4},
+                           {4, {0, 1}, 128, -4},  {5, {0, 0}, 130, -2},  {6, {0, 0}, 132, -2},
+                           {7, {1, 0}, 134, -4},  {8, {0, 1}, 136, -4},  {9, {0, 0}, 138, -2},
+                           {10, {0, 0}, 142, -2}, {11, {0, 0}, 144, -2}, {12, {0, 0}, 140, -2}};
+    // Turned: each move points the other way on the screen.
+    const SCase turned[] = {{1, {0, -1}, 128, -4}, {2, {-1, 0}, 126, -4}, {3, {0, 0}, 124, -2},
+                            {4, {0, 0}, 122, -2},  {5, {0, -1}, 136, -4}, {6, {-1, 0}, 134, -4},
+                            {7, {0, 0}, 132, -2},  {8, {0, 0}, 130, -2},  {9, {0, 0}, 140, -2},
+                            {10, {0, 0}, 144, -2}, {11, {0, 0}, 142, -2}, {12, {0, 0}, 138, -2}};
+    const CPoint source(5, 5);
+    CGroup* g = m.MakeGroup(m.red, m.At(5, 5), {QVCreature::kSwordsman});
+    auto grabArea = [&](CPoint position, CDIB& area) {
+        area.Create(KUI::SpriteCellSize(), 16);
+        CPoint at = KUI::BoardToWindow(KUI::ImagePointOnSquare(
+            ScreenPositionOf(m.At(position.x, position.y)), KUI::SpriteCellSize()));
+        BlitCopy(&board, &area, CPoint(), at, KUI::SpriteCellSize());
+    };
+    for (bool turn : {false, true}) {
+        m.game.kernel.turnedScreen = turn;
+        for (const SCase& c : turn ? turned : plain) {
+            CSquare* to = m.At(5, 5)->Neighbour(c.direction);
+            ASSERT_NE(to, nullptr);
+            g->GetMove()->SetDestination(to);
+            m.At(5, 5)->SetArrow(to);
+            int image = c.image + (g->PeekMove()->CanExecute() ? 1 : 0);
+            if (c.direction <= 4) EXPECT_EQ(image, c.image + 1) << "an open move " << c.direction;
+            // The region repainted back to front, as the board does.
+            for (int depth = 4; depth <= 16; ++depth)
+                for (int x = 2; x <= 8; ++x)
+                    if (CSquare* s = m.At(x, depth - x); s && depth - x >= 2 && depth - x <= 8)
+                        s->Redraw(1);
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy) {
+                    CPoint p = source + CSize(dx, dy);
+                    if (!m.At(p.x, p.y)) continue;
+                    CDIB area;
+                    grabArea(p, area);
+                    double share = ShownShare(area, {}, image, c.raise);
+                    // The squares in front cover a little of it.
+                    if (CSize(dx, dy) == c.drawnOn)
+                        EXPECT_GT(share, 0.75) << "direction " << c.direction << " turned " << turn;
+                    else
+                        EXPECT_LT(share, 0.1) << "direction " << c.direction << " turned " << turn
+                                              << " at " << dx << "," << dy;
+                }
+        }
+        m.At(5, 5)->SetArrow(nullptr);
+    }
+    m.game.kernel.turnedScreen = false;
 }
 
 TEST_F(SquarePictureTest, FrontOverlapsUnlessQueuedAgain) {

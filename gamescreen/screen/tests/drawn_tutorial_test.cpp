@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "foundation/folders.h"
+#include "foundation/settings.h"
+#include "foundation/tests/test_log.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/board_layout.h"
@@ -23,6 +25,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
+#include "graphics/sound.h"
 #include "kernel/game_agent.h"
 #include "kernel/game_kernel.h"
 #include "kernel/game_loopback.h"
@@ -34,9 +37,11 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/monster_templates.h"
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/vocabulary.h"
 #include "spells/scenarios.h"
 #include "testsupport/test_dirs.h"
 
@@ -159,6 +164,36 @@ TEST_F(DrawnTutorial, EachGroupShowsTheArtOfItsOwnHouse) {
     EXPECT_GT(players, 0);
 }
 
+TEST_F(DrawnTutorial, AMonsterGroupShowsItsOwnStripElseTheStandIn) {
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    ASSERT_FALSE(MonsterTemplates().empty());
+    const int own = MonsterTemplates().front().cardNumber;
+    ASSERT_NE(own, 60);
+    struct SCase {
+        int inspectionCard, tileNumber, strip;
+    } cases[] = {
+        {0, own, own}, // its tile art
+        {own, 0, own}, // else its inspection card's
+        {0, 9999, 60}, // a strip that is not there: the stand-in's
+    };
+    for (const SCase& c : cases) {
+        // Off the board; the player keeps it with its groups.
+        CGroup* g = CGroup::ConstructForPlayer(kernel.LocalPlayer(), nullptr);
+        g->AddCreature(new COtherCreature(kernel.LocalPlayer(), nullptr,
+                                          StatBlock{2, 0, 4, 0, 1, 0, 1}, 0, "Wyrm",
+                                          c.inspectionCard, c.tileNumber),
+                       -1);
+        int axis = g->GetFacing().axis == 1 ? 1 : 0;
+        for (int mode : {0, 1}) {
+            CDIB* expected = LoadCreatureStrip(c.strip, mode, axis);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(screen->Groups().GroupArt(g, mode, ""), expected)
+                << c.tileNumber << "/" << c.inspectionCard << " mode " << mode;
+        }
+    }
+}
+
 TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
     QImage shot = Grab();
     SGameSentry scope(dlg.Context());
@@ -182,6 +217,14 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
 }
 
 TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
+    // The cues of the built home folder, played with the option on.
+    FreshSettings settings;
+    WriteOption("Sound", kFlagOn);
+    ASSERT_EQ(LoadGameSounds(nullptr), 0);
+    auto starts = [](int id) {
+        CDirectXSound* cue = PeekSoundSlot(id);
+        return cue && cue->Sound() ? cue->Sound()->Starts() : 0;
+    };
     CSquare* square = nullptr;
     CPoint centre;
     {
@@ -210,8 +253,11 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
     EXPECT_EQ(screen->BoardView()->Selected(), square);
     EXPECT_EQ(screen->Selection(), square);
     EXPECT_EQ(square->GetMarkFlags(), 1);
-    // The side bar is told.
+    // The side bar is told, and the select cue plays: a plain square has
+    // no terrain cue.
     EXPECT_EQ(screen->GroupBarKey(), square);
+    EXPECT_EQ(starts(9), 1);
+    for (int id = 10; id <= 14; ++id) EXPECT_EQ(starts(id), 0) << id;
     // The outline picture is drawn there.
     QImage shot = Grab();
     CDIB* mark = GetImageById(square->IsCluttered(true) ? 90 : 89);
@@ -306,15 +352,14 @@ protected:
         return false;
     }
     // Whether most of the arrow's own pixels show in the window where the
-    // square's picture puts them.
-    bool ArrowShows(const QImage& shot, CSquare* s, int id) {
+    // square's picture puts them, raised as the arrow is.
+    bool ArrowShows(const QImage& shot, CSquare* s, int id, int raise) {
         SGameSentry scope(dlg.Context());
         KUI::SScreenStateScope state(&screen->Groups().State());
         CDIB* arrow = GetImageById(id);
-        // Standing on the square, raised by two pixels.
         CPoint at =
             KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(s), arrow->GetSize())) +
-            CSize(0, -2);
+            CSize(0, raise);
         QImage image = DibToQImage(*arrow).convertToFormat(QImage::Format_RGB32);
         QRgb key = image.pixel(0, 0);
         int own = 0, shown = 0;
@@ -368,9 +413,18 @@ TEST_F(DrawnDrag, TheSpriteTellsReachAndHidesOutsideTheBoard) {
     // A corner neighbour is out of a one-step group's reach.
     MoveTo(Centre(At(9, 7)));
     EXPECT_EQ(SpriteImage(), GetImageById(92));
-    // A side neighbour it may enter shows its own picture.
+    // A side neighbour it may enter shows its own picture, centred on the
+    // pointer.
     MoveTo(Centre(At(8, 7)));
     EXPECT_EQ(SpriteImage(), screen->Drag().DragImage());
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        QPoint c = Centre(At(8, 7));
+        CSize half(KUI::SpriteCellSize().cx / 2, KUI::SpriteCellSize().cy / 2);
+        EXPECT_EQ(screen->Drag().DragSprite()->Position(),
+                  KUI::WindowToBoard({c.x(), c.y()}) - half);
+    }
     // A side neighbour held by a foe is within reach but closed.
     CSquare* closed = At(7, 6);
     {
@@ -401,49 +455,69 @@ TEST_F(DrawnDrag, TheSpriteTellsReachAndHidesOutsideTheBoard) {
 }
 
 TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
-    // A move west: its arrow is held and drawn by the square it leaves.
     CSquare* from = At(8, 6);
-    CSquare* to = At(7, 6);
     CGroup* g = from->GetGroup();
     ASSERT_NE(g, nullptr);
-    DragFromTo(from, to);
-    int arrowFlags = 0;
-    int base = 0;
-    {
-        SGameSentry scope(dlg.Context());
-        ASSERT_NE(g->PeekMove(), nullptr);
-        EXPECT_EQ(g->PeekMove()->GetDestination(), to);
-        EXPECT_TRUE(Ordered(g));
-        // The source square holds the arrow of an open move.
-        arrowFlags = from->GetArrowFlags();
-        for (int flag : {0x10, 0x20, 0x100, 0x200, 0x1000, 0x8000, 0x2000, 0x4000})
-            if (arrowFlags & flag) base = KUI::ArrowBase(flag);
-        ASSERT_NE(base, 0) << arrowFlags;
-        EXPECT_TRUE(g->PeekMove()->CanExecute());
-    }
-    // The arrow shows in the window, once the sprites that stand over it
-    // are out of the way.
     auto showSprites = [&](bool on) {
         SGameSentry scope(dlg.Context());
         for (CSquare* s : BoardSquares(kernel.GetBoard()))
             for (CGroup* other : s->GetGroups()) screen->Groups().ShowGroupSprite(other, on);
     };
-    showSprites(false);
-    QImage shot = Grab();
-
-    EXPECT_TRUE(ArrowShows(shot, from, base + 1));
-    EXPECT_FALSE(ArrowShows(shot, from, base));
-    showSprites(true);
-    // A drag back onto its own square cancels the move.
-    QPoint a = Centre(from);
-    Press(a);
-    MoveTo(a + QPoint(6, 0));
-    MoveTo(a + QPoint(1, 0));
-    Release(a + QPoint(1, 0));
-    DrainEvents();
-    SGameSentry scope(dlg.Context());
-    EXPECT_FALSE(Ordered(g));
-    EXPECT_EQ(from->GetArrowFlags(), 0);
+    int planned = 0;
+    bool front = false;
+    for (CPoint p : {CPoint(7, 6), CPoint(8, 7), CPoint(8, 5), CPoint(9, 6)}) {
+        CSquare* to = At(p.x, p.y);
+        {
+            SGameSentry scope(dlg.Context());
+            if (!to || to->HasGroup() || !g->CanMoveTo(from, to)) continue;
+        }
+        DragFromTo(from, to);
+        // The arrow as the screen shows it: toward a square in front it is
+        // drawn by that square, else by the square the move leaves.
+        CSquare* drawnOn = from;
+        CSquare* beyond = nullptr;
+        int base = 0, raise = -2;
+        {
+            SGameSentry scope(dlg.Context());
+            KUI::SScreenStateScope state(&screen->Groups().State());
+            ASSERT_NE(g->PeekMove(), nullptr);
+            EXPECT_EQ(g->PeekMove()->GetDestination(), to);
+            EXPECT_TRUE(Ordered(g));
+            EXPECT_TRUE(g->PeekMove()->CanExecute());
+            EXPECT_NE(from->GetArrowFlags(), 0);
+            CSize view = ScreenPositionOf(to) - ScreenPositionOf(from);
+            base = KUI::ArrowBase(0x10 << (AreaOffsetIndex(view) - 1));
+            if (view == CSize(1, 0) || view == CSize(0, 1)) {
+                drawnOn = to;
+                raise = -4;
+                front = true;
+            }
+            beyond = SquareAtScreenPosition(kernel.GetBoard(), ScreenPositionOf(drawnOn) + view);
+        }
+        ASSERT_NE(base, 0);
+        // Once the sprites that stand over it are out of the way, the open
+        // arrow shows there, and not a square further on.
+        showSprites(false);
+        QImage shot = Grab();
+        EXPECT_TRUE(ArrowShows(shot, drawnOn, base + 1, raise)) << p.x << "," << p.y;
+        EXPECT_FALSE(ArrowShows(shot, drawnOn, base, raise)) << p.x << "," << p.y;
+        if (beyond) EXPECT_FALSE(ArrowShows(shot, beyond, base + 1, raise)) << p.x << "," << p.y;
+        showSprites(true);
+        // A drag back onto its own square cancels the move and its arrow.
+        QPoint a = Centre(from);
+        Press(a);
+        MoveTo(a + QPoint(6, 0));
+        MoveTo(a + QPoint(1, 0));
+        Release(a + QPoint(1, 0));
+        DrainEvents();
+        SGameSentry scope(dlg.Context());
+        EXPECT_FALSE(Ordered(g));
+        EXPECT_EQ(from->GetArrowFlags(), 0);
+        EXPECT_EQ(to->GetArrowFlags(), 0);
+        ++planned;
+    }
+    EXPECT_GE(planned, 2);
+    EXPECT_TRUE(front); // one of them is drawn by the square in front
 }
 
 TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
