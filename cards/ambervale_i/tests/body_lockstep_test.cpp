@@ -16,6 +16,7 @@
 #include "model/square.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
+#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -35,48 +36,7 @@ CGroup* GroupOf(CardGame& g, int x, int y, CPlayer* owner) {
     return nullptr;
 }
 
-struct TwoClients : ::testing::Test {
-    TwoClients() {
-        qvplatform::SetHeadlessMode(1);
-        In(blue, [&](CardGame& g) {
-            g.kernel.SetView(false);
-            g.kernel.SetLocalHasEdge(false);
-        });
-    }
-    ~TwoClients() override {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-    void In(CardGame& g, const std::function<void(CardGame&)>& step) {
-        SGameSentry scope(g.context);
-        step(g);
-    }
-    // The same step on both clients, then the check.
-    void Both(const std::string& what, const std::function<void(CardGame&)>& step) {
-        In(red, step);
-        In(blue, step);
-        Check(what);
-    }
-    std::string Summary(CardGame& g) {
-        std::string text;
-        In(g, [&](CardGame& c) {
-            SGameSum_ sum(c.kernel.IsViewTurned());
-            sum.Compute(c.kernel.GetBoard());
-            sum.AddPlayers(c.kernel);
-            text = sum.TerseText() + " draws " +
-                   std::to_string(c.context.SharedRandomizer()->GetDrawCount());
-        });
-        return text;
-    }
-    void Check(const std::string& what) {
-        std::string r = Summary(red), b = Summary(blue);
-        EXPECT_EQ(r, b) << what;
-        ++checks;
-    }
-    CardGame red{4242};
-    CardGame blue{4242};
-    int checks = 0;
-};
+struct TwoClients : qvtest::CardClients {};
 
 TEST_F(TwoClients, LycanthropyAndItsReversalAgree) {
     Both("groups", [](CardGame& g) {

@@ -20,50 +20,14 @@
 #include "model/square.h"
 #include "platform/message_box.h"
 #include "spells/mother_layers.h"
+#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
 namespace {
 
 using qvtest::CardGame;
 
-struct DeathDespairLockstep : ::testing::Test {
-    DeathDespairLockstep() { qvplatform::SetHeadlessMode(1); }
-    ~DeathDespairLockstep() override {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-    CardGame& Client(int side) { return side == 0 ? red : blue; }
-    template <class F> void Both(const std::string& what, F f) {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            f(Client(side));
-        }
-        EXPECT_EQ(Summary(red), Summary(blue)) << what;
-    }
-    static std::string Summary(CardGame& g) {
-        SGameSentry scope(g.context);
-        SGameSum_ sum(g.kernel.IsViewTurned());
-        sum.Compute(g.kernel.GetBoard());
-        sum.AddPlayers(g.kernel);
-        std::string text = sum.TerseText();
-        for (int category = 1; category < SGameSum_::kCategories; ++category)
-            text += "\n" + sum.DetailText(category);
-        return text + "\ndraws " + std::to_string(g.context.SharedRandomizer()->GetDrawCount());
-    }
-    // The player's recruits: on its own client while orders are entered,
-    // on the other when the orders arrive.
-    void Train(int side, CPoint town, int count) {
-        for (int client : {side, 1 - side}) {
-            CardGame& g = Client(client);
-            SGameSentry scope(g.context);
-            CRecruitFactory* factory = g.At(town.x, town.y)->GetFactory();
-            ASSERT_TRUE(factory);
-            for (int i = 0; i < count; ++i)
-                ASSERT_TRUE(client == side
-                                ? factory->TrainBySlot(-1, 1, 1, 0x1000)
-                                : CKernelTurnSteps::TrainRemoteRecruit(*factory, 1, 0x1000));
-        }
-    }
+struct DeathDespairLockstep : qvtest::CardClients {
     // The helper of the number on each creature of the square's group: its
     // instance number and owner's index, in group order.
     static std::vector<int> HelperNumbers(CardGame& g, CPoint at, int number) {
@@ -77,8 +41,6 @@ struct DeathDespairLockstep : ::testing::Test {
             }
         return out;
     }
-    CardGame red{4242, true};
-    CardGame blue{4242, false};
 };
 
 TEST_F(DeathDespairLockstep, ChangelingsWithTraineesOfBothPlayers) {

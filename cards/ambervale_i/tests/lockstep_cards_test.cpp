@@ -17,6 +17,7 @@
 #include "model/recruit_factory.h"
 #include "platform/message_box.h"
 #include "spells/spell_node.h"
+#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -24,52 +25,7 @@ namespace {
 using qvtest::CardGame;
 using qvtest::LogCapture;
 
-struct CardLockstepTest : ::testing::Test {
-    CardLockstepTest() { qvplatform::SetHeadlessMode(1); }
-    ~CardLockstepTest() override {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-
-    CardGame& Client(int side) { return side == 0 ? red : blue; }
-    // The same step on both clients, each in its own game's scope.
-    template <class F> void Both(F f) {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            f(Client(side));
-        }
-    }
-
-    // What the two clients compare: every summary category, as each sums
-    // its own view of the board.
-    static std::string Summary(CardGame& g) {
-        SGameSentry scope(g.context);
-        SGameSum_ sum(g.kernel.IsViewTurned());
-        sum.Compute(g.kernel.GetBoard());
-        sum.AddPlayers(g.kernel);
-        std::string text = sum.TerseText();
-        for (int category = 1; category < SGameSum_::kCategories; ++category)
-            text += "\n" + sum.DetailText(category);
-        return text;
-    }
-
-    // The player's recruits at the structure: first on the player's own
-    // client (orders being entered), then on the other when they arrive.
-    void Train(int side, CPoint town, int count) {
-        for (int client : {side, 1 - side}) {
-            CardGame& g = Client(client);
-            SGameSentry scope(g.context);
-            CRecruitFactory* factory = g.At(town.x, town.y)->GetFactory();
-            ASSERT_TRUE(factory);
-            for (int i = 0; i < count; ++i) {
-                QVCreature* made =
-                    client == side ? factory->TrainBySlot(-1, 1, 1, 0x1000)
-                                   : CKernelTurnSteps::TrainRemoteRecruit(*factory, 1, 0x1000);
-                ASSERT_TRUE(made) << "client " << client;
-            }
-        }
-    }
-
+struct CardLockstepTest : qvtest::CardClients {
     // The trace lines of a turn without their time stamps, and without the
     // line that shows the local player's own mana (red's on one client,
     // blue's on the other).
@@ -101,15 +57,12 @@ struct CardLockstepTest : ::testing::Test {
         EXPECT_FALSE(trace[0].empty());
         EXPECT_EQ(trace[0], trace[1]) << "turn " << turn;
     }
-
-    CardGame red{4242, true};
-    CardGame blue{4242, false};
 };
 
 TEST_F(CardLockstepTest, AltarsWithTraineesOfBothPlayersSacrificeAlikeOnBothClients) {
     const CPoint redTown{3, 3}, blueTown{8, 8};
     std::vector<CSpell*> altars;
-    Both([&](CardGame& g) {
+    Each([&](CardGame& g) {
         PlaceTestTown(g.At(redTown.x, redTown.y), g.Red());
         PlaceTestTown(g.At(blueTown.x, blueTown.y), g.Blue());
         for (CPoint at : {redTown, blueTown})
@@ -137,7 +90,7 @@ TEST_F(CardLockstepTest, AltarsWithTraineesOfBothPlayersSacrificeAlikeOnBothClie
 
 TEST_F(CardLockstepTest, PossessionAndPestilencePlayAlikeOnBothClients) {
     const CPoint town{6, 2};
-    Both([&](CardGame& g) {
+    Each([&](CardGame& g) {
         PlaceTestTown(g.At(town.x, town.y), g.Red());
         g.At(town.x, town.y)->GetFactory()->AddNovices(3, 1, false);
         CGroup* taken = g.Group(g.Red(), 5, 5, 2);
@@ -147,7 +100,7 @@ TEST_F(CardLockstepTest, PossessionAndPestilencePlayAlikeOnBothClients) {
         EXPECT_EQ(g.At(town.x, town.y)->GetFactory()->NoviceCount(), 0);
     });
     for (int turn = 1; turn <= 6; ++turn) RunTurnAndCompare(turn);
-    Both([&](CardGame& g) { EXPECT_EQ(g.At(5, 5)->GetGroup()->GetController(), g.Red()); });
+    Each([&](CardGame& g) { EXPECT_EQ(g.At(5, 5)->GetGroup()->GetController(), g.Red()); });
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
+#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -27,38 +28,7 @@ namespace {
 using namespace virtue;
 using qvtest::CardGame;
 
-struct VirtueClients : ::testing::Test {
-    VirtueClients() {
-        In(blue, [&](CardGame& g) {
-            g.kernel.SetView(false);
-            g.kernel.SetLocalHasEdge(false);
-        });
-    }
-    void In(CardGame& g, const std::function<void(CardGame&)>& step) {
-        SGameSentry scope(g.context);
-        step(g);
-    }
-    void Both(const std::string& what, const std::function<void(CardGame&)>& step) {
-        In(red, step);
-        In(blue, step);
-        std::string r = Summary(red), b = Summary(blue);
-        EXPECT_EQ(r, b) << what;
-    }
-    std::string Summary(CardGame& g) {
-        std::string text;
-        In(g, [&](CardGame& c) {
-            SGameSum_ sum(c.kernel.IsViewTurned());
-            sum.Compute(c.kernel.GetBoard());
-            sum.AddPlayers(c.kernel);
-            text = sum.TerseText() + " draws " +
-                   std::to_string(c.context.SharedRandomizer()->GetDrawCount());
-        });
-        return text;
-    }
-    HeadlessBoxes boxes;
-    CardGame red{4242};
-    CardGame blue{4242};
-};
+struct VirtueClients : qvtest::CardClients {};
 
 // A card of the player in hand costing 2 and 1 of the Justice pair.
 SpellRef JusticeCard(CPlayer* owner) {

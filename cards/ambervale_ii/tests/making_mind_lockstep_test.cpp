@@ -14,6 +14,7 @@
 #include "model/recruit_factory.h"
 #include "model/rules_groups.h"
 #include "spells/mother_layers.h"
+#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -21,48 +22,7 @@ namespace {
 using namespace makingmind;
 using qvtest::CardGame;
 
-struct MakingMindLockstep : ::testing::Test {
-    MakingMindLockstep() { qvplatform::SetHeadlessMode(1); }
-    ~MakingMindLockstep() override {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-    CardGame& Client(int side) { return side == 0 ? red : blue; }
-    template <class F> void Both(const std::string& what, F f) {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            f(Client(side));
-        }
-        EXPECT_EQ(Summary(red), Summary(blue)) << what;
-    }
-    void Turns(int count) {
-        for (int turn = 1; turn <= count; ++turn)
-            Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
-    }
-    static std::string Summary(CardGame& g) {
-        SGameSentry scope(g.context);
-        SGameSum_ sum(g.kernel.IsViewTurned());
-        sum.Compute(g.kernel.GetBoard());
-        sum.AddPlayers(g.kernel);
-        std::string text = sum.TerseText();
-        for (int category = 1; category < SGameSum_::kCategories; ++category)
-            text += "\n" + sum.DetailText(category);
-        return text + "\ndraws " + std::to_string(g.context.SharedRandomizer()->GetDrawCount());
-    }
-    // The player's recruits (unit class 1 swordsmen, 2 archers): on its own client while orders are
-    // entered, on the other when the orders arrive.
-    void Train(int side, CPoint town, int unitClass, int count) {
-        for (int client : {side, 1 - side}) {
-            CardGame& g = Client(client);
-            SGameSentry scope(g.context);
-            CRecruitFactory* factory = g.At(town.x, town.y)->GetFactory();
-            ASSERT_TRUE(factory);
-            for (int i = 0; i < count; ++i)
-                ASSERT_TRUE(client == side
-                                ? factory->TrainBySlot(-1, 1, 1, unitClass)
-                                : CKernelTurnSteps::TrainRemoteRecruit(*factory, 1, unitClass));
-        }
-    }
+struct MakingMindLockstep : qvtest::CardClients {
     // Each creature of the square's group: whether it carries the number,
     // and that spell's instance number.
     static std::vector<int> Carriers(CardGame& g, CPoint at, int number) {
@@ -74,8 +34,6 @@ struct MakingMindLockstep : ::testing::Test {
         }
         return out;
     }
-    CardGame red{4242, true};
-    CardGame blue{4242, false};
 };
 
 TEST_F(MakingMindLockstep, MirroredArmorInABattle) {
@@ -137,9 +95,9 @@ TEST_F(MakingMindLockstep, MasterSmithWithTraineesOfBothPlayers) {
         ASSERT_TRUE(g.CastOn(133, g.Red(), g.At(redTown.x, redTown.y)));
         ASSERT_TRUE(g.CastOn(133, g.Blue(), g.At(blueTown.x, blueTown.y)));
     });
-    Train(0, redTown, 1, 2);
     Train(0, redTown, 2, 1);
-    Train(1, blueTown, 1, 2);
+    Train(0, redTown, 1, 2);
+    Train(1, blueTown, 2, 1);
     Turns(3);
     for (CPoint at : {redTown, blueTown}) {
         std::vector<int> r = Carriers(red, at, 4109), b = Carriers(blue, at, 4109);

@@ -1,0 +1,81 @@
+#pragma once
+// Both clients of one game: red's and blue's, each a real kernel with its own
+// view of the board, on one seed. A step runs on both, each in its own
+// game's scope, and the two then compare every summary category and their
+// shared draws. Header-only, like the card game it pairs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/randomizer.h"
+#include "kernel/game_summary.h"
+#include "model/recruit_factory.h"
+#include "platform/message_box.h"
+#include "testsupport/card_game.h"
+
+namespace qvtest {
+
+class CardClients : public ::testing::Test {
+protected:
+    CardClients() { qvplatform::SetHeadlessMode(1); }
+    ~CardClients() override {
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
+    }
+
+    CardGame& Client(int side) { return side == 0 ? red : blue; }
+    template <class F> void In(CardGame& g, F&& step) {
+        SGameSentry scope(g.context);
+        step(g);
+    }
+    // The same step on both clients; Both then compares them.
+    template <class F> void Each(F step) {
+        In(red, step);
+        In(blue, step);
+    }
+    template <class F> void Both(const std::string& what, F step) {
+        Each(step);
+        EXPECT_EQ(Summary(red), Summary(blue)) << what;
+    }
+    void Turns(int count) {
+        for (int turn = 1; turn <= count; ++turn)
+            Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+    }
+
+    // What the clients compare: every summary category as each sums its own
+    // view of the board, and, unless left out, the shared draws.
+    static std::string Summary(CardGame& g, bool draws = true) {
+        SGameSentry scope(g.context);
+        SGameSum_ sum(g.kernel.IsViewTurned());
+        sum.Compute(g.kernel.GetBoard());
+        sum.AddPlayers(g.kernel);
+        std::string text = sum.TerseText();
+        for (int category = 1; category < SGameSum_::kCategories; ++category)
+            text += "\n" + sum.DetailText(category);
+        if (draws)
+            text += "\ndraws " + std::to_string(g.context.SharedRandomizer()->GetDrawCount());
+        return text;
+    }
+
+    // The player's recruits at the structure: on the player's own client while
+    // orders are entered, on the other when the turn's orders arrive.
+    void Train(int side, CPoint town, int count, int kind = 0x1000) {
+        for (int client : {side, 1 - side}) {
+            CardGame& g = Client(client);
+            SGameSentry scope(g.context);
+            CRecruitFactory* factory = g.At(town.x, town.y)->GetFactory();
+            ASSERT_TRUE(factory);
+            for (int i = 0; i < count; ++i) {
+                QVCreature* made = client == side
+                                       ? factory->TrainBySlot(-1, 1, 1, kind)
+                                       : CKernelTurnSteps::TrainRemoteRecruit(*factory, 1, kind);
+                ASSERT_TRUE(made) << "client " << client;
+            }
+        }
+    }
+
+    CardGame red{4242, true};
+    CardGame blue{4242, false};
+};
+
+} // namespace qvtest
