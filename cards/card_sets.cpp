@@ -6,6 +6,9 @@
 #include "cards/ambervale_i/despair.h"
 #include "cards/ambervale_i/hope.h"
 #include "cards/ambervale_i/justice.h"
+#include "cards/ambervale_ii/houseless_mana.h"
+#include "cards/ambervale_ii/life.h"
+#include "cards/ambervale_ii/nature.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -15,6 +18,9 @@ void RegisterAllCardSets() {
     RegisterDespairCards();
     RegisterHopeCards();
     RegisterJusticeCards();
+    RegisterHouselessManaCards();
+    RegisterLifeCards();
+    RegisterNatureCards();
 }
 
 void InstallCardSets() {

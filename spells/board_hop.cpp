@@ -50,6 +50,18 @@ CSquare* SquareAt(CPoint position) {
     return board ? board->SquareAt(position) : nullptr;
 }
 
+void PutSquare(CLayerState& state, const CSquare* square) {
+    CPoint at = square ? square->GetPosition() : CPoint{-1, -1};
+    state.Put(at.x);
+    state.Put(at.y);
+}
+
+CSquare* TakeSquare(CLayerState& state, CSquare* fallback) {
+    int x = -1, y = -1;
+    if (!state.Take(x) || !state.Take(y)) return fallback;
+    return SquareAt({x, y});
+}
+
 CGroup* HopOff(CGroup* group, int flags) {
     if (!group || !group->HasLivingCreature() || !group->GetSquare()) return nullptr;
     group->SendCreatureEvent(ON_HOP_OFF_BOARD, nullptr);

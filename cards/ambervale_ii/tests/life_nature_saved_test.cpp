@@ -1,0 +1,79 @@
+// A game saved with Deluge's helpers running, a Faerie Circle counting down
+// and a Will o' the Wisp's hop on an empty square loads into a fresh game
+// and plays on as the unsaved game does: the same terrain, turns and draws.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cards/ambervale_i/tests/saved_state.h"
+#include "cards/ambervale_ii/tests/life_nature_support.h"
+
+namespace {
+
+using namespace lifenature;
+using qvtest::CardGame;
+
+std::string Summary(CardGame& g) {
+    std::string text = qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
+        out << c->IsAlive() << " " << c->GetHitPoints() << "/" << c->GetMaxHitPoints() << " "
+            << (c->FindSpell(4124) != nullptr);
+    });
+    SGameSentry scope(g.context);
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 12; ++y)
+            if (CSquare* s = g.At(x, y)) text += std::to_string(s->GetTerrainKind());
+    return text;
+}
+
+template <class F> void Step(CardGame& g, F f) {
+    SGameSentry scope(g.context);
+    f(g);
+}
+
+struct SavedLifeNatureTest : ::testing::Test {
+    SavedLifeNatureTest() {
+        SGameSentry scope(a.context);
+        SetTerrain(a.At(5, 5), 2);
+        EXPECT_TRUE(CastOnWorld(a, 9, a.Red()));
+        SetTerrain(a.At(8, 8), 1);
+        EXPECT_TRUE(a.CastOn(220, a.Red(), a.At(8, 8)));
+        EXPECT_TRUE(a.CastOn(4128, a.Blue(), a.At(2, 2)));
+        a.RunTurn();
+    }
+    HeadlessBoxes boxes;
+    CardGame a{777};
+};
+
+TEST_F(SavedLifeNatureTest, LoadsAndPlaysOnAsTheSavedGame) {
+    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
+    CardGame b{1};
+    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    EXPECT_EQ(Summary(b), Summary(a));
+    // The flood is still on the shore, with the count it had.
+    Step(b, [](CardGame& g) {
+        CSpell* flood = FindSpellOnTarget(g.At(5, 6), 4278);
+        ASSERT_TRUE(flood);
+        EXPECT_EQ(flood->GetRemainingTurns(), 1);
+        EXPECT_EQ(g.At(5, 6)->GetTerrainKind(), 2);
+    });
+    // A group walks into the circle on both; the circle's countdown and
+    // its draws agree, and the flood dries the same.
+    auto arrive = [](CardGame& g) { g.Group(g.Red(), 8, 8, 2); };
+    Step(a, arrive);
+    Step(b, arrive);
+    for (int turn = 0; turn < 8; ++turn) {
+        Step(a, [](CardGame& g) { g.RunTurn(); });
+        Step(b, [](CardGame& g) { g.RunTurn(); });
+        ASSERT_EQ(Summary(b), Summary(a)) << "turn " << turn;
+    }
+    Step(b, [](CardGame& g) {
+        EXPECT_EQ(g.At(5, 6)->GetTerrainKind(), 0);
+        ASSERT_TRUE(g.At(8, 8)->GetGroup());
+        EXPECT_EQ(CountWithSpell(g.At(8, 8)->GetGroup(), 4124), 2);
+        EXPECT_EQ(FindSpellOnTarget(g.At(2, 2), 4128), nullptr);
+    });
+}
+
+} // namespace
