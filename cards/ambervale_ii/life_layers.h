@@ -67,9 +67,14 @@ public:
         Inner::Execute();
         if (IsFreshCast(this->GetCastMode())) this->SetCountdown(1);
     }
+    // Drops a held group, else takes one: the spell has no turn count of
+    // its own, so the hop's step never waits on one.
     bool OnCountdownEnd() override {
         this->SetCountdown(1);
-        this->HopStep();
+        if (this->GetHeldGroup())
+            this->HopOnStep();
+        else
+            this->HopOffStep();
         return false;
     }
     void AfterHopOff() override {

@@ -1,5 +1,6 @@
 #include "cards/ambervale_ii/nature_layer_support.h"
 
+#include "cards/ambervale_i/virtue_layer_support.h"
 #include "model/board_choice.h"
 #include "model/creation.h"
 #include "model/creature.h"
@@ -32,6 +33,10 @@ void AddTerrainTo(CSpell* spell, CSquare* square, int kind) {
 
 void ExpireUnlessCastable(CSpell* spell) {
     ::ExpireUnlessCastable(spell);
+}
+
+bool IsRestoring() {
+    return VirtueLayers::IsRestoring();
 }
 
 void ShowEffect(CSpell* spell) {

@@ -10,6 +10,8 @@ CSquare* TargetSquare(const CSpell* spell);
 void AddTerrain(CSpell* spell, int kind);
 void AddTerrainTo(CSpell* spell, CSquare* square, int kind);
 void ExpireUnlessCastable(CSpell* spell);
+// A saved game is casting its spells again.
+bool IsRestoring();
 void ShowEffect(CSpell* spell);
 bool ControlledByOwner(const CSpell* spell, QVCreature* creature);
 bool FightsOnMotherSquare(const CSpell* spell, QVCreature* creature);

@@ -23,8 +23,9 @@ public:
         if (IsFreshCast(this->GetCastMode())) NatureLayers::AddTerrain(this, Terrain);
     }
     // Once cast, a square that did not take the terrain ends the spell.
+    // A saved game casts the spell again before its square's terrain.
     void OnPostEnchant(CSpell* spell) override {
-        if (spell == this) NatureLayers::ExpireUnlessCastable(this);
+        if (spell == this && !NatureLayers::IsRestoring()) NatureLayers::ExpireUnlessCastable(this);
     }
     // TFinite2 expires the spell before AtZero: it is held over the count's
     // end, and its square noted while it still has one.

@@ -53,7 +53,7 @@ TEST_F(LifeNatureLockstep, FaerieCircleDrawsTheSameCountdownOnBothClients) {
         SetTerrain(g.At(5, 5), 1);
         g.Group(g.Red(), 5, 5, 2);
         g.Group(g.Blue(), 8, 8, 1);
-        ASSERT_TRUE(g.CastOn(220, g.Red(), g.At(5, 5)));
+        ASSERT_TRUE(CastOnSquare(g, 220, g.Red(), g.At(5, 5)));
     });
     int draws = 0;
     for (int turn = 1; turn <= 8; ++turn)

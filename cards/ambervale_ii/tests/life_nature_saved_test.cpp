@@ -15,12 +15,15 @@ namespace {
 using namespace lifenature;
 using qvtest::CardGame;
 
-std::string Summary(CardGame& g) {
+// The saved state, with the shared draws counted from the save: a saved
+// game keeps the randomizer's state but not its count of draws.
+std::string Summary(CardGame& g, int drawsAtSave) {
     std::string text = qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
         out << c->IsAlive() << " " << c->GetHitPoints() << "/" << c->GetMaxHitPoints() << " "
             << (c->FindSpell(4124) != nullptr);
     });
     SGameSentry scope(g.context);
+    text = text.substr(0, text.rfind(" draws ")) + " draws " + std::to_string(Draws(g) - drawsAtSave) + "\n";
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 12; ++y)
             if (CSquare* s = g.At(x, y)) text += std::to_string(s->GetTerrainKind());
@@ -35,10 +38,10 @@ template <class F> void Step(CardGame& g, F f) {
 struct SavedLifeNatureTest : ::testing::Test {
     SavedLifeNatureTest() {
         SGameSentry scope(a.context);
-        SetTerrain(a.At(5, 5), 2);
+        AddTerrainToSquare(a.At(5, 5), 2, a.Red(), false, true);
         EXPECT_TRUE(CastOnWorld(a, 9, a.Red()));
-        SetTerrain(a.At(8, 8), 1);
-        EXPECT_TRUE(a.CastOn(220, a.Red(), a.At(8, 8)));
+        AddTerrainToSquare(a.At(8, 8), 1, a.Red(), false, true);
+        EXPECT_TRUE(CastOnSquare(a, 220, a.Red(), a.At(8, 8)));
         EXPECT_TRUE(a.CastOn(4128, a.Blue(), a.At(2, 2)));
         a.RunTurn();
     }
@@ -50,6 +53,8 @@ TEST_F(SavedLifeNatureTest, LoadsAndPlaysOnAsTheSavedGame) {
     const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const int fromA = Draws(a), fromB = Draws(b);
+    auto Summary = [&](CardGame& g) { return ::Summary(g, &g == &a ? fromA : fromB); };
     EXPECT_EQ(Summary(b), Summary(a));
     // The flood is still on the shore, with the count it had.
     Step(b, [](CardGame& g) {

@@ -30,6 +30,13 @@ inline int Draws(qvtest::CardGame& g) {
 inline CSpell* CastOnWorld(qvtest::CardGame& g, int number, CPlayer* owner) {
     return g.Cast(CreateSpell(number, owner));
 }
+// A square card cast as a player's card is: with the default flags, which
+// allow a square that holds a group or a structure.
+inline CSpell* CastOnSquare(qvtest::CardGame& g, int number, CPlayer* owner, CSquare* square) {
+    CSpell* spell = CreateSpell(number, owner);
+    if (spell) spell->SetTarget(square);
+    return g.Cast(spell, 7);
+}
 inline int Income(CPlayer* player, int sphere) {
     return static_cast<CGamePlayer*>(player)->ManaIncome(sphere);
 }

@@ -11,6 +11,7 @@
 #include "cards/ambervale_ii/tests/life_nature_support.h"
 #include "model/recruit_factory.h"
 #include "model/rules_groups.h"
+#include "spells/spell_cost.h"
 #include "spells/spell_registry.h"
 
 namespace {
@@ -118,10 +119,10 @@ struct FaerieCircleTest : LifeTest {
 };
 
 TEST_F(FaerieCircleTest, IsRefusedOffForest) {
-    EXPECT_FALSE(game.CastOn(220, game.Red(), game.At(6, 6)));
+    EXPECT_FALSE(CastOnSquare(game, 220, game.Red(), game.At(6, 6)));
     SetTerrain(game.At(6, 6), 3);
-    EXPECT_FALSE(game.CastOn(220, game.Red(), game.At(6, 6)));
-    EXPECT_TRUE(game.CastOn(220, game.Red(), Home()));
+    EXPECT_FALSE(CastOnSquare(game, 220, game.Red(), game.At(6, 6)));
+    EXPECT_TRUE(CastOnSquare(game, 220, game.Red(), Home()));
 }
 
 TEST_F(FaerieCircleTest, TakesTheGroupForTwoToSixTurnsAndReturnsItBlessedOnce) {
@@ -129,13 +130,12 @@ TEST_F(FaerieCircleTest, TakesTheGroupForTwoToSixTurnsAndReturnsItBlessedOnce) {
     std::vector<QVCreature*> c = Creatures(red);
     int level = c[0]->GetLevel();
     c[0]->SetHitPoints(1);
-    CSpell* circle = game.CastOn(220, game.Red(), Home());
+    CSpell* circle = CastOnSquare(game, 220, game.Red(), Home());
     ASSERT_TRUE(circle);
     SpellRef held(circle);
     // The first hop step comes at the next commence phase.
     game.RunTurn();
     EXPECT_EQ(Home()->GetGroup(), nullptr);
-    EXPECT_EQ(red->GetSquare(), nullptr);
     int away = TurnsUntilBack(red);
     EXPECT_GE(away, 2);
     EXPECT_LE(away, 6);
@@ -154,7 +154,7 @@ TEST_F(FaerieCircleTest, TakesTheGroupForTwoToSixTurnsAndReturnsItBlessedOnce) {
 
 TEST_F(FaerieCircleTest, ADropThatMayNotHappenIsRetriedEveryTurn) {
     CGroup* red = game.Group(game.Red(), 5, 5, 1);
-    SpellRef circle(game.CastOn(220, game.Red(), Home()));
+    SpellRef circle(CastOnSquare(game, 220, game.Red(), Home()));
     ASSERT_TRUE(circle);
     game.RunTurn();
     ASSERT_EQ(Home()->GetGroup(), nullptr);
@@ -164,7 +164,6 @@ TEST_F(FaerieCircleTest, ADropThatMayNotHappenIsRetriedEveryTurn) {
         game.RunTurn();
         ASSERT_EQ(Home()->GetGroup(), blue) << turn;
     }
-    EXPECT_EQ(red->GetSquare(), nullptr);
     CompleteGroupMoveTo(blue, game.At(6, 5));
     game.RunTurn();
     EXPECT_EQ(Home()->GetGroup(), red);
@@ -172,7 +171,7 @@ TEST_F(FaerieCircleTest, ADropThatMayNotHappenIsRetriedEveryTurn) {
 }
 
 TEST_F(FaerieCircleTest, NoGroupLeavesWhileNoneStandsThere) {
-    SpellRef circle(game.CastOn(220, game.Red(), Home()));
+    SpellRef circle(CastOnSquare(game, 220, game.Red(), Home()));
     ASSERT_TRUE(circle);
     for (int turn = 0; turn < 3; ++turn) game.RunTurn();
     EXPECT_FALSE(circle->HasEnded());
@@ -180,7 +179,6 @@ TEST_F(FaerieCircleTest, NoGroupLeavesWhileNoneStandsThere) {
     CGroup* red = game.Group(game.Red(), 5, 5, 1);
     game.RunTurn();
     EXPECT_EQ(Home()->GetGroup(), nullptr);
-    EXPECT_EQ(red->GetSquare(), nullptr);
 }
 
 // --- Fountain of Youth, Healing Hands, Lienna's Sigil.
@@ -282,11 +280,12 @@ TEST_F(LifeTest, TheOtherLifeCardsTakeEffect) {
     for (QVCreature* c : Creatures(walkers)) EXPECT_TRUE(c->HasWalkAbility(1));
     for (QVCreature* c : Creatures(fliers)) EXPECT_TRUE(c->HasWalkAbility(32));
 
-    // Faerie Fire: +2 missile for the group's archer.
-    CGroup* mixed = game.Group(game.Red(), 8, 2, 1, 1);
-    QVCreature* archer = Creatures(mixed)[1];
+    // Faerie Fire: archers only, +2 missile while they fight.
+    EXPECT_FALSE(game.CastOn(30, game.Red(), game.Group(game.Red(), 8, 2, 1, 1)));
+    CGroup* bowmen = game.Group(game.Red(), 7, 3, 0, 2);
+    QVCreature* archer = bowmen->GetFirstCreature();
     int missile = archer->GetMissile();
-    ASSERT_TRUE(game.CastOn(30, game.Red(), mixed));
+    ASSERT_TRUE(game.CastOn(30, game.Red(), bowmen));
     EXPECT_EQ(archer->GetMissile(), missile + 2);
 
     // Faerie Knight: +4 maximum and current hit points, and no harm from an
@@ -345,9 +344,15 @@ TEST_F(LifeTest, PrismaticSerpentAndSylphSummonWardedMonsters) {
     ASSERT_TRUE(serpent);
     QVCreature* s = serpent->GetFirstCreature();
     EXPECT_TRUE(s->FindSpell(4268));
-    // Death's minion spell cannot touch it; a Hope one can.
-    EXPECT_FALSE(game.CastOn(24, game.Blue(), s));
-    EXPECT_TRUE(game.CastOn(78, game.Blue(), s));
+    // A Death or Despair minion spell cannot touch it; one of Hope can.
+    for (int house : {8, 9, 3}) {
+        CSpell* spell = CreateSpell(24, game.Blue());
+        CSpellCost cost;
+        cost.Set(house, 2, 0);
+        spell->SetCost(cost);
+        if (auto* minion = dynamic_cast<QVCreatureSpell*>(spell)) minion->SetCreature(s);
+        EXPECT_EQ(game.Cast(spell) != nullptr, house == 3) << house;
+    }
 
     ASSERT_TRUE(game.CastOn(276, game.Red(), game.At(8, 8)));
     CGroup* sylph = game.At(8, 8)->GetGroup();

@@ -209,17 +209,17 @@ TEST_F(ManaTest, LimboPaysTheCasterOnlyForASwordsmanOrArcherAndAlwaysLowersMelee
     ASSERT_TRUE(game.CastOn(64, game.Red(), game.At(5, 5)));
     QVCreature* monster = game.At(5, 5)->GetGroup()->GetFirstCreature();
     int melee = monster->GetMelee();
-    ASSERT_TRUE(game.CastOn(142, game.Red(), game.At(5, 5)));
+    ASSERT_TRUE(CastOnSquare(game, 142, game.Red(), game.At(5, 5)));
     EXPECT_EQ(game.At(5, 5)->GetTerrainKind(), 12);
     EXPECT_EQ(monster->GetMelee(), melee - 1);
     EXPECT_EQ(Incomes(game.Red()), red);
     // A swordsman or archer there pays the caster Strife, never the
     // opponent, whoever holds the square.
-    ASSERT_TRUE(game.CastOn(142, game.Red(), game.At(7, 7)));
+    ASSERT_TRUE(CastOnSquare(game, 142, game.Red(), game.At(7, 7)));
     CGroup* archers = game.Group(game.Red(), 7, 7, 0, 1);
     EXPECT_EQ(Incomes(game.Red()), Plus(red, 2, 1));
     EXPECT_EQ(Incomes(game.Blue()), blue);
-    ASSERT_TRUE(game.CastOn(142, game.Red(), game.At(2, 2)));
+    ASSERT_TRUE(CastOnSquare(game, 142, game.Red(), game.At(2, 2)));
     game.Group(game.Blue(), 2, 2, 1);
     EXPECT_EQ(Incomes(game.Blue()), blue);
     EXPECT_EQ(Incomes(game.Red()), Plus(red, 2, 2));

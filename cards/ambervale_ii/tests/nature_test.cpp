@@ -147,14 +147,14 @@ TEST_F(NatureTest, DryadsFavorsReturnsAFreshRecruitOfTheSameKindFourTurnsLater) 
     std::size_t groups = player->GetGroups().size();
     // Another group holds the square when the recruit would come back.
     CompleteGroupMoveTo(red, game.At(4, 5));
-    CGroup* blue = nullptr;
+    CGroup* other = nullptr;
     QVCreature* fresh = nullptr;
     for (int turn = 1; turn <= 6 && !fresh; ++turn) {
         game.RunTurn();
-        if (turn == 3) blue = game.Group(game.Blue(), 4, 4, 1);
-        if (turn == 5) CompleteGroupMoveTo(blue, game.At(3, 4));
+        if (turn == 3) other = game.Group(game.Red(), 4, 4, 1);
+        if (turn == 5) CompleteGroupMoveTo(other, game.At(3, 4));
         CGroup* back = game.At(4, 4)->GetGroup();
-        if (back && back != blue) fresh = back->GetFirstCreature();
+        if (back && back != other) fresh = back->GetFirstCreature();
         if (turn == 4) EXPECT_EQ(fresh, nullptr);
     }
     ASSERT_TRUE(fresh);
@@ -165,8 +165,9 @@ TEST_F(NatureTest, DryadsFavorsReturnsAFreshRecruitOfTheSameKindFourTurnsLater) 
     EXPECT_EQ(fresh->GetHitPoints(), fresh->GetMaxHitPoints());
     EXPECT_EQ(fresh->FindSpell(78), nullptr);
     EXPECT_EQ(fresh->GetGroup()->Walk().size(), 1u);
-    // The returned recruit's group is the only new one: nothing is left over.
-    EXPECT_EQ(player->GetGroups().size(), groups + 1);
+    // Besides the group that stood in the way, the returned recruit's group
+    // is the only new one: nothing is left over.
+    EXPECT_EQ(player->GetGroups().size(), groups + 2);
 }
 
 // --- Will o' the Wisp.
@@ -213,9 +214,10 @@ TEST_F(NatureTest, WillOTheWispIsRefusedInAStructureAndItsHelperMayHoldNothing) 
 struct IllWindsTest : NatureTest {
     IllWindsTest() {
         PlaceTown(game.At(5, 5), game.Red());
-        winds = game.CastOn(209, game.Red(), game.At(5, 5));
-        red = game.Group(game.Red(), 5, 6, 1, 1);
-        blue = game.Group(game.Blue(), 5, 7, 1, 1);
+        winds = CastOnSquare(game, 209, game.Red(), game.At(5, 5));
+        // The battle against the winds' square.
+        red = game.Group(game.Red(), 5, 5, 1, 1);
+        blue = game.Group(game.Blue(), 5, 6, 1, 1);
         far = game.Group(game.Blue(), 9, 9, 0, 1);
         farRed = game.Group(game.Red(), 9, 8, 0, 1);
     }
