@@ -22,31 +22,56 @@ public:
     std::string GetName() const override { return Name(); }
     static const char* Name() {
         switch (Number) {
-        case 338: return "Burst of Order";
-        case 339: return "Burst of Strife";
-        case 340: return "Burst of Clarity";
-        case 341: return "Burst of Mystery";
-        case 337: return "Burst of Will";
-        case 336: return "Burst of World";
-        case 287: return "Threshold of Order";
-        case 677: return "Sign of Order";
-        case 288: return "Augur of Strife";
-        case 673: return "Cauldron of Strife";
-        case 290: return "Focus of Clarity";
-        case 679: return "Point of Clarity";
-        case 289: return "Balance of Mystery";
-        case 674: return "Rite of Mystery";
-        case 285: return "Cenotaph of Will";
-        case 675: return "Oculus of Will";
-        case 286: return "Aura of World";
-        case 678: return "Source of World";
-        case 280: return "Citadel";
-        case 279: return "Call to Arms";
-        case 281: return "Ring of Light";
-        case 282: return "Necropolis";
-        case 283: return "Will to Power";
-        case 284: return "World Dance";
-        default: return "";
+        case 338:
+            return "Burst of Order";
+        case 339:
+            return "Burst of Strife";
+        case 340:
+            return "Burst of Clarity";
+        case 341:
+            return "Burst of Mystery";
+        case 337:
+            return "Burst of Will";
+        case 336:
+            return "Burst of World";
+        case 287:
+            return "Threshold of Order";
+        case 677:
+            return "Sign of Order";
+        case 288:
+            return "Augur of Strife";
+        case 673:
+            return "Cauldron of Strife";
+        case 290:
+            return "Focus of Clarity";
+        case 679:
+            return "Point of Clarity";
+        case 289:
+            return "Balance of Mystery";
+        case 674:
+            return "Rite of Mystery";
+        case 285:
+            return "Cenotaph of Will";
+        case 675:
+            return "Oculus of Will";
+        case 286:
+            return "Aura of World";
+        case 678:
+            return "Source of World";
+        case 280:
+            return "Citadel";
+        case 279:
+            return "Call to Arms";
+        case 281:
+            return "Ring of Light";
+        case 282:
+            return "Necropolis";
+        case 283:
+            return "Will to Power";
+        case 284:
+            return "World Dance";
+        default:
+            return "";
         }
     }
 };
@@ -83,7 +108,8 @@ using SWorldDance = TManaCard<284, TTown2Mana<32>>;
 // ------------------------------------------------------------ Pact of Mystery
 
 class SPactOfMystery
-    : public TNextTurnOnly<TMirrorOwner<TCountDies<1, TAddMana<TOneMana<0, 8>, ESpell<CSpell, 2, 128>>>>> {
+    : public TNextTurnOnly<
+          TMirrorOwner<TCountDies<1, TAddMana<TOneMana<0, 8>, ESpell<CSpell, 2, 128>>>>> {
 public:
     using TNextTurnOnly::TNextTurnOnly;
     int GetNumber() const override { return 224; }
@@ -111,12 +137,11 @@ public:
 // ------------------------------------------------------------ Dracha's Trade
 
 class SDrachasTrade
-    : public TFinite2<
-          2, TCancelStructureManaIf<
-                 12, TCheckSpell<TSpDur_leq<0>>,
-                 TAddMana<THouseManaIf<3, 0, TCheckSpell<TSpDur_eq<1>>>,
-                          TAddMana<TPrimaryManaIf<3, 0, TCheckSpell<TSpDur_eq<1>>>,
-                                   ESpell<CSpell, 3, 64>>>>> {
+    : public TFinite2<2, TCancelStructureManaIf<
+                             12, TCheckSpell<TSpDur_leq<0>>,
+                             TAddMana<THouseManaIf<3, 0, TCheckSpell<TSpDur_eq<1>>>,
+                                      TAddMana<TPrimaryManaIf<3, 0, TCheckSpell<TSpDur_eq<1>>>,
+                                               ESpell<CSpell, 3, 64>>>>> {
 public:
     using TFinite2::TFinite2;
     // The cancellation lasts while the spell stays.
@@ -128,7 +153,8 @@ public:
 
 // ------------------------------------------------------------ Prophet
 
-class SProphet : public TAddManaWho<THouseMana<1, 0>, SPayBothPlayers, ESpell<QVCreatureSpell, 3, 1>> {
+class SProphet
+    : public TAddManaWho<THouseMana<1, 0>, SPayBothPlayers, ESpell<QVCreatureSpell, 3, 1>> {
 public:
     using TAddManaWho::TAddManaWho;
     int GetNumber() const override { return 190; }
@@ -137,7 +163,8 @@ public:
 
 // ------------------------------------------------------------ Kumatru Library
 
-class SKumatruLibrary : public TAddManaWho<THouseMana<1, 2>, SPayOwnerOfOccupant, ESpell<CSpell, 3, 16>> {
+class SKumatruLibrary
+    : public TAddManaWho<THouseMana<1, 2>, SPayOwnerOfOccupant, ESpell<CSpell, 3, 16>> {
 public:
     using TAddManaWho::TAddManaWho;
     int GetNumber() const override { return 195; }

@@ -58,9 +58,9 @@ using HFaerieBlessing =
     THelper<4124, 220, TFullyHeal<TAlterFixed<16, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>>;
 
 class SFaerieCircle
-    : public THasHelper<4124, TCheckReq<TCheckTerrain<1, 1>,
-                                        TVariadBoardHop<2, 6, TGroupHasSpell<4124, 0>,
-                                                        ESpell<CSpell, 3, 16>>>> {
+    : public THasHelper<
+          4124, TCheckReq<TCheckTerrain<1, 1>,
+                          TVariadBoardHop<2, 6, TGroupHasSpell<4124, 0>, ESpell<CSpell, 3, 16>>>> {
 public:
     using THasHelper::THasHelper;
     // The group comes back blessed, and so is not taken again.
@@ -75,8 +75,9 @@ public:
 // ------------------------------------------------------------ Faerie Fire
 
 class SFaerieFire
-    : public TCheckReq<TCheckMinionHouse<4095, 8192>,
-                       TAlterFixed<2, 2, TAlterRoot<TWhileFighting<ESpell<CInfectiousCreatureSpell, 4, 4>>>>> {
+    : public TCheckReq<
+          TCheckMinionHouse<4095, 8192>,
+          TAlterFixed<2, 2, TAlterRoot<TWhileFighting<ESpell<CInfectiousCreatureSpell, 4, 4>>>>> {
 public:
     using TCheckReq::TCheckReq;
     SFaerieFire* NewInstance() const override { return new SFaerieFire(GetOwner()); }
@@ -87,8 +88,9 @@ public:
 // ------------------------------------------------------------ Faerie Knight
 
 class SFaerieKnight
-    : public TAlterMaxCurHp<4, TAlterRoot<TTakeNoDamageIf<TIsAnd<TMinionHouse<4095, 12288>, TIsEnchanted<0>>,
-                                                          ESpell<QVCreatureSpell, 3, 1>>>> {
+    : public TAlterMaxCurHp<
+          4, TAlterRoot<TTakeNoDamageIf<TIsAnd<TMinionHouse<4095, 12288>, TIsEnchanted<0>>,
+                                        ESpell<QVCreatureSpell, 3, 1>>>> {
 public:
     using TAlterMaxCurHp::TAlterMaxCurHp;
     int GetNumber() const override { return 708; }
@@ -111,8 +113,9 @@ public:
 using HYouth = THelper<4137, 175, TAlterFixed<16, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>;
 
 class SFountainOfYouth
-    : public THasHelper<4137, TCastsOnMinion<SIsTrue, SCastOnce, TMakeSpell<4137, 0>,
-                                             TIterGroupOnEnter<SCreatureHeal, ESpell<CSpell, 3, 16>>>> {
+    : public THasHelper<4137,
+                        TCastsOnMinion<SIsTrue, SCastOnce, TMakeSpell<4137, 0>,
+                                       TIterGroupOnEnter<SCreatureHeal, ESpell<CSpell, 3, 16>>>> {
 public:
     using THasHelper::THasHelper;
     // After the full heal, the creature is made younger once.
@@ -160,7 +163,8 @@ public:
 class SPacifism
     : public TTrophyArt<TAlterFixed<
           1, -1000,
-          TAlterFixed<2, -1000, TAlterFixed<4, -1000, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>> {
+          TAlterFixed<2, -1000,
+                      TAlterFixed<4, -1000, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>> {
 public:
     using TTrophyArt::TTrophyArt;
     std::string ArtName() override { return PacifismArt(); }
@@ -174,12 +178,11 @@ public:
 
 // ------------------------------------------------------------ Prismatic Serpent
 
-using HPrismaticScales =
-    THelper<4268, 0,
-            TSquander<TCmpAnd<TCmpHouse<1152>, TCmpTT<3>>,
-                      TAlterIf<1, 4, TVictimMinionHouse<1152, 16384>,
-                               TAlterRoot<ESpell<QVCreatureSpell, 3, 2>>>,
-                      5, 4>>;
+using HPrismaticScales = THelper<4268, 0,
+                                 TSquander<TCmpAnd<TCmpHouse<1152>, TCmpTT<3>>,
+                                           TAlterIf<1, 4, TVictimMinionHouse<1152, 16384>,
+                                                    TAlterRoot<ESpell<QVCreatureSpell, 3, 2>>>,
+                                           5, 4>>;
 
 class SPrismaticSerpent
     : public TAddOneSpell<TMakeSpell<4268, 0>,
@@ -227,10 +230,10 @@ using HSylphWard = THelper<4148, 0,
                            TTakeNoDamageIf<TIsAnd<TMinionHouse<4095, 12288>, TIsEnchanted<0>>,
                                            ESpell<QVCreatureSpell, 3, 2>>>;
 
-class SSylph
-    : public TAddOneSpell<TMakeSpell<4148, 0>,
-                          TAddOneSpell<TMakeSpell<4097, 0>,
-                                       TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
+class SSylph : public TAddOneSpell<
+                   TMakeSpell<4148, 0>,
+                   TAddOneSpell<TMakeSpell<4097, 0>,
+                                TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
 public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 276; }

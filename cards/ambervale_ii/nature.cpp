@@ -17,9 +17,9 @@
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_ii/life_layers.h"
 #include "cards/ambervale_ii/nature_layers.h"
+#include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"
-#include "model/creation.h"
 #include "spells/board_hop.h"
 #include "spells/conditional_stat_layers.h"
 #include "spells/framework_predicates.h"
@@ -109,9 +109,9 @@ public:
 // ------------------------------------------------------------ Huntsman
 
 // +2 melee against a monster.
-using HHunter = THelper<4151, 0,
-                        TAlterIf<1, 2, TVictimMinionHouse<4095, 16384>,
-                                 TAlterRoot<ESpell<QVCreatureSpell, 3, 2>>>>;
+using HHunter = THelper<
+    4151, 0,
+    TAlterIf<1, 2, TVictimMinionHouse<4095, 16384>, TAlterRoot<ESpell<QVCreatureSpell, 3, 2>>>>;
 
 class SHuntsman : public TAddOneSpell<TMakeSpell<4151, 0>,
                                       TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
@@ -130,9 +130,10 @@ class SIllWinds;
 class HIllWind
     : public THelper<
           4122, 0,
-          TAlterTheirsIf<2, -1, TIsAnd<TIsFriendly<0>, SInIll_>,
-                         TAlterTheirsMaskIf<64, 2, 8, TIsAnd<TIsFriendly<1>, SInIll_>,
-                                            TAlterRoot<TTellsMother<SIllWinds, ESpell<CSpell, 4, 16>>>>>> {
+          TAlterTheirsIf<
+              2, -1, TIsAnd<TIsFriendly<0>, SInIll_>,
+              TAlterTheirsMaskIf<64, 2, 8, TIsAnd<TIsFriendly<1>, SInIll_>,
+                                 TAlterRoot<TTellsMother<SIllWinds, ESpell<CSpell, 4, 16>>>>>> {
 public:
     using THelper::THelper;
     HIllWind* NewInstance() const override {
@@ -182,9 +183,10 @@ class SPixieDust;
 
 // -2 melee for every creature of the group but the dusted one.
 class HPixieDust
-    : public THelper<4116, 0,
-                     TTellsMother<SPixieDust, TAlterIf<1, -2, SIsntMother,
-                                                       TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 12>>>>> {
+    : public THelper<
+          4116, 0,
+          TTellsMother<SPixieDust, TAlterIf<1, -2, SIsntMother,
+                                            TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 12>>>>> {
 public:
     using THelper::THelper;
     HPixieDust* NewInstance() const override {
@@ -232,9 +234,9 @@ public:
 };
 
 class SPrimevalForest
-    : public THasHelper<4136, TCheckState<3, TCheckTerrain<1, 1>,
-                                          THiddenSquareMother<HForestSquare, 288, 2112,
-                                                              ESpell<CSpell, 3, 16>>>> {
+    : public THasHelper<
+          4136, TCheckState<3, TCheckTerrain<1, 1>,
+                            THiddenSquareMother<HForestSquare, 288, 2112, ESpell<CSpell, 3, 16>>>> {
 public:
     explicit SPrimevalForest(CPlayer* owner) : THasHelper(owner) { SetStackable(true); }
     int GetNumber() const override { return 208; }
@@ -243,8 +245,8 @@ public:
 
 // ------------------------------------------------------------ Tree Man
 
-class STreeMan
-    : public TCheckReq<TCheckTerrain<1, 1>, TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
+class STreeMan : public TCheckReq<TCheckTerrain<1, 1>,
+                                  TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
 public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 69; }
@@ -267,7 +269,8 @@ public:
 // as it may.
 using HWisp = THelper<4128, 0, TFiniteBoardHop<3, SGroupAlways, ESpell<CSpell, 4, 16>>>;
 
-class SWillOTheWisp : public TCheckReq<TCheckInStructure<0, 1>, ESpell<CInfectiousCreatureSpell, 4, 4>> {
+class SWillOTheWisp
+    : public TCheckReq<TCheckInStructure<0, 1>, ESpell<CInfectiousCreatureSpell, 4, 4>> {
 public:
     explicit SWillOTheWisp(CPlayer* owner) : TCheckReq(owner) { SetInfectious(true); }
     SWillOTheWisp* NewInstance() const override { return new SWillOTheWisp(GetOwner()); }
@@ -279,8 +282,8 @@ public:
 
 // ------------------------------------------------------------ Wolf Pack
 
-class SWolfPack
-    : public TCheckReq<TCheckTerrain<1, 1>, TCreateMonsterGroup<1, 3, THasSeed<ESpell<CSpell, 1, 16>>>> {
+class SWolfPack : public TCheckReq<TCheckTerrain<1, 1>,
+                                   TCreateMonsterGroup<1, 3, THasSeed<ESpell<CSpell, 1, 16>>>> {
 public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 676; }

@@ -82,7 +82,5 @@ struct SInIll_ {
 
 // The spell's creature's victim is of the houses and classes.
 template <int Houses, int Kinds> struct TVictimMinionHouse {
-    static bool Test(const CSpell* spell) {
-        return NatureLayers::VictimIs(spell, Houses, Kinds);
-    }
+    static bool Test(const CSpell* spell) { return NatureLayers::VictimIs(spell, Houses, Kinds); }
 };

@@ -18,12 +18,14 @@ using qvtest::CardGame;
 // The saved state, with the shared draws counted from the save: a saved
 // game keeps the randomizer's state but not its count of draws.
 std::string Summary(CardGame& g, int drawsAtSave) {
-    std::string text = qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
-        out << c->IsAlive() << " " << c->GetHitPoints() << "/" << c->GetMaxHitPoints() << " "
-            << (c->FindSpell(4124) != nullptr);
-    });
+    std::string text =
+        qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
+            out << c->IsAlive() << " " << c->GetHitPoints() << "/" << c->GetMaxHitPoints() << " "
+                << (c->FindSpell(4124) != nullptr);
+        });
     SGameSentry scope(g.context);
-    text = text.substr(0, text.rfind(" draws ")) + " draws " + std::to_string(Draws(g) - drawsAtSave) + "\n";
+    text = text.substr(0, text.rfind(" draws ")) + " draws " +
+           std::to_string(Draws(g) - drawsAtSave) + "\n";
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 12; ++y)
             if (CSquare* s = g.At(x, y)) text += std::to_string(s->GetTerrainKind());

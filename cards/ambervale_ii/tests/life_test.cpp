@@ -41,29 +41,52 @@ TEST_F(LifeTest, EveryCardAndHelperOfTheThreeFilesAnswersItsNumberNameTypeAndTar
         const char* name;
         int type, targets;
     } cases[] = {
-        {681, "Allies", 2, 64},          {199, "Caravan", 3, 4},
-        {148, "Cleansing Light", 2, 12}, {220, "Faerie Circle", 3, 16},
-        {30, "Faerie Fire", 4, 4},       {708, "Faerie Knight", 3, 1},
-        {371, "Flight", 3, 4},           {175, "Fountain of Youth", 3, 16},
-        {13, "Healing Hands", 3, 1},     {159, "Lienna's Sigil", 3, 4},
-        {26, "Oasis", 3, 64},            {713, "Pacifism", 3, 1},
-        {223, "Prismatic Serpent", 1, 16}, {330, "Pyx", 2, 12},
-        {213, "Redeemer's Sword", 3, 1}, {276, "Sylph", 1, 16},
-        {684, "Abatement", 2, 16},       {10, "Barkskin", 3, 3},
-        {9, "Deluge", 4, 128},           {25, "Dryad's Favors", 2, 1},
-        {89, "Forestation", 2, 16},      {77, "Healing Spring", 3, 16},
-        {130, "Huntsman", 1, 16},        {209, "Ill Winds", 3, 64},
-        {87, "Inundate", 2, 16},         {294, "Jaguar's Blood", 3, 3},
-        {75, "Lightning Bolt", 2, 3},    {36, "Pixie Dust", 3, 3},
-        {208, "Primeval Forest", 3, 16}, {69, "Tree Man", 1, 16},
-        {83, "Water Breathing", 3, 12},  {342, "Will o' the Wisp", 4, 4},
-        {676, "Wolf Pack", 1, 16},       {338, "Burst of Order", 2, 128},
-        {336, "Burst of World", 2, 128}, {224, "Pact of Mystery", 2, 128},
-        {287, "Threshold of Order", 3, 128}, {678, "Source of World", 3, 128},
-        {280, "Citadel", 3, 64},         {284, "World Dance", 3, 64},
-        {139, "Astronomic Clock", 3, 64}, {145, "The Star Chamber", 3, 64},
-        {711, "Dracha's Trade", 3, 64},  {190, "Prophet", 3, 1},
-        {195, "Kumatru Library", 3, 16}, {142, "Limbo", 3, 16},
+        {681, "Allies", 2, 64},
+        {199, "Caravan", 3, 4},
+        {148, "Cleansing Light", 2, 12},
+        {220, "Faerie Circle", 3, 16},
+        {30, "Faerie Fire", 4, 4},
+        {708, "Faerie Knight", 3, 1},
+        {371, "Flight", 3, 4},
+        {175, "Fountain of Youth", 3, 16},
+        {13, "Healing Hands", 3, 1},
+        {159, "Lienna's Sigil", 3, 4},
+        {26, "Oasis", 3, 64},
+        {713, "Pacifism", 3, 1},
+        {223, "Prismatic Serpent", 1, 16},
+        {330, "Pyx", 2, 12},
+        {213, "Redeemer's Sword", 3, 1},
+        {276, "Sylph", 1, 16},
+        {684, "Abatement", 2, 16},
+        {10, "Barkskin", 3, 3},
+        {9, "Deluge", 4, 128},
+        {25, "Dryad's Favors", 2, 1},
+        {89, "Forestation", 2, 16},
+        {77, "Healing Spring", 3, 16},
+        {130, "Huntsman", 1, 16},
+        {209, "Ill Winds", 3, 64},
+        {87, "Inundate", 2, 16},
+        {294, "Jaguar's Blood", 3, 3},
+        {75, "Lightning Bolt", 2, 3},
+        {36, "Pixie Dust", 3, 3},
+        {208, "Primeval Forest", 3, 16},
+        {69, "Tree Man", 1, 16},
+        {83, "Water Breathing", 3, 12},
+        {342, "Will o' the Wisp", 4, 4},
+        {676, "Wolf Pack", 1, 16},
+        {338, "Burst of Order", 2, 128},
+        {336, "Burst of World", 2, 128},
+        {224, "Pact of Mystery", 2, 128},
+        {287, "Threshold of Order", 3, 128},
+        {678, "Source of World", 3, 128},
+        {280, "Citadel", 3, 64},
+        {284, "World Dance", 3, 64},
+        {139, "Astronomic Clock", 3, 64},
+        {145, "The Star Chamber", 3, 64},
+        {711, "Dracha's Trade", 3, 64},
+        {190, "Prophet", 3, 1},
+        {195, "Kumatru Library", 3, 16},
+        {142, "Limbo", 3, 16},
     };
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));
@@ -77,8 +100,8 @@ TEST_F(LifeTest, EveryCardAndHelperOfTheThreeFilesAnswersItsNumberNameTypeAndTar
     struct Helper {
         int number;
         bool ofCard;
-    } helpers[] = {{4124, true},  {4137, true},  {4268, false}, {4148, false}, {4278, false},
-                   {4151, false}, {4115, true},  {4136, true},  {4128, false}};
+    } helpers[] = {{4124, true},  {4137, true}, {4268, false}, {4148, false}, {4278, false},
+                   {4151, false}, {4115, true}, {4136, true},  {4128, false}};
     for (const Helper& h : helpers) {
         SpellRef spell(CreateSpell(h.number, game.Red()));
         ASSERT_TRUE(spell) << h.number;
@@ -92,7 +115,8 @@ TEST_F(LifeTest, EveryCardAndHelperOfTheThreeFilesAnswersItsNumberNameTypeAndTar
     EXPECT_FALSE(IsHelperRegistered(4116));
     struct Id {
         int card, helper;
-    } ids[] = {{220, 4124}, {175, 4137}, {26, 4118}, {9, 4100}, {89, 4104}, {87, 4100}, {208, 4136}};
+    } ids[] = {{220, 4124}, {175, 4137}, {26, 4118}, {9, 4100},
+               {89, 4104},  {87, 4100},  {208, 4136}};
     for (const Id& id : ids) {
         SpellRef spell(CreateSpell(id.card, game.Red()));
         EXPECT_EQ(spell->GetHelperId(), id.helper) << id.card;
@@ -216,7 +240,8 @@ TEST_F(LifeTest, HealingHandsHealsEachCreatureOfTheGroupByAtMostOneATurn) {
         game.RunTurn();
         std::vector<QVCreature*> r = Creatures(red), k = Creatures(control);
         for (std::size_t i = 0; i < r.size(); ++i)
-            EXPECT_EQ(r[i]->GetHitPoints(), std::min(k[i]->GetHitPoints() + turn, r[i]->GetMaxHitPoints()))
+            EXPECT_EQ(r[i]->GetHitPoints(),
+                      std::min(k[i]->GetHitPoints() + turn, r[i]->GetMaxHitPoints()))
                 << turn;
     }
     for (QVCreature* c : Creatures(whole)) EXPECT_EQ(c->GetHitPoints(), c->GetMaxHitPoints());

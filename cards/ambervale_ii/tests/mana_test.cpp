@@ -23,7 +23,8 @@ struct ManaTest : ::testing::Test {
         std::vector<CSpell*> out;
         for (CPlayer* p : {game.Red(), game.Blue()})
             for (CSpellNode* n = static_cast<CGamePlayer*>(p)->GetSpellList(); n; n = n->Next())
-                if (CSpell* s = n->Spell(); s && !n->IsDead() && !s->HasEnded() && s->GetNumber() == number)
+                if (CSpell* s = n->Spell();
+                    s && !n->IsDead() && !s->HasEnded() && s->GetNumber() == number)
                     out.push_back(s);
         return out;
     }
@@ -177,7 +178,8 @@ TEST_F(ManaTest, DrachasTradeNeverCancelsAQuorvelsMana) {
     CSquare* at = nullptr;
     for (int x = 0; x < 12 && !quorvel; ++x)
         for (int y = 0; y < 12 && !quorvel; ++y)
-            if (CSquare* s = game.At(x, y); s && s->GetFactory() && (s->GetFactory()->GetKind() & 1) &&
+            if (CSquare* s = game.At(x, y); s && s->GetFactory() &&
+                                            (s->GetFactory()->GetKind() & 1) &&
                                             s->GetFactory()->GetOwner() == game.Red()) {
                 quorvel = s->GetFactory();
                 at = s;
