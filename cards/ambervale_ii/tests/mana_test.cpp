@@ -2,6 +2,7 @@
 // as the turn's collection counts it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "cards/ambervale_ii/tests/life_nature_support.h"
@@ -174,22 +175,17 @@ TEST_F(ManaTest, DrachasTradePaysWhileItsCounterIsOneThenCancelsATownsManaOnly) 
 }
 
 TEST_F(ManaTest, DrachasTradeNeverCancelsAQuorvelsMana) {
-    CRecruitFactory* quorvel = nullptr;
-    CSquare* at = nullptr;
-    for (int x = 0; x < 12 && !quorvel; ++x)
-        for (int y = 0; y < 12 && !quorvel; ++y)
-            if (CSquare* s = game.At(x, y); s && s->GetFactory() &&
-                                            (s->GetFactory()->GetKind() & 1) &&
-                                            s->GetFactory()->GetOwner() == game.Red()) {
-                quorvel = s->GetFactory();
-                at = s;
-            }
-    if (!quorvel) GTEST_SKIP() << "the fixture board has no Quorvel";
+    CSquare* at = game.At(6, 6);
+    at->TakeStructure(std::make_unique<CKeep>(at, game.Red(), 0, 0));
+    CRecruitFactory* quorvel = at->GetFactory();
+    ASSERT_TRUE(quorvel);
+    ASSERT_EQ(quorvel->GetKind() & 1, 1);
     std::vector<int> mana;
     for (int sphere : CSpellCost::kSpheres) mana.push_back(quorvel->CreateMana(sphere));
-    SpellRef trade(game.CastOn(711, game.Red(), at));
+    SpellRef trade(CastOnSquare(game, 711, game.Red(), at));
     ASSERT_TRUE(trade);
     for (int turn = 0; turn < 3; ++turn) game.RunTurn();
+    ASSERT_LE(trade->GetRemainingTurns(), 0);
     std::vector<int> after;
     for (int sphere : CSpellCost::kSpheres) after.push_back(quorvel->CreateMana(sphere));
     EXPECT_EQ(after, mana);

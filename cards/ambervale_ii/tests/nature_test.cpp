@@ -312,6 +312,12 @@ TEST_F(NatureTest, PrimevalForestGivesASummonedMonsterGroupItsMightOncePerCreatu
     for (CPoint p : {CPoint{5, 5}, CPoint{6, 5}}) SetTerrain(game.At(p.x, p.y), 1);
     SpellRef forest(game.CastOn(208, game.Red(), game.At(5, 5)));
     ASSERT_TRUE(forest);
+    // Summoned outside the forest: the summoning's own effects only.
+    SetTerrain(game.At(8, 8), 1);
+    game.ui.Clear();
+    ASSERT_TRUE(game.CastOn(676, game.Blue(), game.At(8, 8)));
+    const int plain = game.ui.Count("ShowSpellZoom");
+    EXPECT_EQ(CountWithSpell(game.At(8, 8)->GetGroup(), 4136), 0);
     game.ui.Clear();
     ASSERT_TRUE(game.CastOn(676, game.Blue(), game.At(6, 5)));
     CGroup* wolves = game.At(6, 5)->GetGroup();
@@ -319,7 +325,7 @@ TEST_F(NatureTest, PrimevalForestGivesASummonedMonsterGroupItsMightOncePerCreatu
     EXPECT_EQ(Living(wolves), 3);
     for (QVCreature* c : Creatures(wolves)) EXPECT_EQ(SpellsOn(c, 4136), 1);
     EXPECT_EQ(Creatures(wolves)[0]->FindSpell(4136)->GetOwner(), game.Red());
-    EXPECT_GE(game.ui.Count("ShowSpellZoom"), 1);
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), plain + 1);
     // A recruit group is no monster group: nothing for it.
     CGroup* recruits = game.Group(game.Red(), 5, 5, 1);
     EXPECT_EQ(CountWithSpell(recruits, 4136), 0);
