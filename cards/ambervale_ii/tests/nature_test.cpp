@@ -268,6 +268,16 @@ TEST_F(IllWindsTest, OnlyCreaturesInABattleOnOrAgainstItsSquaresAreTouched) {
     int away = 3;
     helper->AlterMissileWeaponDamageOf(farArcher, &away);
     EXPECT_EQ(away, 3);
+    // A child without a mother has no square to judge by: it refuses.
+    SpellRef orphan(MakeRestoreOnlySpell(4122, game.Red()));
+    ASSERT_TRUE(orphan);
+    orphan->SetTarget(game.At(5, 6));
+    int alone = 2;
+    orphan->AlterWeaponFlavorOf(ownArcher, &alone);
+    EXPECT_EQ(alone, 2);
+    int theirs = 3;
+    orphan->AlterMissileWeaponDamageOf(enemyArcher, &theirs);
+    EXPECT_EQ(theirs, 3);
     // Ending the card ends its children.
     winds->Expire();
     EXPECT_EQ(HelperOn(5, 6), nullptr);
