@@ -182,6 +182,8 @@ TEST_F(NatureTest, WillOTheWispEndsAtOnceAndItsHelperHoldsTheGroupForThreeTurns)
     CSpell* helper = FindSpellOnTarget(game.At(6, 6), 4128);
     ASSERT_TRUE(helper);
     SpellRef hop(helper);
+    // One hop for the group, not one per creature.
+    EXPECT_EQ(HelpersOn(game.At(6, 6), 4128), 1);
     EXPECT_EQ(helper->GetRemainingTurns(), 3);
     // Another group stands on the square when the turns run out.
     CGroup* blue = game.Group(game.Blue(), 6, 6, 1);
