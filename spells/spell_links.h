@@ -32,6 +32,9 @@ bool HasStructure(const CSquare* square);
 
 CSquare* SquareOf(const CGroup* group);
 CGroup* GroupOn(const CSquare* square);
+// The spell's creature's group is held off the board: it has a square that
+// does not list it.
+bool OnGroupOffBoard(const CSpell* spell);
 // Positions as saved records hold them: the same on both clients.
 CPoint PositionOf(const CSquare* square);
 CSquare* SquareAt(CPoint position);

@@ -537,8 +537,18 @@ void CSpellNode::Serialize(XQ::CArchive& ar) {
         // Live spells only: an ended spell waiting for collection must not
         // come back to life on reloading.
         std::vector<const CSpellNode*> nodes;
-        for (const CSpellNode* n = this; n; n = n->m_next)
-            if (!n->m_dead && n->m_spell && !n->m_spell->HasEnded()) nodes.push_back(n);
+        for (const CSpellNode* n = this; n; n = n->m_next) {
+            if (n->m_dead || !n->m_spell || n->m_spell->HasEnded()) continue;
+            // A group held off the board is not in the saved board: its
+            // creatures' spells would come back on whatever group stands
+            // on its square, or on none.
+            if (SpellBoard::OnGroupOffBoard(n->m_spell.get())) {
+                Log(3) << "SavedSpellList: left out spell " << n->m_spell->GetNumber()
+                       << " of a group off the board" << std::endl;
+                continue;
+            }
+            nodes.push_back(n);
+        }
         if (nodes.empty()) {
             // An empty list: one record that makes no spell.
             ar.WriteByte(0);

@@ -9,6 +9,7 @@
 
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/ambervale_ii/tests/life_nature_support.h"
+#include "foundation/tests/test_log.h"
 
 namespace {
 
@@ -50,6 +51,31 @@ struct SavedLifeNatureTest : ::testing::Test {
     HeadlessBoxes boxes;
     CardGame a{777};
 };
+
+// A group held off the board is not in the saved game (a saved game does
+// not yet carry it): its creatures' spells do not land on the group that
+// stands on its square after the load, and the load reports no error.
+TEST_F(SavedLifeNatureTest, AHeldGroupsSpellsStayOutOfTheLoadedGame) {
+    Step(a, [](CardGame& g) {
+        CGroup* held = g.Group(g.Red(), 7, 7, 2);
+        EXPECT_TRUE(g.CastOn(78, g.Red(), held->GetFirstCreature()));
+        EXPECT_TRUE(g.CastOn(342, g.Red(), held));
+        ASSERT_EQ(g.At(7, 7)->GetGroup(), nullptr);
+        g.Group(g.Blue(), 7, 7, 2);
+    });
+    qvtest::LogCapture log(9);
+    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
+    CardGame b{1};
+    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    EXPECT_FALSE(log.Has("Synchronization Error"));
+    EXPECT_TRUE(log.Has("left out spell 78"));
+    Step(b, [](CardGame& g) {
+        CGroup* standing = g.At(7, 7)->GetGroup();
+        ASSERT_TRUE(standing);
+        EXPECT_EQ(standing->GetOwner(), g.Blue());
+        EXPECT_EQ(CountWithSpell(standing, 78), 0);
+    });
+}
 
 TEST_F(SavedLifeNatureTest, LoadsAndPlaysOnAsTheSavedGame) {
     const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
