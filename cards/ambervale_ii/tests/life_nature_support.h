@@ -43,9 +43,4 @@ inline int Income(CPlayer* player, int sphere) {
 inline int SpellsOn(QVCreature* creature, int number) {
     return CountSpellNumberOnTarget(creature, number, nullptr);
 }
-// Every creature of the group hurt by the amount (kept alive).
-inline void Hurt(CGroup* group, int amount) {
-    for (QVCreature* c : Creatures(group)) c->SetHitPoints(c->GetHitPoints() - amount);
-}
-
 } // namespace lifenature

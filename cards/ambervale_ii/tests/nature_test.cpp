@@ -82,16 +82,18 @@ TEST_F(NatureTest, DelugeOnABoardWithoutWaterCastsNothingAndStillLastsTwoTurns) 
 // --- The temporary terrain of the flood helper.
 
 TEST_F(NatureTest, AFloodWhoseTerrainIsRefusedEndsAtItsOwnPostEnchant) {
-    // A structure's square takes no terrain.
+    // The flood goes on a town's square, which takes no terrain.
     PlaceTown(game.At(6, 6), game.Red());
     int before = game.At(6, 6)->GetTerrainKind();
-    game.CastOn(4278, game.Red(), game.At(6, 6));
-    CSpell* on = FindSpellOnTarget(game.At(6, 6), 4278);
-    EXPECT_TRUE(on == nullptr || on->HasEnded());
-    EXPECT_EQ(game.At(6, 6)->GetTerrainKind(), before);
+    CSpell* flood = CastOnSquare(game, 4278, game.Red(), game.At(6, 6));
+    ASSERT_TRUE(flood);
+    SpellRef held(flood);
+    EXPECT_TRUE(flood->HasEnded());
+    EXPECT_EQ(HelpersOn(game.At(6, 6), 4100), 0);
     game.RunTurn();
     game.RunTurn();
     EXPECT_EQ(game.At(6, 6)->GetTerrainKind(), before);
+    EXPECT_EQ(HelpersOn(game.At(6, 6), 4101), 0);
 }
 
 TEST_F(NatureTest, AFloodKeepsNoEndTerrainWhenTheSquareChangesMeanwhile) {
