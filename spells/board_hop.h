@@ -33,6 +33,12 @@ CSpell* SendOffBoard(QVCreature* creature, int turns, CSpell* parent, CSquare* r
 // the stored position back (the fallback when the record has none).
 void PutSquare(CLayerState& state, const CSquare* square);
 CSquare* TakeSquare(CLayerState& state, CSquare* fallback);
+// A group held off the board in a layer-state record: its creatures, their
+// stats and its controller (not its creatures' spells); the group back, in
+// no square's or player's list (its square the one given), or null for
+// none or a damaged record.
+void PutGroup(CLayerState& state, CGroup* group);
+CGroup* TakeGroup(CLayerState& state, CSquare* square);
 // Disposes of a group still off the board when its hop ends.
 void ParkGroup(CGroup* group);
 // Expires the group enchantments the creature carries (but the spared
@@ -125,13 +131,20 @@ public:
         BoardHop::ParkGroup(group);
     }
 
+    // The held group is off the board, so the saved board lacks it: the
+    // hop keeps it in its own record and holds it again on loading.
     void SaveLayerState(CLayerState& state) const override {
         Base::SaveLayerState(state);
         BoardHop::PutSquare(state, m_returnSquare);
+        BoardHop::PutGroup(state, m_held);
     }
     void RestoreLayerState(CLayerState& state) override {
         Base::RestoreLayerState(state);
         m_returnSquare = BoardHop::TakeSquare(state, m_returnSquare);
+        if (CGroup* group = BoardHop::TakeGroup(state, m_returnSquare)) {
+            ParkIfHeld();
+            m_held = group;
+        }
     }
 
     CGroup* GetHeldGroup() const { return m_held; }

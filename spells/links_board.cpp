@@ -52,6 +52,9 @@ bool OnGroupOffBoard(const CSpell* spell) {
     const auto& groups = square->GetGroups();
     return std::find(groups.begin(), groups.end(), group) == groups.end();
 }
+int CreatureInstance(const QVCreature* creature) {
+    return creature ? creature->GetInstanceIndex() : 0;
+}
 CSquare* SquareOf(const CGroup* group) {
     return group ? group->GetSquare() : nullptr;
 }
