@@ -1,11 +1,16 @@
 // The Life and mana layers on small stand-in spells in a real game.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cards/ambervale_ii/life_layers.h"
 #include "cards/ambervale_ii/mana_layers.h"
 #include "cards/ambervale_ii/tests/life_nature_support.h"
+#include "foundation/tests/test_log.h"
+#include "spells/board_hop.h"
+#include "spells/layer_state.h"
 
 namespace {
 
@@ -107,6 +112,43 @@ TEST_F(LifeLayersTest, TheManaPoliciesAddOnlyForTheirSphereAndPayee) {
     EXPECT_FALSE(Caster{}(square.get(), game.Blue()));
     EXPECT_TRUE(SPayOwnerOfOccupant{}(square.get(), game.Blue()));
     EXPECT_FALSE(SPayOwnerOfOccupant{}(square.get(), game.Red()));
+}
+
+TEST_F(LifeLayersTest, AHeldGroupRecordRoundTripsAndADamagedOneIsRefused) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 1, 1);
+    std::vector<QVCreature*> c = Creatures(group);
+    c[1]->SetHitPoints(2);
+    CLayerState state;
+    BoardHop::PutGroup(state, group);
+    std::unique_ptr<CGroup> back(BoardHop::TakeGroup(state, game.At(6, 6)));
+    ASSERT_TRUE(back);
+    std::vector<QVCreature*> b = Creatures(back.get());
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[1]->GetHitPoints(), 2);
+    EXPECT_EQ(b[0]->GetKindWord(), c[0]->GetKindWord());
+    EXPECT_EQ(back->GetController(), game.Red());
+    EXPECT_EQ(back->GetSquare(), game.At(6, 6));
+    EXPECT_EQ(game.At(6, 6)->GetGroup(), nullptr);
+
+    qvtest::LogCapture log(9);
+    CLayerState none;
+    none.Put(0);
+    EXPECT_EQ(BoardHop::TakeGroup(none, game.At(6, 6)), nullptr);
+    CLayerState huge;
+    huge.Put(1 << 30);
+    EXPECT_EQ(BoardHop::TakeGroup(huge, game.At(6, 6)), nullptr);
+    CLayerState cut;
+    cut.Put(40);
+    cut.Put(1);
+    EXPECT_EQ(BoardHop::TakeGroup(cut, game.At(6, 6)), nullptr);
+    CLayerState garbage;
+    garbage.Put(8);
+    garbage.Put(-1);
+    garbage.Put(-1);
+    EXPECT_EQ(BoardHop::TakeGroup(garbage, game.At(6, 6)), nullptr);
+    EXPECT_TRUE(log.Has("refused a held group"));
+    EXPECT_TRUE(log.Has("ends early"));
+    EXPECT_TRUE(log.Has("refused a damaged held group"));
 }
 
 } // namespace
