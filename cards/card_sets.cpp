@@ -8,6 +8,9 @@
 #include "cards/ambervale_i/justice.h"
 #include "cards/ambervale_ii/making.h"
 #include "cards/ambervale_ii/mind.h"
+#include "cards/ambervale_ii/houseless_mana.h"
+#include "cards/ambervale_ii/life.h"
+#include "cards/ambervale_ii/nature.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -19,6 +22,9 @@ void RegisterAllCardSets() {
     RegisterJusticeCards();
     RegisterMakingCards();
     RegisterMindCards();
+    RegisterHouselessManaCards();
+    RegisterLifeCards();
+    RegisterNatureCards();
 }
 
 void InstallCardSets() {

@@ -129,6 +129,10 @@ CPlayer* PlayerOfSpellTargetOrOwner(const CSpell* spell);
 // and structure kinds).
 bool CanCastNow(CSpell* spell);
 int ExpireIfNotCastable(CSpell* spell);
+// The same under the name the card layers use.
+inline int ExpireUnlessCastable(CSpell* spell) {
+    return ExpireIfNotCastable(spell);
+}
 // Off the owner's list (undone) and off the holder's attached list;
 // answers the holder.
 CSpellTarget* DetachSpell(CSpell* spell);

@@ -1,5 +1,11 @@
 #include "spells/board_hop.h"
 
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "foundation/archive.h"
 #include "foundation/logstream.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
@@ -20,6 +26,12 @@ template class TFiniteBoardHop<1, SGroupAlways, ESpell<CSpell, 4, 16>>;
 namespace BoardHop {
 
 namespace {
+
+// The held groups brought back by the hops of the saved game being loaded.
+std::vector<CGroup*>& RestoredHeld() {
+    static std::vector<CGroup*> groups;
+    return groups;
+}
 
 std::string NameOf(const CGroup* group) {
     return group ? CreatureDisplayName(group->GetFirstCreature()) : std::string();
@@ -48,6 +60,76 @@ CSquare* SquareAt(CPoint position) {
     if (position.x < 0 || position.y < 0 || position.x >= 12 || position.y >= 12) return nullptr;
     CSquareArray* board = CurrentBoard();
     return board ? board->SquareAt(position) : nullptr;
+}
+
+void PutSquare(CLayerState& state, const CSquare* square) {
+    CPoint at = square ? square->GetPosition() : CPoint{-1, -1};
+    state.Put(at.x);
+    state.Put(at.y);
+}
+
+CSquare* TakeSquare(CLayerState& state, CSquare* fallback) {
+    int x = -1, y = -1;
+    if (!state.Take(x) || !state.Take(y)) return fallback;
+    return SquareAt({x, y});
+}
+
+void PutGroup(CLayerState& state, CGroup* group) {
+    if (!group) {
+        state.Put(0);
+        return;
+    }
+    XQ::CArchive ar;
+    group->Serialize(ar);
+    const std::vector<std::uint8_t>& bytes = ar.Buffer();
+    const int words = static_cast<int>((bytes.size() + 3) / 4);
+    if (state.Count() + 1 + words > CLayerState::kMaxValues) {
+        Log(2) << "BoardHop: the held group is too large to save; it is lost" << std::endl;
+        state.Put(0);
+        return;
+    }
+    state.Put(static_cast<int>(bytes.size()));
+    for (int w = 0; w < words; ++w) {
+        std::uint32_t word = 0;
+        for (int b = 0; b < 4; ++b) {
+            std::size_t at = static_cast<std::size_t>(w) * 4 + static_cast<std::size_t>(b);
+            if (at < bytes.size()) word |= static_cast<std::uint32_t>(bytes[at]) << (8 * b);
+        }
+        state.Put(static_cast<int>(word));
+    }
+}
+
+CGroup* TakeGroup(CLayerState& state, CSquare* square) {
+    int size = 0;
+    if (!state.Take(size) || size <= 0) return nullptr;
+    if (size > 4 * CLayerState::kMaxValues) {
+        Log(2) << "BoardHop: refused a held group of " << size << " bytes" << std::endl;
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    while (static_cast<int>(bytes.size()) < size) {
+        int value = 0;
+        if (!state.Take(value)) {
+            Log(2) << "BoardHop: a held group's record ends early" << std::endl;
+            return nullptr;
+        }
+        auto word = static_cast<std::uint32_t>(value);
+        for (int b = 0; b < 4 && static_cast<int>(bytes.size()) < size; ++b)
+            bytes.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
+    }
+    std::unique_ptr<CGroup> group = CGroup::Construct();
+    try {
+        XQ::CArchive ar(std::move(bytes));
+        group->Serialize(ar);
+    } catch (const std::exception& e) {
+        Log(2) << "BoardHop: refused a damaged held group: " << e.what() << std::endl;
+        return nullptr;
+    }
+    if (!group->GetFirstCreature()) return nullptr;
+    group->SetSquare(square);
+    if (SpellGame::IsRestoring()) RestoredHeld().push_back(group.get());
+    return group.release();
 }
 
 CGroup* HopOff(CGroup* group, int flags) {
@@ -196,3 +278,18 @@ bool CanReturn(const CGroup* held, const CSquare* square) {
 }
 
 } // namespace BoardHop
+
+namespace SpellBoard {
+
+QVCreature* RestoredHeldCreature(int instance) {
+    for (CGroup* group : BoardHop::RestoredHeld())
+        for (QVCreature* c = group->GetFirstCreature(); c; c = c->GetNext())
+            if (c->GetInstanceIndex() == instance) return c;
+    return nullptr;
+}
+
+void ForgetRestoredHeld() {
+    BoardHop::RestoredHeld().clear();
+}
+
+} // namespace SpellBoard

@@ -29,6 +29,16 @@ CGroup* HopIntoForSpell(CGroup* group, CGroup* other, CSpell* spell);
 // Takes one creature off the board for a number of turns (helper 4257);
 // answers the helper, or null.
 CSpell* SendOffBoard(QVCreature* creature, int turns, CSpell* parent, CSquare* returnSquare);
+// A square in a layer-state record, as its board position; the square of
+// the stored position back (the fallback when the record has none).
+void PutSquare(CLayerState& state, const CSquare* square);
+CSquare* TakeSquare(CLayerState& state, CSquare* fallback);
+// A group held off the board in a layer-state record: its creatures, their
+// stats and its controller (not its creatures' spells); the group back, in
+// no square's or player's list (its square the one given), or null for
+// none or a damaged record.
+void PutGroup(CLayerState& state, CGroup* group);
+CGroup* TakeGroup(CLayerState& state, CSquare* square);
 // Disposes of a group still off the board when its hop ends.
 void ParkGroup(CGroup* group);
 // Expires the group enchantments the creature carries (but the spared
@@ -97,6 +107,12 @@ public:
         AfterHopOff();
         return group;
     }
+    // One step of the cycle: drop a held group; else take one while turns
+    // remain; else drop, which then finds nothing to drop.
+    CGroup* HopStep() {
+        if (m_held || this->GetRemainingTurns() == 0) return HopOnStep();
+        return HopOffStep();
+    }
     CGroup* HopOnStep() {
         ChooseReturnSquare(this->GetOwner());
         if (!CanReturn()) return nullptr;
@@ -113,6 +129,22 @@ public:
         CGroup* group = m_held;
         m_held = nullptr;
         BoardHop::ParkGroup(group);
+    }
+
+    // The held group is off the board, so the saved board lacks it: the
+    // hop keeps it in its own record and holds it again on loading.
+    void SaveLayerState(CLayerState& state) const override {
+        Base::SaveLayerState(state);
+        BoardHop::PutSquare(state, m_returnSquare);
+        BoardHop::PutGroup(state, m_held);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Base::RestoreLayerState(state);
+        m_returnSquare = BoardHop::TakeSquare(state, m_returnSquare);
+        if (CGroup* group = BoardHop::TakeGroup(state, m_returnSquare)) {
+            ParkIfHeld();
+            m_held = group;
+        }
     }
 
     CGroup* GetHeldGroup() const { return m_held; }
@@ -135,18 +167,15 @@ public:
     using ReturnChooser = CSquare* (*)(CPlayer* owner);
     using Inner::Inner;
 
+    // A recast (a reloaded game) takes no group: the one held comes back
+    // with the saved hop, and another standing on the square is not its.
     void Execute() override {
         Inner::Execute();
-        this->HopOffStep();
+        if (IsFreshCast(this->GetCastMode())) this->HopOffStep();
     }
     bool ShowsEndEffect() override { return false; }
     bool ExpiresAtZero() override { return false; }
-    void AtZero() override {
-        if (!this->GetHeldGroup() && this->GetRemainingTurns() != 0)
-            this->HopOffStep();
-        else
-            this->HopOnStep();
-    }
+    void AtZero() override { this->HopStep(); }
     void ChooseReturnSquare(CPlayer* owner) override {
         if (!m_chooser) return;
         if (CSquare* square = m_chooser(owner)) this->SetReturnSquare(square);

@@ -1,10 +1,13 @@
 // The board model's side of the spell framework's links.
+#include <algorithm>
+
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "spells/spell.h"
 #include "spells/spell_links.h"
 
 namespace SpellBoard {
@@ -40,6 +43,17 @@ bool IsOutOfPlay(const CGroup* group) {
 }
 bool HasStructure(const CSquare* square) {
     return square && square->HasStructure();
+}
+bool OnGroupOffBoard(const CSpell* spell) {
+    QVCreature* creature = spell ? spell->GetCreature() : nullptr;
+    CGroup* group = creature ? creature->GetGroup() : nullptr;
+    CSquare* square = group ? group->GetSquare() : nullptr;
+    if (!square) return false;
+    const auto& groups = square->GetGroups();
+    return std::find(groups.begin(), groups.end(), group) == groups.end();
+}
+int CreatureInstance(const QVCreature* creature) {
+    return creature ? creature->GetInstanceIndex() : 0;
 }
 CSquare* SquareOf(const CGroup* group) {
     return group ? group->GetSquare() : nullptr;

@@ -32,6 +32,14 @@ bool HasStructure(const CSquare* square);
 
 CSquare* SquareOf(const CGroup* group);
 CGroup* GroupOn(const CSquare* square);
+// The spell's creature's group is held off the board: it has a square that
+// does not list it.
+bool OnGroupOffBoard(const CSpell* spell);
+int CreatureInstance(const QVCreature* creature);
+// While a saved game loads: the creature of the instance number among the
+// groups the board hops have brought back held; then forgets them.
+QVCreature* RestoredHeldCreature(int instance);
+void ForgetRestoredHeld();
 // Positions as saved records hold them: the same on both clients.
 CPoint PositionOf(const CSquare* square);
 CSquare* SquareAt(CPoint position);

@@ -338,10 +338,20 @@ struct SavedPlace {
     int creatureIndex = -1;
 };
 
+// A creature of a group held off the board is not in the saved board: its
+// spells name the creature's instance number under this position, and come
+// back once the hop holding the group has brought it back.
+const CPoint kHeldPosition{-2, -2};
+
 SavedPlace PlaceOf(const CSpell* spell) {
     SavedPlace place;
     int mask = spell->GetTargetType();
     QVCreature* creature = spell->GetCreature();
+    if (SpellBoard::OnGroupOffBoard(spell)) {
+        place.position = kHeldPosition;
+        place.creatureIndex = SpellBoard::CreatureInstance(creature);
+        return place;
+    }
     CGroup* group = creature ? SpellBoard::GroupOf(creature) : nullptr;
     if (mask & CSpell::kMinion) {
         if (group) {
@@ -402,6 +412,9 @@ bool ReadExtension(const std::string& text, Extension& ext) {
 
 struct CSpellNode::SPendingRestore {
     SpellRef spell;
+    // A spell of a held creature, cast once the hops have restored.
+    bool held = false;
+    int creature = 0;
     bool extended = false;
     Extension ext{};
     bool layered = false;
@@ -472,7 +485,8 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar, SPendingRestore& pending) {
     }
     SpellRef spell(made);
 
-    CSquare* square = position == CPoint(-1, -1) ? nullptr : SpellBoard::SquareAt(position);
+    const bool held = position == kHeldPosition;
+    CSquare* square = position == CPoint(-1, -1) || held ? nullptr : SpellBoard::SquareAt(position);
     if (mask & CSpell::kMinion) {
         CGroup* group = square ? SpellBoard::GroupOn(square) : nullptr;
         QVCreature* creature = group ? SpellBoard::CreatureAt(group, creatureIndex) : nullptr;
@@ -522,6 +536,15 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar, SPendingRestore& pending) {
         Log(2) << "SavedSpellList: ignored a damaged layer record of spell " << number << std::endl;
 
     m_spell = spell;
+    if (held) {
+        pending.spell = spell;
+        pending.held = true;
+        pending.creature = creatureIndex;
+        pending.extended = extended;
+        pending.ext = ext;
+        pending.layered = layered;
+        return;
+    }
     if (!SpellGame::CastSpell(spell.get(), 7 | kRecastMark, spell.get())) {
         m_spell.reset();
         return;
@@ -573,6 +596,7 @@ void CSpellNode::Serialize(XQ::CArchive& ar) {
         nodes.push_back(node);
     }
     std::vector<SPendingRestore> pending(nodes.size());
+    SpellBoard::ForgetRestoredHeld();
     SpellGame::SRestoringScope restoring;
     for (std::size_t i = nodes.size(); i-- > 0;) nodes[i]->ReadRecord(ar, pending[i]);
     // Links name spells by instance number: only the spells just loaded.
@@ -582,10 +606,8 @@ void CSpellNode::Serialize(XQ::CArchive& ar) {
                 return p.spell.get();
         return nullptr;
     };
-    for (std::size_t i = nodes.size(); i-- > 0;) {
-        SPendingRestore& p = pending[i];
+    auto restoreFields = [&find](SPendingRestore& p) {
         CSpell* spell = p.spell.get();
-        if (!spell || spell->HasEnded()) continue;
         if (p.extended) {
             // The cast ran Execute, which may have set these afresh.
             spell->SetCharge(p.ext.charge);
@@ -597,5 +619,38 @@ void CSpellNode::Serialize(XQ::CArchive& ar) {
             p.layers.SetFinder(find);
             spell->RestoreLayerState(p.layers);
         }
+    };
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        SPendingRestore& p = pending[i];
+        CSpell* spell = p.spell.get();
+        if (!spell || spell->HasEnded() || p.held) continue;
+        restoreFields(p);
     }
+    // The hops have brought their held groups back: the spells of those
+    // creatures now.
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        SPendingRestore& p = pending[i];
+        CSpell* spell = p.spell.get();
+        if (!p.held || !spell) continue;
+        QVCreature* creature = SpellBoard::RestoredHeldCreature(p.creature);
+        bool cast = false;
+        if (creature) {
+            if (spell->GetTargetType() & CSpell::kMinion) {
+                if (auto* cs = dynamic_cast<QVCreatureSpell*>(spell)) cs->SetCreature(creature);
+            } else if (auto* infectious = dynamic_cast<CInfectiousCreatureSpell*>(spell)) {
+                infectious->SetCopy(true);
+                infectious->SetCreature(creature);
+                spell->SetGroup(SpellBoard::GroupOf(creature));
+            }
+            cast = SpellGame::CastSpell(spell, 7 | kRecastMark, spell);
+        }
+        if (!cast) {
+            Log(2) << "SavedSpellList: refused spell " << spell->GetNumber()
+                   << " of a creature held off the board" << std::endl;
+            nodes[i]->m_spell.reset();
+            continue;
+        }
+        restoreFields(p);
+    }
+    SpellBoard::ForgetRestoredHeld();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The policies several layer families share: stateless structs passed as
 // template arguments, called as objects by the layers.
+#include <type_traits>
+
 #include "cards/ambervale_i/card_layer_support.h"
 #include "cards/ambervale_i/virtue_layer_support.h"
 #include "spells/framework_predicates.h"
@@ -58,9 +60,18 @@ template <int Expected> struct TIsEnchanted {
     }
 };
 
+// Asks a minion policy, with the spell when it takes one.
+template <class P> bool AskMinionPolicy(CSpell* spell, QVCreature* minion) {
+    if constexpr (std::is_invocable_v<P, CSpell*, QVCreature*>)
+        return P{}(spell, minion);
+    else
+        return P{}(minion);
+}
+
+// P, then Q; Q is not asked when P refuses.
 template <class P, class Q> struct TIsAnd {
     bool operator()(CSpell* spell, QVCreature* minion) const {
-        return P{}(minion) && Q{}(spell, minion);
+        return AskMinionPolicy<P>(spell, minion) && AskMinionPolicy<Q>(spell, minion);
     }
 };
 

@@ -38,7 +38,7 @@ public:
 private:
     template <int Bit> void Step(QVCreature* c, int* v) {
         if constexpr (Stat == Bit)
-            if (c && Test{}(c)) *v += Delta;
+            if (c && AskMinionPolicy<Test>(this, c)) *v += Delta;
     }
 };
 

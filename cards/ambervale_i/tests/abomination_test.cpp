@@ -240,12 +240,13 @@ TEST_F(AbominationTest, RainOfBloodSparesEnchantedCreatures) {
     EXPECT_FALSE(c[2]->IsAlive());
 }
 
-TEST_F(AbominationTest, MalochHorrorsFlightIsNotBuiltYetButTheMonsterIsMade) {
-    LogCapture log(7);
+TEST_F(AbominationTest, MalochHorrorSummonsAFlyingMonster) {
     CSpell* horror = game.CastOn(325, game.Red(), game.At(4, 4));
     ASSERT_TRUE(horror);
-    EXPECT_TRUE(log.Has("371"));
-    EXPECT_TRUE(game.At(4, 4)->HasGroup());
+    ASSERT_TRUE(game.At(4, 4)->HasGroup());
+    QVCreature* monster = game.At(4, 4)->GetGroup()->GetFirstCreature();
+    ASSERT_TRUE(monster->FindSpell(371));
+    EXPECT_TRUE(monster->HasWalkAbility(32));
 }
 
 TEST_F(AbominationTest, AccursedMinionBlowsUpBothGroupsAtItsNextBattle) {

@@ -40,6 +40,13 @@ bool InSetRange(int n) {
     return (n >= 1 && n < 714) || (n > 800 && n < 929) || (n > 999 && n <= kLastCardNumber);
 }
 
+bool IsHouselessMana(int n) {
+    static const std::vector<int> numbers = {336, 337, 338, 339, 340, 341, 224, 285, 286, 287, 288,
+                                             289, 290, 673, 674, 675, 677, 678, 679, 279, 280, 281,
+                                             282, 283, 284, 139, 145, 711, 190, 195, 142};
+    return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+}
+
 struct CatalogueTest : ::testing::Test {
     CatalogueTest() {
         table.FillFromRegistries();
@@ -60,8 +67,14 @@ TEST_F(CatalogueTest, EveryRegisteredCardHasACostAndARulesText) {
         if (!InSetRange(n) || !IsCardRegistered(n)) continue;
         ++cards;
         const CSpellCost& cost = table.GetCost(n);
-        EXPECT_GT(cost.GetHouse(), 0) << n;
-        EXPECT_GT(cost.Total(), 0) << n;
+        // The houseless mana cards name no house and cost nothing.
+        if (IsHouselessMana(n)) {
+            EXPECT_EQ(cost.GetHouse(), 0) << n;
+            EXPECT_EQ(cost.Total(), 0) << n;
+        } else {
+            EXPECT_GT(cost.GetHouse(), 0) << n;
+            EXPECT_GT(cost.Total(), 0) << n;
+        }
         EXPECT_GE(cost.GetSpare(), 0) << n;
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
         if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;

@@ -151,15 +151,16 @@ TEST_F(HopeTest, ManOfIronAndPegasusSummonTheirMonsters) {
     ASSERT_TRUE(iron);
     EXPECT_EQ(Living(iron), 1);
 
-    // Pegasus wants a Mountain on or beside its square; Flight is not
-    // built yet, so the monster comes with its ground ward only.
+    // Pegasus wants a Mountain on or beside its square; the monster comes
+    // with its ground ward and flies.
     EXPECT_FALSE(game.CastOn(318, game.Red(), game.At(7, 7)));
     AddTerrainToSquare(game.At(7, 6), 3, nullptr, false, true);
     ASSERT_TRUE(game.CastOn(318, game.Red(), game.At(7, 7)));
     CGroup* pegasus = GroupOnSquare(game.At(7, 7), game.Red());
     ASSERT_TRUE(pegasus);
     EXPECT_TRUE(pegasus->GetFirstCreature()->FindSpell(4270));
-    EXPECT_EQ(pegasus->GetFirstCreature()->FindSpell(371), nullptr);
+    EXPECT_TRUE(pegasus->GetFirstCreature()->FindSpell(371));
+    EXPECT_TRUE(pegasus->GetFirstCreature()->HasWalkAbility(32));
 }
 
 TEST_F(HopeTest, MountainPassLetsTheCastersFightersCrossOnly) {
