@@ -9,6 +9,7 @@
 #include "foundation/squawk.h"
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
+#include "gamescreen/screen/mage_board_screen.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_screen.h"
 #include "platform/event_pump.h"
@@ -26,7 +27,7 @@ namespace {
 CFenwardenApp* g_app = nullptr;
 
 void* CurrentViewOwner() {
-    return GetCurrentViewWindow();
+    return GetCurrentViewTopWindow();
 }
 
 } // namespace
@@ -80,7 +81,10 @@ bool CFenwardenApp::InitInstance() {
     if (!f[2]) f[2] = [] { return static_cast<ISwapVw*>(new CFWContentsView); };
     if (!f[4]) {
         CShellGameHost* host = m_gameHost.get();
-        f[4] = [host] { return static_cast<ISwapVw*>(new CClientGameWindow(*host, nullptr)); };
+        f[4] = [host] {
+            return static_cast<ISwapVw*>(
+                new CClientGameWindow(*host, std::make_unique<CMageBoardScreen>()));
+        };
     }
     m_manager = std::make_unique<CFWSwapVwManager>(m_splash, m_frame.get(), m_document.get(),
                                                    std::move(managerSetup));
