@@ -4,10 +4,10 @@
 
 #include "carddata/server_host_pool.h"
 #include "cards/card_sets.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
-#include "foundation/folders.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "graphics/media_caches.h"

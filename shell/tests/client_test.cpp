@@ -631,3 +631,35 @@ TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
 }
 
 } // namespace
+
+namespace {
+
+// A stand-in game window: a top-level window of its own.
+class StandInGame : public CFWSwapDlg {
+public:
+    StandInGame() : CFWSwapDlg(114) { setObjectName("StandInGame"); }
+};
+
+TEST_F(ClientTest, WhileTheGameWindowIsCurrentSystemCommandsAreDispatched) {
+    SClientSetup setup;
+    setup.startup = [] { return true; };
+    setup.shutdown = [this] { ++shutdowns; };
+    setup.factories[4] = [] { return static_cast<ISwapVw*>(new StandInGame); };
+    app = std::make_unique<CFenwardenApp>(std::move(setup));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(Manager().Launch(0, 2));
+    QWidget* game = GetGameWindow();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->isVisible());
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+    EXPECT_EQ(GetCurrentViewTopWindow(), game);
+    CViewMessageEvent command(WM_SYSCOMMAND_MESSAGE, 0xF120);
+    EXPECT_FALSE(app->eventFilter(game, &command));
+    // Back to the splash: the main frame again.
+    ASSERT_TRUE(Manager().Swap(0, 1));
+    Drain();
+    EXPECT_TRUE(app->MainFrame()->isVisible());
+    EXPECT_EQ(GetGameWindow(), nullptr);
+}
+
+} // namespace
