@@ -2,6 +2,7 @@
 // with their own settings and data folders.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "platform/gui_start.h"
 #include "platform/process.h"
@@ -47,10 +49,24 @@ protected:
             LinkOrCopy(src / "bin" / p, home / "bin" / p);
         fs::copy_file(src / "Cache" / "Quorvel Messages.xml",
                       home / "Cache" / "Quorvel Messages.xml");
+        // The client's pictures and pages, shared with the build.
+        fs::create_directory_symlink(src / "bin" / "bitmaps", home / "bin" / "bitmaps");
+        for (const auto& e : fs::directory_iterator(src / "Cache"))
+            if (e.path().extension() == ".html" || e.path().extension() == ".bmp")
+                LinkOrCopy(e.path(), home / "Cache" / e.path().filename());
         // Settings and data of this test only; the lock folder is shared.
         Env("XDG_CONFIG_HOME", qvtest::FreshDir("config").string());
         Env("XDG_DATA_HOME", qvtest::FreshDir("data").string());
         Env("QT_QPA_PLATFORM", "offscreen");
+        // The client runs until its window closes: a script quits it.
+        Script({"wait SplashView", "quit"});
+    }
+    // The client's input script for this test.
+    void Script(const std::vector<std::string>& lines) {
+        const fs::path path = home / "script.txt";
+        std::ofstream out(path);
+        for (const std::string& line : lines) out << line << "\n";
+        Env("QV_INPUT_SCRIPT", path.string());
     }
     void TearDown() override {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
@@ -113,7 +129,8 @@ TEST_F(ProgramsTest, TheClientStartsAndEndsCleanly) {
     EXPECT_NE(init.find("   Initializing Lobby in "), std::string::npos);
     EXPECT_NE(init.find("   Version 1.74.7 (1.70.46d)\n"), std::string::npos);
     EXPECT_EQ(real.find("  --------- Launching Quorvel 1.74.7 (1.70.46d) ---------\n"), 19u);
-    EXPECT_NE(real.find("  Start-up complete; no views are built yet"), std::string::npos);
+    EXPECT_NE(real.find("  Start-up complete\n"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: quit"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(home / "Help"));
 }
 
@@ -199,6 +216,55 @@ TEST_F(ProgramsTest, WithoutARuntimeFolderTheProgramsMakeTheirOwnAndSayNothing) 
     ASSERT_EQ(::lstat(own.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
+    const fs::path built = std::getenv("QV_BUILD_HOME");
+    fs::copy(built / "bin" / "maps", home / "bin" / "maps", fs::copy_options::recursive);
+    // The local server, as ./run starts it, for the card costs.
+    fs::create_directories(home / "Server");
+    const fs::path portFile = home / "Server" / "port";
+    Env("QV_SEED_PASSWORD", "guest");
+    const long server = qvplatform::SpawnProcess(
+        (built / "bin" / "quorvel-server").string(),
+        {"--home", home.string(), "--port", "0", "--chat-port", "0", "--port-file",
+         portFile.string(), "--costs", (built / "Server" / "costs.txt").string(), "--seed-login",
+         "guest", "--quiet"});
+    ASSERT_GT(server, 0);
+    std::string port;
+    for (int i = 0; i < 500 && port.empty(); ++i) {
+        std::istringstream(ReadFile(portFile)) >> port;
+        if (port.empty()) usleep(20000);
+    }
+    ASSERT_FALSE(port.empty());
+    Env("QV_CONFIG_SITES", "127.0.0.1:" + port);
+    Script({"wait SplashView", "click VS_LOGIN", "wait LoginView", "type Account guest",
+            "type Password guest", "key Password Return", "wait ContentsView",
+            "key ContentsView Escape", "wait LoginView", "key Password Return", "wait ContentsView",
+            "link ContentsView btnTrainer", "wait GameWindow 20000", "sleep 500", "answer 6",
+            "close GameWindow", "wait SplashView 20000", "quit"});
+    const int rc = Run("quorvel");
+    ::kill(static_cast<pid_t>(server), SIGTERM);
+    qvplatform::WaitProcess(server, 10000);
+    if (rc != 0)
+        for (const auto& e : fs::directory_iterator(home / "Logs"))
+            ADD_FAILURE() << e.path() << "\n" << ReadFile(e.path());
+    ASSERT_EQ(rc, 0);
+    // The game switched the log to a file of its own and back to a new one.
+    std::string real;
+    for (const char* file : {"Lobby01.txt", "Trainer01.txt", "Lobby02.txt"})
+        real += ReadFile(home / "Logs" / file);
+    EXPECT_NE(real.find("Script: done: wait ContentsView"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: wait GameWindow 20000"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: quit"), std::string::npos);
+    // The tutorial logged into a file of its own and came back.
+    bool trainer = false;
+    for (const auto& e : fs::directory_iterator(home / "Logs"))
+        trainer = trainer || e.path().filename().string().rfind("Trainer", 0) == 0;
+    EXPECT_TRUE(trainer);
+    for (const auto& e : fs::recursive_directory_iterator(home / "Logs"))
+        EXPECT_EQ(ReadFile(e.path()).find("type Password guest"), std::string::npos)
+            << "typed text is not logged";
 }
 
 } // namespace
