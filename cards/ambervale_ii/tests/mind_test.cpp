@@ -39,13 +39,6 @@ private:
     int* m_removed;
 };
 
-// The squawk of a spell that cannot be made names its number.
-bool BoxNamed(const std::string& number) {
-    for (const qvplatform::ShownBox& box : qvplatform::ShownBoxes())
-        if (box.text.find(number) != std::string::npos) return true;
-    return false;
-}
-
 // A reveal of the test: to its owner only, by the mode.
 template <int Mode> class SRevealProbe : public TReveal<Mode, ESpell<CSpell, 3, 128>> {
 public:
@@ -363,16 +356,13 @@ TEST_F(MindTest, YfreetTauntsAndItsAuraCastsOnTheEnemy) {
     CSpell* aura = group->GetFirstCreature()->FindSpell(4145);
     ASSERT_TRUE(aura);
     CGroup* blue = game.Group(game.Blue(), 5, 6, 2);
+    // Cleansing Light ends the enemy's own alterations.
+    QVCreature* enemy = blue->GetFirstCreature();
+    ASSERT_TRUE(game.CastOn(213, game.Blue(), enemy));
+    ASSERT_TRUE(enemy->FindSpell(213));
     Fight(group, blue);
-    if (IsCardRegistered(148)) {
-        aura->OnBeginCombat();
-        EXPECT_TRUE(blue->GetFirstCreature()->FindSpell(148));
-    } else {
-        qvplatform::ClearShownBoxes();
-        aura->OnBeginCombat();
-        EXPECT_TRUE(BoxNamed("148"));
-        EXPECT_EQ(CountWithSpell(blue, 148), 0);
-    }
+    aura->OnBeginCombat();
+    EXPECT_EQ(enemy->FindSpell(213), nullptr);
 }
 
 TEST_F(MindTest, BetrayalAndDomesticateHandAMonsterGroupToTheCaster) {
@@ -470,11 +460,7 @@ TEST_F(MindTest, SummoningsAndNullify) {
     ASSERT_TRUE(game.CastOn(324, game.Red(), game.At(7, 7)));
     CGroup* sphere = game.At(7, 7)->GetGroup();
     ASSERT_TRUE(sphere);
-    if (IsCardRegistered(371)) {
-        EXPECT_EQ(CountWithSpell(sphere, 371), 1);
-    } else {
-        EXPECT_TRUE(BoxNamed("371"));
-    }
+    EXPECT_EQ(CountWithSpell(sphere, 371), 1);
 
     SpellRef mirage(game.CastOn(170, game.Red(), game.At(3, 8)));
     ASSERT_TRUE(mirage);
