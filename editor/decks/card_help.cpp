@@ -52,9 +52,9 @@ CCardHelp* CurrentCardHelp() {
 
 int RunCardHelp(int card, QWidget* parent) {
     CCardHelp help(card, parent);
-    help.OnInitDialog();
     const bool first = g_current == nullptr;
     if (first) g_current = &help;
+    help.OnInitDialog();
     const int result = DoModalTracedAt(
         &help, [&] { return help.exec(); }, "CQMMF::iCH()", LogStream().GetThreshold());
     if (first) g_current = nullptr;

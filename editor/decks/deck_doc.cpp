@@ -83,6 +83,22 @@ std::string PathExtension(const std::string& path) {
     return path.substr(dot);
 }
 
+namespace {
+struct SFirstDeck {
+    std::function<void()> hook;
+    bool done = false;
+};
+SFirstDeck& FirstDeck() {
+    static SFirstDeck first;
+    return first;
+}
+} // namespace
+
+void CSablemereDoc::SetFirstDeckHook(std::function<void()> hook) {
+    FirstDeck().hook = std::move(hook);
+    FirstDeck().done = false;
+}
+
 CSablemereDoc::HouseDialogRunner CSablemereDoc::SetHouseDialogRunner(HouseDialogRunner runner) {
     HouseDialogRunner old = std::move(HouseRunner());
     HouseRunner() = std::move(runner);
@@ -92,6 +108,11 @@ CSablemereDoc::HouseDialogRunner CSablemereDoc::SetHouseDialogRunner(HouseDialog
 CSablemereDoc::CSablemereDoc(IQMDeckFrame* frame)
     : m_frame(frame), m_deck(std::make_unique<CCardCollection>()) {
     m_deck->SetActivity('O');
+    SFirstDeck& first = FirstDeck();
+    if (first.hook && !first.done) {
+        first.done = true;
+        first.hook();
+    }
 }
 
 CSablemereDoc::~CSablemereDoc() = default;

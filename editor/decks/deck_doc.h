@@ -110,6 +110,11 @@ public:
     // as a file name ("_Unknown" without one).
     std::string PlayerDeckFolder() const;
 
+    // Run when the first document is made after it is installed: the
+    // options sheet shows its Keys and Mouse page when its Advanced option
+    // asks for it. Without one nothing happens.
+    static void SetFirstDeckHook(std::function<void()> hook);
+
     // The house and name dialog: answers true on OK with both filled in.
     using HouseDialogRunner = std::function<bool(int& house, std::string& name)>;
     static HouseDialogRunner SetHouseDialogRunner(HouseDialogRunner runner);

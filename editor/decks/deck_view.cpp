@@ -51,6 +51,8 @@ bool TilingDirectionNonZero() {
 CSablemereView::CSablemereView(CSablemereDoc* doc, QWidget* parent)
     : CQMView(parent), m_layout(std::make_unique<CQMTileLayout>()) {
     setFocusPolicy(Qt::StrongFocus);
+    // The tile sizes of the current "Tile Art".
+    CQMTileLayout::RefreshTileMetrics();
     viewport()->setAutoFillBackground(false);
     SetDocument(doc);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -64,11 +65,12 @@ TEST_F(CardHelp, ALeftClickEndsItAndNestedHelpKeepsTheFirst) {
         first = CurrentCardHelp();
         QTimer::singleShot(50, [&] {
             seenInside = CurrentCardHelp();
-            QTest::mouseClick(QApplication::activeModalWidget(), Qt::LeftButton, {},
-                              QPoint(20, 20));
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* inner = dynamic_cast<CCardHelp*>(w); inner && inner != first)
+                    QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(20, 20));
         });
         innerResult = RunCardHelp(21, first);
-        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(20, 20));
+        if (first) QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(20, 20));
     });
     const int result = RunCardHelp(22, nullptr);
     EXPECT_EQ(result, 1);

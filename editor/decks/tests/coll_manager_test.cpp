@@ -22,17 +22,18 @@ TEST_F(Collection, FindNameAndMatchingNames) {
     CDeckHost host;
     LoadCollection(host, {{5, 1}, {12, 1}, {43, 2}, {650, 1}, {21, 1}, {22, 1}});
     CollectionManager& m = host.manager;
-    // Name order: abacus Abbot Able About Apple Apples.
+    // Name order compares bytes: capitals first.
     ASSERT_EQ(VisibleNames(m),
-              (std::vector<std::string>{"abacus", "Abbot", "Able", "About", "Apple", "Apples"}));
+              (std::vector<std::string>{"Abbot", "Able", "About", "Apple", "Apples", "abacus"}));
     struct Case {
         const char* text;
         bool found;
         const char* shown;
     } cases[] = {
-        {"abb", true, "show 1"}, // abacus shares "ab", Abbot "abb"
+        {"abb", true, "show 0"}, // abacus shares "ab", Abbot "abb"
+        {"aba", true, "show 5"}, // and the other way round
         {"ab", true, "show 0"},  // a tie keeps the earlier entry
-        {"ABL", true, "show 2"}, {"zebra", false, nullptr}, {"", false, nullptr},
+        {"ABL", true, "show 1"}, {"zebra", false, nullptr}, {"", false, nullptr},
     };
     for (const Case& c : cases) {
         host.notes.clear();
@@ -61,7 +62,8 @@ TEST_F(Collection, CopiesInUseAndTheActiveDeck) {
     EXPECT_EQ(m.Available(0), 0);
     EXPECT_EQ(m.Take(999, 2), 0) << "a card the player lacks";
 
-    EXPECT_EQ(m.EntryAndCountAt(1), (std::pair<int, int>{12, 4}));
+    EXPECT_EQ(m.EntryAndCountAt(0), (std::pair<int, int>{12, 4}));
+    EXPECT_EQ(m.EntryAndCountAt(1), (std::pair<int, int>{5, 3}));
     EXPECT_EQ(m.EntryAndCountAt(2), (std::pair<int, int>{0, 0}));
     EXPECT_EQ(m.EntryAndCountAt(-1), (std::pair<int, int>{0, 0}));
 
@@ -93,15 +95,15 @@ TEST_F(Collection, FiltersNarrowAndClearFilterBringsAllBackByName) {
         0, std::make_unique<SSFHouse>(),
         std::make_unique<TSOp<std::less<int>, std::less<std::string>, false>>(), 6);
     m.FilterBy(notHouse3.get());
-    EXPECT_EQ(VisibleNames(m), (std::vector<std::string>{"abacus", "Able", "About", "Apple"}));
+    EXPECT_EQ(VisibleNames(m), (std::vector<std::string>{"Able", "About", "Apple", "abacus"}));
     m.FilterBy(belowHouse6.get());
-    EXPECT_EQ(VisibleNames(m), (std::vector<std::string>{"abacus", "Apple"}));
+    EXPECT_EQ(VisibleNames(m), (std::vector<std::string>{"Apple", "abacus"}));
     EXPECT_EQ(host.notes.back(), "counts 2 2 0");
     m.SortBy(nullptr);
     EXPECT_EQ(host.notes.back(), "reordered");
     m.ClearFilter();
     EXPECT_EQ(VisibleNames(m),
-              (std::vector<std::string>{"abacus", "Abbot", "Able", "About", "Apple"}));
+              (std::vector<std::string>{"Abbot", "Able", "About", "Apple", "abacus"}));
     EXPECT_EQ(host.notes.back(), "counts 8 5 0");
 }
 

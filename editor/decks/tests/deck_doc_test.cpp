@@ -231,4 +231,14 @@ TEST_F(DeckDocument, ADamagedFileOpensNothingAndLeavesTheDeck) {
     EXPECT_FALSE(BoxTexts().empty());
 }
 
+TEST_F(DeckDocument, OnlyTheFirstDeckOpensTheKeyHelp) {
+    CDeckHost host;
+    int shown = 0;
+    CSablemereDoc::SetFirstDeckHook([&] { ++shown; });
+    CSablemereDoc first(&host);
+    CSablemereDoc second(&host);
+    CSablemereDoc::SetFirstDeckHook({});
+    EXPECT_EQ(shown, 1);
+}
+
 } // namespace

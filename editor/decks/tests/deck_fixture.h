@@ -26,6 +26,7 @@
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
 #include "foundation/settings.h"
+#include "foundation/text_helpers.h"
 #include "foundation/version_info.h"
 #include "graphics/dib.h"
 #include "platform/message_box.h"

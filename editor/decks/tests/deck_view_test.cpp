@@ -8,6 +8,7 @@
 #include "editor/bars/status_bar.h"
 #include "editor/decks/tests/deck_fixture.h"
 #include "editor/editor_statics.h"
+#include "editor/sort/sort_model.h"
 #include "geometry/tile_layout.h"
 
 using namespace qvdecktest;
@@ -73,10 +74,10 @@ TEST_F(DeckView, APressWithNothingAllowedStartsNoCapture) {
     Open({{5, 2}}, {700, 500}, 'P');
     ASSERT_EQ(view->TileCount(), 1);
     CDIBTile* tile = view->TileAt(0);
-    QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(0, 40));
+    QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(CSablemereView::PressQuantity(), 0);
     EXPECT_NE(QWidget::mouseGrabber(), tile);
-    QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(0, 40));
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(doc->FindEntry(5)->copies, 2);
     EXPECT_EQ(doc->FindEntry(5)->allotted, 2);
 }
@@ -120,7 +121,7 @@ TEST_F(DeckView, RemovingTheLastCopyOfTheOnlyCardLeavesNoTile) {
 
 TEST_F(DeckView, ArrowsInASingleColumn) {
     const CSize pitch = CQMTileLayout::TileSizeForKey('C');
-    Open({{5, 1}, {12, 1}, {43, 1}}, {pitch.cx + 10, 3 * pitch.cy + 40});
+    Open({{5, 1}, {12, 1}, {43, 1}}, {pitch.cx + pitch.cx / 2, 3 * pitch.cy + pitch.cy / 2});
     ASSERT_EQ(view->DeckGrid().cx, 1);
     view->Select(view->TileAt(0));
     QTest::keyClick(view.get(), Qt::Key_Right);
@@ -137,7 +138,7 @@ TEST_F(DeckView, HomeEndPageKeysAndRowWrapping) {
     const CSize pitch = CQMTileLayout::TileSizeForKey('C');
     // Four columns, six tiles: the second row holds two.
     Open({{5, 1}, {12, 1}, {43, 1}, {650, 1}, {21, 1}, {22, 1}},
-         {4 * pitch.cx + 20, 2 * pitch.cy + 20});
+         {4 * pitch.cx + pitch.cx / 2, 2 * pitch.cy + pitch.cy / 2});
     ASSERT_EQ(view->DeckGrid(), (CSize{4, 2}));
     struct Case {
         int from;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,9 +70,7 @@ TEST_F(LogOn, AccountsAreListedSortedOnceAndChoosingOneEmptiesThePassword) {
     WriteFile(CacheDir() + "/bob.dacl", "** a\n** b\n");
     CDeckHost host;
     CQMLoginDlg dlg(&host);
-    QLineEdit other;
     dlg.show();
-    other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QComboBox* box = dlg.AccountBox();
     box->showPopup();
@@ -79,12 +78,12 @@ TEST_F(LogOn, AccountsAreListedSortedOnceAndChoosingOneEmptiesThePassword) {
     EXPECT_EQ(Items(box), (std::vector<std::string>{"bob", "zed"}));
 
     // A new account typed and left goes in sorted place, once.
+    QApplication::setActiveWindow(&dlg);
     box->lineEdit()->clear();
     TypeInto(box->lineEdit(), "kim");
-    dlg.activateWindow();
-    other.setFocus();
+    dlg.PasswordEdit()->setFocus();
     box->setFocus();
-    other.setFocus();
+    dlg.PasswordEdit()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(Items(box), (std::vector<std::string>{"bob", "kim", "zed"}));
     box->showPopup();
@@ -103,7 +102,8 @@ TEST_F(LogOn, AccountsAreListedSortedOnceAndChoosingOneEmptiesThePassword) {
 }
 
 TEST_F(LogOn, EnterDownloadsThenLoadsFromTheCache) {
-    ServerProcess server;
+    ServerProcess server(
+        {"--costs", QString::fromStdString(qvcarddatatest::TestDataPath("costs.txt"))});
     ASSERT_TRUE(server.Started()) << server.Output();
     UseServer(server);
     CDeckHost host;
