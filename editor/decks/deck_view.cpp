@@ -58,7 +58,7 @@ CSablemereView::CSablemereView(CSablemereDoc* doc, QWidget* parent)
 }
 
 CSablemereView::~CSablemereView() {
-    Select(nullptr);
+    m_selected = nullptr;
     m_tiles.DeleteAllTiles();
 }
 

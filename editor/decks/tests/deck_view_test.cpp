@@ -29,6 +29,7 @@ protected:
         doc.reset();
         host.status = nullptr;
         SetHotZoneOptionHook({});
+        SetDeckTileOptions(nullptr);
         DeckTest::TearDown();
     }
     // A deck of the cards (copies each) in a shown view of the viewport size.
@@ -156,6 +157,41 @@ TEST_F(DeckView, HomeEndPageKeysAndRowWrapping) {
         QTest::keyClick(view.get(), c.key);
         EXPECT_EQ(view->SelectedIndex(), c.to) << c.from << " key " << c.key;
     }
+}
+
+// Tiles that flow down the columns.
+class CVerticalTiles : public IDeckTileOptions {
+public:
+    int TileArt() const override { return 0; }
+    int TilingDirection() const override { return 0; }
+};
+
+TEST_F(DeckView, PageDownInTheLastColumnOfVerticalTiles) {
+    static const CVerticalTiles vertical;
+    SetDeckTileOptions(&vertical);
+    CQMTileLayout::RefreshTileMetrics();
+    const CSize pitch = CQMTileLayout::TileSizeForKey('C');
+    // Three columns of four: the last column holds two of the ten tiles.
+    std::vector<std::pair<int, int>> cards;
+    for (int n = 100; n < 110; ++n) {
+        GetCardDataManager().GetOrCreateEntry(n).record.name = "Card " + std::to_string(n);
+        cards.emplace_back(n, 1);
+    }
+    LoadCollection(host, cards);
+    const CSize extent = DeckCovering().GridExtent(CSize{3, 4});
+    Open(cards, {extent.cx + pitch.cx / 2, extent.cy + pitch.cy / 2});
+    ASSERT_EQ(view->DeckGrid(), (CSize{3, 4}));
+    view->Select(view->TileAt(8));
+    QTest::keyClick(view.get(), Qt::Key_PageDown);
+    EXPECT_EQ(view->SelectedIndex(), 9) << "the row of the deck's last tile";
+}
+
+TEST_F(DeckView, ARightPressOpensTheHelpWithTheDeckCount) {
+    Open({{5, 2}});
+    QTest::mousePress(view->TileAt(0), Qt::RightButton, {}, Inside(0));
+    QTest::mouseRelease(view->TileAt(0), Qt::RightButton, {}, Inside(0));
+    EXPECT_EQ(host.help, std::vector<std::string>{"5 2 \"Test Deck\""});
+    EXPECT_EQ(view->SelectedIndex(), 0);
 }
 
 TEST_F(DeckView, KeypadPlusAndMinusEditTheSelectedCard) {
