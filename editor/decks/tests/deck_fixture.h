@@ -212,6 +212,9 @@ protected:
         LogStream().SetThreshold(m_threshold);
         LogStream().CloseFile();
         XQ::GetServerHostPool().SetLoginName(XQ::ServerHostPool::kDefaultLogin);
+        KZ::SetLastServerError("");
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
     }
     std::string ReadLog() {
         LogStream().flush();

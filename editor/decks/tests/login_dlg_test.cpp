@@ -24,6 +24,13 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(CacheDir()))
             if (entry.path().extension() == ".dacl") std::filesystem::remove(entry.path());
     }
+    void TearDown() override {
+        auto& pool = XQ::GetServerHostPool();
+        pool.Clear(XQ::kWebServers);
+        pool.Clear(XQ::kLobbyServers);
+        pool.SetConfigured(false);
+        DeckTest::TearDown();
+    }
     void UseServer(const ServerProcess& server) {
         auto& pool = XQ::GetServerHostPool();
         pool.Clear(XQ::kWebServers);
