@@ -2,10 +2,17 @@
 
 #include <map>
 
+#include <QPointer>
+
+#include <QUrl>
+
 #include "carddata/web_pages.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "platform/message_box.h"
+#include "shell/core/swap_manager.h"
+#include "shell/main_frame.h"
 
 namespace {
 
@@ -36,7 +43,56 @@ const Table& g_builtAtStart = CommandTable();
 const char kBrowserFailed[] =
     "Unable to launch your web browser. Please check your browser\'s configuration.";
 
+// The commands through the view's swap manager and the main frame.
+class SManagerHost : public IContentsHost {
+public:
+    explicit SManagerHost(CFWContentsView& view) : m_view(view) {}
+    void EnterLobby() override {
+        if (CFWSwapVwManager* m = Manager()) m->EnterLobby();
+    }
+    void LaunchTrainer(int release) override {
+        if (CFWSwapVwManager* m = Manager()) m->LaunchTrainer(release);
+    }
+    void LaunchAI(int release) override {
+        if (CFWSwapVwManager* m = Manager()) m->LaunchAI(release);
+    }
+    void LaunchDeckEditor() override {
+        if (CFWSwapVwManager* m = Manager()) m->LaunchDeckEditor();
+    }
+    void Swap(int index, int release) override {
+        if (BSwapVwManager* m = m_view.Manager()) m->Swap(index, release);
+    }
+    void ToggleLogViewer() override {
+        if (auto* frame = dynamic_cast<CFWMainFrame*>(ShellMainWindow())) frame->ToggleLogViewer();
+    }
+
+private:
+    CFWSwapVwManager* Manager() { return dynamic_cast<CFWSwapVwManager*>(m_view.Manager()); }
+    CFWContentsView& m_view;
+};
+
 } // namespace
+
+CFWContentsView::CFWContentsView() : m_managerHost(std::make_unique<SManagerHost>(*this)) {
+    setObjectName("ContentsView");
+}
+
+CFWContentsView::~CFWContentsView() = default;
+
+void CFWContentsView::OnInitialUpdate() {
+    CFWHtmlView::OnInitialUpdate();
+    const std::string path = FindAppFile(kDirCache, "Contents.html", "CantFindContentsHtml");
+    if (path.empty()) return;
+    setSearchPaths({QString::fromStdString(path.substr(0, path.find_last_of('/')))});
+    setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+bool CFWContentsView::OnElementCommand(const std::string& name) {
+    Handler handler = FindButtonHandler(name);
+    if (!handler) return false;
+    (this->*handler)();
+    return true;
+}
 
 bool IContentsHost::OpenPage(const std::string& key) {
     return OpenWebPage(key, false, 2);
@@ -52,25 +108,23 @@ std::unique_ptr<CFWContentsView> CFWContentsView::CreateObject() {
 }
 
 bool CFWContentsView::OnElementCommand(const char* name) {
-    Handler handler = FindButtonHandler(name ? std::string(name) : std::string());
-    if (!handler) return false;
-    (this->*handler)();
-    return true;
+    return OnElementCommand(name ? std::string(name) : std::string());
 }
 
-IContentsHost* CFWContentsView::Shell(const char* command) {
-    if (!m_host) Log(2) << "Contents: no shell for " << command << std::endl;
-    return m_host;
+IContentsHost* CFWContentsView::Shell(const char*) {
+    return m_host ? m_host : m_managerHost.get();
 }
 
 void CFWContentsView::PlayCommand() {
     // A second click while the first entry still pumps messages does nothing.
-    if (!m_enabled) return;
+    if (!isEnabled()) return;
     IContentsHost* host = Shell("Play");
     if (!host) return;
-    m_enabled = false;
+    QPointer<CFWContentsView> alive(this);
+    setEnabled(false);
     host->EnterLobby();
-    m_enabled = true;
+    // The entry may have released this view; it is deleted only later.
+    if (alive) setEnabled(true);
 }
 
 void CFWContentsView::TrainerCommand() {

@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "shell/core/view_bases.h"
+
 // What the contents view's commands ask of the shell: the view-swap
-// manager, the main frame and the browser.
+// manager, the main frame and the browser. Without a host of its own the
+// view uses its swap manager and the main frame.
 class IContentsHost {
 public:
     virtual ~IContentsHost() = default;
@@ -22,7 +25,9 @@ public:
     virtual bool OpenPage(const std::string& key);
 };
 
-class CFWContentsView {
+// The page is "Contents.html" of the Cache folder; its "app:" links are
+// the commands of the table.
+class CFWContentsView : public CFWHtmlView {
 public:
     using Handler = void (CFWContentsView::*)();
 
@@ -32,17 +37,20 @@ public:
     // The view's dynamic-creation entry.
     static std::unique_ptr<CFWContentsView> CreateObject();
 
-    CFWContentsView() = default;
-    virtual ~CFWContentsView() = default;
+    CFWContentsView();
+    ~CFWContentsView() override;
     CFWContentsView(const CFWContentsView&) = delete;
     CFWContentsView& operator=(const CFWContentsView&) = delete;
 
-    // Not owned; without a host the commands only log.
+    // Not owned; null goes back to the swap manager's host.
     void SetHost(IContentsHost* host) { m_host = host; }
     IContentsHost* Host() const { return m_host; }
 
+    // Loads the page (a miss squawks "CantFindContentsHtml").
+    void OnInitialUpdate() override;
     // A click on a page element: runs its command and answers true, or
     // answers false when the name has none.
+    bool OnElementCommand(const std::string& name) override;
     bool OnElementCommand(const char* name);
 
     // The eight commands of the page.
@@ -56,16 +64,17 @@ public:
     void BackCommand();
 
     // Enter and Escape on the page.
-    void OnEnterKey() { PlayCommand(); }
-    void OnEscapeKey() { BackCommand(); }
+    void OnEnterKey() override { PlayCommand(); }
+    void OnEscapeKey() override { BackCommand(); }
 
-    // Off while an entry into the lobby runs (and pumps messages).
-    bool IsEnabled() const { return m_enabled; }
+    // The window is disabled while an entry into the lobby runs (and pumps
+    // messages).
+    bool IsEnabled() const { return isEnabled(); }
 
 private:
     IContentsHost* Shell(const char* command);
     void OpenPage(const char* key);
 
     IContentsHost* m_host = nullptr;
-    bool m_enabled = true;
+    std::unique_ptr<IContentsHost> m_managerHost;
 };

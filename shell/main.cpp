@@ -1,5 +1,5 @@
-// The game client. Until its views exist it runs the start-up sequence to
-// the end, says so in the log and shuts down again.
+// The game client: the start-up sequence, then the main frame with the
+// splash view, until the player quits.
 #include <QApplication>
 
 #include "carddata/server_host_pool.h"
@@ -14,6 +14,9 @@
 #include "platform/gui_start.h"
 #include "platform/version_block.h"
 #include "shell/app_boxes.h"
+#include "shell/fenwarden_app.h"
+#include "shell/input_script.h"
+#include "shell/progress_dlg.h"
 
 int main(int argc, char** argv) {
     if (!qvplatform::PrepareGuiStart()) return 1;
@@ -30,18 +33,30 @@ int main(int argc, char** argv) {
     services.parseCardSetSwitches = [](const std::string& text) {
         return ParseCardSetSwitches(text);
     };
-    if (!ClientInit()) {
-        LogLine(1, "Start-up failed; the client ends");
-        ClientExit();
+
+    SClientSetup setup;
+    setup.startup = [] {
+        if (!ClientInit()) return false;
+        // From here on the agents reach the chat connection's dispatcher.
+        XQ::InstallIrcDispatcher();
+        // The plain reconnection driver watches every chat socket until the
+        // main frame installs its reconnect dialog.
+        XQ::GetIrcReconn();
+        return true;
+    };
+    setup.shutdown = [] { ClientExit(); };
+    setup.progressFactory = &MageProgressFactory;
+    CFenwardenApp client(std::move(setup));
+    // A script of user actions, when one is named, drives the real widgets.
+    CInputScript script;
+    if (!script.LoadFromEnvironment()) return 2;
+    if (!client.InitInstance()) {
+        client.ExitInstance();
         return 1;
     }
-    SeedRunTimeRandom();
-    // From here on the agents reach the chat connection's dispatcher.
-    XQ::InstallIrcDispatcher();
-    // The plain reconnection driver watches every chat socket until the main
-    // frame installs its reconnect dialog.
-    XQ::GetIrcReconn();
-    LogLine(5, "Start-up complete; no views are built yet, so the client ends here");
-    ClientExit();
-    return 0;
+    LogLine(5, "Start-up complete");
+    script.Start();
+    const int code = QApplication::exec();
+    client.ExitInstance();
+    return script.Failed() ? 3 : code;
 }

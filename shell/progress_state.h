@@ -14,7 +14,7 @@
 #include "foundation/geometry.h"
 #include "graphics/attributes.h"
 #include "graphics/progress_data.h"
-#include "shell/wnd_thread.h"
+#include "shell/core/wnd_thread.h"
 
 // Progress commands (second parameter as listed).
 enum : unsigned {

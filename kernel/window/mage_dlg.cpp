@@ -72,7 +72,7 @@ private:
 } // namespace
 
 CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget* parent)
-    : CWnd(parent), m_host(host), m_screen(std::move(screen)),
+    : CFWSwapDlg(114, parent), m_host(host), m_screen(std::move(screen)),
       m_world(std::make_unique<CRuleTarget>()), m_alive(std::make_shared<bool>(true)),
       m_deck(std::make_unique<CDeck>()) {
     if (!m_screen) {
@@ -274,6 +274,7 @@ void CMageDlg::OnOpponentBack() {
 }
 
 void CMageDlg::OnLaunchGame() {
+    m_tornDown = false;
     m_host.ProgressReset();
     m_host.ProgressStep(2);
     // A return that arrives during the launch is deferred.
@@ -582,14 +583,16 @@ void CMageDlg::OnReturnToLobby() {
     m_host.LeaveGameView();
 }
 
-bool CMageDlg::Destroy() {
+bool CMageDlg::TearDownGame() {
+    if (m_tornDown) return true;
+    m_tornDown = true;
     SGameSentry scope(m_context);
     // The game's channel goes with the game.
     XQ::IDispatcher* games = m_host.GameDispatcher();
     (games ? *games : XQ::GetDispatcher()).PartGameChannel();
     ResetGameState();
     m_screen->DropBattleBar();
-    LogLine(7, "CMD::Destroy(): Deleting agents.");
+    LogLine(7, "CMD::TearDownGame(): Deleting agents.");
     DropAgents();
     m_screen->DropReconnectDialog();
     m_screen->StopSounds();
@@ -597,8 +600,13 @@ bool CMageDlg::Destroy() {
 }
 
 void CMageDlg::DestroyView() {
-    Destroy();
+    TearDownGame();
     m_host.ReturnToLobbyStep();
+}
+
+void CMageDlg::Destroy() {
+    DestroyView();
+    CFWSwapDlg::Destroy();
 }
 
 void CMageDlg::ResetGameState() {

@@ -16,6 +16,7 @@
 #include "kernel/window/mage_kernel_host.h"
 #include "kernel/window/mage_turn_host.h"
 #include "kernel/window/window_timers.h"
+#include "shell/core/view_bases.h"
 
 class QPushButton;
 class CAuthErrAgent;
@@ -33,7 +34,7 @@ class IMageScreen;
 class CHeadlessScreen;
 struct SFWPlayData;
 
-class CMageDlg : public CWnd {
+class CMageDlg : public CFWSwapDlg {
 public:
     // Controls.
     enum : int {
@@ -162,10 +163,14 @@ public:
     // The exit request: sets exiting and, once nothing is pending, posts
     // the return to the lobby. 1 when it posted.
     int OnExit();
-    // The view is left: tears the game down (true).
-    bool Destroy();
-    // The view's destruction, then the document's return-to-lobby step.
+    // Tears the game down (true); once per game.
+    bool TearDownGame();
+    // The tear-down, then the document's return-to-lobby step.
     void DestroyView();
+    // The swap contract: leaving tears the game down; destroying runs the
+    // return-to-lobby step and deletes the window later.
+    bool MayLeave() override { return TearDownGame(); }
+    void Destroy() override;
     void ResetGameState();
 
     // --- Commands of the buttons (and posted commands).
@@ -299,6 +304,7 @@ private:
     int m_lastChatTurn = -1;
     CSideBar* m_rightBar = nullptr;
     bool m_resetting = false;
+    bool m_tornDown = false;
     bool m_runningTurn = false;
     bool m_runPending = false;
     bool m_localHasEdge = false;

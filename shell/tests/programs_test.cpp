@@ -13,6 +13,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "platform/gui_start.h"
 #include "platform/process.h"
@@ -51,6 +52,15 @@ protected:
         Env("XDG_CONFIG_HOME", qvtest::FreshDir("config").string());
         Env("XDG_DATA_HOME", qvtest::FreshDir("data").string());
         Env("QT_QPA_PLATFORM", "offscreen");
+        // The client runs until its window closes: a script quits it.
+        Script({"wait SplashView", "quit"});
+    }
+    // The client's input script for this test.
+    void Script(const std::vector<std::string>& lines) {
+        const fs::path path = home / "script.txt";
+        std::ofstream out(path);
+        for (const std::string& line : lines) out << line << "\n";
+        Env("QV_INPUT_SCRIPT", path.string());
     }
     void TearDown() override {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
@@ -113,7 +123,8 @@ TEST_F(ProgramsTest, TheClientStartsAndEndsCleanly) {
     EXPECT_NE(init.find("   Initializing Lobby in "), std::string::npos);
     EXPECT_NE(init.find("   Version 1.74.7 (1.70.46d)\n"), std::string::npos);
     EXPECT_EQ(real.find("  --------- Launching Quorvel 1.74.7 (1.70.46d) ---------\n"), 19u);
-    EXPECT_NE(real.find("  Start-up complete; no views are built yet"), std::string::npos);
+    EXPECT_NE(real.find("  Start-up complete\n"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: quit"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(home / "Help"));
 }
 
@@ -199,6 +210,33 @@ TEST_F(ProgramsTest, WithoutARuntimeFolderTheProgramsMakeTheirOwnAndSayNothing) 
     ASSERT_EQ(::lstat(own.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
+    const fs::path built = std::getenv("QV_BUILD_HOME");
+    fs::copy(built / "bin" / "bitmaps", home / "bin" / "bitmaps", fs::copy_options::recursive);
+    fs::copy(built / "maps", home / "maps", fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(built / "Cache"))
+        if (e.path().extension() == ".html" || e.path().extension() == ".bmp")
+            fs::copy_file(e.path(), home / "Cache" / e.path().filename());
+    Script({"wait SplashView", "click VS_LOGIN", "wait LoginView", "type Account guest",
+            "type Password guest", "key Password Return", "wait ContentsView",
+            "key ContentsView Escape", "wait LoginView", "key LoginView Escape", "wait SplashView",
+            "click VS_TRAINER", "wait GameWindow 20000", "sleep 500", "close GameWindow",
+            "wait SplashView 20000", "quit"});
+    ASSERT_EQ(Run("quorvel"), 0);
+    const std::string real = ReadFile(home / "Logs" / "Lobby01.txt");
+    EXPECT_NE(real.find("Script: done: wait ContentsView"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: wait GameWindow 20000"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: quit"), std::string::npos);
+    // The tutorial logged into a file of its own and came back.
+    bool trainer = false;
+    for (const auto& e : fs::directory_iterator(home / "Logs"))
+        trainer = trainer || e.path().filename().string().rfind("Trainer", 0) == 0;
+    EXPECT_TRUE(trainer);
+    for (const auto& e : fs::recursive_directory_iterator(home / "Logs"))
+        EXPECT_EQ(ReadFile(e.path()).find("type Password guest"), std::string::npos)
+            << "typed text is not logged";
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "shell/progress_state.h"
-#include "shell/wnd_thread.h"
+#include "shell/core/wnd_thread.h"
 
 namespace {
 

@@ -754,6 +754,63 @@ void DrawConnectionPictures(SWriter& out) {
     }
 }
 
+// The intro views: the standard background, the splash and log-on panels
+// (which carry the visible labels of the log-on fields) and the pictures
+// of the contents page.
+void DrawIntroPictures(SWriter& out) {
+    const SRgb night{24, 32, 56}, dusk{56, 48, 88}, edge{200, 176, 112};
+    CCanvas back(800, 600);
+    for (int y = 0; y < 600; y += 8) {
+        const int k = y * 255 / 600;
+        back.Fill(0, y, 800, y + 8,
+                  Snap({night.r + (dusk.r - night.r) * k / 255,
+                        night.g + (dusk.g - night.g) * k / 255,
+                        night.b + (dusk.b - night.b) * k / 255}));
+    }
+    back.Frame(0, 0, 800, 600, edge);
+    CFont* title = GetFontById(25);
+    DrawTextBoxOnDib(back.dib.get(), CPoint(40, 240), "QUORVEL", title, RGB(232, 208, 144), 0x25,
+                     CSize(520, 60));
+    back.Fill(40, 564, 580, 594, Darker(night));
+    out.Jpeg("intrface\\intro\\SwapView.jpg", *back.dib, 92);
+
+    const SRgb panel{72, 60, 44};
+    CCanvas splash(200, 600);
+    splash.Fill(panel);
+    splash.Frame(0, 0, 200, 600, edge);
+    out.Jpeg("intrface\\intro\\SplashPanel.jpg", *splash.dib, 92);
+
+    CCanvas login(200, 600);
+    login.Fill(panel);
+    login.Frame(0, 0, 200, 600, edge);
+    CFont* label = GetFontById(20);
+    const COLORREF ink = RGB(240, 224, 176);
+    DrawTextBoxOnDib(login.dib.get(), CPoint(15, 30), "Login:", label, ink, 0x20, CSize(170, 20));
+    DrawTextBoxOnDib(login.dib.get(), CPoint(15, 109), "Password:", label, ink, 0x20,
+                     CSize(170, 20));
+    DrawTextBoxOnDib(login.dib.get(), CPoint(15, 188), "Tag:", label, ink, 0x20, CSize(170, 20));
+    DrawTextBoxOnDib(login.dib.get(), CPoint(15, 316), "Others see this while you play.", label,
+                     ink, 0x20, CSize(170, 24));
+    out.Jpeg("intrface\\intro\\LoginPanel.jpg", *login.dib, 92);
+
+    const std::pair<const char*, const char*> pages[] = {
+        {"title", "QUORVEL"},        {"play", "Enter the Lobby"}, {"trainer", "Tutorial"},
+        {"ai", "Play the Computer"}, {"builddeck", "Build a Deck"}, {"buycards", "Buy Cards"},
+        {"trading", "Trading"},      {"help", "Help"},              {"back", "Back"}};
+    std::uint32_t seed = 61000;
+    for (const auto& [name, text] : pages) {
+        const bool big = std::string(name) == "title";
+        const int w = big ? 600 : 300, h = big ? 90 : 60;
+        CCanvas c(w, h);
+        const SRgb face = big ? night : SeedColour(seed++);
+        c.Fill(face);
+        c.Frame(0, 0, w, h, edge);
+        DrawTextBoxOnDib(c.dib.get(), CPoint(0, 0), text, GetFontById(25),
+                         big ? RGB(232, 208, 144) : RGB(0, 0, 0), 0x25, CSize(w, h));
+        out.Bmp(std::string("contents_") + name + ".bmp", *c.dib, "Cache");
+    }
+}
+
 } // namespace
 
 int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards) {
@@ -788,7 +845,9 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
     for (const SButton& b : kButtons) {
         const std::string caption = b.caption;
         std::string states = b.x ? "UDX" : "UD";
-        if (caption.rfind("JM_", 0) == 0) states = "UDFX";
+        if (caption.rfind("JM_", 0) == 0 || caption.rfind("VS_", 0) == 0 ||
+            caption.rfind("VL_", 0) == 0)
+            states = "UDFX";
         for (char s : states)
             out.Bmp("buttons\\" + caption + s + ".bmp", *ButtonFace(b, s, seed));
         ++seed;
@@ -807,6 +866,7 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
     }
     DrawMessageBackgrounds(out);
     DrawConnectionPictures(out);
+    DrawIntroPictures(out);
     if (!out.failed) out.RemoveStale();
     return out.failed ? -1 : out.files;
 }

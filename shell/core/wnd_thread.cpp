@@ -1,4 +1,4 @@
-#include "shell/wnd_thread.h"
+#include "shell/core/wnd_thread.h"
 
 #include <pthread.h>
 

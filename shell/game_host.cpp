@@ -1,0 +1,173 @@
+#include "shell/game_host.h"
+
+#include <sstream>
+
+#include "carddata/card_data.h"
+#include "carddata/card_request.h"
+#include "foundation/logstream.h"
+#include "kernel/game_loopback.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/iface/game_dispatch.h"
+#include "kernel/saved_game.h"
+#include "kernel/window/mage_screen.h"
+#include "lobby/challenge_data.h"
+#include "shell/core/fenwarden_doc.h"
+#include "shell/core/swap_manager.h"
+
+namespace {
+
+enum : unsigned {
+    kProgressShow = WM_APP + 1,
+    kProgressReset = WM_APP + 4,
+    kProgressNext = WM_APP + 7,
+};
+
+} // namespace
+
+SFWPlayData BuildPlayData(const CFenwardenDoc& document) {
+    SFWPlayData data;
+    const KZ::SServerPlayData* play = document.Play();
+    if (!play) return data;
+    data.gameMode = play->m_mode;
+    if (play->m_mode == 2) data.scenarioPath = play->m_server.Host();
+    data.red = play->m_initiative;
+    data.opponentName = play->m_trainer;
+    data.channelText = play->m_channel;
+    if (const KZ::SChallengeData* challenge = document.Challenge()) {
+        if (challenge->m_clock) {
+            std::ostringstream out;
+            out.imbue(std::locale::classic());
+            KZ::WriteClock(out, challenge->m_clock.get());
+            data.clockRecord = out.str();
+        }
+        data.realm = challenge->m_terrain;
+        data.boardOptions = challenge->m_layout == 1 ? 1 : 0;
+    }
+    return data;
+}
+
+CShellGameHost::CShellGameHost(CFenwardenDoc& document) : m_document(document) {}
+CShellGameHost::~CShellGameHost() = default;
+
+const SFWPlayData* CShellGameHost::PlayData() {
+    if (!m_document.Play()) return nullptr;
+    m_playData = BuildPlayData(m_document);
+    return &m_playData;
+}
+
+std::string CShellGameHost::ServerPlayDataText() {
+    return m_document.Play() ? m_document.PlayDescription() : std::string();
+}
+
+std::string CShellGameHost::LoginName() {
+    return m_document.Login();
+}
+
+std::string CShellGameHost::Password() {
+    return m_document.Password();
+}
+
+std::string CShellGameHost::Realm() {
+    return m_document.Realm();
+}
+
+void CShellGameHost::ReturnToLobbyStep() {
+    m_document.ReturnToLobby();
+}
+
+void CShellGameHost::ProgressReset() {
+    if (m_manager) m_manager->SendBefore(kProgressReset, 0, 0);
+}
+
+void CShellGameHost::ProgressStep(int stage) {
+    if (m_manager) m_manager->Post(kProgressNext, 0, stage);
+}
+
+void CShellGameHost::ProgressShow(bool show) {
+    if (m_manager) m_manager->SendBefore(kProgressShow, 0, show ? 5 : 0);
+}
+
+std::string CShellGameHost::ProgressEnd(const std::string& caption) {
+    return m_manager ? m_manager->End(0, caption) : std::string();
+}
+
+void CShellGameHost::LeaveGameView() {
+    if (m_manager) m_manager->ReturnFromGame();
+}
+
+void CShellGameHost::MakeGame() {
+    if (m_window) m_window->GameKernelObject().MakeGame();
+}
+
+bool CShellGameHost::FetchCosts() {
+    const std::string login = m_document.Login();
+    CardDataManager& cards = GetCardDataManager();
+    if (cards.LoadCosts(login, m_document.Password(), KZ::kRefreshFromServer)) return true;
+    // The copy of an earlier run serves when the server cannot be reached.
+    return cards.LoadCosts(login, m_document.Password(), 0);
+}
+
+bool CShellGameHost::LoadScenario(const std::string& path) {
+    return m_window && LoadScenarioMap(path, m_window->GameKernelObject(), nullptr);
+}
+
+bool CShellGameHost::FetchCollection(int) {
+    LogLine(3, "CSGH: the collection of a game is not fetched yet");
+    return false;
+}
+
+bool CShellGameHost::OpenChatLink() {
+    return XQ::GetDispatcher().IsOnline();
+}
+
+int CShellGameHost::ChooseDeck(const std::string&, CDeck&, std::string&) {
+    LogLine(3, "CSGH: no deck chooser for games yet");
+    return -1;
+}
+
+bool CShellGameHost::StartComputerGame(const std::string&, const std::string&) {
+    LogLine(3, "CSGH: games against the computer are not set up yet");
+    return false;
+}
+
+XQ::IDispatcher* CShellGameHost::GameDispatcher() {
+    CGameLoopback* link = m_window ? m_window->Link() : nullptr;
+    return link ? &link->Endpoint(0) : nullptr;
+}
+
+bool CShellGameHost::StartReplay(IFWKernel*, ISheetLogViewer*) {
+    LogLine(3, "CSGH: replays are not part of the client yet");
+    return false;
+}
+
+// --- The game window of slot 4
+
+CClientGameWindow::CClientGameWindow(CShellGameHost& host, std::unique_ptr<IMageScreen> screen)
+    : CMageDlg(host, std::move(screen)), m_shellHost(host), m_kernel(&KernelHost()) {
+    setObjectName("GameWindow");
+    AttachGameKernel(&m_kernel);
+    m_shellHost.SetWindow(this);
+    const SFWPlayData* data = host.PlayData();
+    if (data && data->gameMode == 2) {
+        // A tutorial's orders go round in the process.
+        m_link = std::make_unique<CGameLoopback>(
+            host.LoginName().empty() ? "Player" : host.LoginName(), data->opponentName);
+        m_link->SetContext(0, &Context());
+        connect(&m_pump, &QTimer::timeout, this, [this] { m_link->Pump(); });
+        m_pump.start(20);
+    }
+}
+
+CClientGameWindow::~CClientGameWindow() {
+    m_pump.stop();
+    SGameSentry scope(Context());
+    DropAgents();
+    m_kernel.ClearGame();
+    AttachGameKernel(nullptr);
+    if (m_link) m_link->SetContext(0, nullptr);
+    m_shellHost.SetWindow(nullptr);
+}
+
+CGameLoopback* CClientGameWindow::Link() {
+    return m_link.get();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The game window's host in the client: the document's play data, the
+// swap manager's progress display and return from the game, and the
+// launch steps through the request layer and the dispatcher. The game
+// window of slot 4 (CClientGameWindow) owns its kernel; a tutorial's orders
+// go round a loopback link in the process.
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "kernel/game_kernel.h"
+#include "kernel/window/mage_dlg.h"
+#include "kernel/window/mage_host.h"
+#include "kernel/window/mage_screen.h"
+
+class CFenwardenDoc;
+class CFWSwapVwManager;
+class CGameLoopback;
+class CClientGameWindow;
+
+// The play data the game window reads, from the document's records only
+// (never from a local setting or the screen), so both clients of a game
+// build the same from the same challenge and PLAY.
+SFWPlayData BuildPlayData(const CFenwardenDoc& document);
+
+class CShellGameHost : public IMageHost {
+public:
+    explicit CShellGameHost(CFenwardenDoc& document);
+    ~CShellGameHost() override;
+
+    void SetManager(CFWSwapVwManager* manager) { m_manager = manager; }
+    void SetWindow(CClientGameWindow* window) { m_window = window; }
+
+    bool HasDocument() override { return true; }
+    const SFWPlayData* PlayData() override;
+    std::string ServerPlayDataText() override;
+    std::string LoginName() override;
+    std::string Password() override;
+    std::string Realm() override;
+    std::string DefaultText() override { return {}; }
+    int Rights() override { return 0; }
+    void ReturnToLobbyStep() override;
+
+    void ProgressReset() override;
+    void ProgressStep(int stage) override;
+    void ProgressShow(bool show) override;
+    std::string ProgressEnd(const std::string& caption) override;
+    void LeaveGameView() override;
+
+    void MakeGame() override;
+    bool FetchCosts() override;
+    bool LoadScenario(const std::string& path) override;
+    bool FetchCollection(int kind) override;
+    bool OpenChatLink() override;
+    int ChooseDeck(const std::string& title, CDeck& deck, std::string& deckText) override;
+    void ChatAgentStart() override {}
+    bool StartComputerGame(const std::string& opponent, const std::string& channel) override;
+    XQ::IDispatcher* GameDispatcher() override;
+
+    bool StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) override;
+    void ContinueReplay() override {}
+    void ForgetReplay() override {}
+
+private:
+    CFenwardenDoc& m_document;
+    CFWSwapVwManager* m_manager = nullptr;
+    CClientGameWindow* m_window = nullptr;
+    SFWPlayData m_playData;
+};
+
+class CClientGameWindow : public CMageDlg {
+public:
+    CClientGameWindow(CShellGameHost& host, std::unique_ptr<IMageScreen> screen);
+    ~CClientGameWindow() override;
+    CGameKernel& GameKernelObject() { return m_kernel; }
+    // The in-process link of a tutorial; null for other games.
+    CGameLoopback* Link();
+
+private:
+    CShellGameHost& m_shellHost;
+    CGameKernel m_kernel;
+    std::unique_ptr<CGameLoopback> m_link;
+    QTimer m_pump;
+};

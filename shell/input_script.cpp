@@ -1,0 +1,206 @@
+#include "shell/input_script.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "foundation/logstream.h"
+#include "graphics/dispatch_html_view.h"
+#include "platform/event_pump.h"
+
+namespace {
+
+bool Matches(const QWidget* w, const QString& name) {
+    if (w->objectName() == name) return true;
+    auto* button = qobject_cast<const QAbstractButton*>(w);
+    return button && button->text() == name;
+}
+
+QWidget* FindIn(const QList<QWidget*>& among, const QString& name) {
+    for (QWidget* w : among)
+        if (w->isVisible() && Matches(w, name)) return w;
+    return nullptr;
+}
+
+QList<QWidget*> Everything() {
+    QList<QWidget*> all;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        all.push_back(top);
+        all.append(top->findChildren<QWidget*>());
+    }
+    return all;
+}
+
+// A step as the log shows it: typed text is never written (it may be a
+// password).
+std::string Described(const std::string& line) {
+    std::istringstream in(line);
+    std::string verb, name, rest;
+    in >> verb >> name;
+    if (verb != "type") return line;
+    std::getline(in >> std::ws, rest);
+    return verb + " " + name + " (" + std::to_string(rest.size()) + " characters)";
+}
+
+int Number(const std::string& text, int def) {
+    try {
+        return text.empty() ? def : std::stoi(text);
+    } catch (...) {
+        return def;
+    }
+}
+
+} // namespace
+
+CInputScript::CInputScript() {
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+}
+
+bool CInputScript::LoadFromEnvironment() {
+    const char* path = std::getenv("QV_INPUT_SCRIPT");
+    if (!path || !*path) return true;
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "Can't read the input script " << path << std::endl;
+        return false;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    Load(lines);
+    return true;
+}
+
+void CInputScript::Load(const std::vector<std::string>& lines) {
+    m_lines.clear();
+    for (std::string line : lines) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        m_lines.push_back(line.substr(first));
+    }
+    m_next = 0;
+}
+
+void CInputScript::Start() {
+    if (m_lines.empty()) return;
+    Log(5) << "Script: " << m_lines.size() << " steps" << std::endl;
+    m_timer.start();
+}
+
+QWidget* CInputScript::Find(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    const auto slash = text.indexOf('/');
+    if (slash < 0) return FindIn(Everything(), text);
+    QWidget* parent = FindIn(Everything(), text.left(slash));
+    if (!parent) return nullptr;
+    return FindIn(parent->findChildren<QWidget*>(), text.mid(slash + 1));
+}
+
+void CInputScript::Fail(const std::string& why) {
+    m_failed = true;
+    m_timer.stop();
+    Log(1) << "Script: failed: " << why << std::endl;
+    std::cerr << "Input script failed: " << why << std::endl;
+    QApplication::exit(3);
+}
+
+void CInputScript::Step() {
+    // A step that opens a modal loop runs the next ones from inside it.
+    if (m_running || Finished()) return;
+    m_running = true;
+    const std::string line = m_lines[m_next];
+    if (!m_waiting) {
+        m_waiting = true;
+        m_since = std::chrono::steady_clock::now();
+    }
+    if (Run(line)) {
+        Log(5) << "Script: done: " << Described(line) << std::endl;
+        m_waiting = false;
+        ++m_next;
+        if (Finished()) m_timer.stop();
+    }
+    m_running = false;
+}
+
+bool CInputScript::Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string verb, name, arg;
+    in >> verb >> name;
+    std::getline(in >> std::ws, arg);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - m_since)
+                            .count();
+    auto timedOut = [&](int limit) {
+        if (waited < limit) return false;
+        Fail(Described(line) + " (after " + std::to_string(waited) + " ms)");
+        return true;
+    };
+    if (verb == "sleep") return waited >= Number(name, 0);
+    if (verb == "quit") {
+        qvplatform::PostCloseMainWindow();
+        return true;
+    }
+    if (verb == "gone") {
+        if (!Find(name)) return true;
+        timedOut(Number(arg, 10000));
+        return false;
+    }
+    QWidget* w = Find(name);
+    if (!w) {
+        timedOut(verb == "wait" ? Number(arg, 10000) : 10000);
+        return false;
+    }
+    if (verb == "wait") return true;
+    if (verb == "click") {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        return true;
+    }
+    if (verb == "type") {
+        w->setFocus();
+        QTest::keyClicks(w, QString::fromStdString(arg));
+        return true;
+    }
+    if (verb == "key") {
+        w->setFocus();
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+        std::string key = arg;
+        if (key.rfind("Ctrl+", 0) == 0) {
+            mods = Qt::ControlModifier;
+            key = key.substr(5);
+        }
+        const std::pair<const char*, Qt::Key> keys[] = {{"Return", Qt::Key_Return},
+                                                        {"Enter", Qt::Key_Enter},
+                                                        {"Escape", Qt::Key_Escape},
+                                                        {"Tab", Qt::Key_Tab},
+                                                        {"F12", Qt::Key_F12}};
+        for (const auto& [text, code] : keys)
+            if (key == text) {
+                QTest::keyClick(w, code, mods);
+                return true;
+            }
+        Fail("unknown key in: " + line);
+        return false;
+    }
+    if (verb == "close") {
+        w->close();
+        return true;
+    }
+    if (verb == "link") {
+        auto* view = dynamic_cast<CDispatchHtmlView*>(w);
+        if (!view) {
+            Fail("no page: " + line);
+            return false;
+        }
+        view->Navigate("app:" + arg);
+        return true;
+    }
+    Fail("unknown command: " + line);
+    return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A script of user actions for the real program (QV_INPUT_SCRIPT names the
+// file): it waits for named windows and controls, sends the real widgets
+// mouse and key events, and logs each step ("Script: ..."). A step that
+// times out ends the program with a failure.
+//
+// One command a line; '#' starts a comment. NAME is a widget's object name
+// or a button's caption, optionally as PARENT/NAME.
+//   wait NAME [ms]        until NAME is visible (default 10000 ms)
+//   gone NAME [ms]        until NAME is no longer visible
+//   click NAME            a left click at the widget's centre
+//   type NAME TEXT...     focuses NAME and types the rest of the line
+//   key NAME KEY          Return, Enter, Escape, Tab, F12, Ctrl+Return
+//   link NAME ELEMENT     follows the page's "app:" link ELEMENT
+//   close NAME            asks the window to close (its close button)
+//   sleep MS              lets the program run for a while
+//   quit                  closes the main window
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+class CInputScript : public QObject {
+public:
+    CInputScript();
+    // Reads the file QV_INPUT_SCRIPT names; true without one. False (and
+    // a message on standard error) for a file that cannot be read.
+    bool LoadFromEnvironment();
+    void Load(const std::vector<std::string>& lines);
+    void Start();
+    bool Failed() const { return m_failed; }
+    bool Finished() const { return m_next >= m_lines.size(); }
+
+    // The visible widget of a name, or null.
+    static QWidget* Find(const std::string& name);
+
+private:
+    void Step();
+    // True when the command is done; false to try again.
+    bool Run(const std::string& line);
+    void Fail(const std::string& why);
+
+    std::vector<std::string> m_lines;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+    bool m_failed = false;
+    bool m_running = false;
+    bool m_waiting = false;
+    std::chrono::steady_clock::time_point m_since;
+};

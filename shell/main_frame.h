@@ -1,0 +1,40 @@
+#pragma once
+// The client's main window: the splash, log-on, contents and lobby views
+// are its children (the game window is a top-level window of its own). It
+// has no menu, toolbar or status bar. It owns the chat-server reconnect
+// dialog, which it runs when message 7024 (connection lost) arrives, and
+// asks the document before it closes.
+#include <memory>
+
+#include "foundation/ui/wnd.h"
+
+class CFenwardenDoc;
+namespace KZ {
+class CIrcReconnDlg;
+}
+
+class CFWMainFrame : public CWnd {
+public:
+    explicit CFWMainFrame(CFenwardenDoc* document);
+    ~CFWMainFrame() override;
+
+    // Frameless pop-up at (0, 0) on a screen not larger than 800 x 600,
+    // else a centred captioned window with a minimise box (the screen
+    // size is the platform's, which QV_SCREEN_SIZE replaces).
+    void PreCreateWindow();
+    bool IsPopup() const { return m_popup; }
+    // Runs the reconnect dialog centred over the current view's window.
+    int OnIrcReconnect();
+    // The log viewer sheet is not part of the client yet: logs only.
+    void ToggleLogViewer();
+    KZ::CIrcReconnDlg* ReconnectDialog() const { return m_reconnectDlg.get(); }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CFenwardenDoc* m_document;
+    std::unique_ptr<KZ::CIrcReconnDlg> m_reconnectDlg;
+    bool m_popup = false;
+};

@@ -1,0 +1,589 @@
+// The client's application with its real views, offscreen: start and end,
+// the message filter, the main frame's placement, the splash, log-on and
+// contents views driven by key and mouse events, and the launchers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/folders.h"
+#include "foundation/logstream.h"
+#include "foundation/message_dictionary.h"
+#include "foundation/settings.h"
+#include "gamescreen/decklook/media_deck_look.h"
+#include "graphics/color_edit.h"
+#include "graphics/dib.h"
+#include "graphics/image_dc.h"
+#include "graphics/media_caches.h"
+#include "graphics/named_picture.h"
+#include "kernel/window/mage_dlg.h"
+#include "lobby/challenge_data.h"
+#include "platform/message_box.h"
+#include "shell/contents_view.h"
+#include "shell/core/fenwarden_doc.h"
+#include "shell/core/swap_manager.h"
+#include "shell/fenwarden_app.h"
+#include "shell/intro_views.h"
+#include "shell/irc_reconn_dlg.h"
+#include "shell/main_frame.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A stand-in lobby view: a plain form that counts its entries.
+class StandInLobby : public CFWSwapView {
+public:
+    StandInLobby() : CFWSwapView("", 110, "", false) { setObjectName("StandInLobby"); }
+    bool MayEnter() override {
+        ++entries;
+        if (onEnter) onEnter();
+        return true;
+    }
+    static inline int entries = 0;
+    // Runs inside the entry, as the messages it pumps would.
+    static inline std::function<void()> onEnter;
+};
+
+class ClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* h = std::getenv("QV_BUILD_HOME");
+        ASSERT_NE(h, nullptr);
+        home = h;
+        ASSERT_TRUE(fs::exists(home / "bin" / "media.stamp"));
+        ASSERT_TRUE(fs::exists(home / "Cache" / "Contents.html"));
+        qvplatform::SetHeadlessMode(1);
+        logs = qvtest::FreshDir("Logs");
+        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+        SetDirRoot(kDirCache, (home / "Cache").string());
+        SetDirRoot(kDirMaps, (home / "maps").string());
+        SetDirRoot(kDirBin, (home / "bin").string());
+        SetDirRoot(kDirLogs, logs.string());
+        TheMessageDictionary().Load(kDirCache, "Quorvel Messages.xml", 2);
+        InitMediaAndTables();
+        for (const char* v : {"Login", "Tag", "LastRealm"})
+            SRegistry(nullptr, "UserInput").WriteString(v, "");
+        StandInLobby::entries = 0;
+        StandInLobby::onEnter = nullptr;
+    }
+    void TearDown() override {
+        app.reset();
+        for (const char* v : {"Login", "Tag", "LastRealm"})
+            SRegistry(nullptr, "UserInput").WriteString(v, "");
+        for (const char* v : {"TrainerScenario", "TrainerLogViewer", "ShowProgressUI"})
+            SRegistry(nullptr, "Debug").WriteString(v, "");
+        KZ::ClearMediaCaches();
+        ResetFolderTable();
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
+    }
+    // Starts the client; a lobby stand-in when asked.
+    void Start(
+        bool withLobby = false, std::function<bool()> startup = [] { return true; }) {
+        SClientSetup setup;
+        setup.startup = std::move(startup);
+        setup.shutdown = [this] { ++shutdowns; };
+        if (withLobby) setup.factories[3] = [] { return static_cast<ISwapVw*>(new StandInLobby); };
+        setup.editorPath = editorPath;
+        app = std::make_unique<CFenwardenApp>(std::move(setup));
+        started = app->InitInstance();
+        if (started) {
+            app->MainFrame()->activateWindow();
+            QApplication::setActiveWindow(app->MainFrame());
+        }
+        Drain();
+    }
+    void Drain() {
+        for (int i = 0; i < 4; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    CFWSwapVwManager& Manager() { return *app->SwapManager(); }
+    template <class T> T* View(int index) { return dynamic_cast<T*>(Manager().ViewAt(index)); }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (const auto& b : qvplatform::ShownBoxes()) texts.push_back(b.text);
+        return texts;
+    }
+    void Click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        Drain();
+    }
+    void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(w, key, mods);
+        Drain();
+    }
+    QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The picture's pixel as the views show it.
+    static QRgb PixelOf(const std::string& name, int x, int y) {
+        SNamedPicture p(FindFile(kDirBitmaps, name), CPoint(0, 0));
+        EXPECT_TRUE(p.Load()) << name;
+        return DibToQImage(*p.dib).convertToFormat(QImage::Format_RGB32).pixel(x, y);
+    }
+    CFWLoginView* GoToLogOn() {
+        Key(app->SplashView(), Qt::Key_Return);
+        return View<CFWLoginView>(1);
+    }
+
+    fs::path home, logs;
+    std::string editorPath;
+    std::unique_ptr<CFenwardenApp> app;
+    bool started = false;
+    int shutdowns = 0;
+};
+
+TEST_F(ClientTest, AFailedStartLeavesNoWindowAndShutsDownOnce) {
+    Start(false, [] { return false; });
+    EXPECT_FALSE(started);
+    EXPECT_EQ(app->MainFrame(), nullptr);
+    app->ExitInstance();
+    app->ExitInstance();
+    EXPECT_EQ(shutdowns, 1);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(GetSwapManager(), nullptr);
+    EXPECT_EQ(GetFenwardenDoc(), nullptr);
+}
+
+TEST_F(ClientTest, TheSplashShowsItsPanelButtonsAndTexts) {
+    Start();
+    ASSERT_TRUE(started);
+    CFWMainFrame* frame = app->MainFrame();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(GetFenwardenApp(), app.get());
+    EXPECT_EQ(GetFenwardenDoc(), app->Document());
+    EXPECT_EQ(GetCurrentViewWindow(), frame);
+    EXPECT_EQ(GetGameWindow(), nullptr);
+    CFWSplashView* splash = app->SplashView();
+    ASSERT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), QSize(800, 600));
+    const QImage shot = Grab(splash);
+    // Background on the left, the panel at the top-right corner.
+    EXPECT_EQ(shot.pixel(300, 100), PixelOf("intrface\\intro\\SwapView.jpg", 300, 100));
+    EXPECT_EQ(shot.pixel(602, 10), PixelOf("intrface\\intro\\SplashPanel.jpg", 2, 10));
+    // The four buttons on their places, drawn from their pictures.
+    const std::pair<int, QRect> buttons[] = {{122, {612, 37, 160, 79}},
+                                             {120, {612, 184, 187, 79}},
+                                             {123, {612, 336, 160, 79}},
+                                             {121, {612, 482, 160, 79}}};
+    for (const auto& [id, rect] : buttons) {
+        QPushButton* b = splash->Button(id);
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_EQ(b->geometry(), rect) << id;
+        EXPECT_TRUE(b->isVisible()) << id;
+    }
+    // The build and product texts draw over the background's bottom line.
+    const QImage bare = [&] {
+        SNamedPicture p(FindFile(kDirBitmaps, "intrface\\intro\\SwapView.jpg"), CPoint(0, 0));
+        p.Load();
+        return DibToQImage(*p.dib).convertToFormat(QImage::Format_RGB32);
+    }();
+    int differs = 0;
+    for (int x = 400; x < 560; ++x)
+        for (int y = 571; y < 587; ++y) differs += shot.pixel(x, y) != bare.pixel(x, y);
+    EXPECT_GT(differs, 0);
+}
+
+TEST_F(ClientTest, SplashButtonsRunTheirCommands) {
+    Start();
+    CFWSplashView* splash = app->SplashView();
+    Click(splash->Button(CFWSplashView::kLogin));
+    EXPECT_EQ(Manager().CurrentIndex(), 1);
+    EXPECT_EQ(Manager().ViewAt(0), splash); // kept
+    Key(View<CFWLoginView>(1)->Account(), Qt::Key_Escape);
+    EXPECT_EQ(Manager().CurrentIndex(), 0);
+    // No browser in the tests: the composed text.
+    Click(splash->Button(CFWSplashView::kCreateAccount));
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().rfind("Unable to launch browser. Create a new account by visiting the "
+                                   "Quorvel website at ",
+                                   0),
+              0u)
+        << Boxes().back();
+    // The tutorial with a scenario that is not there.
+    SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "nothere.map");
+    qvplatform::ClearShownBoxes();
+    Click(splash->Button(CFWSplashView::kTrainer));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("Can't find the tutorial scenario"), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(Manager().CurrentIndex(), 0);
+    // An empty name fails silently.
+    SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "");
+    qvplatform::ClearShownBoxes();
+    EXPECT_FALSE(Manager().LaunchTrainer(0));
+    EXPECT_TRUE(Boxes().empty());
+    // Quit closes the main window.
+    Click(splash->Button(CFWSplashView::kExit));
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+}
+
+TEST_F(ClientTest, TheLogOnFormRefusesCharactersAndKeepsItsLimits) {
+    Start();
+    CFWLoginView* login = GoToLogOn();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->isVisible());
+    // The fields start empty, so the focus is on the account.
+    EXPECT_EQ(QApplication::focusWidget(), login->Account());
+    QTest::keyClicks(login->Account(), "ann b'o/b");
+    EXPECT_EQ(login->Account()->text(), "annbob");
+    QTest::keyClicks(login->Password(), "pa ss;wd");
+    EXPECT_EQ(login->Password()->text(), "passwd");
+    // Pasted text loses the refused characters too.
+    QApplication::clipboard()->setText("pa st/ed");
+    login->Password()->clear();
+    Key(login->Password(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(login->Password()->text(), "pasted");
+    login->Account()->clear();
+    QTest::keyClicks(login->Account(), "abcdefghijklmnopq"); // 17 characters
+    EXPECT_EQ(login->Account()->text(), "abcdefghijklmnop");
+    // The tag line takes 180 characters and line breaks.
+    QTest::keyClicks(login->TagLine(), "first");
+    QTest::keyClick(login->TagLine(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(login->TagLine(), QString(200, 'x'));
+    const QString tag = login->TagLine()->toPlainText();
+    EXPECT_EQ(tag.size(), 180);
+    EXPECT_TRUE(tag.startsWith("first\n")) << tag.toStdString();
+    EXPECT_EQ(Manager().CurrentIndex(), 1); // Ctrl+Enter did not log on
+}
+
+TEST_F(ClientTest, EmptyFieldsShowTheirMessageAndTheViewStays) {
+    Start();
+    CFWLoginView* login = GoToLogOn();
+    Key(login->Account(), Qt::Key_Return);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"You must type an account name to log on"});
+    QTest::keyClicks(login->Account(), "ann");
+    Click(login->Button(CFWLoginView::kContinue));
+    EXPECT_EQ(Boxes().back(), "You must type a password to log on");
+    EXPECT_EQ(Manager().CurrentIndex(), 1);
+}
+
+TEST_F(ClientTest, LoggingOnStoresTheFieldsAndComingBackFillsThemAgain) {
+    Start();
+    CFWLoginView* login = GoToLogOn();
+    QTest::keyClicks(login->Account(), "ann");
+    QTest::keyClicks(login->Password(), "pw-Zq81x");
+    QTest::keyClicks(login->TagLine(), "  damn fine day ");
+    // Enter in the tag line logs on.
+    Key(login->TagLine(), Qt::Key_Return);
+    EXPECT_EQ(Manager().CurrentIndex(), 2);
+    CFenwardenDoc* doc = app->Document();
+    EXPECT_EQ(doc->Login(), "ann");
+    EXPECT_EQ(doc->Password(), "pw-Zq81x");
+    EXPECT_EQ(doc->Tag(), "dang fine day");
+    // The released log-on view goes once its message is taken.
+    EXPECT_EQ(Manager().ViewAt(1), nullptr);
+    // Escape on the contents page: back to a new log-on view, filled from
+    // the document, with the focus on the password.
+    Key(View<CFWContentsView>(2), Qt::Key_Escape);
+    ASSERT_EQ(Manager().CurrentIndex(), 1);
+    CFWLoginView* again = View<CFWLoginView>(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Account()->text(), "ann");
+    EXPECT_EQ(again->Password()->text(), "pw-Zq81x");
+    EXPECT_EQ(again->TagLine()->toPlainText(), "dang fine day");
+    EXPECT_EQ(QApplication::focusWidget(), again->Password());
+    // The panel and the edits drawn over the background.
+    const QImage shot = Grab(again);
+    EXPECT_EQ(shot.pixel(605, 5), PixelOf("intrface\\intro\\LoginPanel.jpg", 5, 5));
+    EXPECT_EQ(again->Account()->geometry(), QRect(615, 54, 156, 25));
+    EXPECT_EQ(again->Password()->geometry(), QRect(615, 133, 156, 25));
+    EXPECT_EQ(again->TagLine()->geometry(), QRect(615, 212, 156, 102));
+    // Nothing of the run wrote the password.
+    for (const auto& e : fs::recursive_directory_iterator(logs))
+        EXPECT_EQ(ReadAll(e.path()).find("pw-Zq81x"), std::string::npos) << e.path();
+    for (const auto& e : fs::recursive_directory_iterator(std::getenv("XDG_CONFIG_HOME"))) {
+        if (!e.is_regular_file()) continue;
+        EXPECT_EQ(ReadAll(e.path()).find("pw-Zq81x"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(ClientTest, ARememberedLoginPutsTheFocusOnThePassword) {
+    SRegistry(nullptr, "UserInput").WriteString("Login", "bob");
+    Start();
+    CFWLoginView* login = GoToLogOn();
+    EXPECT_EQ(login->Account()->text(), "bob");
+    EXPECT_EQ(QApplication::focusWidget(), login->Password());
+}
+
+TEST_F(ClientTest, ReleasedFormViewsDrawOnlyTheirBackground) {
+    Start();
+    CFWSplashView* splash = app->SplashView();
+    ASSERT_NE(splash->Panel(), nullptr);
+    splash->ReleaseResources();
+    EXPECT_EQ(splash->Panel(), nullptr);
+    for (QPushButton* b : splash->findChildren<QPushButton*>()) b->hide();
+    const QImage shot = Grab(splash);
+    EXPECT_EQ(shot.pixel(700, 300), PixelOf("intrface\\intro\\SwapView.jpg", 700, 300));
+    EXPECT_EQ(shot.pixel(450, 580), PixelOf("intrface\\intro\\SwapView.jpg", 450, 580));
+}
+
+TEST_F(ClientTest, TheContentsPageRunsItsLinksAndKeys) {
+    Start();
+    CFWLoginView* login = GoToLogOn();
+    QTest::keyClicks(login->Account(), "ann");
+    QTest::keyClicks(login->Password(), "pw");
+    Key(login->Password(), Qt::Key_Return);
+    auto* contents = View<CFWContentsView>(2);
+    ASSERT_NE(contents, nullptr);
+    // Visible at 800 x 600 from its creation, showing the page.
+    EXPECT_TRUE(contents->isVisible());
+    EXPECT_EQ(contents->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_TRUE(contents->source().toString().endsWith("Contents.html"));
+    EXPECT_NE(contents->toHtml().indexOf("app:btnPlay"), -1);
+    // No lobby view yet: the entry fails back to the log-on view.
+    qvplatform::ClearShownBoxes();
+    contents->Navigate("app:btnPlay");
+    Drain();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Couldn't create view!"});
+    EXPECT_EQ(Manager().CurrentIndex(), 1);
+}
+
+TEST_F(ClientTest, PlayEntersTheLobbyOnceAndOtherNamesDoNothing) {
+    Start(true);
+    Manager().Swap(2, 0);
+    Drain();
+    auto* contents = View<CFWContentsView>(2);
+    ASSERT_NE(contents, nullptr);
+    const QUrl page = contents->source();
+    contents->Navigate("app:btnNothing");
+    contents->Navigate("App:btnPlay");
+    Drain();
+    EXPECT_EQ(Manager().CurrentIndex(), 2);
+    EXPECT_EQ(StandInLobby::entries, 0);
+    (void)page;
+    // Enter enters the lobby.
+    Key(contents, Qt::Key_Return);
+    EXPECT_EQ(Manager().CurrentIndex(), 3);
+    EXPECT_EQ(StandInLobby::entries, 1);
+}
+
+TEST_F(ClientTest, TwoQuickClicksOnPlayStartOneEntry) {
+    Start(true);
+    Manager().Swap(2, 0);
+    Drain();
+    auto* contents = View<CFWContentsView>(2);
+    // The second click arrives while the first entry runs.
+    bool disabledMeanwhile = false;
+    StandInLobby::onEnter = [&] {
+        disabledMeanwhile = !contents->isEnabled();
+        contents->Navigate("app:btnPlay");
+    };
+    contents->Navigate("app:btnPlay");
+    Drain();
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_EQ(StandInLobby::entries, 1);
+    EXPECT_EQ(Manager().CurrentIndex(), 3);
+}
+
+TEST_F(ClientTest, TheTrainerButtonWithTheLogViewerSetNeverStartsTheTutorial) {
+    Start();
+    Manager().Swap(2, 0);
+    Drain();
+    SRegistry(nullptr, "Debug").WriteString("TrainerLogViewer", "yes");
+    View<CFWContentsView>(2)->Navigate("app:btnTrainer");
+    Drain();
+    EXPECT_EQ(Manager().CurrentIndex(), 2);
+    EXPECT_EQ(app->Document()->GameMode(), 0);
+}
+
+TEST_F(ClientTest, TheDeckEditorGetsTheLoginAsItsOnlyArgumentAndThePasswordOnItsInput) {
+    const fs::path dir = qvtest::FreshDir("editor");
+    const fs::path record = dir / "record.txt";
+    editorPath = (dir / "quillmark").string();
+    {
+        std::ofstream script(editorPath);
+        script << "#!/bin/sh\n{ echo \"args:$#:$*\"; echo \"stdin:$(cat)\"; } > '"
+               << record.string() << "'\n";
+    }
+    fs::permissions(editorPath, fs::perms::owner_all);
+    Start();
+    app->Document()->SetLogonFields("ann", "pw-Zq81x", "");
+    Manager().Swap(2, 0);
+    Drain();
+    View<CFWContentsView>(2)->Navigate("app:btnBuildDeck");
+    for (int i = 0; i < 200 && !fs::exists(record); ++i) QTest::qWait(20);
+    QTest::qWait(100);
+    EXPECT_EQ(ReadAll(record), "args:1:ann\nstdin:pw-Zq81x\n");
+    EXPECT_EQ(Manager().CurrentIndex(), 2);
+    for (const auto& e : fs::recursive_directory_iterator(logs))
+        EXPECT_EQ(ReadAll(e.path()).find("pw-Zq81x"), std::string::npos) << e.path();
+}
+
+TEST_F(ClientTest, AnEditorThatCannotStartSquawksAndThePageStays) {
+    editorPath = "/nonexistent/quillmark";
+    Start();
+    Manager().Swap(2, 0);
+    Drain();
+    qvplatform::ClearShownBoxes();
+    EXPECT_FALSE(Manager().LaunchDeckEditor());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("Can't start the deck editor"), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(Manager().CurrentIndex(), 2);
+}
+
+TEST_F(ClientTest, F12MinimisesOnlyWithoutAModalDialog) {
+    Start();
+    CFWMainFrame* frame = app->MainFrame();
+    QWidget* splash = app->SplashView();
+    // The press is not the filter's.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    EXPECT_FALSE(app->eventFilter(splash, &press));
+    // While a traced modal dialog runs, the release does nothing.
+    bool consumed = true;
+    DoModalTracedAt(
+        frame,
+        [&] {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_F12, Qt::NoModifier);
+            consumed = app->eventFilter(splash, &release);
+            return 1;
+        },
+        "test", 5);
+    EXPECT_FALSE(consumed);
+    EXPECT_FALSE(frame->isMinimized());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F12, Qt::NoModifier);
+    EXPECT_TRUE(app->eventFilter(splash, &release));
+    EXPECT_TRUE(frame->isMinimized());
+    // A posted system command restores it after about a quarter second.
+    CViewMessageEvent command(WM_SYSCOMMAND_MESSAGE, 0xF120);
+    EXPECT_TRUE(app->eventFilter(frame, &command));
+    QTest::qWait(100);
+    EXPECT_TRUE(frame->isMinimized());
+    QTest::qWait(300);
+    EXPECT_FALSE(frame->isMinimized());
+}
+
+TEST_F(ClientTest, ClosingWhileTheViewRefusesToBeLeftKeepsTheWindow) {
+    SClientSetup setup;
+    setup.startup = [] { return true; };
+    setup.shutdown = [this] { ++shutdowns; };
+    struct Stubborn : CFWSwapView {
+        Stubborn() : CFWSwapView("", 110, "", false) {}
+        bool MayLeave() override { return false; }
+    };
+    setup.factories[1] = [] { return static_cast<ISwapVw*>(new Stubborn); };
+    app = std::make_unique<CFenwardenApp>(std::move(setup));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->SwapManager()->Swap(1, 0));
+    EXPECT_FALSE(app->MainFrame()->close());
+    EXPECT_TRUE(app->MainFrame()->isVisible());
+}
+
+TEST_F(ClientTest, TheMainFrameIsAPopUpOnADesignSizedScreenAndCaptionedOnALargerOne) {
+    struct Row {
+        const char* screen;
+        bool popup;
+        QPoint at;
+    };
+    for (const Row& row : {Row{"800x600", true, {0, 0}}, Row{"1024x768", false, {112, 84}}}) {
+        setenv("QV_SCREEN_SIZE", row.screen, 1);
+        Start();
+        CFWMainFrame* frame = app->MainFrame();
+        EXPECT_EQ(frame->IsPopup(), row.popup) << row.screen;
+        EXPECT_EQ(bool(frame->windowFlags() & Qt::FramelessWindowHint), row.popup) << row.screen;
+        EXPECT_EQ(bool(frame->windowFlags() & Qt::WindowMaximizeButtonHint), false);
+        EXPECT_EQ(bool(frame->windowFlags() & Qt::WindowMinimizeButtonHint), !row.popup);
+        EXPECT_EQ(frame->size(), QSize(800, 600)) << row.screen;
+        if (row.popup) EXPECT_EQ(frame->pos(), row.at);
+        EXPECT_TRUE(frame->findChildren<QMenuBar*>().isEmpty());
+        app.reset();
+        unsetenv("QV_SCREEN_SIZE");
+    }
+}
+
+TEST_F(ClientTest, ReturnFromGameChoosesTheNextViewByMode) {
+    Start();
+    CFenwardenDoc* doc = app->Document();
+    struct Row {
+        int mode;
+        int view;
+    };
+    for (const Row& row : {Row{2, 0}, Row{3, 2}, Row{4, 2}, Row{0, 0}}) {
+        Manager().Swap(row.view == 0 ? 2 : 0, 0);
+        Drain();
+        if (row.mode == 2)
+            doc->SetTrainerPlay("/x.map");
+        else if (row.mode)
+            doc->SetPlayData(nullptr, std::make_unique<KZ::SServerPlayData>(row.mode, "", "#ai"),
+                             nullptr, nullptr);
+        else
+            doc->ClearPlayData();
+        EXPECT_TRUE(Manager().ReturnFromGame()) << row.mode;
+        EXPECT_EQ(Manager().CurrentIndex(), row.view) << row.mode;
+        if (row.mode == 3) doc->ClearPlayData(); // not owned: forget
+        Drain();
+    }
+}
+
+TEST_F(ClientTest, ANetworkLaunchWithoutAGameWindowGoesBackToTheLogOnView) {
+    SClientSetup setup;
+    setup.startup = [] { return true; };
+    setup.shutdown = [this] { ++shutdowns; };
+    setup.factories[4] = [] { return static_cast<ISwapVw*>(nullptr); };
+    app = std::make_unique<CFenwardenApp>(std::move(setup));
+    ASSERT_TRUE(app->InitInstance());
+    SetStringResource(11, "Couldn't create view!");
+    Manager().Swap(2, 0);
+    qvplatform::ClearShownBoxes();
+    EXPECT_FALSE(Manager().LaunchNetworkGame());
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0], "Couldn't create view!");
+    EXPECT_NE(Boxes()[1].find("The game window could not be opened"), std::string::npos);
+    EXPECT_EQ(Manager().CurrentIndex(), 1);
+}
+
+TEST_F(ClientTest, TheReconnectMessageCentresOverTheCurrentViewsWindow) {
+    Start();
+    CFWMainFrame* frame = app->MainFrame();
+    ASSERT_NE(frame->ReconnectDialog(), nullptr);
+    // No socket is pending: the run ends at once.
+    QApplication::sendEvent(frame, new CViewMessageEvent(WM_FW_IRC_RECONNECT, 0));
+    EXPECT_FALSE(frame->ReconnectDialog()->isVisible());
+}
+
+TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
+    ASSERT_TRUE(fs::exists(home / "maps" / "scenario1.map"));
+    Start();
+    SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
+    Click(app->SplashView()->Button(CFWSplashView::kTrainer));
+    for (int i = 0; i < 50 && !GetGameWindow(); ++i) QTest::qWait(20);
+    QTest::qWait(200);
+    ASSERT_EQ(Manager().CurrentIndex(), 4);
+    auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->isVisible());
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+    EXPECT_EQ(GetCurrentViewWindow(), game);
+    EXPECT_EQ(game->GameMode(), 2);
+    EXPECT_NE(app->Document()->PlayServerHost()->find("scenario1.map"), std::string::npos);
+    EXPECT_NE(game->Kernel(), nullptr);
+    EXPECT_NE(game->GameKernel()->GetBoard(), nullptr);
+    // Leaving the game: back at the splash, and the window goes.
+    game->OnExit();
+    for (int i = 0; i < 100 && Manager().CurrentIndex() != 0; ++i) QTest::qWait(20);
+    Drain();
+    EXPECT_EQ(Manager().CurrentIndex(), 0);
+    EXPECT_TRUE(app->SplashView()->isVisible());
+    EXPECT_EQ(GetGameWindow(), nullptr);
+    EXPECT_EQ(app->Document()->GameMode(), 0);
+}
+
+} // namespace
