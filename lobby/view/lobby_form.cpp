@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "carddata/web_pages.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "foundation/system_helpers.h"
@@ -76,7 +77,9 @@ QPushButton* MakeButton(QWidget* form, int id, const char* caption) {
 } // namespace
 
 CFWLobbyView::CFWLobbyView(XQ::IDispatcher* dispatcher)
-    : CFWSwapView(std::string(), 107, "intrface\\Lobby\\LobbyView.jpg", false),
+    : CFWSwapView(std::string(), 107,
+                  FindAppFile(kDirBitmaps, "intrface\\Lobby\\LobbyView.jpg", "CantFindView"),
+                  false),
       m_dispatcher(dispatcher) {
     setObjectName("LobbyView");
     setMouseTracking(true);
@@ -363,7 +366,10 @@ void CFWLobbyView::EditTag() {
         doc->SetTag(tag);
         tag = doc->Tag();
     }
-    if (XQ::CPerson* me = m_mediator->OwnPerson()) me->SendOwnBrag(tag);
+    if (XQ::CPerson* me = m_mediator->OwnPerson()) {
+        me->OnBrag(tag);
+        me->SendOwnBrag(tag);
+    }
     Refresh();
 }
 
