@@ -51,14 +51,6 @@ void FormatCardName(std::string& out, int number) {
     out = GetCardName(number);
 }
 
-int MaxSymCostCard() {
-    return SRegistry(nullptr, "Debug", 1).Query("MaxSymCostCard", 9);
-}
-
-int MaxSymCostTown() {
-    return SRegistry(nullptr, "Debug", 1).Query("MaxSymCostTown", 8);
-}
-
 CPoint DrawCardCost(const CSpellCost& cost, CDIB* target, CPoint start, CSize step) {
     if (cost.Total() > MaxSymCostCard()) return DrawCostNumbers(cost, target, start, step);
     return DrawCostSymbols(cost, target, start, step);

@@ -5,6 +5,7 @@
 // and card names.
 #include <string>
 
+#include "carddata/deck_messages.h"
 #include "foundation/geometry.h"
 #include "foundation/geometry_ops.h"
 
@@ -25,9 +26,8 @@ CPoint DrawBillboardSymbols(const CSpellCost& cost, CDIB* target);
 CPoint DrawBillboardNumbers(const CSpellCost& cost, CDIB* target);
 bool IsWideBillboardCost(const CSpellCost& cost);
 int CountSphereBits(unsigned mask, int first, int end);
-// The debug limits above which costs are drawn as numbers (9 and 8).
-int MaxSymCostCard();
-int MaxSymCostTown();
+// The debug limits above which costs are drawn as numbers (9 and 8) are
+// MaxSymCostCard and MaxSymCostTown of carddata/deck_messages.h.
 
 CSize DrawImagePart(CDIB* source, CDIB* target, CSize size, CPoint targetPoint,
                     CPoint sourcePoint);
