@@ -398,7 +398,7 @@ void CChallengeComposeDlg::PaintOver(CDrawDC* dc) {
         if (list->isHidden()) return;
         const CRect* r = GetLayoutRect(KZUI::ControlId(list), 0);
         if (!r) return;
-        DrawWrapped(dc, CRect(CPoint(r->left + 4, r->top), CSize(50, 20)), text, flags);
+        DrawWrapped(dc, CRect(CPoint(r->right + 4, r->top), CSize(50, 20)), text, flags);
     };
     labelBeside(m_time, "Time");
     labelBeside(m_bonus, "Bonus");

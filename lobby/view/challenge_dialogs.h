@@ -65,6 +65,9 @@ public:
     void PaintOver(CDrawDC* dc) override;
     void ReleaseResources() override;
     CSize FallbackSize() const override { return CSize(434, 418); }
+    // Escape and closing the box answer 2, as Cancel.
+    void reject() override { done(2); }
+    void accept() override { done(1); }
 
     // A left click at a point of the dialog; true when a choice took it.
     bool OnChoiceClick(CPoint point);
@@ -106,6 +109,9 @@ public:
     bool OnInitDialog() override;
     void PaintOver(CDrawDC* dc) override;
     CSize FallbackSize() const override { return CSize(510, 340); }
+    // Escape and closing the box answer 2, as Decline.
+    void reject() override { done(2); }
+    void accept() override { done(1); }
     std::string Title() const;
     std::string Description() const;
 

@@ -310,6 +310,10 @@ TEST_F(Screen, ThePonderDialogNamesTheGameAndEndsWithItsButtons) {
     });
     EXPECT_EQ(RunModalInSlot(EModalSlot::kPonder, dialog, "test"), 4);
     EXPECT_EQ(ModalSlot(EModalSlot::kPonder), nullptr);
+    // Escape declines.
+    QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    dialog.ResetInit();
+    EXPECT_EQ(RunModalInSlot(EModalSlot::kPonder, dialog, "test"), 2);
 }
 
 } // namespace
