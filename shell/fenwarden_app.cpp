@@ -9,6 +9,7 @@
 #include "foundation/squawk.h"
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
+#include "gamescreen/screen/mage_board_screen.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_screen.h"
 #include "lobby/view/lobby_form.h"
@@ -27,7 +28,7 @@ namespace {
 CFenwardenApp* g_app = nullptr;
 
 void* CurrentViewOwner() {
-    return GetCurrentViewWindow();
+    return GetCurrentViewTopWindow();
 }
 
 } // namespace
@@ -82,7 +83,10 @@ bool CFenwardenApp::InitInstance() {
     if (!f[3]) f[3] = [] { return static_cast<ISwapVw*>(new CFWLobbyView); };
     if (!f[4]) {
         CShellGameHost* host = m_gameHost.get();
-        f[4] = [host] { return static_cast<ISwapVw*>(new CClientGameWindow(*host, nullptr)); };
+        f[4] = [host] {
+            return static_cast<ISwapVw*>(
+                new CClientGameWindow(*host, std::make_unique<CMageBoardScreen>()));
+        };
     }
     m_manager = std::make_unique<CFWSwapVwManager>(m_splash, m_frame.get(), m_document.get(),
                                                    std::move(managerSetup));

@@ -162,6 +162,7 @@ CClientGameWindow::~CClientGameWindow() {
     m_pump.stop();
     SGameSentry scope(Context());
     DropAgents();
+    Screen().DropBoardView();
     m_kernel.ClearGame();
     AttachGameKernel(nullptr);
     if (m_link) m_link->SetContext(0, nullptr);

@@ -13,6 +13,7 @@
 #include "foundation/logstream.h"
 #include "graphics/dispatch_html_view.h"
 #include "platform/event_pump.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -143,6 +144,10 @@ bool CInputScript::Run(const std::string& line) {
         return true;
     };
     if (verb == "sleep") return waited >= Number(name, 0);
+    if (verb == "answer") {
+        qvplatform::PushBoxAnswer(Number(name, 1));
+        return true;
+    }
     if (verb == "quit") {
         qvplatform::PostCloseMainWindow();
         return true;

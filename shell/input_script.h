@@ -13,6 +13,7 @@
 //   key NAME KEY          Return, Enter, Escape, Tab, F12, Ctrl+Return
 //   link NAME ELEMENT     follows the page's "app:" link ELEMENT
 //   close NAME            asks the window to close (its close button)
+//   answer N              the next scripted message box answers N (6 yes, 7 no)
 //   sleep MS              lets the program run for a while
 //   quit                  closes the main window
 #include <QObject>

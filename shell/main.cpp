@@ -4,10 +4,13 @@
 
 #include "carddata/server_host_pool.h"
 #include "cards/card_sets.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
+#include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
+#include "graphics/media_caches.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
 #include "model/vocabulary.h"
@@ -42,9 +45,17 @@ int main(int argc, char** argv) {
         // The plain reconnection driver watches every chat socket until the
         // main frame installs its reconnect dialog.
         XQ::GetIrcReconn();
+        // The game screen's pictures: the interface images and the
+        // groups' sprites.
+        SetSpriteFolder(kDirSprites);
+        if (const int failed = LoadAllImages())
+            Log(1) << "Failed to load " << failed << " interface images" << std::endl;
         return true;
     };
-    setup.shutdown = [] { ClientExit(); };
+    setup.shutdown = [] {
+        ClearImageSlots();
+        ClientExit();
+    };
     setup.progressFactory = &MageProgressFactory;
     CFenwardenApp client(std::move(setup));
     // A script of user actions, when one is named, drives the real widgets.

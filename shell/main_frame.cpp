@@ -30,7 +30,7 @@ void CFWMainFrame::PreCreateWindow() {
 }
 
 int CFWMainFrame::OnIrcReconnect() {
-    m_reconnectDlg->SetCentreOver(GetCurrentViewWindow() ? GetCurrentViewWindow() : this);
+    m_reconnectDlg->SetCentreOver(GetCurrentViewTopWindow() ? GetCurrentViewTopWindow() : this);
     DoModalTracedAt(
         m_reconnectDlg.get(), [this] { return m_reconnectDlg->exec(); }, "CFWMF::OIR()", 5);
     return 0;

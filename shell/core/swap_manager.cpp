@@ -254,7 +254,7 @@ QWidget* GetGameWindow() {
     return g_manager ? g_manager->GameWindow() : nullptr;
 }
 
-QWidget* GetCurrentViewWindow() {
+QWidget* GetCurrentViewTopWindow() {
     return g_manager ? g_manager->WindowFor(g_manager->CurrentIndex()) : nullptr;
 }
 

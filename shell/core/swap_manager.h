@@ -96,6 +96,8 @@ private:
 CFWSwapVwManager* GetSwapManager();
 CFenwardenDoc* GetFenwardenDoc();
 QWidget* GetGameWindow();
-// The game window while it is current, the main frame otherwise.
-QWidget* GetCurrentViewWindow();
+// The game window while it is current, the main frame otherwise: the
+// default owner of dialogs. (GetCurrentViewWindow names the game screen's
+// timer window.)
+QWidget* GetCurrentViewTopWindow();
 IMultiProgress* GetMultiProgress();

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "carddata/server_host_pool.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
@@ -26,8 +27,10 @@
 #include "graphics/media_caches.h"
 #include "graphics/named_picture.h"
 #include "kernel/window/mage_dlg.h"
+#include "kernel/window/mage_screen.h"
 #include "lobby/challenge_data.h"
 #include "platform/message_box.h"
+#include "server/server_app.h"
 #include "shell/contents_view.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
@@ -62,6 +65,20 @@ public:
     static inline std::function<void()> onEnter;
 };
 
+// The Cache folder of the test binary: the request layer works its cache
+// paths out once per process, so it is one folder for every test, a copy
+// of the built page and dictionary (the build's own stays untouched).
+const fs::path& TestCache(const fs::path& built) {
+    static const fs::path cache = [&] {
+        fs::path c = qvtest::FreshDir("Cache");
+        for (const auto& e : fs::directory_iterator(built / "Cache"))
+            if (e.path().extension() != ".nsc" && e.path().extension() != ".dacl")
+                fs::copy_file(e.path(), c / e.path().filename());
+        return c;
+    }();
+    return cache;
+}
+
 class ClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,8 +90,8 @@ protected:
         qvplatform::SetHeadlessMode(1);
         logs = qvtest::FreshDir("Logs");
         SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
-        SetDirRoot(kDirCache, (home / "Cache").string());
-        SetDirRoot(kDirMaps, (home / "maps").string());
+        SetDirRoot(kDirCache, TestCache(home).string());
+        SetDirRoot(kDirMaps, (home / "bin" / "maps").string());
         SetDirRoot(kDirBin, (home / "bin").string());
         SetDirRoot(kDirLogs, logs.string());
         TheMessageDictionary().Load(kDirCache, "Quorvel Messages.xml", 2);
@@ -171,7 +188,7 @@ TEST_F(ClientTest, TheSplashShowsItsPanelButtonsAndTexts) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(GetFenwardenApp(), app.get());
     EXPECT_EQ(GetFenwardenDoc(), app->Document());
-    EXPECT_EQ(GetCurrentViewWindow(), frame);
+    EXPECT_EQ(GetCurrentViewTopWindow(), frame);
     EXPECT_EQ(GetGameWindow(), nullptr);
     CFWSplashView* splash = app->SplashView();
     ASSERT_TRUE(splash->isVisible());
@@ -560,8 +577,33 @@ TEST_F(ClientTest, TheReconnectMessageCentresOverTheCurrentViewsWindow) {
 }
 
 TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
-    ASSERT_TRUE(fs::exists(home / "maps" / "scenario1.map"));
+    ASSERT_TRUE(fs::exists(home / "bin" / "maps" / "scenario1.map"));
+    // A local server for the card costs.
+    qvserver::ServerOptions options;
+    const fs::path serverHome = qvtest::FreshDir("server");
+    fs::create_directories(serverHome / "Server");
+    options.home = serverHome.string();
+    options.port = 0;
+    options.costsFile = (home / "Server" / "costs.txt").string();
+    options.seedPassword = "guest";
+    options.quiet = true;
+    options.chatEnabled = false;
+    qvserver::ServerApp server(options);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    setenv("QV_CONFIG_SITES", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
+    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
+    pool.Init();
+    pool.SetConfigured(false);
+    struct SPoolReset {
+        ~SPoolReset() {
+            unsetenv("QV_CONFIG_SITES");
+            XQ::GetServerHostPool().Init();
+            XQ::GetServerHostPool().SetConfigured(false);
+        }
+    } poolReset;
     Start();
+    app->Document()->SetLogonFields("guest", "guest", "");
     SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
     Click(app->SplashView()->Button(CFWSplashView::kTrainer));
     for (int i = 0; i < 50 && !GetGameWindow(); ++i) QTest::qWait(20);
@@ -571,11 +613,13 @@ TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->isVisible());
     EXPECT_FALSE(app->MainFrame()->isVisible());
-    EXPECT_EQ(GetCurrentViewWindow(), game);
+    EXPECT_EQ(GetCurrentViewTopWindow(), game);
     EXPECT_EQ(game->GameMode(), 2);
     EXPECT_NE(app->Document()->PlayServerHost()->find("scenario1.map"), std::string::npos);
     EXPECT_NE(game->Kernel(), nullptr);
     EXPECT_NE(game->GameKernel()->GetBoard(), nullptr);
+    EXPECT_FALSE(game->IsHeadless());
+    EXPECT_NE(game->Screen().BoardView(), nullptr);
     // Leaving the game: back at the splash, and the window goes.
     game->OnExit();
     for (int i = 0; i < 100 && Manager().CurrentIndex() != 0; ++i) QTest::qWait(20);
@@ -584,6 +628,38 @@ TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
     EXPECT_TRUE(app->SplashView()->isVisible());
     EXPECT_EQ(GetGameWindow(), nullptr);
     EXPECT_EQ(app->Document()->GameMode(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A stand-in game window: a top-level window of its own.
+class StandInGame : public CFWSwapDlg {
+public:
+    StandInGame() : CFWSwapDlg(114) { setObjectName("StandInGame"); }
+};
+
+TEST_F(ClientTest, WhileTheGameWindowIsCurrentSystemCommandsAreDispatched) {
+    SClientSetup setup;
+    setup.startup = [] { return true; };
+    setup.shutdown = [this] { ++shutdowns; };
+    setup.factories[4] = [] { return static_cast<ISwapVw*>(new StandInGame); };
+    app = std::make_unique<CFenwardenApp>(std::move(setup));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(Manager().Launch(0, 2));
+    QWidget* game = GetGameWindow();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->isVisible());
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+    EXPECT_EQ(GetCurrentViewTopWindow(), game);
+    CViewMessageEvent command(WM_SYSCOMMAND_MESSAGE, 0xF120);
+    EXPECT_FALSE(app->eventFilter(game, &command));
+    // Back to the splash: the main frame again.
+    ASSERT_TRUE(Manager().Swap(0, 1));
+    Drain();
+    EXPECT_TRUE(app->MainFrame()->isVisible());
+    EXPECT_EQ(GetGameWindow(), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with their own settings and data folders.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,11 @@ protected:
             LinkOrCopy(src / "bin" / p, home / "bin" / p);
         fs::copy_file(src / "Cache" / "Quorvel Messages.xml",
                       home / "Cache" / "Quorvel Messages.xml");
+        // The client's pictures and pages, shared with the build.
+        fs::create_directory_symlink(src / "bin" / "bitmaps", home / "bin" / "bitmaps");
+        for (const auto& e : fs::directory_iterator(src / "Cache"))
+            if (e.path().extension() == ".html" || e.path().extension() == ".bmp")
+                LinkOrCopy(e.path(), home / "Cache" / e.path().filename());
         // Settings and data of this test only; the lock folder is shared.
         Env("XDG_CONFIG_HOME", qvtest::FreshDir("config").string());
         Env("XDG_DATA_HOME", qvtest::FreshDir("data").string());
@@ -214,18 +220,40 @@ TEST_F(ProgramsTest, WithoutARuntimeFolderTheProgramsMakeTheirOwnAndSayNothing) 
 
 TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
     const fs::path built = std::getenv("QV_BUILD_HOME");
-    fs::copy(built / "bin" / "bitmaps", home / "bin" / "bitmaps", fs::copy_options::recursive);
-    fs::copy(built / "maps", home / "maps", fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(built / "Cache"))
-        if (e.path().extension() == ".html" || e.path().extension() == ".bmp")
-            fs::copy_file(e.path(), home / "Cache" / e.path().filename());
+    fs::copy(built / "bin" / "maps", home / "bin" / "maps", fs::copy_options::recursive);
+    // The local server, as ./run starts it, for the card costs.
+    fs::create_directories(home / "Server");
+    const fs::path portFile = home / "Server" / "port";
+    Env("QV_SEED_PASSWORD", "guest");
+    const long server = qvplatform::SpawnProcess(
+        (built / "bin" / "quorvel-server").string(),
+        {"--home", home.string(), "--port", "0", "--chat-port", "0", "--port-file",
+         portFile.string(), "--costs", (built / "Server" / "costs.txt").string(), "--seed-login",
+         "guest", "--quiet"});
+    ASSERT_GT(server, 0);
+    std::string port;
+    for (int i = 0; i < 500 && port.empty(); ++i) {
+        std::istringstream(ReadFile(portFile)) >> port;
+        if (port.empty()) usleep(20000);
+    }
+    ASSERT_FALSE(port.empty());
+    Env("QV_CONFIG_SITES", "127.0.0.1:" + port);
     Script({"wait SplashView", "click VS_LOGIN", "wait LoginView", "type Account guest",
             "type Password guest", "key Password Return", "wait ContentsView",
-            "key ContentsView Escape", "wait LoginView", "key LoginView Escape", "wait SplashView",
-            "click VS_TRAINER", "wait GameWindow 20000", "sleep 500", "close GameWindow",
-            "wait SplashView 20000", "quit"});
-    ASSERT_EQ(Run("quorvel"), 0);
-    const std::string real = ReadFile(home / "Logs" / "Lobby01.txt");
+            "key ContentsView Escape", "wait LoginView", "key Password Return", "wait ContentsView",
+            "link ContentsView btnTrainer", "wait GameWindow 20000", "sleep 500", "answer 6",
+            "close GameWindow", "wait SplashView 20000", "quit"});
+    const int rc = Run("quorvel");
+    ::kill(static_cast<pid_t>(server), SIGTERM);
+    qvplatform::WaitProcess(server, 10000);
+    if (rc != 0)
+        for (const auto& e : fs::directory_iterator(home / "Logs"))
+            ADD_FAILURE() << e.path() << "\n" << ReadFile(e.path());
+    ASSERT_EQ(rc, 0);
+    // The game switched the log to a file of its own and back to a new one.
+    std::string real;
+    for (const char* file : {"Lobby01.txt", "Trainer01.txt", "Lobby02.txt"})
+        real += ReadFile(home / "Logs" / file);
     EXPECT_NE(real.find("Script: done: wait ContentsView"), std::string::npos);
     EXPECT_NE(real.find("Script: done: wait GameWindow 20000"), std::string::npos);
     EXPECT_NE(real.find("Script: done: quit"), std::string::npos);

@@ -254,13 +254,13 @@ TEST_F(SwapManagerTest, WithoutTheProgressWindowProgressReturnsAtOnce) {
 
 TEST_F(SwapManagerTest, TheAccessorsAnswerNullOutsideTheManagersLife) {
     EXPECT_EQ(GetSwapManager(), manager.get());
-    EXPECT_EQ(GetCurrentViewWindow(), &main);
+    EXPECT_EQ(GetCurrentViewTopWindow(), &main);
     EXPECT_EQ(GetGameWindow(), nullptr);
     EXPECT_EQ(GetFenwardenDoc(), nullptr);
     manager->FreeView(0); // the splash view is the test's
     manager.reset();
     EXPECT_EQ(GetSwapManager(), nullptr);
-    EXPECT_EQ(GetCurrentViewWindow(), nullptr);
+    EXPECT_EQ(GetCurrentViewTopWindow(), nullptr);
     EXPECT_EQ(GetMultiProgress(), nullptr);
     qApp->removeEventFilter(filter.get());
     manager = std::make_unique<CFWSwapVwManager>(nullptr, &main, nullptr, SSwapManagerSetup{});
