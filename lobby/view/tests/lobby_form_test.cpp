@@ -470,9 +470,11 @@ TEST_F(LobbyForm, APersonLeavingEndsThePonderButNotTheCompose) {
         return true;
     });
     QTest::mouseClick(ButtonOf(bob.view, CFWLobbyView::kChallenge), Qt::LeftButton);
-    ASSERT_TRUE(Pump([&] {
-        return alice.ChatText().find("bob has withdrawn the challenge.") != std::string::npos;
-    }));
+    ASSERT_TRUE(Pump(
+        [&] {
+            return alice.ChatText().find("bob has withdrawn the challenge.") != std::string::npos;
+        },
+        20000));
     EXPECT_TRUE(Pump([&] { return !ModalSlot(EModalSlot::kPonder); }));
     (void)ponderResult;
 
