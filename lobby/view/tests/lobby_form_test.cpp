@@ -376,6 +376,13 @@ TEST_F(LobbyForm, TheVendorAdvertFindsOnlyLowerCaseTitlesAndMayQuit) {
     frame.show();
     qvplatform::SetMainWindow(&frame);
     vendor.WriteDword("VendorAdQuit", 1);
+    // Only with a title set.
+    vendor.WriteString("VendorAdTitle", "");
+    QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
+    QTest::qWait(100);
+    EXPECT_TRUE(frame.isVisible());
+    // Also when no window matches.
+    vendor.WriteString("VendorAdTitle", "Gorsley");
     QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
     EXPECT_TRUE(Pump([&] { return !frame.isVisible(); }));
     qvplatform::SetMainWindow(nullptr);
