@@ -12,6 +12,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_screen.h"
+#include "lobby/view/lobby_form.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
 #include "shell/contents_view.h"
@@ -79,6 +80,7 @@ bool CFenwardenApp::InitInstance() {
     auto& f = managerSetup.factories;
     if (!f[1]) f[1] = [] { return static_cast<ISwapVw*>(new CFWLoginView); };
     if (!f[2]) f[2] = [] { return static_cast<ISwapVw*>(new CFWContentsView); };
+    if (!f[3]) f[3] = [] { return static_cast<ISwapVw*>(new CFWLobbyView); };
     if (!f[4]) {
         CShellGameHost* host = m_gameHost.get();
         f[4] = [host] {

@@ -3,6 +3,8 @@
 // contents views driven by key and mouse events, and the launchers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -366,11 +368,13 @@ TEST_F(ClientTest, TheContentsPageRunsItsLinksAndKeys) {
     EXPECT_EQ(contents->geometry(), QRect(0, 0, 800, 600));
     EXPECT_TRUE(contents->source().toString().endsWith("Contents.html"));
     EXPECT_NE(contents->toHtml().indexOf("app:btnPlay"), -1);
-    // No lobby view yet: the entry fails back to the log-on view.
+    // The lobby view is made, but without a chat server it cannot start:
+    // the entry fails back to the log-on view.
     qvplatform::ClearShownBoxes();
     contents->Navigate("app:btnPlay");
     Drain();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Couldn't create view!"});
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Couldn't create view!"), 0);
     EXPECT_EQ(Manager().CurrentIndex(), 1);
 }
 

@@ -1,0 +1,502 @@
+// The lobby view against the real chat server with its realms: one view's
+// realm selector, toggles, summary, hot zones and tag editor, then two
+// views that see each other, chat, and challenge and accept by mouse.
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QHostAddress>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "carddata/server_host_pool.h"
+#include "foundation/folders.h"
+#include "foundation/settings.h"
+#include "foundation/ui/window_utils.h"
+#include "foundation/version_info.h"
+#include "gamescreen/assets/cursors.h"
+#include "gamescreen/tables/font_table.h"
+#include "gamescreen/tables/window_layout.h"
+#include "graphics/chat_display.h"
+#include "graphics/media_caches.h"
+#include "lobby/irc_dispatcher.h"
+#include "lobby/irc_reconn.h"
+#include "lobby/lobby_mediator.h"
+#include "lobby/lobby_statics.h"
+#include "lobby/local_chat.h"
+#include "lobby/person.h"
+#include "lobby/view/lobby_form.h"
+#include "platform/event_pump.h"
+#include "platform/message_box.h"
+#include "platform/shell_open.h"
+#include "server/chat_realms.h"
+#include "server/chat_server.h"
+#include "server/server_store.h"
+#include "shell/core/fenwarden_doc.h"
+#include "shell/core/swap_manager.h"
+#include "shell/dialogs/edit_dialog.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+bool Pump(const std::function<bool()>& until, int ms = 8000) {
+    return qvplatform::WaitPumpingMs(ms, until);
+}
+
+// A view that only notes that it was entered (the splash, the contents
+// page and the game window of these tests).
+class NoteView : public ISwapVw {
+public:
+    NoteView(QWidget* main, int* entered) : m_entered(entered) {
+        m_window = new QWidget(main);
+        m_window->hide();
+    }
+    ~NoteView() override { delete m_window; }
+    QWidget* Window() override { return m_window; }
+    void Destroy() override { delete this; }
+    bool MayEnter() override {
+        if (m_entered) ++*m_entered;
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    int* m_entered;
+};
+
+// One client: its main window, document, dispatcher, manager and views.
+struct Client {
+    Client(const std::string& login, const std::string& lastRealm) {
+        main.resize(800, 600);
+        SetShellMainWindow(&main);
+        doc.SetLogonFields(login, login + "-pw1", "tag of " + login);
+        doc.SetRealm(lastRealm);
+        SSwapManagerSetup setup;
+        setup.factories[2] = [this] {
+            return static_cast<ISwapVw*>(new NoteView(&main, &contents));
+        };
+        setup.factories[3] = [this] {
+            view = new CFWLobbyView(&dispatcher);
+            return static_cast<ISwapVw*>(view);
+        };
+        setup.factories[4] = [this] { return static_cast<ISwapVw*>(new NoteView(&main, &games)); };
+        manager = std::make_unique<CFWSwapVwManager>(new NoteView(&main, nullptr), &main, &doc,
+                                                     std::move(setup));
+        main.show();
+    }
+    ~Client() {
+        if (view) view->MayLeave();
+        for (int i = 4; i >= 0; --i)
+            if (ISwapVw* v = manager->ViewAt(i)) {
+                manager->FreeView(i);
+                (void)v;
+            }
+        manager.reset();
+        SetShellMainWindow(nullptr);
+    }
+    bool Enter() {
+        if (!manager->Swap(3, 0)) return false;
+        return Pump([&] { return view->Mediator()->CurrentPlace() != nullptr; });
+    }
+    XQ::CPerson* Person(const std::string& login) const {
+        return view->Mediator()->LocalData()->People().Find(login);
+    }
+    void ClickPerson(const std::string& login) {
+        CLobbyListCtrl* list = view->People();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().toStdString() == login)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(i)).center());
+    }
+    std::string ChatText() const { return view->ChatDisplay()->toPlainText().toStdString(); }
+
+    QWidget main;
+    CFenwardenDoc doc;
+    XQ::CIrcDispatcher dispatcher;
+    std::unique_ptr<CFWSwapVwManager> manager;
+    CFWLobbyView* view = nullptr;
+    int contents = 0;
+    int games = 0;
+};
+
+class LobbyForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvplatform::SetHeadlessMode(1);
+        qvplatform::ClearShownBoxes();
+        ReadVersionInfo();
+        const char* h = std::getenv("QV_BUILD_HOME");
+        const std::filesystem::path home = h ? h : "";
+        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+        SetDirRoot(kDirImages, (home / "bin" / "images").string());
+        SetDirRoot(kDirDecks, qvtest::FreshDir("decks").string());
+        KZ::InitMediaLibrary();
+        RegisterGameScreenFonts();
+        RegisterWindowLayout();
+        m_opened.clear();
+        m_oldOpener = qvplatform::SetShellOpener([this](const std::string& url) {
+            m_opened.push_back(url);
+            return true;
+        });
+        m_store = std::make_unique<qvserver::ServerStore>(
+            QString::fromStdString((qvtest::FreshDir("lobbyform") / "db.sqlite").string()));
+        std::string error;
+        ASSERT_TRUE(m_store->Open(&error)) << error;
+        for (const char* login : {"alice", "bob"})
+            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
+        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
+        ASSERT_TRUE(m_realms->Install(&error)) << error;
+        ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
+        XQ::ServerHostPool& pool = XQ::GetServerHostPool();
+        m_savedHosts = pool.List(4);
+        m_configured = pool.IsConfigured();
+        pool.Clear(4);
+        pool.Add(4, "127.0.0.1:" + std::to_string(m_server->Port()));
+        pool.SetConfigured(true);
+    }
+    void TearDown() override {
+        m_clients.clear();
+        XQ::SetDispatcher(nullptr);
+        XQ::GetIrcReconn().Enable(false);
+        XQ::ServerHostPool& pool = XQ::GetServerHostPool();
+        pool.Clear(4);
+        for (const auto& a : m_savedHosts) pool.Add(4, a.Host() + ":" + std::to_string(a.Port()));
+        pool.SetConfigured(m_configured);
+        qvplatform::SetShellOpener(m_oldOpener);
+        SRegistry vendor("Vendor");
+        vendor.WriteString("VendorAdTitle", "");
+        vendor.WriteDword("VendorAdQuit", 0);
+        KZ::ClearMediaCaches();
+        ResetFolderTable();
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
+    }
+    Client& Make(const std::string& login, const std::string& lastRealm = "Veldt") {
+        m_clients.push_back(std::make_unique<Client>(login, lastRealm));
+        if (m_clients.size() == 1) XQ::SetDispatcher(&m_clients.back()->dispatcher);
+        return *m_clients.back();
+    }
+
+    std::unique_ptr<qvserver::ServerStore> m_store;
+    std::unique_ptr<qvserver::ChatServer> m_server;
+    std::unique_ptr<qvserver::ChatRealms> m_realms;
+    std::vector<XQ::ServerAddress> m_savedHosts;
+    bool m_configured = false;
+    std::vector<std::unique_ptr<Client>> m_clients;
+    std::vector<std::string> m_opened;
+    qvplatform::ShellOpener m_oldOpener;
+};
+
+// Runs `step` from the event loop (inside any modal dialog) until it
+// answers true.
+void WhenReady(QObject* context, std::function<bool()> step) {
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, step] {
+        if (step()) timer->deleteLater();
+    });
+    timer->start(20);
+}
+
+void MoveMouse(QWidget* w, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+// Press, release and the double click of a second press, as a user makes.
+void DoubleClick(QWidget* w, QPoint at) {
+    const QPointF local(at), global(w->mapToGlobal(at));
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                           QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, local, global, Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+QPushButton* ButtonOf(QWidget* window, int id) {
+    for (auto* b : window->findChildren<QPushButton*>())
+        if (KZUI::ControlId(b) == id) return b;
+    return nullptr;
+}
+
+TEST_F(LobbyForm, TheRealmSelectorFollowsTheLastRealmAndAnEmptyListLeaves) {
+    Client& alice = Make("alice", "fRoSt");
+    ASSERT_TRUE(alice.Enter());
+    QComboBox* realms = alice.view->Realms();
+    EXPECT_EQ(realms->currentText().toStdString(), "Frost");
+    EXPECT_TRUE(Pump(
+        [&] { return alice.ChatText().find("You have entered Frost.") != std::string::npos; }));
+
+    // A last realm that is not listed selects the first entry.
+    XQ::PlaceList places;
+    for (int i = 0; i < realms->count(); ++i)
+        places.emplace_back(realms->itemText(i).toStdString(),
+                            static_cast<XQ::CPlace*>(realms->itemData(i).value<void*>()));
+    alice.doc.SetRealm("Nowhere");
+    alice.view->SetPlaces(places);
+    EXPECT_EQ(realms->currentIndex(), 0);
+    EXPECT_TRUE(Pump([&] { return alice.doc.Realm() == realms->itemText(0).toStdString(); }));
+
+    // The summary's first line runs its numbers together.
+    alice.view->ShowSummary({{"a", "x"}, {"b", "y"}},
+                            {{"g1", "one"}, {"g2", "two"}, {"g3", "three"}}, 7);
+    EXPECT_NE(alice.ChatText().find("3 games in progress, 7 players in 2 realms."),
+              std::string::npos);
+
+    // An empty list leaves the lobby once the call is done, selector untouched.
+    const int count = realms->count();
+    alice.view->SetPlaces({});
+    EXPECT_EQ(realms->count(), count);
+    EXPECT_EQ(alice.manager->CurrentIndex(), 3);
+    EXPECT_TRUE(Pump([&] { return alice.manager->CurrentIndex() == 2; }));
+    EXPECT_EQ(alice.view->Mediator(), nullptr);
+}
+
+TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
+    Client& alice = Make("alice");
+    ASSERT_TRUE(alice.Enter());
+    Client& bob = Make("bob");
+    ASSERT_TRUE(bob.Enter());
+    ASSERT_TRUE(Pump([&] { return alice.view->People()->count() == 2; }));
+    CFWLobbyView& v = *alice.view;
+    auto shown = [&](int id) { return ButtonOf(&v, id)->isVisible(); };
+    v.show();
+
+    alice.ClickPerson("alice");
+    ASSERT_EQ(v.Mediator()->SelectedPerson(), alice.Person("alice"));
+    EXPECT_EQ(v.ToggleLabels(),
+              (std::vector<std::string>{"Decline all challenges", "Away from keyboard"}));
+    EXPECT_TRUE(shown(CFWLobbyView::kDeclineAll) && shown(CFWLobbyView::kAway));
+    EXPECT_FALSE(shown(CFWLobbyView::kPrivate) || shown(CFWLobbyView::kMute));
+    EXPECT_EQ(v.ChallengeButton()->State(), 0);
+    // The tag zone answers the own entry with the pointing hand.
+    const CRect tag = XQ::TagRect();
+    MoveMouse(&v, QPoint(tag.left + 5, tag.top + 5));
+    EXPECT_EQ(CursorIdOf(&v), 410);
+
+    // The tag editor takes at most 180 characters; Enter ends it as OK.
+    WhenReady(&v, [&] {
+        auto* editor = dynamic_cast<CEditDialog*>(ModalSlot(EModalSlot::kTagEditor));
+        if (!editor || !editor->Edit()) return false;
+        EXPECT_EQ(editor->Edit()->maxLength(), 180);
+        QTest::keyClicks(editor->Edit(), QString(200, 'x'));
+        v.OnEnterKey();
+        return true;
+    });
+    QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(tag.left + 5, tag.top + 5));
+    EXPECT_EQ(alice.Person("alice")->BragText(), std::string(180, 'x'));
+    EXPECT_EQ(alice.doc.Tag(), std::string(180, 'x'));
+
+    // Another person: the private-chat and mute labels with the login, and
+    // the mediator's check states.
+    v.Mediator()->SelectPerson(alice.Person("bob"));
+    v.Mediator()->SetOption(4, true);
+    alice.ClickPerson("bob");
+    ASSERT_EQ(v.Mediator()->SelectedPerson(), alice.Person("bob"));
+    EXPECT_EQ(v.ToggleLabels(), (std::vector<std::string>{"Whisper only to bob", "Mute bob"}));
+    EXPECT_TRUE(shown(CFWLobbyView::kPrivate) && shown(CFWLobbyView::kMute));
+    EXPECT_FALSE(shown(CFWLobbyView::kDeclineAll) || shown(CFWLobbyView::kAway));
+    EXPECT_EQ(v.ChallengeButton()->Caption(), "Challenge bob");
+    QTest::mouseClick(ButtonOf(&v, CFWLobbyView::kMute), Qt::LeftButton);
+    EXPECT_FALSE(v.Mediator()->GetOption(4));
+    // Not the own entry: the tag zone is plain.
+    MoveMouse(&v, QPoint(tag.left + 6, tag.top + 6));
+    EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
+
+    // Bob declines everything: a double click on him does nothing.
+    bob.view->Mediator()->SelectPerson(bob.Person("bob"));
+    bob.view->Mediator()->SetSelectedPublicFlag(1, true);
+    ASSERT_TRUE(Pump([&] { return alice.Person("bob")->HasFlags(1); }));
+    v.Refresh();
+    EXPECT_EQ(v.ChallengeButton()->Caption(), "bob declines");
+    bool composed = false;
+    WhenReady(&v, [&] {
+        QDialog* compose = ModalSlot(EModalSlot::kCompose);
+        if (!compose) return false;
+        composed = true;
+        EndDialogWith(compose, 2);
+        return true;
+    });
+    ASSERT_EQ(v.People()->PersonAt(0), alice.Person("bob"));
+    DoubleClick(v.People()->viewport(), v.People()->visualItemRect(v.People()->item(0)).center());
+    EXPECT_EQ(v.Mediator()->SelectedPerson(), alice.Person("bob"));
+    QTest::qWait(100);
+    EXPECT_FALSE(composed);
+    EXPECT_EQ(v.Fsm()->State(), KZ::kStateIdle);
+
+    // The own entry's double click opens the chat-colour chooser.
+    bool chooser = false;
+    XQ::CLocalChat::SetColourScript([&](COLORREF&) {
+        chooser = true;
+        return false;
+    });
+    for (int i = 0; i < v.People()->count(); ++i)
+        if (v.People()->item(i)->text() == "alice")
+            DoubleClick(v.People()->viewport(),
+                        v.People()->visualItemRect(v.People()->item(i)).center());
+    EXPECT_TRUE(chooser);
+    XQ::CLocalChat::SetColourScript(nullptr);
+
+    // Nobody selected: no toggles.
+    v.SelectPerson(nullptr);
+    EXPECT_TRUE(v.ToggleLabels().empty());
+    EXPECT_FALSE(shown(CFWLobbyView::kPrivate) || shown(CFWLobbyView::kAway));
+}
+
+TEST_F(LobbyForm, TheVendorAdvertFindsOnlyLowerCaseTitlesAndMayQuit) {
+    Client& alice = Make("alice");
+    ASSERT_TRUE(alice.Enter());
+    CFWLobbyView& v = *alice.view;
+    const QPoint ad(500, 560);
+    QWidget other;
+    other.setWindowTitle("The Gorsley Card Shop");
+    other.showMinimized();
+    SRegistry vendor("Vendor");
+    vendor.WriteString("VendorAdTitle", "Gorsley");
+    // A capital letter never matches: the window stays as it was.
+    QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
+    EXPECT_TRUE(other.windowState() & Qt::WindowMinimized);
+    vendor.WriteString("VendorAdTitle", "gorsley card");
+    QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
+    EXPECT_FALSE(other.windowState() & Qt::WindowMinimized);
+
+    // Quitting closes the client's main window.
+    QWidget frame;
+    frame.show();
+    qvplatform::SetMainWindow(&frame);
+    vendor.WriteDword("VendorAdQuit", 1);
+    // Only with a title set.
+    vendor.WriteString("VendorAdTitle", "");
+    QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
+    QTest::qWait(100);
+    EXPECT_TRUE(frame.isVisible());
+    // Also when no window matches.
+    vendor.WriteString("VendorAdTitle", "Gorsley");
+    QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
+    EXPECT_TRUE(Pump([&] { return !frame.isVisible(); }));
+    qvplatform::SetMainWindow(nullptr);
+}
+
+TEST_F(LobbyForm, TwoViewsChatChallengeByMouseAndLaunchBothGames) {
+    Client& alice = Make("alice");
+    ASSERT_TRUE(alice.Enter());
+    Client& bob = Make("bob");
+    ASSERT_TRUE(bob.Enter());
+    ASSERT_TRUE(Pump(
+        [&] { return alice.view->People()->count() == 2 && bob.view->People()->count() == 2; }));
+
+    QTest::keyClicks(alice.view->ChatEdit(), "hello bob");
+    QTest::keyClick(alice.view->ChatEdit(), Qt::Key_Return);
+    EXPECT_TRUE(Pump([&] { return bob.ChatText().find("hello bob") != std::string::npos; }));
+    QTest::keyClicks(bob.view->ChatEdit(), "hi alice");
+    QTest::mouseClick(ButtonOf(bob.view, CFWLobbyView::kSend), Qt::LeftButton);
+    EXPECT_TRUE(Pump([&] { return alice.ChatText().find("hi alice") != std::string::npos; }));
+
+    // Alice challenges bob by mouse; his ponder dialog opens; she withdraws.
+    alice.ClickPerson("bob");
+    ASSERT_EQ(alice.view->ChallengeButton()->Caption(), "Challenge bob");
+    QPushButton* challenge = ButtonOf(alice.view, CFWLobbyView::kChallenge);
+    bool busySeen = false;
+    WhenReady(alice.view, [&] {
+        QDialog* compose = ModalSlot(EModalSlot::kCompose);
+        if (!compose) return false;
+        QTest::mouseClick(ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
+        return true;
+    });
+    WhenReady(bob.view, [&] {
+        QDialog* ponder = ModalSlot(EModalSlot::kPonder);
+        if (!ponder) return false;
+        busySeen = !ButtonOf(alice.view, CFWLobbyView::kReturn)->isVisible() &&
+                   !alice.view->Realms()->isEnabled();
+        // Alice withdraws: the ponder closes.
+        QTest::mouseClick(ButtonOf(alice.view, CFWLobbyView::kChallenge), Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(challenge, Qt::LeftButton);
+    ASSERT_TRUE(Pump([&] { return alice.view->Fsm()->State() == KZ::kStateChal || busySeen; }));
+    ASSERT_TRUE(Pump([&] { return busySeen && alice.view->Fsm()->IsIdle(); }, 15000));
+    alice.view->Refresh();
+    EXPECT_TRUE(ButtonOf(alice.view, CFWLobbyView::kReturn)->isVisible());
+    EXPECT_TRUE(alice.view->Realms()->isEnabled());
+    ASSERT_TRUE(Pump([&] { return bob.view->Fsm()->IsIdle() && !ModalSlot(EModalSlot::kPonder); }));
+
+    // Again, and bob accepts by mouse: both games launch.
+    WhenReady(alice.view, [&] {
+        QDialog* compose = ModalSlot(EModalSlot::kCompose);
+        if (!compose) return false;
+        QTest::mouseClick(ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
+        return true;
+    });
+    WhenReady(bob.view, [&] {
+        QDialog* ponder = ModalSlot(EModalSlot::kPonder);
+        if (!ponder) return false;
+        QTest::mouseClick(ButtonOf(ponder, CChallengePonderDlg::kAccept), Qt::LeftButton);
+        return true;
+    });
+    alice.view->Refresh();
+    QTest::mouseClick(ButtonOf(alice.view, CFWLobbyView::kChallenge), Qt::LeftButton);
+    EXPECT_TRUE(Pump([&] { return alice.games == 1 && bob.games == 1; }, 15000));
+    ASSERT_NE(alice.doc.Challenge(), nullptr);
+    EXPECT_EQ(alice.doc.Challenge()->m_sl, "bob");
+    ASSERT_NE(bob.doc.Challenge(), nullptr);
+    EXPECT_EQ(bob.doc.Challenge()->m_sl, "alice");
+}
+
+TEST_F(LobbyForm, APersonLeavingEndsThePonderButNotTheCompose) {
+    Client& alice = Make("alice");
+    ASSERT_TRUE(alice.Enter());
+    Client& bob = Make("bob");
+    ASSERT_TRUE(bob.Enter());
+    ASSERT_TRUE(Pump([&] { return alice.view->People()->count() == 2; }));
+
+    // Bob challenges; while alice ponders it, bob leaves the realm.
+    bob.ClickPerson("alice");
+    WhenReady(bob.view, [&] {
+        QDialog* compose = ModalSlot(EModalSlot::kCompose);
+        if (!compose) return false;
+        QTest::mouseClick(ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
+        return true;
+    });
+    int ponderResult = 0;
+    WhenReady(alice.view, [&] {
+        if (!ModalSlot(EModalSlot::kPonder)) return false;
+        // The person leaves: what the mediator tells the view.
+        XQ::CPerson* b = alice.Person("bob");
+        EXPECT_TRUE(alice.view->PersonLeft(*b));
+        return true;
+    });
+    QTest::mouseClick(ButtonOf(bob.view, CFWLobbyView::kChallenge), Qt::LeftButton);
+    ASSERT_TRUE(Pump(
+        [&] {
+            return alice.ChatText().find("bob has withdrawn the challenge.") != std::string::npos;
+        },
+        20000));
+    EXPECT_TRUE(Pump([&] { return !ModalSlot(EModalSlot::kPonder); }));
+    (void)ponderResult;
+
+    // While alice composes, a leaver does not reach her machine.
+    alice.view->Mediator()->SelectPerson(alice.Person("bob"));
+    bool told = true;
+    WhenReady(alice.view, [&] {
+        QDialog* compose = ModalSlot(EModalSlot::kCompose);
+        if (!compose) return false;
+        told = alice.view->PersonLeft(*alice.Person("bob"));
+        EndDialogWith(compose, 2);
+        return true;
+    });
+    alice.view->Fsm()->ChallengeOrWithdraw();
+    EXPECT_FALSE(told);
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// The lobby screen's pieces offscreen: the people list, the challenge
+// button, the play-record row, the wager text, the clock presets and the
+// compose and ponder dialogs, with the built media where pictures matter.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "foundation/folders.h"
+#include "foundation/settings.h"
+#include "foundation/ui/window_utils.h"
+#include "foundation/version_info.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/tables/font_table.h"
+#include "gamescreen/tables/layout_table.h"
+#include "gamescreen/tables/window_layout.h"
+#include "graphics/draw_dc.h"
+#include "graphics/media_caches.h"
+#include "kernel/iface/game_dispatch.h"
+#include "lobby/challenge_clock.h"
+#include "lobby/challenge_data.h"
+#include "lobby/person.h"
+#include "lobby/view/challenge_dialogs.h"
+#include "lobby/view/lobby_widgets.h"
+#include "platform/message_box.h"
+#include "testsupport/test_dirs.h"
+#include "testsupport/widget_app.h"
+
+namespace {
+
+char g_name[] = "lobby_view_tests";
+::testing::Environment* const g_widgets = qvtest::AddWidgetAppEnvironment(g_name);
+
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* h = std::getenv("QV_BUILD_HOME");
+        home = h ? std::filesystem::path(h) : std::filesystem::path();
+        qvplatform::SetHeadlessMode(1);
+        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+        SetDirRoot(kDirImages, (home / "bin" / "images").string());
+        cache = qvtest::FreshDir("cache");
+        SetDirRoot(kDirCache, cache.string());
+        ReadVersionInfo();
+        KZ::InitMediaLibrary();
+        RegisterGameScreenFonts();
+        RegisterWindowLayout();
+    }
+    void TearDown() override {
+        KZ::ClearMediaCaches();
+        ResetFolderTable();
+        ForgetClockPresets();
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
+    }
+    void WritePresets(const std::string& text) {
+        std::ofstream(cache / "Quorvel Clocks.xml") << text;
+    }
+    std::filesystem::path home, cache;
+    XQ::CGameDispatcher dispatcher;
+    XQ::SNull_IPerson none;
+};
+
+struct SOwner : ILobbyListCtrl {
+    void SelectPerson(XQ::CPerson* p) override { calls.push_back(p); }
+    std::vector<XQ::CPerson*> calls;
+};
+
+TEST_F(Screen, ThePeopleListMovesRepaintsAndSelectsByTheStatePicture) {
+    SOwner owner;
+    CLobbyListCtrl list(&owner);
+    list.resize(444, 313);
+    list.SetUp();
+    list.show();
+    ASSERT_NE(list.StateList(), nullptr);
+    XQ::CPerson ann(&none, "ann", &dispatcher),
+        bob(&none, "bob_with_a_rather_long_login", &dispatcher);
+    // Rank 3 of a ranked player shows 396; rank 13 and an unranked one keep
+    // the chosen avatar.
+    ASSERT_TRUE(ann.ReadRecord("7:1650.5,1/2/3/4,55,6,7,3/90,0"));
+    EXPECT_EQ(LobbyAvatarNumber(ann), 396);
+    ASSERT_TRUE(bob.ReadRecord("7:1650.5,1/2/3/4,55,6,7,13/90,0"));
+    EXPECT_EQ(LobbyAvatarNumber(bob), 7);
+    ASSERT_TRUE(bob.ReadRecord("7:0.2,1/2/3/4,55,6,7,3/90,0"));
+    EXPECT_EQ(LobbyAvatarNumber(bob), 7);
+
+    bob.SetFlags(2, true);
+    bob.SetLocalFlags(XQ::CPerson::kMuted, true);
+    EXPECT_EQ(list.AddPerson(&ann), 0);
+    EXPECT_EQ(list.AddPerson(&bob), 0);
+    EXPECT_EQ(list.StatePictureAt(0), 6);
+    EXPECT_EQ(list.AddPerson(nullptr), -1);
+
+    // A click on ann's state picture selects her.
+    QApplication::processEvents();
+    const QRect state = list.StatePictureRect(1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, state.center());
+    ASSERT_EQ(owner.calls.size(), 1u);
+    EXPECT_EQ(owner.calls.back(), &ann);
+    // Adding her again moves her first; her selection is dropped before.
+    owner.calls.clear();
+    EXPECT_EQ(list.AddPerson(&ann), 0);
+    EXPECT_EQ(list.PersonAt(0), &ann);
+    EXPECT_EQ(list.count(), 2);
+    ASSERT_FALSE(owner.calls.empty());
+    EXPECT_EQ(owner.calls.front(), nullptr);
+
+    // Clearing the picture of a short login repaints the whole list.
+    list.SetStatePicture(0, 0);
+    EXPECT_TRUE(list.LastClearRepaintedAll());
+    list.SetStatePicture(1, 0);
+    EXPECT_FALSE(list.LastClearRepaintedAll());
+    list.RemovePerson(&bob);
+    EXPECT_EQ(list.count(), 1);
+    list.UpdatePerson(&bob); // not listed: nothing
+    list.ReleaseImages();
+}
+
+TEST_F(Screen, TheChallengeButtonFollowsTheMachineAndTheSelection) {
+    QWidget form;
+    auto* window = new QPushButton("VY_CHALLENGE", &form);
+    KZUI::SetControlId(window, 145);
+    CChallengeButton button;
+    ASSERT_TRUE(button.SubclassDlgItem(145, &form));
+    button.Update(2, true, "ann");
+    button.Update(2, true, "ann");
+    EXPECT_EQ(button.Changes(), 1);
+    EXPECT_EQ(button.Caption(), "Challenge ann");
+    EXPECT_TRUE(window->isEnabled());
+    struct {
+        int machine;
+        bool accepts;
+        const char* login;
+        const char* caption;
+        bool enabled;
+        bool look;
+    } cases[] = {
+        {4, true, "bob", "Withdraw Challenge", true, true},
+        {7, false, "", "Withdraw Challenge", true, true},
+        {2, false, "bob", "bob declines", false, true},
+        {8, true, "bob", "Launching Game ...", false, true},
+        {2, true, "", "", false, false},
+    };
+    for (const auto& c : cases) {
+        button.Update(c.machine, c.accepts, c.login);
+        EXPECT_EQ(button.Caption(), c.caption) << c.machine << c.login;
+        EXPECT_EQ(window->isEnabled(), c.enabled) << c.caption;
+        EXPECT_EQ(button.EnabledLook(), c.look) << c.caption;
+    }
+}
+
+TEST_F(Screen, ThePlayRecordRowShowsUnlistedUnrankedAndRankedRecords) {
+    XQ::SPersonStats unlisted, unranked, ranked;
+    unlisted.status = 0x40;
+    unlisted.counters[0] = 40;
+    unranked.rating = 0.4;
+    unranked.counters[0] = 12;
+    ranked.rating = 1234.9;
+    ranked.rank = 12;
+    ranked.rankedCount = 480;
+    ranked.counters[0] = 63;
+    ranked.tally[0] = 5;
+    ranked.tally[1] = 2;
+    ranked.tally[2] = 3;
+    ranked.tally[3] = 1;
+    std::string cells[6];
+    PlayRecordTexts(unlisted, cells);
+    EXPECT_EQ(std::vector<std::string>(cells, cells + 6),
+              (std::vector<std::string>{"", "", "", "40%", "Unlisted", ""}));
+    PlayRecordTexts(unranked, cells);
+    EXPECT_EQ(std::vector<std::string>(cells, cells + 6),
+              (std::vector<std::string>{"", "", "", "12%", "Unranked", ""}));
+    PlayRecordTexts(ranked, cells);
+    EXPECT_EQ(std::vector<std::string>(cells, cells + 6),
+              (std::vector<std::string>{"5", "3", "3", "63%", "12 of 480", "1234"}));
+
+    // Drawn, the ranked row has ink in the rating cell, the unlisted none.
+    auto ink = [](const XQ::SPersonStats& r, int cell) {
+        QImage picture(480, 40, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            CDrawDC dc(&painter);
+            DrawPlayRecordRow(&dc, 0, 0, r);
+        }
+        const CRect c = PlayRecordCell(cell, CPoint(0, 0));
+        int lit = 0;
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x) lit += picture.pixel(x, y) != qRgb(0, 0, 0);
+        return lit;
+    };
+    EXPECT_GT(ink(ranked, 5), 0);
+    EXPECT_GT(ink(unlisted, 4), 0);
+    EXPECT_EQ(ink(unlisted, 5), 0);
+    EXPECT_EQ(ink(unranked, 0), 0);
+}
+
+TEST_F(Screen, WagerTextsByRatingAndPrecision) {
+    SLobbyRecords r;
+    EXPECT_EQ(WagerText(r), "");
+    r.own.emplace();
+    r.other.emplace();
+    r.own->rating = 1600;
+    r.other->rating = 1000;
+    EXPECT_EQ(WagerText(r), " (+2.4 if you win, -29.6 if you lose)");
+    r.own->rating = 1300;
+    EXPECT_EQ(WagerText(r), " (+9.2 if you win, -22.8 if you lose)");
+    r.own->rating = 1000;
+    EXPECT_EQ(WagerText(r), " (+16.0 if you win, -16.0 if you lose)");
+    SRegistry("Debug").WriteDword("WagerPrecision", 0);
+    EXPECT_EQ(WagerText(r), " (+16 if you win, -16 if you lose)");
+    SRegistry("Debug").WriteDword("WagerPrecision", 1);
+}
+
+TEST_F(Screen, ClockPresetsAreNormalisedAndAMissingOrBrokenFileSquawks) {
+    WritePresets("<Clocks><Grace><Duration>5m</Duration><Duration>1:30</Duration>"
+                 "<Duration>30s</Duration></Grace><Chess><Duration>10m</Duration>"
+                 "<Bonus>5s</Bonus></Chess></Clocks>");
+    EXPECT_EQ(LoadClockPresets(), 5);
+    EXPECT_EQ(ClockPresets()["//Grace/Duration"],
+              (std::vector<std::string>{" 5 minutes", " 1:30 minutes", "30 seconds"}));
+    EXPECT_EQ(ClockPresets()["//Chess/Bonus"], (std::vector<std::string>{" 5 seconds"}));
+    WritePresets("<Clocks><Grace>");
+    EXPECT_EQ(LoadClockPresets(), 0);
+    std::filesystem::remove(cache / "Quorvel Clocks.xml");
+    EXPECT_EQ(LoadClockPresets(), 0);
+    EXPECT_FALSE(qvplatform::ShownBoxes().empty());
+}
+
+KZ::SChallengeData Challenge(int ranks, const std::string& realm, int clockKind) {
+    KZ::SChallengeData c;
+    c.m_sl = "bob";
+    c.m_ranks = ranks;
+    c.m_rank = 1;
+    c.m_realm = realm;
+    c.m_clock = KZ::MakeClock(clockKind);
+    c.m_clock->SetBase(300);
+    c.m_clock->SetIncrement(5);
+    return c;
+}
+
+CPoint Inside(int entry) {
+    const CRect r = ChallengeChoice(entry).rect;
+    return CPoint(r.left + 3, r.top + 3);
+}
+
+TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
+    WritePresets("<Clocks><Grace><Duration>1:30</Duration><Duration>2m</Duration></Grace>"
+                 "<Chess><Duration>10m</Duration><Bonus>5s</Bonus></Chess></Clocks>");
+    KZ::SChallengeData c = Challenge(1, "Veldt", 3);
+    CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
+    dialog.Init();
+    ASSERT_TRUE(dialog.RankedLocked());
+    EXPECT_FALSE(dialog.OnChoiceClick(Inside(2)));
+    EXPECT_EQ(c.m_rank, 1);
+    EXPECT_EQ(c.m_terrain, 0);
+    EXPECT_EQ(dialog.Description().rfind("Games with unranked players are unranked.", 0), 0u);
+    EXPECT_FALSE(dialog.TimeList()->isHidden());
+    EXPECT_FALSE(dialog.BonusList()->isHidden());
+    // To the grace clock: the base time stays, the list holds the grace
+    // presets and the current text, the bonus list goes.
+    ASSERT_TRUE(dialog.OnChoiceClick(Inside(11)));
+    EXPECT_EQ(c.m_clock->Kind(), 2);
+    EXPECT_EQ(c.m_clock->Base(), 300);
+    EXPECT_TRUE(dialog.BonusList()->isHidden());
+    QComboBox* time = dialog.TimeList();
+    QStringList texts;
+    for (int i = 0; i < time->count(); ++i) texts << time->itemText(i);
+    EXPECT_EQ(texts, (QStringList{" 1:30 minutes", " 2 minutes", " 5 minutes"}));
+    EXPECT_EQ(time->currentText(), " 5 minutes");
+    // Picking one minute thirty sets 90 seconds.
+    time->setCurrentIndex(0);
+    emit time->activated(0);
+    EXPECT_EQ(c.m_clock->Base(), 90);
+    // A terrain click takes.
+    ASSERT_TRUE(dialog.OnChoiceClick(Inside(7)));
+    EXPECT_EQ(c.m_terrain, 2);
+    EXPECT_EQ(dialog.Render().isNull(), false);
+
+    // A realm of "Volgaria" forces its terrain and ignores terrain clicks.
+    KZ::SChallengeData v = Challenge(3, "Volgaria", 1);
+    CChallengeComposeDlg locked(v, SLobbyRecords{}, nullptr);
+    locked.Init();
+    EXPECT_TRUE(locked.TerrainLocked());
+    EXPECT_EQ(v.m_terrain, 1);
+    EXPECT_FALSE(locked.OnChoiceClick(Inside(6)));
+    EXPECT_EQ(v.m_terrain, 1);
+    EXPECT_NE(locked.Description().find("A time-out realm for unruly players."), std::string::npos);
+    EXPECT_TRUE(locked.TimeList()->isHidden());
+}
+
+TEST_F(Screen, ThePonderDialogNamesTheGameAndEndsWithItsButtons) {
+    KZ::SChallengeData c = Challenge(1, "Veldt", 2);
+    c.m_state = 4;
+    c.m_terrain = 0;
+    CChallengePonderDlg dialog(c, SLobbyRecords{}, nullptr);
+    EXPECT_EQ(dialog.Title(), "bob has challenged you!");
+    EXPECT_EQ(dialog.Description().rfind("Unranked game\r\n\r\n", 0), 0u);
+    QTimer::singleShot(0, &dialog, [&] {
+        for (auto* b : dialog.findChildren<QPushButton*>())
+            if (KZUI::ControlId(b) == CChallengePonderDlg::kCounter) b->click();
+    });
+    EXPECT_EQ(RunModalInSlot(EModalSlot::kPonder, dialog, "test"), 4);
+    EXPECT_EQ(ModalSlot(EModalSlot::kPonder), nullptr);
+    // Escape declines.
+    QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    dialog.ResetInit();
+    EXPECT_EQ(RunModalInSlot(EModalSlot::kPonder, dialog, "test"), 2);
+}
+
+} // namespace
