@@ -122,7 +122,9 @@ TEST(GameDispatch, SendersAreCheckedByType) {
         {52, "Bob", true},      {30, "#Quorvel", true}, {30, "Bob", false},
         {60, "Bob", false},     {61, "#Quorvel", true}, {70, "#Quorvel", true},
         {80, "Bob", false},     {80, "#Quorvel", true}, {990, "#Quorvel", true},
-        {992, "Bob", true},     {992, "Eve", false},
+        {992, "Bob", true},     {992, "Eve", false},    {990, "Bob", false},
+        {991, "Bob", false},    {995, "Bob", false},    {995, "#Quorvel", true},
+        {993, "#Quorvel", false}, {994, "Bob", true},
     };
     for (const Case& c : cases) {
         XQ::CGameDispatcher d;
