@@ -6,6 +6,7 @@
 #include "kernel/iface/reconn_agent.h"
 #include "lobby/disp_reconn.h"
 #include "lobby/irc_dispatcher.h"
+#include "lobby/text/lobby_parsers.h"
 #include "lobby/tests/chat_peer.h"
 
 using qvtest::ChatPeer;
