@@ -43,8 +43,7 @@ void CDispReconnDlg::PeerLost(const std::string& login, int seconds) {
     m_login = login;
     m_seconds = seconds;
     m_expiryDelivered = false;
-    SetText(login + " has lost connection!\r\nYou must wait for " +
-            FormatMinutesSeconds(seconds) +
+    SetText(login + " has lost connection!\r\nYou must wait for " + FormatMinutesSeconds(seconds) +
             ".\r\nThen you may claim a win or draw.\r\nOr, you may concede now.");
     if (m_gameWindow) PostFWMessage(m_gameWindow, WM_FW_OPPONENT_LOST);
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <sstream>
 
+#include "foundation/logstream.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
@@ -13,13 +14,12 @@
 #include "gamescreen/board/sprite.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "graphics/dib.h"
+#include "kernel/game_messages.h"
+#include "kernel/iface/disp_reconn.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/player.h"
 #include "kernel/iface/screen_facets.h"
-#include "foundation/logstream.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/disp_reconn.h"
 #include "kernel/victory_agent.h"
 #include "kernel/window/mage_dlg.h"
 #include "model/board_shape.h"

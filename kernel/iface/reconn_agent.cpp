@@ -87,17 +87,21 @@ void CReconnAgent::OnWaitExpired(const QVStringList&, int) {
 }
 
 void CReconnAgent::OnPeerBack(const QVStringList& message, int) {
+    Log(5) << "Reconnection: received 992, the peer's mark " << message.GetMax() << std::endl;
     GetDispReconn().PeerBack();
     Dispatcher().ResendUnacknowledged(message);
     SendBare(Dispatcher(), 993);
 }
 
 void CReconnAgent::OnPeerAnswer(const QVStringList& message, int) {
+    Log(5) << "Reconnection: received 993, the peer's mark " << message.GetMax() << std::endl;
     Dispatcher().ResendUnacknowledged(message);
     SendBare(Dispatcher(), 994);
 }
 
-void CReconnAgent::OnLastStep(const QVStringList&, int) {}
+void CReconnAgent::OnLastStep(const QVStringList&, int) {
+    Log(5) << "Reconnection: received 994" << std::endl;
+}
 
 void CReconnAgent::OnGameOver(const QVStringList&, int) {
     GetDispReconn().GameOver();

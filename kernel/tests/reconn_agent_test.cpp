@@ -108,8 +108,7 @@ TEST(ReconnAgent, LocalNoticesReachTheListenerAndTheOpponentCannotForgeThem) {
     QVStringList broken(990);
     broken.AddTail("Bob");
     in.wire.DeliverAs(XQ::GameServerNick(), broken);
-    EXPECT_EQ(in.listener.calls,
-              (std::vector<std::string>{"lost Bob Lee 90", "expired", "over"}));
+    EXPECT_EQ(in.listener.calls, (std::vector<std::string>{"lost Bob Lee 90", "expired", "over"}));
 }
 
 TEST(ReconnAgent, WithoutAListenerTheHandshakeIsStillAnswered) {

@@ -2,12 +2,12 @@
 
 #include "carddata/server_host_pool.h"
 #include "foundation/tests/test_log.h"
-#include "lobby/core/irc_privmsg.h"
 #include "kernel/iface/reconn_agent.h"
+#include "lobby/core/irc_privmsg.h"
 #include "lobby/disp_reconn.h"
 #include "lobby/irc_dispatcher.h"
-#include "lobby/text/lobby_parsers.h"
 #include "lobby/tests/chat_peer.h"
+#include "lobby/text/lobby_parsers.h"
 
 using qvtest::ChatPeer;
 
