@@ -13,6 +13,7 @@
 #include "gamescreen/board/screen_timers.h"
 #include "gamescreen/board/sprite.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
+#include "gamescreen/screen/menu_dialog.h"
 #include "graphics/dib.h"
 #include "kernel/game_messages.h"
 #include "kernel/iface/disp_reconn.h"
@@ -208,6 +209,7 @@ bool CGroupSpriteScreen::StepJobs() {
 CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {}
 
 CMageBoardScreen::~CMageBoardScreen() {
+    delete m_menuDialog.data();
     DropReconnectDialog();
     DropBoardView();
 }
@@ -451,4 +453,26 @@ void CMageBoardScreen::DropReconnectDialog() {
     } else {
         delete dialog;
     }
+}
+
+// --- The game menu
+
+void CMageBoardScreen::OpenMenu(IMenuDialog* owner) {
+    CloseMenu();
+    CHeadlessScreen::OpenMenu(owner);
+    m_menuDialog = new CMenuDialog(owner);
+}
+
+void CMageBoardScreen::CloseMenu() {
+    CHeadlessScreen::CloseMenu();
+    if (!m_menuDialog) return;
+    CMenuDialog* menu = m_menuDialog.data();
+    m_menuDialog.clear();
+    menu->Close();
+    // Its own buttons may be what closes it.
+    menu->deleteLater();
+}
+
+CMenuDialog* CMageBoardScreen::MenuDialog() const {
+    return m_menuDialog.data();
 }

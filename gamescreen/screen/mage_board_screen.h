@@ -21,6 +21,7 @@ namespace KUI {
 class CDispReconnDlg;
 }
 class CMageBoardScreen;
+class CMenuDialog;
 
 // The model's side of the drawn screen: the groups' sprites.
 class CGroupSpriteScreen : public CDrawnBoardScreen {
@@ -99,6 +100,11 @@ public:
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
 
+    // The game menu, modeless over the game window.
+    void OpenMenu(IMenuDialog* owner) override;
+    void CloseMenu() override;
+    CMenuDialog* MenuDialog() const;
+
     // The opponent-lost dialog, installed as the reconnection listener.
     void MakeReconnectDialog(IChatAgent* agent) override;
     bool HasReconnectDialog() const override;
@@ -134,4 +140,5 @@ private:
     bool m_painted = false;
     // Owned; a game window that goes first takes it along.
     QPointer<KUI::CDispReconnDlg> m_reconnect;
+    QPointer<CMenuDialog> m_menuDialog;
 };
