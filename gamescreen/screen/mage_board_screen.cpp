@@ -13,6 +13,7 @@
 #include "gamescreen/board/screen_timers.h"
 #include "gamescreen/board/sprite.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
+#include "gamescreen/screen/mana_dialog.h"
 #include "gamescreen/screen/menu_dialog.h"
 #include "graphics/dib.h"
 #include "kernel/game_messages.h"
@@ -475,4 +476,38 @@ void CMageBoardScreen::CloseMenu() {
 
 CMenuDialog* CMageBoardScreen::MenuDialog() const {
     return m_menuDialog.data();
+}
+
+// --- The mana dialog
+
+int CMageBoardScreen::RunManaDialog(int sphereSet, int defaultSphere, CPoint point) {
+    auto* game = m_map ? dynamic_cast<CMageDlg*>(m_map->GetWnd()) : nullptr;
+    if (!game) return CHeadlessScreen::RunManaDialog(sphereSet, defaultSphere, point);
+    manaPoint = point;
+    manaDefault = defaultSphere;
+    int mask = defaultSphere;
+    const QPoint at = game->mapToGlobal(QPoint(point.x, point.y));
+    // The dialog deletes itself once it has shrunk away.
+    m_manaDialog = new CManaDialog(at.x(), at.y(), 0, &mask, &game->SpellHelpFacet(), game);
+    m_manaDialog->OnInitDialog();
+    m_manaDialog->exec();
+    m_manaDialog.clear();
+    return mask;
+}
+
+void CMageBoardScreen::EndModal(int which) {
+    if (which == kModalMana && m_manaDialog) {
+        m_manaDialog->OnManaOK();
+        return;
+    }
+    CHeadlessScreen::EndModal(which);
+}
+
+bool CMageBoardScreen::IsModalOpen(int which) const {
+    if (which == kModalMana && m_manaDialog) return true;
+    return CHeadlessScreen::IsModalOpen(which);
+}
+
+CManaDialog* CMageBoardScreen::ManaDialog() const {
+    return m_manaDialog.data();
 }

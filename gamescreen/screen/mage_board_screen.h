@@ -22,6 +22,7 @@ class CDispReconnDlg;
 }
 class CMageBoardScreen;
 class CMenuDialog;
+class CManaDialog;
 
 // The model's side of the drawn screen: the groups' sprites.
 class CGroupSpriteScreen : public CDrawnBoardScreen {
@@ -100,6 +101,13 @@ public:
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
 
+    // The mana dialog, modal, grown out of the square's point; it answers
+    // the mask left in place.
+    int RunManaDialog(int sphereSet, int defaultSphere, CPoint point) override;
+    void EndModal(int which) override;
+    bool IsModalOpen(int which) const override;
+    CManaDialog* ManaDialog() const;
+
     // The game menu, modeless over the game window.
     void OpenMenu(IMenuDialog* owner) override;
     void CloseMenu() override;
@@ -141,4 +149,5 @@ private:
     // Owned; a game window that goes first takes it along.
     QPointer<KUI::CDispReconnDlg> m_reconnect;
     QPointer<CMenuDialog> m_menuDialog;
+    QPointer<CManaDialog> m_manaDialog;
 };
