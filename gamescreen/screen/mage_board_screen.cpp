@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <sstream>
 
+#include "foundation/logstream.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
@@ -11,11 +12,18 @@
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/screen_timers.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/screen/disp_reconn_dlg.h"
+#include "gamescreen/screen/mana_dialog.h"
+#include "gamescreen/screen/menu_dialog.h"
 #include "graphics/dib.h"
+#include "kernel/game_messages.h"
+#include "kernel/iface/disp_reconn.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/player.h"
 #include "kernel/iface/screen_facets.h"
+#include "kernel/victory_agent.h"
+#include "kernel/window/mage_dlg.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -202,6 +210,8 @@ bool CGroupSpriteScreen::StepJobs() {
 CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {}
 
 CMageBoardScreen::~CMageBoardScreen() {
+    delete m_menuDialog.data();
+    DropReconnectDialog();
     DropBoardView();
 }
 
@@ -382,4 +392,122 @@ int CMageBoardScreen::DrawOnBoard(CDIB* image, CPoint boardPoint) {
     KUI::SScreenStateScope scope(&m_groups.State());
     return m_surface->DrawAt(image, boardPoint, KUI::VisibleBoardRect(),
                              static_cast<std::uint32_t>(-1));
+}
+
+// --- The opponent-lost dialog
+
+void CMageBoardScreen::MakeReconnectDialog(IChatAgent* agent) {
+    DropReconnectDialog();
+    CHeadlessScreen::MakeReconnectDialog(agent);
+    QWidget* window = m_map ? m_map->GetWnd() : nullptr;
+    m_reconnect = new KUI::CDispReconnDlg(agent, window);
+    XQ::SetDispReconn(m_reconnect.data());
+}
+
+bool CMageBoardScreen::HasReconnectDialog() const {
+    return !m_reconnect.isNull();
+}
+
+KUI::CDispReconnDlg* CMageBoardScreen::ReconnectDialog() const {
+    return m_reconnect.data();
+}
+
+void CMageBoardScreen::RunReconnectDialog() {
+    CHeadlessScreen::RunReconnectDialog();
+    QPointer<KUI::CDispReconnDlg> dialog = m_reconnect;
+    // A second loss while it is up only changes its text.
+    if (!dialog || dialog->isVisible()) return;
+    DoModalTracedAt(
+        dialog.data(), [&] { return dialog->exec(); }, "CMD::ODR()", LogStream().GetThreshold());
+    if (!dialog) return;
+    int claim = dialog->TakePendingClaim();
+    if (!claim) return;
+    auto* game = m_map ? dynamic_cast<CMageDlg*>(m_map->GetWnd()) : nullptr;
+    CVictoryAgent* victory = game ? game->VictoryAgent() : nullptr;
+    if (!victory) {
+        Log(2) << "CMD::ODR(): no victory agent for the claim " << claim << std::endl;
+        return;
+    }
+    if (claim == kGmsgVictory)
+        victory->SendVictory();
+    else if (claim == kGmsgDraw)
+        victory->SendDraw();
+    else
+        victory->SendDefeat();
+}
+
+void CMageBoardScreen::OpponentBack() {
+    CHeadlessScreen::OpponentBack();
+    if (m_reconnect) m_reconnect->Reconnected();
+}
+
+void CMageBoardScreen::DropReconnectDialog() {
+    CHeadlessScreen::DropReconnectDialog();
+    if (!m_reconnect) return;
+    KUI::CDispReconnDlg* dialog = m_reconnect.data();
+    m_reconnect.clear();
+    if (&XQ::GetDispReconn() == dialog) XQ::SetDispReconn(nullptr);
+    // A dialog in its modal run goes once the run is over.
+    if (dialog->isVisible()) {
+        dialog->reject();
+        dialog->deleteLater();
+    } else {
+        delete dialog;
+    }
+}
+
+// --- The game menu
+
+void CMageBoardScreen::OpenMenu(IMenuDialog* owner) {
+    CloseMenu();
+    CHeadlessScreen::OpenMenu(owner);
+    m_menuDialog = new CMenuDialog(owner);
+}
+
+void CMageBoardScreen::CloseMenu() {
+    CHeadlessScreen::CloseMenu();
+    if (!m_menuDialog) return;
+    CMenuDialog* menu = m_menuDialog.data();
+    m_menuDialog.clear();
+    menu->Close();
+    // Its own buttons may be what closes it.
+    menu->deleteLater();
+}
+
+CMenuDialog* CMageBoardScreen::MenuDialog() const {
+    return m_menuDialog.data();
+}
+
+// --- The mana dialog
+
+int CMageBoardScreen::RunManaDialog(int sphereSet, int defaultSphere, CPoint point) {
+    auto* game = m_map ? dynamic_cast<CMageDlg*>(m_map->GetWnd()) : nullptr;
+    if (!game) return CHeadlessScreen::RunManaDialog(sphereSet, defaultSphere, point);
+    manaPoint = point;
+    manaDefault = defaultSphere;
+    int mask = defaultSphere;
+    const QPoint at = game->mapToGlobal(QPoint(point.x, point.y));
+    // The dialog deletes itself once it has shrunk away.
+    m_manaDialog = new CManaDialog(at.x(), at.y(), 0, &mask, &game->SpellHelpFacet(), game);
+    m_manaDialog->OnInitDialog();
+    m_manaDialog->exec();
+    m_manaDialog.clear();
+    return mask;
+}
+
+void CMageBoardScreen::EndModal(int which) {
+    if (which == kModalMana && m_manaDialog) {
+        m_manaDialog->OnManaOK();
+        return;
+    }
+    CHeadlessScreen::EndModal(which);
+}
+
+bool CMageBoardScreen::IsModalOpen(int which) const {
+    if (which == kModalMana && m_manaDialog) return true;
+    return CHeadlessScreen::IsModalOpen(which);
+}
+
+CManaDialog* CMageBoardScreen::ManaDialog() const {
+    return m_manaDialog.data();
 }

@@ -3,6 +3,7 @@
 // bitmap the window paints, every group on the board has an animated
 // sprite, and moves and fights animate. The panes, bars and dialogs are
 // still the headless screen's.
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,12 @@
 
 class BoardSurface;
 class CAnimatedSprite;
+namespace KUI {
+class CDispReconnDlg;
+}
 class CMageBoardScreen;
+class CMenuDialog;
+class CManaDialog;
 
 // The model's side of the drawn screen: the groups' sprites.
 class CGroupSpriteScreen : public CDrawnBoardScreen {
@@ -95,6 +101,26 @@ public:
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
 
+    // The mana dialog, modal, grown out of the square's point; it answers
+    // the mask left in place.
+    int RunManaDialog(int sphereSet, int defaultSphere, CPoint point) override;
+    void EndModal(int which) override;
+    bool IsModalOpen(int which) const override;
+    CManaDialog* ManaDialog() const;
+
+    // The game menu, modeless over the game window.
+    void OpenMenu(IMenuDialog* owner) override;
+    void CloseMenu() override;
+    CMenuDialog* MenuDialog() const;
+
+    // The opponent-lost dialog, installed as the reconnection listener.
+    void MakeReconnectDialog(IChatAgent* agent) override;
+    bool HasReconnectDialog() const override;
+    void RunReconnectDialog() override;
+    void OpponentBack() override;
+    void DropReconnectDialog() override;
+    KUI::CDispReconnDlg* ReconnectDialog() const;
+
     CGroupSpriteScreen& Groups() { return m_groups; }
     CDragManager& Drag() { return m_drag; }
     // Repaints every square of the board, then every sprite.
@@ -120,4 +146,8 @@ private:
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;
     bool m_painted = false;
+    // Owned; a game window that goes first takes it along.
+    QPointer<KUI::CDispReconnDlg> m_reconnect;
+    QPointer<CMenuDialog> m_menuDialog;
+    QPointer<CManaDialog> m_manaDialog;
 };

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "kernel/iface/reconn_agent.h"
+
 #include "foundation/logstream.h"
 #include "foundation/text_helpers.h"
 #include "lobby/core/irc_message.h"
@@ -24,6 +26,7 @@ IDispatcher& GetDispatcher() {
 
 void SetDispatcher(IDispatcher* dispatcher) {
     g_installed = dispatcher;
+    CReconnAgent::DispatcherChanged(nullptr);
 }
 
 const std::string& GameServerNick() {
@@ -32,10 +35,15 @@ const std::string& GameServerNick() {
 }
 
 int GmsgSenderRule(int type) {
+    // The reconnection handshake (992..994) is the peer's; the notices that
+    // open or end this client's waiting dialog (990, 991, 995) are the game
+    // server's or this client's own, never the opponent's.
     if (type == 4 || type == 7 || type == 8 || (type >= 20 && type <= 25) ||
-        (type >= 40 && type <= 52))
+        (type >= 40 && type <= 52) || (type >= 992 && type <= 994))
         return 1;
-    if (type == 30 || type == 60 || type == 61 || type == 70 || type == 80) return 2;
+    if (type == 30 || type == 60 || type == 61 || type == 70 || type == 80 || type == 990 ||
+        type == 991 || type == 995)
+        return 2;
     return 3;
 }
 
@@ -53,6 +61,12 @@ bool IsGmsgSenderAllowed(int type, const std::string& sender, const std::string&
 }
 
 // --- CGameDispatcher
+
+CGameDispatcher::~CGameDispatcher() {
+    // Nothing may go on routing to a dispatcher that is gone.
+    if (g_installed == this) g_installed = nullptr;
+    CReconnAgent::DispatcherChanged(this);
+}
 
 bool CGameDispatcher::RegisterGmsg(int type, IDispAgent* agent, GmsgHandler handler) {
     if (!agent) return m_table.erase(type) != 0;

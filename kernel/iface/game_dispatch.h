@@ -199,6 +199,7 @@ const std::string& GameServerNick();
 class CGameDispatcher : public IDispatcher {
 public:
     CGameDispatcher() = default;
+    ~CGameDispatcher() override;
     CGameDispatcher(const CGameDispatcher&) = delete;
     CGameDispatcher& operator=(const CGameDispatcher&) = delete;
 

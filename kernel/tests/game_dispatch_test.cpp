@@ -116,13 +116,15 @@ TEST(GameDispatch, SendersAreCheckedByType) {
         const char* sender;
         bool accepted;
     } cases[] = {
-        {20, "Bob", true},      {20, "BOB", true},      {20, "#Quorvel", false},
-        {20, "Eve", false},     {4, "Eve", false},      {7, "Bob", true},
-        {8, "#quorvel", false}, {25, "Bob", true},      {40, "#Quorvel", false},
-        {52, "Bob", true},      {30, "#Quorvel", true}, {30, "Bob", false},
-        {60, "Bob", false},     {61, "#Quorvel", true}, {70, "#Quorvel", true},
-        {80, "Bob", false},     {80, "#Quorvel", true}, {990, "#Quorvel", true},
-        {992, "Bob", true},     {992, "Eve", false},
+        {20, "Bob", true},        {20, "BOB", true},      {20, "#Quorvel", false},
+        {20, "Eve", false},       {4, "Eve", false},      {7, "Bob", true},
+        {8, "#quorvel", false},   {25, "Bob", true},      {40, "#Quorvel", false},
+        {52, "Bob", true},        {30, "#Quorvel", true}, {30, "Bob", false},
+        {60, "Bob", false},       {61, "#Quorvel", true}, {70, "#Quorvel", true},
+        {80, "Bob", false},       {80, "#Quorvel", true}, {990, "#Quorvel", true},
+        {992, "Bob", true},       {992, "Eve", false},    {990, "Bob", false},
+        {991, "Bob", false},      {995, "Bob", false},    {995, "#Quorvel", true},
+        {993, "#Quorvel", false}, {994, "Bob", true},
     };
     for (const Case& c : cases) {
         XQ::CGameDispatcher d;

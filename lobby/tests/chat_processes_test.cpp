@@ -189,17 +189,14 @@ TEST_F(ChatProcesses, TestCommandsTravelBetweenTwoClients) {
     b->Send("join #Lobby");
     ASSERT_TRUE(BothIn("#Lobby"));
 
-    const struct {
-        const char* typed;
-        const char* seen;
-    } commands[] = {
-        {"type #dbe", "GMSG 990 alice*5"}, {"type #dch", "GMSG 991 "}, {"type #ihr", "GMSG 992 "},
-        {"type #wb", "GMSG 993 "},         {"type #go", "GMSG 995 "},
-    };
-    for (const auto& c : commands) {
-        a->Send(c.typed);
-        EXPECT_EQ(b->WaitFor(c.seen), c.seen) << c.typed << "\n" << b->Dump();
-    }
+    // The handshake's messages reach the peer; the notices that would open
+    // or end the peer's waiting dialog are refused from a player's nick.
+    for (const char* typed : {"type #dbe", "type #dch", "type #go", "type #ihr", "type #wb"})
+        a->Send(typed);
+    EXPECT_EQ(b->WaitFor("GMSG 992 "), "GMSG 992 ") << b->Dump();
+    EXPECT_EQ(b->WaitFor("GMSG 993 "), "GMSG 993 ") << b->Dump();
+    for (const char* refused : {"GMSG 990", "GMSG 991", "GMSG 995"})
+        EXPECT_EQ(b->IndexOf(refused), std::string::npos) << refused << "\n" << b->Dump();
 
     // "#?" lists the commands and goes nowhere; an unknown word is chat.
     a->Send("type #?");

@@ -2,10 +2,12 @@
 
 #include "carddata/server_host_pool.h"
 #include "foundation/tests/test_log.h"
+#include "kernel/iface/reconn_agent.h"
 #include "lobby/core/irc_privmsg.h"
 #include "lobby/disp_reconn.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/tests/chat_peer.h"
+#include "lobby/text/lobby_parsers.h"
 
 using qvtest::ChatPeer;
 
@@ -271,26 +273,29 @@ TEST(IrcDispatcher, WhileThePeerIsAwaySequencedChunksWaitForTheResend) {
     XQ::SetDispReconn(nullptr);
 }
 
-TEST(IrcDispatcher, ReconnectionNoticesArriveFromTheGameServer) {
-    XQ::IDispatcher& d = XQ::GetDispatcher();
-    Agent a(&d);
-    ASSERT_TRUE(d.RegisterGmsg(990, &a, XQ::AsGmsgHandler(&Agent::OnGame)));
-    ASSERT_TRUE(d.RegisterGmsg(995, &a, XQ::AsGmsgHandler(&Agent::OnGame)));
+TEST(IrcDispatcher, ReconnectionNoticesReachTheListenerThroughTheRunsAgent) {
+    struct Listener : XQ::SNull_Reconn_ {
+        void PeerLost(const std::string& login, int seconds) override {
+            lost.emplace_back(login, seconds);
+        }
+        void GameOver() override { ++over; }
+        std::vector<std::pair<std::string, int>> lost;
+        int over = 0;
+    } listener;
+    XQ::SetDispReconn(&listener);
+    ASSERT_NE(XQ::CReconnAgent::Instance(), nullptr);
+    EXPECT_EQ(XQ::CReconnAgent::Instance()->RegisteredWith(), &XQ::GetDispatcher());
     XQ::Notify990("Ann Lee+x", 45);
-    ASSERT_EQ(a.games.size(), 1u);
-    EXPECT_EQ(a.games[0], (std::pair<int, int>(990, 0)));
-    QVStringList delivered(990);
-    for (const auto& line : a.lines) delivered.AddTail(line);
+    EXPECT_EQ(listener.lost, (std::vector<std::pair<std::string, int>>{{"Ann Lee+x", 45}}));
+    XQ::Notify995();
+    EXPECT_EQ(listener.over, 1);
+    // The wire form reads back alike.
     std::string name;
     int seconds = 0;
-    ASSERT_TRUE(XQ::Read990(delivered, name, seconds));
+    ASSERT_TRUE(XQ::Read990(XQ::Make990("Ann Lee+x", 45), name, seconds));
     EXPECT_EQ(name, "Ann Lee+x");
     EXPECT_EQ(seconds, 45);
-    XQ::Notify995();
-    ASSERT_EQ(a.games.size(), 2u);
-    EXPECT_EQ(a.games[1], (std::pair<int, int>(995, 0)));
-    d.RegisterGmsg(990, nullptr, {});
-    d.RegisterGmsg(995, nullptr, {});
+    XQ::SetDispReconn(nullptr);
     EXPECT_FALSE(XQ::GetDispReconn().IsWaiting());
 }
 

@@ -71,6 +71,10 @@ void CZoomDialog::ZoomFrom(CPoint screenPoint) {
     m_stepTimer.start(kStepMs);
 }
 
+void CZoomDialog::FitToPicture() {
+    if (m_image && !m_image->IsEmpty()) m_full = m_image->GetSize();
+}
+
 void CZoomDialog::ShowFull() {
     if (m_image && !m_image->IsEmpty()) m_full = m_image->GetSize();
     m_current = m_full;
@@ -126,8 +130,8 @@ CRect CZoomDialog::ZoomRect(CSize size) const {
         if (m_modal) {
             if (QScreen* screen = owner->screen()) {
                 const QRect g = screen->geometry();
-                r = KeepInside(r, CRect(g.left(), g.top(), g.left() + g.width(),
-                                        g.top() + g.height()));
+                r = KeepInside(
+                    r, CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()));
             }
         }
     }

@@ -24,6 +24,8 @@ public:
     // background picture.
     virtual bool OnInitDialog();
     void ZoomFrom(CPoint screenPoint);
+    // The full size becomes the background picture's.
+    void FitToPicture();
     // The full size of the background, at once, centred on the owner.
     void ShowFull();
     void CloseAfter(int ms);

@@ -29,6 +29,9 @@ namespace qvtest {
 inline constexpr const char* kPeerServerVar = "QV_PEER_SERVER";   // "127.0.0.1:<port>"
 inline constexpr const char* kPeerChannelVar = "QV_PEER_CHANNEL"; // the game channel
 inline constexpr const char* kPeerReportVar = "QV_PEER_REPORT";   // file the peer writes
+// "cut": after the first turn the peer waits for its connection to be cut,
+// logs on again and plays on.
+inline constexpr const char* kPeerScenarioVar = "QV_PEER_SCENARIO";
 inline constexpr int kServerGameTurns = 3;
 inline constexpr std::uint32_t kServerGameSeed = 4242;
 
@@ -62,8 +65,9 @@ struct STurnSeen {
 
 class ServerGameClient {
 public:
-    ServerGameClient(bool red, const std::string& server, const std::string& channel)
-        : m_address(server, 0), client(red, dispatcher, channel) {
+    ServerGameClient(bool red, const std::string& server, const std::string& channel,
+                     std::unique_ptr<IMageScreen> screen = nullptr)
+        : m_address(server, 0), client(red, dispatcher, channel, std::move(screen)) {
         m_oldChecksum = SetChecksumSource(&ServerGameChecksum);
         XQ::SetDispatcher(&dispatcher);
         client.host.password = red ? "Ann-pw1" : "Bob-pw1";

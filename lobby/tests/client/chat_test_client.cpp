@@ -203,8 +203,10 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         TestDispatcher d;
-        XQ::SetDispatcher(&d);
+        // The client prints the reconnection messages itself: its rows go
+        // in before the run's reconnection agent follows the dispatcher.
         Client client(d, login, Arg(argc, argv, "channel", "#Lobby"));
+        XQ::SetDispatcher(&d);
         const XQ::ServerAddress address("127.0.0.1:" + Arg(argc, argv, "port"), 0);
         const XQ::SIrcAccount account{login, Arg(argc, argv, "user", login),
                                       Arg(argc, argv, "password"), ""};

@@ -33,9 +33,26 @@ TEST(GamePeer, PlaysTheBlueSideOverTheChatServer) {
     ASSERT_TRUE(qvtest::WaitPumping([&] { return blue.Started(); }));
     say("STARTED " + blue.client.dlg.ChatAgent()->StateText() + " SEED " +
         std::to_string(blue.client.dlg.ChatAgent()->Seed()));
+    const char* scenario = std::getenv(qvtest::kPeerScenarioVar);
+    const bool cut = scenario && std::string(scenario) == "cut";
     for (int turn = 1; turn <= qvtest::kServerGameTurns; ++turn) {
         ASSERT_TRUE(blue.PlayTurn(turn)) << "turn " << turn;
         say(blue.turns.back().Line());
+        if (cut && turn == 1) {
+            // The server cuts this client; it connects and logs on again,
+            // and its chat agent rejoins the game channel with 992.
+            ASSERT_TRUE(qvtest::WaitPumping([&] { return !blue.dispatcher.IsOnline(); }, 60000));
+            say("CUT");
+            ASSERT_TRUE(qvtest::WaitPumping(
+                [&] {
+                    XQ::CIrcSource* source = blue.dispatcher.Source();
+                    return source && (source->IsOnline() || source->RI() == 0);
+                },
+                60000));
+            ASSERT_TRUE(qvtest::WaitPumping([&] { return log.Has("received 993"); }, 60000))
+                << log.Text().substr(0, 4000);
+            say("BACK");
+        }
     }
     // The red player concedes: this side wins and leaves once the game
     // server has said the game is over.

@@ -1,0 +1,145 @@
+// The mana dialog offscreen, worked by mouse: it grows out of its point,
+// a click on a sphere moves the mark and writes the mask, a turn being
+// executed closes it at once, and a failed help launch says so.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/folders.h"
+#include "foundation/startup.h"
+#include "foundation/tests/test_log.h"
+#include "foundation/ui/bitmap_button.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/screen/mana_dialog.h"
+#include "gamescreen/tables/layout_table.h"
+#include "gamescreen/tables/window_layout.h"
+#include "graphics/media_caches.h"
+#include "kernel/iface/screen_facets.h"
+#include "platform/event_pump.h"
+#include "platform/message_box.h"
+
+namespace qvtest {
+namespace {
+
+struct Host : ISpellHelp {
+    CWnd* GetParentWindow() override { return nullptr; }
+    void CloseSpellHelp() override {}
+    bool IsExclusiveAtLeast(int level) override { return level <= executing; }
+    int executing = 0;
+};
+
+class ManaDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* h = std::getenv("QV_BUILD_HOME");
+        std::filesystem::path home = h ? h : "";
+        ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp"));
+        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+        KZ::InitMediaLibrary();
+        LoadAllImages();
+        RegisterScreenLayouts();
+        board.setGeometry(0, 0, 800, 600);
+        board.show();
+        qvplatform::ClearShownBoxes();
+    }
+    void TearDown() override {
+        KZUI::SetNamedBitmapLoader(nullptr);
+        ClearScreenLayoutTable();
+        ClearImageSlots();
+        KZ::ClearMediaCaches();
+        qvplatform::ClearShownBoxes();
+    }
+    // Made and initialised; it deletes itself when it has shrunk away.
+    QPointer<CManaDialog> Make(int* mask) {
+        QPointer<CManaDialog> d = new CManaDialog(300, 200, 0, mask, &host, &board);
+        d->OnInitDialog();
+        return d;
+    }
+    bool ZoomedIn(CManaDialog* d) {
+        return qvplatform::WaitPumpingMs(5000, [&] {
+            QPushButton* ok = d->Button(kManaOK);
+            return ok && ok->isVisible();
+        });
+    }
+
+    QWidget board;
+    Host host;
+};
+
+TEST_F(ManaDialog, GrowsOutOfItsPoint) {
+    int mask = 1;
+    QPointer<CManaDialog> d = Make(&mask);
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return d->isVisible(); }));
+    const QRect first = d->geometry();
+    const CSize full = d->FullSize();
+    ASSERT_GT(full.cx, 0);
+    EXPECT_EQ(first.width(), full.cx / 8);
+    EXPECT_EQ(first.height(), full.cy / 8);
+    EXPECT_LE(std::abs(first.center().x() - 300), 1);
+    EXPECT_LE(std::abs(first.center().y() - 200), 1);
+    ASSERT_TRUE(ZoomedIn(d));
+    EXPECT_EQ(d->width(), full.cx);
+    delete d.data();
+}
+
+TEST_F(ManaDialog, StrifeAfterOrderMovesTheMarkAndWritesTheMask) {
+    int mask = 1;
+    QPointer<CManaDialog> d = Make(&mask);
+    ASSERT_TRUE(ZoomedIn(d));
+    EXPECT_FALSE(d->Button(kManaButton0 + 1)->isEnabled());
+    QTest::mouseClick(d->Button(kManaButton0 + 2), Qt::LeftButton);
+    EXPECT_TRUE(d->Button(kManaButton0 + 1)->isEnabled());
+    EXPECT_FALSE(d->Button(kManaButton0 + 2)->isEnabled());
+    EXPECT_EQ(mask, 2);
+    // OK shrinks it away; the mask keeps the choice.
+    QTest::mouseClick(d->Button(kManaOK), Qt::LeftButton);
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return d.isNull(); }));
+    EXPECT_EQ(mask, 2);
+}
+
+TEST_F(ManaDialog, NoSphereOrEverySphereMarksNothingAndKeepsTheMask) {
+    for (int start : {0, 63}) {
+        int mask = start;
+        QPointer<CManaDialog> d = Make(&mask);
+        ASSERT_TRUE(ZoomedIn(d));
+        for (int i = 1; i <= 6; ++i) EXPECT_TRUE(d->Button(kManaButton0 + i)->isEnabled()) << i;
+        EXPECT_EQ(mask, start);
+        QTest::mouseClick(d->Button(kManaButton0 + 4), Qt::LeftButton);
+        EXPECT_EQ(mask, 8);
+        delete d.data();
+    }
+}
+
+TEST_F(ManaDialog, WhileATurnIsExecutedItClosesAsSoonAsItHasGrown) {
+    host.executing = 2;
+    int mask = 4;
+    QPointer<CManaDialog> d = Make(&mask);
+    d->exec();
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return d.isNull(); }));
+    EXPECT_EQ(mask, 4);
+}
+
+TEST_F(ManaDialog, AFailedHelpLaunchShowsTheBrowserMessage) {
+    auto saved = StartupServices().openWebPage;
+    std::string asked;
+    StartupServices().openWebPage = [&](const std::string& page) {
+        asked = page;
+        return false;
+    };
+    int mask = 1;
+    QPointer<CManaDialog> d = Make(&mask);
+    ASSERT_TRUE(ZoomedIn(d));
+    QTest::mouseClick(d->Button(kManaHelp), Qt::LeftButton);
+    StartupServices().openWebPage = saved;
+    EXPECT_EQ(asked, "HelpChooseMana");
+    ASSERT_FALSE(qvplatform::ShownBoxes().empty());
+    EXPECT_EQ(qvplatform::ShownBoxes().back().text,
+              "Unable to launch your web browser. Please check your browser's configuration.");
+    delete d.data();
+}
+
+} // namespace
+} // namespace qvtest

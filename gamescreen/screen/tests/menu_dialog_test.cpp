@@ -1,0 +1,160 @@
+// The game menu of a drawn game window in a network game of two games in
+// one process, worked by mouse: opened from the Menu button, its switches,
+// Concede, Offer Draw, closing, and its place by the screen's size.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/folders.h"
+#include "foundation/message_dictionary.h"
+#include "foundation/settings.h"
+#include "foundation/tests/test_log.h"
+#include "foundation/ui/bitmap_button.h"
+#include "foundation/ui/window_utils.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/screen/mage_board_screen.h"
+#include "gamescreen/screen/menu_dialog.h"
+#include "gamescreen/tables/layout_table.h"
+#include "gamescreen/tables/window_layout.h"
+#include "graphics/media_caches.h"
+#include "kernel/game_messages.h"
+#include "kernel/window/tests/network_fixture.h"
+#include "platform/message_box.h"
+
+namespace qvtest {
+namespace {
+
+class MenuDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* h = std::getenv("QV_BUILD_HOME");
+        std::filesystem::path home = h ? h : "";
+        ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp"));
+        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+        SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
+        SetSpriteFolder(kDirSprites);
+        LoadAllImages();
+        KZ::InitMediaLibrary();
+        RegisterScreenLayouts();
+        auto& words = TheMessageDictionary().Entries();
+        words["MenuConcede"] = "Do you really want to concede this game?";
+        words["MenuOfferedDraw"] = "You have already offered a draw this turn.";
+        LaunchAndShakeHands(link, chat, red, blue, 777);
+        red.dlg.resize(800, 600);
+        red.dlg.move(40, 30);
+        red.dlg.show();
+        qvplatform::ClearShownBoxes();
+        qvplatform::ClearScript();
+    }
+    void TearDown() override {
+        qvplatform::ClearScript();
+        unsetenv("QV_SCREEN_SIZE");
+        KZUI::SetNamedBitmapLoader(nullptr);
+        ClearScreenLayoutTable();
+        TheMessageDictionary().Entries().clear();
+        ClearImageSlots();
+        KZ::ClearMediaCaches();
+    }
+    // The Menu button of the game window, clicked.
+    CMenuDialog* OpenByMouse() {
+        auto* button = qobject_cast<QPushButton*>(KZUI::GetDlgItem(&red.dlg, CMageDlg::MAGE_MENU));
+        EXPECT_NE(button, nullptr);
+        if (!button) return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return drawn->MenuDialog();
+    }
+    void Click(CMenuDialog* menu, int id) {
+        QPushButton* b = menu->Button(id);
+        ASSERT_NE(b, nullptr) << id;
+        ASSERT_TRUE(b->isVisible()) << id;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    FreshSettings settings;
+    CGameLoopback link{"Ann", "Bob"};
+    CChatLoopback chat{link};
+    CMageBoardScreen* drawn = new CMageBoardScreen;
+    GameClient red{true, link, chat, std::unique_ptr<IMageScreen>(drawn)};
+    GameClient blue{false, link, chat};
+};
+
+TEST_F(MenuDialog, OpensFromTheMenuButtonAndItsSwitchesWriteAtOnce) {
+    SGameSentry scope(red.dlg.Context());
+    CMenuDialog* menu = OpenByMouse();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(drawn->IsMenuOpen());
+    const struct {
+        int id;
+        const char* option;
+        int after;
+    } switches[] = {
+        {kMenuSound, "Sound", kFlagOn},
+        {kMenuAnimation, "Animation", kFlagOn},
+        {kMenuZooms, "Zooms", kFlagOff},
+        {kMenuFanfare, "Fanfare", kFlagOff},
+    };
+    for (const auto& s : switches) {
+        Click(menu, s.id);
+        EXPECT_EQ(ReadOption(s.option, kFlagOnce), s.after) << s.option;
+        EXPECT_EQ(menu->Switch(s.id)->GetCheck(), s.after == kFlagOn) << s.option;
+    }
+    // The Menu button again closes it; a second Close does nothing.
+    QPointer<CMenuDialog> held = menu;
+    Click(menu, kMenuClose);
+    EXPECT_FALSE(drawn->IsMenuOpen());
+    EXPECT_EQ(drawn->MenuDialog(), nullptr);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->IsClosing());
+    EXPECT_FALSE(held->isVisible());
+    held->Close();
+    EXPECT_TRUE(held->IsClosing());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(held.isNull());
+}
+
+TEST_F(MenuDialog, ConcedeAsksThenConcedes) {
+    SGameSentry scope(red.dlg.Context());
+    CMenuDialog* menu = OpenByMouse();
+    ASSERT_NE(menu, nullptr);
+    qvplatform::PushBoxAnswer(IDYES);
+    Click(menu, kMenuConcede);
+    ASSERT_FALSE(qvplatform::ShownBoxes().empty());
+    EXPECT_EQ(qvplatform::ShownBoxes().front().text, "Do you really want to concede this game?");
+    EXPECT_EQ(red.Victory().LocalResult(), kGmsgDefeat);
+}
+
+TEST_F(MenuDialog, ASecondDrawOfferInOneTurnIsRefused) {
+    SGameSentry scope(red.dlg.Context());
+    qvplatform::PushBoxAnswer(IDYES);
+    Click(OpenByMouse(), kMenuOfferDraw);
+    EXPECT_FALSE(drawn->IsMenuOpen());
+    EXPECT_EQ(qvplatform::ShownBoxes().size(), 1u);
+    Click(OpenByMouse(), kMenuOfferDraw);
+    ASSERT_EQ(qvplatform::ShownBoxes().size(), 2u);
+    EXPECT_EQ(qvplatform::ShownBoxes().back().text, "You have already offered a draw this turn.");
+    EXPECT_EQ(red.Victory().LocalResult(), 0);
+}
+
+TEST_F(MenuDialog, SitsInTheBottomRightCornerOfALargeScreenAndCentredOnTheDesignSize) {
+    SGameSentry scope(red.dlg.Context());
+    setenv("QV_SCREEN_SIZE", "1024x768", 1);
+    CMenuDialog* menu = OpenByMouse();
+    ASSERT_NE(menu, nullptr);
+    const QPoint corner = red.dlg.mapToGlobal(QPoint(red.dlg.width(), red.dlg.height()));
+    EXPECT_EQ(menu->x() + menu->width(), corner.x());
+    EXPECT_EQ(menu->y() + menu->height(), corner.y());
+    red.dlg.CloseMenu();
+    setenv("QV_SCREEN_SIZE", "800x600", 1);
+    menu = OpenByMouse();
+    ASSERT_NE(menu, nullptr);
+    const QPoint centre = red.dlg.mapToGlobal(red.dlg.rect().center());
+    EXPECT_LE(std::abs(menu->x() + menu->width() / 2 - centre.x()), 1);
+    EXPECT_LE(std::abs(menu->y() + menu->height() / 2 - centre.y()), 1);
+}
+
+} // namespace
+} // namespace qvtest

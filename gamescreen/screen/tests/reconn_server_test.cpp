@@ -1,0 +1,158 @@
+// A lost connection in a network game over the real chat server: the red
+// client's drawn game window here, the blue client in the peer program.
+// The server cuts the blue client after the first turn; the red window
+// shows the opponent-lost dialog with its countdown; the blue client logs
+// on again and rejoins, the reconnection handshake resends what each side
+// missed, the dialog closes, and the game plays on in step.
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/folders.h"
+#include "foundation/tests/test_log.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/screen/disp_reconn_dlg.h"
+#include "gamescreen/screen/mage_board_screen.h"
+#include "graphics/media_caches.h"
+#include "kernel/window/tests/server_game.h"
+#include "server/chat_server.h"
+#include "server/server_store.h"
+
+namespace qvtest {
+namespace {
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string After(const std::vector<std::string>& lines, const std::string& key) {
+    for (const std::string& line : lines)
+        if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+    return {};
+}
+
+TEST(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
+    const char* h = std::getenv("QV_BUILD_HOME");
+    std::filesystem::path home = h ? h : "";
+    ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp"));
+    SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+    SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
+    SetSpriteFolder(kDirSprites);
+    LoadAllImages();
+    struct SMediaAtEnd {
+        ~SMediaAtEnd() {
+            ClearImageSlots();
+            KZ::ClearMediaCaches();
+        }
+    } mediaAtEnd;
+
+    LogCapture log(6);
+    qvserver::ServerStore store(QString::fromStdString((FreshDir("e2e") / "db.sqlite").string()));
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    ASSERT_TRUE(store.AddAccount("Ann", "Ann-pw1", &error)) << error;
+    ASSERT_TRUE(store.AddAccount("Bob", "Bob-pw1", &error)) << error;
+    qvserver::ChatServer server(store, qvserver::ChatOptions{});
+    ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
+    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string channel = "#gc32";
+
+    std::filesystem::path report = FreshDir("peer") / "report.txt";
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kPeerServerVar, QString::fromStdString(address));
+    env.insert(kPeerChannelVar, QString::fromStdString(channel));
+    env.insert(kPeerReportVar, QString::fromStdString(report.string()));
+    env.insert(kPeerScenarioVar, "cut");
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(QV_GAME_PEER), {});
+    ASSERT_TRUE(peer.waitForStarted(10000));
+    struct SKillAtEnd {
+        QProcess& p;
+        ~SKillAtEnd() {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(5000);
+            }
+        }
+    } killAtEnd{peer};
+    auto peerSaid = [&](const std::string& key) {
+        for (const std::string& line : ReadLines(report))
+            if (line == key || line.rfind(key + " ", 0) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitPumping([&] { return peerSaid("LAUNCHED"); }, 60000));
+
+    auto* drawn = new CMageBoardScreen;
+    ServerGameClient red(true, address, channel, std::unique_ptr<IMageScreen>(drawn));
+    ASSERT_TRUE(red.Launch()) << red.dispatcher.LastError();
+    ASSERT_TRUE(WaitPumping([&] { return red.Started(); }));
+    KUI::CDispReconnDlg* dialog = drawn->ReconnectDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(&XQ::GetDispReconn(), dialog);
+
+    ASSERT_TRUE(red.PlayTurn(1));
+    ASSERT_TRUE(WaitPumping([&] { return peerSaid("TURN 2"); }));
+
+    // What the dialog shows while it is up (inside its modal run).
+    std::string page, countdown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (page.empty() && dialog->isVisible() && dialog->TimerText()) {
+            page = dialog->Pages().at(0);
+            countdown = dialog->TimerText()->text().toStdString();
+        }
+    });
+    watch.start(5);
+    ASSERT_TRUE(server.DropClient("Bob"));
+    ASSERT_TRUE(WaitPumping([&] { return !page.empty(); }, 30000));
+    EXPECT_EQ(page.substr(0, page.find("\r\n")), "Bob has lost connection!");
+    EXPECT_EQ(countdown, "Waiting for Bob: 00:30");
+    // The blue client comes back: the dialog closes and the chat says so.
+    ASSERT_TRUE(WaitPumping([&] { return peerSaid("BACK") && !dialog->isVisible(); }, 60000));
+    watch.stop();
+    bool said = false;
+    for (const auto& line : drawn->chat)
+        if (line.text == "Bob has reconnected.") said = true;
+    EXPECT_TRUE(said);
+    // Red answered 993 after resending; blue resent in turn and closed with 994.
+    EXPECT_TRUE(log.Has("Reconnection: received 992"));
+    EXPECT_TRUE(WaitPumping([&] { return log.Has("Reconnection: received 994"); }));
+    EXPECT_FALSE(dialog->IsWaiting());
+    EXPECT_EQ(dialog->Button(kJmdTextButton0), nullptr); // no claims offered
+
+    for (int turn = 2; turn <= kServerGameTurns; ++turn) {
+        ASSERT_TRUE(red.PlayTurn(turn)) << "turn " << turn;
+        const STurnSeen& seen = red.turns.back();
+        EXPECT_EQ(seen.reported, 0) << "turn " << turn;
+        std::string key = "TURN " + std::to_string(turn + 1);
+        ASSERT_TRUE(WaitPumping([&] { return peerSaid(key); })) << "turn " << turn;
+        EXPECT_EQ(key + " " + After(ReadLines(report), key), seen.Line()) << "turn " << turn;
+    }
+
+    qvplatform::PushBoxAnswer(IDYES);
+    red.client.dlg.AskConcede();
+    ASSERT_TRUE(WaitPumping([&] { return red.client.host.leaveCount == 1; }));
+    ASSERT_TRUE(WaitPumping([&] { return peer.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(peer.exitCode(), 0);
+    std::vector<std::string> lines = ReadLines(report);
+    EXPECT_EQ(After(lines, "CHECKSUM ERRORS"), "none");
+    EXPECT_FALSE(lines.empty() || lines.back() != "END") << (lines.empty() ? "" : lines.back());
+    EXPECT_FALSE(log.Has("Checksum Error"));
+    red.client.dlg.DestroyView();
+}
+
+} // namespace
+} // namespace qvtest
