@@ -8,6 +8,8 @@
 #include "cards/ambervale_i/justice.h"
 #include "cards/ambervale_ii/making.h"
 #include "cards/ambervale_ii/mind.h"
+#include "cards/ambervale_ii/unmaking.h"
+#include "cards/ambervale_ii/war.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -19,6 +21,8 @@ void RegisterAllCardSets() {
     RegisterJusticeCards();
     RegisterMakingCards();
     RegisterMindCards();
+    RegisterUnmakingCards();
+    RegisterWarCards();
 }
 
 void InstallCardSets() {
