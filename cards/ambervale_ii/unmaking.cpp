@@ -87,8 +87,8 @@ public:
         if (!free || count <= 0) return;
         DebugHistogram(free.get(), count);
         for (int jump = 0; jump < 3; ++jump)
-            UnmakingLayers::HopAcross(group, PickRandomFromList(free.get(), count, false),
-                                             this, 32);
+            UnmakingLayers::HopAcross(group, PickRandomFromList(free.get(), count, false), this,
+                                      32);
         free.reset();
         CancelGroupMoveLogged(group);
     }
@@ -98,7 +98,6 @@ public:
 
 private:
     void DebugHistogram(QVNode<CSquare>* list, int count) {
-        if (GetRevealFlag()) return;
         const int n = DebugSampleCount("TestBoltCount");
         if (n <= 0) return;
         BoardHistogram histogram;
@@ -192,7 +191,6 @@ public:
 
 private:
     void DebugHistogram() {
-        if (GetRevealFlag()) return;
         const int n = DebugSampleCount("TestChaosCount");
         if (n <= 0) return;
         const CardPool& pool = GetPackedPool(256, 7, 4095);
