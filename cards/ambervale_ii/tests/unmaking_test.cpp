@@ -250,6 +250,8 @@ TEST_F(UnmakingTest, TheUnmagickingEndsTheEnchantmentsOfEveryPlayer) {
     EXPECT_FALSE(monsters->GetFirstCreature()->FindSpell(293));
     EXPECT_TRUE(red->FindSpell(4199));
     EXPECT_EQ(game.At(2, 2)->GetTerrainKind(), 6);
+    // The card itself stays in effect.
+    EXPECT_FALSE(unmagicking->HasEnded());
     game.RunTurn();
 }
 
@@ -352,6 +354,21 @@ TEST_F(UnmakingTest, TheBoltHistogramIsShownLocallyAndDrawsNothingShared) {
         EXPECT_EQ(shown, setting ? 1 : 0) << setting;
     }
     SRegistry(nullptr, "Debug").WriteDword("TestBoltCount", 0);
+}
+
+TEST_F(UnmakingTest, TheChaosHistogramIsShownLocallyAndDrawsNothingShared) {
+    for (int setting : {500, 0}) {
+        SRegistry(nullptr, "Debug")
+            .WriteDword("TestChaosCount", static_cast<std::uint32_t>(setting));
+        game.ui.chat.clear();
+        QVCreature* c = game.Group(game.Red(), 3, 3 + (setting ? 0 : 5), 1)->GetFirstCreature();
+        game.CastOn(710, game.Red(), c);
+        int shown = 0;
+        for (const qvtest::ChatLine& line : game.ui.chat)
+            shown += line.text.rfind("card histogram (N = 500):", 0) == 0;
+        EXPECT_EQ(shown, setting ? 1 : 0) << setting;
+    }
+    SRegistry(nullptr, "Debug").WriteDword("TestChaosCount", 0);
 }
 
 } // namespace
