@@ -1,6 +1,5 @@
 #include "model/rules_draws.h"
 
-#include "model/creature.h"
 #include "model/rules_creatures.h"
 #include "model/rules_recruits.h"
 #include "model/shared_random.h"
@@ -14,8 +13,4 @@ QVCreature* MakeRandomRecruitAt(CSquare* square, int houseBit, int kind, int hou
                                 int swordsmanPercent) {
     return MakeRecruitOnSquare(square, houseBit, kind, houseChangePercent / 100.0,
                                swordsmanPercent / 100.0);
-}
-
-void NotifyStatsChanged(QVCreature* creature) {
-    if (creature) creature->RefreshTile();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Rule functions that change a creature's house or make a recruit by a
-// fixed number of shared draws, and the refresh of a creature's shown stats.
+// fixed number of shared draws.
 class CSquare;
 class QVCreature;
 
@@ -12,6 +12,3 @@ bool SetRandomOtherHouse(QVCreature* creature, int houseBit);
 // more when it changes; kind 0 one draw over 100; a given kind no draw.
 QVCreature* MakeRandomRecruitAt(CSquare* square, int houseBit, int kind, int houseChangePercent,
                                 int swordsmanPercent);
-// A stat the display shows changed outside the usual paths: the creature's
-// tile is redrawn.
-void NotifyStatsChanged(QVCreature* creature);

@@ -73,7 +73,7 @@ class SBerserkers
 public:
     using TAlterCalc::TAlterCalc;
     void OnDatumChanged(unsigned int) override {
-        if (QVCreature* creature = GetCreature()) NotifyStatsChanged(creature);
+        if (QVCreature* creature = GetCreature()) creature->NotifyStatsChanged();
     }
     SBerserkers* NewInstance() const override { return new SBerserkers(GetOwner()); }
     int GetNumber() const override { return 52; }

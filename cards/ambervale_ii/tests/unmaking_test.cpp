@@ -201,6 +201,15 @@ TEST_F(UnmakingTest, TheCountingHelperIsNotAddedToADeadCreature) {
     EXPECT_EQ(c->FindSpell(4199), nullptr);
 }
 
+TEST_F(UnmakingTest, KickAllButSparesOneCreature) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 3);
+    std::vector<QVCreature*> cs = Creatures(group);
+    group->KickAllBut(cs[1], nullptr, 3);
+    EXPECT_FALSE(cs[0]->IsAlive());
+    EXPECT_TRUE(cs[1]->IsAlive());
+    EXPECT_FALSE(cs[2]->IsAlive());
+}
+
 TEST_F(UnmakingTest, ChaosFogHidesEveryCopyButTheOneOnItsOwnRecruit) {
     CGroup* group = game.Group(game.Red(), 4, 4, 3);
     std::vector<QVCreature*> cs = Creatures(group);
@@ -332,7 +341,9 @@ TEST_F(UnmakingTest, TheOtherCardsDoWhatTheirLayersSay) {
         ASSERT_TRUE(game.CastOn(card, game.Blue(), game.At(x, 8))) << card;
         CGroup* g = game.At(x, 8)->GetGroup();
         ASSERT_TRUE(g && g->GetFirstCreature() && g->GetFirstCreature()->IsMonster()) << card;
-        if (card == 68) EXPECT_TRUE(g->GetFirstCreature()->FindSpell(4266));
+        if (card == 68) {
+            EXPECT_TRUE(g->GetFirstCreature()->FindSpell(4266));
+        }
     }
     ASSERT_TRUE(game.CastOn(91, game.Red(), game.At(2, 2)));
     EXPECT_EQ(game.At(2, 2)->GetTerrainKind(), 6);
