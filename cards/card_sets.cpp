@@ -11,6 +11,8 @@
 #include "cards/ambervale_ii/houseless_mana.h"
 #include "cards/ambervale_ii/life.h"
 #include "cards/ambervale_ii/nature.h"
+#include "cards/ambervale_ii/unmaking.h"
+#include "cards/ambervale_ii/war.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -25,6 +27,8 @@ void RegisterAllCardSets() {
     RegisterHouselessManaCards();
     RegisterLifeCards();
     RegisterNatureCards();
+    RegisterUnmakingCards();
+    RegisterWarCards();
 }
 
 void InstallCardSets() {

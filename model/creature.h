@@ -168,6 +168,8 @@ public:
     // --- User interface.
     BSubscriber* GetSubscriber(int mode);
     void RefreshTile();
+    // A stat the display shows changed outside the usual paths: the tile is redrawn.
+    void NotifyStatsChanged() { RefreshTile(); }
 
     // --- Combat.
     int StartRound(int round);

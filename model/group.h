@@ -164,6 +164,10 @@ public:
     QVCreature* FindAttackerOf(const QVCreature* creature) const;
     void StrikeAllVictims(int weaponMask);
     int KickAll(QVCreature* attacker, CSpell* spell, int mode, QVCreature* except);
+    // Every creature but the spared one, without an attacker.
+    int KickAllBut(QVCreature* spared, CSpell* spell, int mode) {
+        return KickAll(nullptr, spell, mode, spared);
+    }
     void RemoveDead();
     void SyncController(CPlayer* previous);
     // After a creature joined: running walks of this group that had no

@@ -2,6 +2,7 @@
 // Counting helpers: a count shown on the card as "Quantity" and "(xN)".
 #include <string>
 
+#include "spells/layer_state.h"
 #include "spells/spell_layers.h"
 
 // "(x" count ")", the extra card text of a counting helper.
@@ -21,6 +22,14 @@ public:
     void CopyLayerStateFrom(const THasQuantity& from) {
         Base::CopyLayerStateFrom(from);
         m_quantity = from.m_quantity;
+    }
+    void SaveLayerState(CLayerState& state) const override {
+        Base::SaveLayerState(state);
+        state.Put(m_quantity);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Base::RestoreLayerState(state);
+        state.Take(m_quantity);
     }
 
 private:

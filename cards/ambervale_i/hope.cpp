@@ -13,6 +13,7 @@
 #include "cards/ambervale_i/dying_layers.h"
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/hope_layers.h"
+#include "cards/ambervale_i/leadership.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
@@ -182,29 +183,6 @@ public:
 };
 
 // ------------------------------------------------------------ Leadership
-
-class BLeadershipMother;
-
-// +1 melee for every creature of the leader's group.
-class HLeadership
-    : public THelper<
-          4114, 0,
-          TTellsMother<BLeadershipMother,
-                       TAlterFixed<1, 1, TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>>> {
-public:
-    using THelper::THelper;
-    HLeadership* NewInstance() const override {
-        auto* fresh = new HLeadership(GetOwner());
-        fresh->CopyLayerStateFrom(*this);
-        return fresh;
-    }
-};
-
-// The mother Leadership is; other files name it as the mother of 4114.
-class BLeadershipMother : public TGroupMother<HLeadership, ESpell<QVCreatureSpell, 3, 1>> {
-public:
-    using TGroupMother::TGroupMother;
-};
 
 class SLeadership
     : public TSquander<TCmpAnd<TCmpOwner<6>, TCmpTT<3>>,

@@ -82,8 +82,8 @@ TEST_F(CatalogueTest, EveryRegisteredCardHasACostAndARulesText) {
     EXPECT_GE(cards, 15);
     // Swamp Land records its terrain helper, whose text the catalogue holds.
     EXPECT_EQ(table.GetEntry(84).helper, 4119);
-    // So do Haunted Forest, Wasteland, Changelings and Bleak Isle.
-    for (int n : {207, 346, 72, 210}) {
+    // So do Haunted Forest, Wasteland, Changelings, Bleak Isle, Void and Volcano.
+    for (int n : {207, 346, 72, 210, 91, 92}) {
         EXPECT_NE(table.GetEntry(n).helper, 0) << n;
         EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
     }
