@@ -116,8 +116,8 @@ const std::vector<std::uint8_t>& ScreenJpeg() {
     return bytes;
 }
 
-// DecodeJpeg (5-5-5 rows), and its anchor: TurboJPEG decoding the same
-// bytes into 32-bit BGRX bottom-up rows, with a handle made once.
+// DecodeJpeg, and its anchor: TurboJPEG decoding the same bytes into the
+// 32-bit rows that DecodeJpeg narrows from, with a handle made once.
 void BM_JpegDecode(benchmark::State& state) {
     const std::vector<std::uint8_t>& jpeg = ScreenJpeg();
     for (auto _ : state) {

@@ -1,10 +1,9 @@
 #include "graphics/jpeg_decode.h"
 
-#include <algorithm>
 // jpeglib.h needs FILE and size_t declared first.
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <csetjmp>
 #include <vector>
 
 #include <jpeglib.h>
@@ -18,7 +17,8 @@ namespace {
 // re-reads the whole coefficient buffer, so a crafted file could otherwise
 // keep the decoder busy for minutes.
 constexpr int kMaxScans = 500;
-// Rows decoded at a time, straight into the block's rows.
+// Rows decoded at a time into the scratch strip, which stays in cache while
+// it is narrowed into the block.
 constexpr int kStripRows = 4;
 
 // One decompressor per thread, made on first use and reset after each
@@ -29,6 +29,7 @@ struct SDecoder {
     jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
+    std::vector<std::uint8_t> strip;
 
     SDecoder() {
         info.err = jpeg_std_error(&errors);
@@ -64,12 +65,14 @@ struct SDecoder {
     }
 };
 
-// One decoded row of 5-6-5 words to 5-5-5 in place: the decoder packs the
-// top bits of each channel, so dropping green's lowest bit gives exactly the
-// narrowing of the 8-bit channels. Written for the vectoriser.
-void NarrowRow565(std::uint16_t* __restrict row, int width) {
-    for (int x = 0; x < width; ++x)
-        row[x] = static_cast<std::uint16_t>(((row[x] >> 1) & 0x7FE0) | (row[x] & 0x001F));
+// One decoded row of BGRX pixels to 5-5-5 words; written for the vectoriser.
+void NarrowRow(const std::uint8_t* __restrict src, std::uint16_t* __restrict dst, int width) {
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, src + 4 * x, 4);
+        dst[x] = static_cast<std::uint16_t>(((v >> 9) & 0x7C00) | ((v >> 6) & 0x03E0) |
+                                            ((v >> 3) & 0x001F));
+    }
 }
 static_assert(pixel::NarrowBgrx(0x00FFFFFF) == 0x7FFF && pixel::NarrowBgrx(0x00F80000) == 0x7C00 &&
               pixel::NarrowBgrx(0x0000F800) == 0x03E0 && pixel::NarrowBgrx(0x000000F8) == 0x001F);
@@ -90,29 +93,25 @@ bool ReadHeader(SDecoder& d, const std::uint8_t* bytes, std::size_t length) {
     return true;
 }
 
-bool ReadPixels(SDecoder& d, std::uint8_t* bits, std::size_t stride) {
+bool ReadPixels(SDecoder& d, std::uint8_t* bits, std::size_t stride, std::uint8_t* strip) {
     if (setjmp(d.jump)) {
         jpeg_abort_decompress(&d.info);
         return false;
     }
-    // 5-6-5 without dithering: the colour conversion packs the channels as
-    // it goes, the rows land in the block (bottom-up), and one pass over
-    // half the bytes makes them 5-5-5.
-    d.info.out_color_space = JCS_RGB565;
-    d.info.dither_mode = JDITHER_NONE;
+    d.info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&d.info);
     const int width = static_cast<int>(d.info.output_width);
     const int height = static_cast<int>(d.info.output_height);
+    const std::size_t srcStride = std::size_t(width) * 4;
     JSAMPROW rows[kStripRows];
+    for (int i = 0; i < kStripRows; ++i) rows[i] = strip + i * srcStride;
     while (d.info.output_scanline < d.info.output_height) {
         const int first = static_cast<int>(d.info.output_scanline);
-        const int want = std::min(kStripRows, height - first);
-        for (int r = 0; r < want; ++r) rows[r] = bits + (height - 1 - first - r) * stride;
-        const int got = static_cast<int>(jpeg_read_scanlines(&d.info, rows, want));
+        const int got = static_cast<int>(jpeg_read_scanlines(&d.info, rows, kStripRows));
         for (int r = 0; r < got; ++r) {
             // The block is bottom-up: the picture's top row is its last.
             auto* dst = reinterpret_cast<std::uint16_t*>(bits + (height - 1 - first - r) * stride);
-            NarrowRow565(dst, width);
+            NarrowRow(rows[r], dst, width);
             if (width & 1) dst[width] = 0;
         }
     }
@@ -145,12 +144,14 @@ DibBlock DecodeJpeg(const std::uint8_t* bytes, std::size_t length, std::uint32_t
     const std::size_t imageBytes = stride * static_cast<std::size_t>(height);
     const std::size_t total = kDibHeaderBytes + imageBytes + 4;
     DibBlock block = GlobalAllocLocked(total);
+    const std::size_t stripBytes = std::size_t(width) * 4 * kStripRows;
+    if (block && d.strip.size() < stripBytes) d.strip.resize(stripBytes);
     if (!block) {
         jpeg_abort_decompress(&d.info);
         return Fail(error, "out of memory");
     }
     std::uint8_t* bits = block.get() + kDibHeaderBytes;
-    if (!ReadPixels(d, bits, stride)) return Fail(error, d.message);
+    if (!ReadPixels(d, bits, stride, d.strip.data())) return Fail(error, d.message);
 
     SDibHeader header;
     InitDibHeader(header, 16);

@@ -199,6 +199,7 @@ struct ClientGame {
     // under 50 of 100.
     void Battle(CGroup* attacker, CGroup* defender) {
         std::vector<QVCreature*> hitters;
+        hitters.reserve(16);
         for (int round = 0; round < 64; ++round) {
             for (auto [hitter, target] : {std::pair{attacker, defender}, {defender, attacker}}) {
                 hitters.clear();
