@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/bench_ratio.h"
+#include "bench/work_counters.h"
 #include "kernel/game_summary.h"
 #include "spells/spell.h"
 #include "testsupport/lockstep_game.h"
@@ -45,31 +45,6 @@ void FillBusyBoard(qvtest::ClientGame& g, int groups) {
             ++made;
         }
 }
-
-// Instructions and allocations of the timed parts of a benchmark, reported
-// per iteration.
-class CWorkCounters {
-public:
-    void Start() {
-        m_instructions0 = m_counter.Read();
-        m_allocations0 = qvbench::AllocationCount();
-    }
-    void Stop() {
-        m_instructions += m_counter.Read() - m_instructions0;
-        m_allocations += qvbench::AllocationCount() - m_allocations0;
-    }
-    void Report(benchmark::State& state) const {
-        const double n = static_cast<double>(state.iterations());
-        if (n <= 0) return;
-        if (m_counter.Available()) state.counters["instr"] = static_cast<double>(m_instructions) / n;
-        state.counters["allocs"] = static_cast<double>(m_allocations) / n;
-    }
-
-private:
-    qvbench::CInstructionCounter m_counter;
-    std::uint64_t m_instructions0 = 0, m_allocations0 = 0;
-    std::uint64_t m_instructions = 0, m_allocations = 0;
-};
 
 // The summary of a busy board: computing it and its terse text.
 void BM_GameSummary(benchmark::State& state) {
@@ -139,7 +114,7 @@ std::unique_ptr<QVNode<CGroup>> FacingMoves(qvtest::LockstepClient& c) {
 // number of groups.
 void BM_TurnAndSummary(benchmark::State& state) {
     const int groups = static_cast<int>(state.range(0));
-    CWorkCounters work;
+    qvbench::CWorkCounters work;
     int battles = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/work_counters.h"
 #include "kernel/board_generation.h"
 #include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
@@ -78,6 +79,10 @@ private:
     int m_turn = 0;
 };
 
+[[gnu::noinline]] void RunHeadlessTurn(CTurnRunner& runner) {
+    runner.RunPhases();
+}
+
 // One turn after another on a board of sixteen groups, four spells a side.
 void BM_TurnLoopHeadless(benchmark::State& state) {
     qvtest::FakeGame game;
@@ -109,7 +114,16 @@ void BM_TurnLoopHeadless(benchmark::State& state) {
         }
     BenchHost host(game.kernel);
     CTurnRunner runner(host);
-    for (auto _ : state) runner.RunPhases();
+    // The turn alone, so that callgrind can count it:
+    //   valgrind --tool=callgrind --toggle-collect='*RunHeadlessTurn*' \
+    //       build/bench/qv_bench --benchmark_filter=TurnLoopHeadless
+    qvbench::CWorkCounters work;
+    for (auto _ : state) {
+        work.Start();
+        RunHeadlessTurn(runner);
+        work.Stop();
+    }
+    work.Report(state);
     state.counters["turns/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -64,6 +64,9 @@ SCurrentSummary& Holder() {
 SGameSum_::SGameSum_(bool viewTurned) : manysum<int>(kCategories), m_start(viewTurned ? 0 : 11) {
     m_row = m_start;
     for (int& last : m_last) last = m_start;
+    // A board's worth of items per category (a square and a row marker
+    // each), so that summing up grows no list.
+    Reserve(128);
 }
 
 int SGameSum_::Value(int category) const {
@@ -281,7 +284,8 @@ void CSummaryCheck::Walk(bool report) {
     if (IFWUI* ui = GetGameUI()) {
         std::string text = "[Turn " + std::to_string(m_agent.GetTurn()) +
                            "]: " + SummaryCategoryName(w) + " differs by " +
-                           std::to_string(std::int64_t(summary.Value(w)) - summary.RemoteValue(w)) + "!";
+                           std::to_string(std::int64_t(summary.Value(w)) - summary.RemoteValue(w)) +
+                           "!";
         ui->AddChatLine("Checksum Error", text, -1, 0);
     }
     m_agent.SendSummary(w, summary.DetailText(w));

@@ -34,6 +34,9 @@ public:
         m_sums[static_cast<std::size_t>(cell)] += item;
     }
     const std::vector<T>& Items(int cell) const { return m_items[static_cast<std::size_t>(cell)]; }
+    void Reserve(std::size_t items) {
+        for (std::vector<T>& cell : m_items) cell.reserve(items);
+    }
     int Cells() const { return static_cast<int>(m_items.size()); }
 
 private:

@@ -24,12 +24,12 @@ CGamePlayer* AsGamePlayer(CPlayer* player) {
 
 } // namespace
 
-std::vector<CGamePlayer*> CTurnRunner::PlayerOrder() {
+SPlayerOrder CTurnRunner::PlayerOrder() {
     IFWKernel& kernel = m_host.Kernel();
-    std::vector<CGamePlayer*> order;
+    SPlayerOrder order;
     for (CPlayer* p :
          {kernel.GetPlayerByEdge(true), kernel.GetPlayerByEdge(false), kernel.GetNeutralPlayer()})
-        if (CGamePlayer* gp = AsGamePlayer(p)) order.push_back(gp);
+        if (CGamePlayer* gp = AsGamePlayer(p)) order.players[order.count++] = gp;
     return order;
 }
 
@@ -79,7 +79,7 @@ void CTurnRunner::MovementPhase() {
     LogLine(6, "Before movement phase");
     SendEach(ON_PRE_MOVE_PHASE);
     if (Halted()) return;
-    std::vector<CGamePlayer*> order = PlayerOrder();
+    const SPlayerOrder order = PlayerOrder();
     static const char* const kMoves[] = {"Edge Player Moves", "Non-Edge Player Moves",
                                          "Neutral Player Moves"};
     static const char* const kPostMoves[] = {"Edge Player PostMoves", "Non-Edge Player PostMoves",

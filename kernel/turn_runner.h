@@ -6,6 +6,8 @@
 // order edge player, other player, neutral player, so their games stay
 // equal. The runner is plain C++: the game window answers its host calls,
 // and the kernel facet gives the players and casts the potents.
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,18 @@ class CGamePlayer;
 
 // The steps of a turn that the model and the kernel's hand carry out. The
 // moving and fighting steps answer true when the halt predicate stopped them.
+// The players of a turn in their order, held in place: the runner walks
+// them some fifty times a turn.
+struct SPlayerOrder {
+    std::array<CGamePlayer*, 3> players{};
+    std::size_t count = 0;
+
+    CGamePlayer* const* begin() const { return players.data(); }
+    CGamePlayer* const* end() const { return players.data() + count; }
+    std::size_t size() const { return count; }
+    CGamePlayer* operator[](std::size_t i) const { return players[i]; }
+};
+
 class ITurnSteps {
 public:
     virtual ~ITurnSteps();
@@ -122,7 +136,7 @@ public:
 
     // Edge player, other player, neutral player; players missing from the
     // game are left out.
-    std::vector<CGamePlayer*> PlayerOrder();
+    SPlayerOrder PlayerOrder();
     // The merged answer of ON_PRE_COMBAT_PHASE; 4 or less means no combat.
     int PreCombatAnswer();
 

@@ -100,8 +100,7 @@ SSpriteDrawSentry::~SSpriteDrawSentry() {
 }
 
 SpriteDrawBatch::SpriteDrawBatch()
-    : m_sentry(std::make_unique<SSpriteDrawSentry>()), m_screen(BoardScreen()),
-      m_opened(m_screen.DisplayFlags() & IBoardScreen::kImmediateRepaint) {
+    : m_screen(BoardScreen()), m_opened(m_screen.DisplayFlags() & IBoardScreen::kImmediateRepaint) {
     if (m_opened)
         m_screen.SetDisplayFlags(m_screen.DisplayFlags() & ~IBoardScreen::kImmediateRepaint);
 }
@@ -110,5 +109,5 @@ SpriteDrawBatch::~SpriteDrawBatch() {
         m_screen.SetDisplayFlags(m_screen.DisplayFlags() | IBoardScreen::kImmediateRepaint);
         m_screen.RepaintQueuedSquares();
     }
-    m_sentry.reset();
+    // The sprite sentry (a member) ends after the repaint.
 }

@@ -130,7 +130,7 @@ public:
     SpriteDrawBatch& operator=(const SpriteDrawBatch&) = delete;
 
 private:
-    std::unique_ptr<SSpriteDrawSentry> m_sentry;
+    SSpriteDrawSentry m_sentry;
     IBoardScreen& m_screen;
     bool m_opened;
 };

@@ -99,7 +99,9 @@ CSize MirrorStep() {
 }
 
 bool InBoardRect(int x, int y) {
-    return BoardRect().PtInRect({x, y});
+    // BoardRect().PtInRect({x, y}), without building the rectangle: every
+    // square lookup asks.
+    return x >= 0 && x < 12 && y >= 0 && y < 12;
 }
 
 CPoint PointReflect(CPoint p) {

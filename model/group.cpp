@@ -1,6 +1,7 @@
 #include "model/group.h"
 
 #include <algorithm>
+#include <array>
 #include <istream>
 #include <ostream>
 
@@ -46,6 +47,31 @@ QVCreature* NextLiving(const QVCreature* from) {
     while (c && !c->IsAlive()) c = c->GetNext();
     return c;
 }
+
+// What Walk() answers (the first creature, then the living ones after it),
+// held in place for groups of common size: the loops of this file walk such
+// a copy, taken before they start.
+class CWalkCopy {
+public:
+    explicit CWalkCopy(QVCreature* first) {
+        for (QVCreature* c = first; c; c = NextLiving(c)) {
+            if (m_count == m_inline.size() && m_more.empty())
+                m_more.assign(m_inline.begin(), m_inline.end());
+            if (m_more.empty())
+                m_inline[m_count] = c;
+            else
+                m_more.push_back(c);
+            ++m_count;
+        }
+    }
+    QVCreature* const* begin() const { return m_more.empty() ? m_inline.data() : m_more.data(); }
+    QVCreature* const* end() const { return begin() + m_count; }
+
+private:
+    std::array<QVCreature*, 16> m_inline{};
+    std::vector<QVCreature*> m_more;
+    std::size_t m_count = 0;
+};
 
 // A walk over a group's creatures while an event is delivered to them; the
 // next creature is found before the current one answers.
@@ -136,7 +162,7 @@ void CGroup::ResetState(CPlayer* player) {
     m_opponent = nullptr;
     m_move.reset();
     m_moveDelta = CSize(0, 0);
-    m_reachTree = std::make_unique<std::vector<SReachNode>>();
+    m_reachTree = std::vector<SReachNode>();
     m_homeList.reset();
     m_huntDump = false;
     if (player) player->AddGroup(this);
@@ -152,7 +178,7 @@ CGroup::~CGroup() {
         animating.erase(std::remove(animating.begin(), animating.end(), this), animating.end());
     }
     m_homeList.reset();
-    m_reachTree.reset();
+    m_reachTree = std::vector<SReachNode>();
     m_descriptor.reset();
     m_random.reset();
     m_move.reset();
@@ -268,9 +294,9 @@ void CGroup::RemoveCreature(QVCreature* creature) {
     if (next) next->SetPrevious(prev);
     if (wasFirst) CheckNewLeader(m_first, creature->GetHouseBit());
     if (m_opponent) {
-        for (QVCreature* c : m_opponent->Walk())
+        for (QVCreature* c : CWalkCopy(m_opponent->m_first))
             if (c->GetVictim() == creature) c->SetVictim(nullptr);
-        for (QVCreature* c : Walk())
+        for (QVCreature* c : CWalkCopy(m_first))
             if (c->GetVictim() == creature) c->SetVictim(nullptr);
         creature->SetVictim(nullptr);
     }
@@ -306,7 +332,7 @@ bool CGroup::Admit(QVCreature* creature, int position) {
 
 int CGroup::CountLivingOfClass(int classMask) {
     int n = 0;
-    for (QVCreature* c : Walk())
+    for (QVCreature* c : CWalkCopy(m_first))
         if (c->IsAlive() && (c->GetKindWord() & classMask)) ++n;
     return n;
 }
@@ -354,13 +380,13 @@ CPlayer* CGroup::GetOwningPlayer() {
 }
 
 QVCreature* CGroup::FindAttackerOf(const QVCreature* creature) const {
-    for (QVCreature* c : Walk())
+    for (QVCreature* c : CWalkCopy(m_first))
         if (c->GetVictim() == creature) return c;
     return nullptr;
 }
 
 void CGroup::StrikeAllVictims(int weaponMask) {
-    for (QVCreature* c : Walk()) {
+    for (QVCreature* c : CWalkCopy(m_first)) {
         QVCreature* victim = c->GetVictim();
         if (!c->IsAlive() || !IsLivingCreature(victim)) continue;
         int flavour = c->GetWeaponFlavour(0);
@@ -374,7 +400,7 @@ void CGroup::StrikeAllVictims(int weaponMask) {
 
 int CGroup::KickAll(QVCreature* attacker, CSpell* spell, int mode, QVCreature* except) {
     int n = 0;
-    for (QVCreature* c : Walk())
+    for (QVCreature* c : CWalkCopy(m_first))
         if (c != except && c->Kick(attacker, spell, mode) == 5) ++n;
     return n;
 }
@@ -394,7 +420,7 @@ void CGroup::SyncController(CPlayer* previous) {
         if (current) current->AddGroup(this);
         UpdateSprite(14);
     }
-    for (QVCreature* c : Walk()) c->SetController(current);
+    for (QVCreature* c : CWalkCopy(m_first)) c->SetController(current);
 }
 
 int CGroup::Publish(SEvent& event) {
@@ -425,18 +451,18 @@ int CGroup::ExtendRunningIterations(QVCreature* creature) {
 
 int CGroup::StartRoundForAll(int round) {
     int answer = 5;
-    for (QVCreature* c : Walk()) answer = CombineAnswers(answer, c->StartRound(round));
+    for (QVCreature* c : CWalkCopy(m_first)) answer = CombineAnswers(answer, c->StartRound(round));
     return answer;
 }
 
 void CGroup::EndOfTurn() {
-    for (QVCreature* c : Walk()) c->Recover();
+    for (QVCreature* c : CWalkCopy(m_first)) c->Recover();
     m_moveDelta = CSize(0, 0);
 }
 
 bool CGroup::SendPostMove() {
     bool again = false;
-    for (QVCreature* c : Walk())
+    for (QVCreature* c : CWalkCopy(m_first))
         if (c->SendEvent(ON_POST_MOVE) > 5) again = true;
     return again;
 }
@@ -452,7 +478,7 @@ bool CGroup::CanMerge(CGroup* other) {
     if (CountLiving() + other->CountLiving() > MaxCreaturesPerGroup()) return false;
     if ((!IsPlayerGroup() || !other->IsPlayerGroup()) && !GroupsBearMergeHelper(this, other))
         return false;
-    for (QVCreature* c : Walk())
+    for (QVCreature* c : CWalkCopy(m_first))
         if (!other->CanAdmit(c)) return false;
     return true;
 }

@@ -117,7 +117,7 @@ public:
     void SetHomeList(std::unique_ptr<QVNode<CSquare>> list);
     // The own descriptor's home square; none without one.
     CSquare* GetHomeSquare() const;
-    std::vector<SReachNode>& GetReachTree() { return *m_reachTree; }
+    std::vector<SReachNode>& GetReachTree() { return m_reachTree; }
     bool GetHuntDumpFlag() const { return m_huntDump; }
     void SetHuntDumpFlag(bool on) { m_huntDump = on; }
     SFacing GetFacing() const { return m_facing; }
@@ -301,7 +301,7 @@ private:
     std::unique_ptr<QVRandomizer> m_random;
     std::unique_ptr<MoveDescriptor> m_descriptor;
     std::unique_ptr<QVNode<CSquare>> m_homeList;
-    std::unique_ptr<std::vector<SReachNode>> m_reachTree;
+    std::vector<SReachNode> m_reachTree;
     bool m_huntDump = false;
     SFacing m_facing;
     int m_animationKind = 0;

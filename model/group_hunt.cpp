@@ -112,7 +112,7 @@ CSquare* CGroup::PlanHunt(CSquare* square, const MoveDescriptor& descriptor, int
                << ": no hunt style." << std::endl;
         return nullptr;
     }
-    std::vector<SReachNode>& tree = *m_reachTree;
+    std::vector<SReachNode>& tree = m_reachTree;
     int count = BuildReachTree(descriptor, mode, pass);
     std::vector<int> valid = CollectTargets(descriptor, pass);
     std::vector<int> priority;
@@ -131,7 +131,7 @@ CSquare* CGroup::PlanHunt(CSquare* square, const MoveDescriptor& descriptor, int
 }
 
 int CGroup::BuildReachTree(const MoveDescriptor& descriptor, int mode, int pass) {
-    std::vector<SReachNode>& tree = *m_reachTree;
+    std::vector<SReachNode>& tree = m_reachTree;
     int limit = mode == 1   ? (m_homeList ? HomeListSize(m_homeList.get()) + 1 : 0)
                 : mode == 2 ? 144
                             : 0;
@@ -198,7 +198,7 @@ int CGroup::BuildReachTree(const MoveDescriptor& descriptor, int mode, int pass)
 // --- Targets
 
 std::vector<int> CGroup::CollectTargets(const MoveDescriptor& descriptor, int pass) {
-    std::vector<SReachNode>& tree = *m_reachTree;
+    std::vector<SReachNode>& tree = m_reachTree;
     std::vector<int> valid;
     BCustomTargetAlgorithm* custom = pass == 1 ? CustomTargetAlgorithm(m_first) : nullptr;
     for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -217,7 +217,7 @@ int CGroup::RankTargets(const MoveDescriptor& descriptor, int pass, const std::v
                         std::vector<int>& priority) {
     priority.clear();
     if (valid.empty()) return 0;
-    const std::vector<SReachNode>& tree = *m_reachTree;
+    const std::vector<SReachNode>& tree = m_reachTree;
     if (descriptor.priority == 0) {
         BCustomPriorityAlgorithm* ranking = nullptr;
         if (m_first) m_first->AlterPriorityAlgorithm(ALTER_PRIORITY_ALGORITHM, m_first, &ranking);
@@ -253,7 +253,7 @@ int CGroup::PathToTarget(const MoveDescriptor& descriptor, int chosen, CSquare* 
                          std::vector<int>& path) {
     path.clear();
     if (chosen < 0) return -1;
-    const std::vector<SReachNode>& tree = *m_reachTree;
+    const std::vector<SReachNode>& tree = m_reachTree;
     // Parents lead back to the root; a tree never holds more nodes than this.
     for (int node = chosen, guard = 0; node >= 0 && guard <= static_cast<int>(tree.size());
          node = tree[static_cast<std::size_t>(node)].parent, ++guard)
@@ -286,7 +286,7 @@ void CGroup::SquawkMoveCosts_(int pass, int count, const std::vector<int>& valid
         std::string option = SRegistry(nullptr, "Debug", 2).QueryString("MoveCostMapper", "");
         if (option.find('m') == std::string::npos) return;
     }
-    const std::vector<SReachNode>& tree = *m_reachTree;
+    const std::vector<SReachNode>& tree = m_reachTree;
     const SReachNode* node = chosen >= 0 ? &tree[static_cast<std::size_t>(chosen)] : nullptr;
     Log(5) << "  valid   : " << ListText(valid) << std::endl;
     Log(5) << "  priority: " << ListText(priority) << std::endl;

@@ -85,7 +85,11 @@ int ExpireSpellsOnTarget(CSpellTarget* target, CSpell* except, int weight) {
 
 CSquare::CSquare()
     : m_terrainChoice(std::make_unique<CRandomTerrain>()),
-      m_art(std::make_unique<TerrainArtStrip>()) {}
+      m_art(std::make_unique<TerrainArtStrip>()) {
+    // Room for the group that steps on, made with the board rather than
+    // during a turn's moves.
+    m_groups.reserve(1);
+}
 
 CSquare::~CSquare() {
     // The screen keeps the square of a running art timer: it must not
@@ -191,10 +195,14 @@ int CSquare::ResolveArrivals() {
 // --- Terrain
 
 int CSquare::GetTerrainKind() const {
-    for (const SpellRef& ref : AttachedSpells(this)) {
-        int kind = ref->GetTerrainKind();
-        if (kind != -1) return kind;
-    }
+    // A plain query of the attached spells, read in place (the summary and
+    // the rules ask for every square).
+    SpellListIterator it;
+    for (it.Init(this, 0); !it.AtEnd(); it.Step(true, false))
+        if (const CSpell* spell = it.Spell()) {
+            int kind = spell->GetTerrainKind();
+            if (kind != -1) return kind;
+        }
     return 0;
 }
 
@@ -433,10 +441,13 @@ void CSquare::ShowReach(bool on) {
 }
 
 void CSquare::ClearReachMarks() {
-    if (!GetGroup() || !Board()) return;
-    // The widest neighbourhood a group can show its reach on.
-    for (CSquare* s : NeighbourSquares(this, SliceTwelve(), Board())) {
-        if (!s->m_reachMark) continue;
+    CSquareArray* board = Board();
+    if (!GetGroup() || !board || !IsPlaced()) return;
+    // The widest neighbourhood a group can show its reach on, looked up in
+    // place: every change of marks comes here.
+    for (CSize offset : SliceTwelve()) {
+        CSquare* s = board->SquareAtIfOwned(GetPosition() + offset);
+        if (!s || !s->m_reachMark) continue;
         s->m_reachMark = false;
         s->Redraw(0);
     }

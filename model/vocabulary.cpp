@@ -808,11 +808,6 @@ int AreaFacing(int index) {
 
 // --- Event answers
 
-int CombineAnswers(int a, int b) {
-    for (int strong : {2, 3, 4, 6, 1})
-        if (a == strong || b == strong) return strong;
-    return 5;
-}
 void CombineAnswerInto(int& held, int answer) {
     held = CombineAnswers(held, answer);
 }

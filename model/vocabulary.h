@@ -146,7 +146,28 @@ int AreaOffsetIndex(BoardOffset offset); // 0..12, 13 when not found
 int AreaFacing(int index);               // 0..3, -1 for index 0 and outside
 
 // --- Event answers: 2 beats 3 beats 4 beats 6 beats 1; otherwise 5.
-int CombineAnswers(int a, int b);
+// Inline: every spell's answer to every event is merged here.
+constexpr int AnswerStrength(int answer) {
+    switch (answer) {
+    case 2:
+        return 5;
+    case 3:
+        return 4;
+    case 4:
+        return 3;
+    case 6:
+        return 2;
+    case 1:
+        return 1;
+    default:
+        return 0;
+    }
+}
+constexpr int CombineAnswers(int a, int b) {
+    const int sa = AnswerStrength(a), sb = AnswerStrength(b);
+    if (sa == 0 && sb == 0) return 5;
+    return sa >= sb ? a : b;
+}
 void CombineAnswerInto(int& held, int answer);
 
 // Card text file line letters: S 0, F 1, M 2, N 4, H 5; -1 otherwise.

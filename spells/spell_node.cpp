@@ -33,7 +33,7 @@ CSpellNode::SWalkScope::SWalkScope() {
 }
 
 CSpellNode::SWalkScope::~SWalkScope() {
-    if (--WalkDepth() != 0) return;
+    if (--WalkDepth() != 0 || Graveyard().empty()) return;
     // Freeing releases spells, whose destructors may unlink more nodes; at
     // depth 0 those go at once, so one sweep empties the graveyard.
     std::vector<CSpellNode*> nodes;
@@ -283,10 +283,13 @@ bool IsFilteredOut(const CSpell* spell, int code) {
 } // namespace
 
 int CSpellNode::Publish(CSpellNode* node, SEvent& event, CSpellTarget* holder) {
-    SWalkScope scope;
-    int answer = 5;
     CSpellNode* n = node;
     while (n && n->m_dead) n = n->m_next;
+    // Most targets hold no spell: they answer without a walk (nodes go to
+    // the graveyard only while a walk runs, so there is nothing to free).
+    if (!n) return 5;
+    SWalkScope scope;
+    int answer = 5;
     while (n) {
         CSpellNode* next = n->NextLive(true);
         int reply = 5;
@@ -368,7 +371,8 @@ SavedPlace PlaceOf(const CSpell* spell) {
         // A group spell's copy sits on one creature, where a reload puts it
         // back (older files give -1 here: the spell spreads afresh).
         auto* infectious = dynamic_cast<const CInfectiousCreatureSpell*>(spell);
-        if (infectious && infectious->IsCopy()) place.creatureIndex = SpellBoard::IndexInGroup(creature);
+        if (infectious && infectious->IsCopy())
+            place.creatureIndex = SpellBoard::IndexInGroup(creature);
     }
     return place;
 }
@@ -495,9 +499,9 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar, SPendingRestore& pending) {
     } else if (mask & CSpell::kGroup) {
         CGroup* group = square ? SpellBoard::GroupOn(square) : nullptr;
         auto* infectious = dynamic_cast<CInfectiousCreatureSpell*>(spell.get());
-        QVCreature* creature =
-            infectious && group && creatureIndex >= 0 ? SpellBoard::CreatureAt(group, creatureIndex)
-                                                      : nullptr;
+        QVCreature* creature = infectious && group && creatureIndex >= 0
+                                   ? SpellBoard::CreatureAt(group, creatureIndex)
+                                   : nullptr;
         if (creature) {
             infectious->SetCopy(true);
             infectious->SetCreature(creature);

@@ -309,6 +309,8 @@ bool CSpellTarget::HasSameNumberSpell(const CSpell* spell) const {
 // --- Senders.
 
 int CSpellTarget::SendTimed(SEvent& event) {
+    // Every stat read comes here: with the assay off, no sentry at all.
+    if (!IsAssayOn()) return Publish(event);
     SAssayTimeSentry sentry(event.m_code);
     return Publish(event);
 }

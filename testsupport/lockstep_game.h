@@ -198,9 +198,11 @@ struct ClientGame {
     // of the defender, hits the other side's first creature on a draw
     // under 50 of 100.
     void Battle(CGroup* attacker, CGroup* defender) {
+        std::vector<QVCreature*> hitters;
+        hitters.reserve(16);
         for (int round = 0; round < 64; ++round) {
             for (auto [hitter, target] : {std::pair{attacker, defender}, {defender, attacker}}) {
-                std::vector<QVCreature*> hitters;
+                hitters.clear();
                 for (QVCreature* c = hitter->GetFirstCreature(); c; c = c->GetNext())
                     hitters.push_back(c);
                 for (std::size_t i = 0; i < hitters.size(); ++i) {

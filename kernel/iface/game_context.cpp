@@ -79,14 +79,16 @@ void CGameContext::EraseSlot(std::size_t id) {
 SGameSentry::SGameSentry(CGameContext& game) : m_previous(t_current) {
     t_current = &game;
     const auto& redirects = Redirects();
-    m_savedMarks.reserve(redirects.size());
-    for (std::size_t i = 0; i < redirects.size(); ++i)
-        m_savedMarks.push_back(redirects[i](&game.InstanceMark(i)));
+    m_markCount = redirects.size();
+    if (m_markCount > m_marks.size()) m_moreMarks.resize(m_markCount);
+    int** marks = Marks();
+    for (std::size_t i = 0; i < m_markCount; ++i) marks[i] = redirects[i](&game.InstanceMark(i));
 }
 
 SGameSentry::~SGameSentry() {
     const auto& redirects = Redirects();
-    for (std::size_t i = m_savedMarks.size(); i-- > 0;) redirects[i](m_savedMarks[i]);
+    int** marks = Marks();
+    for (std::size_t i = m_markCount; i-- > 0;) redirects[i](marks[i]);
     t_current = m_previous;
 }
 

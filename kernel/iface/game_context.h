@@ -8,6 +8,7 @@
 // SGameSentry makes its context the current one. An accessor called with no
 // current game logs an error line and answers null; tests make that a test
 // failure (see SetNoGameHandler).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -121,8 +122,14 @@ public:
     SGameSentry& operator=(const SGameSentry&) = delete;
 
 private:
+    int** Marks() { return m_moreMarks.empty() ? m_marks.data() : m_moreMarks.data(); }
+
     CGameContext* m_previous;
-    std::vector<int*> m_savedMarks;
+    // The saved marks of the registered classes, in place for the usual few:
+    // a sentry opens around every call into a game.
+    std::array<int*, 8> m_marks{};
+    std::vector<int*> m_moreMarks;
+    std::size_t m_markCount = 0;
 };
 
 // The current game; null when none (no log line: for code that checks).
