@@ -20,7 +20,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -128,7 +128,7 @@ void SGameSum_::AddSquare(const CSquare* square) {
             if (int n = mana.GetCount(sphere)) PositionedAdd(kManaCell, p.x, sphere * 100 + n);
         // The novices waiting, then the house of each.
         PositionedAdd(kNovicesCell, p.x, f->NoviceCount());
-        for (int slot = 0; const CNoviceButton* b = f->NoviceAt(slot); ++slot)
+        for (int slot = 0; const CNoviceRecord* b = f->NoviceAt(slot); ++slot)
             Add(kNovicesCell, b->GetHouseBit());
     }
 
@@ -281,7 +281,8 @@ void CSummaryCheck::Walk(bool report) {
     if (IFWUI* ui = GetGameUI()) {
         std::string text = "[Turn " + std::to_string(m_agent.GetTurn()) +
                            "]: " + SummaryCategoryName(w) + " differs by " +
-                           std::to_string(std::int64_t(summary.Value(w)) - summary.RemoteValue(w)) + "!";
+                           std::to_string(std::int64_t(summary.Value(w)) - summary.RemoteValue(w)) +
+                           "!";
         ui->AddChatLine("Checksum Error", text, -1, 0);
     }
     m_agent.SendSummary(w, summary.DetailText(w));

@@ -14,7 +14,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "model/rule_constants.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -199,7 +199,7 @@ void CRecruitFactory::SetManaSphere(int sphere) {
     if (IFWKernel* kernel = Kernel()) kernel->ChooseMana(sphere, this);
 }
 
-bool CRecruitFactory::TrainMana(CNoviceButton*, int, int, int) {
+bool CRecruitFactory::TrainMana(CNoviceRecord*, int, int, int) {
     return false;
 }
 
@@ -282,7 +282,7 @@ int CRecruitFactory::AddNovices(int count, int houseBit, bool refresh) {
             break;
         }
         if (!IsNeutral()) {
-            m_novices.push_back(std::make_unique<CNoviceButton>(this, houseBit));
+            m_novices.push_back(std::make_unique<CNoviceRecord>(this, houseBit));
             ++m_record.noviceCount;
         }
     }
@@ -296,18 +296,18 @@ void CRecruitFactory::ClearNovices() {
     RefreshBoard();
 }
 
-CNoviceButton* CRecruitFactory::NoviceAt(int slot) const {
+CNoviceRecord* CRecruitFactory::NoviceAt(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(m_novices.size())) return nullptr;
     return m_novices[static_cast<std::size_t>(slot)].get();
 }
 
-int CRecruitFactory::IndexOfNovice(const CNoviceButton* button) const {
+int CRecruitFactory::IndexOfNovice(const CNoviceRecord* button) const {
     for (std::size_t i = 0; i < m_novices.size(); ++i)
         if (m_novices[i].get() == button) return static_cast<int>(i);
     return -1;
 }
 
-CNoviceButton* CRecruitFactory::AssignNovice(int slot, int houseBit) {
+CNoviceRecord* CRecruitFactory::AssignNovice(int slot, int houseBit) {
     if (m_novices.empty()) return nullptr;
     if (slot != -1) return NoviceAt(slot);
     for (const auto& b : m_novices)
@@ -322,7 +322,7 @@ CNoviceButton* CRecruitFactory::AssignNovice(int slot, int houseBit) {
     return nullptr;
 }
 
-QVCreature* CRecruitFactory::Train(CNoviceButton* button, int houseBit, int direction,
+QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int direction,
                                    int unitClass) {
     if (!button || !m_square) return nullptr;
     CGroup* group = m_square->GetGroup();
@@ -535,7 +535,7 @@ void CKeep::ChangeOwner(CPlayer* player, bool) {
     CRecruitFactory::ChangeOwner(player, false);
 }
 
-bool CKeep::TrainMana(CNoviceButton* button, int houseBit, int amount, int sphere) {
+bool CKeep::TrainMana(CNoviceRecord* button, int houseBit, int amount, int sphere) {
     if (!button) return false;
     bool wanted = amount > 0;
     if ((sphere != m_sphere1 && sphere != m_sphere2) || m_manaFlag == wanted) {
@@ -557,16 +557,16 @@ bool CKeep::TrainMana(CNoviceButton* button, int houseBit, int amount, int spher
     return true;
 }
 
-CNoviceButton* CKeep::ManaNovice() const {
+CNoviceRecord* CKeep::ManaNovice() const {
     if (!m_manaFlag) return nullptr;
-    for (int i = 0; CNoviceButton* b = NoviceAt(i); ++i)
+    for (int i = 0; CNoviceRecord* b = NoviceAt(i); ++i)
         if (b->GetSphere() != 0) return b;
     return nullptr;
 }
 
 CSpellCost CKeep::TrainedMana() const {
     CSpellCost mana;
-    if (CNoviceButton* b = ManaNovice()) mana.SetCount(b->GetSphere(), 1);
+    if (CNoviceRecord* b = ManaNovice()) mana.SetCount(b->GetSphere(), 1);
     return mana;
 }
 

@@ -1,5 +1,11 @@
 #include "gamescreen/screen/mage_board_screen.h"
 
+#include "gamescreen/panes/minion_tile.h"
+#include "gamescreen/panes/side_bar.h"
+#include "gamescreen/panes/spell_list.h"
+#include "gamescreen/panes/structure_pane.h"
+#include "kernel/window/mage_dlg.h"
+
 #include <QPainter>
 #include <sstream>
 
@@ -70,6 +76,17 @@ int CGroupSpriteScreen::StartSquareTimer(CSquare* square, int period) {
 void CGroupSpriteScreen::KillSquareTimer(CSquare* square, int timerId) {
     KUI::SScreenStateScope scope(&State());
     if (BoardSurface* surface = State().surface) surface->RemoveSquareTimer(square, timerId);
+}
+
+std::unique_ptr<BSubscriber> CGroupSpriteScreen::MakeMinionSubscriber(QVCreature* creature,
+                                                                      int mode) {
+    return creature ? std::make_unique<CMinionSubscriber>(creature, mode != 0) : nullptr;
+}
+
+void CGroupSpriteScreen::ReleaseGroup(CGroup* group) {
+    CGroupBar* pane = m_owner.GroupBar();
+    CSquare* square = group ? group->GetSquare() : nullptr;
+    if (pane && square && pane->Square() == square) pane->ReleaseTiles(group);
 }
 
 CAnimatedSprite* CGroupSpriteScreen::SpriteOf(CGroup* group) const {
@@ -208,9 +225,11 @@ CMageBoardScreen::~CMageBoardScreen() {
 void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {
     CHeadlessScreen::ResetRegistrations(sideBar, sprite);
     m_spriteHost = sprite;
+    SetCurrentSideBarHost(sideBar);
 }
 
 void CMageBoardScreen::DropRegistrations() {
+    SetCurrentSideBarHost(nullptr);
     CHeadlessScreen::DropRegistrations();
 }
 
@@ -225,9 +244,19 @@ void CMageBoardScreen::MakeBoardView(IStrategicMap* map) {
     KUI::SetSpriteHost(m_spriteHost);
     KUI::SetCurrentPane(nullptr);
     m_painted = false;
+    // The game window keeps a fixed group pane with its spell list.
+    m_dlg = dynamic_cast<CMageDlg*>(map ? map->GetWnd() : nullptr);
+    if (CMageDlg* dlg = m_dlg) {
+        m_groupPane = std::make_unique<CGroupBar>(&dlg->GroupBarHost(), KUI::GroupPaneRect(), 0);
+        m_groupPane->BindSpellList(dlg);
+    }
 }
 
 void CMageBoardScreen::DropBoardView() {
+    if (m_openPane) ClosePane(m_openPane);
+    m_structurePanes.clear();
+    m_groupPane.reset();
+    m_dlg = nullptr;
     if (m_surface) {
         {
             KUI::SScreenStateScope scope(&m_groups.State());
@@ -362,6 +391,62 @@ void CMageBoardScreen::Paint(QPainter& painter) {
     if (!m_painted) RepaintBoard();
     KUI::SScreenStateScope scope(&m_groups.State());
     m_surface->Paint(painter, nullptr);
+    if (m_groupPane) m_groupPane->Paint(painter);
+    if (m_openPane) m_openPane->Paint(painter);
+}
+
+CSideBar* CMageBoardScreen::PaneOfStructure(CRecruitFactory* structure) {
+    if (!structure || !m_dlg) return nullptr;
+    auto& pane = m_structurePanes[structure];
+    if (!pane)
+        pane = std::make_unique<CStructurePane>(&m_dlg->SideBarFacet(), structure, &m_dlg->MD());
+    return pane.get();
+}
+
+void CMageBoardScreen::OpenPane(CSideBar* pane, CPoint point) {
+    CHeadlessScreen::OpenPane(pane, point);
+    if (!pane || !m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_openPane && m_openPane != pane) m_openPane->Hide();
+    m_openPane = pane;
+    pane->Show(KUI::WindowToSquare(point));
+    if (m_dlg) m_dlg->update();
+}
+
+void CMageBoardScreen::ClosePane(CSideBar* pane) {
+    CHeadlessScreen::ClosePane(pane);
+    if (!pane || pane != m_openPane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_openPane = nullptr;
+    pane->Hide();
+    if (m_dlg) m_dlg->update();
+}
+
+bool CMageBoardScreen::PaneContains(CSideBar* pane, CPoint windowPoint) const {
+    if (!m_surface) return CHeadlessScreen::PaneContains(pane, windowPoint);
+    return pane && pane == m_openPane && pane->GetRect().PtInRect(windowPoint);
+}
+
+void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {
+    CHeadlessScreen::SetGroupBarKey(key);
+    if (!m_groupPane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (auto* square = dynamic_cast<CSquare*>(key))
+        m_groupPane->ShowSquare(square);
+    else if (!key)
+        m_groupPane->ClearSquare(nullptr);
+}
+
+void CMageBoardScreen::ClearGroupBar() {
+    CHeadlessScreen::ClearGroupBar();
+    if (m_groupPane) m_groupPane->ClearSquare(nullptr);
+}
+
+void CMageBoardScreen::RefreshGroupBar() {
+    CHeadlessScreen::RefreshGroupBar();
+    if (!m_groupPane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_groupPane->LayoutAll();
 }
 
 CDIB* CMageBoardScreen::BoardBitmap() {
@@ -382,4 +467,17 @@ int CMageBoardScreen::DrawOnBoard(CDIB* image, CPoint boardPoint) {
     KUI::SScreenStateScope scope(&m_groups.State());
     return m_surface->DrawAt(image, boardPoint, KUI::VisibleBoardRect(),
                              static_cast<std::uint32_t>(-1));
+}
+
+std::unique_ptr<CDIB> CMageBoardScreen::SaveUnderPane(const CRect& rect, bool shifted) {
+    if (!m_surface) return nullptr;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    return m_surface->SaveUnderPane(rect, shifted);
+}
+
+void CMageBoardScreen::RestoreUnderPane(const CRect& rect, bool shifted,
+                                        std::unique_ptr<CDIB> saved) {
+    if (!m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_surface->RestoreFromPane(rect, shifted, std::move(saved));
 }

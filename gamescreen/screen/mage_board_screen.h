@@ -17,6 +17,8 @@
 class BoardSurface;
 class CAnimatedSprite;
 class CMageBoardScreen;
+class CMageDlg;
+class CStructurePane;
 
 // The model's side of the drawn screen: the groups' sprites.
 class CGroupSpriteScreen : public CDrawnBoardScreen {
@@ -39,6 +41,10 @@ public:
     void StartGroupAnimation(CGroup* group, int mode, bool combatArt) override;
     bool IsGroupAnimating(CGroup* group) override;
     void PlaySoundById(int soundId) override;
+    // A creature's side-pane tile.
+    std::unique_ptr<BSubscriber> MakeMinionSubscriber(QVCreature* creature, int mode) override;
+    // A group leaving the square the group pane shows takes its tiles along.
+    void ReleaseGroup(CGroup* group) override;
 
     CAnimatedSprite* SpriteOf(CGroup* group) const;
     bool IsAnyAnimating() const;
@@ -92,8 +98,21 @@ public:
     std::string DragState() const override;
     void Paint(QPainter& painter) override;
     CDIB* BoardBitmap() override;
+    // The fixed group pane on the window's left.
+    CGroupBar* GroupBar() override { return m_groupPane.get(); }
+    void SetGroupBarKey(CSpellTarget* key) override;
+    void ClearGroupBar() override;
+    void RefreshGroupBar() override;
+    // Structure panes: made on first use, shown over the board's right.
+    CSideBar* PaneOfStructure(CRecruitFactory* structure) override;
+    void OpenPane(CSideBar* pane, CPoint point) override;
+    void ClosePane(CSideBar* pane) override;
+    bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;
+    CSideBar* OpenPaneShown() const { return m_openPane; }
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
+    std::unique_ptr<CDIB> SaveUnderPane(const CRect& rect, bool shifted) override;
+    void RestoreUnderPane(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) override;
 
     CGroupSpriteScreen& Groups() { return m_groups; }
     CDragManager& Drag() { return m_drag; }
@@ -117,6 +136,10 @@ private:
     CDragHost m_dragHost{*this};
     CDragManager m_drag{[this](CGroup* group) { return m_groups.SpriteOf(group); }};
     std::unique_ptr<BoardSurface> m_surface;
+    std::unique_ptr<CGroupBar> m_groupPane;
+    std::map<CRecruitFactory*, std::unique_ptr<CStructurePane>> m_structurePanes;
+    CSideBar* m_openPane = nullptr;
+    CMageDlg* m_dlg = nullptr;
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;
     bool m_painted = false;

@@ -8,6 +8,7 @@
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
+#include "graphics/dib.h"
 #include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
 #include "kernel/game_summary.h"
@@ -501,10 +502,13 @@ void CMageMap::SetGroupBarValue(int value) {
 CWnd* CMageSideBar::GetWnd() {
     return WndOf(m_dlg);
 }
-void CMageSideBar::DrawRect(const CRect& rect, bool) {
+std::unique_ptr<CDIB> CMageSideBar::SaveUnder(const CRect& rect, bool shifted) {
+    std::unique_ptr<CDIB> saved = m_dlg.Screen().SaveUnderPane(rect, shifted);
     m_dlg.UI().InvalidateRect(rect, false);
+    return saved;
 }
-void CMageSideBar::DrawRectImage(const CRect& rect, int, CDIB*) {
+void CMageSideBar::RestoreUnder(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) {
+    m_dlg.Screen().RestoreUnderPane(rect, shifted, std::move(saved));
     m_dlg.UI().InvalidateRect(rect, false);
 }
 void CMageSideBar::SetRightBar(CSideBar* pane) {

@@ -67,6 +67,10 @@ public:
     virtual CDIB* BoardBitmap() = 0;
     virtual int SpriteVisibility(CDIB* image, CPoint boardPoint) = 0;
     virtual int DrawOnBoard(CDIB* image, CPoint boardPoint) = 0;
+    // The board picture under a covering pane (slid aside when shifted),
+    // and its return; a screen that draws no board keeps none.
+    virtual std::unique_ptr<CDIB> SaveUnderPane(const CRect& rect, bool shifted) = 0;
+    virtual void RestoreUnderPane(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) = 0;
 
     // --- Group bar (always there) and battle bar (during a battle).
     virtual CGroupBar* GroupBar() = 0;
@@ -275,6 +279,8 @@ public:
         DrawImage(image, point);
         return 1;
     }
+    std::unique_ptr<CDIB> SaveUnderPane(const CRect& rect, bool shifted) override;
+    void RestoreUnderPane(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) override;
 
     CGroupBar* GroupBar() override { return nullptr; }
     CSpellTarget* GroupBarKey() const override { return m_groupKey; }

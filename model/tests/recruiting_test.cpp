@@ -4,7 +4,7 @@
 
 #include "foundation/archive.h"
 #include "foundation/randomizer.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "model/tests/play_fixture.h"
 #include "model/town.h"
 #include "model/trainee_scope.h"
@@ -158,7 +158,7 @@ TEST(Recruiting, TrainingRefusals) {
     // A novice of another house is retrained, with a log line.
     {
         qvtest::LogCapture log(5);
-        CNoviceButton* button = keep->AssignNovice(-1, 1);
+        CNoviceRecord* button = keep->AssignNovice(-1, 1);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetHouseBit(), 1);
         EXPECT_TRUE(

@@ -222,6 +222,31 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
     EXPECT_EQ(shot.pixel(img.x + in.x, img.y + in.y), Shown(mark, in));
 }
 
+TEST_F(DrawnTutorial, ACoveringPaneSlidesTheBoardAndGivesItBack) {
+    ASSERT_NE(screen->BoardView(), nullptr);
+    QImage before = Grab();
+    const CRect pane(576, 162, 794, 595);
+    std::unique_ptr<CDIB> saved;
+    {
+        SGameSentry scope(dlg.Context());
+        saved = dlg.SideBarFacet().SaveUnder(pane, true);
+    }
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetSize(), pane.Size());
+    DrainEvents();
+    // The board slid left by the pane's width.
+    QImage slid = Grab();
+    EXPECT_NE(slid.copy(232, 162, 560, 360), before.copy(232, 162, 560, 360));
+    EXPECT_EQ(slid.copy(232, 200, 100, 100), before.copy(232 + pane.Width(), 200, 100, 100));
+    {
+        SGameSentry scope(dlg.Context());
+        dlg.SideBarFacet().RestoreUnder(pane, true, std::move(saved));
+    }
+    DrainEvents();
+    // Every square it covered is back as it was.
+    EXPECT_EQ(Grab().copy(232, 162, 560, 360), before.copy(232, 162, 560, 360));
+}
+
 TEST_F(DrawnTutorial, ATerrainStripAdvancesOnItsTimer) {
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());

@@ -1,0 +1,144 @@
+// Novice buttons of the structure panes, pressed and released with the
+// mouse: training and mana orders, their withdrawal and the drop zones.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "gamescreen/assets/cursors.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/panes/novice_button.h"
+#include "gamescreen/panes/structure_pane.h"
+#include "gamescreen/panes/tests/pane_fixture.h"
+#include "model/novice_record.h"
+#include "model/recruit_factory.h"
+#include "model/tests/play_fixture.h"
+#include "model/town.h"
+
+namespace qvtest {
+namespace {
+
+TEST(NoviceZones, TownsTestRecruitZonesLowerAndHaveNoMana) {
+    EXPECT_EQ(FindDropZone(700, 540, CRecruitFactory::kQuorvel), RecruitZoneOf(2));
+    EXPECT_EQ(FindDropZone(700, 540, CRecruitFactory::kTown), nullptr);
+    EXPECT_EQ(FindDropZone(700, 540 + 42, CRecruitFactory::kTown), RecruitZoneOf(2));
+    EXPECT_EQ(FindDropZone(620, 580, CRecruitFactory::kQuorvel), ManaZoneOf(1));
+    // A town's recruit zones lie over the mana row, 42 pixels down.
+    EXPECT_EQ(FindDropZone(620, 580, CRecruitFactory::kTown), RecruitZoneOf(1));
+    EXPECT_EQ(FindDropZone(620, 572, CRecruitFactory::kTown), nullptr);
+    EXPECT_EQ(FindDropZone(10, 10, CRecruitFactory::kQuorvel), nullptr);
+    NoviceSlots places(CPoint(0, 0));
+    std::vector<CPoint> seen;
+    for (int i = 0; i < 6; ++i, places.Next()) seen.push_back(places.Current());
+    EXPECT_EQ(seen, (std::vector<CPoint>{
+                        {577, 459}, {631, 459}, {685, 459}, {739, 459}, {577, 395}, {631, 395}}));
+}
+
+class NoviceByMouse : public BuiltMediaTest {
+protected:
+    void SetUp() override {
+        BuiltMediaTest::SetUp();
+        window.local = &g.red;
+        window.show();
+    }
+    // The structure's pane opened, and the button of a novice in it.
+    CNoviceButton* ButtonFor(CRecruitFactory* f, int slot) {
+        pane = std::make_unique<CStructurePane>(&window, f, &window);
+        window.panes = {pane.get()};
+        pane->Show(CPoint(0, 0));
+        CNoviceButton* b = pane->ButtonAt(slot);
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    void TearDown() override {
+        window.panes.clear();
+        pane.reset();
+        BuiltMediaTest::TearDown();
+    }
+    void Press(CNoviceButton* b) { QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10)); }
+    // Released over a point of the window.
+    void ReleaseAt(CNoviceButton* b, QPoint windowPoint) {
+        QPoint local = b->mapFrom(&window, windowPoint);
+        QMouseEvent up(QEvent::MouseButtonRelease, local, b->mapToGlobal(local), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &up);
+    }
+
+    PlayGame g;
+    PaneWindow window;
+    std::unique_ptr<CStructurePane> pane;
+};
+
+TEST_F(NoviceByMouse, TownNoviceOnTheArcherZoneTrainsAndPressingAgainWithdraws) {
+    PlaceTown(g.At(5, 5), 0);
+    CRecruitFactory* town = g.At(5, 5)->GetFactory();
+    town->AddNovices(1, 0, false);
+    CNoviceButton* b = ButtonFor(town, 0);
+    ASSERT_NE(b, nullptr);
+    // The first novice sits in the lower row's first slot, the note after it.
+    EXPECT_EQ(b->pos(), QPoint(577, 459));
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(pane->ButtonCount(), town->NoviceCount());
+    QImage idle = b->grab().toImage();
+    Press(b);
+    EXPECT_EQ(CursorIdOf(b), 424);
+    EXPECT_TRUE(b->HasOverlay());
+    ReleaseAt(b, QPoint(700, 545 + 42));
+    QVCreature* recruit = b->Record()->GetRecruit();
+    ASSERT_NE(recruit, nullptr);
+    EXPECT_EQ(recruit->GetKind(), QVCreature::kArcher);
+    EXPECT_EQ(g.red.trainees, std::vector<QVCreature*>{recruit});
+    // The overlay and the archer zone's picture show on the button.
+    QImage trained = b->grab().toImage();
+    EXPECT_NE(trained, idle);
+    EXPECT_TRUE(b->HasOverlay());
+
+    // A press withdraws the order.
+    Press(b);
+    EXPECT_EQ(b->Record()->GetRecruit(), nullptr);
+    EXPECT_TRUE(g.red.trainees.empty());
+    // Released on a mana zone: a town assigns nothing, and the overlay goes.
+    ReleaseAt(b, QPoint(620, 572));
+    EXPECT_FALSE(b->IsAssigned());
+    EXPECT_FALSE(b->HasOverlay());
+    EXPECT_EQ(b->grab().toImage(), idle);
+}
+
+TEST_F(NoviceByMouse, QuorvelNoviceOnAManaSphereMakesAManaOrder) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    auto* keep = dynamic_cast<CKeep*>(g.At(8, 9)->GetFactory());
+    ASSERT_NE(keep, nullptr);
+    CNoviceButton* b = ButtonFor(keep, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pos(), QPoint(577 + 54, 459));
+    // Six novices: the upper row holds the last two, the note the next slot.
+    EXPECT_EQ(pane->ButtonAt(5)->pos(), QPoint(577 + 54, 395));
+    EXPECT_EQ(pane->NoteSlot(), CPoint(577 + 108, 395));
+    int sphere = keep->GetFirstSphere();
+    const SDropZone* zone = ManaZoneOf(sphere);
+    ASSERT_NE(zone, nullptr);
+    Press(b);
+    ReleaseAt(b, QPoint(zone->rect.CenterPoint().x, zone->rect.CenterPoint().y));
+    EXPECT_EQ(b->Record()->GetSphere(), sphere);
+    EXPECT_EQ(g.red.mana[sphere], 1);
+    EXPECT_EQ(keep->ManaNovice(), b->Record());
+}
+
+TEST_F(NoviceByMouse, WithoutOrdersAPressOnlySetsTheNoOrdersCursor) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    CRecruitFactory* keep = g.At(8, 9)->GetFactory();
+    CNoviceButton* b = ButtonFor(keep, 0);
+    ASSERT_NE(b, nullptr);
+    window.orders = false;
+    QImage idle = b->grab().toImage();
+    Press(b);
+    EXPECT_EQ(CursorIdOf(b), 436);
+    ReleaseAt(b, QPoint(700, 545));
+    EXPECT_FALSE(b->IsAssigned());
+    EXPECT_TRUE(g.red.trainees.empty());
+    EXPECT_EQ(b->grab().toImage(), idle);
+}
+
+} // namespace
+} // namespace qvtest
