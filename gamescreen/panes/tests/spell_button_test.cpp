@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "carddata/card_data.h"
 #include "gamescreen/assets/card_drawing.h"
 #include "gamescreen/assets/cursors.h"
 #include "gamescreen/panes/tests/pane_fixture.h"
@@ -24,6 +25,8 @@ public:
         return 3;
     }
 };
+
+constexpr int kTestCard = 9912;
 
 // The board is the window's left half (square A) and right half (square B).
 class SpellBoardScreen : public TileScreen {
@@ -47,7 +50,9 @@ protected:
         blocker = new RefusingSpell;
         blocker->SetState(CSpell::kInEffect);
         b->AttachDirect(blocker);
-        spell = new TestSquareSpell(12, 16, CSpell::kAlteration);
+        // The test's own card, whose small image is the tile's art.
+        GetCardDataManager().GetOrCreateEntry(kTestCard).record.number = kTestCard;
+        spell = new TestSquareSpell(kTestCard, 16, CSpell::kAlteration);
         spell->SetOwner(&m.red);
         spell->SetState(CSpell::kInHand);
         held.reset(spell);
@@ -121,6 +126,13 @@ TEST_F(SpellTile, ReleaseOnACastableTargetMakesAPendingPotent) {
     EXPECT_EQ(a->GetPendingList() ? a->GetPendingList()->Spell() : nullptr, spell);
     EXPECT_EQ(window.casts, 1);
     EXPECT_EQ(window.tips.back(), "");
+    // The tile shows the in-play art.
+    CDIB* inPlay = tile->ArtInPlay();
+    ASSERT_TRUE(inPlay && !inPlay->IsEmpty());
+    QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    CPoint art = SmallCardArtOrigin();
+    QImage shown = shot.copy(art.x, art.y, inPlay->GetWidth(), inPlay->GetHeight());
+    EXPECT_EQ(shown, DibToQImage(*inPlay).convertToFormat(QImage::Format_RGB32));
 
     // Pressing the cast tile withdraws the cast first; a lost focus ends the drag.
     Press();
@@ -141,6 +153,12 @@ TEST_F(SpellTile, ReleaseElsewhereGoesBackToIdle) {
     EXPECT_TRUE(m.game.kernel.potents.empty());
     EXPECT_EQ(window.casts, 0);
     EXPECT_EQ(window.tips.back(), "");
+    // The tile shows its plain art again.
+    CDIB* plain = GetCardDataManager().FindEntry(kTestCard)->GetSmallImage();
+    QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    CPoint art = SmallCardArtOrigin();
+    EXPECT_EQ(shot.copy(art.x, art.y, plain->GetWidth(), plain->GetHeight()),
+              DibToQImage(*plain).convertToFormat(QImage::Format_RGB32));
 
     // While orders may not be given the tile is a plain button.
     window.orders = false;

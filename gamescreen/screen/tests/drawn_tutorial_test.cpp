@@ -20,6 +20,8 @@
 #include "gamescreen/board/sprite.h"
 #include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/tests/built_media.h"
+#include "gamescreen/panes/novice_button.h"
+#include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
@@ -34,6 +36,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/novice_record.h"
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -57,10 +60,11 @@ protected:
         BuiltMediaTest::SetUp();
         SetScenarioDialogs(&lessons);
         fs::path maps = FreshDir("maps");
-        ASSERT_EQ(BuildLessonMaps(maps, 2), "");
+        ASSERT_EQ(BuildLessonMaps(maps, 3), "");
         SetDirRoot(kDirMaps, maps.string());
         host.playData.gameMode = 2;
-        host.playData.scenarioPath = (maps / "scenario1.map").string();
+        host.playData.scenarioPath =
+            (maps / ("scenario" + std::to_string(lesson) + ".map")).string();
         host.playData.opponentName = "Trainer";
         host.onMakeGame = [this] { kernel.MakeGame(); };
         host.onLoadScenario = [this](const std::string& path) {
@@ -92,6 +96,8 @@ protected:
         return DibToQImage(*dib).convertToFormat(QImage::Format_RGB32).pixel(p.x, p.y);
     }
 
+    // The lesson the game starts with.
+    int lesson = 1;
     NoLessonDialogs lessons;
     CGameLoopback link{"Ann", "Trainer"};
     TestHost host;
@@ -606,6 +612,91 @@ TEST_F(DrawnDrag, TheFirstLessonPlayedByMouse) {
             EXPECT_TRUE(sprite->Job().IsFinished());
             EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(s)));
         }
+}
+
+} // namespace
+} // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// The second lesson: training and mana through the structures' panes.
+class DrawnLessonTwo : public DrawnDrag {
+protected:
+    DrawnLessonTwo() { lesson = 2; }
+    void Click(CSquare* s) {
+        QPoint p = Centre(s);
+        Press(p);
+        Release(p);
+        DrainEvents();
+    }
+    CStructurePane* OpenPane() { return dynamic_cast<CStructurePane*>(screen->OpenPaneShown()); }
+    // A novice button pressed, and released over a point of the window.
+    void DropNovice(CNoviceButton* b, QPoint windowPoint) {
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
+        QPoint local = b->mapFrom(&dlg, windowPoint);
+        QMouseEvent up(QEvent::MouseButtonRelease, local, b->mapToGlobal(local), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &up);
+        DrainEvents();
+    }
+};
+
+TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
+    ASSERT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
+    CSquare* town = At(8, 6);
+    CSquare* quorvel = At(8, 9);
+    ASSERT_TRUE(town && town->GetFactory() && quorvel && quorvel->GetFactory());
+    // The town's pane: every novice onto the archer zone (42 pixels down).
+    Click(town);
+    CStructurePane* pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->Factory(), town->GetFactory());
+    int novices = pane->ButtonCount();
+    ASSERT_GE(novices, 4);
+    for (int i = 0; i < novices; ++i) {
+        CNoviceButton* b = pane->ButtonAt(i);
+        DropNovice(b, QPoint(740, 545 + 42));
+        SGameSentry scope(dlg.Context());
+        ASSERT_NE(b->Record()->GetRecruit(), nullptr) << i;
+        EXPECT_TRUE(b->HasOverlay());
+    }
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_CLOSETOWN), Qt::LeftButton);
+    DrainEvents();
+    EXPECT_EQ(OpenPane(), nullptr);
+    // The new archers leave the town.
+    CSquare* out = At(8, 7);
+    DragFromTo(town, out);
+    {
+        SGameSentry scope(dlg.Context());
+        CGroup* archers = town->GetGroup();
+        ASSERT_NE(archers, nullptr);
+        ASSERT_TRUE(Ordered(archers));
+        EXPECT_EQ(archers->PeekMove()->GetDestination(), out);
+    }
+    // The Quorvel's pane: a swordsman, and a novice turned into Clarity.
+    Click(quorvel);
+    pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GE(pane->ButtonCount(), 2);
+    DropNovice(pane->ButtonAt(0), QPoint(620, 545));
+    const SDropZone* clarity = ManaZoneOf(4);
+    DropNovice(pane->ButtonAt(1),
+               QPoint(clarity->rect.CenterPoint().x, clarity->rect.CenterPoint().y));
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_NE(pane->ButtonAt(0)->Record()->GetRecruit(), nullptr);
+        EXPECT_EQ(pane->ButtonAt(1)->Record()->GetSphere(), 4);
+    }
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_ENDTURN), Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) {
+        link.Pump();
+        DrainEvents();
+    }
+    SGameSentry scope(dlg.Context());
+    EXPECT_EQ(agent.GetTurn(), 1);
+    // The objective was met: the next lesson is on.
+    EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
 }
 
 } // namespace
