@@ -384,7 +384,8 @@ int CRecruitFactory::CreateMana(int sphere) {
 
 // Position, board art, an unused text, bar art, period, countdown, owner
 // flags, novice count, mana sphere and structure mana. Schema 2 adds the
-// novices' houses, which a reload otherwise gives back as the owner's.
+// novices' houses, which a reload otherwise gives back as the owner's;
+// schema 3 the pane's form.
 void CRecruitFactory::Serialize(XQ::CArchive& ar) {
     int schema = ar.GetObjectSchema();
     if (ar.IsStoring() || schema < 0) schema = kSchema;
@@ -426,6 +427,7 @@ void CRecruitFactory::SerializeRecord(XQ::CArchive& ar, int schema) {
         ar.SetObjectSchema(saved);
         ar.WriteInt(static_cast<int>(m_novices.size()));
         for (const auto& b : m_novices) ar.WriteInt(b->GetHouseBit());
+        m_paneForm.Serialize(ar);
         return;
     }
     std::string board = ar.ReadString();
@@ -458,7 +460,10 @@ void CRecruitFactory::SerializeRecord(XQ::CArchive& ar, int schema) {
         if (n != count) RefuseRecord("novice houses do not match the count");
         for (int i = 0; i < n; ++i) houses.push_back(ar.ReadInt());
     }
+    SPaneForm pane;
+    if (schema >= 3) pane.Serialize(ar);
 
+    m_paneForm = pane;
     m_record.period = period;
     m_record.countdown = countdown;
     m_record.manaSphere = sphere;

@@ -11,6 +11,7 @@
 
 #include "foundation/geometry.h"
 #include "foundation/object.h"
+#include "model/pane_form.h"
 #include "spells/spell_cost.h"
 
 class CNoviceRecord;
@@ -34,8 +35,9 @@ class CRecruitFactory : public XQ::CObject {
 public:
     // Structure kinds.
     enum { kNoStructure = 0, kQuorvel = 1, kTown = 4, kColonyTown = 8 };
-    // The record version written; 1 is the layout without the novices' houses.
-    static constexpr int kSchema = 2;
+    // The record version written; 1 is the layout without the novices'
+    // houses, 2 the one without the pane's form.
+    static constexpr int kSchema = 3;
 
     // For loading: no square, kind 4 and no art.
     CRecruitFactory();
@@ -120,6 +122,9 @@ public:
     // player's structure has free novices.
     int GetShownBoardArt() const;
     const std::string& GetBarPicture() const { return m_barPicture; }
+    // The form of the structure's pane, kept for the game screen and saved.
+    SPaneForm& PaneForm() { return m_paneForm; }
+    const SPaneForm& PaneForm() const { return m_paneForm; }
     // The bar is filled for the local player's structures, and for every
     // structure while the game is not a local one.
     bool FillsNovicePanel() const;
@@ -142,6 +147,7 @@ private:
     int m_barArt = 0;
     int m_boardArt = 0;
     std::string m_barPicture;
+    SPaneForm m_paneForm;
 };
 
 // The player's Quorvel: the recruiting structure that also turns a novice

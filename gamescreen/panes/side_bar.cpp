@@ -15,6 +15,7 @@
 #include "kernel/iface/screen_facets.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/pane_form.h"
 #include "model/square.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
@@ -46,26 +47,19 @@ CSideBar::CSideBar(ISideBar* host, const CRect& rect)
 CSideBar::~CSideBar() = default;
 
 void CSideBar::Serialize(XQ::CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar.WriteString(m_imageName);
-        ar.WriteInt(m_state);
-        ar.WriteInt(m_rect.left);
-        ar.WriteInt(m_rect.top);
-        ar.WriteInt(m_rect.Width());
-        ar.WriteInt(m_rect.Height());
-        ar.WriteInt(m_position.x);
-        ar.WriteInt(m_rect.right - m_position.x);
-        return;
-    }
-    m_imageName = ar.ReadString();
-    m_state = ar.ReadInt();
-    int left = ar.ReadInt();
-    int top = ar.ReadInt();
-    int width = ar.ReadInt();
-    int height = ar.ReadInt();
-    m_rect = CRect(left, top, left + width, top + height);
-    ar.ReadInt();
-    ar.ReadInt();
+    SPaneForm form = Form();
+    form.Serialize(ar);
+    if (ar.IsLoading()) SetForm(form);
+}
+
+SPaneForm CSideBar::Form() const {
+    return {m_imageName, m_state, m_rect, m_position.x};
+}
+
+void CSideBar::SetForm(const SPaneForm& form) {
+    m_imageName = form.imageName;
+    m_state = form.state;
+    m_rect = form.rect;
     // A loaded pane waits at its hidden place until the game shows it.
     m_position = CPoint(m_rect.right, m_rect.top);
 }

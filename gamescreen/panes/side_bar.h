@@ -15,6 +15,7 @@ class CGroup;
 class CSpell;
 class CSpellListBox;
 class CSpellTarget;
+struct SPaneForm;
 class CSquare;
 class IGroupBar;
 class ISideBar;
@@ -41,6 +42,9 @@ public:
 
     // Image name, state, left, top, width, height, position x, right - x.
     virtual void Serialize(XQ::CArchive& ar);
+    // The same as a record a structure keeps; a set form is at its hidden place.
+    SPaneForm Form() const;
+    void SetForm(const SPaneForm& form);
     virtual bool LoadImage();
     virtual bool IsShown() const;
     virtual void Show(CPoint squarePoint);

@@ -25,7 +25,13 @@ constexpr int kManaRowArt[] = {168, 170, 172, 174, 176, 178};
 
 CStructurePane::CStructurePane(ISideBar* host, CRecruitFactory* factory, IMD* md)
     : CSideBar(host, KUI::StructurePaneRect()), m_factory(factory), m_md(md) {
-    if (m_factory) SetImageName(m_factory->GetBarPicture());
+    if (!m_factory) return;
+    // A saved form brings its picture and state back; the rectangle is
+    // always the screen's own.
+    SPaneForm form = m_factory->PaneForm();
+    if (form.imageName.empty()) form.imageName = m_factory->GetBarPicture();
+    form.rect = KUI::StructurePaneRect();
+    SetForm(form);
 }
 
 CStructurePane::~CStructurePane() {
@@ -36,6 +42,7 @@ CStructurePane::~CStructurePane() {
 void CStructurePane::Show(CPoint squarePoint) {
     CSideBar::Show(squarePoint);
     Refresh();
+    if (m_factory) m_factory->PaneForm() = Form();
 }
 
 void CStructurePane::Hide() {
@@ -43,6 +50,7 @@ void CStructurePane::Hide() {
     m_buttons.clear();
     m_noteSlot = CPoint(-1, -1);
     CSideBar::Hide();
+    if (m_factory) m_factory->PaneForm() = Form();
 }
 
 void CStructurePane::Refresh() {

@@ -232,6 +232,50 @@ TEST(Recruiting, QuorvelRecordKeepsItsNovices) {
     EXPECT_THROW(badIn.ReadObject(StructureClasses()), XQ::CArchiveException);
 }
 
+// The structure's pane form travels with its record and comes back at its
+// hidden place; a record of schema 2 (no form) still loads.
+TEST(Recruiting, QuorvelRecordCarriesItsPaneForm) {
+    std::vector<std::uint8_t> bytes;
+    const std::string bar = "sidebars\\castles\\FortressBar.bm_";
+    {
+        PlayGame g;
+        PlaceQuorvel(g.At(8, 9), 0);
+        CKeep* keep = KeepAt(g.At(8, 9));
+        keep->PaneForm() = {bar, 2, CRect(566, 162, 794, 600), 566};
+        XQ::CArchive ar;
+        ar.WriteObject(keep);
+        bytes = ar.Buffer();
+    }
+    {
+        PlayGame h;
+        XQ::CArchive in(bytes);
+        std::unique_ptr<XQ::CObject> object = in.ReadObject(StructureClasses());
+        auto* keep = dynamic_cast<CKeep*>(object.get());
+        ASSERT_NE(keep, nullptr);
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(keep->PaneForm().imageName, bar);
+        EXPECT_EQ(keep->PaneForm().state, 2);
+        EXPECT_EQ(keep->PaneForm().rect, CRect(566, 162, 794, 600));
+        EXPECT_EQ(keep->PaneForm().positionX, 794);
+    }
+    // The same record as schema 2 wrote it: no form at its end.
+    std::vector<std::uint8_t> old = bytes;
+    old.resize(old.size() - (1 + bar.size() + 7 * 4));
+    const std::string name = "CKeep";
+    auto at = std::search(old.begin(), old.end(), name.begin(), name.end());
+    ASSERT_NE(at, old.end());
+    ASSERT_EQ(*(at - 4), CRecruitFactory::kSchema);
+    *(at - 4) = 2;
+    PlayGame k;
+    XQ::CArchive in(old);
+    std::unique_ptr<XQ::CObject> object = in.ReadObject(StructureClasses());
+    auto* keep = dynamic_cast<CKeep*>(object.get());
+    ASSERT_NE(keep, nullptr);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(keep->NoviceCount(), 6);
+    EXPECT_EQ(keep->PaneForm().state, 0);
+}
+
 // A town without a board picture (a name the table lacks read as none)
 // keeps none through a store and a load, as one with a picture keeps it.
 TEST(Recruiting, TownRecordKeepsItsBoardArt) {

@@ -125,6 +125,27 @@ TEST_F(NoviceByMouse, QuorvelNoviceOnAManaSphereMakesAManaOrder) {
     EXPECT_EQ(keep->ManaNovice(), b->Record());
 }
 
+TEST_F(NoviceByMouse, ASavedStructurePaneComesBackHidden) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    CRecruitFactory* keep = g.At(8, 9)->GetFactory();
+    // The form a saved game brought back: shown when saved.
+    keep->PaneForm() = {"sidebars\\castles\\FortressBar1.bm_", 2, CRect(0, 0, 10, 10), 0};
+    CStructurePane loaded(&window, keep, &window);
+    EXPECT_EQ(loaded.ImageName(), "sidebars\\castles\\FortressBar1.bm_");
+    EXPECT_EQ(loaded.State(), CSideBar::kShown);
+    EXPECT_EQ(loaded.GetRect(), CRect(566, 162, 794, 600));
+    EXPECT_EQ(loaded.Position(), CPoint(794, 162));
+    EXPECT_EQ(loaded.GetVisibleSize().cx, 0);
+    EXPECT_EQ(loaded.ButtonCount(), 0);
+    // Shown and hidden again, the structure keeps the pane's form.
+    loaded.Show(CPoint(0, 0));
+    EXPECT_EQ(keep->PaneForm().positionX, 566);
+    EXPECT_EQ(loaded.ButtonCount(), 6);
+    loaded.Hide();
+    EXPECT_EQ(keep->PaneForm().state, CSideBar::kHidden);
+    EXPECT_EQ(keep->PaneForm().positionX, 794);
+}
+
 TEST_F(NoviceByMouse, WithoutOrdersAPressOnlySetsTheNoOrdersCursor) {
     PlaceQuorvel(g.At(8, 9), 0);
     CRecruitFactory* keep = g.At(8, 9)->GetFactory();

@@ -4,4 +4,4 @@
 namespace {
 char g_name[] = "gamescreen_panes_tests";
 [[maybe_unused]] auto* const g_env = qvtest::AddWidgetAppEnvironment(g_name);
-}  // namespace
+} // namespace

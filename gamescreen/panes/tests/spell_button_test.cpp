@@ -80,6 +80,18 @@ protected:
     void Press() { Send(QEvent::MouseButtonPress, button->geometry().center(), Qt::LeftButton); }
     void MoveTo(QPoint p) { Send(QEvent::MouseMove, p, Qt::LeftButton); }
     void ReleaseAt(QPoint p) { Send(QEvent::MouseButtonRelease, p, Qt::NoButton); }
+    // Whether the grabbed tile shows the picture at the art point (the
+    // part of it inside the tile).
+    bool ArtShows(CDIB* art) {
+        if (!art || art->IsEmpty()) return false;
+        QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        CPoint at = SmallCardArtOrigin();
+        int w = std::min(art->GetWidth(), shot.width() - at.x);
+        int h = std::min(art->GetHeight(), shot.height() - at.y);
+        if (w <= 0 || h <= 0) return false;
+        QImage picture = DibToQImage(*art).convertToFormat(QImage::Format_RGB32);
+        return shot.copy(at.x, at.y, w, h) == picture.copy(0, 0, w, h);
+    }
 
     SpellBoardScreen board;
     CSquare* a = m.At(4, 4);
@@ -129,10 +141,8 @@ TEST_F(SpellTile, ReleaseOnACastableTargetMakesAPendingPotent) {
     // The tile shows the in-play art.
     CDIB* inPlay = tile->ArtInPlay();
     ASSERT_TRUE(inPlay && !inPlay->IsEmpty());
-    QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    CPoint art = SmallCardArtOrigin();
-    QImage shown = shot.copy(art.x, art.y, inPlay->GetWidth(), inPlay->GetHeight());
-    EXPECT_EQ(shown, DibToQImage(*inPlay).convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(ArtShows(inPlay));
+    EXPECT_FALSE(ArtShows(GetCardDataManager().FindEntry(kTestCard)->GetSmallImage()));
 
     // Pressing the cast tile withdraws the cast first; a lost focus ends the drag.
     Press();
@@ -154,11 +164,8 @@ TEST_F(SpellTile, ReleaseElsewhereGoesBackToIdle) {
     EXPECT_EQ(window.casts, 0);
     EXPECT_EQ(window.tips.back(), "");
     // The tile shows its plain art again.
-    CDIB* plain = GetCardDataManager().FindEntry(kTestCard)->GetSmallImage();
-    QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    CPoint art = SmallCardArtOrigin();
-    EXPECT_EQ(shot.copy(art.x, art.y, plain->GetWidth(), plain->GetHeight()),
-              DibToQImage(*plain).convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(ArtShows(GetCardDataManager().FindEntry(kTestCard)->GetSmallImage()));
+    EXPECT_FALSE(ArtShows(tile->ArtInPlay()));
 
     // While orders may not be given the tile is a plain button.
     window.orders = false;
