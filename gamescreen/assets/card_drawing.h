@@ -5,6 +5,7 @@
 // and card names.
 #include <string>
 
+#include "carddata/deck_messages.h"
 #include "foundation/geometry.h"
 #include "foundation/geometry_ops.h"
 
@@ -25,12 +26,10 @@ CPoint DrawBillboardSymbols(const CSpellCost& cost, CDIB* target);
 CPoint DrawBillboardNumbers(const CSpellCost& cost, CDIB* target);
 bool IsWideBillboardCost(const CSpellCost& cost);
 int CountSphereBits(unsigned mask, int first, int end);
-// The debug limits above which costs are drawn as numbers (9 and 8).
-int MaxSymCostCard();
-int MaxSymCostTown();
+// The debug limits above which costs are drawn as numbers (9 and 8) are
+// the card data's MaxSymCostCard and MaxSymCostTown.
 
-CSize DrawImagePart(CDIB* source, CDIB* target, CSize size, CPoint targetPoint,
-                    CPoint sourcePoint);
+CSize DrawImagePart(CDIB* source, CDIB* target, CSize size, CPoint targetPoint, CPoint sourcePoint);
 CSize DrawImagePartById(int id, CDIB* target, CSize size, CPoint targetPoint, CPoint sourcePoint);
 CSize DrawImagePartByName(const std::string& name, CDIB* target, CSize size, CPoint targetPoint,
                           CPoint sourcePoint);

@@ -1,5 +1,7 @@
 #include "gamescreen/panes/minion_tile.h"
 
+#include "gamescreen/panes/tile_scope.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -294,4 +296,9 @@ void CMinionButton::mouseReleaseEvent(QMouseEvent* event) {
         rect().contains(event->position().toPoint()))
         m_owner->OnClick();
     CDIBButton::mouseReleaseEvent(event);
+}
+
+bool CMinionButton::event(QEvent* event) {
+    STileGameScope scope(this);
+    return CDIBButton::event(event);
 }

@@ -1,5 +1,7 @@
 #include "gamescreen/panes/novice_button.h"
 
+#include "gamescreen/panes/tile_scope.h"
+
 #include <QMouseEvent>
 #include <array>
 
@@ -226,4 +228,9 @@ void CNoviceButton::mouseDoubleClickEvent(QMouseEvent* event) {
         Log(5) << "} // CNB:: left double-click" << std::endl;
     }
     CDIBButton::mouseDoubleClickEvent(event);
+}
+
+bool CNoviceButton::event(QEvent* event) {
+    STileGameScope scope(this);
+    return CDIBButton::event(event);
 }

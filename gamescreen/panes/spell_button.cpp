@@ -1,5 +1,7 @@
 #include "gamescreen/panes/spell_button.h"
 
+#include "gamescreen/panes/tile_scope.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -296,4 +298,9 @@ void RefreshSpellInHand(CSpell* spell, ISpellSubscriber* host) {
 
 std::unique_ptr<BSubscriber> MakeSpellTileSubscriber(CSpell* spell) {
     return spell ? std::make_unique<CSpellSubscriber>(spell) : nullptr;
+}
+
+bool CSpellButton::event(QEvent* event) {
+    STileGameScope scope(this);
+    return CDIBButton::event(event);
 }

@@ -2,6 +2,7 @@
 
 #include "gamescreen/panes/minion_tile.h"
 #include "gamescreen/panes/side_bar.h"
+#include "gamescreen/panes/spell_button.h"
 #include "gamescreen/panes/spell_list.h"
 #include "gamescreen/panes/structure_pane.h"
 #include "kernel/window/mage_dlg.h"
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <sstream>
 
+#include "foundation/ui/window_utils.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
@@ -17,7 +19,13 @@
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/screen_timers.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/tables/colour_tables.h"
+#include "gamescreen/tables/layout_table.h"
+#include "gamescreen/tables/tables_startup.h"
+#include "graphics/chat_display.h"
 #include "graphics/dib.h"
+#include "graphics/timer_text.h"
+#include "graphics/tool_tip.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/player.h"
@@ -27,6 +35,8 @@
 #include "model/group.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "spells/spell.h"
+#include "spells/spell_links.h"
 
 namespace {
 
@@ -81,6 +91,22 @@ void CGroupSpriteScreen::KillSquareTimer(CSquare* square, int timerId) {
 std::unique_ptr<BSubscriber> CGroupSpriteScreen::MakeMinionSubscriber(QVCreature* creature,
                                                                       int mode) {
     return creature ? std::make_unique<CMinionSubscriber>(creature, mode != 0) : nullptr;
+}
+
+CRect CGroupSpriteScreen::CreaturePaneRect() {
+    return KUI::GroupPaneRect();
+}
+
+CRect CGroupSpriteScreen::BoardAreaRect() {
+    return KUI::BoardAreaRect();
+}
+
+CRect CGroupSpriteScreen::CreatureButtonRect(QVCreature* creature) {
+    auto* tile = creature ? dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber()) : nullptr;
+    QWidget* button = tile ? tile->Button() : nullptr;
+    if (!button || !button->isVisible()) return {};
+    QPoint at = button->mapToGlobal(QPoint(0, 0));
+    return CRect(CPoint(at.x(), at.y()), CSize(button->width(), button->height()));
 }
 
 void CGroupSpriteScreen::ReleaseGroup(CGroup* group) {
@@ -249,13 +275,145 @@ void CMageBoardScreen::MakeBoardView(IStrategicMap* map) {
     if (CMageDlg* dlg = m_dlg) {
         m_groupPane = std::make_unique<CGroupBar>(&dlg->GroupBarHost(), KUI::GroupPaneRect(), 0);
         m_groupPane->BindSpellList(dlg);
+        SetSpellSubscriberMaker(&MakeSpellTileSubscriber);
+        PlaceControls();
     }
+}
+
+void CMageBoardScreen::ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) {
+    CHeadlessScreen::ShowHandTile(spell, slot, host);
+    if (!m_dlg) return;
+    if (slot < 0)
+        RefreshSpellInHand(spell, host);
+    else
+        PutSpellInHand(spell, slot, host);
+}
+
+void CMageBoardScreen::PlaceControls() {
+    RegisterGameScreenTables();
+    CMageDlg* dlg = m_dlg;
+    for (int id : {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN, CMageDlg::MAGE_MENU,
+                   CMageDlg::MAGE_EXIT})
+        if (QWidget* button = dlg->Button(id)) MoveControlToLayout(button, id, 0);
+    // The chat display and its edit line.
+    m_chatDisplay = std::make_unique<CChatDisplay>();
+    m_chatDisplay->Create(dlg, 264);
+    m_chatDisplay->Init(10, false, GetUIColourByIndex(0));
+    MoveControlToLayout(m_chatDisplay.get(), 264, 0);
+    m_chatDisplay->show();
+    m_chatEdit = std::make_unique<CChatEdit>(&dlg->ChatEditFacet());
+    m_chatEdit->setParent(dlg);
+    KZUI::SetControlId(m_chatEdit.get(), 167);
+    SetChatEditColour(chatEditColour);
+    MoveControlToLayout(m_chatEdit.get(), 167, 0);
+    m_chatEdit->show();
+    // The clocks and the turn counter stay hidden until the game sets them up.
+    m_clocks = std::make_unique<TwoClockTexts>(&dlg->ClockFacet());
+    for (int side : {0, -1}) {
+        CClockText* text = m_clocks->ClockFor(side);
+        text->setParent(dlg);
+        int id = side == 0 ? CMageDlg::kRemoteClockId : CMageDlg::kLocalClockId;
+        KZUI::SetControlId(text, id);
+        MoveControlToLayout(text, id, 0);
+        text->hide();
+    }
+    m_turnText = std::make_unique<CColorText>();
+    m_turnText->setParent(dlg);
+    KZUI::SetControlId(m_turnText.get(), CMageDlg::kTurnCounterId);
+    MoveControlToLayout(m_turnText.get(), CMageDlg::kTurnCounterId, 0);
+    m_turnText->hide();
+    m_tip = std::make_unique<CToolTipWnd>();
+    m_tip->Create(dlg, nullptr);
+    m_tip->Hide();
+}
+
+void CMageBoardScreen::DropControls() {
+    m_tip.reset();
+    m_turnText.reset();
+    m_clocks.reset();
+    m_chatEdit.reset();
+    m_chatDisplay.reset();
+}
+
+void CMageBoardScreen::AddChatLine(const std::string& sender, const std::string& text, int colour) {
+    CHeadlessScreen::AddChatLine(sender, text, colour);
+    if (!m_chatDisplay) return;
+    // Red and blue are the chat colours of the interface table; neutral
+    // lines are white, and a negative index names a colour-table entry.
+    COLORREF shown = colour < 0    ? GetColourByIndex(-colour)
+                     : colour == 0 ? GetUIColourByIndex(2)
+                     : colour == 1 ? GetUIColourByIndex(3)
+                                   : RGB(255, 255, 255);
+    m_chatDisplay->AppendLine(sender, text, shown);
+}
+
+void CMageBoardScreen::ClearChat() {
+    CHeadlessScreen::ClearChat();
+    if (m_chatDisplay) m_chatDisplay->clear();
+}
+
+void CMageBoardScreen::SetChatEditColour(int entry) {
+    CHeadlessScreen::SetChatEditColour(entry);
+    if (m_chatEdit) m_chatEdit->SetColors(m_chatEdit->BackColor(), GetUIColourByIndex(entry));
+}
+
+std::string CMageBoardScreen::TakeChatEditLine() {
+    if (!m_chatEdit) return CHeadlessScreen::TakeChatEditLine();
+    std::string line = m_chatEdit->text().toStdString();
+    m_chatEdit->clear();
+    return line;
+}
+
+void CMageBoardScreen::SetUpClocks(const std::string& localName, const std::string& otherName,
+                                   bool live, bool red, const std::string& challengeClock) {
+    CHeadlessScreen::SetUpClocks(localName, otherName, live, red, challengeClock);
+    if (!m_clocks) return;
+    m_clocks->Init(nullptr, live, red, otherName, localName);
+    for (int side : {0, -1}) {
+        m_clocks->SetShown(side, ClockTime(side));
+        m_clocks->ClockFor(side)->show();
+    }
+}
+
+void CMageBoardScreen::ShowClockTime(int clock, int time) {
+    CHeadlessScreen::ShowClockTime(clock, time);
+    if (m_clocks) m_clocks->SetShown(clock, time);
+}
+
+void CMageBoardScreen::ShowTurn(int turn) {
+    CHeadlessScreen::ShowTurn(turn);
+    if (!m_turnText) return;
+    if (m_turnText->isHidden())
+        SetUpTurnCounter(m_turnText.get(), turn);
+    else
+        SetTurnText(m_turnText.get(), turn);
+}
+
+void CMageBoardScreen::ShowTip(const std::string& text, CPoint screenPoint) {
+    CHeadlessScreen::ShowTip(text, screenPoint);
+    if (!m_tip || !m_dlg) return;
+    // The tip stays inside the play area.
+    QPoint p = m_dlg->mapFromGlobal(QPoint(screenPoint.x, screenPoint.y));
+    const CRect area = KUI::PlayAreaRect();
+    if (text.empty() || !area.PtInRect(CPoint(p.x(), p.y()))) {
+        m_tip->Hide();
+        return;
+    }
+    if (m_tip->isVisible() && m_tip->Text() == text) return;
+    m_tip->Hide();
+    m_tip->SetText(text);
+    CSize size = m_tip->TipSize();
+    int x = std::min(p.x(), static_cast<int>(area.right - size.cx));
+    int y = std::min(p.y(), static_cast<int>(area.bottom - size.cy));
+    m_tip->Show(CPoint(std::max<int>(x, area.left), std::max<int>(y, area.top)));
 }
 
 void CMageBoardScreen::DropBoardView() {
     if (m_openPane) ClosePane(m_openPane);
     m_structurePanes.clear();
     m_groupPane.reset();
+    if (m_dlg) SetSpellSubscriberMaker(nullptr);
+    DropControls();
     m_dlg = nullptr;
     if (m_surface) {
         {

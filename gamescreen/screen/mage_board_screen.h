@@ -1,8 +1,9 @@
 #pragma once
 // The game window's drawn screen: the board view is a board surface whose
 // bitmap the window paints, every group on the board has an animated
-// sprite, and moves and fights animate. The panes, bars and dialogs are
-// still the headless screen's.
+// sprite, and moves and fights animate; the window's controls, panes and
+// hand tiles sit on their layout rectangles. The dialogs are still the
+// headless screen's.
 #include <map>
 #include <memory>
 #include <string>
@@ -16,9 +17,14 @@
 
 class BoardSurface;
 class CAnimatedSprite;
+class CChatDisplay;
+class CChatEdit;
+class CColorText;
 class CMageBoardScreen;
 class CMageDlg;
 class CStructurePane;
+class CToolTipWnd;
+class TwoClockTexts;
 
 // The model's side of the drawn screen: the groups' sprites.
 class CGroupSpriteScreen : public CDrawnBoardScreen {
@@ -45,6 +51,11 @@ public:
     std::unique_ptr<BSubscriber> MakeMinionSubscriber(QVCreature* creature, int mode) override;
     // A group leaving the square the group pane shows takes its tiles along.
     void ReleaseGroup(CGroup* group) override;
+    // Where spells find their targets: the group pane and the board in the
+    // window, and a creature's tile on the screen.
+    CRect CreaturePaneRect() override;
+    CRect BoardAreaRect() override;
+    CRect CreatureButtonRect(QVCreature* creature) override;
 
     CAnimatedSprite* SpriteOf(CGroup* group) const;
     bool IsAnyAnimating() const;
@@ -109,6 +120,24 @@ public:
     void ClosePane(CSideBar* pane) override;
     bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;
     CSideBar* OpenPaneShown() const { return m_openPane; }
+    // The hand's spells are spell tiles while a board is shown.
+    void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;
+    // Chat, clocks, turn counter and tip: the headless records, and the
+    // window's controls showing them.
+    void AddChatLine(const std::string& sender, const std::string& text, int colour) override;
+    void ClearChat() override;
+    void SetChatEditColour(int entry) override;
+    std::string TakeChatEditLine() override;
+    void SetUpClocks(const std::string& localName, const std::string& otherName, bool live,
+                     bool red, const std::string& challengeClock) override;
+    void ShowClockTime(int clock, int time) override;
+    void ShowTurn(int turn) override;
+    void ShowTip(const std::string& text, CPoint screenPoint) override;
+    CColorText* TurnText() const { return m_turnText.get(); }
+    TwoClockTexts* Clocks() const { return m_clocks.get(); }
+    CChatDisplay* ChatDisplay() const { return m_chatDisplay.get(); }
+    CChatEdit* ChatEdit() const { return m_chatEdit.get(); }
+    CToolTipWnd* Tip() const { return m_tip.get(); }
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
     std::unique_ptr<CDIB> SaveUnderPane(const CRect& rect, bool shifted) override;
@@ -120,6 +149,11 @@ public:
     void RepaintBoard();
 
 private:
+    // The window's buttons onto their layout rectangles, and the chat,
+    // clock, turn counter and tip controls made on theirs.
+    void PlaceControls();
+    void DropControls();
+
     // The drag manager's host: the board's window, squares and surface.
     class CDragHost final : public IDragManager {
     public:
@@ -140,6 +174,11 @@ private:
     std::map<CRecruitFactory*, std::unique_ptr<CStructurePane>> m_structurePanes;
     CSideBar* m_openPane = nullptr;
     CMageDlg* m_dlg = nullptr;
+    std::unique_ptr<CColorText> m_turnText;
+    std::unique_ptr<TwoClockTexts> m_clocks;
+    std::unique_ptr<CChatDisplay> m_chatDisplay;
+    std::unique_ptr<CChatEdit> m_chatEdit;
+    std::unique_ptr<CToolTipWnd> m_tip;
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;
     bool m_painted = false;

@@ -145,7 +145,14 @@ int CMageUI::RefreshHand(CPlayer* player, int kind) {
     return kernel->Hand().RefreshKind(kind);
 }
 void CMageUI::PutButtonBack(CSpell* spell) {
-    m_dlg.update();
+    // A spell of the local hand sits at its slot; anything else only
+    // repaints the window.
+    CGameKernel* kernel = m_dlg.GameKernel();
+    int slot = kernel && spell ? kernel->Hand().IndexOf(spell) : CHand::kSize;
+    if (slot < CHand::kSize)
+        m_dlg.Screen().ShowHandTile(spell, slot, &m_dlg.SpellSubscriber());
+    else
+        m_dlg.update();
 }
 
 int CMageUI::ChooseManaFor(CSpellTarget* target, int sphereSet) {

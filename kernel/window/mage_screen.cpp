@@ -151,6 +151,10 @@ bool CHeadlessScreen::AnimateTile(CSpellTarget* key, QVCreature*, int, int) {
     return key && (key == m_groupKey || key == m_battleKey);
 }
 
+void CHeadlessScreen::ShowHandTile(CSpell*, int slot, ISpellSubscriber*) {
+    handTiles.push_back(slot);
+}
+
 void CHeadlessScreen::OpenPane(CSideBar* pane, CPoint) {
     m_pane = pane;
     Note("OpenPane");

@@ -17,6 +17,7 @@
 class IChatAgent;
 class IStrategicMap;
 class ISideBar;
+class ISpellSubscriber;
 class ISprite;
 class IMenuDialog;
 class IGroupBar;
@@ -109,6 +110,10 @@ public:
     // The bars as panes: the group bar, the battle bar (null unless one is
     // open) and the open choose-minion dialog's bar (null unless open).
     virtual CSideBar* PaneOf(int which) = 0;
+
+    // --- The hand: the spell's tile at hand slot n of the host (again at
+    // its place for slot -1).
+    virtual void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) = 0;
 
     // --- Chat.
     // A line in the colour of a colour index (0 red, 1 blue, 2 neutral;
@@ -314,6 +319,9 @@ public:
     CSideBar* PaneOfStructure(CRecruitFactory* structure) override { return nullptr; }
     // Tokens that stand for the bars a drawn screen would have.
     CSideBar* PaneOf(int which) override;
+    void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;
+    // The hand slot of each tile shown (-1: shown again in place).
+    std::vector<int> handTiles;
 
     void AddChatLine(const std::string& sender, const std::string& text, int colour) override;
     void ClearChat() override { chat.clear(); }

@@ -243,7 +243,7 @@ TEST_F(DrawnTutorial, ACoveringPaneSlidesTheBoardAndGivesItBack) {
     // The board slid left by the pane's width.
     QImage slid = Grab();
     EXPECT_NE(slid.copy(232, 162, 560, 360), before.copy(232, 162, 560, 360));
-    EXPECT_EQ(slid.copy(232, 200, 100, 100), before.copy(232 + pane.Width(), 200, 100, 100));
+    EXPECT_EQ(slid.copy(232, 230, 100, 100), before.copy(232 + pane.Width(), 230, 100, 100));
     {
         SGameSentry scope(dlg.Context());
         dlg.SideBarFacet().RestoreUnder(pane, true, std::move(saved));
@@ -697,6 +697,93 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     EXPECT_EQ(agent.GetTurn(), 1);
     // The objective was met: the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
+}
+
+} // namespace
+} // namespace qvtest
+
+#include "gamescreen/assets/card_drawing.h"
+#include "gamescreen/panes/spell_button.h"
+#include "spells/spell_registry.h"
+
+namespace qvtest {
+namespace {
+
+// A square alteration card of the test's own, without rules of its own.
+class HandCard : public CSpell {
+public:
+    static constexpr int kNumber = 934;
+    explicit HandCard(CPlayer* owner) : CSpell(kAlteration, owner, kSquare) {}
+    int GetNumber() const override { return kNumber; }
+    std::string GetName() const override { return "Hand Card"; }
+    static CSpell* Make(CPlayer* owner) { return new HandCard(owner); }
+};
+
+// The local hand in the game window: tiles at their slots, cast by dragging.
+class DrawnHand : public DrawnDrag {
+protected:
+    void SetUp() override {
+        DrawnDrag::SetUp();
+        previous = SwapCardFactory(HandCard::kNumber, &HandCard::Make);
+    }
+    void TearDown() override {
+        {
+            SGameSentry scope(dlg.Context());
+            kernel.Hand().DiscardAll();
+        }
+        SwapCardFactory(HandCard::kNumber, previous);
+        DrawnDrag::TearDown();
+    }
+    CSpell* Draw() {
+        SGameSentry scope(dlg.Context());
+        CSpell* spell = kernel.Hand().Draw(kernel.GetLocalPlayer(), HandCard::kNumber, 0);
+        DrainEvents();
+        return spell;
+    }
+    static CSpellButton* TileOf(CSpell* spell) {
+        auto* s = spell ? dynamic_cast<CSpellSubscriber*>(spell->PeekSubscriber()) : nullptr;
+        return s ? s->Button() : nullptr;
+    }
+    SpellFactory previous = nullptr;
+};
+
+TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
+    CSpell* first = Draw();
+    CSpell* second = Draw();
+    ASSERT_TRUE(first && second);
+    QImage shot = Grab();
+    for (int slot = 0; slot < 2; ++slot) {
+        CSpellButton* tile = TileOf(slot == 0 ? first : second);
+        ASSERT_NE(tile, nullptr) << slot;
+        EXPECT_EQ(tile->parentWidget(), &dlg);
+        EXPECT_TRUE(tile->isVisible());
+        CPoint at = SideBarTilePosition(slot);
+        EXPECT_EQ(tile->pos(), QPoint(at.x, at.y));
+        // The window shows the tile where it sits.
+        QImage own = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shot.copy(QRect(tile->pos(), own.size())), own) << slot;
+    }
+    // The first tile dragged onto the local player's square and released.
+    CSpellButton* tile = TileOf(first);
+    CSquare* target = At(8, 7);
+    ASSERT_NE(target, nullptr);
+    QPoint drop = Centre(target);
+    auto send = [&](QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
+        QPoint local = tile->mapFrom(&dlg, windowPoint);
+        QMouseEvent event(type, local, tile->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tile, &event);
+    };
+    send(QEvent::MouseButtonPress, tile->geometry().center(), Qt::LeftButton);
+    send(QEvent::MouseMove, drop, Qt::LeftButton);
+    EXPECT_EQ(tile->JudgedTarget(), target);
+    EXPECT_EQ(tile->Verdict().verdict, 1) << tile->Verdict().text;
+    send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    EXPECT_TRUE(first->IsInPlay());
+    EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), first);
 }
 
 } // namespace
