@@ -403,8 +403,9 @@ void CMageBoardScreen::ShowTip(const std::string& text, CPoint screenPoint) {
     m_tip->Hide();
     m_tip->SetText(text);
     CSize size = m_tip->TipSize();
-    int x = std::min(p.x(), static_cast<int>(area.right - size.cx));
-    int y = std::min(p.y(), static_cast<int>(area.bottom - size.cy));
+    // The tip draws one pixel right of and below its point.
+    int x = std::min(p.x(), static_cast<int>(area.right - size.cx - 1));
+    int y = std::min(p.y(), static_cast<int>(area.bottom - size.cy - 1));
     m_tip->Show(CPoint(std::max<int>(x, area.left), std::max<int>(y, area.top)));
 }
 

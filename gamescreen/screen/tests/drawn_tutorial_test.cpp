@@ -788,3 +788,73 @@ TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
 
 } // namespace
 } // namespace qvtest
+
+#include "gamescreen/panes/spell_list.h"
+#include "gamescreen/tables/layout_table.h"
+#include "graphics/chat_display.h"
+#include "graphics/timer_text.h"
+#include "graphics/tool_tip.h"
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnTutorial, TheWindowsControlsSitOnTheirLayoutRectangles) {
+    auto rectOf = [](QWidget* w) {
+        QRect g = w->geometry();
+        return CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    };
+    for (int id : {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN, CMageDlg::MAGE_MENU,
+                   CMageDlg::MAGE_EXIT}) {
+        const CRect* want = GetLayoutRect(id, 0);
+        ASSERT_NE(want, nullptr) << id;
+        EXPECT_EQ(rectOf(dlg.Button(id)), *want) << id;
+    }
+    ASSERT_TRUE(screen->ChatDisplay() && screen->ChatEdit() && screen->Clocks() &&
+                screen->TurnText() && screen->Tip());
+    EXPECT_EQ(rectOf(screen->ChatDisplay()), *GetLayoutRect(264, 0));
+    EXPECT_EQ(rectOf(screen->ChatEdit()), *GetLayoutRect(167, 0));
+    EXPECT_EQ(rectOf(screen->Clocks()->ClockFor(0)), *GetLayoutRect(170, 0));
+    EXPECT_EQ(rectOf(screen->Clocks()->ClockFor(-1)), *GetLayoutRect(169, 0));
+    EXPECT_EQ(rectOf(screen->TurnText()), *GetLayoutRect(265, 0));
+    // The game shows its turn on the counter, its clocks after set-up.
+    {
+        SGameSentry scope(dlg.Context());
+        screen->ShowTurn(7);
+        screen->SetUpClocks("Ann", "Trainer", true, true, "");
+        screen->ShowClockTime(-1, 75);
+    }
+    DrainEvents();
+    EXPECT_TRUE(screen->TurnText()->isVisible());
+    EXPECT_EQ(screen->TurnText()->text().toStdString(), "Turn:   7");
+    EXPECT_TRUE(screen->Clocks()->ClockFor(-1)->isVisible());
+    EXPECT_EQ(screen->Clocks()->GetShown(-1), 75);
+    // Chat lines reach the display; a typed line is taken from the edit.
+    {
+        SGameSentry scope(dlg.Context());
+        screen->AddChatLine("Trainer", "hello there", 1);
+    }
+    EXPECT_NE(screen->ChatDisplay()->toPlainText().toStdString().find("hello there"),
+              std::string::npos);
+    screen->ChatEdit()->setText("a line");
+    EXPECT_EQ(screen->TakeChatEditLine(), "a line");
+    EXPECT_TRUE(screen->ChatEdit()->text().isEmpty());
+    // The tip shows inside the play area only, and goes with an empty text.
+    auto global = [&](int x, int y) {
+        QPoint g = dlg.mapToGlobal(QPoint(x, y));
+        return CPoint(g.x(), g.y());
+    };
+    screen->ShowTip("Blocked by: Holy Ground", global(780, 500));
+    ASSERT_TRUE(screen->Tip()->isVisible());
+    // The tip is a window of its own: its place in the game window.
+    QRect tip(dlg.mapFromGlobal(screen->Tip()->geometry().topLeft()), screen->Tip()->size());
+    EXPECT_LE(tip.left() + tip.width(), KUI::PlayAreaRect().right);
+    EXPECT_LE(tip.top() + tip.height(), KUI::PlayAreaRect().bottom);
+    EXPECT_GT(tip.left(), 600);
+    screen->ShowTip("", global(780, 500));
+    EXPECT_FALSE(screen->Tip()->isVisible());
+    screen->ShowTip("Blocked by: Holy Ground", global(100, 560));
+    EXPECT_FALSE(screen->Tip()->isVisible());
+}
+
+} // namespace
+} // namespace qvtest
