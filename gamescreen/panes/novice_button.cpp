@@ -149,6 +149,7 @@ void CNoviceButton::SetRecruit(QVCreature* creature) {
 bool CNoviceButton::AssignMana(int manaBit) {
     if (!m_factory || !m_factory->TrainMana(m_record, HouseBit(), 1, manaBit)) return false;
     SetMana(manaBit);
+    if (m_onManaChanged) m_onManaChanged();
     return true;
 }
 
@@ -168,8 +169,10 @@ void CNoviceButton::PickUp() {
     }
     if (QVCreature* recruit = m_record->GetRecruit())
         m_factory->Train(m_record, HouseBit(), -1, recruit->GetKind());
-    else if (int sphere = m_record->GetSphere())
+    else if (int sphere = m_record->GetSphere()) {
         m_factory->TrainMana(m_record, HouseBit(), -1, sphere);
+        if (m_onManaChanged) m_onManaChanged();
+    }
     if (!IsAssigned()) SetOverlay(nullptr);
     RefreshFactorySquare(true);
 }

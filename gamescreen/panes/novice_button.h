@@ -2,6 +2,7 @@
 // A novice of a recruiting structure's pane: the button over the rules'
 // record of the novice, which a press picks up and a release over a drop
 // zone turns into a training or mana order of the turn.
+#include <functional>
 #include <memory>
 
 #include "foundation/geometry.h"
@@ -71,6 +72,9 @@ public:
     bool HasOverlay() const { return m_overlay != nullptr; }
     // How often the factory's square was asked to refresh (display count).
     int SquareRefreshes() const { return m_squareRefreshes; }
+    // Told after a mana order is given or withdrawn (the pane redraws its
+    // mana row).
+    void SetOnManaChanged(std::function<void()> handler) { m_onManaChanged = std::move(handler); }
 
 protected:
     bool event(QEvent* event) override;
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<CDIB> m_face;
     CDIB* m_overlay = nullptr;
     int m_squareRefreshes = 0;
+    std::function<void()> m_onManaChanged;
 };
 
 // The novice picture of a house bit (images 147 to 158).

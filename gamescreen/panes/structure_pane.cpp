@@ -10,6 +10,8 @@
 #include "kernel/iface/screen_facets.h"
 #include "model/novice_record.h"
 #include "model/recruit_factory.h"
+#include "model/rules_players.h"
+#include "model/town.h"
 
 namespace {
 
@@ -76,27 +78,72 @@ void CStructurePane::DrawPieces() {
     CDIB* background = Background();
     if (!m_factory || !pieces || !background) return;
     auto* keep = dynamic_cast<CKeep*>(m_factory);
+    auto* town = dynamic_cast<CTown*>(m_factory);
     CPlayer* owner = m_factory->GetOwner();
     int house = owner ? owner->GetHouse() : 0;
+    const int width = GetRect().Width();
+    // The structure's own picture and its banner.
     if (keep) {
         if (CDIB* picture = LoadImageOfKind(KeepImagePath(house, false), 1))
             BlitKeyed(picture, background, KUI::StructurePicturePoint(), KUI::KeepPictureOrigin(),
                       CSize(), kAutoKey);
         KUI::SPiecePlacement banner = KUI::KeepBannerPlacement(house);
         BlitPlacedOntoBackground(pieces, banner.anchor, banner.source);
+    } else if (town) {
+        if (CDIB* picture = GetImageById(m_factory->GetShownBoardArt()))
+            BlitKeyed(picture, background, KUI::StructurePicturePoint(), CPoint(), CSize(),
+                      kAutoKey);
+        KUI::SPiecePlacement banner =
+            town->IsColony() ? KUI::TownBannerPlacementA(width) : KUI::TownBannerPlacementB(width);
+        BlitPlacedOntoBackground(pieces, banner.anchor, banner.source);
     }
-    // The panel along the bar's bottom.
+    // The panel along the bar's bottom, with a town's mark on it.
     CPoint panel = CPoint(0, GetRect().Height()) + KUI::StructurePanelOffset();
-    BlitPlacedOntoBackground(pieces, panel,
-                             CRect(KUI::StructurePanelSource(), KUI::StructurePanelSize()));
-    // A Quorvel's mana row: its house's two spheres.
-    if (keep)
-        for (int i = 0; i < 6; ++i) {
-            int bit = kManaRowBits[i];
-            if (bit != keep->GetFirstSphere() && bit != keep->GetSecondSphere()) continue;
-            CDIB* art = GetImageById(kManaRowArt[i] + (keep->IsTrainingMana() ? 1 : 0));
-            if (art) BlitKeyed(art, background, KUI::ManaRowPoint(i), CPoint(), CSize(), kAutoKey);
+    CPoint source = town && town->IsColony() ? KUI::TownPanelSource() : KUI::StructurePanelSource();
+    BlitPlacedOntoBackground(pieces, panel, CRect(source, KUI::StructurePanelSize()));
+    if (town) {
+        KUI::SPiecePlacement mark =
+            town->IsColony() ? KUI::TownMarkPlacementA() : KUI::TownMarkPlacementB();
+        BlitPlacedOntoBackground(pieces, mark.anchor + CSize(panel.x, panel.y), mark.source);
+    }
+    DrawManaRow();
+    // Another player's structure carries its owner's badge over the picture.
+    CPlayer* local = m_md ? m_md->GetLocalPlayer() : nullptr;
+    if (owner && owner != local)
+        if (CDIB* badge = GroupDotImage(GetPlayerIndex(owner)))
+            BlitKeyed(badge, background, KUI::StructurePicturePoint(), CPoint(), CSize(), kAutoKey);
+}
+
+void CStructurePane::DrawManaRow() {
+    auto* keep = dynamic_cast<CKeep*>(m_factory);
+    CDIB* background = Background();
+    if (!keep || !background) return;
+    for (int i = 0; i < 6; ++i) {
+        int bit = kManaRowBits[i];
+        if (bit != keep->GetFirstSphere() && bit != keep->GetSecondSphere()) continue;
+        CDIB* art = GetImageById(kManaRowArt[i] + (keep->IsTrainingMana() ? 1 : 0));
+        if (art) BlitKeyed(art, background, KUI::ManaRowPoint(i), CPoint(), CSize(), kAutoKey);
+    }
+}
+
+void CStructurePane::RedrawManaRow() {
+    if (!IsShown() || !dynamic_cast<CKeep*>(m_factory)) return;
+    CRect row(KUI::ManaRowPoint(0), KUI::ManaRowSize());
+    // The lit and the plain art differ in shape: the background goes back
+    // under the row, then the panel piece, before the spheres are drawn.
+    RestoreBackgroundRect(row);
+    if (CDIB* pieces = GetImageById(kPieces)) {
+        CPoint panel = CPoint(0, GetRect().Height()) + KUI::StructurePanelOffset();
+        CRect within = row;
+        within.IntersectRect(row, CRect(panel, KUI::StructurePanelSize()));
+        if (!within.IsRectEmpty()) {
+            CPoint from =
+                KUI::StructurePanelSource() + CSize(within.left - panel.x, within.top - panel.y);
+            BlitPlacedOntoBackground(pieces, within.TopLeft(), CRect(from, within.Size()));
         }
+    }
+    DrawManaRow();
+    InvalidatePaneRect(row);
 }
 
 void CStructurePane::LayoutNovices() {
@@ -109,6 +156,7 @@ void CStructurePane::LayoutNovices() {
         CNoviceRecord* record = m_factory->NoviceAt(i);
         if (!record) continue;
         auto button = std::make_unique<CNoviceButton>(wnd, m_factory, record, m_md);
+        button->SetOnManaChanged([this] { RedrawManaRow(); });
         MoveAndSizeWindow(button.get(), places.Current(), KUI::NoviceSlotSize());
         button->show();
         m_buttons.push_back(std::move(button));

@@ -35,6 +35,10 @@ public:
 
 private:
     void DrawPieces();
+    // A Quorvel's mana row: its house's two spheres, lit while a novice is
+    // turned into mana; redrawn alone after a mana order.
+    void DrawManaRow();
+    void RedrawManaRow();
     void LayoutNovices();
 
     CRecruitFactory* m_factory;

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 
 #include "gamescreen/assets/cursors.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/board_layout.h"
 #include "gamescreen/panes/novice_button.h"
 #include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/panes/tests/pane_fixture.h"
+#include "graphics/dib.h"
 #include "model/novice_record.h"
 #include "model/recruit_factory.h"
 #include "model/tests/play_fixture.h"
@@ -159,6 +162,87 @@ TEST_F(NoviceByMouse, WithoutOrdersAPressOnlySetsTheNoOrdersCursor) {
     EXPECT_FALSE(b->IsAssigned());
     EXPECT_TRUE(g.red.trainees.empty());
     EXPECT_EQ(b->grab().toImage(), idle);
+}
+
+} // namespace
+} // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Whether the picture's own pixels (those not of its key colour, its top
+// left) show on the pane's background at a point; with `opaque`, every pixel
+// (pieces copied whole).
+bool ShowsOn(CDIB* art, CDIB* background, CPoint at, CPoint from = CPoint(), CSize size = {},
+             bool opaque = false) {
+    if (!art || !background) return false;
+    QImage a = DibToQImage(*art).convertToFormat(QImage::Format_RGB32);
+    QImage b = DibToQImage(*background).convertToFormat(QImage::Format_RGB32);
+    if (size.cx == 0) size = CSize(a.width() - from.x, a.height() - from.y);
+    const QRgb key = a.pixel(from.x, from.y);
+    int own = 0, matching = 0;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            QRgb p = a.pixel(from.x + x, from.y + y);
+            if ((!opaque && p == key) || !b.rect().contains(at.x + x, at.y + y)) continue;
+            ++own;
+            matching += b.pixel(at.x + x, at.y + y) == p ? 1 : 0;
+        }
+    return own > 0 && matching * 10 >= own * 9;
+}
+
+TEST_F(NoviceByMouse, TheManaRowLightsWithAManaOrderAndGoesOutWithItsWithdrawal) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    auto* keep = dynamic_cast<CKeep*>(g.At(8, 9)->GetFactory());
+    ASSERT_NE(keep, nullptr);
+    CNoviceButton* b = ButtonFor(keep, 1);
+    ASSERT_NE(b, nullptr);
+    // The sphere's place in the row and its plain and lit art.
+    const int bits[] = {2, 1, 4, 8, 16, 32};
+    int sphere = keep->GetFirstSphere();
+    int index = int(std::find(std::begin(bits), std::end(bits), sphere) - std::begin(bits));
+    ASSERT_LT(index, 6);
+    CDIB* plain = GetImageById(168 + 2 * index);
+    CDIB* lit = GetImageById(169 + 2 * index);
+    CPoint at = KUI::ManaRowPoint(index);
+    EXPECT_TRUE(ShowsOn(plain, pane->Background(), at));
+    EXPECT_FALSE(ShowsOn(lit, pane->Background(), at));
+    const SDropZone* zone = ManaZoneOf(sphere);
+    ASSERT_NE(zone, nullptr);
+    Press(b);
+    ReleaseAt(b, QPoint(zone->rect.CenterPoint().x, zone->rect.CenterPoint().y));
+    ASSERT_TRUE(keep->IsTrainingMana());
+    EXPECT_TRUE(ShowsOn(lit, pane->Background(), at));
+    // Pressing the novice again withdraws the order: the row goes out.
+    Press(b);
+    ReleaseAt(b, QPoint(10, 10));
+    EXPECT_FALSE(keep->IsTrainingMana());
+    EXPECT_TRUE(ShowsOn(plain, pane->Background(), at));
+    EXPECT_FALSE(ShowsOn(lit, pane->Background(), at));
+}
+
+TEST_F(NoviceByMouse, ATownsPaneShowsItsBannerAndMarkAndAnotherOwnersBadge) {
+    PlaceTown(g.At(5, 5), 0);
+    CRecruitFactory* town = g.At(5, 5)->GetFactory();
+    town->AddNovices(1, 0, false);
+    ButtonFor(town, 0);
+    ASSERT_NE(pane->Background(), nullptr) << pane->ImageName();
+    ASSERT_NE(dynamic_cast<CTown*>(town), nullptr);
+    CDIB* pieces = GetImageById(167);
+    const int width = pane->GetRect().Width();
+    KUI::SPiecePlacement banner = KUI::TownBannerPlacementB(width);
+    EXPECT_TRUE(ShowsOn(pieces, pane->Background(), banner.anchor, banner.source.TopLeft(),
+                        banner.source.Size(), true));
+    CPoint panel = CPoint(0, pane->GetRect().Height()) + KUI::StructurePanelOffset();
+    KUI::SPiecePlacement mark = KUI::TownMarkPlacementB();
+    EXPECT_TRUE(ShowsOn(pieces, pane->Background(), mark.anchor + CSize(panel.x, panel.y),
+                        mark.source.TopLeft(), mark.source.Size(), true));
+    // The local player's own town carries no badge; blue's does.
+    EXPECT_FALSE(ShowsOn(GroupDotImage(0), pane->Background(), KUI::StructurePicturePoint()));
+    PlaceTown(g.At(9, 9), 1);
+    g.At(9, 9)->GetFactory()->AddNovices(1, 0, false);
+    ButtonFor(g.At(9, 9)->GetFactory(), 0);
+    EXPECT_TRUE(ShowsOn(GroupDotImage(1), pane->Background(), KUI::StructurePicturePoint()));
 }
 
 } // namespace
