@@ -8,6 +8,7 @@
 #include "kernel/window/mage_dlg.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <sstream>
 
 #include "foundation/ui/window_utils.h"
@@ -407,6 +408,28 @@ void CMageBoardScreen::ShowTip(const std::string& text, CPoint screenPoint) {
     int x = std::min(p.x(), static_cast<int>(area.right - size.cx - 1));
     int y = std::min(p.y(), static_cast<int>(area.bottom - size.cy - 1));
     m_tip->Show(CPoint(std::max<int>(x, area.left), std::max<int>(y, area.top)));
+}
+
+bool CMageBoardScreen::AnimateTile(CSpellTarget* key, QVCreature* creature, int flag, int look) {
+    if (!CHeadlessScreen::AnimateTile(key, creature, flag, look)) return false;
+    auto* tile = creature ? dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber()) : nullptr;
+    CMinionButton* button = tile ? tile->Button() : nullptr;
+    if (!button) return false;
+    // The timer lives on the tile's button, so it goes with the tile.
+    auto* timer = button->findChild<QTimer*>("tileLook", Qt::FindDirectChildrenOnly);
+    if (look == -1) {
+        if (timer) timer->stop();
+        return true;
+    }
+    tile->Update(nullptr, flag, look, tile->Position());
+    if (!timer) {
+        timer = new QTimer(button);
+        timer->setObjectName("tileLook");
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, button, [tile] { tile->RestoreTileLook(); });
+    }
+    timer->start(200);
+    return true;
 }
 
 void CMageBoardScreen::DropBoardView() {

@@ -133,6 +133,9 @@ public:
     void ShowClockTime(int clock, int time) override;
     void ShowTurn(int turn) override;
     void ShowTip(const std::string& text, CPoint screenPoint) override;
+    // A creature tile shown with a temporary look for 200 ms (look -1 only
+    // stops a running one).
+    bool AnimateTile(CSpellTarget* key, QVCreature* creature, int flag, int look) override;
     CColorText* TurnText() const { return m_turnText.get(); }
     TwoClockTexts* Clocks() const { return m_clocks.get(); }
     CChatDisplay* ChatDisplay() const { return m_chatDisplay.get(); }

@@ -858,3 +858,42 @@ TEST_F(DrawnTutorial, TheWindowsControlsSitOnTheirLayoutRectangles) {
 
 } // namespace
 } // namespace qvtest
+
+#include "gamescreen/panes/minion_tile.h"
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnDrag, ATileFlashesItsLookFor200Milliseconds) {
+    CSquare* square = nullptr;
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        if (s->GetGroup() && s->GetGroup()->GetFirstCreature() && !square) square = s;
+    ASSERT_NE(square, nullptr);
+    // A click shows the square's creatures in the group pane.
+    QPoint c = Centre(square);
+    Press(c);
+    Release(c);
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    QVCreature* creature = square->GetGroup()->GetFirstCreature();
+    auto* tile = dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber());
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->Button(), nullptr);
+    QImage plain = tile->Button()->grab().toImage();
+    ASSERT_TRUE(dlg.UI().AnimateCreature(creature, 1, 0x04));
+    EXPECT_EQ(tile->Look(), 0x04);
+    EXPECT_NE(tile->Button()->grab().toImage(), plain);
+    // The look comes back once the timer ran, and not before.
+    QTest::qWait(50);
+    EXPECT_EQ(tile->Look(), 0x04);
+    QTest::qWait(300);
+    EXPECT_EQ(tile->Look(), 33);
+    // Look -1 only stops a running timer.
+    ASSERT_TRUE(dlg.UI().AnimateCreature(creature, 1, 0x04));
+    EXPECT_TRUE(dlg.UI().AnimateCreature(creature, 1, -1));
+    QTest::qWait(300);
+    EXPECT_EQ(tile->Look(), 0x04);
+}
+
+} // namespace
+} // namespace qvtest
