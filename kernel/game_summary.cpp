@@ -20,7 +20,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -131,7 +131,7 @@ void SGameSum_::AddSquare(const CSquare* square) {
             if (int n = mana.GetCount(sphere)) PositionedAdd(kManaCell, p.x, sphere * 100 + n);
         // The novices waiting, then the house of each.
         PositionedAdd(kNovicesCell, p.x, f->NoviceCount());
-        for (int slot = 0; const CNoviceButton* b = f->NoviceAt(slot); ++slot)
+        for (int slot = 0; const CNoviceRecord* b = f->NoviceAt(slot); ++slot)
             Add(kNovicesCell, b->GetHouseBit());
     }
 

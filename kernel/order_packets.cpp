@@ -13,7 +13,7 @@
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -317,7 +317,7 @@ CManaPacket::CManaPacket(const CKeep* k) : keep(const_cast<CKeep*>(k)) {
 
 void CManaPacket::Make() {
     position = ViewPositionOf(keep->GetSquare());
-    CNoviceButton* novice = keep->ManaNovice();
+    CNoviceRecord* novice = keep->ManaNovice();
     house = novice ? novice->GetHouseBit() : 0;
     sphere = novice ? novice->GetSphere() : 0;
     owner = PlayerIndexOf(keep->GetOwner());
@@ -334,7 +334,7 @@ EResolve CManaPacket::Resolve(IOrderAgent& agent, int side) {
     if (HouseIndexFromBit(house) == 0) return Refuse("mana training of no house");
     if (side == -1) {
         // The ordering client trained it already.
-        CNoviceButton* novice = keep->ManaNovice();
+        CNoviceRecord* novice = keep->ManaNovice();
         if (!novice || novice->GetSphere() != sphere)
             return Refuse("mana training the Quorvel does not hold");
     } else {

@@ -14,7 +14,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "model/rule_constants.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -199,7 +199,7 @@ void CRecruitFactory::SetManaSphere(int sphere) {
     if (IFWKernel* kernel = Kernel()) kernel->ChooseMana(sphere, this);
 }
 
-bool CRecruitFactory::TrainMana(CNoviceButton*, int, int, int) {
+bool CRecruitFactory::TrainMana(CNoviceRecord*, int, int, int) {
     return false;
 }
 
@@ -282,7 +282,7 @@ int CRecruitFactory::AddNovices(int count, int houseBit, bool refresh) {
             break;
         }
         if (!IsNeutral()) {
-            m_novices.push_back(std::make_unique<CNoviceButton>(this, houseBit));
+            m_novices.push_back(std::make_unique<CNoviceRecord>(this, houseBit));
             ++m_record.noviceCount;
         }
     }
@@ -296,18 +296,18 @@ void CRecruitFactory::ClearNovices() {
     RefreshBoard();
 }
 
-CNoviceButton* CRecruitFactory::NoviceAt(int slot) const {
+CNoviceRecord* CRecruitFactory::NoviceAt(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(m_novices.size())) return nullptr;
     return m_novices[static_cast<std::size_t>(slot)].get();
 }
 
-int CRecruitFactory::IndexOfNovice(const CNoviceButton* button) const {
+int CRecruitFactory::IndexOfNovice(const CNoviceRecord* button) const {
     for (std::size_t i = 0; i < m_novices.size(); ++i)
         if (m_novices[i].get() == button) return static_cast<int>(i);
     return -1;
 }
 
-CNoviceButton* CRecruitFactory::AssignNovice(int slot, int houseBit) {
+CNoviceRecord* CRecruitFactory::AssignNovice(int slot, int houseBit) {
     if (m_novices.empty()) return nullptr;
     if (slot != -1) return NoviceAt(slot);
     for (const auto& b : m_novices)
@@ -322,7 +322,7 @@ CNoviceButton* CRecruitFactory::AssignNovice(int slot, int houseBit) {
     return nullptr;
 }
 
-QVCreature* CRecruitFactory::Train(CNoviceButton* button, int houseBit, int direction,
+QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int direction,
                                    int unitClass) {
     if (!button || !m_square) return nullptr;
     CGroup* group = m_square->GetGroup();
@@ -384,7 +384,8 @@ int CRecruitFactory::CreateMana(int sphere) {
 
 // Position, board art, an unused text, bar art, period, countdown, owner
 // flags, novice count, mana sphere and structure mana. Schema 2 adds the
-// novices' houses, which a reload otherwise gives back as the owner's.
+// novices' houses, which a reload otherwise gives back as the owner's;
+// schema 3 the pane's form.
 void CRecruitFactory::Serialize(XQ::CArchive& ar) {
     int schema = ar.GetObjectSchema();
     if (ar.IsStoring() || schema < 0) schema = kSchema;
@@ -426,6 +427,7 @@ void CRecruitFactory::SerializeRecord(XQ::CArchive& ar, int schema) {
         ar.SetObjectSchema(saved);
         ar.WriteInt(static_cast<int>(m_novices.size()));
         for (const auto& b : m_novices) ar.WriteInt(b->GetHouseBit());
+        m_paneForm.Serialize(ar);
         return;
     }
     std::string board = ar.ReadString();
@@ -458,7 +460,10 @@ void CRecruitFactory::SerializeRecord(XQ::CArchive& ar, int schema) {
         if (n != count) RefuseRecord("novice houses do not match the count");
         for (int i = 0; i < n; ++i) houses.push_back(ar.ReadInt());
     }
+    SPaneForm pane;
+    if (schema >= 3) pane.Serialize(ar);
 
+    m_paneForm = pane;
     m_record.period = period;
     m_record.countdown = countdown;
     m_record.manaSphere = sphere;
@@ -535,7 +540,7 @@ void CKeep::ChangeOwner(CPlayer* player, bool) {
     CRecruitFactory::ChangeOwner(player, false);
 }
 
-bool CKeep::TrainMana(CNoviceButton* button, int houseBit, int amount, int sphere) {
+bool CKeep::TrainMana(CNoviceRecord* button, int houseBit, int amount, int sphere) {
     if (!button) return false;
     bool wanted = amount > 0;
     if ((sphere != m_sphere1 && sphere != m_sphere2) || m_manaFlag == wanted) {
@@ -557,16 +562,16 @@ bool CKeep::TrainMana(CNoviceButton* button, int houseBit, int amount, int spher
     return true;
 }
 
-CNoviceButton* CKeep::ManaNovice() const {
+CNoviceRecord* CKeep::ManaNovice() const {
     if (!m_manaFlag) return nullptr;
-    for (int i = 0; CNoviceButton* b = NoviceAt(i); ++i)
+    for (int i = 0; CNoviceRecord* b = NoviceAt(i); ++i)
         if (b->GetSphere() != 0) return b;
     return nullptr;
 }
 
 CSpellCost CKeep::TrainedMana() const {
     CSpellCost mana;
-    if (CNoviceButton* b = ManaNovice()) mana.SetCount(b->GetSphere(), 1);
+    if (CNoviceRecord* b = ManaNovice()) mana.SetCount(b->GetSphere(), 1);
     return mana;
 }
 

@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/object.h"
 #include "foundation/geometry.h"
+#include "foundation/object.h"
+#include "model/pane_form.h"
 #include "spells/spell_cost.h"
 
-class CNoviceButton;
+class CNoviceRecord;
 class CSpell;
 class CPlayer;
 class CSquare;
@@ -34,8 +35,9 @@ class CRecruitFactory : public XQ::CObject {
 public:
     // Structure kinds.
     enum { kNoStructure = 0, kQuorvel = 1, kTown = 4, kColonyTown = 8 };
-    // The record version written; 1 is the layout without the novices' houses.
-    static constexpr int kSchema = 2;
+    // The record version written; 1 is the layout without the novices'
+    // houses, 2 the one without the pane's form.
+    static constexpr int kSchema = 3;
 
     // For loading: no square, kind 4 and no art.
     CRecruitFactory();
@@ -66,7 +68,7 @@ public:
     virtual int GetManaSphere() const;
     virtual void SetManaSphere(int sphere);
     // Turns a novice into mana of a sphere for the turn; a Quorvel only.
-    virtual bool TrainMana(CNoviceButton* button, int houseBit, int amount, int sphere);
+    virtual bool TrainMana(CNoviceRecord* button, int houseBit, int amount, int sphere);
     // Phase 1 is the turn's novice delivery.
     virtual void OnPhase(int phase);
     virtual void ClearUsedNovices();
@@ -93,12 +95,12 @@ public:
     void ClearNovices();
     // The novice at a slot, or the first free one of the house (else the
     // first free one, retrained to the house); none when there is none.
-    CNoviceButton* AssignNovice(int slot, int houseBit);
-    int IndexOfNovice(const CNoviceButton* button) const;
-    CNoviceButton* NoviceAt(int slot) const;
+    CNoviceRecord* AssignNovice(int slot, int houseBit);
+    int IndexOfNovice(const CNoviceRecord* button) const;
+    CNoviceRecord* NoviceAt(int slot) const;
     // Direction 1 trains the novice into a recruit on the square (a trainee
     // of the owner's orders); -1 takes that recruit back.
-    QVCreature* Train(CNoviceButton* button, int houseBit, int direction, int unitClass);
+    QVCreature* Train(CNoviceRecord* button, int houseBit, int direction, int unitClass);
     QVCreature* TrainBySlot(int slot, int houseBit, int direction, int unitClass);
     bool TrainManaBySlot(int slot, int houseBit, int amount, int sphere);
 
@@ -120,6 +122,9 @@ public:
     // player's structure has free novices.
     int GetShownBoardArt() const;
     const std::string& GetBarPicture() const { return m_barPicture; }
+    // The form of the structure's pane, kept for the game screen and saved.
+    SPaneForm& PaneForm() { return m_paneForm; }
+    const SPaneForm& PaneForm() const { return m_paneForm; }
     // The bar is filled for the local player's structures, and for every
     // structure while the game is not a local one.
     bool FillsNovicePanel() const;
@@ -138,10 +143,11 @@ private:
     CPlayer* m_owner = nullptr;
     CSquare* m_square = nullptr;
     SStructureRecord m_record;
-    std::vector<std::unique_ptr<CNoviceButton>> m_novices;
+    std::vector<std::unique_ptr<CNoviceRecord>> m_novices;
     int m_barArt = 0;
     int m_boardArt = 0;
     std::string m_barPicture;
+    SPaneForm m_paneForm;
 };
 
 // The player's Quorvel: the recruiting structure that also turns a novice
@@ -162,7 +168,7 @@ public:
     bool ShowPane(CPoint point) override;
     // Always without the sphere choice.
     void ChangeOwner(CPlayer* player, bool show) override;
-    bool TrainMana(CNoviceButton* button, int houseBit, int amount, int sphere) override;
+    bool TrainMana(CNoviceRecord* button, int houseBit, int amount, int sphere) override;
     void ClearUsedNovices() override;
     int GetKind() const override;
     void InitManaSpheres(int houseIndex);
@@ -172,7 +178,7 @@ public:
     bool IsTrainingMana() const { return m_manaFlag; }
     // The novice being turned into mana this turn (it shows the sphere);
     // none while no novice is.
-    CNoviceButton* ManaNovice() const;
+    CNoviceRecord* ManaNovice() const;
     // One of the sphere while a novice is being turned into mana, else
     // nothing: the mana the training adds to the owner's for the turn.
     CSpellCost TrainedMana() const;

@@ -463,6 +463,8 @@ BSubscriber* BPublisher::ReplaceSubscriber(std::unique_ptr<BSubscriber>& offered
 BSubscriber::~BSubscriber() = default;
 void BSubscriber::Notify(BSubscriber*) {}
 void BSubscriber::Changed() {}
+void BSubscriber::Update(CWnd*, int, int, CPoint) {}
+void BSubscriber::SetHost(IWnd*) {}
 
 // --- The world.
 

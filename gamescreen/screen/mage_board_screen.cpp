@@ -1,9 +1,18 @@
 #include "gamescreen/screen/mage_board_screen.h"
 
+#include "gamescreen/panes/minion_tile.h"
+#include "gamescreen/panes/side_bar.h"
+#include "gamescreen/panes/spell_button.h"
+#include "gamescreen/panes/spell_list.h"
+#include "gamescreen/panes/structure_pane.h"
+#include "kernel/window/mage_dlg.h"
+
 #include <QPainter>
+#include <QTimer>
 #include <sstream>
 
 #include "foundation/logstream.h"
+#include "foundation/ui/window_utils.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
@@ -18,6 +27,12 @@
 #include "graphics/dib.h"
 #include "kernel/game_messages.h"
 #include "kernel/iface/disp_reconn.h"
+#include "gamescreen/tables/colour_tables.h"
+#include "gamescreen/tables/layout_table.h"
+#include "gamescreen/tables/tables_startup.h"
+#include "graphics/chat_display.h"
+#include "graphics/timer_text.h"
+#include "graphics/tool_tip.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/player.h"
@@ -29,6 +44,8 @@
 #include "model/group.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "spells/spell.h"
+#include "spells/spell_links.h"
 
 namespace {
 
@@ -78,6 +95,33 @@ int CGroupSpriteScreen::StartSquareTimer(CSquare* square, int period) {
 void CGroupSpriteScreen::KillSquareTimer(CSquare* square, int timerId) {
     KUI::SScreenStateScope scope(&State());
     if (BoardSurface* surface = State().surface) surface->RemoveSquareTimer(square, timerId);
+}
+
+std::unique_ptr<BSubscriber> CGroupSpriteScreen::MakeMinionSubscriber(QVCreature* creature,
+                                                                      int mode) {
+    return creature ? std::make_unique<CMinionSubscriber>(creature, mode != 0) : nullptr;
+}
+
+CRect CGroupSpriteScreen::CreaturePaneRect() {
+    return KUI::GroupPaneRect();
+}
+
+CRect CGroupSpriteScreen::BoardAreaRect() {
+    return KUI::BoardAreaRect();
+}
+
+CRect CGroupSpriteScreen::CreatureButtonRect(QVCreature* creature) {
+    auto* tile = creature ? dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber()) : nullptr;
+    QWidget* button = tile ? tile->Button() : nullptr;
+    if (!button || !button->isVisible()) return {};
+    QPoint at = button->mapToGlobal(QPoint(0, 0));
+    return CRect(CPoint(at.x(), at.y()), CSize(button->width(), button->height()));
+}
+
+void CGroupSpriteScreen::ReleaseGroup(CGroup* group) {
+    CGroupBar* pane = m_owner.GroupBar();
+    CSquare* square = group ? group->GetSquare() : nullptr;
+    if (pane && square && pane->Square() == square) pane->ReleaseTiles(group);
 }
 
 CAnimatedSprite* CGroupSpriteScreen::SpriteOf(CGroup* group) const {
@@ -218,9 +262,11 @@ CMageBoardScreen::~CMageBoardScreen() {
 void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {
     CHeadlessScreen::ResetRegistrations(sideBar, sprite);
     m_spriteHost = sprite;
+    SetCurrentSideBarHost(sideBar);
 }
 
 void CMageBoardScreen::DropRegistrations() {
+    SetCurrentSideBarHost(nullptr);
     CHeadlessScreen::DropRegistrations();
 }
 
@@ -235,9 +281,174 @@ void CMageBoardScreen::MakeBoardView(IStrategicMap* map) {
     KUI::SetSpriteHost(m_spriteHost);
     KUI::SetCurrentPane(nullptr);
     m_painted = false;
+    // The game window keeps a fixed group pane with its spell list.
+    m_dlg = dynamic_cast<CMageDlg*>(map ? map->GetWnd() : nullptr);
+    if (CMageDlg* dlg = m_dlg) {
+        m_groupPane = std::make_unique<CGroupBar>(&dlg->GroupBarHost(), KUI::GroupPaneRect(), 0);
+        m_groupPane->BindSpellList(dlg);
+        SetSpellSubscriberMaker(&MakeSpellTileSubscriber);
+        PlaceControls();
+    }
+}
+
+void CMageBoardScreen::ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) {
+    CHeadlessScreen::ShowHandTile(spell, slot, host);
+    if (!m_dlg) return;
+    if (slot < 0)
+        RefreshSpellInHand(spell, host);
+    else
+        PutSpellInHand(spell, slot, host);
+}
+
+void CMageBoardScreen::PlaceControls() {
+    RegisterGameScreenTables();
+    CMageDlg* dlg = m_dlg;
+    for (int id : {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN, CMageDlg::MAGE_MENU,
+                   CMageDlg::MAGE_EXIT})
+        if (QWidget* button = dlg->Button(id)) MoveControlToLayout(button, id, 0);
+    // The chat display and its edit line.
+    m_chatDisplay = std::make_unique<CChatDisplay>();
+    m_chatDisplay->Create(dlg, 264);
+    m_chatDisplay->Init(10, false, GetUIColourByIndex(0));
+    MoveControlToLayout(m_chatDisplay.get(), 264, 0);
+    m_chatDisplay->show();
+    m_chatEdit = std::make_unique<CChatEdit>(&dlg->ChatEditFacet());
+    m_chatEdit->setParent(dlg);
+    KZUI::SetControlId(m_chatEdit.get(), 167);
+    SetChatEditColour(chatEditColour);
+    MoveControlToLayout(m_chatEdit.get(), 167, 0);
+    m_chatEdit->show();
+    // The clocks and the turn counter stay hidden until the game sets them up.
+    m_clocks = std::make_unique<TwoClockTexts>(&dlg->ClockFacet());
+    for (int side : {0, -1}) {
+        CClockText* text = m_clocks->ClockFor(side);
+        text->setParent(dlg);
+        int id = side == 0 ? CMageDlg::kRemoteClockId : CMageDlg::kLocalClockId;
+        KZUI::SetControlId(text, id);
+        MoveControlToLayout(text, id, 0);
+        text->hide();
+    }
+    m_turnText = std::make_unique<CColorText>();
+    m_turnText->setParent(dlg);
+    KZUI::SetControlId(m_turnText.get(), CMageDlg::kTurnCounterId);
+    MoveControlToLayout(m_turnText.get(), CMageDlg::kTurnCounterId, 0);
+    m_turnText->hide();
+    m_tip = std::make_unique<CToolTipWnd>();
+    m_tip->Create(dlg, nullptr);
+    m_tip->Hide();
+}
+
+void CMageBoardScreen::DropControls() {
+    m_tip.reset();
+    m_turnText.reset();
+    m_clocks.reset();
+    m_chatEdit.reset();
+    m_chatDisplay.reset();
+}
+
+void CMageBoardScreen::AddChatLine(const std::string& sender, const std::string& text, int colour) {
+    CHeadlessScreen::AddChatLine(sender, text, colour);
+    if (!m_chatDisplay) return;
+    // Red and blue are the chat colours of the interface table; neutral
+    // lines are white, and a negative index names a colour-table entry.
+    COLORREF shown = colour < 0    ? GetColourByIndex(-colour)
+                     : colour == 0 ? GetUIColourByIndex(2)
+                     : colour == 1 ? GetUIColourByIndex(3)
+                                   : RGB(255, 255, 255);
+    m_chatDisplay->AppendLine(sender, text, shown);
+}
+
+void CMageBoardScreen::ClearChat() {
+    CHeadlessScreen::ClearChat();
+    if (m_chatDisplay) m_chatDisplay->clear();
+}
+
+void CMageBoardScreen::SetChatEditColour(int entry) {
+    CHeadlessScreen::SetChatEditColour(entry);
+    if (m_chatEdit) m_chatEdit->SetColors(m_chatEdit->BackColor(), GetUIColourByIndex(entry));
+}
+
+std::string CMageBoardScreen::TakeChatEditLine() {
+    if (!m_chatEdit) return CHeadlessScreen::TakeChatEditLine();
+    std::string line = m_chatEdit->text().toStdString();
+    m_chatEdit->clear();
+    return line;
+}
+
+void CMageBoardScreen::SetUpClocks(const std::string& localName, const std::string& otherName,
+                                   bool live, bool red, const std::string& challengeClock) {
+    CHeadlessScreen::SetUpClocks(localName, otherName, live, red, challengeClock);
+    if (!m_clocks) return;
+    m_clocks->Init(nullptr, live, red, otherName, localName);
+    for (int side : {0, -1}) {
+        m_clocks->SetShown(side, ClockTime(side));
+        m_clocks->ClockFor(side)->show();
+    }
+}
+
+void CMageBoardScreen::ShowClockTime(int clock, int time) {
+    CHeadlessScreen::ShowClockTime(clock, time);
+    if (m_clocks) m_clocks->SetShown(clock, time);
+}
+
+void CMageBoardScreen::ShowTurn(int turn) {
+    CHeadlessScreen::ShowTurn(turn);
+    if (!m_turnText) return;
+    if (m_turnText->isHidden())
+        SetUpTurnCounter(m_turnText.get(), turn);
+    else
+        SetTurnText(m_turnText.get(), turn);
+}
+
+void CMageBoardScreen::ShowTip(const std::string& text, CPoint screenPoint) {
+    CHeadlessScreen::ShowTip(text, screenPoint);
+    if (!m_tip || !m_dlg) return;
+    // The tip stays inside the play area.
+    QPoint p = m_dlg->mapFromGlobal(QPoint(screenPoint.x, screenPoint.y));
+    const CRect area = KUI::PlayAreaRect();
+    if (text.empty() || !area.PtInRect(CPoint(p.x(), p.y()))) {
+        m_tip->Hide();
+        return;
+    }
+    if (m_tip->isVisible() && m_tip->Text() == text) return;
+    m_tip->Hide();
+    m_tip->SetText(text);
+    CSize size = m_tip->TipSize();
+    // The tip draws one pixel right of and below its point.
+    int x = std::min(p.x(), static_cast<int>(area.right - size.cx - 1));
+    int y = std::min(p.y(), static_cast<int>(area.bottom - size.cy - 1));
+    m_tip->Show(CPoint(std::max<int>(x, area.left), std::max<int>(y, area.top)));
+}
+
+bool CMageBoardScreen::AnimateTile(CSpellTarget* key, QVCreature* creature, int flag, int look) {
+    if (!CHeadlessScreen::AnimateTile(key, creature, flag, look)) return false;
+    auto* tile = creature ? dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber()) : nullptr;
+    CMinionButton* button = tile ? tile->Button() : nullptr;
+    if (!button) return false;
+    // The timer lives on the tile's button, so it goes with the tile.
+    auto* timer = button->findChild<QTimer*>("tileLook", Qt::FindDirectChildrenOnly);
+    if (look == -1) {
+        if (timer) timer->stop();
+        return true;
+    }
+    tile->Update(nullptr, flag, look, tile->Position());
+    if (!timer) {
+        timer = new QTimer(button);
+        timer->setObjectName("tileLook");
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, button, [tile] { tile->RestoreTileLook(); });
+    }
+    timer->start(200);
+    return true;
 }
 
 void CMageBoardScreen::DropBoardView() {
+    if (m_openPane) ClosePane(m_openPane);
+    m_structurePanes.clear();
+    m_groupPane.reset();
+    if (m_dlg) SetSpellSubscriberMaker(nullptr);
+    DropControls();
+    m_dlg = nullptr;
     if (m_surface) {
         {
             KUI::SScreenStateScope scope(&m_groups.State());
@@ -372,6 +583,62 @@ void CMageBoardScreen::Paint(QPainter& painter) {
     if (!m_painted) RepaintBoard();
     KUI::SScreenStateScope scope(&m_groups.State());
     m_surface->Paint(painter, nullptr);
+    if (m_groupPane) m_groupPane->Paint(painter);
+    if (m_openPane) m_openPane->Paint(painter);
+}
+
+CSideBar* CMageBoardScreen::PaneOfStructure(CRecruitFactory* structure) {
+    if (!structure || !m_dlg) return nullptr;
+    auto& pane = m_structurePanes[structure];
+    if (!pane)
+        pane = std::make_unique<CStructurePane>(&m_dlg->SideBarFacet(), structure, &m_dlg->MD());
+    return pane.get();
+}
+
+void CMageBoardScreen::OpenPane(CSideBar* pane, CPoint point) {
+    CHeadlessScreen::OpenPane(pane, point);
+    if (!pane || !m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_openPane && m_openPane != pane) m_openPane->Hide();
+    m_openPane = pane;
+    pane->Show(KUI::WindowToSquare(point));
+    if (m_dlg) m_dlg->update();
+}
+
+void CMageBoardScreen::ClosePane(CSideBar* pane) {
+    CHeadlessScreen::ClosePane(pane);
+    if (!pane || pane != m_openPane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_openPane = nullptr;
+    pane->Hide();
+    if (m_dlg) m_dlg->update();
+}
+
+bool CMageBoardScreen::PaneContains(CSideBar* pane, CPoint windowPoint) const {
+    if (!m_surface) return CHeadlessScreen::PaneContains(pane, windowPoint);
+    return pane && pane == m_openPane && pane->GetRect().PtInRect(windowPoint);
+}
+
+void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {
+    CHeadlessScreen::SetGroupBarKey(key);
+    if (!m_groupPane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (auto* square = dynamic_cast<CSquare*>(key))
+        m_groupPane->ShowSquare(square);
+    else if (!key)
+        m_groupPane->ClearSquare(nullptr);
+}
+
+void CMageBoardScreen::ClearGroupBar() {
+    CHeadlessScreen::ClearGroupBar();
+    if (m_groupPane) m_groupPane->ClearSquare(nullptr);
+}
+
+void CMageBoardScreen::RefreshGroupBar() {
+    CHeadlessScreen::RefreshGroupBar();
+    if (!m_groupPane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_groupPane->LayoutAll();
 }
 
 CDIB* CMageBoardScreen::BoardBitmap() {
@@ -510,4 +777,17 @@ bool CMageBoardScreen::IsModalOpen(int which) const {
 
 CManaDialog* CMageBoardScreen::ManaDialog() const {
     return m_manaDialog.data();
+}
+
+std::unique_ptr<CDIB> CMageBoardScreen::SaveUnderPane(const CRect& rect, bool shifted) {
+    if (!m_surface) return nullptr;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    return m_surface->SaveUnderPane(rect, shifted);
+}
+
+void CMageBoardScreen::RestoreUnderPane(const CRect& rect, bool shifted,
+                                        std::unique_ptr<CDIB> saved) {
+    if (!m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_surface->RestoreFromPane(rect, shifted, std::move(saved));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The game window's drawn screen: the board view is a board surface whose
 // bitmap the window paints, every group on the board has an animated
-// sprite, and moves and fights animate. The panes, bars and dialogs are
-// still the headless screen's.
+// sprite, and moves and fights animate; the window's controls, panes and
+// hand tiles sit on their layout rectangles, and the reconnection, menu and
+// mana dialogs are its own. The other dialogs are still the headless screen's.
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -23,6 +24,13 @@ class CDispReconnDlg;
 class CMageBoardScreen;
 class CMenuDialog;
 class CManaDialog;
+class CChatDisplay;
+class CChatEdit;
+class CColorText;
+class CMageDlg;
+class CStructurePane;
+class CToolTipWnd;
+class TwoClockTexts;
 
 // The model's side of the drawn screen: the groups' sprites.
 class CGroupSpriteScreen : public CDrawnBoardScreen {
@@ -45,6 +53,15 @@ public:
     void StartGroupAnimation(CGroup* group, int mode, bool combatArt) override;
     bool IsGroupAnimating(CGroup* group) override;
     void PlaySoundById(int soundId) override;
+    // A creature's side-pane tile.
+    std::unique_ptr<BSubscriber> MakeMinionSubscriber(QVCreature* creature, int mode) override;
+    // A group leaving the square the group pane shows takes its tiles along.
+    void ReleaseGroup(CGroup* group) override;
+    // Where spells find their targets: the group pane and the board in the
+    // window, and a creature's tile on the screen.
+    CRect CreaturePaneRect() override;
+    CRect BoardAreaRect() override;
+    CRect CreatureButtonRect(QVCreature* creature) override;
 
     CAnimatedSprite* SpriteOf(CGroup* group) const;
     bool IsAnyAnimating() const;
@@ -98,8 +115,42 @@ public:
     std::string DragState() const override;
     void Paint(QPainter& painter) override;
     CDIB* BoardBitmap() override;
+    // The fixed group pane on the window's left.
+    CGroupBar* GroupBar() override { return m_groupPane.get(); }
+    void SetGroupBarKey(CSpellTarget* key) override;
+    void ClearGroupBar() override;
+    void RefreshGroupBar() override;
+    // Structure panes: made on first use, shown over the board's right.
+    CSideBar* PaneOfStructure(CRecruitFactory* structure) override;
+    void OpenPane(CSideBar* pane, CPoint point) override;
+    void ClosePane(CSideBar* pane) override;
+    bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;
+    CSideBar* OpenPaneShown() const { return m_openPane; }
+    // The hand's spells are spell tiles while a board is shown.
+    void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;
+    // Chat, clocks, turn counter and tip: the headless records, and the
+    // window's controls showing them.
+    void AddChatLine(const std::string& sender, const std::string& text, int colour) override;
+    void ClearChat() override;
+    void SetChatEditColour(int entry) override;
+    std::string TakeChatEditLine() override;
+    void SetUpClocks(const std::string& localName, const std::string& otherName, bool live,
+                     bool red, const std::string& challengeClock) override;
+    void ShowClockTime(int clock, int time) override;
+    void ShowTurn(int turn) override;
+    void ShowTip(const std::string& text, CPoint screenPoint) override;
+    // A creature tile shown with a temporary look for 200 ms (look -1 only
+    // stops a running one).
+    bool AnimateTile(CSpellTarget* key, QVCreature* creature, int flag, int look) override;
+    CColorText* TurnText() const { return m_turnText.get(); }
+    TwoClockTexts* Clocks() const { return m_clocks.get(); }
+    CChatDisplay* ChatDisplay() const { return m_chatDisplay.get(); }
+    CChatEdit* ChatEdit() const { return m_chatEdit.get(); }
+    CToolTipWnd* Tip() const { return m_tip.get(); }
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
+    std::unique_ptr<CDIB> SaveUnderPane(const CRect& rect, bool shifted) override;
+    void RestoreUnderPane(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) override;
 
     // The mana dialog, modal, grown out of the square's point; it answers
     // the mask left in place.
@@ -127,6 +178,11 @@ public:
     void RepaintBoard();
 
 private:
+    // The window's buttons onto their layout rectangles, and the chat,
+    // clock, turn counter and tip controls made on theirs.
+    void PlaceControls();
+    void DropControls();
+
     // The drag manager's host: the board's window, squares and surface.
     class CDragHost final : public IDragManager {
     public:
@@ -143,6 +199,15 @@ private:
     CDragHost m_dragHost{*this};
     CDragManager m_drag{[this](CGroup* group) { return m_groups.SpriteOf(group); }};
     std::unique_ptr<BoardSurface> m_surface;
+    std::unique_ptr<CGroupBar> m_groupPane;
+    std::map<CRecruitFactory*, std::unique_ptr<CStructurePane>> m_structurePanes;
+    CSideBar* m_openPane = nullptr;
+    CMageDlg* m_dlg = nullptr;
+    std::unique_ptr<CColorText> m_turnText;
+    std::unique_ptr<TwoClockTexts> m_clocks;
+    std::unique_ptr<CChatDisplay> m_chatDisplay;
+    std::unique_ptr<CChatEdit> m_chatEdit;
+    std::unique_ptr<CToolTipWnd> m_tip;
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;
     bool m_painted = false;

@@ -2,6 +2,8 @@
 // The game window's smaller facets for the game screen: the drag manager,
 // battle display, dialogs, panes, sprites and the board view. Operations are
 // in slot order; a facet of a dialog begins with its parent window.
+#include <memory>
+
 #include "kernel/iface/kernel_types.h"
 
 class IFWKernel;
@@ -120,8 +122,11 @@ public:
 
 class ISideBar : public IWnd {
 public:
-    virtual void DrawRect(const CRect& rect, bool flag) = 0;
-    virtual void DrawRectImage(const CRect& rect, int value, CDIB* image) = 0;
+    // The board picture under a covering pane, slid aside by the pane's
+    // width when `shifted` (null when the host keeps none).
+    virtual std::unique_ptr<CDIB> SaveUnder(const CRect& rect, bool shifted) = 0;
+    // Puts the saved picture back and takes it over.
+    virtual void RestoreUnder(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) = 0;
     // Records the pane as the right bar and shows or hides the side-bar window.
     virtual void SetRightBar(CSideBar* pane) = 0;
 };

@@ -4,7 +4,7 @@
 #include "kernel/order_batches.h"
 #include "kernel/order_packets.h"
 #include "kernel/tests/lockstep_fixture.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "spells/spell_registry.h"
 
 namespace {

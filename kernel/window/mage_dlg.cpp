@@ -36,6 +36,7 @@
 #include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
 #include "model/rules_creatures.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -887,9 +888,19 @@ void CMageDlg::OpenPane(CSideBar* pane, CPoint point) {
     LogLine(5, "} // CMD: open right bar: done");
 }
 
+void CMageDlg::OpenStructurePane(CRecruitFactory* structure, CPoint point) {
+    CSideBar* pane = m_screen->PaneOfStructure(structure);
+    if (!pane) return;
+    if (m_rightBar && m_rightBar != pane) ClosePane(m_rightBar);
+    structure->ShowPane(point);
+    OpenPane(pane, point);
+    m_rightBar = pane;
+}
+
 void CMageDlg::ClosePane(CSideBar* pane) {
     if (!pane) return;
     LogLine(5, "{ // CMD: close right bar");
+    if (pane == m_rightBar) m_rightBar = nullptr;
     m_screen->ClosePane(pane);
     update();
     LogLine(5, "} // CMD: close right bar");
@@ -1130,7 +1141,9 @@ void CMageDlg::OnLButtonUpGuarded(CPoint point) {
     try {
         CSquare* square = m_kernel->SquareAtPoint(point);
         int flags = (m_kernel->CanReconcileMana() ? 1 : 0) | (m_kernel->CanGiveOrders() ? 2 : 0);
-        (void)m_screen->DragEnd(square, flags);
+        // A click on a structure opens its pane.
+        if (m_screen->DragEnd(square, flags) == 1 && square && square->GetFactory())
+            OpenStructurePane(square->GetFactory(), point);
     } catch (const std::exception& ex) {
         Log(1) << "CMD::OLBU_(): std::exception: " << ex.what() << std::endl;
         Log(1) << "CMD::OLBU_(" << point.x << "," << point.y << ") " << m_screen->DragState()

@@ -202,6 +202,8 @@ public:
     CSideBar* RightBar() const { return m_rightBar; }
     void SetRightBar(CSideBar* pane) { m_rightBar = pane; }
     void OpenPane(CSideBar* pane, CPoint point);
+    // The structure's pane becomes the right bar.
+    void OpenStructurePane(CRecruitFactory* structure, CPoint point);
     void ClosePane(CSideBar* pane);
     // The current pane shows the object (the choose-minion dialog's bar
     // while it is open, else the group bar).

@@ -8,6 +8,7 @@
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
+#include "graphics/dib.h"
 #include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
 #include "kernel/game_summary.h"
@@ -144,7 +145,14 @@ int CMageUI::RefreshHand(CPlayer* player, int kind) {
     return kernel->Hand().RefreshKind(kind);
 }
 void CMageUI::PutButtonBack(CSpell* spell) {
-    m_dlg.update();
+    // A spell of the local hand sits at its slot; anything else only
+    // repaints the window.
+    CGameKernel* kernel = m_dlg.GameKernel();
+    int slot = kernel && spell ? kernel->Hand().IndexOf(spell) : CHand::kSize;
+    if (slot < CHand::kSize)
+        m_dlg.Screen().ShowHandTile(spell, slot, &m_dlg.SpellSubscriber());
+    else
+        m_dlg.update();
 }
 
 int CMageUI::ChooseManaFor(CSpellTarget* target, int sphereSet) {
@@ -501,10 +509,13 @@ void CMageMap::SetGroupBarValue(int value) {
 CWnd* CMageSideBar::GetWnd() {
     return WndOf(m_dlg);
 }
-void CMageSideBar::DrawRect(const CRect& rect, bool) {
+std::unique_ptr<CDIB> CMageSideBar::SaveUnder(const CRect& rect, bool shifted) {
+    std::unique_ptr<CDIB> saved = m_dlg.Screen().SaveUnderPane(rect, shifted);
     m_dlg.UI().InvalidateRect(rect, false);
+    return saved;
 }
-void CMageSideBar::DrawRectImage(const CRect& rect, int, CDIB*) {
+void CMageSideBar::RestoreUnder(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) {
+    m_dlg.Screen().RestoreUnderPane(rect, shifted, std::move(saved));
     m_dlg.UI().InvalidateRect(rect, false);
 }
 void CMageSideBar::SetRightBar(CSideBar* pane) {

@@ -176,8 +176,8 @@ class CMageSideBar final : public ISideBar, CMageFacet {
 public:
     using CMageFacet::CMageFacet;
     CWnd* GetWnd() override;
-    void DrawRect(const CRect& rect, bool flag) override;
-    void DrawRectImage(const CRect& rect, int value, CDIB* image) override;
+    std::unique_ptr<CDIB> SaveUnder(const CRect& rect, bool shifted) override;
+    void RestoreUnder(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) override;
     void SetRightBar(CSideBar* pane) override;
 };
 

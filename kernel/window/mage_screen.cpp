@@ -1,5 +1,7 @@
 #include "kernel/window/mage_screen.h"
 
+#include "graphics/dib.h"
+
 #include <algorithm>
 
 IMageScreen::~IMageScreen() = default;
@@ -26,6 +28,14 @@ void CHeadlessScreen::ResetRegistrations(ISideBar*, ISprite*) {
 }
 void CHeadlessScreen::DropRegistrations() {
     Note("DropRegistrations");
+}
+
+std::unique_ptr<CDIB> CHeadlessScreen::SaveUnderPane(const CRect&, bool) {
+    Note("SaveUnderPane");
+    return nullptr;
+}
+void CHeadlessScreen::RestoreUnderPane(const CRect&, bool, std::unique_ptr<CDIB>) {
+    Note("RestoreUnderPane");
 }
 
 void CHeadlessScreen::LoadMedia(int& failedImages, int& failedSounds) {
@@ -139,6 +149,10 @@ void CHeadlessScreen::MarkInPane(CSpellTarget*, int position) {
 
 bool CHeadlessScreen::AnimateTile(CSpellTarget* key, QVCreature*, int, int) {
     return key && (key == m_groupKey || key == m_battleKey);
+}
+
+void CHeadlessScreen::ShowHandTile(CSpell*, int slot, ISpellSubscriber*) {
+    handTiles.push_back(slot);
 }
 
 void CHeadlessScreen::OpenPane(CSideBar* pane, CPoint) {

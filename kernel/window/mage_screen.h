@@ -17,6 +17,7 @@
 class IChatAgent;
 class IStrategicMap;
 class ISideBar;
+class ISpellSubscriber;
 class ISprite;
 class IMenuDialog;
 class IGroupBar;
@@ -67,6 +68,10 @@ public:
     virtual CDIB* BoardBitmap() = 0;
     virtual int SpriteVisibility(CDIB* image, CPoint boardPoint) = 0;
     virtual int DrawOnBoard(CDIB* image, CPoint boardPoint) = 0;
+    // The board picture under a covering pane (slid aside when shifted),
+    // and its return; a screen that draws no board keeps none.
+    virtual std::unique_ptr<CDIB> SaveUnderPane(const CRect& rect, bool shifted) = 0;
+    virtual void RestoreUnderPane(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) = 0;
 
     // --- Group bar (always there) and battle bar (during a battle).
     virtual CGroupBar* GroupBar() = 0;
@@ -105,6 +110,10 @@ public:
     // The bars as panes: the group bar, the battle bar (null unless one is
     // open) and the open choose-minion dialog's bar (null unless open).
     virtual CSideBar* PaneOf(int which) = 0;
+
+    // --- The hand: the spell's tile at hand slot n of the host (again at
+    // its place for slot -1).
+    virtual void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) = 0;
 
     // --- Chat.
     // A line in the colour of a colour index (0 red, 1 blue, 2 neutral;
@@ -275,6 +284,8 @@ public:
         DrawImage(image, point);
         return 1;
     }
+    std::unique_ptr<CDIB> SaveUnderPane(const CRect& rect, bool shifted) override;
+    void RestoreUnderPane(const CRect& rect, bool shifted, std::unique_ptr<CDIB> saved) override;
 
     CGroupBar* GroupBar() override { return nullptr; }
     CSpellTarget* GroupBarKey() const override { return m_groupKey; }
@@ -308,6 +319,9 @@ public:
     CSideBar* PaneOfStructure(CRecruitFactory* structure) override { return nullptr; }
     // Tokens that stand for the bars a drawn screen would have.
     CSideBar* PaneOf(int which) override;
+    void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;
+    // The hand slot of each tile shown (-1: shown again in place).
+    std::vector<int> handTiles;
 
     void AddChatLine(const std::string& sender, const std::string& text, int colour) override;
     void ClearChat() override { chat.clear(); }

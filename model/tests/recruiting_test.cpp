@@ -4,7 +4,7 @@
 
 #include "foundation/archive.h"
 #include "foundation/randomizer.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "model/tests/play_fixture.h"
 #include "model/town.h"
 #include "model/trainee_scope.h"
@@ -158,7 +158,7 @@ TEST(Recruiting, TrainingRefusals) {
     // A novice of another house is retrained, with a log line.
     {
         qvtest::LogCapture log(5);
-        CNoviceButton* button = keep->AssignNovice(-1, 1);
+        CNoviceRecord* button = keep->AssignNovice(-1, 1);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetHouseBit(), 1);
         EXPECT_TRUE(
@@ -230,6 +230,50 @@ TEST(Recruiting, QuorvelRecordKeepsItsNovices) {
     PlayGame k;
     XQ::CArchive badIn(bad);
     EXPECT_THROW(badIn.ReadObject(StructureClasses()), XQ::CArchiveException);
+}
+
+// The structure's pane form travels with its record and comes back at its
+// hidden place; a record of schema 2 (no form) still loads.
+TEST(Recruiting, QuorvelRecordCarriesItsPaneForm) {
+    std::vector<std::uint8_t> bytes;
+    const std::string bar = "sidebars\\castles\\FortressBar.bm_";
+    {
+        PlayGame g;
+        PlaceQuorvel(g.At(8, 9), 0);
+        CKeep* keep = KeepAt(g.At(8, 9));
+        keep->PaneForm() = {bar, 2, CRect(566, 162, 794, 600), 566};
+        XQ::CArchive ar;
+        ar.WriteObject(keep);
+        bytes = ar.Buffer();
+    }
+    {
+        PlayGame h;
+        XQ::CArchive in(bytes);
+        std::unique_ptr<XQ::CObject> object = in.ReadObject(StructureClasses());
+        auto* keep = dynamic_cast<CKeep*>(object.get());
+        ASSERT_NE(keep, nullptr);
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(keep->PaneForm().imageName, bar);
+        EXPECT_EQ(keep->PaneForm().state, 2);
+        EXPECT_EQ(keep->PaneForm().rect, CRect(566, 162, 794, 600));
+        EXPECT_EQ(keep->PaneForm().positionX, 794);
+    }
+    // The same record as schema 2 wrote it: no form at its end.
+    std::vector<std::uint8_t> old = bytes;
+    old.resize(old.size() - (1 + bar.size() + 7 * 4));
+    const std::string name = "CKeep";
+    auto at = std::search(old.begin(), old.end(), name.begin(), name.end());
+    ASSERT_NE(at, old.end());
+    ASSERT_EQ(*(at - 4), CRecruitFactory::kSchema);
+    *(at - 4) = 2;
+    PlayGame k;
+    XQ::CArchive in(old);
+    std::unique_ptr<XQ::CObject> object = in.ReadObject(StructureClasses());
+    auto* keep = dynamic_cast<CKeep*>(object.get());
+    ASSERT_NE(keep, nullptr);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(keep->NoviceCount(), 6);
+    EXPECT_EQ(keep->PaneForm().state, 0);
 }
 
 // A town without a board picture (a name the table lacks read as none)

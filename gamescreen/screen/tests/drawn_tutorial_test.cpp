@@ -22,6 +22,8 @@
 #include "gamescreen/board/sprite.h"
 #include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/tests/built_media.h"
+#include "gamescreen/panes/novice_button.h"
+#include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
@@ -38,6 +40,7 @@
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/monster_templates.h"
+#include "model/novice_record.h"
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -62,10 +65,11 @@ protected:
         BuiltMediaTest::SetUp();
         SetScenarioDialogs(&lessons);
         fs::path maps = FreshDir("maps");
-        ASSERT_EQ(BuildLessonMaps(maps, 2), "");
+        ASSERT_EQ(BuildLessonMaps(maps, 3), "");
         SetDirRoot(kDirMaps, maps.string());
         host.playData.gameMode = 2;
-        host.playData.scenarioPath = (maps / "scenario1.map").string();
+        host.playData.scenarioPath =
+            (maps / ("scenario" + std::to_string(lesson) + ".map")).string();
         host.playData.opponentName = "Trainer";
         host.onMakeGame = [this] { kernel.MakeGame(); };
         host.onLoadScenario = [this](const std::string& path) {
@@ -97,6 +101,8 @@ protected:
         return DibToQImage(*dib).convertToFormat(QImage::Format_RGB32).pixel(p.x, p.y);
     }
 
+    // The lesson the game starts with.
+    int lesson = 1;
     NoLessonDialogs lessons;
     CGameLoopback link{"Ann", "Trainer"};
     TestHost host;
@@ -266,6 +272,31 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
     CPoint img =
         KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(square), mark->GetSize()));
     EXPECT_EQ(shot.pixel(img.x + in.x, img.y + in.y), Shown(mark, in));
+}
+
+TEST_F(DrawnTutorial, ACoveringPaneSlidesTheBoardAndGivesItBack) {
+    ASSERT_NE(screen->BoardView(), nullptr);
+    QImage before = Grab();
+    const CRect pane(576, 162, 794, 595);
+    std::unique_ptr<CDIB> saved;
+    {
+        SGameSentry scope(dlg.Context());
+        saved = dlg.SideBarFacet().SaveUnder(pane, true);
+    }
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetSize(), pane.Size());
+    DrainEvents();
+    // The board slid left by the pane's width.
+    QImage slid = Grab();
+    EXPECT_NE(slid.copy(232, 162, 560, 360), before.copy(232, 162, 560, 360));
+    EXPECT_EQ(slid.copy(232, 230, 100, 100), before.copy(232 + pane.Width(), 230, 100, 100));
+    {
+        SGameSentry scope(dlg.Context());
+        dlg.SideBarFacet().RestoreUnder(pane, true, std::move(saved));
+    }
+    DrainEvents();
+    // Every square it covered is back as it was.
+    EXPECT_EQ(Grab().copy(232, 162, 560, 360), before.copy(232, 162, 560, 360));
 }
 
 TEST_F(DrawnTutorial, ATerrainStripAdvancesOnItsTimer) {
@@ -655,6 +686,287 @@ TEST_F(DrawnDrag, TheFirstLessonPlayedByMouse) {
             EXPECT_TRUE(sprite->Job().IsFinished());
             EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(s)));
         }
+}
+
+} // namespace
+} // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// The second lesson: training and mana through the structures' panes.
+class DrawnLessonTwo : public DrawnDrag {
+protected:
+    DrawnLessonTwo() { lesson = 2; }
+    void Click(CSquare* s) {
+        QPoint p = Centre(s);
+        Press(p);
+        Release(p);
+        DrainEvents();
+    }
+    CStructurePane* OpenPane() { return dynamic_cast<CStructurePane*>(screen->OpenPaneShown()); }
+    // A novice button pressed, and released over a point of the window.
+    void DropNovice(CNoviceButton* b, QPoint windowPoint) {
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
+        QPoint local = b->mapFrom(&dlg, windowPoint);
+        QMouseEvent up(QEvent::MouseButtonRelease, local, b->mapToGlobal(local), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &up);
+        DrainEvents();
+    }
+};
+
+TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
+    ASSERT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
+    CSquare* town = At(8, 6);
+    CSquare* quorvel = At(8, 9);
+    ASSERT_TRUE(town && town->GetFactory() && quorvel && quorvel->GetFactory());
+    // The town's pane: every novice onto the archer zone (42 pixels down).
+    Click(town);
+    CStructurePane* pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->Factory(), town->GetFactory());
+    int novices = pane->ButtonCount();
+    ASSERT_GE(novices, 4);
+    for (int i = 0; i < novices; ++i) {
+        CNoviceButton* b = pane->ButtonAt(i);
+        DropNovice(b, QPoint(740, 545 + 42));
+        SGameSentry scope(dlg.Context());
+        ASSERT_NE(b->Record()->GetRecruit(), nullptr) << i;
+        EXPECT_TRUE(b->HasOverlay());
+    }
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_CLOSETOWN), Qt::LeftButton);
+    DrainEvents();
+    EXPECT_EQ(OpenPane(), nullptr);
+    // The new archers leave the town.
+    CSquare* out = At(8, 7);
+    DragFromTo(town, out);
+    {
+        SGameSentry scope(dlg.Context());
+        CGroup* archers = town->GetGroup();
+        ASSERT_NE(archers, nullptr);
+        ASSERT_TRUE(Ordered(archers));
+        EXPECT_EQ(archers->PeekMove()->GetDestination(), out);
+    }
+    // The Quorvel's pane: a swordsman, and a novice turned into Clarity.
+    Click(quorvel);
+    pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GE(pane->ButtonCount(), 2);
+    DropNovice(pane->ButtonAt(0), QPoint(620, 545));
+    const SDropZone* clarity = ManaZoneOf(4);
+    DropNovice(pane->ButtonAt(1),
+               QPoint(clarity->rect.CenterPoint().x, clarity->rect.CenterPoint().y));
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_NE(pane->ButtonAt(0)->Record()->GetRecruit(), nullptr);
+        EXPECT_EQ(pane->ButtonAt(1)->Record()->GetSphere(), 4);
+    }
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_ENDTURN), Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) {
+        link.Pump();
+        DrainEvents();
+    }
+    SGameSentry scope(dlg.Context());
+    EXPECT_EQ(agent.GetTurn(), 1);
+    // The objective was met: the next lesson is on.
+    EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
+}
+
+} // namespace
+} // namespace qvtest
+
+#include "gamescreen/assets/card_drawing.h"
+#include "gamescreen/panes/spell_button.h"
+#include "spells/spell_registry.h"
+
+namespace qvtest {
+namespace {
+
+// A square alteration card of the test's own, without rules of its own.
+class HandCard : public CSpell {
+public:
+    static constexpr int kNumber = 934;
+    explicit HandCard(CPlayer* owner) : CSpell(kAlteration, owner, kSquare) {}
+    int GetNumber() const override { return kNumber; }
+    std::string GetName() const override { return "Hand Card"; }
+    static CSpell* Make(CPlayer* owner) { return new HandCard(owner); }
+};
+
+// The local hand in the game window: tiles at their slots, cast by dragging.
+class DrawnHand : public DrawnDrag {
+protected:
+    void SetUp() override {
+        DrawnDrag::SetUp();
+        previous = SwapCardFactory(HandCard::kNumber, &HandCard::Make);
+    }
+    void TearDown() override {
+        {
+            SGameSentry scope(dlg.Context());
+            kernel.Hand().DiscardAll();
+        }
+        SwapCardFactory(HandCard::kNumber, previous);
+        DrawnDrag::TearDown();
+    }
+    CSpell* Draw() {
+        SGameSentry scope(dlg.Context());
+        CSpell* spell = kernel.Hand().Draw(kernel.GetLocalPlayer(), HandCard::kNumber, 0);
+        DrainEvents();
+        return spell;
+    }
+    static CSpellButton* TileOf(CSpell* spell) {
+        auto* s = spell ? dynamic_cast<CSpellSubscriber*>(spell->PeekSubscriber()) : nullptr;
+        return s ? s->Button() : nullptr;
+    }
+    SpellFactory previous = nullptr;
+};
+
+TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
+    CSpell* first = Draw();
+    CSpell* second = Draw();
+    ASSERT_TRUE(first && second);
+    QImage shot = Grab();
+    for (int slot = 0; slot < 2; ++slot) {
+        CSpellButton* tile = TileOf(slot == 0 ? first : second);
+        ASSERT_NE(tile, nullptr) << slot;
+        EXPECT_EQ(tile->parentWidget(), &dlg);
+        EXPECT_TRUE(tile->isVisible());
+        CPoint at = SideBarTilePosition(slot);
+        EXPECT_EQ(tile->pos(), QPoint(at.x, at.y));
+        // The window shows the tile where it sits.
+        QImage own = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shot.copy(QRect(tile->pos(), own.size())), own) << slot;
+    }
+    // The first tile dragged onto the local player's square and released.
+    CSpellButton* tile = TileOf(first);
+    CSquare* target = At(8, 7);
+    ASSERT_NE(target, nullptr);
+    QPoint drop = Centre(target);
+    auto send = [&](QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
+        QPoint local = tile->mapFrom(&dlg, windowPoint);
+        QMouseEvent event(type, local, tile->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tile, &event);
+    };
+    send(QEvent::MouseButtonPress, tile->geometry().center(), Qt::LeftButton);
+    send(QEvent::MouseMove, drop, Qt::LeftButton);
+    EXPECT_EQ(tile->JudgedTarget(), target);
+    EXPECT_EQ(tile->Verdict().verdict, 1) << tile->Verdict().text;
+    send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    EXPECT_TRUE(first->IsInPlay());
+    EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), first);
+}
+
+} // namespace
+} // namespace qvtest
+
+#include "gamescreen/panes/spell_list.h"
+#include "gamescreen/tables/layout_table.h"
+#include "graphics/chat_display.h"
+#include "graphics/timer_text.h"
+#include "graphics/tool_tip.h"
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnTutorial, TheWindowsControlsSitOnTheirLayoutRectangles) {
+    auto rectOf = [](QWidget* w) {
+        QRect g = w->geometry();
+        return CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    };
+    for (int id : {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN, CMageDlg::MAGE_MENU,
+                   CMageDlg::MAGE_EXIT}) {
+        const CRect* want = GetLayoutRect(id, 0);
+        ASSERT_NE(want, nullptr) << id;
+        EXPECT_EQ(rectOf(dlg.Button(id)), *want) << id;
+    }
+    ASSERT_TRUE(screen->ChatDisplay() && screen->ChatEdit() && screen->Clocks() &&
+                screen->TurnText() && screen->Tip());
+    EXPECT_EQ(rectOf(screen->ChatDisplay()), *GetLayoutRect(264, 0));
+    EXPECT_EQ(rectOf(screen->ChatEdit()), *GetLayoutRect(167, 0));
+    EXPECT_EQ(rectOf(screen->Clocks()->ClockFor(0)), *GetLayoutRect(170, 0));
+    EXPECT_EQ(rectOf(screen->Clocks()->ClockFor(-1)), *GetLayoutRect(169, 0));
+    EXPECT_EQ(rectOf(screen->TurnText()), *GetLayoutRect(265, 0));
+    // The game shows its turn on the counter, its clocks after set-up.
+    {
+        SGameSentry scope(dlg.Context());
+        screen->ShowTurn(7);
+        screen->SetUpClocks("Ann", "Trainer", true, true, "");
+        screen->ShowClockTime(-1, 75);
+    }
+    DrainEvents();
+    EXPECT_TRUE(screen->TurnText()->isVisible());
+    EXPECT_EQ(screen->TurnText()->text().toStdString(), "Turn:   7");
+    EXPECT_TRUE(screen->Clocks()->ClockFor(-1)->isVisible());
+    EXPECT_EQ(screen->Clocks()->GetShown(-1), 75);
+    // Chat lines reach the display; a typed line is taken from the edit.
+    {
+        SGameSentry scope(dlg.Context());
+        screen->AddChatLine("Trainer", "hello there", 1);
+    }
+    EXPECT_NE(screen->ChatDisplay()->toPlainText().toStdString().find("hello there"),
+              std::string::npos);
+    screen->ChatEdit()->setText("a line");
+    EXPECT_EQ(screen->TakeChatEditLine(), "a line");
+    EXPECT_TRUE(screen->ChatEdit()->text().isEmpty());
+    // The tip shows inside the play area only, and goes with an empty text.
+    auto global = [&](int x, int y) {
+        QPoint g = dlg.mapToGlobal(QPoint(x, y));
+        return CPoint(g.x(), g.y());
+    };
+    screen->ShowTip("Blocked by: Holy Ground", global(780, 500));
+    ASSERT_TRUE(screen->Tip()->isVisible());
+    // The tip is a window of its own: its place in the game window.
+    QRect tip(dlg.mapFromGlobal(screen->Tip()->geometry().topLeft()), screen->Tip()->size());
+    EXPECT_LE(tip.left() + tip.width(), KUI::PlayAreaRect().right);
+    EXPECT_LE(tip.top() + tip.height(), KUI::PlayAreaRect().bottom);
+    EXPECT_GT(tip.left(), 600);
+    screen->ShowTip("", global(780, 500));
+    EXPECT_FALSE(screen->Tip()->isVisible());
+    screen->ShowTip("Blocked by: Holy Ground", global(100, 560));
+    EXPECT_FALSE(screen->Tip()->isVisible());
+}
+
+} // namespace
+} // namespace qvtest
+
+#include "gamescreen/panes/minion_tile.h"
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnDrag, ATileFlashesItsLookFor200Milliseconds) {
+    CSquare* square = nullptr;
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        if (s->GetGroup() && s->GetGroup()->GetFirstCreature() && !square) square = s;
+    ASSERT_NE(square, nullptr);
+    // A click shows the square's creatures in the group pane.
+    QPoint c = Centre(square);
+    Press(c);
+    Release(c);
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    QVCreature* creature = square->GetGroup()->GetFirstCreature();
+    auto* tile = dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber());
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->Button(), nullptr);
+    QImage plain = tile->Button()->grab().toImage();
+    ASSERT_TRUE(dlg.UI().AnimateCreature(creature, 1, 0x04));
+    EXPECT_EQ(tile->Look(), 0x04);
+    EXPECT_NE(tile->Button()->grab().toImage(), plain);
+    // The look comes back once the timer ran, and not before.
+    QTest::qWait(50);
+    EXPECT_EQ(tile->Look(), 0x04);
+    QTest::qWait(300);
+    EXPECT_EQ(tile->Look(), 33);
+    // Look -1 only stops a running timer.
+    ASSERT_TRUE(dlg.UI().AnimateCreature(creature, 1, 0x04));
+    EXPECT_TRUE(dlg.UI().AnimateCreature(creature, 1, -1));
+    QTest::qWait(300);
+    EXPECT_EQ(tile->Look(), 0x04);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "foundation/tests/test_log.h"
 #include "kernel/order_packets.h"
 #include "kernel/window/tests/network_fixture.h"
-#include "model/novice_button.h"
+#include "model/novice_record.h"
 #include "model/vocabulary.h"
 #include "spells/card_pool.h"
 

@@ -2,13 +2,13 @@
 // A novice waiting in a recruiting structure, as the rules see it: its
 // house, the recruit it is being trained into this turn and the mana sphere
 // it is being turned into. The game screen draws each one as a button of
-// the structure's bar.
+// the structure's bar (CNoviceButton, over this record).
 class CRecruitFactory;
 class QVCreature;
 
-class CNoviceButton {
+class CNoviceRecord {
 public:
-    CNoviceButton(CRecruitFactory* structure, int houseBit)
+    CNoviceRecord(CRecruitFactory* structure, int houseBit)
         : m_structure(structure), m_houseBit(houseBit) {}
 
     CRecruitFactory* GetStructure() const { return m_structure; }

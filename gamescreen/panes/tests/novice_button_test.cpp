@@ -1,0 +1,249 @@
+// Novice buttons of the structure panes, pressed and released with the
+// mouse: training and mana orders, their withdrawal and the drop zones.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <algorithm>
+
+#include "gamescreen/assets/cursors.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/board_layout.h"
+#include "gamescreen/panes/novice_button.h"
+#include "gamescreen/panes/structure_pane.h"
+#include "gamescreen/panes/tests/pane_fixture.h"
+#include "graphics/dib.h"
+#include "model/novice_record.h"
+#include "model/recruit_factory.h"
+#include "model/tests/play_fixture.h"
+#include "model/town.h"
+
+namespace qvtest {
+namespace {
+
+TEST(NoviceZones, TownsTestRecruitZonesLowerAndHaveNoMana) {
+    EXPECT_EQ(FindDropZone(700, 540, CRecruitFactory::kQuorvel), RecruitZoneOf(2));
+    EXPECT_EQ(FindDropZone(700, 540, CRecruitFactory::kTown), nullptr);
+    EXPECT_EQ(FindDropZone(700, 540 + 42, CRecruitFactory::kTown), RecruitZoneOf(2));
+    EXPECT_EQ(FindDropZone(620, 580, CRecruitFactory::kQuorvel), ManaZoneOf(1));
+    // A town's recruit zones lie over the mana row, 42 pixels down.
+    EXPECT_EQ(FindDropZone(620, 580, CRecruitFactory::kTown), RecruitZoneOf(1));
+    EXPECT_EQ(FindDropZone(620, 572, CRecruitFactory::kTown), nullptr);
+    EXPECT_EQ(FindDropZone(10, 10, CRecruitFactory::kQuorvel), nullptr);
+    NoviceSlots places(CPoint(0, 0));
+    std::vector<CPoint> seen;
+    for (int i = 0; i < 6; ++i, places.Next()) seen.push_back(places.Current());
+    EXPECT_EQ(seen, (std::vector<CPoint>{
+                        {577, 459}, {631, 459}, {685, 459}, {739, 459}, {577, 395}, {631, 395}}));
+}
+
+class NoviceByMouse : public BuiltMediaTest {
+protected:
+    void SetUp() override {
+        BuiltMediaTest::SetUp();
+        window.local = &g.red;
+        window.show();
+    }
+    // The structure's pane opened, and the button of a novice in it.
+    CNoviceButton* ButtonFor(CRecruitFactory* f, int slot) {
+        pane = std::make_unique<CStructurePane>(&window, f, &window);
+        window.panes = {pane.get()};
+        pane->Show(CPoint(0, 0));
+        CNoviceButton* b = pane->ButtonAt(slot);
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    void TearDown() override {
+        window.panes.clear();
+        pane.reset();
+        BuiltMediaTest::TearDown();
+    }
+    void Press(CNoviceButton* b) { QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10)); }
+    // Released over a point of the window.
+    void ReleaseAt(CNoviceButton* b, QPoint windowPoint) {
+        QPoint local = b->mapFrom(&window, windowPoint);
+        QMouseEvent up(QEvent::MouseButtonRelease, local, b->mapToGlobal(local), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &up);
+    }
+
+    PlayGame g;
+    PaneWindow window;
+    std::unique_ptr<CStructurePane> pane;
+};
+
+TEST_F(NoviceByMouse, TownNoviceOnTheArcherZoneTrainsAndPressingAgainWithdraws) {
+    PlaceTown(g.At(5, 5), 0);
+    CRecruitFactory* town = g.At(5, 5)->GetFactory();
+    town->AddNovices(1, 0, false);
+    CNoviceButton* b = ButtonFor(town, 0);
+    ASSERT_NE(b, nullptr);
+    // The first novice sits in the lower row's first slot, the note after it.
+    EXPECT_EQ(b->pos(), QPoint(577, 459));
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(pane->ButtonCount(), town->NoviceCount());
+    QImage idle = b->grab().toImage();
+    Press(b);
+    EXPECT_EQ(CursorIdOf(b), 424);
+    EXPECT_TRUE(b->HasOverlay());
+    ReleaseAt(b, QPoint(700, 545 + 42));
+    QVCreature* recruit = b->Record()->GetRecruit();
+    ASSERT_NE(recruit, nullptr);
+    EXPECT_EQ(recruit->GetKind(), QVCreature::kArcher);
+    EXPECT_EQ(g.red.trainees, std::vector<QVCreature*>{recruit});
+    // The overlay and the archer zone's picture show on the button.
+    QImage trained = b->grab().toImage();
+    EXPECT_NE(trained, idle);
+    EXPECT_TRUE(b->HasOverlay());
+
+    // A press withdraws the order.
+    Press(b);
+    EXPECT_EQ(b->Record()->GetRecruit(), nullptr);
+    EXPECT_TRUE(g.red.trainees.empty());
+    // Released on a mana zone: a town assigns nothing, and the overlay goes.
+    ReleaseAt(b, QPoint(620, 572));
+    EXPECT_FALSE(b->IsAssigned());
+    EXPECT_FALSE(b->HasOverlay());
+    EXPECT_EQ(b->grab().toImage(), idle);
+}
+
+TEST_F(NoviceByMouse, QuorvelNoviceOnAManaSphereMakesAManaOrder) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    auto* keep = dynamic_cast<CKeep*>(g.At(8, 9)->GetFactory());
+    ASSERT_NE(keep, nullptr);
+    CNoviceButton* b = ButtonFor(keep, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pos(), QPoint(577 + 54, 459));
+    // Six novices: the upper row holds the last two, the note the next slot.
+    EXPECT_EQ(pane->ButtonAt(5)->pos(), QPoint(577 + 54, 395));
+    EXPECT_EQ(pane->NoteSlot(), CPoint(577 + 108, 395));
+    int sphere = keep->GetFirstSphere();
+    const SDropZone* zone = ManaZoneOf(sphere);
+    ASSERT_NE(zone, nullptr);
+    Press(b);
+    ReleaseAt(b, QPoint(zone->rect.CenterPoint().x, zone->rect.CenterPoint().y));
+    EXPECT_EQ(b->Record()->GetSphere(), sphere);
+    EXPECT_EQ(g.red.mana[sphere], 1);
+    EXPECT_EQ(keep->ManaNovice(), b->Record());
+}
+
+TEST_F(NoviceByMouse, ASavedStructurePaneComesBackHidden) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    CRecruitFactory* keep = g.At(8, 9)->GetFactory();
+    // The form a saved game brought back: shown when saved.
+    keep->PaneForm() = {"sidebars\\castles\\FortressBar1.bm_", 2, CRect(0, 0, 10, 10), 0};
+    CStructurePane loaded(&window, keep, &window);
+    EXPECT_EQ(loaded.ImageName(), "sidebars\\castles\\FortressBar1.bm_");
+    EXPECT_EQ(loaded.State(), CSideBar::kShown);
+    EXPECT_EQ(loaded.GetRect(), CRect(566, 162, 794, 600));
+    EXPECT_EQ(loaded.Position(), CPoint(794, 162));
+    EXPECT_EQ(loaded.GetVisibleSize().cx, 0);
+    EXPECT_EQ(loaded.ButtonCount(), 0);
+    // Shown and hidden again, the structure keeps the pane's form.
+    loaded.Show(CPoint(0, 0));
+    EXPECT_EQ(keep->PaneForm().positionX, 566);
+    EXPECT_EQ(loaded.ButtonCount(), 6);
+    loaded.Hide();
+    EXPECT_EQ(keep->PaneForm().state, CSideBar::kHidden);
+    EXPECT_EQ(keep->PaneForm().positionX, 794);
+}
+
+TEST_F(NoviceByMouse, WithoutOrdersAPressOnlySetsTheNoOrdersCursor) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    CRecruitFactory* keep = g.At(8, 9)->GetFactory();
+    CNoviceButton* b = ButtonFor(keep, 0);
+    ASSERT_NE(b, nullptr);
+    window.orders = false;
+    QImage idle = b->grab().toImage();
+    Press(b);
+    EXPECT_EQ(CursorIdOf(b), 436);
+    ReleaseAt(b, QPoint(700, 545));
+    EXPECT_FALSE(b->IsAssigned());
+    EXPECT_TRUE(g.red.trainees.empty());
+    EXPECT_EQ(b->grab().toImage(), idle);
+}
+
+} // namespace
+} // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Whether the picture's own pixels (those not of its key colour, its top
+// left) show on the pane's background at a point; with `opaque`, every pixel
+// (pieces copied whole).
+bool ShowsOn(CDIB* art, CDIB* background, CPoint at, CPoint from = CPoint(), CSize size = {},
+             bool opaque = false) {
+    if (!art || !background) return false;
+    QImage a = DibToQImage(*art).convertToFormat(QImage::Format_RGB32);
+    QImage b = DibToQImage(*background).convertToFormat(QImage::Format_RGB32);
+    if (size.cx == 0) size = CSize(a.width() - from.x, a.height() - from.y);
+    const QRgb key = a.pixel(from.x, from.y);
+    int own = 0, matching = 0;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            QRgb p = a.pixel(from.x + x, from.y + y);
+            if ((!opaque && p == key) || !b.rect().contains(at.x + x, at.y + y)) continue;
+            ++own;
+            matching += b.pixel(at.x + x, at.y + y) == p ? 1 : 0;
+        }
+    return own > 0 && matching * 10 >= own * 9;
+}
+
+TEST_F(NoviceByMouse, TheManaRowLightsWithAManaOrderAndGoesOutWithItsWithdrawal) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    auto* keep = dynamic_cast<CKeep*>(g.At(8, 9)->GetFactory());
+    ASSERT_NE(keep, nullptr);
+    CNoviceButton* b = ButtonFor(keep, 1);
+    ASSERT_NE(b, nullptr);
+    // The sphere's place in the row and its plain and lit art.
+    const int bits[] = {2, 1, 4, 8, 16, 32};
+    int sphere = keep->GetFirstSphere();
+    int index = int(std::find(std::begin(bits), std::end(bits), sphere) - std::begin(bits));
+    ASSERT_LT(index, 6);
+    CDIB* plain = GetImageById(168 + 2 * index);
+    CDIB* lit = GetImageById(169 + 2 * index);
+    CPoint at = KUI::ManaRowPoint(index);
+    EXPECT_TRUE(ShowsOn(plain, pane->Background(), at));
+    EXPECT_FALSE(ShowsOn(lit, pane->Background(), at));
+    const SDropZone* zone = ManaZoneOf(sphere);
+    ASSERT_NE(zone, nullptr);
+    Press(b);
+    ReleaseAt(b, QPoint(zone->rect.CenterPoint().x, zone->rect.CenterPoint().y));
+    ASSERT_TRUE(keep->IsTrainingMana());
+    EXPECT_TRUE(ShowsOn(lit, pane->Background(), at));
+    // Pressing the novice again withdraws the order: the row goes out.
+    Press(b);
+    ReleaseAt(b, QPoint(10, 10));
+    EXPECT_FALSE(keep->IsTrainingMana());
+    EXPECT_TRUE(ShowsOn(plain, pane->Background(), at));
+    EXPECT_FALSE(ShowsOn(lit, pane->Background(), at));
+}
+
+TEST_F(NoviceByMouse, ATownsPaneShowsItsBannerAndMarkAndAnotherOwnersBadge) {
+    PlaceTown(g.At(5, 5), 0);
+    CRecruitFactory* town = g.At(5, 5)->GetFactory();
+    town->AddNovices(1, 0, false);
+    ButtonFor(town, 0);
+    ASSERT_NE(pane->Background(), nullptr) << pane->ImageName();
+    ASSERT_NE(dynamic_cast<CTown*>(town), nullptr);
+    CDIB* pieces = GetImageById(167);
+    const int width = pane->GetRect().Width();
+    KUI::SPiecePlacement banner = KUI::TownBannerPlacementB(width);
+    EXPECT_TRUE(ShowsOn(pieces, pane->Background(), banner.anchor, banner.source.TopLeft(),
+                        banner.source.Size(), true));
+    CPoint panel = CPoint(0, pane->GetRect().Height()) + KUI::StructurePanelOffset();
+    KUI::SPiecePlacement mark = KUI::TownMarkPlacementB();
+    EXPECT_TRUE(ShowsOn(pieces, pane->Background(), mark.anchor + CSize(panel.x, panel.y),
+                        mark.source.TopLeft(), mark.source.Size(), true));
+    // The local player's own town carries no badge; blue's does.
+    EXPECT_FALSE(ShowsOn(GroupDotImage(0), pane->Background(), KUI::StructurePicturePoint()));
+    PlaceTown(g.At(9, 9), 1);
+    g.At(9, 9)->GetFactory()->AddNovices(1, 0, false);
+    ButtonFor(g.At(9, 9)->GetFactory(), 0);
+    EXPECT_TRUE(ShowsOn(GroupDotImage(1), pane->Background(), KUI::StructurePicturePoint()));
+}
+
+} // namespace
+} // namespace qvtest
