@@ -78,7 +78,7 @@ class SBleakIsle
           4272,
           TCheckReq<TCheckStructureWhose<3>,
                     TPaveArea<4, 2,
-                              TCastOnGroup<SGroupAlways, SCastGroupOnce, TMakeGroupSpell<4272, 0>,
+                              TCastOnGroup<SCastOnAnyGroup, SCastGroupOnce, TMakeGroupSpell<4272, 0>,
                                            TEquipTrainee<4273, ESpell<CSpell, 3, 64>>>>>> {
 public:
     using THasHelper::THasHelper;

@@ -17,7 +17,8 @@ struct SGrHost {
     QVCreature* operator()(CSpell* spell, CSpellTarget*) const { return spell->GetCreature(); }
 };
 
-struct SGroupAlways {
+// Casts on every group.
+struct SCastOnAnyGroup {
     bool operator()(CSpell*, CGroup*) const { return true; }
 };
 
