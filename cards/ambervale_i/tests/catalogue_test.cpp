@@ -79,7 +79,8 @@ TEST_F(CatalogueTest, EveryRegisteredCardHasACostAndARulesText) {
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
         if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
     }
-    EXPECT_GE(cards, 15);
+    // The whole base set: both halves, every house and the houseless mana.
+    EXPECT_EQ(cards, 221);
     // Swamp Land records its terrain helper, whose text the catalogue holds.
     EXPECT_EQ(table.GetEntry(84).helper, 4119);
     // So do Haunted Forest, Wasteland, Changelings, Bleak Isle, Void and Volcano.
