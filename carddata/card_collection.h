@@ -157,6 +157,10 @@ public:
     std::vector<std::unique_ptr<CCardPile>>& Piles() { return m_piles; }
     const std::map<int, CollectionEntry>& Entries() const { return m_entries; }
     const std::vector<CollectionEntry*>& OrderList() const { return m_order; }
+    // The order list as the editor sorts and filters it; RebuildVisible
+    // puts back every entry the format version lists.
+    std::vector<CollectionEntry*>& OrderList() { return m_order; }
+    void RebuildVisible() { RebuildOrderList(); }
 
 private:
     void RebuildOrderList();

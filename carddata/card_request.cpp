@@ -64,6 +64,22 @@ std::string SafeFileName(const std::string& name) {
     return out;
 }
 
+namespace {
+std::string& LastServerErrorSlot() {
+    static std::string text;
+    return text;
+}
+} // namespace
+
+const std::string& LastServerError() {
+    return LastServerErrorSlot();
+}
+
+void SetLastServerError(std::string text) {
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    LastServerErrorSlot() = std::move(text);
+}
+
 std::string CollectionCachePath(const std::string& player) {
     return CacheFile(SafeFileName(player) + ".dacl");
 }
@@ -96,7 +112,10 @@ bool CCardRequest::Validate(const std::string& path) {
     std::string first;
     std::getline(file, first);
     StripLineEnd(first);
-    if (StartsWith(first, "!")) return Invalid(path, ": server error: " + first);
+    if (StartsWith(first, "!")) {
+        SetLastServerError(first.substr(1));
+        return Invalid(path, ": server error: " + first);
+    }
     if (!StartsWith(first, "**")) return Invalid(path, ": bad first line: " + first);
     file.clear();
     file.seekg(0);

@@ -54,6 +54,11 @@ int RequestDigest(const std::string& password);
 // characters that file systems refuse become '_', ".." cannot appear, and
 // the result is never empty.
 std::string SafeFileName(const std::string& name);
+// The message of the most recent downloaded card file that the server
+// refused ("!" first line), without the "!"; empty when there was none.
+const std::string& LastServerError();
+void SetLastServerError(std::string text);
+
 // Cache paths of the two card files.
 std::string CollectionCachePath(const std::string& player);
 const std::string& CostsCachePath();

@@ -265,4 +265,28 @@ int ChooseExistingFile(const std::string& title, const std::string& startFolder,
     return IDOK;
 }
 
+int ChooseSaveFile(const std::string& title, const std::string& suggested, std::string& chosen,
+                   void* owner) {
+    if (IsHeadless()) {
+        Script& s = TheScript();
+        std::lock_guard<std::mutex> guard(s.mutex);
+        LoadEnv(s);
+        std::string path;
+        if (!s.files.empty()) {
+            path = s.files.front();
+            s.files.pop_front();
+        }
+        std::fprintf(stderr, "[save dialog] %s -> %s\n", Cp1252ToUtf8(title).c_str(),
+                     path.empty() ? "cancel" : path.c_str());
+        if (path.empty()) return IDCANCEL;
+        chosen = path;
+        return IDOK;
+    }
+    QString file = QFileDialog::getSaveFileName(static_cast<QWidget*>(owner), Q(title),
+                                                QString::fromStdString(suggested));
+    if (file.isEmpty()) return IDCANCEL;
+    chosen = file.toStdString();
+    return IDOK;
+}
+
 } // namespace qvplatform

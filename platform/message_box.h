@@ -88,5 +88,9 @@ AppBoxFunction SetAppBoxFunction(AppBoxFunction box);
 // `chosen`, or IDCANCEL.
 int ChooseExistingFile(const std::string& title, const std::string& startFolder,
                        std::string& chosen, void* owner = nullptr);
+// Lets the user name a file to write, starting from `suggested`; the same
+// script as ChooseExistingFile in headless runs.
+int ChooseSaveFile(const std::string& title, const std::string& suggested, std::string& chosen,
+                   void* owner = nullptr);
 
 } // namespace qvplatform

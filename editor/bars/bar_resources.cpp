@@ -41,6 +41,9 @@ void RegisterEditorBarResources() {
     KZUI::RegisterStringResource(
         CTileBar::kTileId,
         "Right-click to view card.  Left-click to add this card to your current deck.");
+    // The deck view's tiles.
+    KZUI::RegisterStringResource(
+        3200, "Right-click to view card.  Left-click to add this card to your current deck.");
     KZUI::RegisterStringResource(201, "Count Tile");
     KZUI::RegisterStringResource(202, "Grid Tile");
     KZUI::RegisterStringResource(203, "House Tile");

@@ -1,5 +1,7 @@
 #include "gamescreen/assets/card_drawing.h"
 
+#include "carddata/deck_messages.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -49,14 +51,6 @@ std::string GetCardName(int number) {
 
 void FormatCardName(std::string& out, int number) {
     out = GetCardName(number);
-}
-
-int MaxSymCostCard() {
-    return SRegistry(nullptr, "Debug", 1).Query("MaxSymCostCard", 9);
-}
-
-int MaxSymCostTown() {
-    return SRegistry(nullptr, "Debug", 1).Query("MaxSymCostTown", 8);
 }
 
 CPoint DrawCardCost(const CSpellCost& cost, CDIB* target, CPoint start, CSize step) {
@@ -211,8 +205,8 @@ void DrawCreditLine(const CardDataEntry* entry, QPainter& dc) {
         (" ILLUSTRATION BY " + ArtistName(CardArtistIndex(number)) + " ").c_str());
     const QRect box(kCreditRect.left, kCreditRect.top, kCreditRect.Width(), kCreditRect.Height());
     const QRect used = dc.fontMetrics().boundingRect(box, Qt::AlignCenter, text);
-    dc.fillRect(used.intersected(box), QColor(colours.background.red, colours.background.green,
-                                              colours.background.blue));
+    dc.fillRect(used.intersected(box),
+                QColor(colours.background.red, colours.background.green, colours.background.blue));
     dc.setPen(QColor(colours.text.red, colours.text.green, colours.text.blue));
     dc.drawText(box, Qt::AlignCenter, text);
 }

@@ -25,7 +25,8 @@ CPoint DrawBillboardSymbols(const CSpellCost& cost, CDIB* target);
 CPoint DrawBillboardNumbers(const CSpellCost& cost, CDIB* target);
 bool IsWideBillboardCost(const CSpellCost& cost);
 int CountSphereBits(unsigned mask, int first, int end);
-// The debug limits above which costs are drawn as numbers (9 and 8).
+// The debug limits above which costs are drawn as numbers (9 and 8), kept
+// with the deck messages (carddata).
 int MaxSymCostCard();
 int MaxSymCostTown();
 
