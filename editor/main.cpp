@@ -2,7 +2,6 @@
 // windows, the command line (a login, its password through a pipe on
 // standard input), and the shut-down.
 #include <QApplication>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include "editor/bars/bar_resources.h"
 #include "editor/decks/deck_doc.h"
 #include "editor/editor_statics.h"
+#include "editor/frame/key_filter.h"
 #include "editor/frame/main_frame.h"
 #include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
@@ -32,24 +32,6 @@
 namespace {
 
 const char* const kHyphens = "--------------------------------";
-
-// Every key release stops here; F11 reads the card texts and the skins
-// again. Presses and characters go on to the windows.
-class CKeyReleaseFilter : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        // One release reaches the filter once per widget in its chain; act
-        // on the first only.
-        if (key->key() == Qt::Key_F11 && !key->isAutoRepeat() && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched) == QApplication::focusWidget()) {
-            LogLine(4, "CSMA: F11, reloading card texts and skins.");
-            ReloadCardTextsAndSkins();
-        }
-        return true;
-    }
-};
 
 // True when standard input is a pipe (the client's hand-over); a terminal
 // or nothing is never read.
@@ -85,9 +67,11 @@ void ProcessCommandLine(CQMMainFrame& frame, const QStringList& args) {
     }
     const std::string login = word.substr(0, word.find(' '));
     if (!StdinIsPipe()) {
+        LogLine(4, "CSMA: no password handed over.");
         frame.ShowLoginDialog();
         return;
     }
+    Log(4) << "CSMA: log-on from the command line for \"" << login << "\"." << std::endl;
     frame.LoginFromCommandLine(login, ReadStdinToEnd());
 }
 
