@@ -54,12 +54,15 @@ CQMMainFrame::CQMMainFrame() : m_manager(this), m_collSide(std::make_unique<CCol
 }
 
 CQMMainFrame::~CQMMainFrame() {
-    // The deck windows go before the collection their decks took cards from.
-    for (auto& [window, doc] : m_decks) {
+    // The deck windows go before the collection their decks took cards
+    // from; their documents outlive their views.
+    auto decks = std::move(m_decks);
+    m_decks.clear();
+    m_active = nullptr;
+    for (auto& [window, doc] : decks) {
         doc->CheckIn();
         delete window;
     }
-    m_decks.clear();
 }
 
 QAction* CQMMainFrame::AddCommand(QMenu* menu, int command, const char* text,
@@ -322,8 +325,11 @@ CSablemereDoc* CQMMainFrame::OpenDeck(const std::string& path) {
                 s << MakeSquawkKey("DeckAlreadyOpen") << ResultTo(&answer);
             }
             if (answer != IDYES) return doc.get();
+            // Closed without a further question; read afresh.
             doc->SetModifiedFlag(false);
-            window->close();
+            QMdiSubWindow* closing = window;
+            OnDeckWindowClosed(doc.get());
+            closing->close();
             return OpenDeck(path);
         }
         return doc.get();

@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "testsupport/widget_app.h"
-
 namespace {
 
 // An edit that records the key events it gets.
@@ -49,9 +47,4 @@ TEST(KeyFilter, ReleasesNeverReachAnEditWhilePressesAndCharactersDo) {
     EXPECT_EQ(edit.releases, 1);
 }
 
-} // namespace
-
-namespace {
-char g_name[] = "editor_frame_tests";
-[[maybe_unused]] auto* const g_env = qvtest::AddWidgetAppEnvironment(g_name);
 } // namespace
