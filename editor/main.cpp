@@ -18,6 +18,7 @@
 #include "editor/editor_statics.h"
 #include "editor/frame/key_filter.h"
 #include "editor/frame/main_frame.h"
+#include "editor/frame/shell_registration.h"
 #include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
 #include "foundation/folders.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
         if (frame.Create()) {
             CKeyReleaseFilter keys;
             app.installEventFilter(&keys);
+            // Decks open with the editor from the desktop.
+            RegisterDeckDocumentType(QApplication::applicationFilePath().toStdString());
             LogLine(4, "CSMA: Loading app settings.");
             SerializeAppSettings(frame, true);
             frame.show();
