@@ -298,6 +298,7 @@ CSablemereDoc* CQMMainFrame::AddDeckWindow(std::unique_ptr<CSablemereDoc> doc) {
     window->setObjectName("DeckWindow");
     window->setWindowTitle(KZUI::ToQString(raw->GetTitle()));
     connect(window, &QObject::destroyed, this, [this, raw] { OnDeckWindowClosed(raw); });
+    window->installEventFilter(this);
     m_decks.emplace_back(window, std::move(doc));
     window->showMaximized();
     view->OnInitialUpdate();
@@ -380,6 +381,23 @@ void CQMMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
             if (auto* v = dynamic_cast<CSablemereView*>(w->widget())) v->OnActivateView(false);
     if (auto* v = dynamic_cast<CSablemereView*>(window->widget())) v->OnActivateView(true);
     UpdateCommands();
+}
+
+bool CQMMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        CSablemereDoc* doc = DocOf(qobject_cast<QMdiSubWindow*>(watched));
+        if (doc && doc->IsModified()) {
+            // A changed deck is saved, kept open or dropped as the user says.
+            const int answer = qvplatform::MessageBox("Save changes to " + doc->GetTitle() + "?",
+                                                      "Quillmark", MB_YESNOCANCEL);
+            if (answer == IDCANCEL || (answer == IDYES && !doc->DoSave(doc->GetPathName()))) {
+                event->ignore();
+                return true;
+            }
+            doc->SetModifiedFlag(false);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CQMMainFrame::OnDeckWindowClosed(CSablemereDoc* doc) {

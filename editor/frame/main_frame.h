@@ -139,6 +139,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A changed deck's window asks before it closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* AddCommand(QMenu* menu, int command, const char* text, const QKeySequence& keys,

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "carddata/deck_tools.h"
 #include "editor/bars/bar_resources.h"
 #include "editor/decks/deck_doc.h"
+#include "editor/decks/deck_view.h"
 #include "editor/decks/tests/deck_fixture.h"
 
 using namespace qvdecktest;
@@ -70,10 +72,29 @@ TEST_F(MainFrame, CommandsFollowTheCollectionAndTheActiveDeck) {
     EXPECT_FALSE(frame->Action(kCmdShowUnowned)->isChecked());
     EXPECT_EQ(frame->Decks().size(), 1u) << "only the first log-on opens a deck";
 
-    // Closing the deck window leaves no active deck: Save goes grey.
-    frame->Action(kCmdFileNew)->trigger();
-    ASSERT_EQ(frame->Decks().size(), 2u);
-    EXPECT_TRUE(Enabled(kCmdFileSave));
+    // Add Pile Tile reaches the active deck's view.
+    ASSERT_NE(frame->ActiveDeckView(), nullptr);
+    const int tiles = frame->ActiveDeckView()->TileCount();
+    frame->Action(kCmdAddPileTile)->trigger();
+    EXPECT_EQ(frame->ActiveDeckView()->TileCount(), tiles + 1);
+
+    // With its window closed no deck is active: Save goes grey again.
+    // A changed deck asks first: Cancel keeps it, No drops the changes.
+    auto* window = frame->findChild<QMdiSubWindow*>("DeckWindow");
+    frame->ActiveDeck()->SetModifiedFlag(true);
+    qvplatform::ClearShownBoxes();
+    qvplatform::PushBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0].rfind("Save changes to ", 0), 0u) << BoxTexts()[0];
+    EXPECT_EQ(frame->Decks().size(), 1u);
+    qvplatform::PushBoxAnswer(IDNO);
+    EXPECT_TRUE(window->close());
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->Decks().empty());
+    EXPECT_FALSE(Enabled(kCmdFileSave));
+    EXPECT_TRUE(Enabled(kCmdFileNew));
 }
 
 TEST_F(MainFrame, BuildMeADeckFillsANewDeckFromTheVisibleCards) {
