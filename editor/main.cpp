@@ -1,38 +1,140 @@
-// The deck editor. Until its windows exist it runs the shared start-up
-// sequence to the end, says so in the log and shuts down again.
+// The deck editor: the start-up sequence, the main frame with its deck
+// windows, the command line (a login, its password through a pipe on
+// standard input), and the shut-down.
 #include <QApplication>
+#include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "carddata/card_data.h"
 #include "carddata/server_host_pool.h"
 #include "cards/card_sets.h"
+#include "editor/bars/bar_resources.h"
+#include "editor/decks/deck_doc.h"
 #include "editor/editor_statics.h"
+#include "editor/frame/key_filter.h"
+#include "editor/frame/main_frame.h"
+#include "editor/frame/shell_registration.h"
+#include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "platform/gui_start.h"
 #include "platform/version_block.h"
 #include "shell/dialogs/just_message_dlg.h"
+#include "shell/input_script.h"
+
+namespace {
+
+const char* const kHyphens = "--------------------------------";
+
+// True when standard input is a pipe (the client's hand-over); a terminal
+// or nothing is never read.
+bool StdinIsPipe() {
+    struct stat st {};
+    return ::fstat(STDIN_FILENO, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+std::string ReadStdinToEnd() {
+    std::string text;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    return text;
+}
+
+void ProcessCommandLine(CQMMainFrame& frame, const QStringList& args) {
+    if (args.size() < 2 || args[1].isEmpty()) {
+        frame.ShowLoginDialog();
+        return;
+    }
+    const std::string word = args[1].toStdString();
+    // A deck from the desktop: opened as a document.
+    if (PathExtension(word) == ".dck" || PathExtension(word) == ".DCK") {
+        frame.ShowLoginDialog();
+        frame.OpenDeck(word);
+        return;
+    }
+    const std::string login = word.substr(0, word.find(' '));
+    if (!StdinIsPipe()) {
+        LogLine(4, "CSMA: no password handed over.");
+        frame.ShowLoginDialog();
+        return;
+    }
+    Log(4) << "CSMA: log-on from the command line for \"" << login << "\"." << std::endl;
+    frame.LoginFromCommandLine(login, ReadStdinToEnd());
+}
+
+volatile std::sig_atomic_t g_terminate = 0;
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (!qvplatform::PrepareGuiStart()) return 1;
     QApplication app(argc, argv);
     qvplatform::SetOwnModule("quillmark");
-    // Every card file registers when the registries are first used.
     InstallCardSets();
     InitMediaAndTables();
-    // OK and Yes/No boxes show the application's message dialog.
     InstallAppMessageBox();
-    // The filter bars' buttons, menus and texts, and the stored hot-zone
-    // option until the options sheet keeps it.
     RegisterFilterBarResources();
+    RegisterEditorBarResources();
     SetHotZoneOptionHook(HotZonesOptionFromSettings);
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
-    if (!LibraryInit("Quillmark", nullptr, nullptr)) {
+    CInputScript script;
+    if (!script.LoadFromEnvironment()) return 2;
+    if (!LibraryInit("Quillmark", ClientFolderSetup, nullptr)) {
         LogLine(1, "Start-up failed; the deck editor ends");
         LibraryExit();
         return 1;
     }
-    LogLine(5, "Start-up complete; no windows are built yet, so the deck editor ends here");
+    LogLine(4, "CSMA: Loading card manager.");
+    GetCardDataManager().LoadCardTexts();
+    LogLine(4, "CSMA: Loading preferences.");
+    LoadPreferenceTexts();
+    int code = 1;
+    {
+        LogLine(4, "CSMA: Loading main frame.");
+        CQMMainFrame frame;
+        if (frame.Create()) {
+            CKeyReleaseFilter keys;
+            app.installEventFilter(&keys);
+            // Decks open with the editor from the desktop.
+            RegisterDeckDocumentType(QApplication::applicationFilePath().toStdString());
+            LogLine(4, "CSMA: Loading app settings.");
+            SerializeAppSettings(frame, true);
+            frame.show();
+            LogLine(4, "CSMA: Executing command line.");
+            ProcessCommandLine(frame, QApplication::arguments());
+            LogLine(4, "CSMA: ok.");
+            LogLine(4, kHyphens);
+            // A polite end on SIGTERM (the session ends): the frame closes
+            // as from its close box.
+            std::signal(SIGTERM, [](int) { g_terminate = 1; });
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, &frame, [&frame] {
+                if (g_terminate) frame.close();
+            });
+            watch.start(200);
+            script.Start();
+            code = QApplication::exec();
+            app.removeEventFilter(&keys);
+        }
+    }
+    LogLine(4, kHyphens);
+    LogLine(4, "CSMA: Terminating.");
+    SavePreferenceTexts();
     LibraryExit();
-    return 0;
+    LogLine(4, "CSMA: Exiting.");
+    return script.Failed() ? 3 : code;
 }

@@ -180,11 +180,9 @@ bool CInputScript::Run(const std::string& line) {
             mods = Qt::ControlModifier;
             key = key.substr(5);
         }
-        const std::pair<const char*, Qt::Key> keys[] = {{"Return", Qt::Key_Return},
-                                                        {"Enter", Qt::Key_Enter},
-                                                        {"Escape", Qt::Key_Escape},
-                                                        {"Tab", Qt::Key_Tab},
-                                                        {"F12", Qt::Key_F12}};
+        const std::pair<const char*, Qt::Key> keys[] = {
+            {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Escape", Qt::Key_Escape},
+            {"Tab", Qt::Key_Tab},       {"F11", Qt::Key_F11},     {"F12", Qt::Key_F12}};
         for (const auto& [text, code] : keys)
             if (key == text) {
                 QTest::keyClick(w, code, mods);

@@ -10,7 +10,7 @@
 //   gone NAME [ms]        until NAME is no longer visible
 //   click NAME            a left click at the widget's centre
 //   type NAME TEXT...     focuses NAME and types the rest of the line
-//   key NAME KEY          Return, Enter, Escape, Tab, F12, Ctrl+Return
+//   key NAME KEY          Return, Enter, Escape, Tab, F11, F12, Ctrl+Return
 //   link NAME ELEMENT     follows the page's "app:" link ELEMENT
 //   close NAME            asks the window to close (its close button)
 //   answer N              the next scripted message box answers N (6 yes, 7 no)

@@ -1,5 +1,7 @@
 #include "editor/decks/deck_view.h"
 
+#include <QMdiSubWindow>
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -370,6 +372,14 @@ void CSablemereView::OnUpdate(CQMView*, int hint, CHintObject* object) {
     }
 }
 
+// The deck's own window: its sub-window inside the frame, or the view's
+// top level when it stands alone.
+QWidget* CSablemereView::DeckWindow() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w)) return w;
+    return window();
+}
+
 void CSablemereView::OnActivateView(bool activate) {
     CSablemereDoc* doc = Doc();
     if (!doc) return;
@@ -378,7 +388,7 @@ void CSablemereView::OnActivateView(bool activate) {
         const int flags = doc->CheckOut();
         if (flags & kCheckRemoved) doc->ShowAll();
         if (flags & kCheckCancelled)
-            QMetaObject::invokeMethod(window(), "close", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(DeckWindow(), "close", Qt::QueuedConnection);
     } else {
         StoreOrder();
         doc->CheckIn();

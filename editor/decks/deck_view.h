@@ -28,6 +28,7 @@ public:
     void OnActivateView(bool activate) override;
     // A new empty pile after the last tile.
     void AddPileTile();
+    QWidget* DeckWindow();
 
     // IDIBTile
     int TipId() override { return 3200; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,12 +86,39 @@ protected:
         else
             unsetenv(name.c_str());
     }
-    long Start(const char* program) {
-        long pid = qvplatform::SpawnProcess((home / "bin" / program).string(), {});
+    long Start(const char* program, const std::vector<std::string>& args = {},
+               const std::string* stdinText = nullptr) {
+        long pid = qvplatform::SpawnProcess((home / "bin" / program).string(), args, stdinText);
         EXPECT_GT(pid, 0);
         return pid;
     }
-    int Run(const char* program) { return qvplatform::WaitProcess(Start(program), 60000); }
+    int Run(const char* program, const std::vector<std::string>& args = {},
+            const std::string* stdinText = nullptr) {
+        return qvplatform::WaitProcess(Start(program, args, stdinText), 60000);
+    }
+    // The local server, as ./run starts it, with the seeded player "guest".
+    long StartServer(const std::string& password) {
+        const fs::path built = std::getenv("QV_BUILD_HOME");
+        fs::create_directories(home / "Server");
+        const fs::path portFile = home / "Server" / "port";
+        Env("QV_SEED_PASSWORD", password);
+        const long server = qvplatform::SpawnProcess(
+            (built / "bin" / "quorvel-server").string(),
+            {"--home", home.string(), "--port", "0", "--chat-port", "0", "--port-file",
+             portFile.string(), "--costs", (built / "Server" / "costs.txt").string(),
+             "--seed-login", "guest", "--quiet"});
+        EXPECT_GT(server, 0);
+        std::string port;
+        for (int i = 0; i < 500 && port.empty(); ++i) {
+            std::istringstream(ReadFile(portFile)) >> port;
+            if (port.empty()) usleep(20000);
+        }
+        EXPECT_FALSE(port.empty());
+        Env("QV_CONFIG_SITES", "127.0.0.1:" + port);
+        return server;
+    }
+    std::string EditorLog() { return ReadFile(home / "Logs" / "Quillmark01.txt"); }
+    void ClearLogs() { fs::remove_all(home / "Logs"); }
     // Runs a program to its end; its standard output and error in `out`.
     int RunCapturing(const char* program, std::string& out) {
         const std::string command = "exec '" + (home / "bin" / program).string() + "' 2>&1";
@@ -162,6 +190,7 @@ TEST_F(ProgramsTest, AHomeThatCannotBeFoundEndsTheStartup) {
 }
 
 TEST_F(ProgramsTest, TheEditorStartsAndEndsCleanly) {
+    Script({"wait MainFrame", "quit"});
     ASSERT_EQ(Run("quillmark"), 0);
     std::string real = ReadFile(home / "Logs" / "Quillmark01.txt");
     ExpectEveryLineStamped(real);
@@ -208,6 +237,15 @@ TEST_F(ProgramsTest, WithoutARuntimeFolderTheProgramsMakeTheirOwnAndSayNothing) 
     Env("XDG_RUNTIME_DIR");
     for (const char* program : {"quorvel", "quillmark"}) {
         std::string out;
+        if (std::string(program) == "quillmark") {
+            // The editor's window draws offscreen, and Qt says so; nothing
+            // about the runtime folder.
+            Script({"wait MainFrame", "quit"});
+            EXPECT_EQ(RunCapturing(program, out), 0) << program;
+            EXPECT_EQ(out.find("XDG_RUNTIME_DIR"), std::string::npos) << out;
+            EXPECT_EQ(out.find("runtime"), std::string::npos) << out;
+            continue;
+        }
         EXPECT_EQ(RunCapturing(program, out), 0) << program;
         EXPECT_EQ(out, "") << program;
     }
@@ -265,6 +303,94 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
     for (const auto& e : fs::recursive_directory_iterator(home / "Logs"))
         EXPECT_EQ(ReadFile(e.path()).find("type Password guest"), std::string::npos)
             << "typed text is not logged";
+}
+
+// --- The deck editor ---------------------------------------------------------------
+
+TEST_F(ProgramsTest, TheEditorKeepsItsLayoutInQuillmarkDat) {
+    // A first start: the file-error report, the default layout, the file at exit.
+    Script({"wait MainFrame", "wait LoginDialog", "quit"});
+    ASSERT_EQ(Run("quillmark"), 0);
+    std::string log = EditorLog();
+    EXPECT_NE(log.find("Couldn't open in mode 1: "), std::string::npos) << log;
+    EXPECT_NE(log.find("  serialized app: failed!"), std::string::npos);
+    EXPECT_NE(log.find("Script: done: wait LoginDialog"), std::string::npos);
+    EXPECT_NE(log.find("CSMA: ok.\n"), std::string::npos);
+    const fs::path dat = home / "Decks" / "Quillmark.dat";
+    ASSERT_TRUE(fs::exists(dat));
+    const auto stored = fs::file_size(dat);
+    EXPECT_GT(stored, 4u);
+
+    // The next start reads it back.
+    ClearLogs();
+    ASSERT_EQ(Run("quillmark"), 0);
+    log = EditorLog();
+    EXPECT_NE(log.find("  dock state: setting"), std::string::npos) << log;
+    EXPECT_EQ(log.find("caught an exception"), std::string::npos);
+    EXPECT_EQ(log.find("Couldn't open in mode"), std::string::npos);
+
+    // A damaged state keeps the default layout and the program runs on.
+    {
+        std::ofstream out(dat, std::ios::binary | std::ios::trunc);
+        out << std::string("\x10\x00\x00\x00garbage-garbage!", 20);
+    }
+    ClearLogs();
+    ASSERT_EQ(Run("quillmark"), 0);
+    log = EditorLog();
+    EXPECT_NE(log.find("  caught an exception!"), std::string::npos) << log;
+    EXPECT_NE(log.find("Script: done: quit"), std::string::npos);
+    EXPECT_GT(fs::file_size(dat), 20u) << "stored afresh at exit";
+}
+
+TEST_F(ProgramsTest, TheEditorStartedWithALoginAndNoPipeShowsTheLogOnDialog) {
+    // Standard input of the child: /dev/null, not a pipe.
+    const int saved = ::dup(0);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    Script({"wait LoginDialog", "quit"});
+    const int rc = Run("quillmark", {"guest"});
+    ::dup2(saved, 0);
+    ::close(saved);
+    ::close(null);
+    ASSERT_EQ(rc, 0);
+    const std::string log = EditorLog();
+    EXPECT_NE(log.find("CSMA: no password handed over."), std::string::npos) << log;
+    EXPECT_EQ(log.find("logged in as"), std::string::npos);
+}
+
+TEST_F(ProgramsTest, TheEditorStartedAsTheClientStartsItLogsInAtOnce) {
+    const std::string password = "Pipe-Pass9";
+    const long server = StartServer(password);
+    // The first log-on opens a new deck.
+    Script({"wait MainFrame", "wait DeckWindow 20000", "sleep 300", "quit"});
+    const int rc = Run("quillmark", {"guest"}, &password);
+    const std::string log = EditorLog();
+    EXPECT_EQ(rc, 0) << log;
+    EXPECT_NE(log.find("Main frame: logged in as \"guest\""), std::string::npos) << log;
+    EXPECT_NE(log.find("CSMA: new deck."), std::string::npos);
+    EXPECT_EQ(log.find(password), std::string::npos) << "the password is never logged";
+    EXPECT_TRUE(fs::exists(home / "Cache" / "guest.dacl"));
+
+    // An empty password through the pipe is tried too, and refused.
+    ClearLogs();
+    const std::string empty;
+    Script({"wait MainFrame", "sleep 300", "quit"});
+    EXPECT_EQ(Run("quillmark", {"guest"}, &empty), 0);
+    const std::string second = EditorLog();
+    EXPECT_NE(second.find("CSMA: log-on from the command line for \"guest\"."), std::string::npos)
+        << second;
+    EXPECT_NE(second.find("could not be fetched from the server"), std::string::npos);
+    EXPECT_EQ(second.find("logged in as"), std::string::npos);
+    ::kill(static_cast<pid_t>(server), SIGTERM);
+    qvplatform::WaitProcess(server, 10000);
+}
+
+TEST_F(ProgramsTest, ReleasingF11ReloadsTheCardTextsAndTheSkins) {
+    Script({"wait LoginDialog", "key LoginDialog F11", "wait LoginDialog", "quit"});
+    ASSERT_EQ(Run("quillmark"), 0);
+    const std::string log = EditorLog();
+    EXPECT_NE(log.find("CSMA: F11, reloading card texts and skins."), std::string::npos) << log;
+    EXPECT_NE(log.find("Script: done: quit"), std::string::npos);
 }
 
 } // namespace

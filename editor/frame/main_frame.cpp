@@ -1,0 +1,573 @@
+#include "editor/frame/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+#include <algorithm>
+
+#include "carddata/card_collection.h"
+#include "carddata/deck_tools.h"
+#include "editor/bars/control_bars.h"
+#include "editor/bars/status_bar.h"
+#include "editor/decks/card_help.h"
+#include "editor/decks/deck_doc.h"
+#include "editor/decks/deck_view.h"
+#include "foundation/archive.h"
+#include "foundation/folders.h"
+#include "foundation/logstream.h"
+#include "foundation/object.h"
+#include "foundation/shared_file.h"
+#include "foundation/squawk.h"
+#include "foundation/ui/qt_text.h"
+#include "graphics/dib.h"
+#include "platform/message_box.h"
+
+// The collection bar's side of the frame; its AddToActiveDeck answers
+// nothing, unlike the documents' one of the same shape.
+class CQMMainFrame::CCollSide : public IQMCollBar {
+public:
+    explicit CCollSide(CQMMainFrame& frame) : f(frame) {}
+    ITileBar* TileBarOwner() override { return &f; }
+    CDIB* DefaultTileImage() override { return f.DefaultTileImage(); }
+    const JCollActivity* CollectionActivity() override { return f.CollectionActivity(); }
+    const CollectionEntry* FindEntry(int card) override { return f.FindEntry(card); }
+    int Available(int card) override { return f.Available(card); }
+    std::pair<int, const CollectionEntry*> EntryAt(int index) override { return f.EntryAt(index); }
+    int RoomInActiveDeck(int card) override { return f.RoomInActiveDeck(card); }
+    void ShowCardHelp(int card, int count, const std::string& where) override {
+        f.ShowCardHelp(card, count, where);
+    }
+    void AddToActiveDeck(int card, int n, CDIBTile* tile) override {
+        f.AddToActiveDeck(card, n, tile);
+    }
+
+private:
+    CQMMainFrame& f;
+};
+
+CQMMainFrame::CQMMainFrame() : m_manager(this), m_collSide(std::make_unique<CCollSide>(*this)) {
+    m_tileImage = std::make_unique<CDIB>();
+    m_tileImage->Create({105, 149}, 32);
+}
+
+CQMMainFrame::~CQMMainFrame() {
+    // The deck windows go before the collection their decks took cards
+    // from; their documents outlive their views.
+    auto decks = std::move(m_decks);
+    m_decks.clear();
+    m_active = nullptr;
+    for (auto& [window, doc] : decks) {
+        doc->CheckIn();
+        delete window;
+    }
+}
+
+QAction* CQMMainFrame::AddCommand(QMenu* menu, int command, const char* text,
+                                  const QKeySequence& keys, void (CQMMainFrame::*handler)()) {
+    QAction* action = menu->addAction(KZUI::ToQString(text));
+    action->setObjectName(QString::number(command));
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, [this, handler] {
+        (this->*handler)();
+        UpdateCommands();
+    });
+    m_actions.emplace_back(command, action);
+    return action;
+}
+
+QAction* CQMMainFrame::Action(int command) const {
+    for (const auto& [id, action] : m_actions)
+        if (id == command) return action;
+    return nullptr;
+}
+
+bool CQMMainFrame::Create() {
+    LogLine(4, "Main frame: creating.");
+    setObjectName("MainFrame");
+    setWindowTitle("QuorvelVantorBuilder");
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName("DeckArea");
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+
+    LogLine(4, "  status bar");
+    m_status = new CQMStatusBar(this, this);
+    if (!m_status->Create(this)) {
+        LogLine(1, "Failed to create status bar from template!");
+        return false;
+    }
+    setDockNestingEnabled(true);
+
+    LogLine(4, "  login dialog");
+    m_login = std::make_unique<CQMLoginDlg>(this, this);
+    m_login->setObjectName("LoginDialog");
+
+    struct SBar {
+        const char* name;
+        CDlgPanel* bar;
+        int index;
+    };
+    m_loginBar = new CQMLoginBar(this, this);
+    m_collBar = new CQMCollBar(m_collSide.get(), this);
+    m_countBar = new CQMCountBar(this, this);
+    m_searchBar = new CQMSearchBar(this, this);
+    for (const SBar& b : {SBar{"login bar", m_loginBar, 0}, SBar{"coll bar", m_collBar, 1},
+                          SBar{"count bar", m_countBar, 2}, SBar{"search bar", m_searchBar, 3}}) {
+        LogLine(4, std::string("  ") + b.name);
+        if (!b.bar->CreateDefault(this, b.index)) {
+            LogLine(1, std::string("Failed to create ") + b.name + " from template!");
+            return false;
+        }
+    }
+
+    QMenu* file = menuBar()->addMenu("&File");
+    AddCommand(file, kCmdFileNew, "&New", QKeySequence("Ctrl+N"), &CQMMainFrame::NewCommand);
+    AddCommand(file, kCmdFileOpen, "&Open...", QKeySequence("Ctrl+O"), &CQMMainFrame::OnFileOpen);
+    AddCommand(file, kCmdFileSave, "&Save", QKeySequence("Ctrl+S"), &CQMMainFrame::SaveCommand);
+    AddCommand(file, kCmdFileSaveAs, "Save &As...", {}, &CQMMainFrame::SaveAsCommand);
+    file->addSeparator();
+    file->addAction("E&xit", this, &QWidget::close);
+    QMenu* deck = menuBar()->addMenu("&Deck");
+    AddCommand(deck, kCmdShowUnowned, "Show &Unowned Cards", {}, &CQMMainFrame::OnShowUnowned)
+        ->setCheckable(true);
+    AddCommand(deck, kCmdBuildDeck, "&Build Me a Deck", {}, &CQMMainFrame::OnBuildDeck);
+    AddCommand(deck, kCmdAddPileTile, "Add &Pile Tile", {}, &CQMMainFrame::OnAddPileTile);
+    QMenu* view = menuBar()->addMenu("&View");
+    for (QToolBar* bar : {static_cast<QToolBar*>(m_loginBar), static_cast<QToolBar*>(m_collBar),
+                          static_cast<QToolBar*>(m_countBar), static_cast<QToolBar*>(m_searchBar)})
+        view->addAction(bar->toggleViewAction());
+    QAction* statusAction = view->addAction("&Status Bar");
+    statusAction->setCheckable(true);
+    statusAction->setChecked(true);
+    connect(statusAction, &QAction::toggled, this, [this](bool on) { m_status->setVisible(on); });
+    // Menus show the states of the moment they open.
+    for (QMenu* m : {file, deck, view})
+        connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    UpdateCommands();
+    LogLine(4, "  ok.");
+    return true;
+}
+
+// --- Settings archive -------------------------------------------------------------
+
+void CQMMainFrame::Serialize(XQ::CArchive& ar) {
+    LogLine(4, std::string("Main frame: serialize for ") +
+                   (ar.IsLoading() ? "loading" : "storing") + ":");
+    if (ar.IsLoading()) {
+        try {
+            LogLine(4, "  dock state: serializing in");
+            const std::uint32_t n = ar.ReadUInt();
+            if (n > ar.Remaining()) throw std::runtime_error("dock state longer than the file");
+            QByteArray state(static_cast<int>(n), '\0');
+            ar.ReadBytes(state.data(), n);
+            LogLine(4, "  dock state: setting");
+            if (!restoreState(state)) throw std::runtime_error("dock state not restored");
+        } catch (...) {
+            LogLine(4, "  caught an exception!");
+        }
+    } else {
+        LogLine(4, "  dock state: getting");
+        const QByteArray state = saveState();
+        LogLine(4, "  dock state: serializing out");
+        ar.WriteUInt(static_cast<std::uint32_t>(state.size()));
+        ar.WriteBytes(state.constData(), static_cast<std::size_t>(state.size()));
+    }
+    LogLine(4, "Main frame: serialized.");
+}
+
+namespace {
+
+class CAppSettings : public XQ::CObject {
+public:
+    explicit CAppSettings(CQMMainFrame& frame) : m_frame(frame) {}
+    const XQ::CRuntimeClass* GetRuntimeClass() const override {
+        static const XQ::CRuntimeClass rc{"CSablemereApp", 0, nullptr};
+        return &rc;
+    }
+    void Serialize(XQ::CArchive& ar) override {
+        LogLine(4, std::string("CSMA: serializing for ") +
+                       (ar.IsLoading() ? "loading" : "storing") + ":");
+        m_frame.Serialize(ar);
+        LogLine(4, "  serialized ok.");
+    }
+
+private:
+    CQMMainFrame& m_frame;
+};
+
+} // namespace
+
+std::string AppSettingsPath() {
+    return GetDir(kDirDecks, 2) + "/Quillmark.dat";
+}
+
+bool SerializeAppSettings(CQMMainFrame& frame, bool loading) {
+    const std::string path = AppSettingsPath();
+    LogLine(4, std::string("CSMA: serializing app for ") +
+                   (loading ? "loading from" : "storing to") + " " + path);
+    CAppSettings settings(frame);
+    bool ok = false;
+    try {
+        ok = SerializeFileLocked(settings, path, loading ? 1 : 0);
+    } catch (...) {
+        ok = false;
+    }
+    LogLine(4, std::string("  serialized app: ") + (ok ? "ok." : "failed!"));
+    return ok;
+}
+
+void CQMMainFrame::closeEvent(QCloseEvent* event) {
+    // Each deck window may still refuse (its save question).
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (!w->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    SerializeAppSettings(*this, false);
+    m_login->hide();
+    event->accept();
+}
+
+// --- Log-on -----------------------------------------------------------------------
+
+void CQMMainFrame::ShowLoginDialog() {
+    m_login->show();
+    m_login->raise();
+    m_login->activateWindow();
+}
+
+void CQMMainFrame::ToggleLoginDialog() {
+    if (m_login->isVisible())
+        m_login->hide();
+    else
+        ShowLoginDialog();
+}
+
+void CQMMainFrame::LoginFromCommandLine(const std::string& account, const std::string& password) {
+    m_login->show();
+    m_login->LogOnWith(account, password);
+}
+
+std::vector<std::string> CQMMainFrame::ListLogins() {
+    return CollectionManager::ListCachedLogins();
+}
+
+bool CQMMainFrame::LoadFromCache(const std::string& account, const std::string& password) {
+    if (!m_manager.LoadFromCache(account, password)) return false;
+    AfterLogin();
+    return true;
+}
+
+bool CQMMainFrame::UpdateFromServer(const std::string& account, const std::string& password) {
+    if (!m_manager.UpdateFromServer(account, password)) return false;
+    AfterLogin();
+    return true;
+}
+
+void CQMMainFrame::AfterLogin() {
+    const std::string account = m_login->AccountText();
+    m_showUnowned = false;
+    if (QAction* a = Action(kCmdShowUnowned)) a->setChecked(false);
+    m_loginBar->SetAccountText(account);
+    // The active deck is matched against the new collection.
+    if (m_active) m_manager.CheckOut(&m_active->Deck(), this);
+    Log(4) << "Main frame: logged in as \"" << account << "\"" << std::endl;
+    if (!m_loggedInOnce) {
+        m_loggedInOnce = true;
+        OnFileNew();
+    }
+    UpdateCommands();
+}
+
+std::string CQMMainFrame::CurrentLogin() {
+    return m_manager.IsEmpty() && !m_loggedInOnce ? std::string() : CurrentAccount();
+}
+
+// --- Deck windows -----------------------------------------------------------------
+
+CSablemereDoc* CQMMainFrame::AddDeckWindow(std::unique_ptr<CSablemereDoc> doc) {
+    CSablemereDoc* raw = doc.get();
+    auto* view = new CSablemereView(raw);
+    auto* window = m_mdi->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName("DeckWindow");
+    window->setWindowTitle(KZUI::ToQString(raw->GetTitle()));
+    connect(window, &QObject::destroyed, this, [this, raw] { OnDeckWindowClosed(raw); });
+    window->installEventFilter(this);
+    m_decks.emplace_back(window, std::move(doc));
+    window->showMaximized();
+    view->OnInitialUpdate();
+    m_mdi->setActiveSubWindow(window);
+    OnSubWindowActivated(window);
+    return raw;
+}
+
+CSablemereDoc* CQMMainFrame::OnFileNew() {
+    LogLine(4, "CSMA: new deck.");
+    static int untitled = 0;
+    auto doc = std::make_unique<CSablemereDoc>(this);
+    doc->SetTitle("Deck" + std::to_string(++untitled));
+    return AddDeckWindow(std::move(doc));
+}
+
+CSablemereDoc* CQMMainFrame::OpenDeck(const std::string& path) {
+    for (auto& [window, doc] : m_decks) {
+        if (doc->GetPathName() != path) continue;
+        m_mdi->setActiveSubWindow(window);
+        if ((doc->LoadFlags() & 2) == 0 && doc->IsModified()) {
+            int answer = 0;
+            {
+                KZ::SSquawkLogSentry s(4, MB_YESNO);
+                s << MakeSquawkKey("DeckAlreadyOpen") << ResultTo(&answer);
+            }
+            if (answer != IDYES) return doc.get();
+            // Closed without a further question; read afresh.
+            doc->SetModifiedFlag(false);
+            QMdiSubWindow* closing = window;
+            OnDeckWindowClosed(doc.get());
+            closing->close();
+            return OpenDeck(path);
+        }
+        return doc.get();
+    }
+    Log(4) << "CSMA: opening deck \"" << path << "\"" << std::endl;
+    auto doc = std::make_unique<CSablemereDoc>(this);
+    if (!doc->OnOpenDocument(path)) return nullptr;
+    return AddDeckWindow(std::move(doc));
+}
+
+void CQMMainFrame::OnFileOpen() {
+    std::string login = CurrentLogin();
+    std::string path;
+    if (ChooseDeckFile(this, "CSMA::OD()", nullptr, "Open Deck", path) != 1) return;
+    OpenDeck(path);
+}
+
+void CQMMainFrame::OnFileSave(bool saveAs) {
+    if (!m_active) return;
+    m_active->DoSave(saveAs ? std::string() : m_active->GetPathName());
+    for (auto& [window, doc] : m_decks)
+        if (doc.get() == m_active) window->setWindowTitle(KZUI::ToQString(doc->GetTitle()));
+}
+
+CSablemereDoc* CQMMainFrame::DocOf(QMdiSubWindow* window) const {
+    for (const auto& [w, doc] : m_decks)
+        if (w == window) return doc.get();
+    return nullptr;
+}
+
+std::vector<CSablemereDoc*> CQMMainFrame::Decks() const {
+    std::vector<CSablemereDoc*> out;
+    for (const auto& [w, doc] : m_decks) out.push_back(doc.get());
+    return out;
+}
+
+CSablemereView* CQMMainFrame::ActiveDeckView() const {
+    QMdiSubWindow* w = m_mdi ? m_mdi->activeSubWindow() : nullptr;
+    return w && DocOf(w) == m_active ? dynamic_cast<CSablemereView*>(w->widget()) : nullptr;
+}
+
+void CQMMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    CSablemereDoc* doc = DocOf(window);
+    if (!doc || doc == m_active) return;
+    // The deck that was active gives its cards back first.
+    for (auto& [w, d] : m_decks)
+        if (d.get() == m_active)
+            if (auto* v = dynamic_cast<CSablemereView*>(w->widget())) v->OnActivateView(false);
+    if (auto* v = dynamic_cast<CSablemereView*>(window->widget())) v->OnActivateView(true);
+    UpdateCommands();
+}
+
+bool CQMMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        CSablemereDoc* doc = DocOf(qobject_cast<QMdiSubWindow*>(watched));
+        if (doc && doc->IsModified()) {
+            // A changed deck is saved, kept open or dropped as the user says.
+            const int answer = qvplatform::MessageBox("Save changes to " + doc->GetTitle() + "?",
+                                                      "Quillmark", MB_YESNOCANCEL);
+            if (answer == IDCANCEL || (answer == IDYES && !doc->DoSave(doc->GetPathName()))) {
+                event->ignore();
+                return true;
+            }
+            doc->SetModifiedFlag(false);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CQMMainFrame::OnDeckWindowClosed(CSablemereDoc* doc) {
+    auto it = std::find_if(m_decks.begin(), m_decks.end(),
+                           [doc](const auto& e) { return e.second.get() == doc; });
+    if (it == m_decks.end()) return;
+    std::unique_ptr<CSablemereDoc> owned = std::move(it->second);
+    m_decks.erase(it);
+    owned->OnCloseDocument();
+    if (m_active == owned.get()) m_active = nullptr;
+    UpdateCommands();
+}
+
+void CQMMainFrame::OnShowUnowned() {
+    m_showUnowned = !m_showUnowned;
+    m_manager.ShowUnowned(m_showUnowned);
+}
+
+void CQMMainFrame::OnBuildDeck() {
+    if (CSablemereDoc* doc = OnFileNew()) doc->BuildFromVisibleCards();
+}
+
+void CQMMainFrame::OnAddPileTile() {
+    if (CSablemereView* view = ActiveDeckView()) view->AddPileTile();
+}
+
+void CQMMainFrame::UpdateCommands() {
+    const bool cards = !m_manager.IsEmpty();
+    const bool deck = m_active != nullptr;
+    for (const auto& [id, action] : m_actions) {
+        switch (id) {
+        case kCmdFileNew:
+        case kCmdFileOpen:
+        case kCmdBuildDeck:
+            action->setEnabled(cards);
+            break;
+        case kCmdFileSave:
+        case kCmdFileSaveAs:
+        case kCmdAddPileTile:
+            action->setEnabled(deck);
+            break;
+        case kCmdShowUnowned:
+            action->setChecked(m_showUnowned);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// --- What documents and views ask -------------------------------------------------
+
+int CQMMainFrame::TakeDeck(CCardCollection& deck, void* parent) {
+    const int flags = m_manager.CheckOut(&deck, parent ? parent : this);
+    if (flags & 4) m_collBar->RefreshTiles();
+    return flags;
+}
+
+void CQMMainFrame::ReleaseDeck(CCardCollection& deck) {
+    if (m_manager.CheckIn(&deck)) m_collBar->RefreshTiles();
+}
+
+int CQMMainFrame::TakeCopies(int card, int n) {
+    return m_manager.Take(card, n);
+}
+
+int CQMMainFrame::ReturnCopies(int card, int n) {
+    return m_manager.Return(card, n);
+}
+
+void CQMMainFrame::RefreshCollectionCard(int card) {
+    m_collBar->RefreshCard(card);
+}
+
+int CQMMainFrame::AddToActiveDeck(int card, int n, CDIBTile* tile) {
+    return m_active ? m_active->AddCopies(card, n, tile) : 0;
+}
+
+int CQMMainFrame::RemoveFromActiveDeck(int card, int n, CDIBTile* tile) {
+    return m_active ? m_active->RemoveCopies(card, n, tile) : 0;
+}
+
+bool CQMMainFrame::BuildFromCollection(CCardCollection& deck) {
+    CCardCollection visible;
+    for (const CollectionEntry* e : m_manager.Collection().OrderList())
+        if (e->copies > 0) visible.Add(e->number, e->copies);
+    return AutoBuildDominant(visible, deck);
+}
+
+void CQMMainFrame::ShowCardHelp(int card, int count, const std::string& where) {
+    if (card == 0) return;
+    Log(5) << count << " card " << card << " in " << where << ":" << std::endl;
+    RunCardHelp(card, this);
+}
+
+CDIB* CQMMainFrame::DefaultTileImage() {
+    return m_tileImage.get();
+}
+
+void CQMMainFrame::SetActiveDocument(CSablemereDoc* doc) {
+    m_active = doc;
+}
+
+IQMTileDoc* CQMMainFrame::ActiveDocument() {
+    return m_active;
+}
+
+IQMTileView* CQMMainFrame::ActiveView() {
+    return ActiveDeckView();
+}
+
+// --- What the collection manager tells ---------------------------------------------
+
+void CQMMainFrame::CollectionReordered() {
+    m_collBar->RefreshTiles();
+}
+
+void CQMMainFrame::CountsChanged(unsigned cards, unsigned types, int reloaded) {
+    m_collBar->SetItemCount(static_cast<int>(types));
+    m_collBar->RefreshTiles();
+    m_countBar->SetCounts(cards, types, reloaded != 0);
+    UpdateCommands();
+}
+
+void CQMMainFrame::CollectionReloaded(unsigned cards, unsigned types, int reloaded) {
+    CSablemereView* view = ActiveDeckView();
+    if (view) view->OnActivateView(false);
+    CountsChanged(cards, types, reloaded);
+    if (view) view->OnActivateView(true);
+}
+
+void CQMMainFrame::ShowEntry(int index) {
+    m_collBar->ScrollToItem(index);
+}
+
+// --- Bars ----------------------------------------------------------------------
+
+const JCollActivity* CQMMainFrame::CollectionActivity() {
+    return &m_manager.Activity();
+}
+
+const CollectionEntry* CQMMainFrame::FindEntry(int card) {
+    return m_manager.FindEntry(card);
+}
+
+int CQMMainFrame::Available(int card) {
+    return card == 0 ? 0 : m_manager.Available(card);
+}
+
+std::pair<int, const CollectionEntry*> CQMMainFrame::EntryAt(int index) {
+    const CollectionEntry* e = m_manager.EntryAt(index);
+    return {e ? e->number : 0, e};
+}
+
+int CQMMainFrame::RoomInActiveDeck(int card) {
+    return m_active ? m_active->RoomFor(card) : 0;
+}
+
+void CQMMainFrame::UndoFilter() {
+    m_manager.ClearFilter();
+}
+
+bool CQMMainFrame::HasCards() {
+    return !m_manager.IsEmpty();
+}
+
+bool CQMMainFrame::JumpTo(const std::string& prefix) {
+    return !prefix.empty() && m_manager.FindName(prefix);
+}
+
+std::vector<std::string> CQMMainFrame::NamesFor(const std::string& prefix) {
+    return m_manager.MatchingNames(prefix);
+}

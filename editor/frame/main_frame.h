@@ -1,0 +1,178 @@
+#pragma once
+// The deck editor's main window: deck windows in a multiple-document area,
+// the log-on dialog, the login, collection, count and search bars, the
+// status bar and the menu commands. Each part asks the frame through its
+// own interface and the frame forwards to the collection manager or the
+// active deck.
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/bars/bar_interfaces.h"
+#include "editor/decks/coll_manager.h"
+#include "editor/decks/deck_frame.h"
+#include "editor/decks/login_dlg.h"
+#include "editor/widgets/tile_bar.h"
+
+class QAction;
+class QMenu;
+class QKeySequence;
+class QMdiArea;
+class QMdiSubWindow;
+class CQMCollBar;
+class CQMCountBar;
+class CQMLoginBar;
+class CQMSearchBar;
+class CQMStatusBar;
+class CSablemereDoc;
+class CSablemereView;
+
+namespace XQ {
+class CArchive;
+}
+
+// Command numbers of the frame's menus.
+enum : int {
+    kCmdFileNew = 57600,
+    kCmdFileOpen = 57601,
+    kCmdFileSave = 57603,
+    kCmdFileSaveAs = 57604,
+    kCmdShowUnowned = 122,
+    kCmdBuildDeck = 123,
+    kCmdAddPileTile = 124,
+};
+
+class CQMMainFrame : public QMainWindow,
+                     public IQMDeckFrame,
+                     public IQMStatusBar,
+                     public ITileBar,
+                     public ICollManager,
+                     public IQMLoginBar,
+                     public IQMLoginDlg,
+                     public IQMCountBar,
+                     public IQMSearchBar {
+public:
+    CQMMainFrame();
+    ~CQMMainFrame() override;
+
+    // Builds the bars, the log-on dialog and the menus; false when a part
+    // cannot be made.
+    bool Create();
+    // The dock state: read (a damaged one keeps the layout) or written.
+    void Serialize(XQ::CArchive& ar);
+
+    // The command line's log-on and the plain dialog.
+    void LoginFromCommandLine(const std::string& account, const std::string& password);
+    void ShowLoginDialog();
+    void AfterLogin();
+
+    // Commands.
+    CSablemereDoc* OnFileNew();
+    void OnFileOpen();
+    // Opens the deck at the path, or activates its open window (asking
+    // whether to read it again when it was changed).
+    CSablemereDoc* OpenDeck(const std::string& path);
+    void OnFileSave(bool saveAs);
+    void OnShowUnowned();
+    void OnBuildDeck();
+    void OnAddPileTile();
+    // The menu and button states.
+    void UpdateCommands();
+    QAction* Action(int command) const;
+
+    CSablemereDoc* ActiveDeck() const { return m_active; }
+    CSablemereView* ActiveDeckView() const;
+    std::vector<CSablemereDoc*> Decks() const;
+    CollectionManager& Collection() { return m_manager; }
+    CQMLoginDlg* LoginDialog() const { return m_login.get(); }
+    bool ShowsUnowned() const { return m_showUnowned; }
+
+    // IQMDeckFrame
+    int TakeDeck(CCardCollection& deck, void* parent) override;
+    void ReleaseDeck(CCardCollection& deck) override;
+    int TakeCopies(int card, int n) override;
+    int ReturnCopies(int card, int n) override;
+    void RefreshCollectionCard(int card) override;
+    int AddToActiveDeck(int card, int n, CDIBTile* tile) override;
+    int RemoveFromActiveDeck(int card, int n, CDIBTile* tile) override;
+    bool BuildFromCollection(CCardCollection& deck) override;
+    void ShowCardHelp(int card, int count, const std::string& where) override;
+    std::string CurrentLogin() override;
+    CQMStatusBar* StatusBar() override { return m_status; }
+    CDIB* DefaultTileImage() override;
+    void SetActiveDocument(CSablemereDoc* doc) override;
+
+    // IQMStatusBar
+    IQMTileDoc* ActiveDocument() override;
+    IQMTileView* ActiveView() override;
+
+    // ICollManager
+    void CollectionReordered() override;
+    void CountsChanged(unsigned cards, unsigned types, int reloaded) override;
+    void CollectionReloaded(unsigned cards, unsigned types, int reloaded) override;
+    void ShowEntry(int index) override;
+
+    // IQMLoginBar
+    void ToggleLoginDialog() override;
+
+    // IQMLoginDlg
+    std::vector<std::string> ListLogins() override;
+    bool LoadFromCache(const std::string& account, const std::string& password) override;
+    bool UpdateFromServer(const std::string& account, const std::string& password) override;
+
+    // What the collection bar asks.
+    const JCollActivity* CollectionActivity();
+    const CollectionEntry* FindEntry(int card);
+    int Available(int card);
+    std::pair<int, const CollectionEntry*> EntryAt(int index);
+    int RoomInActiveDeck(int card);
+
+    // IQMCountBar
+    void UndoFilter() override;
+
+    // IQMSearchBar
+    bool HasCards() override;
+    bool JumpTo(const std::string& prefix) override;
+    std::vector<std::string> NamesFor(const std::string& prefix) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // A changed deck's window asks before it closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* AddCommand(QMenu* menu, int command, const char* text, const QKeySequence& keys,
+                        void (CQMMainFrame::*handler)());
+    CSablemereDoc* AddDeckWindow(std::unique_ptr<CSablemereDoc> doc);
+    void NewCommand() { OnFileNew(); }
+    void SaveCommand() { OnFileSave(false); }
+    void SaveAsCommand() { OnFileSave(true); }
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnDeckWindowClosed(CSablemereDoc* doc);
+    CSablemereDoc* DocOf(QMdiSubWindow* window) const;
+
+    class CCollSide;
+    CollectionManager m_manager;
+    std::unique_ptr<CCollSide> m_collSide;
+    QMdiArea* m_mdi = nullptr;
+    CQMStatusBar* m_status = nullptr;
+    std::unique_ptr<CQMLoginDlg> m_login;
+    CQMLoginBar* m_loginBar = nullptr;
+    CQMCollBar* m_collBar = nullptr;
+    CQMCountBar* m_countBar = nullptr;
+    CQMSearchBar* m_searchBar = nullptr;
+    std::unique_ptr<CDIB> m_tileImage;
+    std::vector<std::pair<int, QAction*>> m_actions;
+    std::vector<std::pair<QMdiSubWindow*, std::unique_ptr<CSablemereDoc>>> m_decks;
+    CSablemereDoc* m_active = nullptr;
+    QWidget* m_cardHelp = nullptr;
+    bool m_showUnowned = false;
+    bool m_loggedInOnce = false;
+};
+
+// The settings archive "Quillmark.dat" in the Decks folder, read or
+// written under its path's mutex. False (logged) when it does not open.
+bool SerializeAppSettings(CQMMainFrame& frame, bool loading);
+std::string AppSettingsPath();

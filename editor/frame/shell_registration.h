@@ -1,0 +1,10 @@
+#pragma once
+// The ".dck" document type in the user's data folder: a desktop entry that
+// opens a deck with the editor, and its shared-mime-info type. Written at
+// every start; a file already as it should be is left alone.
+#include <string>
+
+// The data folder: $XDG_DATA_HOME, else ~/.local/share.
+std::string UserDataFolder();
+// False (logged) when a file cannot be written.
+bool RegisterDeckDocumentType(const std::string& programPath);

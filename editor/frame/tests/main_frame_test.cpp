@@ -1,0 +1,157 @@
+#include "editor/frame/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include "carddata/card_collection.h"
+#include "carddata/deck_tools.h"
+#include "editor/bars/bar_resources.h"
+#include "editor/decks/deck_doc.h"
+#include "editor/decks/deck_view.h"
+#include "editor/decks/tests/deck_fixture.h"
+
+using namespace qvdecktest;
+
+namespace {
+
+class MainFrame : public DeckTest {
+protected:
+    void SetUp() override {
+        DeckTest::SetUp();
+        RegisterEditorBarResources();
+        WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
+        frame = std::make_unique<CQMMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        frame->resize(900, 700);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+    void TearDown() override {
+        frame.reset();
+        DeckTest::TearDown();
+    }
+    // The log-on dialog's "Load from Disk" for the account.
+    void LogOn(const char* account) {
+        CQMLoginDlg* dlg = frame->LoginDialog();
+        dlg->show();
+        dlg->AccountBox()->setEditText(account);
+        dlg->UpdateEnabling();
+        QTest::mouseClick(dlg->LoadButton(), Qt::LeftButton);
+    }
+    bool Enabled(int command) { return frame->Action(command)->isEnabled(); }
+
+    std::unique_ptr<CQMMainFrame> frame;
+};
+
+TEST_F(MainFrame, CommandsFollowTheCollectionAndTheActiveDeck) {
+    frame->UpdateCommands();
+    for (int command : {kCmdFileNew, kCmdFileOpen, kCmdBuildDeck, kCmdFileSave, kCmdAddPileTile})
+        EXPECT_FALSE(Enabled(command)) << command;
+
+    // The first log-on opens an empty deck.
+    LogOn("tester");
+    ASSERT_EQ(frame->Decks().size(), 1u);
+    ASSERT_NE(frame->ActiveDeck(), nullptr);
+    for (int command : {kCmdFileNew, kCmdFileOpen, kCmdBuildDeck, kCmdFileSave, kCmdAddPileTile})
+        EXPECT_TRUE(Enabled(command)) << command;
+    EXPECT_NE(ReadLog().find("CSMA: new deck."), std::string::npos);
+
+    // Unowned cards show with quantity 0, and a new log-on unticks the flag.
+    const unsigned owned = frame->Collection().Collection().OrderList().size();
+    frame->Action(kCmdShowUnowned)->trigger();
+    EXPECT_TRUE(frame->Action(kCmdShowUnowned)->isChecked());
+    EXPECT_GT(frame->Collection().Collection().OrderList().size(), owned);
+    LogOn("tester");
+    EXPECT_FALSE(frame->ShowsUnowned());
+    EXPECT_FALSE(frame->Action(kCmdShowUnowned)->isChecked());
+    EXPECT_EQ(frame->Decks().size(), 1u) << "only the first log-on opens a deck";
+
+    // Add Pile Tile reaches the active deck's view.
+    ASSERT_NE(frame->ActiveDeckView(), nullptr);
+    const int tiles = frame->ActiveDeckView()->TileCount();
+    frame->Action(kCmdAddPileTile)->trigger();
+    EXPECT_EQ(frame->ActiveDeckView()->TileCount(), tiles + 1);
+
+    // With its window closed no deck is active: Save goes grey again.
+    // A changed deck asks first: Cancel keeps it, No drops the changes.
+    auto* window = frame->findChild<QMdiSubWindow*>("DeckWindow");
+    frame->ActiveDeck()->SetModifiedFlag(true);
+    qvplatform::ClearShownBoxes();
+    qvplatform::PushBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0].rfind("Save changes to ", 0), 0u) << BoxTexts()[0];
+    EXPECT_EQ(frame->Decks().size(), 1u);
+    qvplatform::PushBoxAnswer(IDNO);
+    EXPECT_TRUE(window->close());
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->Decks().empty());
+    EXPECT_FALSE(Enabled(kCmdFileSave));
+    EXPECT_TRUE(Enabled(kCmdFileNew));
+}
+
+TEST_F(MainFrame, BuildMeADeckFillsANewDeckFromTheVisibleCards) {
+    LogOn("tester");
+    frame->Action(kCmdBuildDeck)->trigger();
+    ASSERT_EQ(frame->Decks().size(), 2u);
+    CSablemereDoc* built = frame->ActiveDeck();
+    ASSERT_EQ(built, frame->Decks().back());
+    EXPECT_GT(built->Deck().Total(), 0);
+    // Its copies came out of the collection.
+    int taken = 0;
+    for (const auto& [card, entry] : built->Deck().Entries()) taken += 4 - frame->Available(card);
+    EXPECT_EQ(taken, built->Deck().Total());
+}
+
+TEST_F(MainFrame, OpeningAChangedOpenDeckAsksAndNoLeavesIt) {
+    LogOn("tester");
+    std::string path = (TestHome() / "Decks" / "Twice.dck").string();
+    {
+        CSablemereDoc* first = frame->ActiveDeck();
+        ASSERT_NE(first, nullptr);
+        first->SetHouse(1);
+        first->AddCopies(5, 2, nullptr);
+        qvplatform::PushBoxAnswer(IDYES);
+        ASSERT_TRUE(first->DoSave(path));
+        qvplatform::ClearShownBoxes();
+        path = first->GetPathName();
+        first->SetModifiedFlag(false);
+    }
+    auto copiesOf5 = [](CSablemereDoc* d) {
+        const CollectionEntry* e = d->Deck().FindEntry(5);
+        return e ? e->copies : 0;
+    };
+    // The saved deck is the open one: no question while it is unchanged.
+    CSablemereDoc* doc = frame->OpenDeck(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty());
+    ASSERT_EQ(copiesOf5(doc), 2);
+    doc->AddCopies(5, 1, nullptr);
+    doc->SetModifiedFlag(true);
+
+    qvplatform::ClearShownBoxes();
+    qvplatform::PushBoxAnswer(IDNO);
+    EXPECT_EQ(frame->OpenDeck(path), doc);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts()[0].find("already open"), std::string::npos) << BoxTexts()[0];
+    EXPECT_EQ(copiesOf5(doc), 3) << "No leaves the open deck as it is";
+    EXPECT_EQ(frame->Decks().size(), 1u);
+
+    // Yes reads it again from the file.
+    qvplatform::PushBoxAnswer(IDYES);
+    CSablemereDoc* fresh = frame->OpenDeck(path);
+    ASSERT_NE(fresh, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(copiesOf5(fresh), 2);
+    EXPECT_EQ(frame->Decks().size(), 1u);
+    std::filesystem::remove(path);
+}
+
+} // namespace
