@@ -119,17 +119,18 @@ void CInputScript::Load(const std::vector<std::string>& lines) {
         m_lines.push_back(line.substr(first));
     }
     m_next = 0;
-}
-
-void CInputScript::Start() {
-    if (m_lines.empty()) return;
-    Note(5, std::to_string(m_lines.size()) + " steps");
-    // The log is watched only for a script that waits for its lines.
+    // The log is watched only for a script that waits for its lines, from
+    // the loading on, so that the lines of the start-up count too.
     for (const std::string& line : m_lines)
         if (!m_watching && line.rfind("log ", 0) == 0) {
             SetLogLineWatcher(&CInputScript::Watch, this);
             m_watching = true;
         }
+}
+
+void CInputScript::Start() {
+    if (m_lines.empty()) return;
+    Note(5, std::to_string(m_lines.size()) + " steps");
     m_timer.start();
 }
 

@@ -10,7 +10,7 @@
 //   gone NAME [ms]        until NAME is no longer visible
 //   log [ms] TEXT...      until a log line holding TEXT has been written
 //                         (default 10000 ms); lines count from the script's
-//                         start, or from the line the previous log step
+//                         loading, or from the line the previous log step
 //                         took, and the script's own lines never match. A
 //                         TEXT that begins with a number needs the ms.
 //   click NAME            a left click at the widget's centre

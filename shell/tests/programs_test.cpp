@@ -275,8 +275,9 @@ TEST_F(ProgramsTest, TheTutorialRunsFromTheSplashBeforeAnyLogOn) {
     fs::copy(built / "bin" / "maps", home / "bin" / "maps", fs::copy_options::recursive);
     fs::copy_file(built / "Cache" / "Quorvel.nsc", home / "Cache" / "Quorvel.nsc");
     Env("QV_CONFIG_SITES", "127.0.0.1:1");
-    Script({"wait SplashView", "click VS_TRAINER", "wait GameWindow 20000", "sleep 500", "answer 6",
-            "close GameWindow", "log 20000 Returning to Lobby", "wait SplashView 20000", "quit"});
+    Script({"log Start-up complete", "wait SplashView", "click VS_TRAINER", "wait GameWindow 20000",
+            "sleep 500", "answer 6", "close GameWindow", "log 20000 Returning to Lobby",
+            "wait SplashView 20000", "quit"});
     const int rc = Run("quorvel");
     if (rc != 0)
         for (const auto& e : fs::directory_iterator(home / "Logs"))
