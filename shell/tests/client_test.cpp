@@ -580,32 +580,42 @@ TEST_F(ClientTest, TheReconnectMessageCentresOverTheCurrentViewsWindow) {
     EXPECT_FALSE(frame->ReconnectDialog()->isVisible());
 }
 
+// A local server for the card costs, named as the only configuration site
+// while it lives.
+struct SCostsServer {
+    explicit SCostsServer(const fs::path& built) {
+        const fs::path serverHome = qvtest::FreshDir("server");
+        fs::create_directories(serverHome / "Server");
+        qvserver::ServerOptions options;
+        options.home = serverHome.string();
+        options.port = 0;
+        options.costsFile = (built / "Server" / "costs.txt").string();
+        options.seedPassword = "guest";
+        options.quiet = true;
+        options.chatEnabled = false;
+        server = std::make_unique<qvserver::ServerApp>(options);
+        started = server->Start(&error);
+        if (!started) return;
+        setenv("QV_CONFIG_SITES", ("127.0.0.1:" + std::to_string(server->Port())).c_str(), 1);
+        ResetPool();
+    }
+    ~SCostsServer() {
+        unsetenv("QV_CONFIG_SITES");
+        ResetPool();
+    }
+    static void ResetPool() {
+        XQ::GetServerHostPool().Init();
+        XQ::GetServerHostPool().SetConfigured(false);
+    }
+    std::unique_ptr<qvserver::ServerApp> server;
+    bool started = false;
+    std::string error;
+};
+
 TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
     ASSERT_TRUE(fs::exists(home / "bin" / "maps" / "scenario1.map"));
-    // A local server for the card costs.
-    qvserver::ServerOptions options;
-    const fs::path serverHome = qvtest::FreshDir("server");
-    fs::create_directories(serverHome / "Server");
-    options.home = serverHome.string();
-    options.port = 0;
-    options.costsFile = (home / "Server" / "costs.txt").string();
-    options.seedPassword = "guest";
-    options.quiet = true;
-    options.chatEnabled = false;
-    qvserver::ServerApp server(options);
-    std::string error;
-    ASSERT_TRUE(server.Start(&error)) << error;
-    setenv("QV_CONFIG_SITES", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
-    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
-    pool.Init();
-    pool.SetConfigured(false);
-    struct SPoolReset {
-        ~SPoolReset() {
-            unsetenv("QV_CONFIG_SITES");
-            XQ::GetServerHostPool().Init();
-            XQ::GetServerHostPool().SetConfigured(false);
-        }
-    } poolReset;
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
     Start();
     app->Document()->SetLogonFields("guest", "guest", "");
     SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
@@ -632,6 +642,40 @@ TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
     EXPECT_TRUE(app->SplashView()->isVisible());
     EXPECT_EQ(GetGameWindow(), nullptr);
     EXPECT_EQ(app->Document()->GameMode(), 0);
+}
+
+// Before any log-on the server refuses the costs; the copy shipped in the
+// Cache folder serves and stays as it was.
+TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
+    const fs::path shipped = home / "Cache" / "Quorvel.nsc";
+    ASSERT_TRUE(fs::exists(shipped));
+    const fs::path cached = TestCache(home) / "Quorvel.nsc";
+    fs::copy_file(shipped, cached, fs::copy_options::overwrite_existing);
+    struct SDropCached {
+        fs::path path;
+        ~SDropCached() { fs::remove(path); }
+    } drop{cached};
+    const std::string before = ReadAll(cached);
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    Start();
+    EXPECT_EQ(app->Document()->Login(), "");
+    SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
+    Click(app->SplashView()->Button(CFWSplashView::kTrainer));
+    for (int i = 0; i < 50 && !GetGameWindow(); ++i) QTest::qWait(20);
+    QTest::qWait(200);
+    for (const std::string& box : Boxes())
+        EXPECT_EQ(box.find("card costs"), std::string::npos) << box;
+    ASSERT_EQ(Manager().CurrentIndex(), 4);
+    auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GameMode(), 2);
+    EXPECT_NE(game->GameKernel()->GetBoard(), nullptr);
+    EXPECT_EQ(ReadAll(cached), before) << "a refused refresh leaves the cached copy";
+    game->OnExit();
+    for (int i = 0; i < 100 && Manager().CurrentIndex() != 0; ++i) QTest::qWait(20);
+    Drain();
+    EXPECT_EQ(Manager().CurrentIndex(), 0);
 }
 
 } // namespace
