@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,7 +18,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "carddata/card_collection.h"
+#include "carddata/deck.h"
+#include "carddata/deck_tools.h"
 #include "carddata/server_host_pool.h"
+#include "carddata/ui/deck_open_build_dlg.h"
+#include "carddata/ui/dialog_runner.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
@@ -37,6 +43,7 @@
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 #include "shell/fenwarden_app.h"
+#include "shell/game_host.h"
 #include "shell/intro_views.h"
 #include "shell/irc_reconn_dlg.h"
 #include "shell/main_frame.h"
@@ -676,6 +683,54 @@ TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
     for (int i = 0; i < 100 && Manager().CurrentIndex() != 0; ++i) QTest::qWait(20);
     Drain();
     EXPECT_EQ(Manager().CurrentIndex(), 0);
+}
+
+// A network game's launch steps in the host: the collection comes from the
+// server, and the deck is the file the player picks in the Decks folder.
+TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    const fs::path decks = qvtest::FreshDir("Decks");
+    SetDirRoot(kDirDecks, decks.string());
+    qvdeckui::ClearDialogScripts();
+    Start();
+    CShellGameHost& host = *app->GameHost();
+    CDeck deck;
+    std::string text;
+
+    // A wrong password: no collection, and no deck chooser is shown.
+    app->Document()->SetLogonFields("guest", "wrong", "");
+    EXPECT_FALSE(host.FetchCollection(3));
+    EXPECT_EQ(host.Collection(), nullptr);
+    EXPECT_EQ(host.ChooseDeck("Choose Your Deck!", deck, text), -1);
+    EXPECT_EQ(deck.Count(), 0);
+
+    app->Document()->SetLogonFields("guest", "guest", "");
+    ASSERT_TRUE(host.FetchCollection(3));
+    ASSERT_NE(host.Collection(), nullptr);
+    EXPECT_GT(host.Collection()->Total(), 100) << "the seed account owns every card";
+    // As the launch does: the costs (and with them the houses) next.
+    ASSERT_TRUE(host.FetchCosts());
+    // A saved deck of the player, built from what it owns.
+    CCardCollection saved;
+    ASSERT_TRUE(AutoBuild(*host.Collection(), saved, 8));
+    ASSERT_TRUE(StoreDeckFile(saved, (decks / "Death.dck").string()));
+
+    std::string shownTitle;
+    qvdeckui::PushDialogScript([&](QDialog& d) {
+        auto& dlg = static_cast<qvdeckui::CDeckOpenBuildDlg&>(d);
+        shownTitle = dlg.windowTitle().toStdString();
+        EXPECT_NE(dlg.BuildButton(), nullptr) << "made with the collection";
+        EXPECT_TRUE(dlg.SetFileName("Death.dck"));
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    EXPECT_EQ(host.ChooseDeck("Choose Your Deck!", deck, text), kCheckPlayable);
+    EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+    EXPECT_EQ(shownTitle, "Choose Your Deck!");
+    EXPECT_EQ(deck.Count(), saved.Total());
+    EXPECT_EQ(deck.House(), saved.House());
+    EXPECT_FALSE(text.empty());
+    qvdeckui::ClearDialogScripts();
 }
 
 } // namespace
