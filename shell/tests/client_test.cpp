@@ -730,6 +730,14 @@ TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     EXPECT_EQ(deck.Count(), saved.Total());
     EXPECT_EQ(deck.House(), saved.House());
     EXPECT_FALSE(text.empty());
+
+    // Three closed choosers: the deck is built for the dominant house, and
+    // that is a deck chosen.
+    for (int i = 0; i < 3; ++i) qvdeckui::PushDialogScript([](QDialog& d) { d.reject(); });
+    CDeck built;
+    EXPECT_EQ(host.ChooseDeck("Choose Your Deck!", built, text), 9);
+    EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+    EXPECT_GE(built.Count(), 30);
     qvdeckui::ClearDialogScripts();
 }
 
