@@ -1,4 +1,5 @@
 #include "foundation/logstream.h"
+#include "foundation/log_watch.h"
 
 #include <cxxabi.h>
 
@@ -18,6 +19,48 @@
 #include "platform/named_mutex.h"
 
 namespace XQ {
+
+// Passes everything on to the file buffer and hands each finished line to the
+// watcher. It has no buffer of its own, so every character comes through here.
+class LogLineTap : public std::streambuf {
+public:
+    LogLineTap(std::streambuf* target, LogLineWatcher watcher, void* context)
+        : m_target(target), m_watcher(watcher), m_context(context) {}
+    std::streambuf* Target() const { return m_target; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        if (traits_type::eq_int_type(m_target->sputc(ch), traits_type::eof()))
+            return traits_type::eof();
+        Take(&ch, 1);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const std::streamsize written = m_target->sputn(s, n);
+        Take(s, written);
+        return written;
+    }
+    int sync() override { return m_target->pubsync(); }
+
+private:
+    void Take(const char* s, std::streamsize n) {
+        for (std::streamsize i = 0; i < n; ++i) {
+            if (s[i] != '\n') {
+                m_line += s[i];
+                continue;
+            }
+            m_watcher(m_context, m_line);
+            m_line.clear();
+        }
+    }
+
+    std::streambuf* m_target;
+    LogLineWatcher m_watcher;
+    void* m_context;
+    std::string m_line;
+};
 
 logstream::logstream() : std::ostream(nullptr), m_file(new std::filebuf) {
     rdbuf(m_file);
@@ -235,6 +278,19 @@ void DebugTrace(const char*, const std::string&) {}
 
 XQ::logstream& LogStream() {
     return TheStream();
+}
+
+void SetLogLineWatcher(XQ::LogLineWatcher watcher, void* context) {
+    // Only the one tap is ever put between the stream and its file.
+    static XQ::LogLineTap* tap = nullptr;
+    XQ::logstream& s = TheStream();
+    const std::ios::iostate state = s.rdstate();
+    std::streambuf* file = tap ? tap->Target() : s.rdbuf();
+    XQ::LogLineTap* old = tap;
+    tap = watcher ? new XQ::LogLineTap(file, watcher, context) : nullptr;
+    s.rdbuf(tap ? static_cast<std::streambuf*>(tap) : file);
+    s.setstate(state);
+    delete old;
 }
 
 XQ::logstream& Log(int level) {

@@ -1,5 +1,7 @@
 #include "shell/fenwarden_app.h"
 
+#include "carddata/ui/deck_dialogs.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -61,6 +63,8 @@ bool CFenwardenApp::InitInstance() {
         LogLine(1, "Start-up failed; the client ends");
         return false;
     }
+    // The deck chooser of a game's launch.
+    qvdeckui::InstallDeckDialogs();
     m_document = std::make_unique<CFenwardenDoc>();
     m_gameHost = std::make_unique<CShellGameHost>(*m_document);
     m_frame = std::make_unique<CFWMainFrame>(m_document.get());
@@ -112,6 +116,7 @@ int CFenwardenApp::ExitInstance() {
     m_splash = nullptr;
     m_gameHost.reset();
     m_document.reset();
+    qvdeckui::UninstallDeckDialogs();
     ++m_shutdowns;
     if (m_setup.shutdown)
         m_setup.shutdown();

@@ -50,6 +50,7 @@ public:
     CFWSwapVwManager* SwapManager() const { return m_manager.get(); }
     CFWMainFrame* MainFrame() const { return m_frame.get(); }
     CFenwardenDoc* Document() const { return m_document.get(); }
+    CShellGameHost* GameHost() const { return m_gameHost.get(); }
     CFWSplashView* SplashView() const { return m_splash; }
     int ShutdownCount() const { return m_shutdowns; }
 

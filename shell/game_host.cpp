@@ -2,8 +2,11 @@
 
 #include <sstream>
 
+#include "carddata/card_collection.h"
 #include "carddata/card_data.h"
 #include "carddata/card_request.h"
+#include "carddata/deck.h"
+#include "carddata/deck_tools.h"
 #include "foundation/logstream.h"
 #include "kernel/game_loopback.h"
 #include "kernel/iface/game_context.h"
@@ -111,18 +114,34 @@ bool CShellGameHost::LoadScenario(const std::string& path) {
     return m_window && LoadScenarioMap(path, m_window->GameKernelObject(), nullptr);
 }
 
-bool CShellGameHost::FetchCollection(int) {
-    LogLine(3, "CSGH: the collection of a game is not fetched yet");
-    return false;
+bool CShellGameHost::FetchCollection(int kind) {
+    // The kind is the request's flags: a network game (3) downloads a fresh
+    // copy, a game against the computer (1) reads the cached one.
+    auto collection = std::make_unique<CCardCollection>();
+    m_collection.reset();
+    if (!collection->LoadFromServer(m_document.Login(), m_document.Password(), m_document.Realm(),
+                                    kind)) {
+        Log(2) << "CSGH: the collection of " << m_document.Login() << " could not be loaded"
+               << std::endl;
+        return false;
+    }
+    m_collection = std::move(collection);
+    return true;
 }
 
 bool CShellGameHost::OpenChatLink() {
     return XQ::GetDispatcher().IsOnline();
 }
 
-int CShellGameHost::ChooseDeck(const std::string&, CDeck&, std::string&) {
-    LogLine(3, "CSGH: no deck chooser for games yet");
-    return -1;
+int CShellGameHost::ChooseDeck(const std::string& title, CDeck& deck, std::string& deckText) {
+    if (!m_collection) {
+        LogLine(2, "CSGH: no collection to choose a deck from");
+        return -1;
+    }
+    QWidget* parent = m_window;
+    const int result =
+        ChooseOrBuildDeck(parent, m_document.Login(), *m_collection, deck, deckText, title);
+    return (result & kCheckCancelled) ? -1 : result;
 }
 
 bool CShellGameHost::StartComputerGame(const std::string&, const std::string&) {

@@ -14,6 +14,7 @@
 #include "kernel/window/mage_host.h"
 #include "kernel/window/mage_screen.h"
 
+class CCardCollection;
 class CFenwardenDoc;
 class CFWSwapVwManager;
 class CGameLoopback;
@@ -31,6 +32,9 @@ public:
 
     void SetManager(CFWSwapVwManager* manager) { m_manager = manager; }
     void SetWindow(CClientGameWindow* window) { m_window = window; }
+    // The collection of the game being launched; null before a fetch or
+    // after a failed one.
+    const CCardCollection* Collection() const { return m_collection.get(); }
 
     bool HasDocument() override { return true; }
     const SFWPlayData* PlayData() override;
@@ -67,6 +71,7 @@ private:
     CFWSwapVwManager* m_manager = nullptr;
     CClientGameWindow* m_window = nullptr;
     SFWPlayData m_playData;
+    std::unique_ptr<CCardCollection> m_collection;
 };
 
 class CClientGameWindow : public CMageDlg {

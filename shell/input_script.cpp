@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "foundation/log_watch.h"
 #include "foundation/logstream.h"
 #include "graphics/dispatch_html_view.h"
 #include "platform/event_pump.h"
@@ -59,9 +60,40 @@ int Number(const std::string& text, int def) {
 
 } // namespace
 
+// Lines kept for a log step at most; older ones go first.
+constexpr std::size_t kKeptLogLines = 20000;
+
 CInputScript::CInputScript() {
     m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+}
+
+CInputScript::~CInputScript() {
+    if (m_watching) SetLogLineWatcher(nullptr, nullptr);
+}
+
+void CInputScript::Watch(void* context, const std::string& line) {
+    auto* self = static_cast<CInputScript*>(context);
+    if (self->m_noting) return;
+    std::lock_guard<std::mutex> lock(self->m_linesLock);
+    self->m_written.push_back(line);
+    if (self->m_written.size() > kKeptLogLines) self->m_written.pop_front();
+}
+
+bool CInputScript::TakeLogLine(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_linesLock);
+    while (!m_written.empty()) {
+        const bool found = m_written.front().find(text) != std::string::npos;
+        m_written.pop_front();
+        if (found) return true;
+    }
+    return false;
+}
+
+void CInputScript::Note(int level, const std::string& text) {
+    m_noting = true;
+    Log(level) << "Script: " << text << std::endl;
+    m_noting = false;
 }
 
 bool CInputScript::LoadFromEnvironment() {
@@ -87,11 +119,18 @@ void CInputScript::Load(const std::vector<std::string>& lines) {
         m_lines.push_back(line.substr(first));
     }
     m_next = 0;
+    // The log is watched only for a script that waits for its lines, from
+    // the loading on, so that the lines of the start-up count too.
+    for (const std::string& line : m_lines)
+        if (!m_watching && line.rfind("log ", 0) == 0) {
+            SetLogLineWatcher(&CInputScript::Watch, this);
+            m_watching = true;
+        }
 }
 
 void CInputScript::Start() {
     if (m_lines.empty()) return;
-    Log(5) << "Script: " << m_lines.size() << " steps" << std::endl;
+    Note(5, std::to_string(m_lines.size()) + " steps");
     m_timer.start();
 }
 
@@ -107,9 +146,9 @@ QWidget* CInputScript::Find(const std::string& name) {
 void CInputScript::Fail(const std::string& why) {
     m_failed = true;
     m_timer.stop();
-    Log(1) << "Script: failed: " << why << std::endl;
+    Note(1, "failed: " + why);
     std::cerr << "Input script failed: " << why << std::endl;
-    QApplication::exit(3);
+    if (m_exitOnFailure) QApplication::exit(3);
 }
 
 void CInputScript::Step() {
@@ -122,7 +161,7 @@ void CInputScript::Step() {
         m_since = std::chrono::steady_clock::now();
     }
     if (Run(line)) {
-        Log(5) << "Script: done: " << Described(line) << std::endl;
+        Note(5, "done: " + Described(line));
         m_waiting = false;
         ++m_next;
         if (Finished()) m_timer.stop();
@@ -151,6 +190,23 @@ bool CInputScript::Run(const std::string& line) {
     if (verb == "quit") {
         qvplatform::PostCloseMainWindow();
         return true;
+    }
+    if (verb == "log") {
+        // An optional time limit, then the text to look for.
+        int limit = 10000;
+        std::string text = name + (arg.empty() ? "" : " " + arg);
+        if (!arg.empty() && !name.empty() &&
+            name.find_first_not_of("0123456789") == std::string::npos) {
+            limit = Number(name, limit);
+            text = arg;
+        }
+        if (text.empty()) {
+            Fail("no text in: " + line);
+            return false;
+        }
+        if (TakeLogLine(text)) return true;
+        timedOut(limit);
+        return false;
     }
     if (verb == "gone") {
         if (!Find(name)) return true;

@@ -1,13 +1,18 @@
 #pragma once
 // A script of user actions for the real program (QV_INPUT_SCRIPT names the
-// file): it waits for named windows and controls, sends the real widgets
-// mouse and key events, and logs each step ("Script: ..."). A step that
-// times out ends the program with a failure.
+// file): it waits for named windows, controls and log lines, sends the real
+// widgets mouse and key events, and logs each step ("Script: ..."). A step
+// that times out ends the program with a failure.
 //
 // One command a line; '#' starts a comment. NAME is a widget's object name
 // or a button's caption, optionally as PARENT/NAME.
 //   wait NAME [ms]        until NAME is visible (default 10000 ms)
 //   gone NAME [ms]        until NAME is no longer visible
+//   log [ms] TEXT...      until a log line holding TEXT has been written
+//                         (default 10000 ms); lines count from the script's
+//                         loading, or from the line the previous log step
+//                         took, and the script's own lines never match. A
+//                         TEXT that begins with a number needs the ms.
 //   click NAME            a left click at the widget's centre
 //   type NAME TEXT...     focuses NAME and types the rest of the line
 //   key NAME KEY          Return, Enter, Escape, Tab, F11, F12, Ctrl+Return
@@ -19,7 +24,10 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,12 +36,18 @@ class QWidget;
 class CInputScript : public QObject {
 public:
     CInputScript();
+    ~CInputScript() override;
+    CInputScript(const CInputScript&) = delete;
+    CInputScript& operator=(const CInputScript&) = delete;
     // Reads the file QV_INPUT_SCRIPT names; true without one. False (and
     // a message on standard error) for a file that cannot be read.
     bool LoadFromEnvironment();
     void Load(const std::vector<std::string>& lines);
     void Start();
     bool Failed() const { return m_failed; }
+    // A failure ends the program (status 3) unless this is turned off; an
+    // in-process test keeps its event loops.
+    void SetExitOnFailure(bool exit) { m_exitOnFailure = exit; }
     bool Finished() const { return m_next >= m_lines.size(); }
 
     // The visible widget of a name, or null.
@@ -44,6 +58,12 @@ private:
     // True when the command is done; false to try again.
     bool Run(const std::string& line);
     void Fail(const std::string& why);
+    // A line of the script itself, which no log step may take.
+    void Note(int level, const std::string& text);
+    static void Watch(void* context, const std::string& line);
+    // Takes the written lines up to the first that holds `text`; true when
+    // one did.
+    bool TakeLogLine(const std::string& text);
 
     std::vector<std::string> m_lines;
     std::size_t m_next = 0;
@@ -52,4 +72,10 @@ private:
     bool m_running = false;
     bool m_waiting = false;
     std::chrono::steady_clock::time_point m_since;
+    // Log lines written since the last one a log step took (any thread).
+    std::mutex m_linesLock;
+    std::deque<std::string> m_written;
+    std::atomic<bool> m_noting{false};
+    bool m_watching = false;
+    bool m_exitOnFailure = true;
 };

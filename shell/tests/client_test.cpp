@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,7 +18,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "carddata/card_collection.h"
+#include "carddata/deck.h"
+#include "carddata/deck_tools.h"
 #include "carddata/server_host_pool.h"
+#include "carddata/ui/deck_open_build_dlg.h"
+#include "carddata/ui/dialog_runner.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
@@ -37,6 +43,7 @@
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 #include "shell/fenwarden_app.h"
+#include "shell/game_host.h"
 #include "shell/intro_views.h"
 #include "shell/irc_reconn_dlg.h"
 #include "shell/main_frame.h"
@@ -580,32 +587,42 @@ TEST_F(ClientTest, TheReconnectMessageCentresOverTheCurrentViewsWindow) {
     EXPECT_FALSE(frame->ReconnectDialog()->isVisible());
 }
 
+// A local server for the card costs, named as the only configuration site
+// while it lives.
+struct SCostsServer {
+    explicit SCostsServer(const fs::path& built) {
+        const fs::path serverHome = qvtest::FreshDir("server");
+        fs::create_directories(serverHome / "Server");
+        qvserver::ServerOptions options;
+        options.home = serverHome.string();
+        options.port = 0;
+        options.costsFile = (built / "Server" / "costs.txt").string();
+        options.seedPassword = "guest";
+        options.quiet = true;
+        options.chatEnabled = false;
+        server = std::make_unique<qvserver::ServerApp>(options);
+        started = server->Start(&error);
+        if (!started) return;
+        setenv("QV_CONFIG_SITES", ("127.0.0.1:" + std::to_string(server->Port())).c_str(), 1);
+        ResetPool();
+    }
+    ~SCostsServer() {
+        unsetenv("QV_CONFIG_SITES");
+        ResetPool();
+    }
+    static void ResetPool() {
+        XQ::GetServerHostPool().Init();
+        XQ::GetServerHostPool().SetConfigured(false);
+    }
+    std::unique_ptr<qvserver::ServerApp> server;
+    bool started = false;
+    std::string error;
+};
+
 TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
     ASSERT_TRUE(fs::exists(home / "bin" / "maps" / "scenario1.map"));
-    // A local server for the card costs.
-    qvserver::ServerOptions options;
-    const fs::path serverHome = qvtest::FreshDir("server");
-    fs::create_directories(serverHome / "Server");
-    options.home = serverHome.string();
-    options.port = 0;
-    options.costsFile = (home / "Server" / "costs.txt").string();
-    options.seedPassword = "guest";
-    options.quiet = true;
-    options.chatEnabled = false;
-    qvserver::ServerApp server(options);
-    std::string error;
-    ASSERT_TRUE(server.Start(&error)) << error;
-    setenv("QV_CONFIG_SITES", ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
-    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
-    pool.Init();
-    pool.SetConfigured(false);
-    struct SPoolReset {
-        ~SPoolReset() {
-            unsetenv("QV_CONFIG_SITES");
-            XQ::GetServerHostPool().Init();
-            XQ::GetServerHostPool().SetConfigured(false);
-        }
-    } poolReset;
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
     Start();
     app->Document()->SetLogonFields("guest", "guest", "");
     SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
@@ -632,6 +649,96 @@ TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
     EXPECT_TRUE(app->SplashView()->isVisible());
     EXPECT_EQ(GetGameWindow(), nullptr);
     EXPECT_EQ(app->Document()->GameMode(), 0);
+}
+
+// Before any log-on the server refuses the costs; the copy shipped in the
+// Cache folder serves and stays as it was.
+TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
+    const fs::path shipped = home / "Cache" / "Quorvel.nsc";
+    ASSERT_TRUE(fs::exists(shipped));
+    const fs::path cached = TestCache(home) / "Quorvel.nsc";
+    fs::copy_file(shipped, cached, fs::copy_options::overwrite_existing);
+    struct SDropCached {
+        fs::path path;
+        ~SDropCached() { fs::remove(path); }
+    } drop{cached};
+    const std::string before = ReadAll(cached);
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    Start();
+    EXPECT_EQ(app->Document()->Login(), "");
+    SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
+    Click(app->SplashView()->Button(CFWSplashView::kTrainer));
+    for (int i = 0; i < 50 && !GetGameWindow(); ++i) QTest::qWait(20);
+    QTest::qWait(200);
+    for (const std::string& box : Boxes())
+        EXPECT_EQ(box.find("card costs"), std::string::npos) << box;
+    ASSERT_EQ(Manager().CurrentIndex(), 4);
+    auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GameMode(), 2);
+    EXPECT_NE(game->GameKernel()->GetBoard(), nullptr);
+    EXPECT_EQ(ReadAll(cached), before) << "a refused refresh leaves the cached copy";
+    game->OnExit();
+    for (int i = 0; i < 100 && Manager().CurrentIndex() != 0; ++i) QTest::qWait(20);
+    Drain();
+    EXPECT_EQ(Manager().CurrentIndex(), 0);
+}
+
+// A network game's launch steps in the host: the collection comes from the
+// server, and the deck is the file the player picks in the Decks folder.
+TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    const fs::path decks = qvtest::FreshDir("Decks");
+    SetDirRoot(kDirDecks, decks.string());
+    qvdeckui::ClearDialogScripts();
+    Start();
+    CShellGameHost& host = *app->GameHost();
+    CDeck deck;
+    std::string text;
+
+    // A wrong password: no collection, and no deck chooser is shown.
+    app->Document()->SetLogonFields("guest", "wrong", "");
+    EXPECT_FALSE(host.FetchCollection(3));
+    EXPECT_EQ(host.Collection(), nullptr);
+    EXPECT_EQ(host.ChooseDeck("Choose Your Deck!", deck, text), -1);
+    EXPECT_EQ(deck.Count(), 0);
+
+    app->Document()->SetLogonFields("guest", "guest", "");
+    ASSERT_TRUE(host.FetchCollection(3));
+    ASSERT_NE(host.Collection(), nullptr);
+    EXPECT_GT(host.Collection()->Total(), 100) << "the seed account owns every card";
+    // As the launch does: the costs (and with them the houses) next.
+    ASSERT_TRUE(host.FetchCosts());
+    // A saved deck of the player, built from what it owns.
+    CCardCollection saved;
+    ASSERT_TRUE(AutoBuild(*host.Collection(), saved, 8));
+    ASSERT_TRUE(StoreDeckFile(saved, (decks / "Death.dck").string()));
+
+    std::string shownTitle;
+    qvdeckui::PushDialogScript([&](QDialog& d) {
+        auto& dlg = static_cast<qvdeckui::CDeckOpenBuildDlg&>(d);
+        shownTitle = dlg.windowTitle().toStdString();
+        EXPECT_NE(dlg.BuildButton(), nullptr) << "made with the collection";
+        EXPECT_TRUE(dlg.SetFileName("Death.dck"));
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    EXPECT_EQ(host.ChooseDeck("Choose Your Deck!", deck, text), kCheckPlayable);
+    EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+    EXPECT_EQ(shownTitle, "Choose Your Deck!");
+    EXPECT_EQ(deck.Count(), saved.Total());
+    EXPECT_EQ(deck.House(), saved.House());
+    EXPECT_FALSE(text.empty());
+
+    // Three closed choosers: the deck is built for the dominant house, and
+    // that is a deck chosen.
+    for (int i = 0; i < 3; ++i) qvdeckui::PushDialogScript([](QDialog& d) { d.reject(); });
+    CDeck built;
+    EXPECT_EQ(host.ChooseDeck("Choose Your Deck!", built, text), 9);
+    EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+    EXPECT_GE(built.Count(), 30);
+    qvdeckui::ClearDialogScripts();
 }
 
 } // namespace

@@ -280,7 +280,7 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
             "type Password guest", "key Password Return", "wait ContentsView",
             "key ContentsView Escape", "wait LoginView", "key Password Return", "wait ContentsView",
             "link ContentsView btnTrainer", "wait GameWindow 20000", "sleep 500", "answer 6",
-            "close GameWindow", "wait SplashView 20000", "quit"});
+            "close GameWindow", "log 20000 Returning to Lobby", "wait SplashView 20000", "quit"});
     const int rc = Run("quorvel");
     ::kill(static_cast<pid_t>(server), SIGTERM);
     qvplatform::WaitProcess(server, 10000);
@@ -294,6 +294,7 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
         real += ReadFile(home / "Logs" / file);
     EXPECT_NE(real.find("Script: done: wait ContentsView"), std::string::npos);
     EXPECT_NE(real.find("Script: done: wait GameWindow 20000"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: log 20000 Returning to Lobby"), std::string::npos);
     EXPECT_NE(real.find("Script: done: quit"), std::string::npos);
     // The tutorial logged into a file of its own and came back.
     bool trainer = false;
@@ -391,6 +392,27 @@ TEST_F(ProgramsTest, ReleasingF11ReloadsTheCardTextsAndTheSkins) {
     const std::string log = EditorLog();
     EXPECT_NE(log.find("CSMA: F11, reloading card texts and skins."), std::string::npos) << log;
     EXPECT_NE(log.find("Script: done: quit"), std::string::npos);
+}
+
+// A first run: no server answers and nobody has logged on; the tutorial runs
+// from the splash on the costs the build ships in the Cache folder.
+TEST_F(ProgramsTest, TheTutorialRunsFromTheSplashBeforeAnyLogOn) {
+    const fs::path built = std::getenv("QV_BUILD_HOME");
+    fs::copy(built / "bin" / "maps", home / "bin" / "maps", fs::copy_options::recursive);
+    fs::copy_file(built / "Cache" / "Quorvel.nsc", home / "Cache" / "Quorvel.nsc");
+    Env("QV_CONFIG_SITES", "127.0.0.1:1");
+    Script({"log Start-up complete", "wait SplashView", "click VS_TRAINER", "wait GameWindow 20000",
+            "sleep 500", "answer 6", "close GameWindow", "log 20000 Returning to Lobby",
+            "wait SplashView 20000", "quit"});
+    const int rc = Run("quorvel");
+    if (rc != 0)
+        for (const auto& e : fs::directory_iterator(home / "Logs"))
+            ADD_FAILURE() << e.path() << "\n" << ReadFile(e.path());
+    ASSERT_EQ(rc, 0);
+    std::string logs;
+    for (const auto& e : fs::directory_iterator(home / "Logs")) logs += ReadFile(e.path());
+    EXPECT_NE(logs.find("Script: done: wait GameWindow 20000"), std::string::npos);
+    EXPECT_EQ(logs.find("could not be loaded"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+// The input script's log steps, run in this process against the real log.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/logstream.h"
+#include "shell/input_script.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class InputScriptLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        logs = qvtest::FreshDir("Logs");
+        threshold = LogStream().GetThreshold();
+        LogStream().SetThreshold(5);
+        EXPECT_TRUE(LogStream().OpenFile((logs / "first.txt").string()));
+    }
+    void TearDown() override {
+        LogStream().CloseFile();
+        LogStream().SetThreshold(threshold);
+    }
+    // Runs the script until it finishes or fails (or a long time passes).
+    void RunScript(CInputScript& script, int limitMs = 5000) {
+        script.SetExitOnFailure(false);
+        script.Start();
+        for (int waited = 0; waited < limitMs && !script.Finished() && !script.Failed();
+             waited += 20)
+            QTest::qWait(20);
+    }
+
+    fs::path logs;
+    int threshold = 5;
+};
+
+TEST_F(InputScriptLogTest, ALogStepWaitsForALineWrittenLaterEvenInTheNextLogFile) {
+    CInputScript script;
+    script.Load({"log Board: ready", "log 2000 Board: second"});
+    // The game switches the log to a file of its own before it writes.
+    QTimer::singleShot(300, [this] {
+        EXPECT_TRUE(LogStream().OpenFile((logs / "second.txt").string()));
+        Log(5) << "Board: ready" << std::endl;
+    });
+    QTimer::singleShot(500, [] { Log(5) << "Board: second" << std::endl; });
+    RunScript(script);
+    EXPECT_FALSE(script.Failed());
+    EXPECT_TRUE(script.Finished());
+    EXPECT_NE(ReadAll(logs / "second.txt").find("Script: done: log 2000 Board: second"),
+              std::string::npos);
+}
+
+TEST_F(InputScriptLogTest, ALineWrittenBeforeTheStepIsFoundAndTakenOnlyOnce) {
+    CInputScript script;
+    // The line comes while the script is still sleeping; the second step needs
+    // a line of its own, and the first step's "done" line is not one.
+    script.Load({"sleep 200", "log Collection: 40 cards", "log 400 Collection: 40 cards"});
+    QTimer::singleShot(50, [] { Log(5) << "Collection: 40 cards" << std::endl; });
+    RunScript(script);
+    EXPECT_TRUE(script.Failed());
+    const std::string log = ReadAll(logs / "first.txt");
+    EXPECT_NE(log.find("Script: done: log Collection: 40 cards"), std::string::npos);
+    EXPECT_NE(log.find("Script: failed: log 400 Collection: 40 cards (after "), std::string::npos)
+        << log;
+}
+
+TEST_F(InputScriptLogTest, ALogStepWithoutTextFails) {
+    CInputScript script;
+    script.Load({"log"});
+    RunScript(script);
+    EXPECT_TRUE(script.Failed());
+    EXPECT_NE(ReadAll(logs / "first.txt").find("Script: failed: no text in: log"),
+              std::string::npos);
+}
+
+} // namespace
