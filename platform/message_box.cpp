@@ -241,23 +241,26 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
     return answer;
 }
 
+// A headless file dialog takes the script's next path; none cancels.
+static int ScriptedFileAnswer(const char* kind, const std::string& title, std::string& chosen) {
+    Script& s = TheScript();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    LoadEnv(s);
+    std::string path;
+    if (!s.files.empty()) {
+        path = s.files.front();
+        s.files.pop_front();
+    }
+    std::fprintf(stderr, "[%s] %s -> %s\n", kind, Cp1252ToUtf8(title).c_str(),
+                 path.empty() ? "cancel" : path.c_str());
+    if (path.empty()) return IDCANCEL;
+    chosen = path;
+    return IDOK;
+}
+
 int ChooseExistingFile(const std::string& title, const std::string& startFolder,
                        std::string& chosen, void* owner) {
-    if (IsHeadless()) {
-        Script& s = TheScript();
-        std::lock_guard<std::mutex> guard(s.mutex);
-        LoadEnv(s);
-        std::string path;
-        if (!s.files.empty()) {
-            path = s.files.front();
-            s.files.pop_front();
-        }
-        std::fprintf(stderr, "[file dialog] %s -> %s\n", Cp1252ToUtf8(title).c_str(),
-                     path.empty() ? "cancel" : path.c_str());
-        if (path.empty()) return IDCANCEL;
-        chosen = path;
-        return IDOK;
-    }
+    if (IsHeadless()) return ScriptedFileAnswer("file dialog", title, chosen);
     QString file = QFileDialog::getOpenFileName(static_cast<QWidget*>(owner), Q(title),
                                                 QString::fromStdString(startFolder));
     if (file.isEmpty()) return IDCANCEL;
@@ -267,21 +270,7 @@ int ChooseExistingFile(const std::string& title, const std::string& startFolder,
 
 int ChooseSaveFile(const std::string& title, const std::string& suggested, std::string& chosen,
                    void* owner) {
-    if (IsHeadless()) {
-        Script& s = TheScript();
-        std::lock_guard<std::mutex> guard(s.mutex);
-        LoadEnv(s);
-        std::string path;
-        if (!s.files.empty()) {
-            path = s.files.front();
-            s.files.pop_front();
-        }
-        std::fprintf(stderr, "[save dialog] %s -> %s\n", Cp1252ToUtf8(title).c_str(),
-                     path.empty() ? "cancel" : path.c_str());
-        if (path.empty()) return IDCANCEL;
-        chosen = path;
-        return IDOK;
-    }
+    if (IsHeadless()) return ScriptedFileAnswer("save dialog", title, chosen);
     QString file = QFileDialog::getSaveFileName(static_cast<QWidget*>(owner), Q(title),
                                                 QString::fromStdString(suggested));
     if (file.isEmpty()) return IDCANCEL;

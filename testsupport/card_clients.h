@@ -35,8 +35,10 @@ protected:
     }
     template <class F> void Both(const std::string& what, F step) {
         Each(step);
-        EXPECT_EQ(Summary(red), Summary(blue)) << what;
+        EXPECT_EQ(State(red), State(blue)) << what;
     }
+    // What Both compares; a fixture adds what its cards change beyond the summary.
+    virtual std::string State(CardGame& g) { return Summary(g); }
     void Turns(int count) {
         for (int turn = 1; turn <= count; ++turn)
             Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });

@@ -9,43 +9,24 @@
 #include "cards/ambervale_ii/tests/life_nature_support.h"
 #include "kernel/game_summary.h"
 #include "model/rules_groups.h"
+#include "testsupport/card_clients.h"
 
 namespace {
 
 using namespace lifenature;
 using qvtest::CardGame;
 
-struct LifeNatureLockstep : ::testing::Test {
-    LifeNatureLockstep() {
-        SGameSentry scope(blue.context);
-        blue.kernel.SetView(false);
-        blue.kernel.SetLocalHasEdge(false);
-    }
-    CardGame& Client(int side) { return side == 0 ? red : blue; }
-    template <class F> void Both(const std::string& what, F f) {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            f(Client(side));
-        }
-        EXPECT_EQ(Summary(red), Summary(blue)) << what;
-    }
-    static std::string Summary(CardGame& g) {
+struct LifeNatureLockstep : qvtest::CardClients {
+    // The summary with each player's income.
+    std::string State(CardGame& g) override {
+        std::string text = Summary(g);
         SGameSentry scope(g.context);
-        SGameSum_ sum(g.kernel.IsViewTurned());
-        sum.Compute(g.kernel.GetBoard());
-        sum.AddPlayers(g.kernel);
-        std::string text = sum.TerseText();
-        for (int category = 1; category < SGameSum_::kCategories; ++category)
-            text += "\n" + sum.DetailText(category);
         for (CPlayer* p : {g.Red(), g.Blue()}) {
             text += "\nincome";
             for (int sphere : CSpellCost::kSpheres) text += " " + std::to_string(Income(p, sphere));
         }
-        return text + "\ndraws " + std::to_string(Draws(g));
+        return text;
     }
-    HeadlessBoxes boxes;
-    CardGame red{4242, true};
-    CardGame blue{4242, false};
 };
 
 TEST_F(LifeNatureLockstep, FaerieCircleDrawsTheSameCountdownOnBothClients) {

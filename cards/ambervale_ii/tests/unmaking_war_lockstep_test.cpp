@@ -13,6 +13,7 @@
 #include "foundation/settings.h"
 #include "kernel/game_summary.h"
 #include "model/rules_groups.h"
+#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -20,46 +21,15 @@ namespace {
 using namespace makingmind;
 using qvtest::CardGame;
 
-struct UnmakingWarLockstep : ::testing::Test {
-    UnmakingWarLockstep() {
-        qvplatform::SetHeadlessMode(1);
-        GetCardDataManager().FillFromRegistries();
-    }
-    ~UnmakingWarLockstep() override {
-        SRegistry(nullptr, "Debug").WriteDword("TestBoltCount", 0);
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-    CardGame& Client(int side) { return side == 0 ? red : blue; }
-    template <class F> void Both(const std::string& what, F f) {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            f(Client(side));
-        }
-        EXPECT_EQ(Summary(red), Summary(blue)) << what;
-    }
-    void Turns(int count) {
-        for (int turn = 1; turn <= count; ++turn)
-            Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
-    }
-    static std::string Summary(CardGame& g) {
-        SGameSentry scope(g.context);
-        SGameSum_ sum(g.kernel.IsViewTurned());
-        sum.Compute(g.kernel.GetBoard());
-        sum.AddPlayers(g.kernel);
-        std::string text = sum.TerseText();
-        for (int category = 1; category < SGameSum_::kCategories; ++category)
-            text += "\n" + sum.DetailText(category);
-        return text + "\ndraws " + std::to_string(g.context.SharedRandomizer()->GetDrawCount());
-    }
+struct UnmakingWarLockstep : qvtest::CardClients {
+    UnmakingWarLockstep() { GetCardDataManager().FillFromRegistries(); }
+    ~UnmakingWarLockstep() override { SRegistry(nullptr, "Debug").WriteDword("TestBoltCount", 0); }
     static int Histograms(CardGame& g) {
         int n = 0;
         for (const qvtest::ChatLine& line : g.ui.chat)
             n += line.text.rfind("board histogram (N = ", 0) == 0;
         return n;
     }
-    CardGame red{4242, true};
-    CardGame blue{4242, false};
 };
 
 TEST_F(UnmakingWarLockstep, BoltOfSomersaultsWithAHistogramOnOneClientOnly) {
