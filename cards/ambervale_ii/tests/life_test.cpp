@@ -200,7 +200,7 @@ TEST_F(FaerieCircleTest, NoGroupLeavesWhileNoneStandsThere) {
     for (int turn = 0; turn < 3; ++turn) game.RunTurn();
     EXPECT_FALSE(circle->HasEnded());
     // The hop keeps trying: a group that arrives is taken at the next step.
-    CGroup* red = game.Group(game.Red(), 5, 5, 1);
+    game.Group(game.Red(), 5, 5, 1);
     game.RunTurn();
     EXPECT_EQ(Home()->GetGroup(), nullptr);
 }

@@ -157,7 +157,9 @@ TEST_F(NatureTest, DryadsFavorsReturnsAFreshRecruitOfTheSameKindFourTurnsLater) 
         if (turn == 5) CompleteGroupMoveTo(other, game.At(3, 4));
         CGroup* back = game.At(4, 4)->GetGroup();
         if (back && back != other) fresh = back->GetFirstCreature();
-        if (turn == 4) EXPECT_EQ(fresh, nullptr);
+        if (turn == 4) {
+            EXPECT_EQ(fresh, nullptr);
+        }
     }
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh, chosen);
