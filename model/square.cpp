@@ -215,6 +215,8 @@ bool CSquare::AddPending(CSpell* spell) {
 }
 
 bool CSquare::RemovePending(CSpell* spell) {
+    // The pending list may hold the spell's last reference.
+    SSpellHold hold(spell);
     bool removed = CSpellTarget::RemovePending(spell);
     if (removed && spell) {
         if (auto* square = dynamic_cast<CSquare*>(spell->GetTarget())) square->Redraw(0);

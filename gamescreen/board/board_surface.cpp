@@ -26,41 +26,39 @@ constexpr std::uint32_t kAutoKey = static_cast<std::uint32_t>(-1);
 // A keyed copy of the part of `source`, placed at `placed` (in the
 // coordinates of `targetRect`), that falls inside targetRect.
 void KeyedInto(CDIB* source, CDIB* target, const CRect& placed, const CRect& targetRect) {
-    if (!source || !target)
-        return;
+    if (!source || !target) return;
     CRect part;
-    if (!part.IntersectRect(placed, targetRect))
-        return;
+    if (!part.IntersectRect(placed, targetRect)) return;
     BlitKeyed(source, target, CPoint() + (part.TopLeft() - targetRect.TopLeft()),
               CPoint() + (part.TopLeft() - placed.TopLeft()), part.Size(), kAutoKey);
 }
 
 // A plain copy of a rectangle of one bitmap into another, both clipped.
 void CopyArea(CDIB* source, const CRect& from, CDIB* target, CPoint to) {
-    if (!source || !target)
-        return;
+    if (!source || !target) return;
     CRect src;
-    if (!src.IntersectRect(from, CRect(CPoint(), source->GetSize())))
-        return;
+    if (!src.IntersectRect(from, CRect(CPoint(), source->GetSize()))) return;
     CPoint at = to + (src.TopLeft() - from.TopLeft());
     CRect dst;
-    if (!dst.IntersectRect(CRect(at, src.Size()), CRect(CPoint(), target->GetSize())))
-        return;
+    if (!dst.IntersectRect(CRect(at, src.Size()), CRect(CPoint(), target->GetSize()))) return;
     BlitCopy(source, target, dst.TopLeft(), src.TopLeft() + (dst.TopLeft() - at), dst.Size());
 }
 
 CPoint CornerPoint(int c) {
     switch (c) {
-    case 1: return KUI::LowerLeftCornerPoint();
-    case 2: return KUI::UpperRightCornerPoint();
-    case 3: return KUI::LowerRightCornerPoint();
-    default: return {};
+    case 1:
+        return KUI::LowerLeftCornerPoint();
+    case 2:
+        return KUI::UpperRightCornerPoint();
+    case 3:
+        return KUI::LowerRightCornerPoint();
+    default:
+        return {};
     }
 }
 
 CDIB* EntryImage(KUI::SCornerEntry& e) {
-    if (!e.image)
-        e.image = GetInterfaceImage(InterfaceImagePath("game\\" + e.name, "bmp"));
+    if (!e.image) e.image = GetInterfaceImage(InterfaceImagePath("game\\" + e.name, "bmp"));
     return e.image;
 }
 
@@ -68,12 +66,13 @@ std::deque<KUI::SCornerEntry>* Corner(int c) {
     return c >= 1 && c <= 3 ? &KUI::ScreenState().corners[c] : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 BoardSurface::BoardSurface(IStrategicMap* owner)
     : m_owner(owner), m_bitmap(std::make_unique<CDIB>()), m_background(std::make_unique<CDIB>()),
       m_strip(std::make_unique<PhaseStrip>()) {
-    std::string path = FindAppFile(kDirBitmaps, "intrface\\game\\mainboard.bm_", "CantFindMainboard");
+    std::string path =
+        FindAppFile(kDirBitmaps, "intrface\\game\\mainboard.bm_", "CantFindMainboard");
     if (!path.empty() && m_bitmap->LoadFile(path)) {
         m_bitmap->SetBitCount(16);
         m_background->CopyFrom(m_bitmap.get(), CSize(), 16);
@@ -82,20 +81,17 @@ BoardSurface::BoardSurface(IStrategicMap* owner)
 }
 
 BoardSurface::~BoardSurface() {
-    if (KUI::ScreenState().surface == this)
-        KUI::ScreenState().surface = nullptr;
+    if (KUI::ScreenState().surface == this) KUI::ScreenState().surface = nullptr;
     delete m_timerSquares;
 }
 
 void BoardSurface::Invalidate(const CRect& rect) {
     CWnd* wnd = m_owner ? m_owner->GetWnd() : nullptr;
-    if (wnd)
-        wnd->update(ToQRect(rect));
+    if (wnd) wnd->update(ToQRect(rect));
 }
 
 int BoardSurface::Select(CSquare* square, int flags) {
-    if (square == m_selected && !(flags & 1))
-        return 0;
+    if (square == m_selected && !(flags & 1)) return 0;
     SpriteDrawBatch batch;
     if (m_selected) {
         m_selected->SetMarks(0);
@@ -107,26 +103,20 @@ int BoardSurface::Select(CSquare* square, int flags) {
         square->SetMarks(1);
         square->Redraw(0);
         QueueSquareOnTop(square);
-        if (flags & 2)
-            PlaySquareSelectSound(square->GetTerrainKind());
+        if (flags & 2) PlaySquareSelectSound(square->GetTerrainKind());
     }
-    if (m_owner)
-        m_owner->SetGroupBarKey(m_selected, flags);
+    if (m_owner) m_owner->SetGroupBarKey(m_selected, flags);
     return 1;
 }
 
 void BoardSurface::ShowMoves(CSquare* square, CSquare* target) {
-    if (m_shownMoves)
-        m_shownMoves->ShowReach(false);
+    if (m_shownMoves) m_shownMoves->ShowReach(false);
     m_shownMoves = square;
-    if (!square)
-        return;
+    if (!square) return;
     bool mark = false;
     if (CGroup* group = square->GetGroup()) {
-        if (group->IsBot() || !IsLocalPlayer(group->GetController()))
-            return;
-        if (target)
-            square->SetArrow(target);
+        if (group->IsBot() || !IsLocalPlayer(group->GetController())) return;
+        if (target) square->SetArrow(target);
         mark = true;
     }
     square->ShowReach(mark);
@@ -139,14 +129,12 @@ int BoardSurface::ClickAt(CPoint point, CSquare* square) {
     }
     if (KUI::HitCornerAreaA(point)) {
         Select(nullptr, 2);
-        if (m_owner)
-            m_owner->SetGroupBarValue(8);
+        if (m_owner) m_owner->SetGroupBarValue(8);
         return 8;
     }
     if (KUI::HitCornerAreaB(point)) {
         Select(nullptr, 2);
-        if (m_owner)
-            m_owner->SetGroupBarValue(9);
+        if (m_owner) m_owner->SetGroupBarValue(9);
         return 9;
     }
     return -1;
@@ -154,36 +142,33 @@ int BoardSurface::ClickAt(CPoint point, CSquare* square) {
 
 QVNode<CSquare>* BoardSurface::FindTimerSquare(int timerId) const {
     for (QVNode<CSquare>* n = m_timerSquares; n; n = n->Next())
-        if (n->Value() && n->Value()->OwnsArtTimer(timerId))
-            return n;
+        if (n->Value() && n->Value()->OwnsArtTimer(timerId)) return n;
     return nullptr;
 }
 
 void BoardSurface::AddSquareTimer(CSquare* square, int timerId, int period) {
-    QVNode<CSquare>::Append(m_timerSquares, square);
-    if (m_owner)
-        m_owner->SetTimer(timerId, period, [this](int id) { OnSquareTimer(id); });
+    // A square restarting its strip is listed once, so one removal forgets it.
+    bool listed = false;
+    for (QVNode<CSquare>* n = m_timerSquares; n && !listed; n = n->Next())
+        listed = n->Value() == square;
+    if (!listed) QVNode<CSquare>::Append(m_timerSquares, square);
+    if (m_owner) m_owner->SetTimer(timerId, period, [this](int id) { OnSquareTimer(id); });
 }
 
 void BoardSurface::RemoveSquareTimer(CSquare* square, int timerId) {
-    if (!m_timerSquares || timerId == -1)
-        return;
+    if (!m_timerSquares || timerId == -1) return;
     // Only a square of this surface stops a timer of its window.
     bool listed = false;
     for (QVNode<CSquare>* n = m_timerSquares; n && !listed; n = n->Next())
         listed = n->Value() == square;
-    if (!listed)
-        return;
+    if (!listed) return;
     m_timerSquares = m_timerSquares->Remove(square, m_timerSquares);
-    if (m_owner)
-        m_owner->KillTimer(timerId);
+    if (m_owner) m_owner->KillTimer(timerId);
 }
 
 void BoardSurface::OnSquareTimer(int timerId) {
-    if (!KUI::SquareTimersOn())
-        return;
-    if (QVNode<CSquare>* n = FindTimerSquare(timerId))
-        n->Value()->OnArtTimerTick(timerId);
+    if (!KUI::SquareTimersOn()) return;
+    if (QVNode<CSquare>* n = FindTimerSquare(timerId)) n->Value()->OnArtTimerTick(timerId);
 }
 
 int BoardSurface::DrawEdges(CDIB* picture, const CRect& r, CPoint p) {
@@ -203,21 +188,17 @@ int BoardSurface::DrawEdges(CDIB* picture, const CRect& r, CPoint p) {
         KeyedInto(GetImageById(97), picture, KUI::EdgeRectRight(), r);
         flags |= 0xCC000000;
     }
-    if (p.x < 2)
-        return flags;
+    if (p.x < 2) return flags;
     int corner = p.y < 2 ? 2 : (p.x == 11 ? 3 : (p.y == 11 ? 1 : 0));
-    if (corner)
-        DrawCornerInto(corner, picture, r);
+    if (corner) DrawCornerInto(corner, picture, r);
     return flags;
 }
 
 int BoardSurface::DrawAt(CDIB* bitmap, CPoint position, const CRect& clip, std::uint32_t key) {
-    if (!bitmap)
-        return 0;
+    if (!bitmap) return 0;
     CRect placed(KUI::BoardToWindow(position), bitmap->GetSize());
     CRect c;
-    if (!c.IntersectRect(placed, clip))
-        return 0;
+    if (!c.IntersectRect(placed, clip)) return 0;
     BlitKeyed(bitmap, m_bitmap.get(), c.TopLeft(), CPoint() + (c.TopLeft() - placed.TopLeft()),
               c.Size(), key);
     Invalidate(c);
@@ -250,8 +231,7 @@ std::unique_ptr<CDIB> BoardSurface::SaveUnderPane(const CRect& pane, bool slide)
 }
 
 void BoardSurface::RestoreFromPane(const CRect& pane, bool slide, std::unique_ptr<CDIB> saved) {
-    if (!saved)
-        return;
+    if (!saved) return;
     CPoint origin = KUI::BoardOrigin();
     if (slide) {
         CRect area = KUI::BoardAreaRect();
@@ -281,8 +261,7 @@ void BoardSurface::RestoreFromPane(const CRect& pane, bool slide, std::unique_pt
 void BoardSurface::Paint(QPainter& painter, CDIB* overlay) {
     if (overlay && !KUI::CurrentPane())
         BlitKeyed(overlay, m_bitmap.get(), CPoint(1, 0), CPoint(), CSize(), kAutoKey);
-    if (m_bitmap->GetWidth() > 0)
-        painter.drawImage(QPoint(0, 0), DibToQImage(*m_bitmap));
+    if (m_bitmap->GetWidth() > 0) painter.drawImage(QPoint(0, 0), DibToQImage(*m_bitmap));
 }
 
 void BoardSurface::SetPhase(int n) {
@@ -292,15 +271,15 @@ void BoardSurface::SetPhase(int n) {
     CPoint p = KUI::PointToSquare(r.TopLeft());
     QueueSpritesOver(p);
     CPoint q = KUI::PointToSquare(CPoint(r.right, r.bottom));
-    if (q != p)
-        QueueSpritesOver(q);
+    if (q != p) QueueSpritesOver(q);
 }
 
-int BoardSurface::GetPhase() const { return m_strip->Highlighted(); }
+int BoardSurface::GetPhase() const {
+    return m_strip->Highlighted();
+}
 
 void BoardSurface::HideMoveMarks() {
-    if (m_shownMoves)
-        m_shownMoves->ShowReach(false);
+    if (m_shownMoves) m_shownMoves->ShowReach(false);
 }
 
 void ShowTurnIndicator(bool mine, bool red) {
@@ -316,16 +295,14 @@ void ShowTurnIndicator(bool mine, bool red) {
 
 void PushCorner(int c, const void* key, const std::string& name) {
     auto* stack = Corner(c);
-    if (!stack)
-        return;
+    if (!stack) return;
     stack->push_front({key, name, nullptr});
     DrawCorner(c);
 }
 
 void RemoveCorner(int c, const void* key) {
     auto* stack = Corner(c);
-    if (!stack || stack->empty())
-        return;
+    if (!stack || stack->empty()) return;
     if (stack->front().key == key) {
         stack->pop_front();
         DrawCorner(c);
@@ -340,40 +317,34 @@ void RemoveCorner(int c, const void* key) {
 
 void ClearCorner(int c) {
     auto* stack = Corner(c);
-    if (!stack || stack->empty())
-        return;
+    if (!stack || stack->empty()) return;
     stack->clear();
     DrawCorner(c);
 }
 
 void ClearCorners() {
-    for (int c = 1; c <= 3; ++c)
-        ClearCorner(c);
+    for (int c = 1; c <= 3; ++c) ClearCorner(c);
 }
 
 void DrawCorner(int c) {
     auto* stack = Corner(c);
     BoardSurface* surface = KUI::ScreenState().surface;
-    if (!stack || stack->empty() || !surface)
-        return;
+    if (!stack || stack->empty() || !surface) return;
     CDIB* image = EntryImage(stack->front());
-    if (!image)
-        return;
+    if (!image) return;
     CPoint p = KUI::ShiftForPane(CornerPoint(c));
     CRect placed(p, image->GetSize());
-    KeyedInto(image, surface->GetBitmap(), placed, CRect(CPoint(), surface->GetBitmap()->GetSize()));
+    KeyedInto(image, surface->GetBitmap(), placed,
+              CRect(CPoint(), surface->GetBitmap()->GetSize()));
     if (IStrategicMap* owner = surface->GetOwner())
-        if (CWnd* wnd = owner->GetWnd())
-            wnd->update(ToQRect(placed));
+        if (CWnd* wnd = owner->GetWnd()) wnd->update(ToQRect(placed));
 }
 
 void DrawCornerInto(int c, CDIB* picture, const CRect& r) {
     auto* stack = Corner(c);
-    if (!stack || stack->empty())
-        return;
+    if (!stack || stack->empty()) return;
     CDIB* image = EntryImage(stack->front());
-    if (!image)
-        return;
+    if (!image) return;
     KeyedInto(image, picture, CRect(KUI::WindowToBoard(CornerPoint(c)), image->GetSize()), r);
 }
 

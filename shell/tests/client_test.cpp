@@ -28,6 +28,7 @@
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
 #include "foundation/settings.h"
+#include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "graphics/color_edit.h"
 #include "graphics/dib.h"
@@ -116,6 +117,8 @@ protected:
             SRegistry(nullptr, "UserInput").WriteString(v, "");
         for (const char* v : {"TrainerScenario", "TrainerLogViewer", "ShowProgressUI"})
             SRegistry(nullptr, "Debug").WriteString(v, "");
+        // The numbered image slots point into the caches.
+        ClearImageSlots();
         KZ::ClearMediaCaches();
         ResetFolderTable();
         qvplatform::ClearShownBoxes();
@@ -544,15 +547,18 @@ TEST_F(ClientTest, ReturnFromGameChoosesTheNextViewByMode) {
         int mode;
         int view;
     };
+    std::unique_ptr<KZ::SServerPlayData> viewers;
     for (const Row& row : {Row{2, 0}, Row{3, 2}, Row{4, 2}, Row{0, 0}}) {
         Manager().Swap(row.view == 0 ? 2 : 0, 0);
         Drain();
         if (row.mode == 2)
             doc->SetTrainerPlay("/x.map");
-        else if (row.mode)
-            doc->SetPlayData(nullptr, std::make_unique<KZ::SServerPlayData>(row.mode, "", "#ai"),
-                             nullptr, nullptr);
-        else
+        else if (row.mode) {
+            auto play = std::make_unique<KZ::SServerPlayData>(row.mode, "", "#ai");
+            // A replay's records stay the viewer's: here the test's.
+            if (row.mode == 3) viewers.reset(play.get());
+            doc->SetPlayData(nullptr, std::move(play), nullptr, nullptr);
+        } else
             doc->ClearPlayData();
         EXPECT_TRUE(Manager().ReturnFromGame()) << row.mode;
         EXPECT_EQ(Manager().CurrentIndex(), row.view) << row.mode;
@@ -583,7 +589,8 @@ TEST_F(ClientTest, TheReconnectMessageCentresOverTheCurrentViewsWindow) {
     CFWMainFrame* frame = app->MainFrame();
     ASSERT_NE(frame->ReconnectDialog(), nullptr);
     // No socket is pending: the run ends at once.
-    QApplication::sendEvent(frame, new CViewMessageEvent(WM_FW_IRC_RECONNECT, 0));
+    CViewMessageEvent reconnect(WM_FW_IRC_RECONNECT, 0);
+    QApplication::sendEvent(frame, &reconnect);
     EXPECT_FALSE(frame->ReconnectDialog()->isVisible());
 }
 

@@ -23,6 +23,7 @@
 #include "foundation/ui/window_utils.h"
 #include "foundation/version_info.h"
 #include "gamescreen/assets/cursors.h"
+#include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/tables/font_table.h"
 #include "gamescreen/tables/window_layout.h"
 #include "graphics/chat_display.h"
@@ -175,6 +176,8 @@ protected:
         SRegistry vendor("Vendor");
         vendor.WriteString("VendorAdTitle", "");
         vendor.WriteDword("VendorAdQuit", 0);
+        // The numbered image slots point into the caches.
+        ClearImageSlots();
         KZ::ClearMediaCaches();
         ResetFolderTable();
         qvplatform::ClearShownBoxes();

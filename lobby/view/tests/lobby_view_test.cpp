@@ -55,6 +55,8 @@ protected:
         RegisterWindowLayout();
     }
     void TearDown() override {
+        // The numbered image slots point into the caches.
+        ClearImageSlots();
         KZ::ClearMediaCaches();
         ResetFolderTable();
         ForgetClockPresets();
