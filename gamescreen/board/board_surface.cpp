@@ -166,6 +166,11 @@ void BoardSurface::RemoveSquareTimer(CSquare* square, int timerId) {
     if (m_owner) m_owner->KillTimer(timerId);
 }
 
+void BoardSurface::ForgetSquareTimers() {
+    delete m_timerSquares;
+    m_timerSquares = nullptr;
+}
+
 void BoardSurface::OnSquareTimer(int timerId) {
     if (!KUI::SquareTimersOn()) return;
     if (QVNode<CSquare>* n = FindTimerSquare(timerId)) n->Value()->OnArtTimerTick(timerId);

@@ -39,6 +39,8 @@ public:
     QVNode<CSquare>* FindTimerSquare(int timerId) const;
     void AddSquareTimer(CSquare* square, int timerId, int period);
     void RemoveSquareTimer(CSquare* square, int timerId);
+    // Forgets every listed square; their timers' ticks find none.
+    void ForgetSquareTimers();
     // A tick of a square's timer.
     void OnSquareTimer(int timerId);
     // Draws the frame pieces and the corner over an edge square's picture,

@@ -24,15 +24,15 @@
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mana_dialog.h"
 #include "gamescreen/screen/menu_dialog.h"
-#include "graphics/dib.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/disp_reconn.h"
 #include "gamescreen/tables/colour_tables.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/tables_startup.h"
 #include "graphics/chat_display.h"
+#include "graphics/dib.h"
 #include "graphics/timer_text.h"
 #include "graphics/tool_tip.h"
+#include "kernel/game_messages.h"
+#include "kernel/iface/disp_reconn.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/player.h"
@@ -267,6 +267,9 @@ void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {
 
 void CMageBoardScreen::DropRegistrations() {
     SetCurrentSideBarHost(nullptr);
+    // The board is cleared next, while its squares can no longer reach this
+    // screen: none of them may stay listed for a timer.
+    if (m_surface) m_surface->ForgetSquareTimers();
     CHeadlessScreen::DropRegistrations();
 }
 
