@@ -55,7 +55,8 @@ CQMMainFrame::CQMMainFrame() : m_manager(this), m_collSide(std::make_unique<CCol
 
 CQMMainFrame::~CQMMainFrame() {
     // Windows destroyed below must not call back into a half-destroyed frame.
-    for (QMdiSubWindow* window : m_mdi->subWindowList())
+    // Every deck window, also one already taken out of the area.
+    for (QMdiSubWindow* window : findChildren<QMdiSubWindow*>())
         QObject::disconnect(window, nullptr, this, nullptr);
     // The deck windows go before the collection their decks took cards
     // from; their documents outlive their views.
