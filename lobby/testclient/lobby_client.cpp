@@ -28,15 +28,15 @@
 #include "carddata/server_host_pool.h"
 #include "foundation/settings.h"
 #include "foundation/version_info.h"
-#include "lobby/irc_reconn.h"
-#include "lobby/testclient/scripted_lobby.h"
-#include "platform/message_box.h"
 #include "foundation/word_map.h"
 #include "lobby/core/irc_logon.h"
 #include "lobby/irc_dispatcher.h"
+#include "lobby/irc_reconn.h"
 #include "lobby/parse_names.h"
 #include "lobby/person.h"
 #include "lobby/place.h"
+#include "lobby/testclient/scripted_lobby.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -211,8 +211,8 @@ public:
         } else if (word == "state" && fsm) {
             Say("state " + std::to_string(fsm->State()) + " " + fsm->Peer());
         } else if (word == "delay") {
-            SRegistry(nullptr, "Debug").WriteDword("ChallengeSendDelay",
-                                                    static_cast<std::uint32_t>(std::stoi(rest)));
+            SRegistry(nullptr, "Debug")
+                .WriteDword("ChallengeSendDelay", static_cast<std::uint32_t>(std::stoi(rest)));
         } else if (word == "leave") {
             m_lobby.LeaveNow();
         } else if (word == "quit") {
@@ -228,28 +228,9 @@ private:
     qvtest::ScriptedLobby m_lobby;
 };
 
-int RunMediator(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ReadVersionInfo();
-    qvplatform::SetHeadlessMode(1);
-    qvplatform::SetScriptedBoxHook(
-        [](const qvplatform::ShownBox& box) { Say("box " + box.text); });
-    qvtest::ScriptedLobby::DecksFolder() = argv[6];
-    if (argc > 7) KZ::CChallengeFsm::SetTimeoutPeriodForTests(std::atoi(argv[7]));
-    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
-    pool.Clear(4);
-    pool.Add(4, std::string(argv[1]) + ":" + argv[2]);
-    pool.SetConfigured(true);
-    XQ::CIrcDispatcher& dispatcher = XQ::InstallIrcDispatcher();
-    XQ::GetIrcReconn();
-    const std::string login = argv[3];
-    MediatorLobby lobby(&dispatcher);
-    if (!lobby.Enter({login, login, argv[4], ""})) {
-        Say("failed " + dispatcher.LastError());
-        return 1;
-    }
-    std::string input;
-    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
+// Each line of standard input becomes one of the lobby's commands; its end quits.
+template <class Target>
+void FeedCommands(QSocketNotifier& notifier, std::string& input, Target& lobby) {
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
         char buffer[1024];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -266,6 +247,30 @@ int RunMediator(int argc, char** argv) {
             lobby.Command(line);
         }
     });
+}
+
+int RunMediator(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ReadVersionInfo();
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::SetScriptedBoxHook([](const qvplatform::ShownBox& box) { Say("box " + box.text); });
+    qvtest::ScriptedLobby::DecksFolder() = argv[6];
+    if (argc > 7) KZ::CChallengeFsm::SetTimeoutPeriodForTests(std::atoi(argv[7]));
+    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
+    pool.Clear(4);
+    pool.Add(4, std::string(argv[1]) + ":" + argv[2]);
+    pool.SetConfigured(true);
+    XQ::CIrcDispatcher& dispatcher = XQ::InstallIrcDispatcher();
+    XQ::GetIrcReconn();
+    const std::string login = argv[3];
+    MediatorLobby lobby(&dispatcher);
+    if (!lobby.Enter({login, login, argv[4], ""})) {
+        Say("failed " + dispatcher.LastError());
+        return 1;
+    }
+    std::string input;
+    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
+    FeedCommands(notifier, input, lobby);
     Say("ready");
     const int rc = app.exec();
     XQ::SetDispatcher(nullptr);
@@ -293,22 +298,7 @@ int main(int argc, char** argv) {
     }
     std::string input;
     QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char buffer[1024];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            notifier.setEnabled(false);
-            lobby.Command("quit");
-            return;
-        }
-        input.append(buffer, static_cast<std::size_t>(n));
-        std::size_t nl;
-        while ((nl = input.find('\n')) != std::string::npos) {
-            const std::string line = input.substr(0, nl);
-            input.erase(0, nl + 1);
-            lobby.Command(line);
-        }
-    });
+    FeedCommands(notifier, input, lobby);
     Say("ready");
     return app.exec();
 }
