@@ -6,13 +6,14 @@
 #include "cards/ambervale_i/despair.h"
 #include "cards/ambervale_i/hope.h"
 #include "cards/ambervale_i/justice.h"
-#include "cards/ambervale_ii/making.h"
-#include "cards/ambervale_ii/mind.h"
 #include "cards/ambervale_ii/houseless_mana.h"
 #include "cards/ambervale_ii/life.h"
+#include "cards/ambervale_ii/making.h"
+#include "cards/ambervale_ii/mind.h"
 #include "cards/ambervale_ii/nature.h"
 #include "cards/ambervale_ii/unmaking.h"
 #include "cards/ambervale_ii/war.h"
+#include "cards/legends/legend_cards.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -29,6 +30,7 @@ void RegisterAllCardSets() {
     RegisterNatureCards();
     RegisterUnmakingCards();
     RegisterWarCards();
+    RegisterLegendCards();
 }
 
 void InstallCardSets() {
