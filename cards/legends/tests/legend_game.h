@@ -43,11 +43,15 @@ inline std::vector<int> Recorded(CSpellTarget& world) {
 }
 
 struct LegendTest : ::testing::Test {
-    LegendTest() { qvplatform::SetHeadlessMode(1); }
-    ~LegendTest() override {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
+    // No box is shown while it lives.
+    struct ScopedBoxes {
+        ScopedBoxes() { qvplatform::SetHeadlessMode(1); }
+        ~ScopedBoxes() {
+            qvplatform::ClearShownBoxes();
+            qvplatform::SetHeadlessMode(-1);
+        }
+    };
+    ScopedBoxes boxes;
     qvtest::CardGame game;
 };
 
