@@ -2,6 +2,7 @@
 
 #include "cards/legends/abomination.h"
 #include "cards/legends/body.h"
+#include "cards/legends/death.h"
 
 // The house files are called in the order Abomination, Body, Death, Despair,
 // Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
@@ -9,4 +10,5 @@
 void RegisterLegendCards() {
     RegisterAbominationLegendCards();
     RegisterBodyLegendCards();
+    RegisterDeathLegendCards();
 }
