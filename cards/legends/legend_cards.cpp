@@ -3,6 +3,7 @@
 #include "cards/legends/abomination.h"
 #include "cards/legends/body.h"
 #include "cards/legends/death.h"
+#include "cards/legends/unmaking.h"
 
 // The house files are called in the order Abomination, Body, Death, Despair,
 // Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
@@ -11,4 +12,5 @@ void RegisterLegendCards() {
     RegisterAbominationLegendCards();
     RegisterBodyLegendCards();
     RegisterDeathLegendCards();
+    RegisterUnmakingLegendCards();
 }
