@@ -22,13 +22,6 @@ bool BChildList::RemoveChild(CSpell* child) {
     return true;
 }
 
-bool BChildList::ForgetChild(CSpell* child) {
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return false;
-    m_children.erase(it);
-    return true;
-}
-
 std::vector<SpellRef> BChildList::TakeChildren() {
     // Held references: ending one child may end its copies on the group.
     std::vector<SpellRef> held(m_children.begin(), m_children.end());

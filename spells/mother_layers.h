@@ -24,9 +24,6 @@ public:
     // Takes the child out; the last child out runs OnNoChildren. False when
     // the child was not there.
     bool RemoveChild(CSpell* child);
-    // Takes the child out and nothing else: for a child that proves to be
-    // a mother's one linked child (BOneChildMother) rather than a listed one.
-    bool ForgetChild(CSpell* child);
     const std::vector<CSpell*>& Children() const { return m_children; }
     virtual void OnNoChildren() = 0;
 

@@ -69,12 +69,7 @@ public:
     }
     void RestoreLayerState(CLayerState& state) override {
         Base::RestoreLayerState(state);
-        CSpell* child = state.TakeLink();
-        if (!child) return;
-        m_child = child;
-        // A child restored before this link may have joined a child list
-        // this mother also keeps.
-        if (BChildList* list = ChildListOf(this)) list->ForgetChild(child);
+        if (CSpell* child = state.TakeLink()) m_child = child;
     }
 
 private:
