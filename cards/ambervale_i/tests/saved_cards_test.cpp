@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/ambervale_i/tests/town_support.h"
 #include "foundation/randomizer.h"
 #include "kernel/game_summary.h"
@@ -17,7 +18,6 @@
 #include "platform/message_box.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
-#include "cards/ambervale_i/tests/saved_state.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -66,6 +66,19 @@ std::vector<std::uint8_t> OldForm(std::vector<std::uint8_t> bytes) {
     EXPECT_NE(at, bytes.end());
     if (at == bytes.end()) return bytes;
     std::size_t version = static_cast<std::size_t>(at - bytes.begin()) + tag.size();
+    // Version 3 adds the world's once-per-game record after the turn: a
+    // short string ("L1 ..." or empty) that ends the file.
+    if (bytes[version] == 3) {
+        for (std::size_t p = bytes.size(); p-- > version;) {
+            const bool record = bytes[p] == 0 || (p + 3 < bytes.size() && bytes[p + 1] == 'L' &&
+                                                  bytes[p + 2] == '1' && bytes[p + 3] == ' ');
+            if (record && p + 1 + bytes[p] == bytes.size()) {
+                bytes.resize(p);
+                break;
+            }
+        }
+        bytes[version] = 2;
+    }
     EXPECT_EQ(bytes[version], 2);
     bytes[version] = 1;
     bytes.resize(bytes.size() - 4);
