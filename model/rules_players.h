@@ -83,6 +83,7 @@ public:
     }
     SBattleTimerPause(const SBattleTimerPause&) = delete;
     SBattleTimerPause& operator=(const SBattleTimerPause&) = delete;
+    static bool NoBattleRunning() { return IsNoBattleRunning(); }
 
 private:
     bool m_wasRunning;

@@ -326,6 +326,10 @@ void CSquare::TakeStructure(std::unique_ptr<CRecruitFactory> structure) {
     RevalidateSpells(this, nullptr);
 }
 
+void CSquare::FoundColony(int playerIndex, CSpell* source) {
+    PlaceColonyTown(this, playerIndex, source);
+}
+
 void CSquare::MarkKeepParts(CPlayer* player) {
     if (m_structureKind == kQuorvelPending) m_structureKind = kQuorvel;
     if (m_structureKind != kQuorvel) return;

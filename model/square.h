@@ -103,6 +103,9 @@ public:
     void TakeStructure(std::unique_ptr<CRecruitFactory> structure);
     // Marks the centre and its four orthogonal neighbours as Quorvel parts.
     void MarkKeepParts(CPlayer* player);
+    // A colony town rises here for the player of the index, its colony
+    // marker made for the source spell's owner with its art and cost.
+    void FoundColony(int playerIndex, CSpell* source);
     // Nothing for no structure or a Quorvel. With `destroy` the structure
     // loses its owner and is deleted; otherwise it is handed to the caller.
     std::unique_ptr<CRecruitFactory> RemoveStructure(bool destroy);

@@ -21,18 +21,19 @@ public:
     // A recast (a reloaded game) makes no child: the saved one comes back.
     void Execute() override {
         Base::Execute();
-        if (IsFreshCast(this->GetCastMode()) && WantsChild()) CastChild(CreateChild());
+        if (IsFreshCast(this->GetCastMode()) && WantsChild()) CastChild(CreateOneChild());
     }
     void Undo() override {
         SSpellHold hold(this);
         EndChild();
         Base::Undo();
     }
-    // A new child for no owner.
-    virtual Child* MakeChild() { return new Child(nullptr); }
+    // A new child for no owner. (Named apart from TManyChild's, which a
+    // mother of both kinds also has.)
+    virtual Child* MakeOneChild() { return new Child(nullptr); }
     // A child of this spell's owner that knows its mother, ready to cast.
-    virtual Child* CreateChild() {
-        Child* child = MakeChild();
+    virtual Child* CreateOneChild() {
+        Child* child = MakeOneChild();
         child->SetOwner(this->GetOwner());
         child->SetMother(this);
         return child;

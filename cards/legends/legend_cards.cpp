@@ -3,6 +3,7 @@
 #include "cards/legends/abomination.h"
 #include "cards/legends/body.h"
 #include "cards/legends/death.h"
+#include "cards/legends/justice.h"
 #include "cards/legends/unmaking.h"
 
 // The house files are called in the order Abomination, Body, Death, Despair,
@@ -12,5 +13,6 @@ void RegisterLegendCards() {
     RegisterAbominationLegendCards();
     RegisterBodyLegendCards();
     RegisterDeathLegendCards();
+    RegisterJusticeLegendCards();
     RegisterUnmakingLegendCards();
 }
