@@ -228,6 +228,7 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
     ar.WriteInt(RandomizerMark());
     IOrderAgent* agent = k.GetOrderAgent();
     ar.WriteInt(agent ? std::max(agent->GetTurn(), 0) : 0);
+    ar.WriteInt(k.GetBoard()->GetRealm());
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -282,6 +283,9 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
         if ((mark = ar.ReadInt()) < 0) Refuse("bad instance mark");
     int turn = 0;
     if (version >= 2 && (turn = ar.ReadInt()) < 0) Refuse("bad turn number");
+    // Older files leave the zones of realm 0 that the board record gave.
+    int realm = 0;
+    if (version >= 3 && ((realm = ar.ReadInt()) < -1 || realm > 6)) Refuse("bad realm");
 
     for (int i = 0; i < 3; ++i) {
         CGamePlayer* p = k.Player(i);
@@ -334,6 +338,7 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     SpellMark() = std::max(SpellMark(), marks[0]);
     CreatureMark() = creatures;
     RandomizerMark() = randomizers;
+    if (version >= 3) k.GetBoard()->AssignTerrainZones(realm);
     m_loadedTurn = turn;
     // 0 is a file made outside a played game (a tutorial map): loading it,
     // also between lessons, leaves the turn alone.

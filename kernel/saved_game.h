@@ -39,8 +39,9 @@ public:
     // The leading byte of the extended form.
     static constexpr int kExtendedLead = 2;
     // The extension's own record version.
-    // 2 added the turn number after the instance marks.
-    static constexpr int kExtensionVersion = 2;
+    // 2 added the turn number after the instance marks, 3 the board's realm
+    // after it (terrain rolled after a load uses the realm's weights).
+    static constexpr int kExtensionVersion = 3;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).
