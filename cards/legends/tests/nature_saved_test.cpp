@@ -1,7 +1,7 @@
-// A game saved with Diomesia's hero and its children on a board of a realm
-// other than the first loads into a fresh game and plays on as the unsaved
-// game does; a Geomancy cast after the load rolls the terrain it rolls
-// without the save.
+// A game saved with Diomesia's hero and its children, an armed Jumping
+// Land and a Leechwood, on a board of a realm other than the first, loads
+// into a fresh game and plays on as the unsaved game does; a Geomancy cast
+// after the load rolls the terrain it rolls without the save.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "cards/ambervale_i/tests/virtue_support.h"
 #include "foundation/randomizer.h"
 #include "foundation/tests/test_log.h"
+#include "model/rules_terrain.h"
 #include "model/square_array.h"
 #include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
@@ -29,7 +30,8 @@ std::string Terrain(CardGame& g) {
 }
 
 // The saved state with each creature's melee and Diomesia spells, the
-// draws counted from the given count, and the terrain.
+// draws counted from the given count, and the terrain with the Leechwood
+// and Jumping Land spells on it.
 std::string Summary(CardGame& g, unsigned drawsFrom) {
     std::string text =
         qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
@@ -40,7 +42,24 @@ std::string Summary(CardGame& g, unsigned drawsFrom) {
     SGameSentry scope(g.context);
     text = text.substr(0, text.rfind(" draws ")) + " draws " +
            std::to_string(g.context.SharedRandomizer()->GetDrawCount() - drawsFrom) + "\n";
-    return text + Terrain(g);
+    for (CSquare* s : BoardSquares(g.kernel.GetBoard())) {
+        text += std::to_string(s->GetTerrainKind());
+        for (int number : {429, 430, 4180})
+            if (s->FindSpell(number)) text += "/" + std::to_string(number);
+        text += s->GetGroup() ? "g " : ". ";
+    }
+    return text;
+}
+
+// Reseeds the shared randomizer so that its next draw below n is the value.
+void NextDrawIs(unsigned n, unsigned value) {
+    for (std::uint32_t seed = 1; seed < 100000; ++seed) {
+        QVRandomizer copy(seed);
+        if (copy.Draw(n - 1, "probe") == value) {
+            GetSharedRandomizer()->Reseed(seed);
+            return;
+        }
+    }
 }
 
 template <class F> void Step(CardGame& g, F f) {
@@ -59,15 +78,26 @@ int HeroChildren(CardGame& g) {
     return -1;
 }
 
-TEST(SavedNatureLegendTest, DiomesiasHeroAndTheRealmComeBack) {
+TEST(SavedNatureLegendTest, DiomesiasHeroJumpingLandLeechwoodAndTheRealmComeBack) {
     HeadlessBoxes boxes;
     CardGame a{777};
-    Step(a, [](CardGame& g) {
+    SpellRef land;
+    Step(a, [&land](CardGame& g) {
         g.kernel.GetBoard()->AssignTerrainZones(3);
         CGroup* red = g.Group(g.Red(), 4, 4, 2, 1);
         ASSERT_TRUE(g.CastOn(450, g.Red(), red));
+        for (CPoint p : {CPoint(2, 6), CPoint(3, 6), CPoint(3, 7)})
+            AddHelperToTarget(g.At(p.x, p.y), 1, g.Neutral(), false, true);
+        for (CPoint p : {CPoint(8, 8), CPoint(7, 8), CPoint(9, 8), CPoint(8, 7)})
+            AddHelperToTarget(g.At(p.x, p.y), 3, g.Neutral(), false, true);
+        ASSERT_TRUE(g.CastOn(429, g.Red(), g.At(3, 6)));
+        land = g.CastOn(430, g.Blue(), g.At(8, 8));
+        ASSERT_TRUE(land);
         g.Group(g.Blue(), 8, 8, 2);
+        // The turn start arms the Jumping Land; the saved game keeps it armed.
+        NextDrawIs(100, 10);
         g.RunTurn();
+        EXPECT_FALSE(land->HasEnded());
     });
     ASSERT_EQ(HeroChildren(a), 3);
     qvtest::LogCapture log(9);
@@ -86,6 +116,12 @@ TEST(SavedNatureLegendTest, DiomesiasHeroAndTheRealmComeBack) {
         Step(b, [](CardGame& g) { g.RunTurn(); });
         EXPECT_EQ(Summary(b, fromB), Summary(a, fromA)) << "turn " << turn;
         EXPECT_EQ(HeroChildren(b), 3) << "turn " << turn;
+        if (turn > 0) continue;
+        // The armed land jumped in the first turn after the load.
+        SGameSentry scope(b.context);
+        EXPECT_NE(b.At(8, 8)->GetTerrainKind(), 3);
+        EXPECT_FALSE(b.At(8, 8)->FindSpell(430));
+        EXPECT_TRUE(b.At(3, 6)->FindSpell(4180));
     }
     // Geomancy after the load: the same rolls as in the unsaved game.
     auto geomancy = [](CardGame& g) { ASSERT_TRUE(g.Cast(CreateSpell(460, g.Blue()))); };
