@@ -9,6 +9,7 @@
 #include "cards/ambervale_i/tests/virtue_support.h"
 #include "model/creation.h"
 #include "model/monster_templates.h"
+#include "model/recruit_factory.h"
 #include "model/rules_groups.h"
 #include "model/rules_terrain.h"
 #include "model/town.h"
@@ -70,6 +71,36 @@ TEST_F(WarLegendTest, NgozisHeroLaysTheSquaresBesideItWasteBeforeMovingAndAsItMo
         EXPECT_EQ(TerrainAt(p.x, p.y), 12) << p.x << "," << p.y;
     EXPECT_EQ(TerrainAt(4, 7), 0);
     EXPECT_EQ(TerrainAt(5, 6), 12);
+}
+
+TEST_F(WarLegendTest, NgozisHeroLeavesTheGroundsOfAQuorvelAsTheyAre) {
+    PlaceQuorvel(game.At(8, 9), 1);
+    // A square of the Quorvel's grounds beside a free square outside them.
+    CPoint part{-1, -1}, beside{-1, -1};
+    const CPoint steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int y = 0; y < 12 && beside.x < 0; ++y)
+        for (int x = 0; x < 12 && beside.x < 0; ++x) {
+            CSquare* s = game.At(x, y);
+            if (!s || !s->IsQuorvelPart() || s->HasStructure()) continue;
+            for (CPoint d : steps) {
+                CSquare* n = game.At(x + d.x, y + d.y);
+                if (n && !n->IsQuorvelPart() && !n->HasStructure() && !n->GetGroup()) {
+                    part = {x, y};
+                    beside = {x + d.x, y + d.y};
+                    break;
+                }
+            }
+        }
+    ASSERT_GE(beside.x, 0);
+    CGroup* group = game.Group(game.Red(), beside.x, beside.y, 1);
+    ASSERT_TRUE(game.CastOn(421, game.Red(), group));
+    game.RunTurn();
+    EXPECT_NE(TerrainAt(part.x, part.y), 12);
+    int paved = 0;
+    for (CPoint d : steps)
+        if (CSquare* n = game.At(beside.x + d.x, beside.y + d.y))
+            paved += n->GetTerrainKind() == 12;
+    EXPECT_GE(paved, 1);
 }
 
 // --- Dragon Slayer.
