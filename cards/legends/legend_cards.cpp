@@ -1,5 +1,6 @@
 #include "cards/legends/legend_cards.h"
 
+#include "cards/legends/abomination.h"
 #include "cards/legends/body.h"
 #include "cards/legends/death.h"
 #include "cards/legends/nature.h"
@@ -10,6 +11,7 @@
 // Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
 // its legend first and its hero helper second.
 void RegisterLegendCards() {
+    RegisterAbominationLegendCards();
     RegisterBodyLegendCards();
     RegisterDeathLegendCards();
     RegisterNatureLegendCards();
