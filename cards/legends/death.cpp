@@ -74,9 +74,7 @@ public:
     // The hero starts frail: 1 maximum hit point before its alterations.
     void OnRecruitMade(QVCreature* recruit) override {
         TAddHero::OnRecruitMade(recruit);
-        StatBlock frail = recruit->CopyStatBlock();
-        frail.maxHitPoints = 1;
-        SetMaxHitPointsKeepWounds(recruit, frail);
+        SetMaxHitPointsKeepWounds(recruit, 1);
     }
     XKhobai* NewInstance() const override { return new XKhobai(GetOwner()); }
     int GetNumber() const override { return 416; }
