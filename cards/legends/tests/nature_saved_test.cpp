@@ -4,6 +4,7 @@
 // after the load rolls the terrain it rolls without the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -129,6 +130,20 @@ TEST(SavedNatureLegendTest, DiomesiasHeroJumpingLandLeechwoodAndTheRealmComeBack
     Step(b, geomancy);
     EXPECT_EQ(Terrain(b), Terrain(a));
     EXPECT_EQ(Summary(b, fromB), Summary(a, fromA));
+}
+
+// The realm ends the file; one out of range refuses the file.
+TEST(SavedNatureLegendTest, AnUnknownRealmRefusesTheFile) {
+    HeadlessBoxes boxes;
+    CardGame a{5};
+    Step(a, [](CardGame& g) { g.kernel.GetBoard()->AssignTerrainZones(2); });
+    std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
+    ASSERT_GE(saved.size(), 4u);
+    const std::vector<std::uint8_t> realm2 = {2, 0, 0, 0};
+    ASSERT_TRUE(std::equal(realm2.begin(), realm2.end(), saved.end() - 4));
+    saved[saved.size() - 4] = 99;
+    CardGame b{1};
+    EXPECT_FALSE(qvtest::LoadCardGame(b, saved));
 }
 
 } // namespace
