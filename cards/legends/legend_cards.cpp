@@ -4,7 +4,9 @@
 #include "cards/legends/body.h"
 #include "cards/legends/death.h"
 #include "cards/legends/justice.h"
+#include "cards/legends/nature.h"
 #include "cards/legends/unmaking.h"
+#include "cards/legends/war.h"
 
 // The house files are called in the order Abomination, Body, Death, Despair,
 // Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
@@ -14,5 +16,7 @@ void RegisterLegendCards() {
     RegisterBodyLegendCards();
     RegisterDeathLegendCards();
     RegisterJusticeLegendCards();
+    RegisterNatureLegendCards();
     RegisterUnmakingLegendCards();
+    RegisterWarLegendCards();
 }
