@@ -13,6 +13,7 @@
 #include "cards/ambervale_ii/nature.h"
 #include "cards/ambervale_ii/unmaking.h"
 #include "cards/ambervale_ii/war.h"
+#include "cards/duskmere/justice.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -29,6 +30,7 @@ void RegisterAllCardSets() {
     RegisterNatureCards();
     RegisterUnmakingCards();
     RegisterWarCards();
+    RegisterDuskmereJusticeCards();
 }
 
 void InstallCardSets() {
