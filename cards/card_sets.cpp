@@ -6,14 +6,15 @@
 #include "cards/ambervale_i/despair.h"
 #include "cards/ambervale_i/hope.h"
 #include "cards/ambervale_i/justice.h"
-#include "cards/ambervale_ii/making.h"
-#include "cards/ambervale_ii/mind.h"
 #include "cards/ambervale_ii/houseless_mana.h"
 #include "cards/ambervale_ii/life.h"
+#include "cards/ambervale_ii/making.h"
+#include "cards/ambervale_ii/mind.h"
 #include "cards/ambervale_ii/nature.h"
 #include "cards/ambervale_ii/unmaking.h"
 #include "cards/ambervale_ii/war.h"
-#include "cards/duskmere/justice.h"
+#include "cards/duskmere/duskmere_cards.h"
+#include "cards/legends/legend_cards.h"
 #include "spells/spell_registry.h"
 
 void RegisterAllCardSets() {
@@ -30,7 +31,8 @@ void RegisterAllCardSets() {
     RegisterNatureCards();
     RegisterUnmakingCards();
     RegisterWarCards();
-    RegisterDuskmereJusticeCards();
+    RegisterLegendCards();
+    RegisterDuskmereCards();
 }
 
 void InstallCardSets() {

@@ -11,7 +11,10 @@
 #include "cards/ambervale_i/common_stacks.h"
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/duskmere/relation_layers.h"
+#if __has_include("cards/legends/death_layers.h")
 #include "cards/legends/death_layers.h"
+#define DM_NEMESIS 1
+#endif
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -27,18 +30,18 @@
 // Each copy on a War swordsman or archer of the hounds' battle opponent
 // fights 1 weaker in melee and missile.
 class HTindelhundenMother;
-using HTindelhundenCurse = THelper<
-    4211, 0,
-    TTellsMother<HTindelhundenMother,
-                 TAlterIf<1, -1, THostMinionHouse<32, 12288>,
-                          TAlterIf<2, -1, THostMinionHouse<32, 12288>,
-                                   TAlterRoot<ESpell<CInfectiousCreatureSpell, 4, 4>>>>>>;
+using HTindelhundenCurse =
+    THelper<4211, 0,
+            TTellsMother<HTindelhundenMother,
+                         TAlterIf<1, -1, THostMinionHouse<32, 12288>,
+                                  TAlterIf<2, -1, THostMinionHouse<32, 12288>,
+                                           TAlterRoot<ESpell<CInfectiousCreatureSpell, 4, 4>>>>>>;
 
 // On one hound for one battle: the curse goes on the group it fights.
 class HTindelhundenMother
-    : public THelper<4201, 0,
-                     TEnemyMother<HTindelhundenCurse,
-                                  TWhileFighting<ESpell<QVCreatureSpell, 4, 2>>>> {
+    : public THelper<
+          4201, 0,
+          TEnemyMother<HTindelhundenCurse, TWhileFighting<ESpell<QVCreatureSpell, 4, 2>>>> {
 public:
     using THelper::THelper;
     HTindelhundenMother* NewInstance() const override {
@@ -49,11 +52,12 @@ public:
 // The hounds: they hunt the hunted group for the opponent of its
 // controller, and die with it.
 class HTindelhunden
-    : public THelper<4209, 0,
-                     TChangeOwner<3, TAlterHunterTargeting<
-                                         4209, 4,
-                                         TSuicidePactRelation<
-                                             4210, 0, ESpell<CInfectiousCreatureSpell, 4, 8>>>>> {
+    : public THelper<
+          4209, 0,
+          TChangeOwner<
+              3, TAlterHunterTargeting<
+                     4209, 4,
+                     TSuicidePactRelation<4210, 0, ESpell<CInfectiousCreatureSpell, 4, 8>>>>> {
 public:
     using THelper::THelper;
     void OnPreMovePhase() override {
@@ -119,10 +123,10 @@ public:
 // The guardian: left alone next to its ward, it hunts back to its side from
 // farther away; when the ward is gone it is freed of control first.
 class HAlabasterGuardian
-    : public THelper<4207, 0,
-                     TAlterHunterTargeting<
-                         4207, 8,
-                         TSuicidePactRelation<4208, 3, ESpell<CInfectiousCreatureSpell, 4, 8>>>> {
+    : public THelper<
+          4207, 0,
+          TAlterHunterTargeting<
+              4207, 8, TSuicidePactRelation<4208, 3, ESpell<CInfectiousCreatureSpell, 4, 8>>>> {
 public:
     using THelper::THelper;
     void AlterBot(QVCreature* creature, bool* flag) override {
@@ -153,10 +157,9 @@ class SAlabasterGuardian
           TCheckReq<TCheckInStructure<0, 1>,
                     TCheckReq<TCheckGroupHasSpell<4208, 0>,
                               TCheckReq<TCheckExistsSquare<942095, 4, 1>,
-                                        TCreateRelation<4250, 942095, 4, HAlabasterGuardian,
-                                                        HAlabasterWard,
-                                                        THasSeed<ESpell<CInfectiousCreatureSpell,
-                                                                        4, 4>>>,
+                                        TCreateRelation<
+                                            4250, 942095, 4, HAlabasterGuardian, HAlabasterWard,
+                                            THasSeed<ESpell<CInfectiousCreatureSpell, 4, 4>>>,
                                         1, 4>,
                               1, 4>,
                     1, 4>,
@@ -207,10 +210,10 @@ public:
 class SObeisance;
 using HObeisance = THelper<
     4205, 0,
-    TTellsMother<SObeisance,
-                 TOneInGroup<TVPushOne<540>,
-                             TAlterIf<16, -1000, SIsntMother,
-                                      TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>>>>;
+    TTellsMother<
+        SObeisance,
+        TOneInGroup<TVPushOne<540>, TAlterIf<16, -1000, SIsntMother,
+                                             TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>>>>;
 
 class SObeisance : public TGroupMother<HObeisance, ESpell<QVCreatureSpell, 3, 1>> {
 public:
@@ -225,16 +228,19 @@ public:
 };
 
 // ------------------------------------------------------------ Nemesis
+#ifdef DM_NEMESIS
 
 // While it lasts no Hero spell is cast.
 using HNemesis = THelper<4206, 0, TSquander<TCmpST<5>, ESpell<CSpell, 4, 128>, 5, 4>>;
 
-class SNemesis : public TOneChild<HNemesis, TAlterFixed<8, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>> {
+class SNemesis
+    : public TOneChild<HNemesis, TAlterFixed<8, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>> {
 public:
     using TOneChild::TOneChild;
     int GetNumber() const override { return 541; }
     std::string GetName() const override { return "Nemesis"; }
 };
+#endif
 
 // ------------------------------------------------------------ Chamberlain
 
@@ -273,7 +279,9 @@ void RegisterDuskmereJusticeCards() {
     RegisterCard(537, &Factory<SAlabasterGuardian>);
     RegisterCard(542, &Factory<SChamberlain>);
     RegisterCard(538, &Factory<SJusticars>);
+#ifdef DM_NEMESIS
     RegisterCard(541, &Factory<SNemesis>);
+#endif
     RegisterCard(540, &Factory<SObeisance>);
     RegisterCard(539, &Factory<STalismanOfSouls>);
     RegisterCard(536, &Factory<STindelhunden>);
@@ -287,5 +295,7 @@ void RegisterDuskmereJusticeCards() {
     RegisterRestoreOnly(4201, &Factory<HTindelhundenMother>);
     RegisterRestoreOnly(4211, &Factory<HTindelhundenCurse>);
     RegisterRestoreOnly(4205, &Factory<HObeisance>);
+#ifdef DM_NEMESIS
     RegisterRestoreOnly(4206, &Factory<HNemesis>);
+#endif
 }

@@ -203,8 +203,7 @@ public:
 // on its target square: HRelation on the new group, HBack on the target's.
 // Single-copy: the card acts once on the target group, and ends as a
 // Manifestation once its effect has run.
-template <int MakerNumber, int SquareMask, int SelectKind, class HRelation, class HBack,
-          class Base>
+template <int MakerNumber, int SquareMask, int SelectKind, class HRelation, class HBack, class Base>
 class TCreateRelation : public TTypeshift<1, 2, Base> {
     using Inner = TTypeshift<1, 2, Base>;
 

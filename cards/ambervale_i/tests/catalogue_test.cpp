@@ -21,8 +21,8 @@
 
 #include "carddata/card_data.h"
 #include "carddata/password_digest.h"
-#include "foundation/tests/test_log.h"
 #include "cards/card_sets.h"
+#include "foundation/tests/test_log.h"
 #include "spells/spell_registry.h"
 #include "testsupport/test_dirs.h"
 
@@ -35,8 +35,12 @@ std::string Installed(const std::string& relative) {
     return std::string(home ? home : ".") + "/" + relative;
 }
 
-// The numbers the sets use; the tests' stand-ins live outside them.
+// The numbers the sets use; the tests' stand-ins live outside them. The
+// legend set (400..460) and the Duskmere set (501..587) have catalogue
+// files and tests of their own.
 bool InSetRange(int n) {
+    if (n >= 400 && n <= 460) return false;
+    if (n >= 501 && n <= 587) return false;
     return (n >= 1 && n < 714) || (n > 800 && n < 929) || (n > 999 && n <= kLastCardNumber);
 }
 
@@ -54,7 +58,8 @@ struct CatalogueTest : ::testing::Test {
         std::ifstream costs(Installed("Server/costs.txt"));
         std::string line;
         while (std::getline(costs, line))
-            if (line.rfind("**", 0) != 0 && !line.empty()) EXPECT_TRUE(table.ApplyCostLine(line)) << line;
+            if (line.rfind("**", 0) != 0 && !line.empty())
+                EXPECT_TRUE(table.ApplyCostLine(line)) << line;
     }
     CardDataManager table;
     int texts = 0;
@@ -200,9 +205,9 @@ TEST(CatalogueServerTest, TheServerServesTheJoinedCostsOverAStoreThatAlreadyExis
     ASSERT_TRUE(second.Running());
     const int port = WaitForPort(portFile);
     ASSERT_GT(port, 0);
-    const std::string body = HttpGet(
-        port, "/config/Quorvel/costs?player=guest&pass=" +
-                  std::to_string(KZ::PasswordDigest("guest")) + "&key=1");
+    const std::string body =
+        HttpGet(port, "/config/Quorvel/costs?player=guest&pass=" +
+                          std::to_string(KZ::PasswordDigest("guest")) + "&key=1");
     EXPECT_EQ(body.rfind("** Quorvel card costs\n", 0), 0u) << body;
     EXPECT_EQ(CostLines(body), CostLines(joined));
 }

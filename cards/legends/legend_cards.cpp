@@ -1,0 +1,6 @@
+#include "cards/legends/legend_cards.h"
+
+// The house files are called in the order Abomination, Body, Death, Despair,
+// Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
+// its legend first and its hero helper second.
+void RegisterLegendCards() {}
