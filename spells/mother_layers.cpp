@@ -37,6 +37,11 @@ BChildList* ChildListOf(CSpell* mother) {
     return mother ? dynamic_cast<BChildList*>(mother) : nullptr;
 }
 
+BOneChildMother* OneChildMotherOf(CSpell* mother, const CSpell* child) {
+    auto* one = mother ? dynamic_cast<BOneChildMother*>(mother) : nullptr;
+    return one && one->IsOneChild(child) ? one : nullptr;
+}
+
 namespace MotherLayers {
 
 void CastChild(CSpell* child, CSpell* mother) {

@@ -49,6 +49,17 @@ private:
 // not a mother.
 BChildList* ChildListOf(CSpell* mother);
 
+// A mother of one child, which it links itself: that child stays out of any
+// child list the mother also keeps, and tells her when it is undone.
+class BOneChildMother {
+public:
+    virtual ~BOneChildMother() = default;
+    virtual bool IsOneChild(const CSpell* child) const = 0;
+    virtual void OnChildExecuted(CSpell*) {}
+    virtual void OnChildUndone(CSpell*) {}
+};
+BOneChildMother* OneChildMotherOf(CSpell* mother, const CSpell* child);
+
 namespace MotherLayers {
 // Casts the child for its mother with the default flags.
 void CastChild(CSpell* child, CSpell* mother);
@@ -133,16 +144,22 @@ public:
     // mother's list as it learns of her.
     void SetMother(CSpell* mother) override {
         m_mother = SpellRef(mother);
-        if (this->IsInEffect())
+        if (this->IsInEffect() && !OneChildMotherOf(mother, this))
             if (BChildList* list = ChildListOf(mother)) list->AddChild(this);
     }
     void Execute() override {
-        if (BChildList* list = ChildListOf(m_mother.get())) list->AddChild(this);
+        if (BOneChildMother* one = OneChildMotherOf(m_mother.get(), this))
+            one->OnChildExecuted(this);
+        else if (BChildList* list = ChildListOf(m_mother.get()))
+            list->AddChild(this);
         Base::Execute();
     }
     void Undo() override {
         SSpellHold hold(this);
-        if (BChildList* list = ChildListOf(m_mother.get())) list->RemoveChild(this);
+        if (BOneChildMother* one = OneChildMotherOf(m_mother.get(), this))
+            one->OnChildUndone(this);
+        else if (BChildList* list = ChildListOf(m_mother.get()))
+            list->RemoveChild(this);
         Base::Undo();
     }
     void CopyLayerStateFrom(const TTellsMother& from) {
