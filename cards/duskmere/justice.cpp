@@ -11,10 +11,7 @@
 #include "cards/ambervale_i/common_stacks.h"
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/duskmere/relation_layers.h"
-#if __has_include("cards/legends/death_layers.h")
 #include "cards/legends/death_layers.h"
-#define DM_NEMESIS 1
-#endif
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -228,7 +225,6 @@ public:
 };
 
 // ------------------------------------------------------------ Nemesis
-#ifdef DM_NEMESIS
 
 // While it lasts no Hero spell is cast.
 using HNemesis = THelper<4206, 0, TSquander<TCmpST<5>, ESpell<CSpell, 4, 128>, 5, 4>>;
@@ -240,7 +236,6 @@ public:
     int GetNumber() const override { return 541; }
     std::string GetName() const override { return "Nemesis"; }
 };
-#endif
 
 // ------------------------------------------------------------ Chamberlain
 
@@ -279,9 +274,7 @@ void RegisterDuskmereJusticeCards() {
     RegisterCard(537, &Factory<SAlabasterGuardian>);
     RegisterCard(542, &Factory<SChamberlain>);
     RegisterCard(538, &Factory<SJusticars>);
-#ifdef DM_NEMESIS
     RegisterCard(541, &Factory<SNemesis>);
-#endif
     RegisterCard(540, &Factory<SObeisance>);
     RegisterCard(539, &Factory<STalismanOfSouls>);
     RegisterCard(536, &Factory<STindelhunden>);
@@ -295,7 +288,5 @@ void RegisterDuskmereJusticeCards() {
     RegisterRestoreOnly(4201, &Factory<HTindelhundenMother>);
     RegisterRestoreOnly(4211, &Factory<HTindelhundenCurse>);
     RegisterRestoreOnly(4205, &Factory<HObeisance>);
-#ifdef DM_NEMESIS
     RegisterRestoreOnly(4206, &Factory<HNemesis>);
-#endif
 }

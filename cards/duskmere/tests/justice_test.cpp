@@ -298,9 +298,15 @@ TEST_F(JusticeTest, NemesisArmoursItsBearerAndBansHeroSpells) {
     }
     SpellRef plain(CreateSpell(78, game.Blue()));
     EXPECT_EQ(child->OnAllowEnchant(plain.get(), nullptr), 5);
+    // A legend of either player is refused while it lasts.
+    CGroup* redDeath = game.Group(game.Red(), 3, 5, 1, 0, 128);
+    CGroup* blueDeath = game.Group(game.Blue(), 8, 5, 1, 0, 128);
+    EXPECT_FALSE(game.CastOn(416, game.Red(), redDeath));
+    EXPECT_FALSE(game.CastOn(416, game.Blue(), blueDeath));
     nemesis->Expire();
     EXPECT_EQ(game.kernel.GetWorld()->FindSpell(4206), nullptr);
     EXPECT_EQ(bearer->GetArmor(), armour);
+    EXPECT_TRUE(game.CastOn(416, game.Blue(), blueDeath));
 }
 
 struct ChamberlainCase {
