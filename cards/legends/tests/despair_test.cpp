@@ -466,4 +466,27 @@ TEST_F(SirenTest, TheSongEndsWhenItsLastChildEndsByItself) {
     for (const SpellRef& s : children) EXPECT_TRUE(ChildSquares(s.get()).empty());
 }
 
+TEST_F(GorgonTest, ABattleOfTheTurnGazesTheGorgonsFoes) {
+    ASSERT_TRUE(gaze);
+    CGroup* blues = game.Group(game.Blue(), 4, 5, 3);
+    for (QVCreature* c : Creatures(blues)) {
+        c->SetMaxHitPoints(30);
+        c->SetHitPoints(30);
+    }
+    gorgon->SetMaxHitPoints(60);
+    gorgon->SetHitPoints(60);
+    game.RunTurn();
+    // One blow of 1 a round cannot kill a creature of 30 hit points: the
+    // ones that died were turned to stone by a third gaze.
+    CGroup* left = game.At(4, 5)->GetGroup();
+    int living = 0;
+    for (QVCreature* c : Creatures(left)) {
+        if (!c->IsAlive()) continue;
+        ++living;
+        EXPECT_LT(Quantity(c, 4183), 3);
+        EXPECT_GT(c->GetHitPoints(), 20);
+    }
+    EXPECT_LT(living, 3);
+    EXPECT_TRUE(gorgon->IsAlive());
+}
 } // namespace
