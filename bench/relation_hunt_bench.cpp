@@ -4,6 +4,7 @@
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"
+#include "model/square.h"
 #include "platform/message_box.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
@@ -14,9 +15,10 @@ using qvtest::CardGame;
 
 // A pack of two hounds on the board: bound by Tindelhunden to a blue group
 // across the board (it hunts by its relation's target algorithm), or
-// summoned alone by the same helper (it hunts by its move descriptor).
+// summoned alone by the same helper on the same square (it hunts by its move
+// descriptor).
 struct HuntGame {
-    explicit HuntGame(bool related) {
+    explicit HuntGame(bool related, CPoint at = {2, 2}) {
         qvplatform::SetHeadlessMode(1);
         CGroup* prey = game.Group(game.Blue(), 8, 8, 3);
         if (related) {
@@ -30,7 +32,7 @@ struct HuntGame {
         } else {
             SpellRef helper(MakeHelperSpell(4248, game.Red()));
             helper->SetArtNumber(536);
-            if (CastSpellOnTargetObject(helper.get(), game.At(2, 2), nullptr, 0))
+            if (CastSpellOnTargetObject(helper.get(), game.At(at.x, at.y), nullptr, 0))
                 pack = helper->GetGroup();
         }
     }
@@ -46,8 +48,14 @@ struct HuntGame {
     CGroup* pack = nullptr;
 };
 
+// Where the bound pack stands: the plain one is summoned there.
+CPoint BoundPackSquare() {
+    HuntGame bound(true);
+    return bound.pack ? bound.pack->GetSquare()->GetPosition() : CPoint{2, 2};
+}
+
 void HuntPlanning(benchmark::State& state, bool related) {
-    HuntGame g(related);
+    HuntGame g(related, related ? CPoint{2, 2} : BoundPackSquare());
     if (!g.pack) {
         state.SkipWithError("no pack on the board");
         return;
