@@ -12,6 +12,7 @@
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/duskmere/relation_layers.h"
 #include "cards/legends/death_layers.h"
+#include "cards/legends/despair_layers.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -30,8 +31,8 @@ class HTindelhundenMother;
 using HTindelhundenCurse =
     THelper<4211, 0,
             TTellsMother<HTindelhundenMother,
-                         TAlterIf<1, -1, THostMinionHouse<32, 12288>,
-                                  TAlterIf<2, -1, THostMinionHouse<32, 12288>,
+                         TAlterIf<1, -1, TAsSpellTest<THostMinionHouse<32, 12288>>,
+                                  TAlterIf<2, -1, TAsSpellTest<THostMinionHouse<32, 12288>>,
                                            TAlterRoot<ESpell<CInfectiousCreatureSpell, 4, 4>>>>>>;
 
 // On one hound for one battle: the curse goes on the group it fights.

@@ -349,10 +349,8 @@ template <class MinionTest> struct TItsGroupHasAny {
     }
 };
 
-// The spell's own creature is of the houses and unit classes.
-template <int HouseMask, int ClassMask> struct THostMinionHouse {
-    static bool Test(const CSpell* spell) {
-        return spell && CardLayers::MinionIs(spell->GetCreature(), HouseMask, ClassMask);
-    }
-    bool operator()(const CSpell* spell) const { return Test(spell); }
+// A cast-on policy asked as a spell test (TAlterIf's form): the policy is
+// called with the spell and no minion.
+template <class P> struct TAsSpellTest {
+    static bool Test(const CSpell* spell) { return P{}(const_cast<CSpell*>(spell), nullptr); }
 };

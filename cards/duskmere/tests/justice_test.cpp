@@ -325,13 +325,17 @@ TEST_P(ChamberlainTest, TheFirstWoundEndsItAndWithdrawsTheGroup) {
     CSpell* chamberlain = game.CastOn(542, game.Red(), bearer);
     ASSERT_TRUE(chamberlain);
     SpellRef hold(chamberlain);
+    QVCreature* attacker = attackers->CreatureAt(1);
+    // Cleansing Light would clear the enchantments of the attacker's group.
+    QVCreature* leader = attackers->GetFirstCreature();
+    ASSERT_TRUE(game.CastOn(10, game.Blue(), leader));
     group->SetOpponent(attackers);
     attackers->SetOpponent(group);
     qvtest::LogCapture log(5);
-    QVCreature* attacker = attackers->CreatureAt(1);
     bearer->Ding(attacker, nullptr, 1, 8);
     const std::string text = log.Text();
     EXPECT_EQ(text.find("[Cleansing Light]") != std::string::npos, GetParam().light) << text;
+    EXPECT_EQ(leader->FindSpell(10) == nullptr, GetParam().light) << text;
     EXPECT_TRUE(chamberlain->HasEnded());
     EXPECT_EQ(bearer->FindSpell(542), nullptr);
     for (QVCreature* c : group->Walk()) EXPECT_TRUE(c->FindSpell(4267)) << text;
