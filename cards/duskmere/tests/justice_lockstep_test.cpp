@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cards/duskmere/tests/relation_support.h"
+#include "foundation/tests/test_log.h"
 #include "model/group_move.h"
 #include "model/rules_groups.h"
 #include "testsupport/card_clients.h"
@@ -38,6 +39,28 @@ struct JusticeLockstep : qvtest::CardClients {
             }
         return out.str();
     }
+    // The relations' trace lines of one step on one client, without their times.
+    template <class F> std::vector<std::string> Traced(CardGame& g, F& step) {
+        std::string text;
+        {
+            qvtest::LogCapture log(5);
+            In(g, step);
+            text = log.Text();
+        }
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (std::size_t at = line.find("TSPR<>("); at != std::string::npos)
+                lines.push_back(line.substr(at));
+        return lines;
+    }
+    // A step on both clients whose relation trace lines must match too.
+    template <class F> void BothTraced(const std::string& what, F step) {
+        std::vector<std::string> r = Traced(red, step), b = Traced(blue, step);
+        EXPECT_FALSE(r.empty()) << what;
+        EXPECT_EQ(r, b) << what;
+        EXPECT_EQ(State(red), State(blue)) << what;
+    }
     static CGroup* GroupAt(CardGame& g, int x, int y) { return g.At(x, y)->GetGroup(); }
     static void KillAll(CGroup* group) {
         for (QVCreature* c : group ? group->Walk() : std::vector<QVCreature*>{})
@@ -61,7 +84,7 @@ TEST_F(JusticeLockstep, BothRelationCardsWithAMergeTheirBreaksAndTheHunt) {
         ASSERT_TRUE(g.CastOn(536, g.Blue(), GroupAt(g, 3, 8)));
     });
     // Kind 1: the other hounds die and their mark dispels.
-    Both("kind 1", [](CardGame& g) {
+    BothTraced("kind 1", [](CardGame& g) {
         KillAll(PackOf(g, GroupAt(g, 3, 8)));
         EXPECT_EQ(GroupAt(g, 3, 8)->GetFirstCreature()->FindSpell(4210), nullptr);
     });
@@ -71,7 +94,7 @@ TEST_F(JusticeLockstep, BothRelationCardsWithAMergeTheirBreaksAndTheHunt) {
     Both("ward moves on", [](CardGame& g) { CompleteGroupMoveTo(GroupAt(g, 5, 6), g.At(5, 7)); });
     Turns(2);
     // A merge: the hunted group joins its neighbour.
-    Both("merge", [](CardGame& g) {
+    BothTraced("merge", [](CardGame& g) {
         CGroup* hunted = GroupAt(g, 8, 8);
         CGroup* absorbing = GroupAt(g, 8, 9);
         CGroup* pack = PackOf(g, hunted);
@@ -81,14 +104,14 @@ TEST_F(JusticeLockstep, BothRelationCardsWithAMergeTheirBreaksAndTheHunt) {
     });
     Turns(1);
     // Kind 0: the hunted group dies and takes its hounds.
-    Both("kind 0", [](CardGame& g) {
+    BothTraced("kind 0", [](CardGame& g) {
         CGroup* pack = PackOf(g, GroupAt(g, 8, 9));
         ASSERT_TRUE(pack);
         KillAll(GroupAt(g, 8, 9));
         EXPECT_FALSE(pack->HasLivingCreature());
     });
     // Kind 3: the ward dies; its guardian is freed.
-    Both("kind 3", [](CardGame& g) {
+    BothTraced("kind 3", [](CardGame& g) {
         std::vector<CGroup*> guards = GroupsWith(g, 4207);
         ASSERT_EQ(guards.size(), 1u);
         CGroup* guard = guards[0];
