@@ -293,6 +293,11 @@ CSpell* ZanaRuleOf(CSpell* hero) {
     return zana ? zana->Rule() : nullptr;
 }
 
+CGroup* MilitiaParkedGroup(CSpell* militia) {
+    auto* card = dynamic_cast<SCitizensMilitia*>(militia);
+    return card ? card->GetHeldGroup() : nullptr;
+}
+
 void RegisterHopeLegendCards() {
     RegisterCard(414, &Factory<XZana>);
     RegisterHelper(4162, &Factory<HZana>);

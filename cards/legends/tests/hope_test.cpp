@@ -228,11 +228,6 @@ struct MilitiaTest : HopeLegendTest {
     }
 };
 
-// The board hop inside every Citizens' Militia.
-using PMilitiaHop =
-    TBoardHop<SGroupAlways,
-              TCreateRecruitGroup<1, TCreateFixedRecruits<4, 2048, 4096>, ESpell<CSpell, 4, 64>>>;
-
 TEST_F(MilitiaTest, RefusedOnANeutralStructure) {
     PlaceTown(game.At(8, 8), game.Neutral());
     EXPECT_EQ(CastMilitia(8, 8), nullptr);
@@ -295,15 +290,13 @@ TEST_F(MilitiaTest, HopsOnOnlyBesideAForeignGroupOnAnEmptyStructure) {
 TEST_F(MilitiaTest, InARealTurnItFightsAndComesBackPromoted) {
     CSpell* militia = CastMilitia();
     ASSERT_TRUE(militia);
-    auto* hop = dynamic_cast<PMilitiaHop*>(militia);
-    ASSERT_TRUE(hop);
-    CGroup* guard = hop->GetHeldGroup();
+    CGroup* guard = MilitiaParkedGroup(militia);
     ASSERT_TRUE(guard);
     CGroup* blue = game.Group(game.Blue(), 6, 5, 1);
     game.RunTurn();
     EXPECT_FALSE(militia->HasEnded());
     EXPECT_EQ(game.At(5, 5)->GetGroup(), nullptr);
-    EXPECT_EQ(hop->GetHeldGroup(), guard);
+    EXPECT_EQ(MilitiaParkedGroup(militia), guard);
     EXPECT_FALSE(Listed(game.Blue(), blue));
     int promoted = 0;
     for (QVCreature* c : Creatures(guard)) {
