@@ -62,6 +62,12 @@ public:
         Root::Execute();
         RulePass();
     }
+    // A loaded game files every group under its owner: once the index is
+    // back, the monster groups go to the rule's player again.
+    void RestoreLayerState(CLayerState& state) override {
+        TChangeOwner::RestoreLayerState(state);
+        if (GetControllerIndex() != -1) RulePass();
+    }
     void OnSummoning(CSquare* square) override {
         Root::OnSummoning(square);
         if (GetRemainingTurns() == 0) return;
