@@ -162,10 +162,17 @@ private:
     CSpellTarget* m_saved;
 };
 
+// A group-making layer that answers the group it made; a monster-group
+// summoning keeps it as the spell's group instead.
+template <class T>
+concept CAnswersCreatedGroup = requires(const T& layer) {
+    layer.CreatedGroup();
+};
+
 // The group that Base makes is kept off the board. Before each combat
 // phase Picker may answer a square to put it on; after all combat it goes
 // off again. The spell ends when its last creature leaves the game. Base
-// answers the group it made through CreatedGroup().
+// answers the group it made through CreatedGroup(), or as its group field.
 template <class Picker, class Base>
 class TCombatHopper : public TTypeshifts<1, 4, TBoardHop<SGroupAlways, Base>> {
     using Inner = TTypeshifts<1, 4, TBoardHop<SGroupAlways, Base>>;
@@ -189,7 +196,7 @@ public:
         {
             SScopedSpellTarget parking(this, HopeLayers::ParkingTarget());
             Inner::Execute();
-            SetHopper(this->CreatedGroup());
+            SetHopper(MadeGroup());
             this->HopOffStep();
         }
         this->SetReturnSquare(nullptr);
@@ -268,6 +275,12 @@ public:
     }
 
 private:
+    CGroup* MadeGroup() {
+        if constexpr (CAnswersCreatedGroup<Base>)
+            return this->CreatedGroup();
+        else
+            return this->GetGroupField();
+    }
     void SetHopper(CGroup* group) {
         m_hopper = group;
         m_hopperInstance = HopeLayers::InstanceOf(group);

@@ -2,6 +2,7 @@
 
 #include "cards/legends/death.h"
 #include "cards/legends/hope.h"
+#include "cards/legends/mind.h"
 
 // The house files are called in the order Abomination, Body, Death, Despair,
 // Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
@@ -9,4 +10,5 @@
 void RegisterLegendCards() {
     RegisterDeathLegendCards();
     RegisterHopeLegendCards();
+    RegisterMindLegendCards();
 }
