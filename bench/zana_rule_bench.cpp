@@ -5,6 +5,7 @@
 #include "bench/bench_ratio.h"
 #include "model/group_move.h"
 #include "model/rules_groups.h"
+#include "model/rules_recruits.h"
 #include "platform/message_box.h"
 #include "testsupport/card_game.h"
 
@@ -13,9 +14,12 @@ namespace {
 using qvtest::CardGame;
 
 // A busy board: recruit groups of both players over the board, some of
-// them moving, and unicorn herds of red, blue and the neutral player. With
-// the rule, Zana's hero makes every monster red's, so every controller
-// query of the turn asks the rule on the world.
+// them moving, and six unicorn herds. With the rule, the herds are red's,
+// blue's and the neutral player's, and Zana's hero makes every one of them
+// red's, so every controller query of the turn asks the rule on the world.
+// Without it, the herds are red's from the start and a plain recruit
+// stands in for the hero: the same board and the same battles, so the
+// ratio is the rule's own cost.
 struct BusyBoard {
     explicit BusyBoard(bool rule) {
         for (int y = 2; y <= 9; ++y) {
@@ -28,8 +32,13 @@ struct BusyBoard {
         }
         int herd = 0;
         for (CPlayer* owner : {game.Red(), game.Blue(), game.Neutral()})
-            for (int x : {5, 6}) game.CastOn(441, owner, game.At(x, 3 + (2 * herd++) % 6));
-        if (rule) game.CastOn(414, game.Red(), game.At(2, 2)->GetGroup());
+            for (int x : {5, 6})
+                game.CastOn(441, rule ? owner : game.Red(), game.At(x, 3 + (2 * herd++) % 6));
+        CGroup* heroGroup = game.At(2, 2)->GetGroup();
+        if (rule)
+            game.CastOn(414, game.Red(), heroGroup);
+        else
+            MakeRecruitForGroup(heroGroup, heroGroup->GetSquare(), 2048, 0x1000, -1);
     }
     void Recruits(CPlayer* owner, int x, int y, int count) {
         if (game.At(x, y)) game.Group(owner, x, y, count - 1, 1);
