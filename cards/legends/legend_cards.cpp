@@ -1,5 +1,6 @@
 #include "cards/legends/legend_cards.h"
 
+#include "cards/legends/abomination.h"
 #include "cards/legends/death.h"
 #include "cards/legends/hope.h"
 #include "cards/legends/mind.h"
@@ -8,6 +9,7 @@
 // Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
 // its legend first and its hero helper second.
 void RegisterLegendCards() {
+    RegisterAbominationLegendCards();
     RegisterDeathLegendCards();
     RegisterHopeLegendCards();
     RegisterMindLegendCards();

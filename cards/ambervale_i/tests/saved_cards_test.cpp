@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/ambervale_i/tests/town_support.h"
 #include "foundation/randomizer.h"
 #include "kernel/game_summary.h"
@@ -17,7 +18,6 @@
 #include "platform/message_box.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
-#include "cards/ambervale_i/tests/saved_state.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -58,16 +58,25 @@ void RunTurn(CardGame& g) {
     g.RunTurn();
 }
 
-// The form older builds wrote: extension version 1 without the turn, and
-// spell records without the layers' record.
+// The form older builds wrote: extension version 1 without the turn and
+// the world's once-per-game record, and spell records without the layers'
+// record.
 std::vector<std::uint8_t> OldForm(std::vector<std::uint8_t> bytes) {
     const std::string tag = "QvGameExtension";
     auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
     EXPECT_NE(at, bytes.end());
     if (at == bytes.end()) return bytes;
     std::size_t version = static_cast<std::size_t>(at - bytes.begin()) + tag.size();
-    EXPECT_EQ(bytes[version], 2);
+    EXPECT_EQ(bytes[version], 3);
     bytes[version] = 1;
+    // The world's record ends the file: its length byte, then its text.
+    const std::string layers = "L1 ";
+    auto record = std::find_end(bytes.begin(), bytes.end(), layers.begin(), layers.end());
+    EXPECT_NE(record, bytes.end());
+    if (record == bytes.end()) return bytes;
+    const std::size_t text = static_cast<std::size_t>(record - bytes.begin());
+    EXPECT_EQ(text + bytes[text - 1], bytes.size());
+    bytes.resize(text - 1);
     bytes.resize(bytes.size() - 4);
     // Each layers' record is a short string "L1 ...": its length byte, then
     // its text; the older form wrote an empty string there.

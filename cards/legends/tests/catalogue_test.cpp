@@ -1,0 +1,73 @@
+// The legend set's catalogue as the build installs it: every registered
+// card has a cost and a text, the legends cost alike, and the card data
+// written from the card library verifies against it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "carddata/card_data.h"
+#include "cards/card_sets.h"
+#include "spells/spell.h"
+#include "spells/spell_registry.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+const bool kCardSets = (InstallCardSets(), true);
+
+std::string Installed(const std::string& relative) {
+    const char* home = std::getenv("QV_BUILD_HOME");
+    return std::string(home ? home : ".") + "/" + relative;
+}
+
+struct LegendCatalogueTest : ::testing::Test {
+    LegendCatalogueTest() {
+        table.FillFromRegistries();
+        texts = table.LoadCardTextFile(Installed("Cache/CardText-Legends.txt"));
+        std::ifstream costs(Installed("Server/costs.txt"));
+        std::string line;
+        while (std::getline(costs, line))
+            if (line.rfind("**", 0) != 0 && !line.empty())
+                EXPECT_TRUE(table.ApplyCostLine(line)) << line;
+    }
+    CardDataManager table;
+    int texts = 0;
+};
+
+TEST_F(LegendCatalogueTest, EveryRegisteredLegendCardHasACostAndARulesText) {
+    EXPECT_GT(texts, 0);
+    int cards = 0, legends = 0;
+    for (int n = 400; n <= 460; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        ++cards;
+        const CSpellCost& cost = table.GetCost(n);
+        EXPECT_GT(cost.GetHouse(), 0) << n;
+        EXPECT_GT(cost.Total(), 0) << n;
+        EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
+        if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
+        // The cost rule: every legend is a hero spell of one kind and costs alike.
+        if (table.GetRecord(n).spellType == 5) {
+            ++legends;
+            EXPECT_EQ(cost.Total(), 5) << n;
+            EXPECT_EQ(cost.GetSpare(), 2) << n;
+        }
+    }
+    EXPECT_GE(cards, 5);
+    EXPECT_GE(legends, 1);
+    // Ring of Fire records its Lava, whose text the catalogue holds.
+    EXPECT_EQ(table.GetEntry(418).helper, 4155);
+}
+
+TEST_F(LegendCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
+    std::string path = (qvtest::FreshDir("legend-catalogue") / "cards.ncd").string();
+    ASSERT_TRUE(table.SaveCardDataFile(path));
+    CardDataManager read;
+    ASSERT_TRUE(read.LoadCardDataFile(path));
+    EXPECT_EQ(read.VerifyAll(), 0);
+    EXPECT_EQ(read.GetName(400), "Ostralek");
+    EXPECT_EQ(read.GetName(4160), "Once per Game");
+}
+
+} // namespace
