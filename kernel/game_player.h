@@ -79,7 +79,7 @@ public:
     void BuryCreature(QVCreature* creature) override;
     void BuryGroup(CGroup* group) override;
     void PurgeGraveyard();
-    const std::vector<CGroup*>& GetGroups() const { return m_groups; }
+    const std::vector<CGroup*>& GetGroups() const override { return m_groups; }
     const std::vector<CGroup*>& GetGraveyard() const { return m_graveyard; }
 
     // --- Initiative and the battle animation.

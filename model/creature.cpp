@@ -709,6 +709,12 @@ void QVCreature::MarkKillAndPromote() {
     }
 }
 
+void QVCreature::ApplyPendingPromotion() {
+    if (m_killState != 2) return;
+    m_killState = 3;
+    Promote();
+}
+
 void QVCreature::Promote() {
     if (!IsOfHouseAndClass(this, 4095, 0x3000)) return;
     if (FindSpell(kPromotionHelper)) return;

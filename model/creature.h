@@ -197,6 +197,8 @@ public:
     void MarkKill();
     void MarkKillAndPromote();
     void Promote();
+    // A kill not yet rewarded (kill state 2) is promoted now.
+    void ApplyPendingPromotion();
 
     // " :blame <cause>" and " :spell <name>" for the log lines.
     std::string BlameText(QVCreature* cause, CSpell* causeSpell) const;

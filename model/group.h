@@ -259,6 +259,10 @@ public:
                     std::vector<int>& priority);
     // One of the best, drawn with the group's randomizer; -1 for none.
     int PickAmongBest(const std::vector<int>& priority);
+    // A board hop's destination among the candidates, ranked as the attack
+    // pass ranks targets; ties drawn with the shared randomizer; none when
+    // no candidate is valid. The flags are the hop's selection flags.
+    CSquare* ChooseHopSquare(const std::vector<CSquare*>& candidates, int flags);
     // The node to step to along the path to the chosen node (0: stay).
     int PathToTarget(const MoveDescriptor& descriptor, int chosen, CSquare* intercept,
                      std::vector<int>& path);

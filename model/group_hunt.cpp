@@ -20,6 +20,7 @@
 #include "model/model_rules.h"
 #include "model/monster_templates.h"
 #include "model/recruit_factory.h"
+#include "model/shared_random.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/custom_targeting.h"
@@ -240,6 +241,30 @@ int CGroup::RankTargets(const MoveDescriptor& descriptor, int pass, const std::v
     if (records.empty()) return -1;
     for (const SHuntRecord& record : records) priority.push_back(record.index);
     return records.front().score;
+}
+
+CSquare* CGroup::ChooseHopSquare(const std::vector<CSquare*>& candidates, int) {
+    const MoveDescriptor descriptor = GetEffectiveDescriptor();
+    std::vector<SHuntRecord> records;
+    records.reserve(candidates.size());
+    for (CSquare* square : candidates) {
+        SHuntRecord record = HuntPriority(1, descriptor.priority, GetController(), nullptr, square);
+        record.index = 0;
+        record.cost = 0;
+        records.push_back(record);
+    }
+    PruneHuntRecords(records);
+    Log(7) << "ChBP(): " << records.size() << " elements:" << std::endl;
+    for (const SHuntRecord& record : records) {
+        Log(7) << "  " << DescribeTarget(record.square);
+        if (record.score) Log(7) << ", score " << record.score;
+        if (record.cost) Log(7) << ", cost " << record.cost;
+        Log(7) << std::endl;
+    }
+    if (records.empty()) return nullptr;
+    if (records.size() == 1) return records.front().square;
+    auto k = static_cast<unsigned>(records.size());
+    return records[static_cast<std::size_t>(SharedRandom(k))].square;
 }
 
 int CGroup::PickAmongBest(const std::vector<int>& priority) {

@@ -51,6 +51,9 @@ public:
     // To the player, or (none) to the creature's controller.
     virtual void HandOver(CPlayer* player, CGroup* group) { Layers::HandOverTo(this, player, group); }
 
+    // The stored index alone, with no hand-over (-1: none).
+    void StoreControllerIndex(int index) { m_controller = index; }
+
     void CopyLayerStateFrom(const TChangeOwner& from) {
         Base::CopyLayerStateFrom(from);
         m_controller = from.m_controller;

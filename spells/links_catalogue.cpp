@@ -12,6 +12,9 @@ const SProvider* g_provider = nullptr;
 void SetProvider(const SProvider* provider) {
     g_provider = provider;
 }
+const SProvider* GetProvider() {
+    return g_provider;
+}
 const CSpellCost& Cost(int number) {
     static const CSpellCost empty;
     return g_provider ? g_provider->cost(number) : empty;

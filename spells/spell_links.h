@@ -106,6 +106,8 @@ struct SProvider {
     int (*equivalentNumber)(int number);
 };
 void SetProvider(const SProvider* provider);
+// The one installed; none before the card data table installs itself.
+const SProvider* GetProvider();
 } // namespace SpellCatalogue
 
 // The game screen's subscriber for a spell; installed by the game screen.

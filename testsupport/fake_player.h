@@ -43,6 +43,7 @@ public:
     CSpellNode* GetPotents() const override { return potents; }
     void RemoveMove(CGroup* group) override;
     bool CanAffordSpell(CSpell*) const override { return affordable; }
+    const std::vector<CGroup*>& GetGroups() const override { return groups; }
 
     // Hands a group over to the caller (the list no longer owns it).
     std::unique_ptr<CGroup> Release(CGroup* group);

@@ -26,8 +26,8 @@ public:
     }
 };
 
-// Kills the spell's creature at one moment; -100, at execution, is the
-// only one.
+// Kills the spell's creature at one moment: -100 at execution, 32 when all
+// combat is over.
 template <int When, int KickMode, class Base>
 class TDieMinion : public TDiesMinion<KickMode, Base> {
     using Inner = TDiesMinion<KickMode, Base>;
@@ -37,6 +37,11 @@ public:
     void Execute() override {
         Inner::Execute();
         if (When == -100 && IsFreshCast(this->GetCastMode())) this->KillTarget();
+    }
+    // 32: once all combat of the turn is over.
+    void OnAllCombatOver() override {
+        Inner::OnAllCombatOver();
+        if constexpr (When == 32) this->KillTarget();
     }
 };
 

@@ -4,7 +4,9 @@
 #include "cards/legends/body.h"
 #include "cards/legends/death.h"
 #include "cards/legends/despair.h"
+#include "cards/legends/hope.h"
 #include "cards/legends/justice.h"
+#include "cards/legends/mind.h"
 #include "cards/legends/nature.h"
 #include "cards/legends/unmaking.h"
 #include "cards/legends/war.h"
@@ -17,7 +19,9 @@ void RegisterLegendCards() {
     RegisterBodyLegendCards();
     RegisterDeathLegendCards();
     RegisterDespairLegendCards();
+    RegisterHopeLegendCards();
     RegisterJusticeLegendCards();
+    RegisterMindLegendCards();
     RegisterNatureLegendCards();
     RegisterUnmakingLegendCards();
     RegisterWarLegendCards();

@@ -27,6 +27,8 @@ public:
     // Takes the group off the move orders and the groups list (not deleted).
     virtual void RemoveGroup(CGroup* group) = 0;
     virtual bool OwnsGroup(const CGroup* group) const = 0;
+    // The groups list in filing order.
+    virtual const std::vector<CGroup*>& GetGroups() const = 0;
     // The group has a move among the player's pending orders.
     virtual bool IsMoving(const CGroup* group) const = 0;
 
