@@ -2,6 +2,7 @@
 
 #include "cards/legends/despair.h"
 #include "cards/legends/life.h"
+#include "cards/legends/making.h"
 
 // The house files are called in the order Abomination, Body, Death, Despair,
 // Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
@@ -9,4 +10,5 @@
 void RegisterLegendCards() {
     RegisterDespairLegendCards();
     RegisterLifeLegendCards();
+    RegisterMakingLegendCards();
 }
