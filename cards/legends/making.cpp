@@ -134,11 +134,16 @@ public:
         }
         CGroupMove* move = crew->PeekMove();
         m_destination = move ? move->GetDestination() : nullptr;
+        CSquare* home = crew->GetSquare();
         m_crew = BoardHop::HopOff(crew, 1);
         THasHelper::Execute();
-        // No carrier took the crew: it is parked rather than lost.
-        if (m_crew) BoardHop::ParkGroup(m_crew);
-        m_crew = nullptr;
+        // No carrier took the crew: it goes back to its square when the
+        // square takes it, else it is parked; it is never held by nothing.
+        if (CGroup* left = m_crew) {
+            m_crew = nullptr;
+            if (!BoardHop::CanReturn(left, home) || !BoardHop::HopOn(left, home, nullptr, 1))
+                BoardHop::ParkGroup(left);
+        }
         m_destination = nullptr;
     }
     void OnGroupCreated(CGroup* group) override {

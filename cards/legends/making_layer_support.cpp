@@ -21,7 +21,8 @@ void MakeFree(CSpellCost* cost, int house) {
 
 int PaveRandomSquares(CSpell* spell, int count, int flags, int algorithm, int terrain) {
     CSquare* centre = SquareOfSpellTarget(spell);
-    if (!centre) return 1;
+    // Nothing paved without a centre: the answer is the count paved.
+    if (!centre) return 0;
     ChoiceFilter filter;
     filter.Init(PlayerOfSpellTarget(spell));
     const int described = DescribeTargetFlags(centre, flags, &filter);

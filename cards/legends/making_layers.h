@@ -13,7 +13,7 @@ namespace MakingLegendLayers {
 void MakeFree(CSpellCost* cost, int house);
 // Count squares drawn from the selection around the spell's target square
 // for the player of the target, each paved with the terrain for the owner;
-// answers how many were paved (1, and nothing done, without a square).
+// answers how many were paved (none without a square).
 int PaveRandomSquares(CSpell* spell, int count, int flags, int algorithm, int terrain);
 // The spell's group (its creature's) still has a living creature.
 bool SpellGroupLives(const CSpell* spell);

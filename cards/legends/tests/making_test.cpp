@@ -10,6 +10,7 @@
 #include "cards/legends/making.h"
 #include "cards/legends/making_layers.h"
 #include "foundation/randomizer.h"
+#include "foundation/tests/test_log.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -25,6 +26,7 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/scoped_factory.h"
 
 namespace {
 
@@ -170,6 +172,37 @@ TEST_F(MakingLegendTest, KarkaraCarriesItsCrewAndGivesItBackWhereItStands) {
     EXPECT_EQ(Creatures(crew).size(), 3u);
     ASSERT_TRUE(crew->PeekMove());
     EXPECT_EQ(crew->PeekMove()->GetDestination(), game.At(6, 6));
+}
+
+TEST_F(MakingLegendTest, TheCarrierDyingOutParksTheCrew) {
+    CGroup* crew = game.Group(game.Red(), 5, 5, 3);
+    std::vector<QVCreature*> sailors = Creatures(crew);
+    ASSERT_TRUE(game.CastOn(417, game.Red(), crew));
+    qvtest::LogCapture log(5);
+    QVCreature* karkara = game.At(5, 5)->GetGroup()->GetFirstCreature();
+    ASSERT_TRUE(karkara->FindSpell(4283));
+    karkara->Kick(nullptr, nullptr, 3);
+    // Parked: its creatures left the game, logged, and none is held.
+    for (QVCreature* c : sailors) EXPECT_TRUE(c->IsRemoved());
+    EXPECT_TRUE(log.Has("ParkGroup:"));
+}
+
+CSpell* NoSpell(CPlayer*) {
+    return nullptr;
+}
+
+TEST_F(MakingLegendTest, AKarkaraWithoutItsCrewHelperHoldsNoGroupOffTheBoard) {
+    qvtest::ScopedFactory missing(qvtest::ScopedFactory::kHelper, 4283, &NoSpell);
+    CGroup* crew = game.Group(game.Red(), 5, 5, 3);
+    std::vector<QVCreature*> sailors = Creatures(crew);
+    qvtest::LogCapture log(5);
+    ASSERT_TRUE(game.CastOn(417, game.Red(), crew));
+    CGroup* karkara = game.At(5, 5)->GetGroup();
+    ASSERT_TRUE(karkara);
+    EXPECT_EQ(karkara->GetFirstCreature()->FindSpell(4283), nullptr);
+    // The Karkara holds the square, so the crew is parked, never left held.
+    EXPECT_TRUE(log.Has("ParkGroup:"));
+    for (QVCreature* c : sailors) EXPECT_TRUE(c->IsRemoved());
 }
 
 TEST_F(MakingLegendTest, LodeStarPavesFiveOpenSquaresWithLava) {
