@@ -59,6 +59,13 @@ void CGameKernel::MakeGame() {
     m_board = std::make_unique<CSquareArray>();
     m_store = std::make_unique<CGroupStore>();
     for (int i = 0; i < 3; ++i) m_players[i] = std::make_unique<CGamePlayer>(i, m_store.get());
+    // Clearing the last game emptied the world's lists.
+    if (m_world) m_world->EnsureOnceRecord();
+}
+
+void CGameKernel::SetWorld(CRuleTarget* world) {
+    m_world = world;
+    if (m_world && HasGame()) m_world->EnsureOnceRecord();
 }
 
 void CGameKernel::ClearGame() {

@@ -118,7 +118,8 @@ public:
         m_whirlpool = whirlpool;
         m_whirlpoolTarget = whirlpool;
     }
-    void SetWorld(CRuleTarget* world) { m_world = world; }
+    // A game's world carries the once-per-game record from the start.
+    void SetWorld(CRuleTarget* world);
     void SetBattle(CBattle* battle) { m_battle = battle; }
     void SetOrderAgent(IOrderAgent* agent) { m_orderAgent = agent; }
     void SetKinds(int gameKind, int ordersKind);

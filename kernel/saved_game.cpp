@@ -20,6 +20,7 @@
 #include "model/group.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
@@ -51,6 +52,12 @@ CSpellCost ReadCost(XQ::CArchive& ar) {
     cost.SetHouse(house);
     for (int sphere : CSpellCost::kSpheres) cost.SetCount(sphere, ar.ReadInt());
     return cost;
+}
+
+// The world's once-per-game helper; null when the game has no world.
+CSpell* OnceRecordOf(CGameKernel& k) {
+    CRuleTarget* world = k.GetWorld();
+    return world ? world->FindSpell(CRuleTarget::kOneInSetHelper) : nullptr;
 }
 
 void Refuse(const std::string& what) {
@@ -157,6 +164,9 @@ void CSavedGame::Serialize(XQ::CArchive& ar) {
     k.Player(0)->Serialize(ar);
     Log(7) << "CMD::Ser.Blue" << std::endl;
     k.Player(1)->Serialize(ar);
+    // A file of the plain form, or one written before the world's record
+    // was kept, leaves the fresh game's empty record.
+    if (CRuleTarget* world = k.GetWorld()) world->EnsureOnceRecord();
     if (m_extended) LoadExtension(ar);
     k.GetBoard()->InvalidateQuorvels();
     k.Host().SetBoardIndex(-1);
@@ -228,6 +238,10 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
     ar.WriteInt(RandomizerMark());
     IOrderAgent* agent = k.GetOrderAgent();
     ar.WriteInt(agent ? std::max(agent->GetTurn(), 0) : 0);
+    // The world's once-per-game record, which no player's list holds.
+    CLayerState record;
+    if (CSpell* once = OnceRecordOf(k)) once->SaveLayerState(record);
+    ar.WriteString(record.Count() ? record.Text() : std::string());
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -282,6 +296,13 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
         if ((mark = ar.ReadInt()) < 0) Refuse("bad instance mark");
     int turn = 0;
     if (version >= 2 && (turn = ar.ReadInt()) < 0) Refuse("bad turn number");
+    CLayerState record;
+    bool recorded = false;
+    if (version >= 3) {
+        std::string text = ar.ReadString();
+        recorded = !text.empty();
+        if (recorded && !CLayerState::Read(text, record)) Refuse("damaged once-per-game record");
+    }
 
     for (int i = 0; i < 3; ++i) {
         CGamePlayer* p = k.Player(i);
@@ -334,6 +355,8 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     SpellMark() = std::max(SpellMark(), marks[0]);
     CreatureMark() = creatures;
     RandomizerMark() = randomizers;
+    if (recorded)
+        if (CSpell* once = OnceRecordOf(k)) once->RestoreLayerState(record);
     m_loadedTurn = turn;
     // 0 is a file made outside a played game (a tutorial map): loading it,
     // also between lessons, leaves the turn alone.

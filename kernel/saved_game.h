@@ -5,8 +5,9 @@
 // the blue player, an extension with what the parts above lose: the edge,
 // each player's mana, counters and group order, the deck's exact piles,
 // the hand, the spells in play (cast again on loading, their saved state
-// then put back), the randomizer's state, the instance marks and (from
-// extension version 2) the turn number. Files with any other leading byte
+// then put back), the randomizer's state, the instance marks, (from
+// extension version 2) the turn number and (from 3) the world's
+// once-per-game record. Files with any other leading byte
 // load in the plain form.
 #include <cstdint>
 #include <optional>
@@ -39,8 +40,9 @@ public:
     // The leading byte of the extended form.
     static constexpr int kExtendedLead = 2;
     // The extension's own record version.
-    // 2 added the turn number after the instance marks.
-    static constexpr int kExtensionVersion = 2;
+    // 2 added the turn number after the instance marks, 3 the world's
+    // once-per-game record after it.
+    static constexpr int kExtensionVersion = 3;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).

@@ -156,6 +156,13 @@ int SetMaxHitPointsKeepWounds(QVCreature* creature, const StatBlock& block) {
     return wounds;
 }
 
+int SetMaxHitPointsKeepWounds(QVCreature* creature, int maxHitPoints) {
+    if (!creature) return 0;
+    StatBlock block = creature->GetStats();
+    block.maxHitPoints = maxHitPoints;
+    return SetMaxHitPointsKeepWounds(creature, block);
+}
+
 void DamageGroupCreatures(CGroup* group, int base, int spread, CSpell* spell, QVCreature* spared,
                           int damageFlags) {
     if (!group) return;

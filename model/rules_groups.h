@@ -48,6 +48,8 @@ int HealSquareByClass(CSquare* square, int houseMask, int classMask, int n);
 int HealOrHurtCreature(QVCreature* creature, CSpell* spell, int n);
 // The new block with the old wounds kept; answers the wounds.
 int SetMaxHitPointsKeepWounds(QVCreature* creature, const StatBlock& block);
+// Base maximum hit points n, the old wounds kept; answers the wounds.
+int SetMaxHitPointsKeepWounds(QVCreature* creature, int maxHitPoints);
 // base + SharedRandom(spread + 1) (one draw per creature hit, none for
 // spread 0) to every creature but the spared one, in group order.
 void DamageGroupCreatures(CGroup* group, int base, int spread, CSpell* spell, QVCreature* spared,

@@ -31,7 +31,8 @@ void HNationAbility::Execute() {
     THelper::Execute();
     // Once, when the recruit comes into play: not again when a saved game
     // casts its spells back.
-    if ((HouseBit() & kHitPointHouses) && !SpellGame::IsRestoring()) Layers::HealCreature(GetCreature(), 2);
+    if ((HouseBit() & kHitPointHouses) && !SpellGame::IsRestoring())
+        Layers::HealCreature(GetCreature(), 2);
 }
 
 void HNationAbility::AlterMaxHp(int* value) {
@@ -96,6 +97,30 @@ bool HOneInSet::Excludes(CSpell* spell) {
     return spell && Holds(spell->GetNumber());
 }
 
+// The card data names the helper; a table without the entry (a bare rules
+// game) still gives the player a reason.
+std::string HOneInSet::GetName() const {
+    std::string name = THelper::GetName();
+    return name.empty() ? "Once per Game" : name;
+}
+
+void HOneInSet::SaveLayerState(CLayerState& state) const {
+    THelper::SaveLayerState(state);
+    state.Put(static_cast<int>(m_record.size()));
+    for (int number : m_record) state.Put(number);
+}
+
+// A record cut short keeps the numbers it holds; numbers that name no card
+// are dropped.
+void HOneInSet::RestoreLayerState(CLayerState& state) {
+    THelper::RestoreLayerState(state);
+    int count = 0;
+    if (!state.Take(count)) return;
+    m_record.clear();
+    for (int i = 0, number = 0; i < count && state.Take(number); ++i)
+        if (number > 0) m_record.insert(number);
+}
+
 HOneInSet* HOneInSet::Find() {
     CSpellTarget* world = SpellGame::World();
     return world ? dynamic_cast<HOneInSet*>(world->FindSpell(kNumber)) : nullptr;
@@ -113,18 +138,22 @@ void HOneInSet::ForgetCard(int number) {
 
 namespace {
 
-using HPromotion = THelper<4106, 0, TOneId<4106, TAlterFixed<16, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>;
-using HChargeLevel = THelper<4111, 0, TAlterCalc<16, SAddNData, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>;
+using HPromotion =
+    THelper<4106, 0, TOneId<4106, TAlterFixed<16, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>;
+using HChargeLevel =
+    THelper<4111, 0, TAlterCalc<16, SAddNData, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>;
 using HChargeHitPoints =
     THelper<4256, 0, TAlterCalc<32, SAddNData, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>;
 using HSwimming = THelper<4121, 0, TTerrainWalk<2, ESpell<QVCreatureSpell, 3, 3>>>;
 using HMinionCantMove = THelper<4253, 0, TCantMove<ESpell<QVCreatureSpell, 3, 3>>>;
 using HGroupCantMove = THelper<4254, 0, TCantMove<ESpell<CInfectiousCreatureSpell, 3, 12>>>;
-using HWithdrawRound3 = THelper<4266, 0, TWithdrawInRound<3, ESpell<CInfectiousCreatureSpell, 3, 8>>>;
+using HWithdrawRound3 =
+    THelper<4266, 0, TWithdrawInRound<3, ESpell<CInfectiousCreatureSpell, 3, 8>>>;
 using HWithdrawAtOnce =
     THelper<4267, 0, TWithdrawNoZoom<TWhileFighting<ESpell<CInfectiousCreatureSpell, 4, 12>>>>;
 using HMissileWard = THelper<4269, 0, TAlterDamageTaken<2, -2, ESpell<QVCreatureSpell, 3, 2>>>;
-using HGroundWard = THelper<4270, 0, TAlterDamageIf<-1, THasWalk<32, 0>, ESpell<QVCreatureSpell, 3, 2>>>;
+using HGroundWard =
+    THelper<4270, 0, TAlterDamageIf<-1, THasWalk<32, 0>, ESpell<QVCreatureSpell, 3, 2>>>;
 using HTakeControl = THelper<4258, 0, TChangeOwner<3, ESpell<CInfectiousCreatureSpell, 3, 12>>>;
 using HBotOfMother =
     THelper<4259, 0, TBotUsesMother<TInstallBot<2, ESpell<CInfectiousCreatureSpell, 3, 12>>>>;

@@ -60,12 +60,18 @@ public:
     ~HOneInSet() override;
 
     bool Excludes(CSpell* spell) override;
+    // Shown as the reason a recorded card is refused.
+    std::string GetName() const override;
+    // The recorded numbers, in ascending order.
+    void SaveLayerState(CLayerState& state) const override;
+    void RestoreLayerState(CLayerState& state) override;
 
     // The helper on the current game's world; null when there is none.
     static HOneInSet* Find();
     static void NoteCard(int number);
     static void ForgetCard(int number);
     bool Holds(int number) const { return m_record.count(number) != 0; }
+    const std::set<int>& Record() const { return m_record; }
 
 private:
     std::set<int> m_record;

@@ -469,6 +469,11 @@ void BSubscriber::SetHost(IWnd*) {}
 // --- The world.
 
 CRuleTarget::CRuleTarget() {
+    EnsureOnceRecord();
+}
+
+void CRuleTarget::EnsureOnceRecord() {
+    if (FindSpell(kOneInSetHelper)) return;
     if (CSpell* helper = MakeHelperSpell(kOneInSetHelper, nullptr)) {
         helper->SetState(CSpell::kInEffect);
         AttachDirect(helper);

@@ -177,6 +177,10 @@ public:
     CRuleTarget();
     ~CRuleTarget() override;
 
+    // Gives the world the once-per-game helper, for no owner, unless it
+    // carries one: every new game's world starts with an empty record.
+    void EnsureOnceRecord();
+
     bool AddPending(CSpell* spell) override;
     bool IsTargetable(CSpell* spell, int castMode) override;
     bool IsCastable(CSpell* spell, int castMode, SpellVerdict* verdict) override;

@@ -29,6 +29,7 @@
 #include "model/shared_random.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "spells/basic_helpers.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
@@ -386,6 +387,48 @@ TEST(SavedGame, ThePlainFormLoadsWhateverItsLeadingByte) {
     }
 }
 
+// The world's once-per-game record: every new game starts with an empty one,
+// a saved game keeps it, and a damaged record refuses the file.
+TEST(SavedGame, TheWorldsOncePerGameRecordIsKeptAndEveryNewGameStartsEmpty) {
+    auto record = [](Client& c) {
+        return c.Run([&] {
+            auto* once = dynamic_cast<HOneInSet*>(c.world.FindSpell(HOneInSet::kNumber));
+            return once ? std::vector<int>(once->Record().begin(), once->Record().end())
+                        : std::vector<int>{-1};
+        });
+    };
+    Client a("a");
+    StartGame(a);
+    EXPECT_EQ(record(a), std::vector<int>{});
+    a.Run([] {
+        HOneInSet::NoteCard(416);
+        HOneInSet::NoteCard(400);
+    });
+    PlayTurn(a, 1);
+    const std::vector<std::uint8_t> saved = a.Save();
+
+    Client b("b");
+    ASSERT_TRUE(b.Load(saved));
+    EXPECT_EQ(record(b), (std::vector<int>{400, 416}));
+    EXPECT_EQ(b.Save(), saved);
+
+    // A fresh game on the same world forgets the last game's legends.
+    a.Run([&] { a.kernel->MakeGame(); });
+    EXPECT_EQ(record(a), std::vector<int>{});
+
+    // The record is the file's last layer record; damaged, the file is refused.
+    std::vector<std::uint8_t> damaged = saved;
+    const std::string tag = "L1 ";
+    auto at = std::find_end(damaged.begin(), damaged.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, damaged.end());
+    *at = 'X';
+    Client c("c");
+    LogCapture log;
+    EXPECT_FALSE(c.Load(damaged));
+    EXPECT_TRUE(log.Has("damaged once-per-game record")) << log.Text();
+    EXPECT_EQ(record(c), std::vector<int>{});
+}
+
 // A damaged file is refused with its reason and the game, its deck and its
 // randomizer stay as they were, wherever the damage is.
 TEST(SavedGame, DamagedOrTruncatedFilesAreRefusedAndChangeNothing) {
@@ -521,8 +564,8 @@ TEST(ScenarioMapFiles, AMissingOrDamagedMapIsRefused) {
 // number (as a group spell's copies do): it loads, and spells of one number
 // are stored in list order, so storing and loading again keeps every byte.
 TEST(SavedGame, TwoSpellsInPlayUnderOneInstanceNumberKeepTheirOrder) {
-    const std::string path =
-        std::string(std::getenv("QV_SOURCE_DIR")) + "/kernel/tests/data/two_spells_one_instance.map";
+    const std::string path = std::string(std::getenv("QV_SOURCE_DIR")) +
+                             "/kernel/tests/data/two_spells_one_instance.map";
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(bytes.empty()) << path;

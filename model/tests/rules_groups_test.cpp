@@ -126,6 +126,12 @@ TEST_F(GroupRulesTest, HealingAndDamage) {
     EXPECT_EQ(HealGroup(g, -1), 2 + 6 + 6);
     EXPECT_EQ(HealOrHurtCreature(c[0], nullptr, -3), 0);
     EXPECT_EQ(c[0]->GetHitPoints(), 7);
+    // A new base maximum keeps the wounds: 7 of 10 becomes 4 of 7.
+    EXPECT_EQ(SetMaxHitPointsKeepWounds(c[0], 7), 3);
+    EXPECT_EQ(c[0]->GetStats().maxHitPoints, 7);
+    EXPECT_EQ(c[0]->GetHitPoints(), 4);
+    EXPECT_EQ(SetMaxHitPointsKeepWounds(c[0], 10), 3);
+    EXPECT_EQ(c[0]->GetHitPoints(), 7);
 
     // Spread 0 draws nothing; spread 2 one draw over 3 per creature hit.
     DamageGroupCreatures(g, 1, 0, nullptr, c[1], 0);
