@@ -41,4 +41,8 @@ CSquare* GroupSquareOf(QVCreature* creature) {
     return group ? group->GetSquare() : nullptr;
 }
 
+void SetHeldSquare(CGroup* group, CSquare* square) {
+    if (group) group->SetSquare(square);
+}
+
 } // namespace MakingLegendLayers

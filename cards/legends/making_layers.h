@@ -19,6 +19,8 @@ int PaveRandomSquares(CSpell* spell, int count, int flags, int algorithm, int te
 bool SpellGroupLives(const CSpell* spell);
 // The square of the creature's group; none without one.
 CSquare* GroupSquareOf(QVCreature* creature);
+// The square link of a group off the board (none: nothing).
+void SetHeldSquare(CGroup* group, CSquare* square);
 
 } // namespace MakingLegendLayers
 
@@ -49,13 +51,12 @@ public:
     using Inner::Inner;
     void OnMove(CGroup* group, CSquare* square) override {
         Inner::OnMove(group, square);
-        if (CGroup* held = this->GetHeldGroup()) held->SetSquare(square);
+        MakingLegendLayers::SetHeldSquare(this->GetHeldGroup(), square);
     }
     void OnHopOnBoard(QVCreature* creature) override {
         Inner::OnHopOnBoard(creature);
-        CGroup* held = this->GetHeldGroup();
-        if (CSquare* square = MakingLegendLayers::GroupSquareOf(creature); held && square)
-            held->SetSquare(square);
+        if (CSquare* square = MakingLegendLayers::GroupSquareOf(creature))
+            MakingLegendLayers::SetHeldSquare(this->GetHeldGroup(), square);
     }
     void OnRemoveMinionFromGame(QVCreature* creature) override {
         Inner::OnRemoveMinionFromGame(creature);

@@ -3,14 +3,12 @@
 // stands when its helper is dispelled, on both.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
+#include "cards/legends/tests/sorted_saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
@@ -33,28 +31,8 @@ struct Headless {
     }
 };
 
-// The saved state with each player's spells sorted: a held crew's nation
-// helpers are filed again as the crew comes back from the record, so the
-// owner's list order after a load is not the order of play.
 std::string Summary(CardGame& g) {
-    std::istringstream in(
-        qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
-            out << c->IsAlive() << " " << c->GetHitPoints();
-            for (const SpellRef& s : AttachedSpells(c)) out << " " << s->GetNumber();
-        }));
-    std::string text, line;
-    while (std::getline(in, line)) {
-        const std::size_t at = line.find(" spells");
-        if (line.rfind("player ", 0) == 0 && at != std::string::npos) {
-            std::istringstream words(line.substr(at + 7));
-            std::vector<std::string> spells{std::istream_iterator<std::string>(words), {}};
-            std::sort(spells.begin(), spells.end());
-            line = line.substr(0, at + 7);
-            for (const std::string& w : spells) line += " " + w;
-        }
-        text += line + "\n";
-    }
-    return text;
+    return qvtest::SortedSavedState(g);
 }
 
 template <class F> void Step(CardGame& g, F f) {
