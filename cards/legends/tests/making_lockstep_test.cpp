@@ -13,6 +13,8 @@
 #include "model/square.h"
 #include "model/town.h"
 #include "spells/spell.h"
+#include "spells/spell_cost.h"
+#include "spells/spell_registry.h"
 #include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
@@ -62,6 +64,33 @@ TEST_F(MakingLockstep, AKarkarasCrewTravelsAndComesBackAlike) {
                             return;
                         }
         ADD_FAILURE() << "no Karkara";
+    });
+    Turns(1);
+}
+
+// The effective cost of a card in the player's hand, with a price of its own.
+int HandCost(int number, CPlayer* owner) {
+    SpellRef card(CreateSpell(number, owner));
+    CSpellCost own;
+    own.Set(1, 2, 1);
+    card->SetCost(own);
+    card->SetState(CSpell::kInHand);
+    return card->GetEffectiveCost().Total();
+}
+
+TEST_F(MakingLockstep, OgisCardsAreFreeForItsOwnerOnBothClients) {
+    Both("ogi", [](CardGame& g) {
+        CSquare* town = g.At(3, 3);
+        town->TakeStructure(std::make_unique<CTown>(town, g.Red(), 0, 0));
+        ASSERT_TRUE(g.CastOn(413, g.Red(), town));
+    });
+    // The owner's cards cost the same on both clients, so each accepts the
+    // other's order at that price; the opponent's copies keep theirs.
+    Each([](CardGame& g) {
+        for (int number : {93, 164, 350}) {
+            EXPECT_EQ(HandCost(number, g.Red()), 0) << number;
+            EXPECT_GT(HandCost(number, g.Blue()), 0) << number;
+        }
     });
     Turns(1);
 }
