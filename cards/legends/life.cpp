@@ -68,6 +68,11 @@ public:
         if (attacker && damage && GetCreature())
             BoardScreen().PlaySoundById(23 + LifeLegendLayers::HealthBand(GetCreature()));
     }
+    // Leaving the game undoes the helper inside this hook: it stays held.
+    void OnRemoveMinionFromGame(QVCreature* creature) override {
+        SSpellHold hold(this);
+        THelper::OnRemoveMinionFromGame(creature);
+    }
     HBard* NewInstance() const override {
         auto* fresh = new HBard(GetOwner());
         fresh->CopyLayerStateFrom(*this);

@@ -189,6 +189,19 @@ TEST_F(LifeLegendTest, TheBardStrikesNothingAndCheersHisGroup) {
     EXPECT_FALSE(game.CastOn(411, game.Red(), full));
 }
 
+TEST_F(LifeLegendTest, TheBardsDeathTakesItsSongFromTheGroup) {
+    CGroup* reds = game.Group(game.Red(), 4, 4, 2);
+    const int melee = Creatures(reds)[0]->GetMelee();
+    ASSERT_TRUE(game.CastOn(411, game.Red(), reds));
+    std::vector<QVCreature*> c = Creatures(reds);
+    ASSERT_EQ(c.size(), 3u);
+    c[2]->Kick(nullptr, nullptr, 3);
+    for (QVCreature* mate : Creatures(reds)) {
+        EXPECT_EQ(mate->FindSpell(4159), nullptr);
+        EXPECT_EQ(mate->GetMelee(), melee);
+    }
+}
+
 TEST_F(LifeLegendTest, HealthBandsByShareOfHitPoints) {
     QVCreature* c = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
     // A maximum of 64 after the creature's own alterations.
