@@ -25,7 +25,8 @@ public:
     void ReselectCurrent() override {}
     void RefreshPanes() override {}
     void RedrawMana() override {}
-    void SetLocalHasEdge(bool) override {}
+    // The kernel keeps the edge: the commence phase's award lands there.
+    void SetLocalHasEdge(bool hasEdge) override { m_kernel.SetLocalHasEdge(hasEdge); }
     bool PlayDataRed() override { return true; }
     void WaitForBoardView() override {}
     void ClearDrawOffered() override {}

@@ -6,6 +6,8 @@
 #include "cards/legends/despair.h"
 #include "cards/legends/hope.h"
 #include "cards/legends/justice.h"
+#include "cards/legends/life.h"
+#include "cards/legends/making.h"
 #include "cards/legends/mind.h"
 #include "cards/legends/nature.h"
 #include "cards/legends/unmaking.h"
@@ -21,6 +23,8 @@ void RegisterLegendCards() {
     RegisterDespairLegendCards();
     RegisterHopeLegendCards();
     RegisterJusticeLegendCards();
+    RegisterLifeLegendCards();
+    RegisterMakingLegendCards();
     RegisterMindLegendCards();
     RegisterNatureLegendCards();
     RegisterUnmakingLegendCards();

@@ -441,7 +441,9 @@ TEST_F(SirenTest, TheSirenSquaresOwnTerrainDecides) {
     std::vector<CGroup*> blue;
     for (const Case& c : cases) {
         ASSERT_TRUE(Song(c.x, 5));
-        if (c.kind) ASSERT_TRUE(AddTerrainToSquare(game.At(c.x, 6), c.kind, nullptr, false, true));
+        if (c.kind) {
+            ASSERT_TRUE(AddTerrainToSquare(game.At(c.x, 6), c.kind, nullptr, false, true));
+        }
         blue.push_back(game.Group(game.Blue(), c.x, 7, 2));
     }
     game.RunTurn();
