@@ -3,6 +3,7 @@
 #include "cards/legends/abomination.h"
 #include "cards/legends/body.h"
 #include "cards/legends/death.h"
+#include "cards/legends/despair.h"
 #include "cards/legends/justice.h"
 #include "cards/legends/unmaking.h"
 
@@ -13,6 +14,7 @@ void RegisterLegendCards() {
     RegisterAbominationLegendCards();
     RegisterBodyLegendCards();
     RegisterDeathLegendCards();
+    RegisterDespairLegendCards();
     RegisterJusticeLegendCards();
     RegisterUnmakingLegendCards();
 }
