@@ -242,6 +242,7 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
     CLayerState record;
     if (CSpell* once = OnceRecordOf(k)) once->SaveLayerState(record);
     ar.WriteString(record.Count() ? record.Text() : std::string());
+    ar.WriteInt(k.GetBoard()->GetRealm());
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -303,6 +304,9 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
         recorded = !text.empty();
         if (recorded && !CLayerState::Read(text, record)) Refuse("damaged once-per-game record");
     }
+    // Older files leave the zones of realm 0 that the board record gave.
+    int realm = 0;
+    if (version >= 4 && ((realm = ar.ReadInt()) < -1 || realm > 6)) Refuse("bad realm");
 
     for (int i = 0; i < 3; ++i) {
         CGamePlayer* p = k.Player(i);
@@ -357,6 +361,7 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     RandomizerMark() = randomizers;
     if (recorded)
         if (CSpell* once = OnceRecordOf(k)) once->RestoreLayerState(record);
+    if (version >= 4) k.GetBoard()->AssignTerrainZones(realm);
     m_loadedTurn = turn;
     // 0 is a file made outside a played game (a tutorial map): loading it,
     // also between lessons, leaves the turn alone.

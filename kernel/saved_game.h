@@ -41,8 +41,9 @@ public:
     static constexpr int kExtendedLead = 2;
     // The extension's own record version.
     // 2 added the turn number after the instance marks, 3 the world's
-    // once-per-game record after it.
-    static constexpr int kExtensionVersion = 3;
+    // once-per-game record after it, 4 the board's realm after that
+    // (terrain rolled after a load uses the realm's weights).
+    static constexpr int kExtensionVersion = 4;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).

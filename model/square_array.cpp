@@ -110,6 +110,7 @@ void CSquareArray::KeepTerrainSpell(CSpell* spell) {
 }
 
 void CSquareArray::AssignTerrainZones(int realm) {
+    m_realm = realm;
     const RealmTerrainRecord* record = RealmTerrain(realm);
     for (CSquare* s : BoardSquares(this)) {
         CPoint p = s->GetPosition();

@@ -57,8 +57,11 @@ public:
     // Redraws every Quorvel's square (and its eight neighbours), then lets
     // the screen update; answers how many Quorvels it found.
     int InvalidateQuorvels() const;
-    // Gives every square's terrain-choice record the realm's table for its zone.
+    // Gives every square's terrain-choice record the realm's table for its
+    // zone, and keeps the realm, which a saved game carries.
     void AssignTerrainZones(int realm);
+    // The realm of the last assignment; -1 before any (no tables: Plains).
+    int GetRealm() const { return m_realm; }
 
     // The terrain spells the board generation cast, held while the board lives.
     void KeepTerrainSpell(CSpell* spell);
@@ -69,6 +72,7 @@ private:
     // Declared after the squares so that it is released before them.
     std::vector<XQ::TRefPtr<CSpell>> m_terrainSpells;
     int m_scenario = -1;
+    int m_realm = -1;
 };
 
 // The board walk: the 94 on-board squares, row by row (y 0..11, x 0..11 in

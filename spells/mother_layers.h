@@ -113,7 +113,9 @@ public:
         Base::Execute();
         if (IsFreshCast(this->GetCastMode())) SpawnChild();
     }
-    CGroup* TargetGroup() { return MotherLayers::GroupOfSpellCreature(this); }
+    // The group the child goes on: the spell's creature's, unless a mother
+    // names another.
+    virtual CGroup* TargetGroup() { return MotherLayers::GroupOfSpellCreature(this); }
     // One child on the group while none is out and the group lives; a
     // spreading child puts a copy on every creature, each joining the list.
     void SpawnChild() {

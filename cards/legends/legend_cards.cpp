@@ -5,7 +5,9 @@
 #include "cards/legends/death.h"
 #include "cards/legends/despair.h"
 #include "cards/legends/justice.h"
+#include "cards/legends/nature.h"
 #include "cards/legends/unmaking.h"
+#include "cards/legends/war.h"
 
 // The house files are called in the order Abomination, Body, Death, Despair,
 // Hope, Justice, Life, Making, Mind, Nature, Unmaking, War; each registers
@@ -16,5 +18,7 @@ void RegisterLegendCards() {
     RegisterDeathLegendCards();
     RegisterDespairLegendCards();
     RegisterJusticeLegendCards();
+    RegisterNatureLegendCards();
     RegisterUnmakingLegendCards();
+    RegisterWarLegendCards();
 }

@@ -58,18 +58,20 @@ void RunTurn(CardGame& g) {
     g.RunTurn();
 }
 
-// The form older builds wrote: extension version 1 without the turn and
-// the world's once-per-game record, and spell records without the layers'
-// record.
+// The form older builds wrote: extension version 1 without the turn, the
+// world's once-per-game record and the realm, and spell records without the
+// layers' record.
 std::vector<std::uint8_t> OldForm(std::vector<std::uint8_t> bytes) {
     const std::string tag = "QvGameExtension";
     auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
     EXPECT_NE(at, bytes.end());
     if (at == bytes.end()) return bytes;
     std::size_t version = static_cast<std::size_t>(at - bytes.begin()) + tag.size();
-    EXPECT_EQ(bytes[version], 3);
+    EXPECT_EQ(bytes[version], 4);
     bytes[version] = 1;
-    // The world's record ends the file: its length byte, then its text.
+    // The realm ends the file.
+    bytes.resize(bytes.size() - 4);
+    // The world's record comes before it: its length byte, then its text.
     const std::string layers = "L1 ";
     auto record = std::find_end(bytes.begin(), bytes.end(), layers.begin(), layers.end());
     EXPECT_NE(record, bytes.end());
