@@ -52,7 +52,9 @@ void ChangeStructure(CSpell* spell, CSquare* square, int flags, int kind) {
 }
 
 bool GroupUnwounded(const CSpell* spell) {
-    CGroup* group = spell ? spell->GetGroup() : nullptr;
+    if (!spell) return false;
+    CGroup* group = spell->GetGroupField();
+    if (!group) group = spell->GetGroup();
     if (!group) group = GroupOfSpellTarget(spell);
     QVCreature* most = group ? MostWoundedCreature(group, nullptr) : nullptr;
     return most && most->GetWounds() == 0;
@@ -93,16 +95,18 @@ template <class T> CSpell* Factory(CPlayer* owner) {
 // ------------------------------------------------------------ Volgaris
 
 // On the new monster: Lightning Bolt on a random enemy at each battle start.
-using HVolgarisBolt =
-    THelper<4195, 0,
-            TCastOnBeginCombat<SIsTrue, SCastRandom, TMakeSpell<75, 0>, ESpell<QVCreatureSpell, 3, 2>>>;
+using HVolgarisBolt = THelper<
+    4195, 0,
+    TCastOnBeginCombat<SIsTrue, SCastRandom, TMakeSpell<75, 0>, ESpell<QVCreatureSpell, 3, 2>>>;
 
 using SVolgarisBase = TCheckReq<
     TCheckIsFriendly<1>,
-    TCheckReq<TCheckIsDamaged<0>,
-              TDieGroup<4, TAddOneSpell<TMakeSpell<4195, 0>,
-                                        TCreateMonsterGroup<1, 1, THasSeed<ESpell<CInfectiousCreatureSpell, 1, 8>>>>>,
-              1, 4>,
+    TCheckReq<
+        TCheckIsDamaged<0>,
+        TDieGroup<4, TAddOneSpell<TMakeSpell<4195, 0>,
+                                  TCreateMonsterGroup<
+                                      1, 1, THasSeed<ESpell<CInfectiousCreatureSpell, 1, 8>>>>>,
+        1, 4>,
     1, 4>;
 
 // A group spell spreads a copy to every creature; only the lead copy of the
@@ -142,7 +146,8 @@ using HHusk = THelper<4244, 0, ESpell<QVCreatureSpell, 3, 2>>;
 // Summons one husk of its mother's template, carrying the marker.
 class HHuskGrowth
     : public THelper<4243, 0,
-                     TAddOneSpell<TMakeSpell<4244, 0>, TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
+                     TAddOneSpell<TMakeSpell<4244, 0>,
+                                  TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
 public:
     using THelper::THelper;
     HHuskGrowth* NewInstance() const override {
@@ -155,7 +160,8 @@ public:
 using SHusksBase = TPeriodic<
     2, TPave<-100, 12,
              TSquander<TCmpAnd<TCmpHouse<512>, TCmpTT<16>>,
-                       TCheckState<8, TCheckTerrain<12, 1>, THasSeed<ESpell<CSpell, 3, 16>>, 1, 4>, 5, 4>>>;
+                       TCheckState<8, TCheckTerrain<12, 1>, THasSeed<ESpell<CSpell, 3, 16>>, 1, 4>,
+                       5, 4>>>;
 
 class SHusks : public SHusksBase {
 public:
@@ -194,7 +200,9 @@ public:
 // On the Sawbones recruit: after a battle it eats its most wounded comrade
 // and the group is healed fully.
 class HSawbones
-    : public THelper<4232, 0, TCardArt<TWeaponArt<TDines<SOtherMustBeDamaged, ESpell<QVCreatureSpell, 3, 1>>>>> {
+    : public THelper<
+          4232, 0,
+          TCardArt<TWeaponArt<TDines<SOtherMustBeDamaged, ESpell<QVCreatureSpell, 3, 1>>>>> {
 public:
     using THelper::THelper;
     HSawbones* NewInstance() const override {
@@ -235,7 +243,8 @@ public:
 // ------------------------------------------------------------ Putrefaction
 
 class SPutrefaction
-    : public TApplyToSquares<0, 1, 8388624, TApplyEachMinion<TMinionHouse<4095, 16384>, TKicksTheBucket<1>>,
+    : public TApplyToSquares<0, 1, 8388624,
+                             TApplyEachMinion<TMinionHouse<4095, 16384>, TKicksTheBucket<1>>,
                              ESpell<CSpell, 2, 128>> {
 public:
     using TApplyToSquares::TApplyToSquares;

@@ -33,7 +33,8 @@ public:
 
 // A structure change on the target: ExecuteKind at execution, UndoKind at
 // undo, with the change flags.
-template <int Flags, int ExecuteKind, int UndoKind, class Base> class TModifyStructure : public Base {
+template <int Flags, int ExecuteKind, int UndoKind, class Base>
+class TModifyStructure : public Base {
 public:
     using Base::Base;
     void Execute() override {

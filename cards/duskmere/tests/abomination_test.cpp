@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/ambervale_i/summoning_layers.h"
 #include "cards/duskmere/abomination_layers.h"
 #include "cards/duskmere/tests/relation_support.h"
 #include "foundation/tests/test_log.h"
@@ -16,6 +17,7 @@
 #include "model/rules_recruits.h"
 #include "model/rules_terrain.h"
 #include "model/town.h"
+#include "model/vocabulary.h"
 #include "spells/event_codes.h"
 #include "spells/spell_layers.h"
 #include "spells/spell_registry.h"
@@ -26,6 +28,14 @@ using namespace duskmere;
 using qvtest::CardGame;
 
 constexpr int kBarren = 12;
+
+// Three monsters of card 401's template in one summoning, joining a group
+// of the caster's that stands on the square.
+class SThreeMonsters : public TCreateMonsterGroup<1, 3, THasSeed<ESpell<CSpell, 1, 16>>> {
+public:
+    using TCreateMonsterGroup::TCreateMonsterGroup;
+    int GetNumber() const override { return 401; }
+};
 
 struct AbominationTest : ::testing::Test {
     Headless headless;
@@ -44,6 +54,12 @@ struct AbominationTest : ::testing::Test {
         Town(x, y, owner);
         ApplyColonyChange(game.At(x, y), nullptr, 12, 5, -1);
     }
+    CGroup* Monsters(CPlayer* owner, int x, int y) {
+        CSpell* spell = new SThreeMonsters(owner);
+        spell->SetTarget(game.At(x, y));
+        if (!game.Cast(spell)) return nullptr;
+        return game.At(x, y)->GetGroup();
+    }
     static void Fight(CGroup* a, CGroup* b) {
         a->SetOpponent(b);
         b->SetOpponent(a);
@@ -60,8 +76,9 @@ TEST_F(AbominationTest, EveryCardAndHelperAnswersItsNumberAndName) {
     struct Case {
         int number;
         const char* name;
-    } cases[] = {{501, "Volgaris"},         {502, "Husks"},         {503, "Sawbones"},
-                 {504, "Putrefaction"},     {505, "Djibari's Legacy"}, {506, "Gogar's Wrath"},
+    } cases[] = {{501, "Volgaris"},         {502, "Husks"},
+                 {503, "Sawbones"},         {504, "Putrefaction"},
+                 {505, "Djibari's Legacy"}, {506, "Gogar's Wrath"},
                  {507, "Bilious Rage"}};
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));
@@ -95,8 +112,7 @@ TEST_F(AbominationTest, VolgarisIsRefusedOnAnEnemyGroupAndOnAWoundedOne) {
 }
 
 TEST_F(AbominationTest, VolgarisSacrificesAGroupOfThreeForOneMonsterThatBoltsAnEnemy) {
-    CGroup* own = nullptr;
-    for (int i = 0; i < 3; ++i) own = Summon(401, game.Red(), 3, 3);
+    CGroup* own = Monsters(game.Red(), 3, 3);
     ASSERT_TRUE(own);
     ASSERT_EQ(Living(own).size(), 3u);
     ASSERT_TRUE(game.CastOn(501, game.Red(), own));
@@ -127,18 +143,19 @@ TEST_F(AbominationTest, HusksTurnsTheSquareBarrenAndGrowsHusksOnItsCommencePhase
     CSpell* husks = game.CastOn(502, game.Red(), square);
     ASSERT_TRUE(husks);
     EXPECT_EQ(square->GetTerrainKind(), kBarren);
-    std::vector<int> sizes;
+    // Husks on the board after each turn; a husk group may wander off.
+    std::vector<int> counts;
     for (int turn = 0; turn < 5; ++turn) {
         game.RunTurn();
-        CGroup* group = square->GetGroup();
-        sizes.push_back(group ? static_cast<int>(Living(group).size()) : 0);
+        int n = 0;
+        for (CGroup* group : GroupsWith(game, 4244)) {
+            EXPECT_EQ(group->GetController(), game.Red());
+            for (QVCreature* c : Living(group)) n += c->FindSpell(4244) ? 1 : 0;
+        }
+        counts.push_back(n);
     }
     // The first husk at the third commencement, then one every second.
-    EXPECT_EQ(sizes, (std::vector<int>{0, 0, 1, 1, 2}));
-    CGroup* husks2 = square->GetGroup();
-    ASSERT_TRUE(husks2);
-    EXPECT_EQ(husks2->GetController(), game.Red());
-    for (QVCreature* c : Living(husks2)) EXPECT_TRUE(c->FindSpell(4244) || husks2->FindSpell(4244));
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 1, 1, 2}));
 }
 
 TEST_F(AbominationTest, HusksSkipsASquareHeldByAnotherGroup) {
@@ -168,11 +185,17 @@ TEST_F(AbominationTest, HusksRefusesNatureSquareSpellsAndEndsWhenTheTerrainChang
     // Forestation, a Nature square spell, is refused with the card's name.
     SpellRef nature(CreateSpell(89, game.Blue()));
     ASSERT_TRUE(nature);
+    CSpellCost cost;
+    cost.Set(HouseIndexFromBit(512), 1, 0);
+    nature->SetCost(cost);
     ReasonList reasons;
     EXPECT_EQ(husks->OnAllowEnchant(nature.get(), &reasons), 4);
     ASSERT_FALSE(reasons.empty());
     EXPECT_EQ(reasons.front(), "Husks");
-    EXPECT_FALSE(game.CastOn(89, game.Blue(), square));
+    CSpell* forest = CreateSpell(89, game.Blue());
+    forest->SetCost(cost);
+    forest->SetTarget(square);
+    EXPECT_FALSE(game.Cast(forest));
     EXPECT_EQ(square->GetTerrainKind(), kBarren);
     // A spell of another house passes.
     SpellRef other(CreateSpell(503, game.Blue()));
@@ -211,15 +234,16 @@ TEST_F(AbominationTest, SawbonesEatsTheMostWoundedComradeAfterABattleAndHealsThe
 
 TEST_F(AbominationTest, PutrefactionKillsMonstersButSparesThoseLedByARecruit) {
     CGroup* monsters = Summon(401, game.Red(), 2, 2);
-    CGroup* theirs = Summon(401, game.Blue(), 8, 8);
-    CGroup* led = game.Group(game.Blue(), 5, 5, 1);
-    CGroup* ledMonster = Summon(401, game.Blue(), 5, 5);
-    ASSERT_TRUE(monsters && theirs && ledMonster);
-    ASSERT_EQ(led, ledMonster);
+    CGroup* theirs = Monsters(game.Blue(), 8, 8);
+    CGroup* led = Monsters(game.Blue(), 5, 5);
+    ASSERT_TRUE(monsters && theirs && led);
+    ASSERT_TRUE(MakeRecruitForGroup(led, game.At(5, 5), 1, 0x1000, 0));
+    ASSERT_EQ(Living(led).size(), 4u);
+    ASSERT_TRUE(IsOfHouseAndClass(led->GetFirstCreature(), 4095, 0x1000));
     ASSERT_TRUE(game.CastOn(504, game.Red(), &game.world));
     EXPECT_TRUE(Living(game.At(2, 2)->GetGroup()).empty());
     EXPECT_TRUE(Living(game.At(8, 8)->GetGroup()).empty());
-    EXPECT_EQ(Living(game.At(5, 5)->GetGroup()).size(), 2u);
+    EXPECT_EQ(Living(game.At(5, 5)->GetGroup()).size(), 4u);
 }
 
 // --- Djibari's Legacy.

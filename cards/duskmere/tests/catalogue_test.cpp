@@ -1,0 +1,68 @@
+// The Duskmere catalogue as the build installs it: every registered card of
+// the set has a cost and a rules text under the set's cost rule, and the
+// card data written from the card library verifies against it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "carddata/card_data.h"
+#include "cards/card_sets.h"
+#include "model/vocabulary.h"
+#include "spells/spell.h"
+#include "spells/spell_registry.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+const bool kCardSets = (InstallCardSets(), true);
+
+std::string Installed(const std::string& relative) {
+    const char* home = std::getenv("QV_BUILD_HOME");
+    return std::string(home ? home : ".") + "/" + relative;
+}
+
+struct DuskmereCatalogueTest : ::testing::Test {
+    DuskmereCatalogueTest() {
+        table.FillFromRegistries();
+        texts = table.LoadCardTextFile(Installed("Cache/CardText-Duskmere.txt"));
+        std::ifstream costs(Installed("Server/costs.txt"));
+        std::string line;
+        while (std::getline(costs, line))
+            if (line.rfind("**", 0) != 0 && !line.empty())
+                EXPECT_TRUE(table.ApplyCostLine(line)) << line;
+    }
+    CardDataManager table;
+    int texts = 0;
+};
+
+TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText) {
+    EXPECT_GT(texts, 0);
+    int cards = 0;
+    for (int n = 501; n <= 587; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        ++cards;
+        const CSpellCost& cost = table.GetCost(n);
+        EXPECT_GT(cost.GetHouse(), 0) << n;
+        // The set's rule: four tiers, 1 to 4 spheres.
+        EXPECT_GE(cost.Total(), 1) << n;
+        EXPECT_LE(cost.Total(), 4) << n;
+        EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
+    }
+    EXPECT_GE(cards, 7);
+    // The Abomination file's cards are of its house.
+    for (int n = 501; n <= 507; ++n)
+        if (IsCardRegistered(n)) EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 64) << n;
+}
+
+TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
+    std::string path = (qvtest::FreshDir("duskmere-catalogue") / "cards.ncd").string();
+    ASSERT_TRUE(table.SaveCardDataFile(path));
+    CardDataManager read;
+    ASSERT_TRUE(read.LoadCardDataFile(path));
+    EXPECT_EQ(read.VerifyAll(), 0);
+    EXPECT_EQ(read.GetName(501), "Volgaris");
+}
+
+} // namespace
