@@ -17,7 +17,6 @@
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_ii/life_layers.h"
 #include "cards/ambervale_ii/reveal_layers.h"
-#include "cards/ambervale_ii/life_layers.h"
 #include "cards/duskmere/abomination_layers.h"
 #include "cards/duskmere/body_layers.h"
 #include "cards/legends/body_layers.h"
@@ -69,7 +68,8 @@ template <class T> CSpell* Factory(CPlayer* owner) {
 
 class SBlueAuk
     : public TCheckReq<TCheckAdjIter<TCheckTerrain<2, 1>, 10, 0, 1, 1>,
-                       TAddOneSpell<TMakeSpell<43, 0>, TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>,
+                       TAddOneSpell<TMakeSpell<43, 0>,
+                                    TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>,
                        1, 4> {
 public:
     using TCheckReq::TCheckReq;
@@ -82,7 +82,8 @@ public:
 // On the bear: Mind spells are refused; each round it seeks a Mind recruit
 // of its opponent, and its strike hurts the struck group's other Mind
 // creatures too.
-class HGreatBear : public THelper<4234, 0, TSquander<TCmpHouse<2>, ESpell<QVCreatureSpell, 3, 2>, 5, 4>> {
+class HGreatBear
+    : public THelper<4234, 0, TSquander<TCmpHouse<2>, ESpell<QVCreatureSpell, 3, 2>, 5, 4>> {
 public:
     using THelper::THelper;
     HGreatBear* NewInstance() const override { return new HGreatBear(GetOwner()); }
@@ -108,12 +109,13 @@ public:
         const int damage = std::max(0, bear->GetMelee());
         // A held list: a hit may take a creature out of the chain.
         for (QVCreature* c : group->Walk())
-            if (c != struck && c->IsAlive() && (c->GetHouseBit() & 2)) c->Ding(bear, this, damage, 1);
+            if (c != struck && c->IsAlive() && (c->GetHouseBit() & 2))
+                c->Ding(bear, this, damage, 1);
     }
 };
 
-class SGreatBear
-    : public TAddOneSpell<TMakeSpell<4234, 0>, TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
+class SGreatBear : public TAddOneSpell<TMakeSpell<4234, 0>,
+                                       TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
 public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 509; }
@@ -192,7 +194,8 @@ public:
         if (!square || !square->HasStructure()) return;
         std::vector<CSquare*> free = AreaLayers::SelectSquares(4, square, 11, GetOwner());
         if (free.empty()) return;
-        CSquare* to = free[static_cast<std::size_t>(SharedRandom(static_cast<unsigned>(free.size())))];
+        CSquare* to =
+            free[static_cast<std::size_t>(SharedRandom(static_cast<unsigned>(free.size())))];
         // A Quorvel never moves.
         std::unique_ptr<CRecruitFactory> structure = square->RemoveStructure(false);
         if (!structure) return;
@@ -210,10 +213,10 @@ class SMaskOfWoad;
 // On every creature of the masked recruit's group: +1 melee for a Body
 // swordsman or archer fighting a Mind one.
 class HMaskOfWoad
-    : public THelper<4204, 0,
-                     TTellsMother<SMaskOfWoad,
-                                  TAlterIf<1, 1, TPairClassHouse<1, 12288, 2, 12288>,
-                                           TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>>> {
+    : public THelper<
+          4204, 0,
+          TTellsMother<SMaskOfWoad, TAlterIf<1, 1, TPairClassHouse<1, 12288, 2, 12288>,
+                                             TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>>> {
 public:
     using THelper::THelper;
     HMaskOfWoad* NewInstance() const override {
@@ -224,9 +227,10 @@ public:
 };
 
 class SMaskOfWoad
-    : public TCheckReq<TCheckMinionHouse<4095, 4096>,
-                       TGroupMother<HMaskOfWoad, TAlterFixed<1, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>,
-                       1, 4> {
+    : public TCheckReq<
+          TCheckMinionHouse<4095, 4096>,
+          TGroupMother<HMaskOfWoad, TAlterFixed<1, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>,
+          1, 4> {
 public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 514; }
@@ -239,7 +243,8 @@ class SScryingPool;
 
 // The pool's child on the world: whoever stands on the pool sees what
 // visibility hides from them.
-class HScryingPool : public THelper<4229, 0, TReveal<8, TTellsMother<SScryingPool, ESpell<CSpell, 4, 128>>>> {
+class HScryingPool
+    : public THelper<4229, 0, TReveal<8, TTellsMother<SScryingPool, ESpell<CSpell, 4, 128>>>> {
 public:
     using THelper::THelper;
     HScryingPool* NewInstance() const override { return new HScryingPool(GetOwner()); }

@@ -50,10 +50,13 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
         EXPECT_LE(cost.Total(), 4) << n;
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
     }
-    EXPECT_GE(cards, 7);
+    EXPECT_GE(cards, 15);
     // The Abomination file's cards are of its house.
     for (int n = 501; n <= 507; ++n)
         if (IsCardRegistered(n)) EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 64) << n;
+    // The Body file's, with its strays.
+    for (int n : {508, 509, 510, 511, 513, 514, 568, 587})
+        if (IsCardRegistered(n)) EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 1) << n;
 }
 
 TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
