@@ -274,6 +274,14 @@ public:
     using SGogarsWrathBase::SGogarsWrathBase;
     int GetNumber() const override { return 506; }
     std::string GetName() const override { return "Gogar's Wrath"; }
+    // Only a town or a colony: a Quorvel passes neither requirement.
+    int CheckRequirementsOn(CSpellTarget* target) override {
+        int answer = SGogarsWrathBase::CheckRequirementsOn(target);
+        auto* square = dynamic_cast<CSquare*>(target);
+        if (answer >= 5 && square && square->HasStructure() && square->GetStructureKind() == 1)
+            return 4;
+        return answer;
+    }
     void Execute() override {
         SSpellHold hold(this);
         CSquare* square = DuskmereLayers::TargetSquare(this);

@@ -276,6 +276,10 @@ TEST_F(AbominationTest, GogarsWrathTargetsOwnTownsAndAnyColonyButNoEnemyTownOrQu
     EXPECT_LT(wrath->CheckRequirementsOn(game.At(4, 4)), 5);
     EXPECT_EQ(wrath->CheckRequirementsOn(game.At(6, 6)), 5);
     EXPECT_LT(wrath->CheckRequirementsOn(game.At(7, 7)), 5);
+    // The caster's own Quorvel is no town.
+    Town(3, 3, game.Red());
+    game.At(3, 3)->SetStructureKind(1);
+    EXPECT_LT(wrath->CheckRequirementsOn(game.At(3, 3)), 5);
 }
 
 TEST_F(AbominationTest, GogarsWrathRazesAColonyEndsItsHelperAndLeavesTheSquareBarren) {

@@ -253,6 +253,20 @@ TEST_F(BodyTest, WithNoFreeNeighbourOrWithoutATrainingNothingMoves) {
     EXPECT_FALSE(home->HasEnded());
 }
 
+TEST_F(BodyTest, AQuorvelNeverMoves) {
+    Town(5, 5, game.Red());
+    CSquare* square = game.At(5, 5);
+    square->SetStructureKind(1);
+    SpellRef home(game.CastOn(513, game.Red(), square));
+    ASSERT_TRUE(home);
+    CGroup* own = game.Group(game.Red(), 5, 5, 1);
+    Train(home.get(), own->GetFirstCreature());
+    home->OnPreMovePhase();
+    EXPECT_TRUE(square->HasStructure());
+    EXPECT_EQ(square->GetStructureKind(), 1);
+    EXPECT_FALSE(home->HasEnded());
+}
+
 // A plain structure spell over the layer ends at the pre-move phase after a
 // training.
 class SUntilTrained : public TWhileUntrained<ESpell<CSpell, 4, 64>> {
