@@ -193,10 +193,23 @@ TEST_F(BodyTest, ImmersionZeroesMonsterBlowsButNotDamageLeftAloneByAlterations) 
 
 // --- Ancestral Home and the training-bound layer.
 
+// A plain structure spell over the layer ends at the pre-move phase after a
+// training.
+class SUntilTrained : public TWhileUntrained<ESpell<CSpell, 4, 64>> {
+public:
+    using TWhileUntrained::TWhileUntrained;
+    int GetNumber() const override { return 9003; }
+};
+
 TEST_F(BodyTest, AncestralHomeEndsAndRefusesOtherStructureSpells) {
     Town(5, 5, game.Red());
     CSquare* square = game.At(5, 5);
+    CSpell* earlier = new SUntilTrained(game.Blue());
+    earlier->SetTarget(square);
+    SpellRef before(game.Cast(earlier));
+    ASSERT_TRUE(before);
     SpellRef first(game.CastOn(513, game.Red(), square));
+    EXPECT_TRUE(before->HasEnded());
     ASSERT_TRUE(first);
     SpellRef second(CreateSpell(513, game.Red()));
     ReasonList reasons;
@@ -266,14 +279,6 @@ TEST_F(BodyTest, AQuorvelNeverMoves) {
     EXPECT_EQ(square->GetStructureKind(), 1);
     EXPECT_FALSE(home->HasEnded());
 }
-
-// A plain structure spell over the layer ends at the pre-move phase after a
-// training.
-class SUntilTrained : public TWhileUntrained<ESpell<CSpell, 4, 64>> {
-public:
-    using TWhileUntrained::TWhileUntrained;
-    int GetNumber() const override { return 9003; }
-};
 
 TEST_F(BodyTest, ThePlainTrainingBoundSpellEndsAtTheMovePhaseAfterATraining) {
     Town(3, 3, game.Red());
