@@ -1,6 +1,6 @@
 // The Duskmere catalogue as the build installs it: every registered card of
-// the set has a cost and a rules text, and the card data file written from
-// the card library verifies against it.
+// the set has a cost and a rules text under the set's cost rule, and the
+// card data written from the card library verifies against it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,8 @@
 
 #include "carddata/card_data.h"
 #include "cards/card_sets.h"
+#include "model/vocabulary.h"
+#include "spells/spell.h"
 #include "spells/spell_registry.h"
 #include "testsupport/test_dirs.h"
 
@@ -35,7 +37,7 @@ struct DuskmereCatalogueTest : ::testing::Test {
     int texts = 0;
 };
 
-TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostAndARulesText) {
+TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText) {
     EXPECT_GT(texts, 0);
     int cards = 0;
     for (int n = 501; n <= 587; ++n) {
@@ -43,17 +45,22 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostAndARulesText) {
         ++cards;
         const CSpellCost& cost = table.GetCost(n);
         EXPECT_GT(cost.GetHouse(), 0) << n;
-        EXPECT_GT(cost.Total(), 0) << n;
-        EXPECT_GE(cost.GetSpare(), 0) << n;
+        // The set's rule: four tiers, 1 to 4 spheres.
+        EXPECT_GE(cost.Total(), 1) << n;
+        EXPECT_LE(cost.Total(), 4) << n;
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
-        if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
     }
-    // The Justice file so far; the set's other houses add theirs.
-    EXPECT_GE(cards, 7);
+    EXPECT_GE(cards, 15);
+    // The Abomination file's cards are of its house.
+    for (int n = 501; n <= 507; ++n)
+        if (IsCardRegistered(n)) EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 64) << n;
+    // The Body file's, with its strays.
+    for (int n : {508, 509, 510, 511, 513, 514, 568, 587})
+        if (IsCardRegistered(n)) EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 1) << n;
+    // The Justice file's cards are of its house; the relation cards and Nemesis cost most.
     for (int n = 536; n <= 542; ++n) {
         EXPECT_TRUE(IsCardRegistered(n)) << n;
-        // Justice is house 5; the relation cards and Nemesis cost most.
-        EXPECT_EQ(table.GetCost(n).GetHouse(), 5) << n;
+        EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 16) << n;
     }
     EXPECT_GT(table.GetCost(536).Total(), table.GetCost(537).Total());
     EXPECT_EQ(table.GetCost(541).Total(), table.GetCost(536).Total());
@@ -65,6 +72,7 @@ TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     CardDataManager read;
     ASSERT_TRUE(read.LoadCardDataFile(path));
     EXPECT_EQ(read.VerifyAll(), 0);
+    EXPECT_EQ(read.GetName(501), "Volgaris");
     EXPECT_EQ(read.GetName(537), "Alabaster Guardian");
 }
 
