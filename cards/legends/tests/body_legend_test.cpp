@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "model/rules_recruits.h"
 #include "model/shared_random.h"
 #include "model/square.h"
-#include "model/town.h"
 #include "platform/message_box.h"
 #include "spells/event_codes.h"
 #include "spells/spell.h"
@@ -279,43 +277,6 @@ TEST_F(BodyLegendTest, RampagesHelperHealsByFiveAsItExecutes) {
     ASSERT_TRUE(game.CastOn(4281, game.Red(), monster));
     EXPECT_EQ(monster->GetMaxHitPoints(), maxHp + 5);
     EXPECT_EQ(monster->GetHitPoints(), maxHp - 2);
-}
-
-// ------------------------------------------------------------ Fertility, Priodont
-
-TEST_F(BodyLegendTest, FertilityHastensNovicesForSevenTurns) {
-    CSquare* square = game.At(4, 6);
-    square->TakeStructure(std::make_unique<CTown>(square, game.Red(), 0, 0));
-    ASSERT_TRUE(square->GetFactory());
-    CSpell* fertility = game.CastOn(458, game.Red(), square);
-    ASSERT_TRUE(fertility);
-    SpellRef held(fertility);
-    int period = 5, until = 9;
-    fertility->AlterNovicePeriod(&period);
-    fertility->AlterNoviceUntil(&until, 3);
-    EXPECT_EQ(period, 1);
-    EXPECT_EQ(until, 1);
-    for (int turn = 1; turn <= 6; ++turn) {
-        game.RunTurn();
-        EXPECT_FALSE(fertility->HasEnded()) << turn;
-    }
-    game.RunTurn();
-    EXPECT_TRUE(fertility->HasEnded());
-}
-
-TEST_F(BodyLegendTest, PriodontSummonsOneBodyMonsterWithACaravanOnItsGroup) {
-    CSquare* square = game.At(6, 6);
-    ASSERT_TRUE(game.CastOn(447, game.Blue(), square));
-    CGroup* group = square->GetGroup();
-    ASSERT_TRUE(group);
-    std::vector<QVCreature*> monsters = Creatures(group);
-    ASSERT_EQ(monsters.size(), 1u);
-    EXPECT_TRUE(monsters[0]->IsMonster());
-    EXPECT_EQ(group->GetController(), game.Blue());
-    CSpell* caravan = monsters[0]->FindSpell(199);
-    ASSERT_TRUE(caravan);
-    EXPECT_EQ(caravan->GetTargetType(), 12);
-    EXPECT_EQ(caravan->GetOwner(), game.Blue());
 }
 
 } // namespace

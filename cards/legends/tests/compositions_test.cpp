@@ -1,14 +1,17 @@
 // The legend set's cards that are pure layer compositions, each cast in the
-// fixture game and its turn run, in one table.
+// fixture game and its turns run, in one table.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cards/legends/tests/legend_game.h"
 #include "model/model_rules.h"
+#include "spells/spell.h"
+#include "spells/spell_registry.h"
 
 namespace {
 
@@ -21,23 +24,32 @@ CGroup* Summon(CardGame& game, int card, CPlayer* player, int x, int y) {
     return game.At(x, y)->GetGroup();
 }
 
-// What a cast left for its check: the group it made or acted on.
+// What a cast left for its checks.
 struct Scene {
     CGroup* group = nullptr;
+    // The cast spell, held past its end.
+    SpellRef spell;
+    // Creatures the checks follow.
+    std::vector<QVCreature*> watched;
 };
 
 struct Composition {
     const char* card;
+    // The whole turns run after the cast.
+    int turns;
     // Casts the card; false when the cast was refused.
     std::function<bool(CardGame&, Scene&)> cast;
-    // What the card left after its cast and one whole turn.
-    std::function<void(CardGame&, Scene&)> check;
+    // What the card shows right after its cast, before any turn; may be empty.
+    std::function<void(CardGame&, Scene&)> atCast;
+    // What the card shows after each turn, counted from 1.
+    std::function<void(CardGame&, Scene&, int)> afterTurn;
 };
 
 const Composition kCompositions[] = {
-    {"Entrail Eater",
+    {"Entrail Eater", 1,
      [](CardGame& g, Scene& s) { return (s.group = Summon(g, 401, g.Red(), 4, 4)) != nullptr; },
-     [](CardGame& g, Scene& s) {
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
          CGroup* group = s.group;
          ASSERT_EQ(Creatures(group).size(), 1u);
          EXPECT_EQ(group->GetController(), g.Red());
@@ -46,12 +58,13 @@ const Composition kCompositions[] = {
          // The group carries Regenerate from its creation.
          EXPECT_TRUE(monster->FindSpell(79) || group->FindSpell(79));
      }},
-    {"Rogue Monster",
+    {"Rogue Monster", 1,
      [](CardGame& g, Scene& s) {
          s.group = Summon(g, 401, g.Blue(), 6, 6);
          return s.group && g.CastOn(402, g.Red(), s.group) != nullptr;
      },
-     [](CardGame& g, Scene& s) {
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
          CGroup* group = s.group;
          EXPECT_EQ(group->GetController(), g.Neutral());
          for (QVCreature* c : Creatures(group)) {
@@ -59,12 +72,13 @@ const Composition kCompositions[] = {
              EXPECT_TRUE(c->FindSpell(402));
          }
      }},
-    {"Larval Imp",
+    {"Larval Imp", 1,
      [](CardGame& g, Scene& s) {
          s.group = g.Group(g.Red(), 3, 3, 1);
          return g.CastOn(422, g.Red(), s.group->GetFirstCreature()) != nullptr;
      },
-     [](CardGame& g, Scene& s) {
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
          QVCreature* recruit = s.group->GetFirstCreature();
          recruit->SetHitPoints(1);
          recruit->Kick(nullptr, nullptr, 3);
@@ -76,6 +90,91 @@ const Composition kCompositions[] = {
          ASSERT_TRUE(monsters);
          EXPECT_EQ(g.CastOn(422, g.Red(), monsters->GetFirstCreature()), nullptr);
      }},
+    // Hastens the novices of a town for seven turns.
+    {"Fertility", 7,
+     [](CardGame& g, Scene& s) {
+         CSquare* square = g.At(4, 6);
+         PlaceTestTown(square, g.Red());
+         s.spell = SpellRef(g.CastOn(458, g.Red(), square));
+         return static_cast<bool>(s.spell);
+     },
+     [](CardGame& g, Scene& s) {
+         EXPECT_TRUE(g.At(4, 6)->GetFactory());
+         int period = 5, until = 9;
+         s.spell->AlterNovicePeriod(&period);
+         s.spell->AlterNoviceUntil(&until, 3);
+         EXPECT_EQ(period, 1);
+         EXPECT_EQ(until, 1);
+     },
+     [](CardGame&, Scene& s, int turn) { EXPECT_EQ(s.spell->HasEnded(), turn == 7); }},
+    // One Body monster with a Caravan on its group.
+    {"Priodont", 1,
+     [](CardGame& g, Scene& s) { return (s.group = Summon(g, 447, g.Blue(), 6, 6)) != nullptr; },
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
+         std::vector<QVCreature*> monsters = Creatures(s.group);
+         ASSERT_EQ(monsters.size(), 1u);
+         EXPECT_TRUE(monsters[0]->IsMonster());
+         EXPECT_EQ(s.group->GetController(), g.Blue());
+         CSpell* caravan = monsters[0]->FindSpell(199);
+         ASSERT_TRUE(caravan);
+         EXPECT_EQ(caravan->GetTargetType(), 12);
+         EXPECT_EQ(caravan->GetOwner(), g.Blue());
+     }},
+    // Joins one Death swordsman to a group, which keeps its controller.
+    {"Dark Minion", 1,
+     [](CardGame& g, Scene& s) {
+         s.group = g.Group(g.Blue(), 4, 4, 2, 1);
+         return g.CastOn(406, g.Red(), s.group) != nullptr;
+     },
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
+         std::vector<QVCreature*> c = Creatures(s.group);
+         ASSERT_EQ(c.size(), 4u);
+         EXPECT_EQ(c[3]->GetHouseBit(), 128);
+         EXPECT_EQ(c[3]->GetKind(), QVCreature::kSwordsman);
+         EXPECT_EQ(c[3]->GetController(), g.Blue());
+         for (QVCreature* each : c) EXPECT_EQ(each->FindSpell(406), nullptr);
+         // A full group has no room: refused with 4.
+         CGroup* full = g.Group(g.Red(), 8, 8, 8);
+         SpellRef minion(CreateSpell(406, g.Red()));
+         minion->SetGroup(full);
+         EXPECT_EQ(minion->CheckRequirementsOn(g.At(8, 8)), 4);
+         EXPECT_FALSE(g.CastOn(406, g.Red(), full));
+         EXPECT_EQ(Creatures(full).size(), 8u);
+     }},
+    // Its monster carries 4181 and stands on desert.
+    {"Sand Sphinx", 1,
+     [](CardGame& g, Scene& s) { return (s.group = Summon(g, 444, g.Red(), 5, 5)) != nullptr; },
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
+         EXPECT_EQ(s.group->GetController(), g.Red());
+         QVCreature* sphinx = s.group->GetFirstCreature();
+         ASSERT_TRUE(sphinx);
+         EXPECT_EQ(sphinx->GetKind(), QVCreature::kMonster);
+         CSpell* helper = sphinx->FindSpell(4181);
+         ASSERT_TRUE(helper);
+         EXPECT_EQ(helper->GetOwner(), g.Red());
+         EXPECT_EQ(g.At(5, 5)->GetTerrainKind(), 4);
+     }},
+    // Hurts the monsters of both players, and no recruit, at each turn start.
+    {"Wild Plague", 2,
+     [](CardGame& g, Scene& s) {
+         CGroup* mine = Summon(g, 444, g.Red(), 2, 5);
+         CGroup* theirs = Summon(g, 444, g.Blue(), 9, 5);
+         if (!mine || !theirs) return false;
+         s.watched = {mine->GetFirstCreature(), theirs->GetFirstCreature()};
+         s.group = g.Group(g.Blue(), 5, 9, 2);
+         return g.CastOn(404, g.Red(), &g.world) != nullptr;
+     },
+     [](CardGame&, Scene& s) {
+         for (QVCreature* monster : s.watched) EXPECT_EQ(monster->GetWounds(), 0);
+     },
+     [](CardGame& g, Scene& s, int turn) {
+         for (QVCreature* monster : s.watched) EXPECT_EQ(monster->GetWounds(), turn);
+         for (QVCreature* c : Creatures(s.group)) EXPECT_EQ(c->GetWounds(), 0);
+         EXPECT_TRUE(g.world.FindSpell(404));
+     }},
 };
 
 void PrintTo(const Composition& c, std::ostream* out) {
@@ -84,11 +183,21 @@ void PrintTo(const Composition& c, std::ostream* out) {
 
 struct CompositionTest : LegendTest, ::testing::WithParamInterface<Composition> {};
 
-TEST_P(CompositionTest, CastAndPlayedOneTurn) {
+TEST_P(CompositionTest, CastAndItsTurnsPlayed) {
+    const Composition& c = GetParam();
     Scene scene;
-    ASSERT_TRUE(GetParam().cast(game, scene)) << GetParam().card;
-    game.RunTurn();
-    GetParam().check(game, scene);
+    ASSERT_TRUE(c.cast(game, scene)) << c.card;
+    if (c.atCast) {
+        SCOPED_TRACE("at the cast");
+        c.atCast(game, scene);
+        if (HasFatalFailure()) return;
+    }
+    for (int turn = 1; turn <= c.turns; ++turn) {
+        game.RunTurn();
+        SCOPED_TRACE("after turn " + std::to_string(turn));
+        c.afterTurn(game, scene, turn);
+        if (HasFatalFailure()) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LegendCards, CompositionTest, ::testing::ValuesIn(kCompositions),

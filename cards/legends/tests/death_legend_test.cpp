@@ -3,7 +3,6 @@
 // small compositions where no card shows them.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,74 +235,7 @@ TEST_F(DeathLegendTest, TouchOfDeathSparesABearerThatAnOnDyingHookSaves) {
     EXPECT_EQ(bearer->FindSpell(445), nullptr);
 }
 
-// ------------------------------------------------------------ the pure compositions
-
-// Each case casts its card for real and checks what the card does.
-TEST_F(DeathLegendTest, PureCompositionsAtWork) {
-    struct Case {
-        const char* name;
-        std::function<void(CardGame&)> check;
-    };
-    const Case cases[] = {
-        {"Dark Minion joins one Death swordsman to the group",
-         [](CardGame& g) {
-             CGroup* group = g.Group(g.Blue(), 4, 4, 2, 1);
-             ASSERT_TRUE(g.CastOn(406, g.Red(), group));
-             std::vector<QVCreature*> c = Creatures(group);
-             ASSERT_EQ(c.size(), 4u);
-             EXPECT_EQ(c[3]->GetHouseBit(), 128);
-             EXPECT_EQ(c[3]->GetKind(), QVCreature::kSwordsman);
-             EXPECT_EQ(c[3]->GetController(), g.Blue());
-             for (QVCreature* each : c) EXPECT_EQ(each->FindSpell(406), nullptr);
-         }},
-        {"Dark Minion is refused on a full group",
-         [](CardGame& g) {
-             CGroup* group = g.Group(g.Red(), 4, 4, 8);
-             SpellRef minion(CreateSpell(406, g.Red()));
-             minion->SetGroup(group);
-             EXPECT_EQ(minion->CheckRequirementsOn(g.At(4, 4)), 4);
-             EXPECT_FALSE(g.CastOn(406, g.Red(), group));
-             EXPECT_EQ(Creatures(group).size(), 8u);
-         }},
-        {"Sand Sphinx summons its monster with 4181 on a desert square",
-         [](CardGame& g) {
-             ASSERT_TRUE(g.CastOn(444, g.Red(), g.At(5, 5)));
-             CGroup* group = g.At(5, 5)->GetGroup();
-             ASSERT_TRUE(group);
-             EXPECT_EQ(group->GetController(), g.Red());
-             QVCreature* sphinx = group->GetFirstCreature();
-             ASSERT_TRUE(sphinx);
-             EXPECT_EQ(sphinx->GetKind(), QVCreature::kMonster);
-             CSpell* helper = sphinx->FindSpell(4181);
-             ASSERT_TRUE(helper);
-             EXPECT_EQ(helper->GetOwner(), g.Red());
-             EXPECT_EQ(g.At(5, 5)->GetTerrainKind(), 4);
-         }},
-        {"Wild Plague hurts monsters of both players at each turn start",
-         [](CardGame& g) {
-             ASSERT_TRUE(g.CastOn(444, g.Red(), g.At(2, 5)));
-             ASSERT_TRUE(g.CastOn(444, g.Blue(), g.At(9, 5)));
-             CGroup* recruits = g.Group(g.Blue(), 5, 9, 2);
-             QVCreature* mine = g.At(2, 5)->GetGroup()->GetFirstCreature();
-             QVCreature* theirs = g.At(9, 5)->GetGroup()->GetFirstCreature();
-             ASSERT_TRUE(g.CastOn(404, g.Red(), &g.world));
-             // Nothing at the cast.
-             EXPECT_EQ(mine->GetWounds(), 0);
-             g.RunTurn();
-             EXPECT_EQ(mine->GetWounds(), 1);
-             EXPECT_EQ(theirs->GetWounds(), 1);
-             for (QVCreature* c : Creatures(recruits)) EXPECT_EQ(c->GetWounds(), 0);
-             g.RunTurn();
-             EXPECT_EQ(mine->GetWounds(), 2);
-             EXPECT_TRUE(g.world.FindSpell(404));
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CardGame g;
-        c.check(g);
-    }
-}
+// ------------------------------------------------------------ Sand Sphinx
 
 TEST_F(DeathLegendTest, SandSphinxPavesEverySquareItMovesOnto) {
     CGroup* group = Monster(game.Red(), 4, 4);
