@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/folders.h"
+#include "foundation/message_dictionary.h"
 #include "foundation/settings.h"
 #include "foundation/ui/window_utils.h"
 #include "foundation/version_info.h"
@@ -22,7 +23,9 @@
 #include "gamescreen/tables/font_table.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/window_layout.h"
+#include "graphics/dib.h"
 #include "graphics/draw_dc.h"
+#include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
 #include "kernel/iface/game_dispatch.h"
 #include "lobby/challenge_clock.h"
@@ -30,6 +33,7 @@
 #include "lobby/person.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "lobby/view/lobby_widgets.h"
+#include "platform/event_pump.h"
 #include "platform/message_box.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_app.h"
@@ -70,6 +74,23 @@ protected:
     XQ::CGameDispatcher dispatcher;
     XQ::SNull_IPerson none;
 };
+
+KZ::SChallengeData Challenge(int ranks, const std::string& realm, int clockKind) {
+    KZ::SChallengeData c;
+    c.m_sl = "bob";
+    c.m_ranks = ranks;
+    c.m_rank = 1;
+    c.m_realm = realm;
+    c.m_clock = KZ::MakeClock(clockKind);
+    c.m_clock->SetBase(300);
+    c.m_clock->SetIncrement(5);
+    return c;
+}
+
+CPoint Inside(int entry) {
+    const CRect r = ChallengeChoice(entry).rect;
+    return CPoint(r.left + 3, r.top + 3);
+}
 
 struct SOwner : ILobbyListCtrl {
     void SelectPerson(XQ::CPerson* p) override { calls.push_back(p); }
@@ -237,31 +258,91 @@ TEST_F(Screen, ClockPresetsAreNormalisedAndAMissingOrBrokenFileSquawks) {
     EXPECT_FALSE(qvplatform::ShownBoxes().empty());
 }
 
-KZ::SChallengeData Challenge(int ranks, const std::string& realm, int clockKind) {
-    KZ::SChallengeData c;
-    c.m_sl = "bob";
-    c.m_ranks = ranks;
-    c.m_rank = 1;
-    c.m_realm = realm;
-    c.m_clock = KZ::MakeClock(clockKind);
-    c.m_clock->SetBase(300);
-    c.m_clock->SetIncrement(5);
-    return c;
+// A compose dialog after a broken or missing preset file: a squawk, and
+// the lists hold the clock's own times alone.
+TEST_F(Screen, WithoutPresetsTheTimeListsHoldOnlyTheClocksOwnTimes) {
+    std::filesystem::copy_file(home / "Cache" / "Quorvel Messages.xml",
+                               cache / "Quorvel Messages.xml");
+    const auto saved = TheMessageDictionary().Entries();
+    ASSERT_TRUE(TheMessageDictionary().Load(kDirCache, "Quorvel Messages.xml", 2));
+    const struct {
+        bool broken;
+        const char* squawk;
+    } cases[] = {
+        {true, "Error: The file could not be read as XML: Quorvel Clocks.xml"},
+        {false, "Error: Can't find the data file Quorvel Clocks.xml!"},
+    };
+    for (const auto& [broken, squawk] : cases) {
+        std::filesystem::remove(cache / "Quorvel Clocks.xml");
+        if (broken) WritePresets("<Clocks><Chess><Duration>10m</Duration>");
+        ForgetClockPresets();
+        qvplatform::ClearShownBoxes();
+        KZ::SChallengeData c = Challenge(3, "Veldt", 3);
+        CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
+        dialog.Init();
+        ASSERT_EQ(qvplatform::ShownBoxes().size(), 1u) << broken;
+        EXPECT_EQ(qvplatform::ShownBoxes()[0].text, squawk);
+        auto texts = [](QComboBox* list) {
+            QStringList t;
+            for (int i = 0; i < list->count(); ++i) t << list->itemText(i);
+            return t;
+        };
+        EXPECT_EQ(texts(dialog.TimeList()), QStringList{" 5 minutes"}) << broken;
+        EXPECT_EQ(texts(dialog.BonusList()), QStringList{" 5 seconds"}) << broken;
+    }
+    TheMessageDictionary().Entries() = saved;
 }
 
-CPoint Inside(int entry) {
+// A lobby picture as the dialogs paint it.
+QImage LobbyPicture(const char* name) {
+    CDIB* dib = nullptr;
+    LoadInterfaceImage(LobbyBitmapPath(name), dib);
+    return dib ? DibToQImage(*dib).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// Whether the grabbed picture shows `picture` with its top-left at `at`.
+bool Shows(const QImage& grabbed, const QImage& picture, QPoint at) {
+    if (picture.isNull()) return false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb a = grabbed.pixel(at.x() + x, at.y() + y), b = picture.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                std::abs(qBlue(a) - qBlue(b)) > 8)
+                return false;
+        }
+    return true;
+}
+
+QImage Grab(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void Press(QWidget& w, int entry) {
+    const CPoint p = Inside(entry);
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(p.x, p.y));
+}
+
+// The lock's place: one pixel left of the entry's top-left.
+QPoint LockAt(int entry) {
     const CRect r = ChallengeChoice(entry).rect;
-    return CPoint(r.left + 3, r.top + 3);
+    return QPoint(r.left - 1, r.top);
 }
 
 TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     WritePresets("<Clocks><Grace><Duration>1:30</Duration><Duration>2m</Duration></Grace>"
                  "<Chess><Duration>10m</Duration><Bonus>5s</Bonus></Chess></Clocks>");
+    const QImage rankedLock = LobbyPicture("rankedfd"), terrainLock = LobbyPicture("NoChoice");
+    ASSERT_FALSE(rankedLock.isNull());
+    ASSERT_FALSE(terrainLock.isNull());
     KZ::SChallengeData c = Challenge(1, "Veldt", 3);
     CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
     dialog.Init();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ASSERT_TRUE(dialog.RankedLocked());
-    EXPECT_FALSE(dialog.OnChoiceClick(Inside(2)));
+    // The locked ranked choice shows the lock and ignores the mouse.
+    EXPECT_TRUE(Shows(Grab(dialog), rankedLock, LockAt(2)));
+    Press(dialog, 2);
     EXPECT_EQ(c.m_rank, 1);
     EXPECT_EQ(c.m_terrain, 0);
     EXPECT_EQ(dialog.Description().rfind("Games with unranked players are unranked.", 0), 0u);
@@ -269,7 +350,7 @@ TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     EXPECT_FALSE(dialog.BonusList()->isHidden());
     // To the grace clock: the base time stays, the list holds the grace
     // presets and the current text, the bonus list goes.
-    ASSERT_TRUE(dialog.OnChoiceClick(Inside(11)));
+    Press(dialog, 11);
     EXPECT_EQ(c.m_clock->Kind(), 2);
     EXPECT_EQ(c.m_clock->Base(), 300);
     EXPECT_TRUE(dialog.BonusList()->isHidden());
@@ -278,23 +359,36 @@ TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     for (int i = 0; i < time->count(); ++i) texts << time->itemText(i);
     EXPECT_EQ(texts, (QStringList{" 1:30 minutes", " 2 minutes", " 5 minutes"}));
     EXPECT_EQ(time->currentText(), " 5 minutes");
-    // Picking one minute thirty sets 90 seconds.
-    time->setCurrentIndex(0);
-    emit time->activated(0);
+    // Picking one minute thirty from the dropped list sets 90 seconds.
+    QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(time->width() - 6, time->height() / 2));
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(2000, [&] { return time->view()->isVisible(); }));
+    // The list ignores a release that follows its opening too closely.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(time->view()->viewport(), Qt::LeftButton, {},
+                      time->view()->visualRect(time->model()->index(0, 0)).center());
+    EXPECT_EQ(time->currentText(), " 1:30 minutes");
     EXPECT_EQ(c.m_clock->Base(), 90);
-    // A terrain click takes.
-    ASSERT_TRUE(dialog.OnChoiceClick(Inside(7)));
+    // A terrain click takes; the unlocked dialog shows no terrain lock.
+    Press(dialog, 7);
     EXPECT_EQ(c.m_terrain, 2);
-    EXPECT_EQ(dialog.Render().isNull(), false);
+    EXPECT_FALSE(Shows(Grab(dialog), terrainLock, LockAt(5)));
 
-    // A realm of "Volgaria" forces its terrain and ignores terrain clicks.
+    // A realm of "Volgaria" forces its terrain, paints the terrain lock and
+    // ignores terrain clicks; ranked play stays open.
     KZ::SChallengeData v = Challenge(3, "Volgaria", 1);
     CChallengeComposeDlg locked(v, SLobbyRecords{}, nullptr);
     locked.Init();
+    locked.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&locked));
     EXPECT_TRUE(locked.TerrainLocked());
     EXPECT_EQ(v.m_terrain, 1);
-    EXPECT_FALSE(locked.OnChoiceClick(Inside(6)));
+    const QImage shown = Grab(locked);
+    EXPECT_TRUE(Shows(shown, terrainLock, LockAt(5)));
+    EXPECT_FALSE(Shows(shown, rankedLock, LockAt(2)));
+    Press(locked, 6);
     EXPECT_EQ(v.m_terrain, 1);
+    Press(locked, 2);
+    EXPECT_EQ(v.m_rank, 2);
     EXPECT_NE(locked.Description().find("A time-out realm for unruly players."), std::string::npos);
     EXPECT_TRUE(locked.TimeList()->isHidden());
 }
