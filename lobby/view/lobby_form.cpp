@@ -173,6 +173,12 @@ QPushButton* CFWLobbyView::Button(int id) const {
     return nullptr;
 }
 
+CBmpCheckButton* CFWLobbyView::Toggle(int id) const {
+    for (int i = 0; i < 4; ++i)
+        if (kToggleItems[i].control == id) return m_toggles[i].get();
+    return nullptr;
+}
+
 // --- entering and leaving
 
 bool CFWLobbyView::MayEnter() {

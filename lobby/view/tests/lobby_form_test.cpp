@@ -438,8 +438,11 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     EXPECT_TRUE(shown(CFWLobbyView::kPrivate) && shown(CFWLobbyView::kMute));
     EXPECT_FALSE(shown(CFWLobbyView::kDeclineAll) || shown(CFWLobbyView::kAway));
     EXPECT_EQ(v.ChallengeButton()->Caption(), "Challenge bob");
+    EXPECT_TRUE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
+    EXPECT_EQ(v.Toggle(CFWLobbyView::kPrivate)->GetCheck(), v.Mediator()->GetOption(8));
     QTest::mouseClick(ButtonOf(&v, CFWLobbyView::kMute), Qt::LeftButton);
     EXPECT_FALSE(v.Mediator()->GetOption(4));
+    EXPECT_FALSE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
     // Not the own entry: the tag zone is plain.
     MoveMouse(&v, QPoint(tag.left + 6, tag.top + 6));
     EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
@@ -494,12 +497,16 @@ TEST_F(LobbyForm, TheVendorAdvertFindsOnlyLowerCaseTitlesAndMayQuit) {
     other.showMinimized();
     SRegistry vendor("Vendor");
     vendor.WriteString("VendorAdTitle", "Gorsley");
-    // A capital letter never matches: the window stays as it was.
+    // A capital letter never matches: the window stays as it was and the
+    // vendor's page opens.
     QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
     EXPECT_TRUE(other.windowState() & Qt::WindowMinimized);
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_NE(m_opened[0].find("urls?VendorAd&"), std::string::npos) << m_opened[0];
     vendor.WriteString("VendorAdTitle", "gorsley card");
     QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
     EXPECT_FALSE(other.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(m_opened.size(), 1u);
 
     // Quitting closes the client's main window.
     QWidget frame;

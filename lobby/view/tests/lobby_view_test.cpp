@@ -20,6 +20,7 @@
 #include "foundation/ui/window_utils.h"
 #include "foundation/version_info.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/tables/colour_tables.h"
 #include "gamescreen/tables/font_table.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/window_layout.h"
@@ -92,6 +93,26 @@ CPoint Inside(int entry) {
     return CPoint(r.left + 3, r.top + 3);
 }
 
+// A lobby picture as the dialogs paint it.
+QImage LobbyPicture(const char* name) {
+    CDIB* dib = nullptr;
+    LoadInterfaceImage(LobbyBitmapPath(name), dib);
+    return dib ? DibToQImage(*dib).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// Whether the grabbed picture shows `picture` with its top-left at `at`.
+bool Shows(const QImage& grabbed, const QImage& picture, QPoint at) {
+    if (picture.isNull()) return false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb a = grabbed.pixel(at.x() + x, at.y() + y), b = picture.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                std::abs(qBlue(a) - qBlue(b)) > 8)
+                return false;
+        }
+    return true;
+}
+
 struct SOwner : ILobbyListCtrl {
     void SelectPerson(XQ::CPerson* p) override { calls.push_back(p); }
     std::vector<XQ::CPerson*> calls;
@@ -121,6 +142,16 @@ TEST_F(Screen, ThePeopleListMovesRepaintsAndSelectsByTheStatePicture) {
     EXPECT_EQ(list.AddPerson(&bob), 0);
     EXPECT_EQ(list.StatePictureAt(0), 6);
     EXPECT_EQ(list.AddPerson(nullptr), -1);
+    // State picture 6 is the state list's sixth picture, drawn over bob's
+    // avatar; ann has none.
+    {
+        const QImage state = list.StateList()->GetImage(5).convertToFormat(QImage::Format_RGB32);
+        QApplication::processEvents();
+        const QImage shown =
+            list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(Shows(shown, state, list.StatePictureRect(0).topLeft()));
+        EXPECT_FALSE(Shows(shown, state, list.StatePictureRect(1).topLeft()));
+    }
 
     // A click on ann's state picture selects her.
     QApplication::processEvents();
@@ -221,6 +252,27 @@ TEST_F(Screen, ThePlayRecordRowShowsUnlistedUnrankedAndRankedRecords) {
         return lit;
     };
     EXPECT_GT(ink(ranked, 5), 0);
+    // The rating cell shows "1234", truncated, not the rounded "1235".
+    auto cellPicture = [](const XQ::SPersonStats* r, const char* text) {
+        QImage picture(480, 40, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            CDrawDC dc(&painter);
+            if (r) {
+                DrawPlayRecordRow(&dc, 0, 0, *r);
+            } else {
+                dc.SetTextColor(GetUIColourByIndex(4));
+                dc.SetBkMode(TRANSPARENT);
+                dc.SelectFont(GetFontById(27)->Font());
+                dc.DrawCentredText(PlayRecordCell(5, CPoint(0, 0)), text);
+            }
+        }
+        const CRect c = PlayRecordCell(5, CPoint(0, 0));
+        return picture.copy(c.left, c.top, c.Width(), c.Height());
+    };
+    EXPECT_EQ(cellPicture(&ranked, nullptr), cellPicture(nullptr, "1234"));
+    EXPECT_NE(cellPicture(&ranked, nullptr), cellPicture(nullptr, "1235"));
     EXPECT_GT(ink(unlisted, 4), 0);
     EXPECT_EQ(ink(unlisted, 5), 0);
     EXPECT_EQ(ink(unranked, 0), 0);
@@ -291,26 +343,6 @@ TEST_F(Screen, WithoutPresetsTheTimeListsHoldOnlyTheClocksOwnTimes) {
         EXPECT_EQ(texts(dialog.BonusList()), QStringList{" 5 seconds"}) << broken;
     }
     TheMessageDictionary().Entries() = saved;
-}
-
-// A lobby picture as the dialogs paint it.
-QImage LobbyPicture(const char* name) {
-    CDIB* dib = nullptr;
-    LoadInterfaceImage(LobbyBitmapPath(name), dib);
-    return dib ? DibToQImage(*dib).convertToFormat(QImage::Format_RGB32) : QImage();
-}
-
-// Whether the grabbed picture shows `picture` with its top-left at `at`.
-bool Shows(const QImage& grabbed, const QImage& picture, QPoint at) {
-    if (picture.isNull()) return false;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb a = grabbed.pixel(at.x() + x, at.y() + y), b = picture.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
-                std::abs(qBlue(a) - qBlue(b)) > 8)
-                return false;
-        }
-    return true;
 }
 
 QImage Grab(QWidget& w) {
@@ -399,6 +431,24 @@ TEST_F(Screen, ThePonderDialogNamesTheGameAndEndsWithItsButtons) {
     c.m_terrain = 0;
     CChallengePonderDlg dialog(c, SLobbyRecords{}, nullptr);
     EXPECT_EQ(dialog.Title(), "bob has challenged you!");
+    // The challenger's record row at (33, 77): the rating cell has ink
+    // only when the record is there.
+    {
+        SLobbyRecords records;
+        records.other.emplace();
+        records.other->rating = 1500.7;
+        records.other->rank = 4;
+        records.other->rankedCount = 9;
+        CChallengePonderDlg withRecord(c, records, nullptr);
+        withRecord.Init();
+        dialog.Init();
+        const QImage a = Grab(withRecord), b = Grab(dialog);
+        const CRect cell = PlayRecordCell(5, CPoint(33, 77));
+        const QRect r(cell.left, cell.top, cell.Width(), cell.Height());
+        EXPECT_NE(a.copy(r), b.copy(r));
+        EXPECT_EQ(a.copy(0, 0, a.width(), 60), b.copy(0, 0, b.width(), 60));
+        dialog.ResetInit();
+    }
     EXPECT_EQ(dialog.Description().rfind("Unranked game\r\n\r\n", 0), 0u);
     QTimer::singleShot(0, &dialog, [&] {
         for (auto* b : dialog.findChildren<QPushButton*>())
