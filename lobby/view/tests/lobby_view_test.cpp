@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -26,7 +27,9 @@
 #include "gamescreen/tables/window_layout.h"
 #include "graphics/dib.h"
 #include "graphics/draw_dc.h"
+#include "graphics/image_arch.h"
 #include "graphics/image_dc.h"
+#include "graphics/image_list.h"
 #include "graphics/media_caches.h"
 #include "kernel/iface/game_dispatch.h"
 #include "lobby/challenge_clock.h"
@@ -142,6 +145,23 @@ TEST_F(Screen, ThePeopleListMovesRepaintsAndSelectsByTheStatePicture) {
     EXPECT_EQ(list.AddPerson(&bob), 0);
     EXPECT_EQ(list.StatePictureAt(0), 6);
     EXPECT_EQ(list.AddPerson(nullptr), -1);
+    // The items show those avatars of the normal list.
+    {
+        KZUI::CImageArch* avatars = PeekImageArchive("lobby")->Get(0);
+        ASSERT_NE(avatars, nullptr);
+        avatars->EnsureSorted();
+        auto iconOf = [&](int row) {
+            return list.item(row)->icon().pixmap(32, 32).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        };
+        auto avatar = [&](std::uint32_t number) {
+            const int at = static_cast<int>(avatars->PositionOf(number));
+            return list.NormalList()->GetImage(at).convertToFormat(QImage::Format_RGB32);
+        };
+        EXPECT_EQ(iconOf(1), avatar(396));
+        EXPECT_EQ(iconOf(0), avatar(7));
+        EXPECT_NE(avatar(396), avatar(7));
+    }
     // State picture 6 is the state list's sixth picture, drawn over bob's
     // avatar; ann has none.
     {
@@ -167,11 +187,30 @@ TEST_F(Screen, ThePeopleListMovesRepaintsAndSelectsByTheStatePicture) {
     ASSERT_FALSE(owner.calls.empty());
     EXPECT_EQ(owner.calls.front(), nullptr);
 
-    // Clearing the picture of a short login repaints the whole list.
+    // Clearing the picture of a short login repaints the whole list at
+    // once; of a long one, only its item. Setting one repaints the item.
+    struct SPaints : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent*>(e)->region());
+            return false;
+        }
+        std::vector<QRegion> regions;
+    } paints;
+    QApplication::processEvents();
+    list.viewport()->installEventFilter(&paints);
+    ASSERT_EQ(list.PersonAt(0), &ann);
     list.SetStatePicture(0, 0);
-    EXPECT_TRUE(list.LastClearRepaintedAll());
+    ASSERT_EQ(paints.regions.size(), 1u);
+    EXPECT_EQ(paints.regions[0], QRegion(list.viewport()->rect()));
+    const QRect bobBox = list.visualItemRect(list.item(1));
     list.SetStatePicture(1, 0);
-    EXPECT_FALSE(list.LastClearRepaintedAll());
+    list.SetStatePicture(1, 3);
+    ASSERT_EQ(paints.regions.size(), 3u);
+    EXPECT_EQ(paints.regions[1], QRegion(bobBox));
+    EXPECT_EQ(paints.regions[2], QRegion(bobBox));
+    EXPECT_EQ(list.StatePictureAt(1), 3);
+    list.viewport()->removeEventFilter(&paints);
     list.RemovePerson(&bob);
     EXPECT_EQ(list.count(), 1);
     list.UpdatePerson(&bob); // not listed: nothing
@@ -203,11 +242,18 @@ TEST_F(Screen, TheChallengeButtonFollowsTheMachineAndTheSelection) {
         {8, true, "bob", "Launching Game ...", false, true},
         {2, true, "", "", false, false},
     };
+    int clicks = 0;
+    QObject::connect(window, &QPushButton::clicked, [&] { ++clicks; });
+    form.show();
     for (const auto& c : cases) {
         button.Update(c.machine, c.accepts, c.login);
         EXPECT_EQ(button.Caption(), c.caption) << c.machine << c.login;
         EXPECT_EQ(window->isEnabled(), c.enabled) << c.caption;
         EXPECT_EQ(button.EnabledLook(), c.look) << c.caption;
+        // Only an enabled button takes the mouse.
+        const int before = clicks;
+        QTest::mouseClick(window, Qt::LeftButton);
+        EXPECT_EQ(clicks - before, c.enabled ? 1 : 0) << c.caption;
     }
 }
 
