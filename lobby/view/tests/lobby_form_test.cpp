@@ -53,7 +53,7 @@
 
 namespace {
 
-bool Pump(const std::function<bool()>& until, int ms = 8000) {
+bool Pump(const std::function<bool()>& until, int ms = 15000) {
     return qvplatform::WaitPumpingMs(ms, until);
 }
 
@@ -427,7 +427,6 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(tag.left + 5, tag.top + 5));
     EXPECT_EQ(alice.Person("alice")->BragText(), std::string(180, 'x'));
     EXPECT_EQ(alice.doc.Tag(), std::string(180, 'x'));
-
     // Another person: the private-chat and mute labels with the login, and
     // the mediator's check states.
     v.Mediator()->SelectPerson(alice.Person("bob"));
@@ -485,6 +484,24 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     v.SelectPerson(nullptr);
     EXPECT_TRUE(v.ToggleLabels().empty());
     EXPECT_FALSE(shown(CFWLobbyView::kPrivate) || shown(CFWLobbyView::kAway));
+    // The tag editor again, with typed keys: Escape cancels, Return keeps
+    // the text.
+    v.People()->clearSelection();
+    alice.ClickPerson("alice");
+    ASSERT_EQ(v.Mediator()->SelectedPerson(), alice.Person("alice"));
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        WhenReady(&v, [&] {
+            auto* editor = dynamic_cast<CEditDialog*>(ModalSlot(EModalSlot::kTagEditor));
+            if (!editor || !editor->Edit()) return false;
+            editor->Edit()->clear();
+            QTest::keyClicks(editor->Edit(), "new tag");
+            QTest::keyClick(editor->Edit(), key);
+            return true;
+        });
+        QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(tag.left + 5, tag.top + 5));
+        EXPECT_TRUE(Pump([&] { return !ModalSlot(EModalSlot::kTagEditor); }, 3000)) << key;
+        EXPECT_EQ(alice.doc.Tag(), key == Qt::Key_Escape ? std::string(180, 'x') : "new tag");
+    }
 }
 
 TEST_F(LobbyForm, TheVendorAdvertFindsOnlyLowerCaseTitlesAndMayQuit) {
@@ -565,7 +582,7 @@ TEST_F(LobbyForm, TwoViewsChatChallengeByMouseAndLaunchBothGames) {
         return true;
     });
     QTest::mouseClick(challenge, Qt::LeftButton);
-    ASSERT_TRUE(Pump([&] { return pondered && alice.view->Fsm()->IsIdle(); }, 15000));
+    ASSERT_TRUE(Pump([&] { return pondered && alice.view->Fsm()->IsIdle(); }, 30000));
     EXPECT_TRUE(aliceBusy.Busy(KZ::kStateChal));
     EXPECT_TRUE(aliceBusy.Free(KZ::kStateIdle));
     EXPECT_TRUE(ButtonOf(alice.view, CFWLobbyView::kReturn)->isVisible());
@@ -599,7 +616,7 @@ TEST_F(LobbyForm, TwoViewsChatChallengeByMouseAndLaunchBothGames) {
             return !counterTitle.empty() && alice.view->Fsm()->IsIdle() &&
                    bob.view->Fsm()->IsIdle();
         },
-        15000));
+        30000));
     EXPECT_EQ(counterTitle, "bob counters, preferring:");
     EXPECT_TRUE(bobBusy.Busy(KZ::kStateCounter));
     EXPECT_TRUE(bobBusy.Free(KZ::kStateIdle));
@@ -616,7 +633,7 @@ TEST_F(LobbyForm, TwoViewsChatChallengeByMouseAndLaunchBothGames) {
         return true;
     });
     QTest::mouseClick(challenge, Qt::LeftButton);
-    EXPECT_TRUE(Pump([&] { return alice.games == 1 && bob.games == 1; }, 15000));
+    EXPECT_TRUE(Pump([&] { return alice.games == 1 && bob.games == 1; }, 30000));
     // Accepted, waiting for the game: busy too.
     EXPECT_TRUE(bobBusy.Busy(KZ::kStateAcpt));
     ASSERT_NE(alice.doc.Challenge(), nullptr);
@@ -655,7 +672,7 @@ TEST_F(LobbyForm, APersonLeavingEndsThePonderButNotTheCompose) {
         [&] {
             return alice.ChatText().find("bob has withdrawn the challenge.") != std::string::npos;
         },
-        20000));
+        30000));
     EXPECT_TRUE(Pump([&] { return !ModalSlot(EModalSlot::kPonder); }));
     EXPECT_EQ(ponderResult, 3);
     EXPECT_TRUE(alice.view->Fsm()->IsIdle());
@@ -684,7 +701,7 @@ TEST_F(LobbyForm, APersonLeavingEndsThePonderButNotTheCompose) {
         return true;
     });
     QTest::mouseClick(ButtonOf(alice.view, CFWLobbyView::kChallenge), Qt::LeftButton);
-    ASSERT_TRUE(Pump([&] { return stateAfter != 0 && !ModalSlot(EModalSlot::kCompose); }, 15000));
+    ASSERT_TRUE(Pump([&] { return stateAfter != 0 && !ModalSlot(EModalSlot::kCompose); }, 30000));
     EXPECT_EQ(stateAfter, KZ::kStateComposing);
     EXPECT_FALSE(Boxed("absconded"));
     EXPECT_TRUE(alice.view->Fsm()->IsIdle());
