@@ -354,6 +354,19 @@ TEST_F(Screen, ClockPresetsAreNormalisedAndAMissingOrBrokenFileSquawks) {
     std::filesystem::remove(cache / "Quorvel Clocks.xml");
     EXPECT_EQ(LoadClockPresets(), 0);
     EXPECT_FALSE(qvplatform::ShownBoxes().empty());
+
+    // The shipped file: every list filled, in the normalised form.
+    std::filesystem::copy_file(home / "Cache" / "Quorvel Clocks.xml", cache / "Quorvel Clocks.xml");
+    EXPECT_EQ(LoadClockPresets(), 17);
+    EXPECT_EQ(ClockPresets()["//Grace/Duration"],
+              (std::vector<std::string>{"30 seconds", "45 seconds", " 1 minute", " 1:30 minutes",
+                                        " 2 minutes", " 3 minutes", " 5 minutes"}));
+    EXPECT_EQ(ClockPresets()["//Chess/Duration"],
+              (std::vector<std::string>{" 5 minutes", "10 minutes", "15 minutes", "20 minutes",
+                                        "30 minutes"}));
+    EXPECT_EQ(ClockPresets()["//Chess/Bonus"],
+              (std::vector<std::string>{" 0 minutes", " 5 seconds", "10 seconds", "15 seconds",
+                                        "30 seconds"}));
 }
 
 // A compose dialog after a broken or missing preset file: a squawk, and
@@ -437,15 +450,22 @@ TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     for (int i = 0; i < time->count(); ++i) texts << time->itemText(i);
     EXPECT_EQ(texts, (QStringList{" 1:30 minutes", " 2 minutes", " 5 minutes"}));
     EXPECT_EQ(time->currentText(), " 5 minutes");
-    // Picking one minute thirty from the dropped list sets 90 seconds.
-    QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(time->width() - 6, time->height() / 2));
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(2000, [&] { return time->view()->isVisible(); }));
-    // The list ignores a release that follows its opening too closely.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    QTest::mouseClick(time->view()->viewport(), Qt::LeftButton, {},
-                      time->view()->visualRect(time->model()->index(0, 0)).center());
+    // Picking one minute thirty from the dropped list sets 90 seconds; a
+    // whole number of minutes reads back as well.
+    auto pick = [&](int row) {
+        QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(time->width() - 6, time->height() / 2));
+        ASSERT_TRUE(qvplatform::WaitPumpingMs(2000, [&] { return time->view()->isVisible(); }));
+        // The list ignores a release that follows its opening too closely.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(time->view()->viewport(), Qt::LeftButton, {},
+                          time->view()->visualRect(time->model()->index(row, 0)).center());
+    };
+    pick(0);
     EXPECT_EQ(time->currentText(), " 1:30 minutes");
     EXPECT_EQ(c.m_clock->Base(), 90);
+    pick(1);
+    EXPECT_EQ(time->currentText(), " 2 minutes");
+    EXPECT_EQ(c.m_clock->Base(), 120);
     // A terrain click takes; the unlocked dialog shows no terrain lock.
     Press(dialog, 7);
     EXPECT_EQ(c.m_terrain, 2);
