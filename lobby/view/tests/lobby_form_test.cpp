@@ -574,10 +574,12 @@ TEST_F(LobbyForm, TwoViewsChatChallengeByMouseAndLaunchBothGames) {
     QPushButton* challenge = ButtonOf(alice.view, CFWLobbyView::kChallenge);
     sendCompose(alice.view);
     bool pondered = false;
+    int withdrawn = 0;
     WhenReady(bob.view, [&] {
         QDialog* ponder = ModalSlot(EModalSlot::kPonder);
         if (!ponder) return false;
         pondered = true;
+        QObject::connect(ponder, &QDialog::finished, [&](int r) { withdrawn = r; });
         QTest::mouseClick(ButtonOf(alice.view, CFWLobbyView::kChallenge), Qt::LeftButton);
         return true;
     });
@@ -588,6 +590,9 @@ TEST_F(LobbyForm, TwoViewsChatChallengeByMouseAndLaunchBothGames) {
     EXPECT_TRUE(ButtonOf(alice.view, CFWLobbyView::kReturn)->isVisible());
     EXPECT_TRUE(alice.view->Realms()->isEnabled());
     ASSERT_TRUE(Pump([&] { return bob.view->Fsm()->IsIdle() && !ModalSlot(EModalSlot::kPonder); }));
+    // The withdrawal ended bob's ponder dialog with 5.
+    EXPECT_EQ(withdrawn, 5);
+    EXPECT_NE(bob.ChatText().find("alice has withdrawn the challenge."), std::string::npos);
 
     // Again; bob counters by mouse and alice declines the counter.
     aliceBusy.Clear();
