@@ -183,7 +183,9 @@ long ParseDuration(const std::string& text) {
     in.imbue(std::locale::classic());
     long n = 0;
     char c = 0;
-    if (!(in >> n) || !in.get(c)) return 0;
+    // The unit is the next character that is not a blank, so the texts
+    // that FormatDuration writes ("5 minutes") read back.
+    if (!(in >> n) || !(in >> c)) return 0;
     if (c == ':') {
         long rest = 0;
         in >> rest;

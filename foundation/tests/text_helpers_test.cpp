@@ -88,7 +88,17 @@ TEST(EnglishTest, PluralsArticlesAndDurations) {
     struct P {
         const char* text;
         long seconds;
-    } parses[] = {{"1:30", 90}, {"90s", 90}, {"2m", 120}, {"90", 0}, {"abc", 0}, {"", 0}};
+    } parses[] = {{"1:30", 90},
+                  {"90s", 90},
+                  {"2m", 120},
+                  {" 5 minutes", 300},
+                  {"30 seconds", 30},
+                  {" 1:30 minutes", 90},
+                  {" 1 minute", 60},
+                  {"5 x", 0},
+                  {"90", 0},
+                  {"abc", 0},
+                  {"", 0}};
     for (const auto& p : parses) EXPECT_EQ(ParseDuration(p.text), p.seconds) << p.text;
 }
 

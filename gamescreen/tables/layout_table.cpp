@@ -1,6 +1,7 @@
 #include "gamescreen/tables/layout_table.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QMetaObject>
 #include <QWidget>
 #include <map>
@@ -78,7 +79,12 @@ bool MoveControlToLayout(QWidget* window, int id, int variant) {
                                    ClassName(window) + ").");
         return false;
     }
-    if (window) window->setGeometry(rect->left, rect->top, rect->Width(), rect->Height());
+    if (!window) return true;
+    // A combo box's rectangle reaches down to the foot of its dropped list;
+    // the box itself keeps its own height.
+    const int height =
+        qobject_cast<QComboBox*>(window) ? window->sizeHint().height() : rect->Height();
+    window->setGeometry(rect->left, rect->top, rect->Width(), height);
     return true;
 }
 

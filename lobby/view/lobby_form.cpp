@@ -1,6 +1,7 @@
 #include "lobby/view/lobby_form.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -18,6 +19,7 @@
 #include "gamescreen/tables/font_table.h"
 #include "gamescreen/tables/layout_table.h"
 #include "graphics/chat_display.h"
+#include "graphics/color_edit.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "graphics/draw_dc.h"
@@ -65,6 +67,27 @@ void SelectFontId(CDrawDC* dc, int id) {
 void DrawIn(CDrawDC* dc, const CRect& rect, const std::string& text, int flags) {
     dc->Painter()->drawText(ToQRect(rect), flags, KZUI::ToQString(text));
 }
+
+// Hands Enter and Escape pressed in a window of its own (the tag editor)
+// to the lobby view, whose keys they are.
+class CViewKeys : public QObject {
+public:
+    explicit CViewKeys(CFWLobbyView& view) : m_view(view) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            m_view.OnEnterKey();
+        else if (key == Qt::Key_Escape)
+            m_view.OnEscapeKey();
+        else
+            return false;
+        return true;
+    }
+
+private:
+    CFWLobbyView& m_view;
+};
 
 QPushButton* MakeButton(QWidget* form, int id, const char* caption) {
     auto* button = new QPushButton(QString::fromLatin1(caption), form);
@@ -170,6 +193,12 @@ void CFWLobbyView::ShowVendorAdPicture() {
 QPushButton* CFWLobbyView::Button(int id) const {
     for (auto* b : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
         if (KZUI::ControlId(b) == id) return b;
+    return nullptr;
+}
+
+CBmpCheckButton* CFWLobbyView::Toggle(int id) const {
+    for (int i = 0; i < 4; ++i)
+        if (kToggleItems[i].control == id) return m_toggles[i].get();
     return nullptr;
 }
 
@@ -357,6 +386,9 @@ void CFWLobbyView::EditTag() {
     CEditDialog editor(XQ::TagRect(), own->BragText(), this);
     if (CFont* font = GetFontById(27)) editor.SetFont(&font->Font());
     editor.SetMaxLength(kTagMaxLength);
+    CViewKeys keys(*this);
+    editor.installEventFilter(&keys);
+    if (editor.Edit()) editor.Edit()->installEventFilter(&keys);
     m_tagEditor = &editor;
     const int result = RunModalInSlot(EModalSlot::kTagEditor, editor, "CFWV::ET_()");
     m_tagEditor = nullptr;

@@ -118,6 +118,7 @@ public:
     CChatEdit* ChatEdit() const { return m_edit; }
     QComboBox* Realms() const { return m_realms; }
     QPushButton* Button(int id) const;
+    CBmpCheckButton* Toggle(int id) const;
     // The texts of the toggle labels drawn in the last status update.
     const std::vector<std::string>& ToggleLabels() const { return m_toggleLabels; }
 

@@ -167,18 +167,13 @@ void CLobbyListCtrl::SetStatePicture(int index, int picture) {
     if (index < 0 || index >= count()) return;
     QListWidgetItem* entry = item(index);
     entry->setData(kStateRole, picture);
-    if (picture != 0) {
-        viewport()->update(visualItemRect(entry));
-    } else {
-        // A short login leaves the old picture outside the item's box.
-        const int width = fontMetrics().horizontalAdvance(entry->text());
-        m_lastClearAll = width < 64;
-        if (m_lastClearAll)
-            viewport()->update();
-        else
-            viewport()->update(visualItemRect(entry));
-    }
-    viewport()->repaint();
+    // Repainted at once: the item, or the whole list when the picture goes
+    // from an item with a short login, whose box may not cover the picture.
+    const bool whole = picture == 0 && fontMetrics().horizontalAdvance(entry->text()) < 64;
+    if (whole)
+        viewport()->repaint();
+    else
+        viewport()->repaint(visualItemRect(entry));
 }
 
 void CLobbyListCtrl::mousePressEvent(QMouseEvent* event) {

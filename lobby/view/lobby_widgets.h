@@ -46,8 +46,6 @@ public:
     int StatePictureAt(int index) const;
     // Where an item's state picture lies (view-port coordinates).
     QRect StatePictureRect(int index) const;
-    // How the last cleared state picture was redrawn (tests).
-    bool LastClearRepaintedAll() const { return m_lastClearAll; }
     const CImageList* StateList() const;
     const CImageList* NormalList() const;
 
@@ -59,7 +57,6 @@ private:
     QIcon AvatarIcon(int number) const;
 
     ILobbyListCtrl* m_owner;
-    bool m_lastClearAll = false;
 };
 
 // Button states: 0 nobody, 2 can challenge, 4 withdraw, 8 launching,

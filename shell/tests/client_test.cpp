@@ -99,7 +99,13 @@ protected:
         ASSERT_TRUE(fs::exists(home / "Cache" / "Contents.html"));
         qvplatform::SetHeadlessMode(1);
         logs = qvtest::FreshDir("Logs");
+        // The built pictures, archives, sounds and sprites, as the client
+        // finds them below its bin folder.
         SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+        SetDirRoot(kDirImages, (home / "bin" / "images").string());
+        SetDirRoot(kDirSounds, (home / "bin" / "sounds").string());
+        SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
+        SetSpriteFolder(kDirSprites);
         SetDirRoot(kDirCache, TestCache(home).string());
         SetDirRoot(kDirMaps, (home / "bin" / "maps").string());
         SetDirRoot(kDirBin, (home / "bin").string());
@@ -120,6 +126,7 @@ protected:
         // The numbered image slots point into the caches.
         ClearImageSlots();
         KZ::ClearMediaCaches();
+        SetSpriteFolder(kDirBitmaps);
         ResetFolderTable();
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
@@ -385,6 +392,8 @@ TEST_F(ClientTest, TheContentsPageRunsItsLinksAndKeys) {
     Drain();
     const std::vector<std::string> boxes = Boxes();
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Couldn't create view!"), 0);
+    // It found its pictures and image archives in the home folder.
+    for (const auto& b : boxes) EXPECT_EQ(b.find("Can't find the picture"), std::string::npos) << b;
     EXPECT_EQ(Manager().CurrentIndex(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -106,6 +107,11 @@ TEST_F(LayoutTest, MoveControlToLayout) {
     EXPECT_TRUE(MoveControlToLayout(label, 193, 1));
     EXPECT_EQ(label->geometry(), QRect(26, 296, 89, 13));
     EXPECT_EQ(qvplatform::ShownBoxes().size(), 2u);
+
+    // A combo box's rectangle holds its dropped list: the box keeps its height.
+    auto* box = new QComboBox(&dialog);
+    EXPECT_TRUE(MoveControlToLayout(box, 193, 1));
+    EXPECT_EQ(box->geometry(), QRect(26, 296, 89, box->sizeHint().height()));
 }
 
 // Pictures by name for the buttons: a filled square per name.

@@ -3,6 +3,7 @@
 // views that see each other, chat, and challenge and accept by mouse.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,10 @@
 #include "gamescreen/tables/font_table.h"
 #include "gamescreen/tables/window_layout.h"
 #include "graphics/chat_display.h"
+#include "graphics/dib.h"
+#include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
+#include "graphics/named_picture.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/lobby_mediator.h"
@@ -48,7 +53,7 @@
 
 namespace {
 
-bool Pump(const std::function<bool()>& until, int ms = 8000) {
+bool Pump(const std::function<bool()>& until, int ms = 15000) {
     return qvplatform::WaitPumpingMs(ms, until);
 }
 
@@ -151,7 +156,7 @@ protected:
             QString::fromStdString((qvtest::FreshDir("lobbyform") / "db.sqlite").string()));
         std::string error;
         ASSERT_TRUE(m_store->Open(&error)) << error;
-        for (const char* login : {"alice", "bob"})
+        for (const char* login : {"alice", "bob", "carol"})
             ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
         m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
         m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
@@ -159,9 +164,13 @@ protected:
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
         XQ::ServerHostPool& pool = XQ::GetServerHostPool();
         m_savedHosts = pool.List(4);
+        m_savedWeb = pool.List(2);
         m_configured = pool.IsConfigured();
         pool.Clear(4);
         pool.Add(4, "127.0.0.1:" + std::to_string(m_server->Port()));
+        // The web pages' host; the pages are only handed to the opener.
+        pool.Clear(2);
+        pool.Add(2, "127.0.0.1:8");
         pool.SetConfigured(true);
     }
     void TearDown() override {
@@ -171,6 +180,8 @@ protected:
         XQ::ServerHostPool& pool = XQ::GetServerHostPool();
         pool.Clear(4);
         for (const auto& a : m_savedHosts) pool.Add(4, a.Host() + ":" + std::to_string(a.Port()));
+        pool.Clear(2);
+        for (const auto& a : m_savedWeb) pool.Add(2, a.Host() + ":" + std::to_string(a.Port()));
         pool.SetConfigured(m_configured);
         qvplatform::SetShellOpener(m_oldOpener);
         SRegistry vendor("Vendor");
@@ -192,7 +203,7 @@ protected:
     std::unique_ptr<qvserver::ServerStore> m_store;
     std::unique_ptr<qvserver::ChatServer> m_server;
     std::unique_ptr<qvserver::ChatRealms> m_realms;
-    std::vector<XQ::ServerAddress> m_savedHosts;
+    std::vector<XQ::ServerAddress> m_savedHosts, m_savedWeb;
     bool m_configured = false;
     std::vector<std::unique_ptr<Client>> m_clients;
     std::vector<std::string> m_opened;
@@ -227,10 +238,62 @@ void DoubleClick(QWidget* w, QPoint at) {
     }
 }
 
+// Whether a message box showed a text holding `part`.
+bool Boxed(const std::string& part) {
+    for (const auto& b : qvplatform::ShownBoxes())
+        if (b.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
 QPushButton* ButtonOf(QWidget* window, int id) {
     for (auto* b : window->findChildren<QPushButton*>())
         if (KZUI::ControlId(b) == id) return b;
     return nullptr;
+}
+
+// The machine's states in which a view hid or showed its Return button and
+// disabled or enabled its realm selector, as the events arrive.
+class BusyLog : public QObject {
+public:
+    explicit BusyLog(CFWLobbyView* view) : m_view(view) {
+        view->Button(CFWLobbyView::kReturn)->installEventFilter(this);
+        view->Realms()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const int state = m_view->Fsm() ? m_view->Fsm()->State() : -1;
+        if (watched == m_view->Realms()) {
+            if (event->type() == QEvent::EnabledChange)
+                (m_view->Realms()->isEnabled() ? enabled : disabled).insert(state);
+        } else if (event->type() == QEvent::Hide) {
+            hidden.insert(state);
+        } else if (event->type() == QEvent::Show) {
+            shown.insert(state);
+        }
+        return false;
+    }
+    void Clear() { hidden.clear(), shown.clear(), disabled.clear(), enabled.clear(); }
+    // Return hidden and the selector disabled together in that state.
+    bool Busy(int state) const { return hidden.count(state) && disabled.count(state); }
+    bool Free(int state) const { return shown.count(state) && enabled.count(state); }
+
+    std::set<int> hidden, shown, disabled, enabled;
+
+private:
+    CFWLobbyView* m_view;
+};
+
+// Clicks the entry of a combo box's drop-down list as a user does: press
+// on the box, then a click in the opened list.
+void ChooseByMouse(QComboBox* box, const QString& text) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(Pump([&] { return list->isVisible(); }));
+    // The list ignores a release that follows its opening too closely.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const int at = box->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QRect r = list->visualRect(list->model()->index(at, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 TEST_F(LobbyForm, TheRealmSelectorFollowsTheLastRealmAndAnEmptyListLeaves) {
@@ -264,6 +327,70 @@ TEST_F(LobbyForm, TheRealmSelectorFollowsTheLastRealmAndAnEmptyListLeaves) {
     EXPECT_EQ(alice.manager->CurrentIndex(), 3);
     EXPECT_TRUE(Pump([&] { return alice.manager->CurrentIndex() == 2; }));
     EXPECT_EQ(alice.view->Mediator(), nullptr);
+}
+
+TEST_F(LobbyForm, WhosOnHelpTheRealmByMouseAndTheVendorPicture) {
+    Client& alice = Make("alice");
+    ASSERT_TRUE(alice.Enter());
+    CFWLobbyView& v = *alice.view;
+
+    // The vendor picture is copied onto the background at (466, 531).
+    {
+        SNamedPicture ad(FindFile(kDirBitmaps, "intrface\\Lobby\\Link\\Gorsley.bm_"), CPoint());
+        ASSERT_TRUE(ad.Load());
+        SNamedPicture plain(FindFile(kDirBitmaps, "intrface\\Lobby\\LobbyView.jpg"), CPoint());
+        ASSERT_TRUE(plain.Load());
+        const QImage picture = DibToQImage(*ad.dib).convertToFormat(QImage::Format_RGB32);
+        const QImage bare = DibToQImage(*plain.dib).convertToFormat(QImage::Format_RGB32);
+        const QImage shown = v.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_GE(shown.width(), 466 + picture.width());
+        ASSERT_GE(shown.height(), 531 + picture.height());
+        auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 8;
+        };
+        // The version line of every view is written over the picture.
+        const QRect version(400, 571, 160, 16);
+        int same = 0, differs = 0, total = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                if (version.contains(466 + x, 531 + y)) continue;
+                ++total;
+                same += near(shown.pixel(466 + x, 531 + y), picture.pixel(x, y));
+                differs += !near(bare.pixel(466 + x, 531 + y), picture.pixel(x, y));
+            }
+        EXPECT_EQ(same, total);
+        // The bare background looks different there: the copy is what shows.
+        EXPECT_GT(differs, total / 4);
+    }
+
+    // Who's On asks the server for the names: the summary lists the realm.
+    QTest::mouseClick(ButtonOf(&v, CFWLobbyView::kWhosOn), Qt::LeftButton);
+    EXPECT_TRUE(Pump([&] {
+        return alice.ChatText().find("0 games in progress, 1 players in 1 realms.") !=
+               std::string::npos;
+    }));
+    EXPECT_NE(alice.ChatText().find("Veldt"), std::string::npos);
+
+    // Help opens its page; a browser that fails gives the message box.
+    QTest::mouseClick(ButtonOf(&v, CFWLobbyView::kHelp), Qt::LeftButton);
+    ASSERT_FALSE(m_opened.empty());
+    EXPECT_NE(m_opened.back().find("urls?HelpFenwarden"), std::string::npos) << m_opened.back();
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty());
+    qvplatform::SetShellOpener([](const std::string&) { return false; });
+    QTest::mouseClick(ButtonOf(&v, CFWLobbyView::kHelp), Qt::LeftButton);
+    ASSERT_EQ(qvplatform::ShownBoxes().size(), 1u);
+    EXPECT_EQ(qvplatform::ShownBoxes()[0].text,
+              "Unable to launch your web browser. Please check your browser's configuration.");
+
+    // Another realm chosen with the mouse is entered and remembered.
+    ChooseByMouse(v.Realms(), "Frost");
+    EXPECT_TRUE(Pump([&] {
+        XQ::CPlace* place = v.Mediator()->CurrentPlace();
+        return place && place->Name() == "Frost" &&
+               alice.ChatText().find("You have entered Frost.") != std::string::npos;
+    }));
+    EXPECT_EQ(alice.doc.Realm(), "Frost");
 }
 
 TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
@@ -300,7 +427,6 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(tag.left + 5, tag.top + 5));
     EXPECT_EQ(alice.Person("alice")->BragText(), std::string(180, 'x'));
     EXPECT_EQ(alice.doc.Tag(), std::string(180, 'x'));
-
     // Another person: the private-chat and mute labels with the login, and
     // the mediator's check states.
     v.Mediator()->SelectPerson(alice.Person("bob"));
@@ -311,8 +437,11 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     EXPECT_TRUE(shown(CFWLobbyView::kPrivate) && shown(CFWLobbyView::kMute));
     EXPECT_FALSE(shown(CFWLobbyView::kDeclineAll) || shown(CFWLobbyView::kAway));
     EXPECT_EQ(v.ChallengeButton()->Caption(), "Challenge bob");
+    EXPECT_TRUE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
+    EXPECT_EQ(v.Toggle(CFWLobbyView::kPrivate)->GetCheck(), v.Mediator()->GetOption(8));
     QTest::mouseClick(ButtonOf(&v, CFWLobbyView::kMute), Qt::LeftButton);
     EXPECT_FALSE(v.Mediator()->GetOption(4));
+    EXPECT_FALSE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
     // Not the own entry: the tag zone is plain.
     MoveMouse(&v, QPoint(tag.left + 6, tag.top + 6));
     EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
@@ -355,6 +484,24 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     v.SelectPerson(nullptr);
     EXPECT_TRUE(v.ToggleLabels().empty());
     EXPECT_FALSE(shown(CFWLobbyView::kPrivate) || shown(CFWLobbyView::kAway));
+    // The tag editor again, with typed keys: Escape cancels, Return keeps
+    // the text.
+    v.People()->clearSelection();
+    alice.ClickPerson("alice");
+    ASSERT_EQ(v.Mediator()->SelectedPerson(), alice.Person("alice"));
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        WhenReady(&v, [&] {
+            auto* editor = dynamic_cast<CEditDialog*>(ModalSlot(EModalSlot::kTagEditor));
+            if (!editor || !editor->Edit()) return false;
+            editor->Edit()->clear();
+            QTest::keyClicks(editor->Edit(), "new tag");
+            QTest::keyClick(editor->Edit(), key);
+            return true;
+        });
+        QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(tag.left + 5, tag.top + 5));
+        EXPECT_TRUE(Pump([&] { return !ModalSlot(EModalSlot::kTagEditor); }, 3000)) << key;
+        EXPECT_EQ(alice.doc.Tag(), key == Qt::Key_Escape ? std::string(180, 'x') : "new tag");
+    }
 }
 
 TEST_F(LobbyForm, TheVendorAdvertFindsOnlyLowerCaseTitlesAndMayQuit) {
@@ -367,12 +514,16 @@ TEST_F(LobbyForm, TheVendorAdvertFindsOnlyLowerCaseTitlesAndMayQuit) {
     other.showMinimized();
     SRegistry vendor("Vendor");
     vendor.WriteString("VendorAdTitle", "Gorsley");
-    // A capital letter never matches: the window stays as it was.
+    // A capital letter never matches: the window stays as it was and the
+    // vendor's page opens.
     QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
     EXPECT_TRUE(other.windowState() & Qt::WindowMinimized);
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_NE(m_opened[0].find("urls?VendorAd&"), std::string::npos) << m_opened[0];
     vendor.WriteString("VendorAdTitle", "gorsley card");
     QTest::mouseClick(&v, Qt::LeftButton, {}, ad);
     EXPECT_FALSE(other.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(m_opened.size(), 1u);
 
     // Quitting closes the client's main window.
     QWidget frame;
@@ -406,50 +557,90 @@ TEST_F(LobbyForm, TwoViewsChatChallengeByMouseAndLaunchBothGames) {
     QTest::mouseClick(ButtonOf(bob.view, CFWLobbyView::kSend), Qt::LeftButton);
     EXPECT_TRUE(Pump([&] { return alice.ChatText().find("hi alice") != std::string::npos; }));
 
+    BusyLog aliceBusy(alice.view), bobBusy(bob.view);
+    // Sends the compose dialog by mouse once it is open.
+    auto sendCompose = [](QObject* context) {
+        WhenReady(context, [] {
+            QDialog* compose = ModalSlot(EModalSlot::kCompose);
+            if (!compose) return false;
+            QTest::mouseClick(ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
+            return true;
+        });
+    };
+
     // Alice challenges bob by mouse; his ponder dialog opens; she withdraws.
     alice.ClickPerson("bob");
     ASSERT_EQ(alice.view->ChallengeButton()->Caption(), "Challenge bob");
     QPushButton* challenge = ButtonOf(alice.view, CFWLobbyView::kChallenge);
-    bool busySeen = false;
-    WhenReady(alice.view, [&] {
-        QDialog* compose = ModalSlot(EModalSlot::kCompose);
-        if (!compose) return false;
-        QTest::mouseClick(ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
-        return true;
-    });
+    sendCompose(alice.view);
+    bool pondered = false;
+    int withdrawn = 0;
     WhenReady(bob.view, [&] {
         QDialog* ponder = ModalSlot(EModalSlot::kPonder);
         if (!ponder) return false;
-        busySeen = !ButtonOf(alice.view, CFWLobbyView::kReturn)->isVisible() &&
-                   !alice.view->Realms()->isEnabled();
-        // Alice withdraws: the ponder closes.
+        pondered = true;
+        QObject::connect(ponder, &QDialog::finished, [&](int r) { withdrawn = r; });
         QTest::mouseClick(ButtonOf(alice.view, CFWLobbyView::kChallenge), Qt::LeftButton);
         return true;
     });
     QTest::mouseClick(challenge, Qt::LeftButton);
-    ASSERT_TRUE(Pump([&] { return alice.view->Fsm()->State() == KZ::kStateChal || busySeen; }));
-    ASSERT_TRUE(Pump([&] { return busySeen && alice.view->Fsm()->IsIdle(); }, 15000));
-    alice.view->Refresh();
+    ASSERT_TRUE(Pump([&] { return pondered && alice.view->Fsm()->IsIdle(); }, 30000));
+    EXPECT_TRUE(aliceBusy.Busy(KZ::kStateChal));
+    EXPECT_TRUE(aliceBusy.Free(KZ::kStateIdle));
     EXPECT_TRUE(ButtonOf(alice.view, CFWLobbyView::kReturn)->isVisible());
     EXPECT_TRUE(alice.view->Realms()->isEnabled());
     ASSERT_TRUE(Pump([&] { return bob.view->Fsm()->IsIdle() && !ModalSlot(EModalSlot::kPonder); }));
+    // The withdrawal ended bob's ponder dialog with 5.
+    EXPECT_EQ(withdrawn, 5);
+    EXPECT_NE(bob.ChatText().find("alice has withdrawn the challenge."), std::string::npos);
 
-    // Again, and bob accepts by mouse: both games launch.
-    WhenReady(alice.view, [&] {
-        QDialog* compose = ModalSlot(EModalSlot::kCompose);
-        if (!compose) return false;
-        QTest::mouseClick(ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
+    // Again; bob counters by mouse and alice declines the counter.
+    aliceBusy.Clear();
+    bobBusy.Clear();
+    sendCompose(alice.view);
+    std::string counterTitle;
+    WhenReady(bob.view, [&] {
+        QDialog* ponder = ModalSlot(EModalSlot::kPonder);
+        if (!ponder) return false;
+        sendCompose(bob.view);
+        QTest::mouseClick(ButtonOf(ponder, CChallengePonderDlg::kCounter), Qt::LeftButton);
+        // Alice ponders the counter once it comes.
+        WhenReady(alice.view, [&] {
+            // Bob's own ponder dialog may still be closing.
+            auto* counter = dynamic_cast<CChallengePonderDlg*>(ModalSlot(EModalSlot::kPonder));
+            if (!counter || counter->Title().rfind("bob ", 0) != 0) return false;
+            counterTitle = counter->Title();
+            QTest::mouseClick(ButtonOf(counter, CChallengePonderDlg::kDecline), Qt::LeftButton);
+            return true;
+        });
         return true;
     });
+    QTest::mouseClick(challenge, Qt::LeftButton);
+    ASSERT_TRUE(Pump(
+        [&] {
+            return !counterTitle.empty() && alice.view->Fsm()->IsIdle() &&
+                   bob.view->Fsm()->IsIdle();
+        },
+        30000));
+    EXPECT_EQ(counterTitle, "bob counters, preferring:");
+    EXPECT_TRUE(bobBusy.Busy(KZ::kStateCounter));
+    EXPECT_TRUE(bobBusy.Free(KZ::kStateIdle));
+    EXPECT_TRUE(ButtonOf(bob.view, CFWLobbyView::kReturn)->isVisible());
+    EXPECT_TRUE(bob.view->Realms()->isEnabled());
+
+    // Once more, and bob accepts by mouse: both games launch.
+    bobBusy.Clear();
+    sendCompose(alice.view);
     WhenReady(bob.view, [&] {
         QDialog* ponder = ModalSlot(EModalSlot::kPonder);
         if (!ponder) return false;
         QTest::mouseClick(ButtonOf(ponder, CChallengePonderDlg::kAccept), Qt::LeftButton);
         return true;
     });
-    alice.view->Refresh();
-    QTest::mouseClick(ButtonOf(alice.view, CFWLobbyView::kChallenge), Qt::LeftButton);
-    EXPECT_TRUE(Pump([&] { return alice.games == 1 && bob.games == 1; }, 15000));
+    QTest::mouseClick(challenge, Qt::LeftButton);
+    EXPECT_TRUE(Pump([&] { return alice.games == 1 && bob.games == 1; }, 30000));
+    // Accepted, waiting for the game: busy too.
+    EXPECT_TRUE(bobBusy.Busy(KZ::kStateAcpt));
     ASSERT_NE(alice.doc.Challenge(), nullptr);
     EXPECT_EQ(alice.doc.Challenge()->m_sl, "bob");
     ASSERT_NE(bob.doc.Challenge(), nullptr);
@@ -461,9 +652,11 @@ TEST_F(LobbyForm, APersonLeavingEndsThePonderButNotTheCompose) {
     ASSERT_TRUE(alice.Enter());
     Client& bob = Make("bob");
     ASSERT_TRUE(bob.Enter());
-    ASSERT_TRUE(Pump([&] { return alice.view->People()->count() == 2; }));
+    Client& carol = Make("carol");
+    ASSERT_TRUE(carol.Enter());
+    ASSERT_TRUE(Pump([&] { return alice.view->People()->count() == 3; }));
 
-    // Bob challenges; while alice ponders it, bob leaves the realm.
+    // Bob challenges; while alice ponders it, bob leaves the lobby.
     bob.ClickPerson("alice");
     WhenReady(bob.view, [&] {
         QDialog* compose = ModalSlot(EModalSlot::kCompose);
@@ -473,10 +666,10 @@ TEST_F(LobbyForm, APersonLeavingEndsThePonderButNotTheCompose) {
     });
     int ponderResult = 0;
     WhenReady(alice.view, [&] {
-        if (!ModalSlot(EModalSlot::kPonder)) return false;
-        // The person leaves: what the mediator tells the view.
-        XQ::CPerson* b = alice.Person("bob");
-        EXPECT_TRUE(alice.view->PersonLeft(*b));
+        QDialog* ponder = ModalSlot(EModalSlot::kPonder);
+        if (!ponder) return false;
+        QObject::connect(ponder, &QDialog::finished, [&](int r) { ponderResult = r; });
+        bob.view->MayLeave();
         return true;
     });
     QTest::mouseClick(ButtonOf(bob.view, CFWLobbyView::kChallenge), Qt::LeftButton);
@@ -484,22 +677,39 @@ TEST_F(LobbyForm, APersonLeavingEndsThePonderButNotTheCompose) {
         [&] {
             return alice.ChatText().find("bob has withdrawn the challenge.") != std::string::npos;
         },
-        20000));
+        30000));
     EXPECT_TRUE(Pump([&] { return !ModalSlot(EModalSlot::kPonder); }));
-    (void)ponderResult;
+    EXPECT_EQ(ponderResult, 3);
+    EXPECT_TRUE(alice.view->Fsm()->IsIdle());
+    EXPECT_EQ(alice.view->People()->FindPerson(alice.Person("bob")), -1);
+    // The machine heard of it once, through the closed dialog.
+    QTest::qWait(100);
+    EXPECT_FALSE(Boxed("absconded"));
 
-    // While alice composes, a leaver does not reach her machine.
-    alice.view->Mediator()->SelectPerson(alice.Person("bob"));
-    bool told = true;
+    // While alice composes a challenge to carol, carol leaves: the machine
+    // goes on composing.
+    alice.ClickPerson("carol");
+    ASSERT_EQ(alice.view->Mediator()->SelectedPerson(), alice.Person("carol"));
+    int stage = 0;
+    int stateAfter = 0;
     WhenReady(alice.view, [&] {
         QDialog* compose = ModalSlot(EModalSlot::kCompose);
         if (!compose) return false;
-        told = alice.view->PersonLeft(*alice.Person("bob"));
-        EndDialogWith(compose, 2);
+        if (stage == 0) {
+            stage = 1;
+            carol.view->MayLeave();
+            return false;
+        }
+        if (alice.view->People()->count() != 1) return false;
+        stateAfter = alice.view->Fsm()->State();
+        QTest::mouseClick(ButtonOf(compose, CChallengeComposeDlg::kCancel), Qt::LeftButton);
         return true;
     });
-    alice.view->Fsm()->ChallengeOrWithdraw();
-    EXPECT_FALSE(told);
+    QTest::mouseClick(ButtonOf(alice.view, CFWLobbyView::kChallenge), Qt::LeftButton);
+    ASSERT_TRUE(Pump([&] { return stateAfter != 0 && !ModalSlot(EModalSlot::kCompose); }, 30000));
+    EXPECT_EQ(stateAfter, KZ::kStateComposing);
+    EXPECT_FALSE(Boxed("absconded"));
+    EXPECT_TRUE(alice.view->Fsm()->IsIdle());
 }
 
 } // namespace

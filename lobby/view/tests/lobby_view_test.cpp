@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -15,14 +16,20 @@
 #include <vector>
 
 #include "foundation/folders.h"
+#include "foundation/message_dictionary.h"
 #include "foundation/settings.h"
 #include "foundation/ui/window_utils.h"
 #include "foundation/version_info.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/tables/colour_tables.h"
 #include "gamescreen/tables/font_table.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/window_layout.h"
+#include "graphics/dib.h"
 #include "graphics/draw_dc.h"
+#include "graphics/image_arch.h"
+#include "graphics/image_dc.h"
+#include "graphics/image_list.h"
 #include "graphics/media_caches.h"
 #include "kernel/iface/game_dispatch.h"
 #include "lobby/challenge_clock.h"
@@ -30,6 +37,7 @@
 #include "lobby/person.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "lobby/view/lobby_widgets.h"
+#include "platform/event_pump.h"
 #include "platform/message_box.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_app.h"
@@ -71,6 +79,43 @@ protected:
     XQ::SNull_IPerson none;
 };
 
+KZ::SChallengeData Challenge(int ranks, const std::string& realm, int clockKind) {
+    KZ::SChallengeData c;
+    c.m_sl = "bob";
+    c.m_ranks = ranks;
+    c.m_rank = 1;
+    c.m_realm = realm;
+    c.m_clock = KZ::MakeClock(clockKind);
+    c.m_clock->SetBase(300);
+    c.m_clock->SetIncrement(5);
+    return c;
+}
+
+CPoint Inside(int entry) {
+    const CRect r = ChallengeChoice(entry).rect;
+    return CPoint(r.left + 3, r.top + 3);
+}
+
+// A lobby picture as the dialogs paint it.
+QImage LobbyPicture(const char* name) {
+    CDIB* dib = nullptr;
+    LoadInterfaceImage(LobbyBitmapPath(name), dib);
+    return dib ? DibToQImage(*dib).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// Whether the grabbed picture shows `picture` with its top-left at `at`.
+bool Shows(const QImage& grabbed, const QImage& picture, QPoint at) {
+    if (picture.isNull()) return false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb a = grabbed.pixel(at.x() + x, at.y() + y), b = picture.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                std::abs(qBlue(a) - qBlue(b)) > 8)
+                return false;
+        }
+    return true;
+}
+
 struct SOwner : ILobbyListCtrl {
     void SelectPerson(XQ::CPerson* p) override { calls.push_back(p); }
     std::vector<XQ::CPerson*> calls;
@@ -100,6 +145,33 @@ TEST_F(Screen, ThePeopleListMovesRepaintsAndSelectsByTheStatePicture) {
     EXPECT_EQ(list.AddPerson(&bob), 0);
     EXPECT_EQ(list.StatePictureAt(0), 6);
     EXPECT_EQ(list.AddPerson(nullptr), -1);
+    // The items show those avatars of the normal list.
+    {
+        KZUI::CImageArch* avatars = PeekImageArchive("lobby")->Get(0);
+        ASSERT_NE(avatars, nullptr);
+        avatars->EnsureSorted();
+        auto iconOf = [&](int row) {
+            return list.item(row)->icon().pixmap(32, 32).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        };
+        auto avatar = [&](std::uint32_t number) {
+            const int at = static_cast<int>(avatars->PositionOf(number));
+            return list.NormalList()->GetImage(at).convertToFormat(QImage::Format_RGB32);
+        };
+        EXPECT_EQ(iconOf(1), avatar(396));
+        EXPECT_EQ(iconOf(0), avatar(7));
+        EXPECT_NE(avatar(396), avatar(7));
+    }
+    // State picture 6 is the state list's sixth picture, drawn over bob's
+    // avatar; ann has none.
+    {
+        const QImage state = list.StateList()->GetImage(5).convertToFormat(QImage::Format_RGB32);
+        QApplication::processEvents();
+        const QImage shown =
+            list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(Shows(shown, state, list.StatePictureRect(0).topLeft()));
+        EXPECT_FALSE(Shows(shown, state, list.StatePictureRect(1).topLeft()));
+    }
 
     // A click on ann's state picture selects her.
     QApplication::processEvents();
@@ -115,11 +187,30 @@ TEST_F(Screen, ThePeopleListMovesRepaintsAndSelectsByTheStatePicture) {
     ASSERT_FALSE(owner.calls.empty());
     EXPECT_EQ(owner.calls.front(), nullptr);
 
-    // Clearing the picture of a short login repaints the whole list.
+    // Clearing the picture of a short login repaints the whole list at
+    // once; of a long one, only its item. Setting one repaints the item.
+    struct SPaints : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent*>(e)->region());
+            return false;
+        }
+        std::vector<QRegion> regions;
+    } paints;
+    QApplication::processEvents();
+    list.viewport()->installEventFilter(&paints);
+    ASSERT_EQ(list.PersonAt(0), &ann);
     list.SetStatePicture(0, 0);
-    EXPECT_TRUE(list.LastClearRepaintedAll());
+    ASSERT_EQ(paints.regions.size(), 1u);
+    EXPECT_EQ(paints.regions[0], QRegion(list.viewport()->rect()));
+    const QRect bobBox = list.visualItemRect(list.item(1));
     list.SetStatePicture(1, 0);
-    EXPECT_FALSE(list.LastClearRepaintedAll());
+    list.SetStatePicture(1, 3);
+    ASSERT_EQ(paints.regions.size(), 3u);
+    EXPECT_EQ(paints.regions[1], QRegion(bobBox));
+    EXPECT_EQ(paints.regions[2], QRegion(bobBox));
+    EXPECT_EQ(list.StatePictureAt(1), 3);
+    list.viewport()->removeEventFilter(&paints);
     list.RemovePerson(&bob);
     EXPECT_EQ(list.count(), 1);
     list.UpdatePerson(&bob); // not listed: nothing
@@ -151,11 +242,18 @@ TEST_F(Screen, TheChallengeButtonFollowsTheMachineAndTheSelection) {
         {8, true, "bob", "Launching Game ...", false, true},
         {2, true, "", "", false, false},
     };
+    int clicks = 0;
+    QObject::connect(window, &QPushButton::clicked, [&] { ++clicks; });
+    form.show();
     for (const auto& c : cases) {
         button.Update(c.machine, c.accepts, c.login);
         EXPECT_EQ(button.Caption(), c.caption) << c.machine << c.login;
         EXPECT_EQ(window->isEnabled(), c.enabled) << c.caption;
         EXPECT_EQ(button.EnabledLook(), c.look) << c.caption;
+        // Only an enabled button takes the mouse.
+        const int before = clicks;
+        QTest::mouseClick(window, Qt::LeftButton);
+        EXPECT_EQ(clicks - before, c.enabled ? 1 : 0) << c.caption;
     }
 }
 
@@ -200,6 +298,27 @@ TEST_F(Screen, ThePlayRecordRowShowsUnlistedUnrankedAndRankedRecords) {
         return lit;
     };
     EXPECT_GT(ink(ranked, 5), 0);
+    // The rating cell shows "1234", truncated, not the rounded "1235".
+    auto cellPicture = [](const XQ::SPersonStats* r, const char* text) {
+        QImage picture(480, 40, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            CDrawDC dc(&painter);
+            if (r) {
+                DrawPlayRecordRow(&dc, 0, 0, *r);
+            } else {
+                dc.SetTextColor(GetUIColourByIndex(4));
+                dc.SetBkMode(TRANSPARENT);
+                dc.SelectFont(GetFontById(27)->Font());
+                dc.DrawCentredText(PlayRecordCell(5, CPoint(0, 0)), text);
+            }
+        }
+        const CRect c = PlayRecordCell(5, CPoint(0, 0));
+        return picture.copy(c.left, c.top, c.Width(), c.Height());
+    };
+    EXPECT_EQ(cellPicture(&ranked, nullptr), cellPicture(nullptr, "1234"));
+    EXPECT_NE(cellPicture(&ranked, nullptr), cellPicture(nullptr, "1235"));
     EXPECT_GT(ink(unlisted, 4), 0);
     EXPECT_EQ(ink(unlisted, 5), 0);
     EXPECT_EQ(ink(unranked, 0), 0);
@@ -235,33 +354,86 @@ TEST_F(Screen, ClockPresetsAreNormalisedAndAMissingOrBrokenFileSquawks) {
     std::filesystem::remove(cache / "Quorvel Clocks.xml");
     EXPECT_EQ(LoadClockPresets(), 0);
     EXPECT_FALSE(qvplatform::ShownBoxes().empty());
+
+    // The shipped file: every list filled, in the normalised form.
+    std::filesystem::copy_file(home / "Cache" / "Quorvel Clocks.xml", cache / "Quorvel Clocks.xml");
+    EXPECT_EQ(LoadClockPresets(), 17);
+    EXPECT_EQ(ClockPresets()["//Grace/Duration"],
+              (std::vector<std::string>{"30 seconds", "45 seconds", " 1 minute", " 1:30 minutes",
+                                        " 2 minutes", " 3 minutes", " 5 minutes"}));
+    EXPECT_EQ(ClockPresets()["//Chess/Duration"],
+              (std::vector<std::string>{" 5 minutes", "10 minutes", "15 minutes", "20 minutes",
+                                        "30 minutes"}));
+    EXPECT_EQ(ClockPresets()["//Chess/Bonus"],
+              (std::vector<std::string>{" 0 minutes", " 5 seconds", "10 seconds", "15 seconds",
+                                        "30 seconds"}));
 }
 
-KZ::SChallengeData Challenge(int ranks, const std::string& realm, int clockKind) {
-    KZ::SChallengeData c;
-    c.m_sl = "bob";
-    c.m_ranks = ranks;
-    c.m_rank = 1;
-    c.m_realm = realm;
-    c.m_clock = KZ::MakeClock(clockKind);
-    c.m_clock->SetBase(300);
-    c.m_clock->SetIncrement(5);
-    return c;
+// A compose dialog after a broken or missing preset file: a squawk, and
+// the lists hold the clock's own times alone.
+TEST_F(Screen, WithoutPresetsTheTimeListsHoldOnlyTheClocksOwnTimes) {
+    std::filesystem::copy_file(home / "Cache" / "Quorvel Messages.xml",
+                               cache / "Quorvel Messages.xml");
+    const auto saved = TheMessageDictionary().Entries();
+    ASSERT_TRUE(TheMessageDictionary().Load(kDirCache, "Quorvel Messages.xml", 2));
+    const struct {
+        bool broken;
+        const char* squawk;
+    } cases[] = {
+        {true, "Error: The file could not be read as XML: Quorvel Clocks.xml"},
+        {false, "Error: Can't find the data file Quorvel Clocks.xml!"},
+    };
+    for (const auto& [broken, squawk] : cases) {
+        std::filesystem::remove(cache / "Quorvel Clocks.xml");
+        if (broken) WritePresets("<Clocks><Chess><Duration>10m</Duration>");
+        ForgetClockPresets();
+        qvplatform::ClearShownBoxes();
+        KZ::SChallengeData c = Challenge(3, "Veldt", 3);
+        CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
+        dialog.Init();
+        ASSERT_EQ(qvplatform::ShownBoxes().size(), 1u) << broken;
+        EXPECT_EQ(qvplatform::ShownBoxes()[0].text, squawk);
+        auto texts = [](QComboBox* list) {
+            QStringList t;
+            for (int i = 0; i < list->count(); ++i) t << list->itemText(i);
+            return t;
+        };
+        EXPECT_EQ(texts(dialog.TimeList()), QStringList{" 5 minutes"}) << broken;
+        EXPECT_EQ(texts(dialog.BonusList()), QStringList{" 5 seconds"}) << broken;
+    }
+    TheMessageDictionary().Entries() = saved;
 }
 
-CPoint Inside(int entry) {
+QImage Grab(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void Press(QWidget& w, int entry) {
+    const CPoint p = Inside(entry);
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(p.x, p.y));
+}
+
+// The lock's place: one pixel left of the entry's top-left.
+QPoint LockAt(int entry) {
     const CRect r = ChallengeChoice(entry).rect;
-    return CPoint(r.left + 3, r.top + 3);
+    return QPoint(r.left - 1, r.top);
 }
 
 TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     WritePresets("<Clocks><Grace><Duration>1:30</Duration><Duration>2m</Duration></Grace>"
                  "<Chess><Duration>10m</Duration><Bonus>5s</Bonus></Chess></Clocks>");
+    const QImage rankedLock = LobbyPicture("rankedfd"), terrainLock = LobbyPicture("NoChoice");
+    ASSERT_FALSE(rankedLock.isNull());
+    ASSERT_FALSE(terrainLock.isNull());
     KZ::SChallengeData c = Challenge(1, "Veldt", 3);
     CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
     dialog.Init();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ASSERT_TRUE(dialog.RankedLocked());
-    EXPECT_FALSE(dialog.OnChoiceClick(Inside(2)));
+    // The locked ranked choice shows the lock and ignores the mouse.
+    EXPECT_TRUE(Shows(Grab(dialog), rankedLock, LockAt(2)));
+    Press(dialog, 2);
     EXPECT_EQ(c.m_rank, 1);
     EXPECT_EQ(c.m_terrain, 0);
     EXPECT_EQ(dialog.Description().rfind("Games with unranked players are unranked.", 0), 0u);
@@ -269,7 +441,7 @@ TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     EXPECT_FALSE(dialog.BonusList()->isHidden());
     // To the grace clock: the base time stays, the list holds the grace
     // presets and the current text, the bonus list goes.
-    ASSERT_TRUE(dialog.OnChoiceClick(Inside(11)));
+    Press(dialog, 11);
     EXPECT_EQ(c.m_clock->Kind(), 2);
     EXPECT_EQ(c.m_clock->Base(), 300);
     EXPECT_TRUE(dialog.BonusList()->isHidden());
@@ -278,23 +450,43 @@ TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     for (int i = 0; i < time->count(); ++i) texts << time->itemText(i);
     EXPECT_EQ(texts, (QStringList{" 1:30 minutes", " 2 minutes", " 5 minutes"}));
     EXPECT_EQ(time->currentText(), " 5 minutes");
-    // Picking one minute thirty sets 90 seconds.
-    time->setCurrentIndex(0);
-    emit time->activated(0);
+    // Picking one minute thirty from the dropped list sets 90 seconds; a
+    // whole number of minutes reads back as well.
+    auto pick = [&](int row) {
+        QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(time->width() - 6, time->height() / 2));
+        ASSERT_TRUE(qvplatform::WaitPumpingMs(2000, [&] { return time->view()->isVisible(); }));
+        // The list ignores a release that follows its opening too closely.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(time->view()->viewport(), Qt::LeftButton, {},
+                          time->view()->visualRect(time->model()->index(row, 0)).center());
+    };
+    pick(0);
+    EXPECT_EQ(time->currentText(), " 1:30 minutes");
     EXPECT_EQ(c.m_clock->Base(), 90);
-    // A terrain click takes.
-    ASSERT_TRUE(dialog.OnChoiceClick(Inside(7)));
+    pick(1);
+    EXPECT_EQ(time->currentText(), " 2 minutes");
+    EXPECT_EQ(c.m_clock->Base(), 120);
+    // A terrain click takes; the unlocked dialog shows no terrain lock.
+    Press(dialog, 7);
     EXPECT_EQ(c.m_terrain, 2);
-    EXPECT_EQ(dialog.Render().isNull(), false);
+    EXPECT_FALSE(Shows(Grab(dialog), terrainLock, LockAt(5)));
 
-    // A realm of "Volgaria" forces its terrain and ignores terrain clicks.
+    // A realm of "Volgaria" forces its terrain, paints the terrain lock and
+    // ignores terrain clicks; ranked play stays open.
     KZ::SChallengeData v = Challenge(3, "Volgaria", 1);
     CChallengeComposeDlg locked(v, SLobbyRecords{}, nullptr);
     locked.Init();
+    locked.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&locked));
     EXPECT_TRUE(locked.TerrainLocked());
     EXPECT_EQ(v.m_terrain, 1);
-    EXPECT_FALSE(locked.OnChoiceClick(Inside(6)));
+    const QImage shown = Grab(locked);
+    EXPECT_TRUE(Shows(shown, terrainLock, LockAt(5)));
+    EXPECT_FALSE(Shows(shown, rankedLock, LockAt(2)));
+    Press(locked, 6);
     EXPECT_EQ(v.m_terrain, 1);
+    Press(locked, 2);
+    EXPECT_EQ(v.m_rank, 2);
     EXPECT_NE(locked.Description().find("A time-out realm for unruly players."), std::string::npos);
     EXPECT_TRUE(locked.TimeList()->isHidden());
 }
@@ -305,6 +497,24 @@ TEST_F(Screen, ThePonderDialogNamesTheGameAndEndsWithItsButtons) {
     c.m_terrain = 0;
     CChallengePonderDlg dialog(c, SLobbyRecords{}, nullptr);
     EXPECT_EQ(dialog.Title(), "bob has challenged you!");
+    // The challenger's record row at (33, 77): the rating cell has ink
+    // only when the record is there.
+    {
+        SLobbyRecords records;
+        records.other.emplace();
+        records.other->rating = 1500.7;
+        records.other->rank = 4;
+        records.other->rankedCount = 9;
+        CChallengePonderDlg withRecord(c, records, nullptr);
+        withRecord.Init();
+        dialog.Init();
+        const QImage a = Grab(withRecord), b = Grab(dialog);
+        const CRect cell = PlayRecordCell(5, CPoint(33, 77));
+        const QRect r(cell.left, cell.top, cell.Width(), cell.Height());
+        EXPECT_NE(a.copy(r), b.copy(r));
+        EXPECT_EQ(a.copy(0, 0, a.width(), 60), b.copy(0, 0, b.width(), 60));
+        dialog.ResetInit();
+    }
     EXPECT_EQ(dialog.Description().rfind("Unranked game\r\n\r\n", 0), 0u);
     QTimer::singleShot(0, &dialog, [&] {
         for (auto* b : dialog.findChildren<QPushButton*>())
