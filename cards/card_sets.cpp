@@ -13,6 +13,7 @@
 #include "cards/ambervale_ii/nature.h"
 #include "cards/ambervale_ii/unmaking.h"
 #include "cards/ambervale_ii/war.h"
+#include "cards/duskmere/duskmere_cards.h"
 #include "cards/legends/legend_cards.h"
 #include "spells/spell_registry.h"
 
@@ -31,6 +32,7 @@ void RegisterAllCardSets() {
     RegisterUnmakingCards();
     RegisterWarCards();
     RegisterLegendCards();
+    RegisterDuskmereCards();
 }
 
 void InstallCardSets() {

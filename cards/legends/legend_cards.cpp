@@ -3,6 +3,7 @@
 #include "cards/legends/abomination.h"
 #include "cards/legends/body.h"
 #include "cards/legends/death.h"
+#include "cards/legends/despair.h"
 #include "cards/legends/justice.h"
 #include "cards/legends/nature.h"
 #include "cards/legends/unmaking.h"
@@ -15,6 +16,7 @@ void RegisterLegendCards() {
     RegisterAbominationLegendCards();
     RegisterBodyLegendCards();
     RegisterDeathLegendCards();
+    RegisterDespairLegendCards();
     RegisterJusticeLegendCards();
     RegisterNatureLegendCards();
     RegisterUnmakingLegendCards();

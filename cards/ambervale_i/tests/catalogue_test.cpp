@@ -36,9 +36,11 @@ std::string Installed(const std::string& relative) {
 }
 
 // The numbers the sets use; the tests' stand-ins live outside them. The
-// legend set (400..460) has a catalogue file and a test of its own.
+// legend set (400..460) and the Duskmere set (501..587) have catalogue
+// files and tests of their own.
 bool InSetRange(int n) {
     if (n >= 400 && n <= 460) return false;
+    if (n >= 501 && n <= 587) return false;
     return (n >= 1 && n < 714) || (n > 800 && n < 929) || (n > 999 && n <= kLastCardNumber);
 }
 

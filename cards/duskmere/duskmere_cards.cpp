@@ -1,0 +1,9 @@
+#include "cards/duskmere/duskmere_cards.h"
+
+#include "cards/duskmere/justice.h"
+
+// The house files are called in house order: Abomination, Body, Death,
+// Despair, Hope, Justice, Life, then the set's other half.
+void RegisterDuskmereCards() {
+    RegisterDuskmereJusticeCards();
+}

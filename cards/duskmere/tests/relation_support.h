@@ -1,0 +1,55 @@
+#pragma once
+// What the relation tests share: a card game with message boxes off, the
+// relation spells of a group, and the groups on the board.
+#include <string>
+#include <vector>
+
+#include "foundation/tests/test_log.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "platform/message_box.h"
+#include "spells/pact_relation.h"
+#include "spells/terrain_spell.h"
+#include "testsupport/card_game.h"
+
+namespace duskmere {
+
+struct Headless {
+    Headless() { qvplatform::SetHeadlessMode(1); }
+    ~Headless() {
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
+    }
+};
+
+// Every group on the board whose first creature carries the spell number.
+inline std::vector<CGroup*> GroupsWith(qvtest::CardGame& g, int number) {
+    std::vector<CGroup*> out;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (CSquare* s = g.At(x, y))
+                if (CGroup* group = s->GetGroup(); group && group->GetFirstCreature() &&
+                                                   group->GetFirstCreature()->FindSpell(number))
+                    out.push_back(group);
+    return out;
+}
+
+// The relation of that number on each creature of the group, in order.
+inline std::vector<IPactRelation*> Relations(CGroup* group, int number) {
+    std::vector<IPactRelation*> out;
+    for (QVCreature* c : group ? group->Walk() : std::vector<QVCreature*>{})
+        out.push_back(FindPactRelation(c, number));
+    return out;
+}
+
+inline int Count(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size()))
+        ++n;
+    return n;
+}
+
+} // namespace duskmere
