@@ -1,9 +1,13 @@
 #include "cards/duskmere/duskmere_cards.h"
 
+#include "cards/duskmere/death.h"
+#include "cards/duskmere/despair.h"
 #include "cards/duskmere/justice.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
 void RegisterDuskmereCards() {
+    RegisterDuskmereDeathCards();
+    RegisterDuskmereDespairCards();
     RegisterDuskmereJusticeCards();
 }
