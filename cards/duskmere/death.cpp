@@ -39,10 +39,10 @@ class HMasterVampireChild;
 // On the vampire: +1 melee against Life, and a Novice Vampire after every
 // battle in which its group killed a recruit.
 class HMasterVampire
-    : public THelper<4203, 0,
-                     TAlterIf<1, 1, TVictimMinionHouse<8, 28672>,
-                              TAlterRoot<TGroupMother<HMasterVampireChild,
-                                                      ESpell<QVCreatureSpell, 3, 2>>>>> {
+    : public THelper<
+          4203, 0,
+          TAlterIf<1, 1, TVictimMinionHouse<8, 28672>,
+                   TAlterRoot<TGroupMother<HMasterVampireChild, ESpell<QVCreatureSpell, 3, 2>>>>> {
 public:
     using THelper::THelper;
     void CountKill() { ++m_kills; }
@@ -77,10 +77,10 @@ public:
 // Makes the Novice Vampire: template art number + 100, into the group on
 // the square.
 class HCreateMinorVampire
-    : public THelper<4245, 0,
-                     TAddOneSpell<TMakeSpell<4242, 0>,
-                                  TCreateMonsterOffset<1, 1, 100,
-                                                       THasSeed<ESpell<CSpell, 1, 16>>>>> {
+    : public THelper<
+          4245, 0,
+          TAddOneSpell<TMakeSpell<4242, 0>,
+                       TCreateMonsterOffset<1, 1, 100, THasSeed<ESpell<CSpell, 1, 16>>>>> {
 public:
     using THelper::THelper;
     const std::string* CreatureName() override {
@@ -155,6 +155,11 @@ class SFuries
           1, 4> {
 public:
     using TCheckReq::TCheckReq;
+    // Named as the card, not as their template.
+    const std::string* CreatureName() override {
+        static const std::string name = "Furies";
+        return &name;
+    }
     int GetNumber() const override { return 516; }
     std::string GetName() const override { return "Furies"; }
 };
@@ -181,9 +186,8 @@ public:
 // The minion drops to 1 maximum hit point and gains one per kill of its
 // group.
 class SCurseOfKhobai
-    : public TAlterVary<
-          32, TAlterRoot<TTouchCurHpFixed<
-                  0, TGroupMother<HCurseOfKhobai, ESpell<QVCreatureSpell, 3, 3>>>>> {
+    : public TAlterVary<32, TAlterRoot<TTouchCurHpFixed<
+                                0, TGroupMother<HCurseOfKhobai, ESpell<QVCreatureSpell, 3, 3>>>>> {
 public:
     using TAlterVary::TAlterVary;
     void Execute() override {
@@ -259,11 +263,10 @@ public:
 // ------------------------------------------------------------ Raven Shroud
 
 // The group turns away every group spell another player casts on it.
-class SRavenShroud
-    : public TCheckReq<TCheckIsFriendly<1>,
-                       TSquander<TCmpAnd<TCmpOwner<6>, TCmpTT<12>>,
-                                 ESpell<CInfectiousCreatureSpell, 3, 4>, 5, 4>,
-                       1, 4> {
+class SRavenShroud : public TCheckReq<TCheckIsFriendly<1>,
+                                      TSquander<TCmpAnd<TCmpOwner<6>, TCmpTT<12>>,
+                                                ESpell<CInfectiousCreatureSpell, 3, 4>, 5, 4>,
+                                      1, 4> {
 public:
     using TCheckReq::TCheckReq;
     SRavenShroud* NewInstance() const override { return new SRavenShroud(GetOwner()); }

@@ -32,7 +32,8 @@ public:
     void Execute() override {
         Inner::Execute();
         // A recast finds its monsters on the board already.
-        if (IsFreshCast(this->GetCastMode())) this->CreateGroup(Count, this->GetArtNumber(), nullptr);
+        if (IsFreshCast(this->GetCastMode()))
+            this->CreateGroup(Count, this->GetArtNumber(), nullptr);
     }
     int GetNumberOffset() override { return Offset; }
 };

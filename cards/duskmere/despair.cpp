@@ -32,11 +32,10 @@ using HPhantom =
                                        TAlterIf<2, 3, TVictimMinionHouse<2048, 12288>,
                                                 TAlterRoot<ESpell<QVCreatureSpell, 3, 2>>>>>>;
 
-class SPhantom
-    : public TAddOneSpell<
-          TMakeSpell<4222, 0>,
-          TAddOneSpell<TMakeSpell<4097, 0>,
-                       TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
+class SPhantom : public TAddOneSpell<
+                     TMakeSpell<4222, 0>,
+                     TAddOneSpell<TMakeSpell<4097, 0>,
+                                  TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
 public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 522; }
@@ -45,9 +44,8 @@ public:
 
 // ------------------------------------------------------------ Makva
 
-class SMakva
-    : public TAddOneSpell<TMakeSpell<371, 12>,
-                          TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
+class SMakva : public TAddOneSpell<TMakeSpell<371, 12>,
+                                   TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>> {
 public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 523; }
@@ -68,12 +66,11 @@ public:
 // For two turns: of Despair, with no melee, missile or armour.
 class SNihilsMinion
     : public TFinite2<
-          2, TAlterFixed<
-                 1, -1000,
-                 TAlterFixed<2, -1000,
-                             TAlterFixed<8, -1000,
-                                         TAlterRoot<TChangeNation<
-                                             1024, 1, ESpell<QVCreatureSpell, 4, 1>>>>>>> {
+          2, TAlterFixed<1, -1000,
+                         TAlterFixed<2, -1000,
+                                     TAlterFixed<8, -1000,
+                                                 TAlterRoot<TChangeNation<
+                                                     1024, 1, ESpell<QVCreatureSpell, 4, 1>>>>>>> {
 public:
     using TFinite2::TFinite2;
     int GetNumber() const override { return 525; }
@@ -85,9 +82,10 @@ public:
 // On the striking swordsman: melee lowered by the turns it has left.
 using HShadowmasqueSap = THelper<
     4221, 526,
-    TCheckReq<TCheckMinionHouse<4095, 4096>,
-              TFinite2<1, TAlterCalc<1, SSubtractDuration, TAlterRoot<ESpell<QVCreatureSpell, 4, 1>>>>,
-              1, 4>>;
+    TCheckReq<
+        TCheckMinionHouse<4095, 4096>,
+        TFinite2<1, TAlterCalc<1, SSubtractDuration, TAlterRoot<ESpell<QVCreatureSpell, 4, 1>>>>, 1,
+        4>>;
 
 // Every swordsman's wounding blow on the bearer saps its melee, one point
 // and one turn more per blow.
