@@ -214,11 +214,12 @@ TEST_F(DeathTest, CurseOfKhobaiDropsTheMinionToOneAndFeedsOnEveryKillOfItsGroup)
     // Two kills by mates, one by the minion itself: each counts once.
     CGroup* enemies = game.Group(game.Blue(), 5, 6, 3);
     Fight(own, enemies);
-    StrikeDead(own->CreatureAt(1), enemies->CreatureAt(0));
-    StrikeDead(own->CreatureAt(2), enemies->CreatureAt(1));
+    std::vector<QVCreature*> mates = own->Walk(), foes = enemies->Walk();
+    StrikeDead(mates[1], foes[0]);
+    StrikeDead(mates[2], foes[1]);
     EXPECT_EQ(cursed->GetMaxHitPoints(), 3);
     EXPECT_EQ(cursed->GetHitPoints(), 3);
-    StrikeDead(cursed, enemies->CreatureAt(2));
+    StrikeDead(cursed, foes[2]);
     EXPECT_EQ(cursed->GetMaxHitPoints(), 4);
     EXPECT_EQ(cursed->GetHitPoints(), 4);
     // A minion at 1 stays at 1.
@@ -236,10 +237,12 @@ TEST_F(DeathTest, ShiftingSandsSwallowsOnSharedDrawsInGroupOrderAndSparesFlyers)
     // The same game on a twin client: the draws its phase will make.
     auto setup = [](qvtest::CardGame& g) -> CSpell* {
         EXPECT_TRUE(AddTerrainToSquare(g.At(5, 5), 4, nullptr, false, true));
-        CGroup* group = g.Group(g.Blue(), 5, 5, 6);
         CSpell* sands = g.CastOn(518, g.Red(), g.At(5, 5));
+        CGroup* group = g.Group(g.Blue(), 5, 5, 6);
         // A flyer is spared and draws nothing.
-        EXPECT_TRUE(g.CastOn(371, g.Blue(), group->CreatureAt(0)));
+        CSpell* wings = MakeSpell(371, g.Blue(), 1);
+        static_cast<QVCreatureSpell*>(wings)->SetCreature(group->CreatureAt(0));
+        EXPECT_TRUE(g.Cast(wings));
         return sands;
     };
     std::vector<int> draws;
@@ -281,16 +284,17 @@ TEST_F(DeathTest, AssassinShowsOneEffectAndKillsEveryHero) {
     }
     ASSERT_TRUE(HasHeroSpell(enemies->CreatureAt(0)));
     Fight(own, enemies);
-    screen.shown.clear();
+    std::vector<QVCreature*> foes = enemies->Walk();
+    game.ui.Clear();
     assassin->OnBeginCombat();
-    EXPECT_EQ(screen.shown.size(), 1u);
-    EXPECT_FALSE(enemies->CreatureAt(0)->IsAlive());
-    EXPECT_TRUE(enemies->CreatureAt(1)->IsAlive());
-    EXPECT_FALSE(enemies->CreatureAt(2)->IsAlive());
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), 1);
+    EXPECT_FALSE(foes[0]->IsAlive());
+    EXPECT_TRUE(foes[1]->IsAlive());
+    EXPECT_FALSE(foes[2]->IsAlive());
     // No hero: no effect.
-    screen.shown.clear();
+    game.ui.Clear();
     assassin->OnBeginCombat();
-    EXPECT_TRUE(screen.shown.empty());
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), 0);
 }
 
 TEST_F(DeathTest, RavenShroudRefusesTheOpponentsGroupSpellsOnly) {
@@ -299,20 +303,20 @@ TEST_F(DeathTest, RavenShroudRefusesTheOpponentsGroupSpellsOnly) {
     ASSERT_TRUE(game.CastOn(520, game.Red(), own));
     CSpell* copy = own->CreatureAt(1)->FindSpell(520);
     ASSERT_TRUE(copy);
-    // A group spell of the opponent, of the controller, and a minion spell.
-    SpellRef enemyGroupSpell(CreateSpell(520, game.Blue()));
-    enemyGroupSpell->SetGroup(own);
+    // A group spell of the opponent, of the controller, and a minion spell,
+    // each asked for the shrouded creature as a spreading copy is.
+    auto on = [&](int number, CPlayer* owner) {
+        SpellRef spell(CreateSpell(number, owner));
+        if (auto* s = dynamic_cast<QVCreatureSpell*>(spell.get()))
+            s->SetCreature(own->CreatureAt(1));
+        return spell;
+    };
     ReasonList reasons;
-    EXPECT_EQ(copy->OnAllowEnchant(enemyGroupSpell.get(), &reasons), 4);
+    EXPECT_EQ(copy->OnAllowEnchant(on(528, game.Blue()).get(), &reasons), 4);
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_EQ(reasons[0], "Raven Shroud");
-    SpellRef ownGroupSpell(CreateSpell(520, game.Red()));
-    ownGroupSpell->SetGroup(own);
-    EXPECT_EQ(copy->OnAllowEnchant(ownGroupSpell.get(), nullptr), 5);
-    SpellRef minionSpell(CreateSpell(519, game.Blue()));
-    if (auto* s = dynamic_cast<QVCreatureSpell*>(minionSpell.get()))
-        s->SetCreature(own->CreatureAt(1));
-    EXPECT_EQ(copy->OnAllowEnchant(minionSpell.get(), nullptr), 5);
+    EXPECT_EQ(copy->OnAllowEnchant(on(528, game.Red()).get(), nullptr), 5);
+    EXPECT_EQ(copy->OnAllowEnchant(on(519, game.Blue()).get(), nullptr), 5);
     // Through the kernel: the opponent's Despond is refused, the Assassin not.
     EXPECT_FALSE(game.CastOn(528, game.Blue(), own));
     EXPECT_TRUE(game.CastOn(519, game.Blue(), own->CreatureAt(1)));
