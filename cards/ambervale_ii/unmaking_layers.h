@@ -53,8 +53,9 @@ public:
     void Execute() override {
         Base::Execute();
         QVCreature* creature = this->GetCreature();
-        // A reloaded spell keeps the saved house and changes nothing again.
-        if (!creature || !IsFreshCast(this->GetCastMode())) return;
+        // A reloaded spell keeps the house it saved. (Spread copies are cast
+        // with the recast mark too, so the cast mode cannot tell.)
+        if (!creature || m_previousHouse != 0) return;
         m_previousHouse = UnmakingLayers::HouseBitOf(creature);
         if (House == 0)
             UnmakingLayers::SetRandomOtherHouse(creature, m_previousHouse);
@@ -63,7 +64,8 @@ public:
     }
     void Undo() override {
         if (Restore == 1 && m_previousHouse != 0)
-            if (QVCreature* creature = this->GetCreature()) SetCreatureHouse(creature, m_previousHouse);
+            if (QVCreature* creature = this->GetCreature())
+                SetCreatureHouse(creature, m_previousHouse);
         Base::Undo();
     }
     int GetPreviousHouse() const { return m_previousHouse; }

@@ -154,7 +154,8 @@ TEST_F(DespairTest, NihilsMinionTurnsARecruitToDespairWithNothingForTwoTurns) {
 TEST_F(DespairTest, ShadowmasqueSapsEverySwordsmanThatWoundsItsBearer) {
     QVCreature* bearer = Recruit(game.Red(), 5, 5, 0x1000, 1);
     ASSERT_TRUE(game.CastOn(526, game.Red(), bearer));
-    CGroup* enemies = game.Group(game.Blue(), 5, 6, 2, 1);
+    // Far off: the turns run below start no battle.
+    CGroup* enemies = game.Group(game.Blue(), 9, 9, 2, 1);
     std::vector<QVCreature*> foes = enemies->Walk();
     Fight(bearer->GetGroup(), enemies);
     QVCreature* sword = foes[0];
@@ -181,6 +182,7 @@ TEST_F(DespairTest, ShadowmasqueSapsEverySwordsmanThatWoundsItsBearer) {
     QVCreature* makva = game.At(6, 5)->GetGroup()->GetFirstCreature();
     Strike(makva, bearer);
     EXPECT_EQ(makva->FindSpell(4221), nullptr);
+    makva->Kick(nullptr, nullptr, 4);
     // The sap wears off one commence phase per turn left.
     bearer->GetGroup()->SetOpponent(nullptr);
     enemies->SetOpponent(nullptr);
