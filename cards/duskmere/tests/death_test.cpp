@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/duskmere/death_layers.h"
 #include "cards/duskmere/tests/house_support.h"
 #include "model/model_rules.h"
 #include "model/monster_templates.h"
@@ -17,6 +18,14 @@
 namespace {
 
 using namespace duskmere;
+
+// Three monsters of the art number's template + 100, the charge untouched.
+class SThreeNovices : public TCreateMonsterOffset<1, 3, 100, THasSeed<ESpell<CSpell, 1, 16>>> {
+public:
+    using TCreateMonsterOffset::TCreateMonsterOffset;
+    int GetNumber() const override { return 515; }
+    std::string GetName() const override { return "Three Novices"; }
+};
 
 struct DeathTest : ::testing::Test, HouseGame {
     // The Master Vampire's group, summoned on the square.
@@ -161,6 +170,23 @@ TEST_F(DeathTest, AFullGroupYieldsNoNoviceAndTheKillsAreNotCarriedOver) {
     vampires->CreatureAt(1)->Kick(nullptr, nullptr, 4);
     mother->OnEndCombat();
     EXPECT_EQ(vampires->CountLiving(), 7);
+}
+
+TEST_F(DeathTest, AnOffsetSummoningMakesItsCountOfTheOffsetTemplate) {
+    auto* spell = new SThreeNovices(game.Red());
+    const int charge = spell->GetCharge();
+    spell->SetTarget(game.At(7, 7));
+    SpellRef held(spell);
+    ASSERT_TRUE(game.Cast(spell));
+    CGroup* group = game.At(7, 7)->GetGroup();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->CountLiving(), 3);
+    const MonsterTemplate* tmpl = FindMonsterTemplate(615);
+    for (QVCreature* c : group->Walk()) {
+        EXPECT_EQ(c->GetStats().maxHitPoints, tmpl->stats.maxHitPoints);
+        EXPECT_EQ(c->GetStats().melee, tmpl->stats.melee);
+    }
+    EXPECT_EQ(spell->GetCharge(), charge);
 }
 
 TEST_F(DeathTest, FuriesNeedOneOfTheCastersStructuresAround) {
