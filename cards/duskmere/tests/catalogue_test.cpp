@@ -1,0 +1,68 @@
+// The Duskmere catalogue as the build installs it: every registered card of
+// the set has a cost of its house and a rules text (and a helper text where
+// it names a helper), and the card data written from the library verifies.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "carddata/card_data.h"
+#include "cards/card_sets.h"
+#include "spells/spell.h"
+#include "spells/spell_registry.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+const bool kCardSets = (InstallCardSets(), true);
+
+std::string Installed(const std::string& relative) {
+    const char* home = std::getenv("QV_BUILD_HOME");
+    return std::string(home ? home : ".") + "/" + relative;
+}
+
+struct DuskmereCatalogueTest : ::testing::Test {
+    DuskmereCatalogueTest() {
+        table.FillFromRegistries();
+        texts = table.LoadCardTextFile(Installed("Cache/CardText-Duskmere.txt"));
+        std::ifstream costs(Installed("Server/costs.txt"));
+        std::string line;
+        while (std::getline(costs, line))
+            if (line.rfind("**", 0) != 0 && !line.empty())
+                EXPECT_TRUE(table.ApplyCostLine(line)) << line;
+    }
+    CardDataManager table;
+    int texts = 0;
+};
+
+TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostAndARulesText) {
+    EXPECT_GT(texts, 0);
+    int cards = 0;
+    for (int n = 501; n <= 587; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        ++cards;
+        const CSpellCost& cost = table.GetCost(n);
+        EXPECT_GT(cost.GetHouse(), 0) << n;
+        EXPECT_GT(cost.Total(), 0) << n;
+        EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
+        if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
+    }
+    EXPECT_GE(cards, 14);
+    // Death is house 8 and Despair house 9 in the cost file.
+    EXPECT_EQ(table.GetCost(515).GetHouse(), 8);
+    EXPECT_EQ(table.GetCost(526).GetHouse(), 9);
+    EXPECT_EQ(table.GetEntry(526).helper, 4221);
+}
+
+TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
+    std::string path = (qvtest::FreshDir("duskmere-catalogue") / "cards.ncd").string();
+    ASSERT_TRUE(table.SaveCardDataFile(path));
+    CardDataManager read;
+    ASSERT_TRUE(read.LoadCardDataFile(path));
+    EXPECT_EQ(read.VerifyAll(), 0);
+    EXPECT_EQ(read.GetName(515), "Master Vampire");
+    EXPECT_EQ(read.GetName(528), "Despond");
+}
+
+} // namespace
