@@ -46,7 +46,9 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostAndARulesText) {
         EXPECT_GT(cost.GetHouse(), 0) << n;
         EXPECT_GT(cost.Total(), 0) << n;
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
-        if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
+        if (table.GetEntry(n).helper != 0) {
+            EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
+        }
     }
     EXPECT_GE(cards, 14);
     // Death is house 8 and Despair house 9 in the cost file.
