@@ -28,9 +28,10 @@ struct DuskmereCatalogueTest : ::testing::Test {
         texts = table.LoadCardTextFile(Installed("Cache/CardText-Duskmere.txt"));
         std::ifstream costs(Installed("Server/costs.txt"));
         std::string line;
-        while (std::getline(costs, line))
-            if (line.rfind("**", 0) != 0 && !line.empty())
-                EXPECT_TRUE(table.ApplyCostLine(line)) << line;
+        while (std::getline(costs, line)) {
+            if (line.rfind("**", 0) == 0 || line.empty()) continue;
+            EXPECT_TRUE(table.ApplyCostLine(line)) << line;
+        }
     }
     CardDataManager table;
     int texts = 0;
