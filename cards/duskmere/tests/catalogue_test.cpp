@@ -49,8 +49,9 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
         EXPECT_GE(cost.Total(), 1) << n;
         EXPECT_LE(cost.Total(), 4) << n;
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
+        if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
     }
-    EXPECT_GE(cards, 15);
+    EXPECT_GE(cards, 29);
     // The Abomination file's cards are of its house.
     for (int n = 501; n <= 507; ++n)
         if (IsCardRegistered(n)) EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 64) << n;
@@ -64,6 +65,10 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
     }
     EXPECT_GT(table.GetCost(536).Total(), table.GetCost(537).Total());
     EXPECT_EQ(table.GetCost(541).Total(), table.GetCost(536).Total());
+    // Death is house 8 and Despair house 9 in the cost file.
+    EXPECT_EQ(table.GetCost(515).GetHouse(), 8);
+    EXPECT_EQ(table.GetCost(526).GetHouse(), 9);
+    EXPECT_EQ(table.GetEntry(526).helper, 4221);
 }
 
 TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
@@ -74,6 +79,8 @@ TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.VerifyAll(), 0);
     EXPECT_EQ(read.GetName(501), "Volgaris");
     EXPECT_EQ(read.GetName(537), "Alabaster Guardian");
+    EXPECT_EQ(read.GetName(515), "Master Vampire");
+    EXPECT_EQ(read.GetName(528), "Despond");
 }
 
 } // namespace
