@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -36,6 +37,7 @@
 #include "kernel/saved_game.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/tests/window_fixture.h"
+#include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
@@ -44,6 +46,7 @@
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/town.h"
 #include "model/vocabulary.h"
 #include "spells/scenarios.h"
 #include "testsupport/test_dirs.h"
@@ -337,6 +340,41 @@ TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
     for (int i = 0; i < 7; ++i) screen->StepAnimation();
     EXPECT_FALSE(screen->Groups().IsGroupAnimating(g));
     EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(At(8, 6))));
+}
+
+TEST_F(DrawnTutorial, AFightsPosesPlayOnTheBattleAnimationTimer) {
+    std::vector<CGroup*> groups;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            for (CGroup* g : s->GetGroups())
+                if (g->CountLiving() > 0) groups.push_back(g);
+        ASSERT_GE(groups.size(), 2u);
+        AnimateBattleStart(groups[0], groups[1], 1);
+    }
+    CWindowTimers& timers = dlg.Timers();
+    ASSERT_TRUE(timers.IsRunning(CMageDlg::kBattleAnimationTimer));
+    EXPECT_EQ(timers.Interval(CMageDlg::kBattleAnimationTimer), 50);
+    auto animating = [&](CGroup* g) {
+        const std::vector<CGroup*>& list = dlg.Context().AnimatingGroups();
+        return std::find(list.begin(), list.end(), g) != list.end();
+    };
+    EXPECT_TRUE(animating(groups[0]));
+    EXPECT_TRUE(animating(groups[1]));
+    // Each tick steps the poses; the timer ends itself once both are still.
+    int ticks = 0;
+    while (timers.IsRunning(CMageDlg::kBattleAnimationTimer) && ticks < 100) {
+        timers.Fire(CMageDlg::kBattleAnimationTimer);
+        ++ticks;
+    }
+    EXPECT_GT(ticks, 1);
+    EXPECT_LT(ticks, 100);
+    EXPECT_FALSE(animating(groups[0]));
+    EXPECT_FALSE(animating(groups[1]));
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    EXPECT_FALSE(screen->Groups().IsGroupAnimating(groups[0]));
+    EXPECT_FALSE(screen->Groups().IsGroupAnimating(groups[1]));
 }
 
 } // namespace
@@ -858,6 +896,42 @@ TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
     SGameSentry scope(dlg.Context());
     EXPECT_TRUE(first->IsInPlay());
     EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), first);
+}
+
+TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld) {
+    CSpell* spell = Draw();
+    CSpellButton* tile = TileOf(spell);
+    ASSERT_NE(tile, nullptr);
+    auto send = [&](QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
+        QPoint local = tile->mapFrom(&dlg, windowPoint);
+        QMouseEvent event(type, local, tile->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tile, &event);
+    };
+    const CPoint origin = KUI::BoardAreaRect().TopLeft();
+    const QPoint lowerRight(origin.x + 559, origin.y + 359);
+    const QPoint upperRight(origin.x + 500, origin.y + 20);
+    const QPoint square = Centre(At(8, 7));
+    send(QEvent::MouseButtonPress, tile->geometry().center(), Qt::LeftButton);
+    send(QEvent::MouseMove, lowerRight, Qt::LeftButton);
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_EQ(tile->JudgedTarget(), static_cast<CSpellTarget*>(kernel.GetWhirlpool()));
+    }
+    send(QEvent::MouseMove, upperRight, Qt::LeftButton);
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_EQ(tile->JudgedTarget(), static_cast<CSpellTarget*>(kernel.GetWorld()));
+    }
+    send(QEvent::MouseMove, square, Qt::LeftButton);
+    EXPECT_EQ(tile->JudgedTarget(), At(8, 7));
+    // Released over a corner the square spell is refused and goes back idle.
+    send(QEvent::MouseMove, lowerRight, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, lowerRight, Qt::NoButton);
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    EXPECT_FALSE(spell->IsInPlay());
 }
 
 } // namespace
