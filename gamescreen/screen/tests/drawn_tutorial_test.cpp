@@ -12,6 +12,8 @@
 
 #include "foundation/folders.h"
 #include "foundation/settings.h"
+#include "foundation/ui/bitmap_button.h"
+#include "graphics/media_caches.h"
 #include "foundation/tests/test_log.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
@@ -66,6 +68,8 @@ class DrawnTutorial : public BuiltMediaTest {
 protected:
     void SetUp() override {
         BuiltMediaTest::SetUp();
+        // The window's bitmap buttons take their pictures from the home folder.
+        previousLoader = KZUI::SetNamedBitmapLoader(&LoadButtonBitmap);
         SetScenarioDialogs(&lessons);
         fs::path maps = FreshDir("maps");
         ASSERT_EQ(BuildLessonMaps(maps, 3), "");
@@ -95,6 +99,7 @@ protected:
             kernel.ClearGame();
             dlg.AttachGameKernel(nullptr);
         }
+        KZUI::SetNamedBitmapLoader(previousLoader);
         BuiltMediaTest::TearDown();
     }
     CSquare* At(int x, int y) { return kernel.GetBoard()->SquareAtIfOwned({x, y}); }
@@ -106,6 +111,7 @@ protected:
 
     // The lesson the game starts with.
     int lesson = 1;
+    KZUI::NamedBitmapLoader previousLoader = nullptr;
     NoLessonDialogs lessons;
     CGameLoopback link{"Ann", "Trainer"};
     TestHost host;
@@ -956,7 +962,26 @@ TEST_F(DrawnTutorial, TheWindowsControlsSitOnTheirLayoutRectangles) {
         const CRect* want = GetLayoutRect(id, 0);
         ASSERT_NE(want, nullptr) << id;
         EXPECT_EQ(rectOf(dlg.Button(id)), *want) << id;
+        // Each is a bitmap button over the window's own button.
+        CBitmapButton* bitmap = screen->BitmapButton(id);
+        ASSERT_NE(bitmap, nullptr) << id;
+        EXPECT_EQ(bitmap->GetWindow(), dlg.Button(id)) << id;
+        EXPECT_TRUE(bitmap->HasPicture(CBitmapButton::kUp)) << id;
     }
+    // The grabbed window shows the pictures of the buttons' states: Menu up,
+    // End Turn disabled until the orders phase.
+    QImage shot = Grab();
+    int compared = 0;
+    for (auto [id, which] : {std::pair{int(CMageDlg::MAGE_MENU), int(CBitmapButton::kUp)},
+                             std::pair{int(CMageDlg::MAGE_ENDTURN), int(CBitmapButton::kDisabled)}}) {
+        QPushButton* button = dlg.Button(id);
+        if (!button->isVisible()) continue;
+        if (id == CMageDlg::MAGE_ENDTURN && button->isEnabled()) which = CBitmapButton::kUp;
+        QImage want = screen->BitmapButton(id)->Picture(which).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shot.copy(QRect(button->pos(), want.size())), want) << id;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2);
     ASSERT_TRUE(screen->ChatDisplay() && screen->ChatEdit() && screen->Clocks() &&
                 screen->TurnText() && screen->Tip());
     EXPECT_EQ(rectOf(screen->ChatDisplay()), *GetLayoutRect(264, 0));
