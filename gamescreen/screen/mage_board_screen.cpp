@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "foundation/logstream.h"
+#include "foundation/ui/bitmap_button.h"
 #include "foundation/ui/window_utils.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
@@ -28,7 +29,6 @@
 #include "gamescreen/screen/menu_dialog.h"
 #include "gamescreen/tables/colour_tables.h"
 #include "gamescreen/tables/layout_table.h"
-#include "foundation/ui/bitmap_button.h"
 #include "gamescreen/tables/tables_startup.h"
 #include "graphics/chat_display.h"
 #include "graphics/dib.h"

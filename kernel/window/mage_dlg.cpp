@@ -982,8 +982,7 @@ void CMageDlg::AnimateUntilStill(int interval) {
 void CMageDlg::AnimateBattle(CGroup* group, CGroup* foe) {
     m_battleAnimation[0] = group;
     m_battleAnimation[1] = foe;
-    m_timers.Set(kBattleAnimationTimer, kBattleAnimationMs,
-                 [this](int) { StepBattleAnimation(); });
+    m_timers.Set(kBattleAnimationTimer, kBattleAnimationMs, [this](int) { StepBattleAnimation(); });
 }
 
 bool CMageDlg::StepBattleAnimation() {

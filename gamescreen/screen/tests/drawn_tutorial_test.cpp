@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <algorithm>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "foundation/folders.h"
 #include "foundation/settings.h"
-#include "foundation/ui/bitmap_button.h"
-#include "graphics/media_caches.h"
 #include "foundation/tests/test_log.h"
+#include "foundation/ui/bitmap_button.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/board_layout.h"
@@ -30,6 +29,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
+#include "graphics/media_caches.h"
 #include "graphics/sound.h"
 #include "kernel/game_agent.h"
 #include "kernel/game_kernel.h"
@@ -972,12 +972,14 @@ TEST_F(DrawnTutorial, TheWindowsControlsSitOnTheirLayoutRectangles) {
     // End Turn disabled until the orders phase.
     QImage shot = Grab();
     int compared = 0;
-    for (auto [id, which] : {std::pair{int(CMageDlg::MAGE_MENU), int(CBitmapButton::kUp)},
-                             std::pair{int(CMageDlg::MAGE_ENDTURN), int(CBitmapButton::kDisabled)}}) {
+    for (auto [id, which] :
+         {std::pair{int(CMageDlg::MAGE_MENU), int(CBitmapButton::kUp)},
+          std::pair{int(CMageDlg::MAGE_ENDTURN), int(CBitmapButton::kDisabled)}}) {
         QPushButton* button = dlg.Button(id);
         if (!button->isVisible()) continue;
         if (id == CMageDlg::MAGE_ENDTURN && button->isEnabled()) which = CBitmapButton::kUp;
-        QImage want = screen->BitmapButton(id)->Picture(which).convertToFormat(QImage::Format_RGB32);
+        QImage want =
+            screen->BitmapButton(id)->Picture(which).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shot.copy(QRect(button->pos(), want.size())), want) << id;
         ++compared;
     }
