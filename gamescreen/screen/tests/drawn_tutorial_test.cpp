@@ -51,6 +51,7 @@
 #include "model/town.h"
 #include "model/vocabulary.h"
 #include "spells/scenarios.h"
+#include "spells/spell_cost.h"
 #include "testsupport/test_dirs.h"
 
 namespace qvtest {
@@ -881,10 +882,24 @@ TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
         QImage own = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shot.copy(QRect(tile->pos(), own.size())), own) << slot;
     }
-    // The first tile dragged onto the local player's square and released.
+    // The first tile dragged onto the local player's square and released;
+    // it costs one mana of the player's house, of the three the player has.
     CSpellButton* tile = TileOf(first);
     CSquare* target = At(8, 7);
     ASSERT_NE(target, nullptr);
+    CGamePlayer* local = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        local = dynamic_cast<CGamePlayer*>(kernel.GetLocalPlayer());
+        ASSERT_NE(local, nullptr);
+        CSpellCost cost;
+        cost.Set(local->GetHouse(), 1, 0);
+        first->SetCost(cost);
+        CSpellCost mana;
+        for (int i = 0; i < 3; ++i) mana.Add(cost);
+        local->SetMana(mana);
+        ASSERT_EQ(local->GetMana().Total(), 3);
+    }
     QPoint drop = Centre(target);
     auto send = [&](QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
         QPoint local = tile->mapFrom(&dlg, windowPoint);
@@ -899,9 +914,26 @@ TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
     EXPECT_EQ(tile->Verdict().verdict, 1) << tile->Verdict().text;
     send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
     DrainEvents();
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_TRUE(first->IsInPlay());
+        EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), first);
+        EXPECT_EQ(local->GetMana().Total(), 2);
+    }
+    // Pressing the cast tile withdraws the cast and refunds it before the
+    // new drag, which a release off the board ends.
+    send(QEvent::MouseButtonPress, tile->geometry().center(), Qt::LeftButton);
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), nullptr);
+        EXPECT_EQ(local->GetMana().Total(), 3);
+    }
+    send(QEvent::MouseMove, QPoint(5, 5), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    DrainEvents();
     SGameSentry scope(dlg.Context());
-    EXPECT_TRUE(first->IsInPlay());
-    EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), first);
+    EXPECT_FALSE(first->IsInPlay());
+    EXPECT_EQ(local->GetMana().Total(), 3);
 }
 
 TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld) {
