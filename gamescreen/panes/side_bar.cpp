@@ -24,6 +24,11 @@ namespace {
 
 ISideBar* g_sideBarHost = nullptr;
 
+XQ::CObject* MakeSideBar() {
+    return new CSideBar;
+}
+const XQ::CRuntimeClass kSideBarClass = {"CSideBar", CSideBar::kSchema, &MakeSideBar};
+
 CWnd* WndOf(ISideBar* host) {
     return host ? host->GetWnd() : nullptr;
 }
@@ -45,6 +50,13 @@ CSideBar::CSideBar(ISideBar* host, const CRect& rect)
     : m_host(host), m_rect(rect), m_position(rect.right, rect.top) {}
 
 CSideBar::~CSideBar() = default;
+
+const XQ::CRuntimeClass* CSideBar::RuntimeClass() {
+    return &kSideBarClass;
+}
+const XQ::CRuntimeClass* CSideBar::GetRuntimeClass() const {
+    return &kSideBarClass;
+}
 
 void CSideBar::Serialize(XQ::CArchive& ar) {
     SPaneForm form = Form();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/geometry.h"
+#include "foundation/object.h"
 #include "gamescreen/board/pane.h"
 #include "gamescreen/panes/minion_tile.h"
 
@@ -29,9 +30,10 @@ class CArchive;
 ISideBar* CurrentSideBarHost();
 void SetCurrentSideBarHost(ISideBar* host);
 
-class CSideBar : public IPane {
+class CSideBar : public XQ::CObject, public IPane {
 public:
     enum { kHidden = 0, kHiding = 1, kShown = 2, kShowing = 3 };
+    static constexpr int kSchema = 1;
 
     // For the archive: the current side-bar host, no rectangle.
     CSideBar();
@@ -40,8 +42,12 @@ public:
     CSideBar(const CSideBar&) = delete;
     CSideBar& operator=(const CSideBar&) = delete;
 
+    // The archive's class "CSideBar": a loaded pane is made empty and takes
+    // the current side-bar host.
+    static const XQ::CRuntimeClass* RuntimeClass();
+    const XQ::CRuntimeClass* GetRuntimeClass() const override;
     // Image name, state, left, top, width, height, position x, right - x.
-    virtual void Serialize(XQ::CArchive& ar);
+    void Serialize(XQ::CArchive& ar) override;
     // The same as a record a structure keeps; a set form is at its hidden place.
     SPaneForm Form() const;
     void SetForm(const SPaneForm& form);

@@ -1,5 +1,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 
+#include <QPushButton>
+
 #include "gamescreen/panes/minion_tile.h"
 #include "gamescreen/panes/side_bar.h"
 #include "gamescreen/panes/spell_button.h"
@@ -12,6 +14,7 @@
 #include <sstream>
 
 #include "foundation/logstream.h"
+#include "foundation/ui/bitmap_button.h"
 #include "foundation/ui/window_utils.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
@@ -48,6 +51,10 @@
 #include "spells/spell_links.h"
 
 namespace {
+
+// The window's buttons, in the order their bitmap buttons are kept.
+constexpr int kWindowButtons[] = {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN,
+                                  CMageDlg::MAGE_MENU, CMageDlg::MAGE_EXIT};
 
 // A monster's own strip (its tile art, else its inspection card's), else
 // the stand-in creature's.
@@ -108,6 +115,13 @@ CRect CGroupSpriteScreen::CreaturePaneRect() {
 
 CRect CGroupSpriteScreen::BoardAreaRect() {
     return KUI::BoardAreaRect();
+}
+
+int CGroupSpriteScreen::BoardPlaceAt(CPoint clientPoint) {
+    KUI::SScreenStateScope scope(&State());
+    if (KUI::HitCornerAreaA(clientPoint)) return kPlaceWhirlpool;
+    if (KUI::HitCornerAreaB(clientPoint)) return kPlaceWorld;
+    return kPlaceBoard;
 }
 
 CRect CGroupSpriteScreen::CreatureButtonRect(QVCreature* creature) {
@@ -303,12 +317,29 @@ void CMageBoardScreen::ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* h
         PutSpellInHand(spell, slot, host);
 }
 
+CBitmapButton* CMageBoardScreen::BitmapButton(int id) const {
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        if (kWindowButtons[i] == id) return m_buttons[i].get();
+    return nullptr;
+}
+
 void CMageBoardScreen::PlaceControls() {
     RegisterGameScreenTables();
     CMageDlg* dlg = m_dlg;
-    for (int id : {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN, CMageDlg::MAGE_MENU,
-                   CMageDlg::MAGE_EXIT})
-        if (QWidget* button = dlg->Button(id)) MoveControlToLayout(button, id, 0);
+    // The window's buttons become bitmap buttons named by their captions,
+    // on their layout rectangles; a button already taken over only moves.
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const int id = kWindowButtons[i];
+        QPushButton* button = dlg->Button(id);
+        if (!button) continue;
+        std::unique_ptr<CBitmapButton>& bitmap = m_buttons[i];
+        if (bitmap && bitmap->GetWindow() == button) {
+            MoveControlToLayout(button, id, 0);
+            continue;
+        }
+        bitmap = std::make_unique<CBitmapButton>();
+        SubclassBitmapButton(*bitmap, id, dlg);
+    }
     // The chat display and its edit line.
     m_chatDisplay = std::make_unique<CChatDisplay>();
     m_chatDisplay->Create(dlg, 264);

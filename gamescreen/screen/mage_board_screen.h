@@ -16,8 +16,11 @@
 #include "kernel/iface/screen_facets.h"
 #include "kernel/window/mage_screen.h"
 
+#include <array>
+
 class BoardSurface;
 class CAnimatedSprite;
+class CBitmapButton;
 namespace KUI {
 class CDispReconnDlg;
 }
@@ -62,6 +65,8 @@ public:
     CRect CreaturePaneRect() override;
     CRect BoardAreaRect() override;
     CRect CreatureButtonRect(QVCreature* creature) override;
+    // The board's two corner areas hold the whirlpool and the world.
+    int BoardPlaceAt(CPoint clientPoint) override;
 
     CAnimatedSprite* SpriteOf(CGroup* group) const;
     bool IsAnyAnimating() const;
@@ -146,6 +151,8 @@ public:
     TwoClockTexts* Clocks() const { return m_clocks.get(); }
     CChatDisplay* ChatDisplay() const { return m_chatDisplay.get(); }
     CChatEdit* ChatEdit() const { return m_chatEdit.get(); }
+    // The bitmap button over one of the window's four buttons, or none.
+    CBitmapButton* BitmapButton(int id) const;
     CToolTipWnd* Tip() const { return m_tip.get(); }
     int SpriteVisibility(CDIB* image, CPoint boardPoint) override;
     int DrawOnBoard(CDIB* image, CPoint boardPoint) override;
@@ -207,6 +214,8 @@ private:
     std::unique_ptr<TwoClockTexts> m_clocks;
     std::unique_ptr<CChatDisplay> m_chatDisplay;
     std::unique_ptr<CChatEdit> m_chatEdit;
+    // End Turn, Close Town, Menu and Exit drawn with their pictures.
+    std::array<std::unique_ptr<CBitmapButton>, 4> m_buttons;
     std::unique_ptr<CToolTipWnd> m_tip;
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;

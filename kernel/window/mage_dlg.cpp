@@ -979,6 +979,31 @@ void CMageDlg::AnimateUntilStill(int interval) {
     m_screen->StopStepAnimation();
 }
 
+void CMageDlg::AnimateBattle(CGroup* group, CGroup* foe) {
+    m_battleAnimation[0] = group;
+    m_battleAnimation[1] = foe;
+    m_timers.Set(kBattleAnimationTimer, kBattleAnimationMs, [this](int) { StepBattleAnimation(); });
+}
+
+bool CMageDlg::StepBattleAnimation() {
+    SGameSentry scope(m_context);
+    m_screen->StepAnimation();
+    auto playing = [this] {
+        const std::vector<CGroup*>& list = m_context.AnimatingGroups();
+        std::vector<CGroup*> found;
+        for (CGroup* group : list)
+            if (group && (group == m_battleAnimation[0] || group == m_battleAnimation[1]))
+                found.push_back(group);
+        return found;
+    };
+    // A group leaves the animating list once its sprite is still.
+    for (CGroup* group : playing()) group->StepAnimation();
+    if (!playing().empty()) return true;
+    m_timers.Kill(kBattleAnimationTimer);
+    m_battleAnimation[0] = m_battleAnimation[1] = nullptr;
+    return false;
+}
+
 void CMageDlg::PumpWhile(const std::function<bool()>& busy) {
     std::weak_ptr<bool> alive = m_alive;
     while (!alive.expired() && busy()) QApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -51,8 +51,8 @@ public:
     };
     // Timers: the battle step, and the lowest id the reset kills.
     enum : int { kBattleTimer = 0x68, kBattleTimerMs = 350, kLowestResetTimer = 105 };
-    // The animation step timer.
-    enum : int { kStepTimer = 0x67 };
+    // The animation step timer, and the battle animation's timer and period.
+    enum : int { kStepTimer = 0x67, kBattleAnimationTimer = 0x69, kBattleAnimationMs = 50 };
     // Dialog levels: 1 the menu and help windows and the ponder dialog; 2
     // also the mana and choose-minion dialogs; 3 all of them.
     enum : int { kDialogsAll = 3 };
@@ -215,6 +215,11 @@ public:
     // timer while events are processed. With a battle already running only
     // its display is asked for.
     void RunBattle(CGroup* a, CGroup* b);
+    // The two groups of a fight play their poses on the battle animation
+    // timer until neither has anything left to animate.
+    void AnimateBattle(CGroup* group, CGroup* foe);
+    // One tick of it; false once both groups are still (the timer is gone).
+    bool StepBattleAnimation();
     bool IsBattleRunning() const;
     bool StartBattleTimer();
     // Answers whether the timer was running.
@@ -295,6 +300,9 @@ private:
 
     IMageHost& m_host;
     CGameContext m_context;
+    // The groups the battle animation plays; only compared with the
+    // animating list, never followed, as either may go while it runs.
+    CGroup* m_battleAnimation[2] = {nullptr, nullptr};
     std::unique_ptr<IMageScreen> m_screen;
     CHeadlessScreen* m_headless = nullptr;
     CMageFlags m_flags;

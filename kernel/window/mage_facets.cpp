@@ -304,10 +304,8 @@ void CMageUI::TickClocks(int timerId) {
 }
 
 void CMageUI::AnimateBattle(CGroup* group, CGroup* foe) {
-    IMageScreen& screen = m_dlg.Screen();
-    if (!screen.HasBoardView()) return;
-    screen.StartStepAnimation(50);
-    screen.StopStepAnimation();
+    if (!m_dlg.Screen().HasBoardView()) return;
+    m_dlg.AnimateBattle(group, foe);
 }
 
 int CMageUI::ShowHostedBox(const std::string& text, const std::string& title) {

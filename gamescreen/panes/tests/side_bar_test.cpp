@@ -92,6 +92,35 @@ TEST_F(SidePane, ASavedPaneLoadsAtItsHiddenPlace) {
     EXPECT_THROW(broken.Serialize(bad), XQ::CArchiveException);
 }
 
+TEST_F(SidePane, ThePaneIsAnArchiveClassOfItsOwn) {
+    CSideBar shown(&window, CRect(566, 162, 794, 600));
+    shown.SetImageName("sidebars\\towns\\ColonyBar.bm_");
+    shown.Show(CPoint(0, 0));
+    EXPECT_STREQ(shown.GetRuntimeClass()->m_lpszClassName, "CSideBar");
+    EXPECT_EQ(shown.GetRuntimeClass()->m_wSchema, 1);
+    XQ::CArchive out;
+    out.WriteObject(&shown);
+
+    // The archive makes the pane empty, with the current host, and it comes
+    // back at its hidden place.
+    SetCurrentSideBarHost(&window);
+    XQ::CArchive in(out.Buffer());
+    std::unique_ptr<CSideBar> loaded = in.ReadObjectOf<CSideBar>();
+    SetCurrentSideBarHost(nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(loaded->Host(), &window);
+    EXPECT_EQ(loaded->ImageName(), "sidebars\\towns\\ColonyBar.bm_");
+    EXPECT_EQ(loaded->GetRect(), CRect(566, 162, 794, 600));
+    EXPECT_EQ(loaded->Position(), CPoint(794, 162));
+    EXPECT_EQ(loaded->Background(), nullptr);
+
+    // Another class's name in its place is refused.
+    static const XQ::CRuntimeClass other = {"CTown", 1, nullptr};
+    XQ::CArchive wrong(out.Buffer());
+    EXPECT_THROW(wrong.ReadObject({&other}), XQ::CArchiveException);
+}
+
 TEST_F(SidePane, CoveringPaneSavesTheBoardAndGivesItBack) {
     CGroupBar cover(&window, KUI::BattlePaneRect(), 1);
     EXPECT_FALSE(cover.IsShown());

@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "foundation/folders.h"
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
+#include "foundation/ui/bitmap_button.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/board_layout.h"
@@ -27,6 +29,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
+#include "graphics/media_caches.h"
 #include "graphics/sound.h"
 #include "kernel/game_agent.h"
 #include "kernel/game_kernel.h"
@@ -36,6 +39,7 @@
 #include "kernel/saved_game.h"
 #include "kernel/window/fw_messages.h"
 #include "kernel/window/tests/window_fixture.h"
+#include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
@@ -44,8 +48,10 @@
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/town.h"
 #include "model/vocabulary.h"
 #include "spells/scenarios.h"
+#include "spells/spell_cost.h"
 #include "testsupport/test_dirs.h"
 
 namespace qvtest {
@@ -63,6 +69,8 @@ class DrawnTutorial : public BuiltMediaTest {
 protected:
     void SetUp() override {
         BuiltMediaTest::SetUp();
+        // The window's bitmap buttons take their pictures from the home folder.
+        previousLoader = KZUI::SetNamedBitmapLoader(&LoadButtonBitmap);
         SetScenarioDialogs(&lessons);
         fs::path maps = FreshDir("maps");
         ASSERT_EQ(BuildLessonMaps(maps, 3), "");
@@ -92,6 +100,7 @@ protected:
             kernel.ClearGame();
             dlg.AttachGameKernel(nullptr);
         }
+        KZUI::SetNamedBitmapLoader(previousLoader);
         BuiltMediaTest::TearDown();
     }
     CSquare* At(int x, int y) { return kernel.GetBoard()->SquareAtIfOwned({x, y}); }
@@ -103,6 +112,7 @@ protected:
 
     // The lesson the game starts with.
     int lesson = 1;
+    KZUI::NamedBitmapLoader previousLoader = nullptr;
     NoLessonDialogs lessons;
     CGameLoopback link{"Ann", "Trainer"};
     TestHost host;
@@ -337,6 +347,41 @@ TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
     for (int i = 0; i < 7; ++i) screen->StepAnimation();
     EXPECT_FALSE(screen->Groups().IsGroupAnimating(g));
     EXPECT_EQ(sprite->Sprite()->Position(), SpritePointOnSquare(ScreenPositionOf(At(8, 6))));
+}
+
+TEST_F(DrawnTutorial, AFightsPosesPlayOnTheBattleAnimationTimer) {
+    std::vector<CGroup*> groups;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            for (CGroup* g : s->GetGroups())
+                if (g->CountLiving() > 0) groups.push_back(g);
+        ASSERT_GE(groups.size(), 2u);
+        AnimateBattleStart(groups[0], groups[1], 1);
+    }
+    CWindowTimers& timers = dlg.Timers();
+    ASSERT_TRUE(timers.IsRunning(CMageDlg::kBattleAnimationTimer));
+    EXPECT_EQ(timers.Interval(CMageDlg::kBattleAnimationTimer), 50);
+    auto animating = [&](CGroup* g) {
+        const std::vector<CGroup*>& list = dlg.Context().AnimatingGroups();
+        return std::find(list.begin(), list.end(), g) != list.end();
+    };
+    EXPECT_TRUE(animating(groups[0]));
+    EXPECT_TRUE(animating(groups[1]));
+    // Each tick steps the poses; the timer ends itself once both are still.
+    int ticks = 0;
+    while (timers.IsRunning(CMageDlg::kBattleAnimationTimer) && ticks < 100) {
+        timers.Fire(CMageDlg::kBattleAnimationTimer);
+        ++ticks;
+    }
+    EXPECT_GT(ticks, 1);
+    EXPECT_LT(ticks, 100);
+    EXPECT_FALSE(animating(groups[0]));
+    EXPECT_FALSE(animating(groups[1]));
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    EXPECT_FALSE(screen->Groups().IsGroupAnimating(groups[0]));
+    EXPECT_FALSE(screen->Groups().IsGroupAnimating(groups[1]));
 }
 
 } // namespace
@@ -837,10 +882,24 @@ TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
         QImage own = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shot.copy(QRect(tile->pos(), own.size())), own) << slot;
     }
-    // The first tile dragged onto the local player's square and released.
+    // The first tile dragged onto the local player's square and released;
+    // it costs one mana of the player's house, of the three the player has.
     CSpellButton* tile = TileOf(first);
     CSquare* target = At(8, 7);
     ASSERT_NE(target, nullptr);
+    CGamePlayer* local = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        local = dynamic_cast<CGamePlayer*>(kernel.GetLocalPlayer());
+        ASSERT_NE(local, nullptr);
+        CSpellCost cost;
+        cost.Set(local->GetHouse(), 1, 0);
+        first->SetCost(cost);
+        CSpellCost mana;
+        for (int i = 0; i < 3; ++i) mana.Add(cost);
+        local->SetMana(mana);
+        ASSERT_EQ(local->GetMana().Total(), 3);
+    }
     QPoint drop = Centre(target);
     auto send = [&](QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
         QPoint local = tile->mapFrom(&dlg, windowPoint);
@@ -855,9 +914,62 @@ TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
     EXPECT_EQ(tile->Verdict().verdict, 1) << tile->Verdict().text;
     send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
     DrainEvents();
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_TRUE(first->IsInPlay());
+        EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), first);
+        EXPECT_EQ(local->GetMana().Total(), 2);
+    }
+    // Pressing the cast tile withdraws the cast and refunds it before the
+    // new drag, which a release off the board ends.
+    send(QEvent::MouseButtonPress, tile->geometry().center(), Qt::LeftButton);
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), nullptr);
+        EXPECT_EQ(local->GetMana().Total(), 3);
+    }
+    send(QEvent::MouseMove, QPoint(5, 5), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    DrainEvents();
     SGameSentry scope(dlg.Context());
-    EXPECT_TRUE(first->IsInPlay());
-    EXPECT_EQ(target->FindPendingSpell(HandCard::kNumber), first);
+    EXPECT_FALSE(first->IsInPlay());
+    EXPECT_EQ(local->GetMana().Total(), 3);
+}
+
+TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld) {
+    CSpell* spell = Draw();
+    CSpellButton* tile = TileOf(spell);
+    ASSERT_NE(tile, nullptr);
+    auto send = [&](QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
+        QPoint local = tile->mapFrom(&dlg, windowPoint);
+        QMouseEvent event(type, local, tile->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tile, &event);
+    };
+    const CPoint origin = KUI::BoardAreaRect().TopLeft();
+    const QPoint lowerRight(origin.x + 559, origin.y + 359);
+    const QPoint upperRight(origin.x + 500, origin.y + 20);
+    const QPoint square = Centre(At(8, 7));
+    send(QEvent::MouseButtonPress, tile->geometry().center(), Qt::LeftButton);
+    send(QEvent::MouseMove, lowerRight, Qt::LeftButton);
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_EQ(tile->JudgedTarget(), static_cast<CSpellTarget*>(kernel.GetWhirlpool()));
+    }
+    send(QEvent::MouseMove, upperRight, Qt::LeftButton);
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_EQ(tile->JudgedTarget(), static_cast<CSpellTarget*>(kernel.GetWorld()));
+    }
+    send(QEvent::MouseMove, square, Qt::LeftButton);
+    EXPECT_EQ(tile->JudgedTarget(), At(8, 7));
+    // Released over a corner the square spell is refused and goes back idle.
+    send(QEvent::MouseMove, lowerRight, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, lowerRight, Qt::NoButton);
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    EXPECT_FALSE(spell->IsInPlay());
 }
 
 } // namespace
@@ -882,7 +994,28 @@ TEST_F(DrawnTutorial, TheWindowsControlsSitOnTheirLayoutRectangles) {
         const CRect* want = GetLayoutRect(id, 0);
         ASSERT_NE(want, nullptr) << id;
         EXPECT_EQ(rectOf(dlg.Button(id)), *want) << id;
+        // Each is a bitmap button over the window's own button.
+        CBitmapButton* bitmap = screen->BitmapButton(id);
+        ASSERT_NE(bitmap, nullptr) << id;
+        EXPECT_EQ(bitmap->GetWindow(), dlg.Button(id)) << id;
+        EXPECT_TRUE(bitmap->HasPicture(CBitmapButton::kUp)) << id;
     }
+    // The grabbed window shows the pictures of the buttons' states: Menu up,
+    // End Turn disabled until the orders phase.
+    QImage shot = Grab();
+    int compared = 0;
+    for (auto [id, which] :
+         {std::pair{int(CMageDlg::MAGE_MENU), int(CBitmapButton::kUp)},
+          std::pair{int(CMageDlg::MAGE_ENDTURN), int(CBitmapButton::kDisabled)}}) {
+        QPushButton* button = dlg.Button(id);
+        if (!button->isVisible()) continue;
+        if (id == CMageDlg::MAGE_ENDTURN && button->isEnabled()) which = CBitmapButton::kUp;
+        QImage want =
+            screen->BitmapButton(id)->Picture(which).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shot.copy(QRect(button->pos(), want.size())), want) << id;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2);
     ASSERT_TRUE(screen->ChatDisplay() && screen->ChatEdit() && screen->Clocks() &&
                 screen->TurnText() && screen->Tip());
     EXPECT_EQ(rectOf(screen->ChatDisplay()), *GetLayoutRect(264, 0));
