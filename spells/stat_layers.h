@@ -147,13 +147,23 @@ public:
     }
 };
 
-// Damage taken changes by Delta when Cond::Test holds for the attacker.
+// Damage taken changes by Delta when Cond holds for the attacker: either
+// Cond::Test(attacker), or Cond{}(spell, attacker) for a policy that also
+// looks at the spell's own creature.
 template <int Delta, class Cond, class Base> class TAlterDamageIf : public Base {
 public:
     using Base::Base;
     void AlterDamageTaken(QVCreature* attacker, int* value, int flavour) override {
         Base::AlterDamageTaken(attacker, value, flavour);
-        if (attacker && !(flavour & 4) && Cond::Test(attacker)) *value += Delta;
+        if (attacker && !(flavour & 4) && Holds(attacker)) *value += Delta;
+    }
+
+private:
+    bool Holds(QVCreature* attacker) {
+        if constexpr (requires { Cond::Test(attacker); })
+            return Cond::Test(attacker);
+        else
+            return Cond{}(static_cast<CSpell*>(this), attacker);
     }
 };
 

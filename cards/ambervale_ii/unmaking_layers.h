@@ -7,6 +7,7 @@
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_ii/unmaking_layer_support.h"
+#include "model/rules_creatures.h"
 #include "spells/layer_state.h"
 #include "spells/quantity_layers.h"
 #include "spells/terrain_kinds.h"
@@ -43,19 +44,30 @@ public:
     }
 };
 
-// The creature takes a house drawn among the other eleven; the change
-// outlives the spell. The house it had is kept (and saved).
-template <int House, int Second, class Base> class TChangeNation : public Base {
+// The creature takes the house bit House (House 0: a house drawn among the
+// other eleven). The house it had is kept (and saved); with Restore 1 the
+// undo gives it back, with 0 the change outlives the spell.
+template <int House, int Restore, class Base> class TChangeNation : public Base {
 public:
     using Base::Base;
     void Execute() override {
         Base::Execute();
         QVCreature* creature = this->GetCreature();
-        if (!creature) return;
+        // A reloaded spell keeps the house it saved. (Spread copies are cast
+        // with the recast mark too, so the cast mode cannot tell.)
+        if (!creature || m_previousHouse != 0) return;
         m_previousHouse = UnmakingLayers::HouseBitOf(creature);
-        UnmakingLayers::SetRandomOtherHouse(creature, m_previousHouse);
+        if (House == 0)
+            UnmakingLayers::SetRandomOtherHouse(creature, m_previousHouse);
+        else
+            SetCreatureHouse(creature, House);
     }
-    void Undo() override { Base::Undo(); }
+    void Undo() override {
+        if (Restore == 1 && m_previousHouse != 0)
+            if (QVCreature* creature = this->GetCreature())
+                SetCreatureHouse(creature, m_previousHouse);
+        Base::Undo();
+    }
     int GetPreviousHouse() const { return m_previousHouse; }
     void CopyLayerStateFrom(const TChangeNation& from) {
         Base::CopyLayerStateFrom(from);

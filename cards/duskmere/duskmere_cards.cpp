@@ -2,6 +2,8 @@
 
 #include "cards/duskmere/abomination.h"
 #include "cards/duskmere/body.h"
+#include "cards/duskmere/death.h"
+#include "cards/duskmere/despair.h"
 #include "cards/duskmere/justice.h"
 
 // The house files are called in house order: Abomination, Body, Death,
@@ -9,5 +11,7 @@
 void RegisterDuskmereCards() {
     RegisterDuskmereAbominationCards();
     RegisterDuskmereBodyCards();
+    RegisterDuskmereDeathCards();
+    RegisterDuskmereDespairCards();
     RegisterDuskmereJusticeCards();
 }
