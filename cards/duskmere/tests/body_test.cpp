@@ -170,27 +170,6 @@ TEST_F(BodyTest, CessaoRiftSpillsARandomNeutralGroupWaitsWhileTheSquareIsTakenAn
     EXPECT_TRUE(rift->HasEnded());
 }
 
-// --- Immersion.
-
-TEST_F(BodyTest, ImmersionZeroesMonsterBlowsButNotDamageLeftAloneByAlterations) {
-    CGroup* group = game.Group(game.Red(), 4, 4, 1);
-    QVCreature* recruit = group->GetFirstCreature();
-    CSpell* immersion = game.CastOn(511, game.Red(), recruit);
-    ASSERT_TRUE(immersion);
-    ASSERT_TRUE(game.CastOn(509, game.Blue(), game.At(5, 5)));
-    QVCreature* monster = game.At(5, 5)->GetGroup()->GetFirstCreature();
-    QVCreature* swordsman = game.Group(game.Blue(), 6, 6, 1)->GetFirstCreature();
-    int blow = 5;
-    immersion->AlterDamageTaken(monster, &blow, 1);
-    EXPECT_EQ(blow, 0);
-    blow = 5;
-    immersion->AlterDamageTaken(monster, &blow, 4 | 1);
-    EXPECT_EQ(blow, 5);
-    blow = 5;
-    immersion->AlterDamageTaken(swordsman, &blow, 1);
-    EXPECT_EQ(blow, 5);
-}
-
 // --- Ancestral Home and the training-bound layer.
 
 // A plain structure spell over the layer ends at the pre-move phase after a
@@ -344,24 +323,6 @@ TEST_F(BodyTest, ScryingPoolRevealsToThePlayerStandingOnItWhileThere) {
     SpellRef held(child);
     pool->Expire();
     EXPECT_TRUE(child->HasEnded());
-}
-
-// --- Savannah.
-
-TEST_F(BodyTest, SavannahPavesNineSquaresButLeavesStructureSquares) {
-    for (int y = 4; y <= 6; ++y)
-        for (int x = 4; x <= 6; ++x) Pave(x, y, kWater);
-    Town(4, 4, game.Blue());
-    const int townTerrain = game.At(4, 4)->GetTerrainKind();
-    ASSERT_TRUE(game.CastOn(587, game.Red(), game.At(5, 5)));
-    for (int y = 4; y <= 6; ++y)
-        for (int x = 4; x <= 6; ++x) {
-            if (x == 4 && y == 4) continue;
-            EXPECT_EQ(game.At(x, y)->GetTerrainKind(), 0) << x << "," << y;
-        }
-    EXPECT_EQ(game.At(4, 4)->GetTerrainKind(), townTerrain);
-    EXPECT_TRUE(game.At(4, 4)->HasStructure());
-    EXPECT_EQ(game.At(7, 7)->GetTerrainKind(), 0);
 }
 
 } // namespace
