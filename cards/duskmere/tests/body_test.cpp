@@ -2,6 +2,7 @@
 // path, turns run by the turn runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,42 @@ TEST_F(BodyTest, CessaoRiftSpillsARandomNeutralGroupWaitsWhileTheSquareIsTakenAn
     // Seven turns in all.
     for (int turn = 0; turn < 8; ++turn) game.RunTurn();
     EXPECT_TRUE(rift->HasEnded());
+}
+
+// Each newcomer takes a shared-random wound below its hit points, so none
+// dies of it, and the feature draws may give it Chaos Features, counted
+// by their helper 4199.
+TEST_F(BodyTest, CessaoRiftNewcomersAreWoundedBelowTheirHitPointsAndMayTakeChaosFeatures) {
+    const int squares[][2] = {{3, 3}, {8, 3}, {3, 8}, {8, 8}, {6, 6}};
+    std::vector<SpellRef> rifts;
+    for (const auto& at : squares) {
+        rifts.emplace_back(game.CastOn(510, game.Red(), game.At(at[0], at[1])));
+        ASSERT_TRUE(rifts.back()) << at[0] << "," << at[1];
+    }
+    std::vector<CGroup*> spilled;
+    for (int turn = 0; turn < 5 && spilled.size() < rifts.size(); ++turn) {
+        game.RunTurn();
+        for (const auto& at : squares)
+            if (CGroup* g = game.At(at[0], at[1])->GetGroup();
+                g && g->GetController() == game.Neutral() &&
+                std::find(spilled.begin(), spilled.end(), g) == spilled.end())
+                spilled.push_back(g);
+    }
+    ASSERT_EQ(spilled.size(), rifts.size());
+    int wounded = 0, featured = 0, newcomers = 0;
+    for (CGroup* g : spilled)
+        for (QVCreature* c : g->Walk()) {
+            ++newcomers;
+            EXPECT_TRUE(c->IsAlive());
+            EXPECT_GE(c->GetHitPoints(), 1);
+            EXPECT_LE(c->GetHitPoints(), c->GetMaxHitPoints());
+            if (c->GetWounds() > 0) ++wounded;
+            if (c->FindSpell(4199)) ++featured;
+        }
+    EXPECT_GE(newcomers, 5);
+    EXPECT_GT(wounded, 0);
+    EXPECT_GT(featured, 0);
+    EXPECT_LT(featured, newcomers);
 }
 
 // --- Ancestral Home and the training-bound layer.
