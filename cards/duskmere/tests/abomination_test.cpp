@@ -172,8 +172,12 @@ TEST_F(AbominationTest, ARecruitGroupEnteringDispelsHusks) {
     SpellRef husks(game.CastOn(502, game.Red(), square));
     ASSERT_TRUE(husks);
     qvtest::LogCapture log;
-    CGroup* recruits = game.Group(game.Blue(), 5, 5, 1);
-    husks->OnEnter(recruits, square);
+    // The recruits walk in from the next square in the turn's move phase.
+    CGroup* recruits = game.Group(game.Blue(), 4, 5, 1);
+    CompleteGroupMoveTo(recruits, square);
+    ASSERT_TRUE(recruits->PeekMove());
+    game.RunTurn();
+    EXPECT_EQ(square->GetGroup(), recruits);
     EXPECT_TRUE(husks->HasEnded());
     EXPECT_NE(log.Text().find("Dispelling: Husks"), std::string::npos);
 }
