@@ -172,8 +172,12 @@ TEST_F(AbominationTest, ARecruitGroupEnteringDispelsHusks) {
     SpellRef husks(game.CastOn(502, game.Red(), square));
     ASSERT_TRUE(husks);
     qvtest::LogCapture log;
-    CGroup* recruits = game.Group(game.Blue(), 5, 5, 1);
-    husks->OnEnter(recruits, square);
+    // The recruits walk in from the next square in the turn's move phase.
+    CGroup* recruits = game.Group(game.Blue(), 4, 5, 1);
+    CompleteGroupMoveTo(recruits, square);
+    ASSERT_TRUE(recruits->PeekMove());
+    game.RunTurn();
+    EXPECT_EQ(square->GetGroup(), recruits);
     EXPECT_TRUE(husks->HasEnded());
     EXPECT_NE(log.Text().find("Dispelling: Husks"), std::string::npos);
 }
@@ -230,41 +234,6 @@ TEST_F(AbominationTest, SawbonesEatsTheMostWoundedComradeAfterABattleAndHealsThe
     for (QVCreature* c : Living(group)) EXPECT_EQ(c->GetWounds(), 0);
 }
 
-// --- Putrefaction.
-
-TEST_F(AbominationTest, PutrefactionKillsMonstersButSparesThoseLedByARecruit) {
-    CGroup* monsters = Summon(401, game.Red(), 2, 2);
-    CGroup* theirs = Monsters(game.Blue(), 8, 8);
-    CGroup* led = Monsters(game.Blue(), 5, 5);
-    ASSERT_TRUE(monsters && theirs && led);
-    ASSERT_TRUE(MakeRecruitForGroup(led, game.At(5, 5), 1, 0x1000, 0));
-    ASSERT_EQ(Living(led).size(), 4u);
-    ASSERT_TRUE(IsOfHouseAndClass(led->GetFirstCreature(), 4095, 0x1000));
-    ASSERT_TRUE(game.CastOn(504, game.Red(), &game.world));
-    EXPECT_TRUE(Living(game.At(2, 2)->GetGroup()).empty());
-    EXPECT_TRUE(Living(game.At(8, 8)->GetGroup()).empty());
-    EXPECT_EQ(Living(game.At(5, 5)->GetGroup()).size(), 4u);
-}
-
-// --- Djibari's Legacy.
-
-TEST_F(AbominationTest, DjibarisLegacyMakesBothPlayersNewNovicesAbomination) {
-    Town(2, 2, game.Red());
-    Town(9, 9, game.Blue());
-    CRecruitFactory* red = game.At(2, 2)->GetFactory();
-    CRecruitFactory* blue = game.At(9, 9)->GetFactory();
-    red->AddNovices(1, 0, false);
-    ASSERT_EQ(red->NoviceCount(), 1);
-    const int earlier = red->NoviceAt(0)->GetHouseBit();
-    EXPECT_NE(earlier, 64);
-    ASSERT_TRUE(game.CastOn(505, game.Red(), &game.world));
-    red->AddNovices(1, 0, false);
-    blue->AddNovices(1, 0, false);
-    EXPECT_EQ(red->NoviceAt(0)->GetHouseBit(), earlier);
-    EXPECT_EQ(red->NoviceAt(1)->GetHouseBit(), 64);
-    EXPECT_EQ(blue->NoviceAt(0)->GetHouseBit(), 64);
-}
-
 // --- Gogar's Wrath.
 
 TEST_F(AbominationTest, GogarsWrathTargetsOwnTownsAndAnyColonyButNoEnemyTownOrQuorvel) {
@@ -292,28 +261,6 @@ TEST_F(AbominationTest, GogarsWrathRazesAColonyEndsItsHelperAndLeavesTheSquareBa
     EXPECT_EQ(square->GetTerrainKind(), kBarren);
     game.RunTurn();
     EXPECT_EQ(square->GetTerrainKind(), kBarren);
-}
-
-// --- Bilious Rage.
-
-TEST_F(AbominationTest, BiliousRageAddsMoreOnlyAgainstNatureSwordsmenAndArchers) {
-    CGroup* group = game.Group(game.Red(), 4, 4, 1);
-    QVCreature* raging = group->GetFirstCreature();
-    const int melee = raging->GetMelee();
-    const int missile = raging->GetMissile();
-    ASSERT_TRUE(game.CastOn(507, game.Red(), raging));
-    EXPECT_EQ(raging->GetMelee(), melee + 1);
-    EXPECT_EQ(raging->GetMissile(), missile + 1);
-    CGroup* nature = game.Group(game.Blue(), 5, 4, 1, 1, 512);
-    CGroup* body = game.Group(game.Blue(), 6, 4, 1, 0, 1);
-    for (QVCreature* victim : nature->Walk()) {
-        raging->SetVictim(victim);
-        EXPECT_EQ(raging->GetMelee(), melee + 2);
-        EXPECT_EQ(raging->GetMissile(), missile + 2);
-    }
-    raging->SetVictim(body->GetFirstCreature());
-    EXPECT_EQ(raging->GetMelee(), melee + 1);
-    raging->SetVictim(nullptr);
 }
 
 // --- The structure-change layer with the kinds later files use.

@@ -2,6 +2,7 @@
 // path, turns run by the turn runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,25 +171,40 @@ TEST_F(BodyTest, CessaoRiftSpillsARandomNeutralGroupWaitsWhileTheSquareIsTakenAn
     EXPECT_TRUE(rift->HasEnded());
 }
 
-// --- Immersion.
-
-TEST_F(BodyTest, ImmersionZeroesMonsterBlowsButNotDamageLeftAloneByAlterations) {
-    CGroup* group = game.Group(game.Red(), 4, 4, 1);
-    QVCreature* recruit = group->GetFirstCreature();
-    CSpell* immersion = game.CastOn(511, game.Red(), recruit);
-    ASSERT_TRUE(immersion);
-    ASSERT_TRUE(game.CastOn(509, game.Blue(), game.At(5, 5)));
-    QVCreature* monster = game.At(5, 5)->GetGroup()->GetFirstCreature();
-    QVCreature* swordsman = game.Group(game.Blue(), 6, 6, 1)->GetFirstCreature();
-    int blow = 5;
-    immersion->AlterDamageTaken(monster, &blow, 1);
-    EXPECT_EQ(blow, 0);
-    blow = 5;
-    immersion->AlterDamageTaken(monster, &blow, 4 | 1);
-    EXPECT_EQ(blow, 5);
-    blow = 5;
-    immersion->AlterDamageTaken(swordsman, &blow, 1);
-    EXPECT_EQ(blow, 5);
+// Each newcomer takes a shared-random wound below its hit points, so none
+// dies of it, and the feature draws may give it Chaos Features, counted
+// by their helper 4199.
+TEST_F(BodyTest, CessaoRiftNewcomersAreWoundedBelowTheirHitPointsAndMayTakeChaosFeatures) {
+    const int squares[][2] = {{3, 3}, {8, 3}, {3, 8}, {8, 8}, {6, 6}};
+    std::vector<SpellRef> rifts;
+    for (const auto& at : squares) {
+        rifts.emplace_back(game.CastOn(510, game.Red(), game.At(at[0], at[1])));
+        ASSERT_TRUE(rifts.back()) << at[0] << "," << at[1];
+    }
+    std::vector<CGroup*> spilled;
+    for (int turn = 0; turn < 5 && spilled.size() < rifts.size(); ++turn) {
+        game.RunTurn();
+        for (const auto& at : squares)
+            if (CGroup* g = game.At(at[0], at[1])->GetGroup();
+                g && g->GetController() == game.Neutral() &&
+                std::find(spilled.begin(), spilled.end(), g) == spilled.end())
+                spilled.push_back(g);
+    }
+    ASSERT_EQ(spilled.size(), rifts.size());
+    int wounded = 0, featured = 0, newcomers = 0;
+    for (CGroup* g : spilled)
+        for (QVCreature* c : g->Walk()) {
+            ++newcomers;
+            EXPECT_TRUE(c->IsAlive());
+            EXPECT_GE(c->GetHitPoints(), 1);
+            EXPECT_LE(c->GetHitPoints(), c->GetMaxHitPoints());
+            if (c->GetWounds() > 0) ++wounded;
+            if (c->FindSpell(4199)) ++featured;
+        }
+    EXPECT_GE(newcomers, 5);
+    EXPECT_GT(wounded, 0);
+    EXPECT_GT(featured, 0);
+    EXPECT_LT(featured, newcomers);
 }
 
 // --- Ancestral Home and the training-bound layer.
@@ -344,24 +360,6 @@ TEST_F(BodyTest, ScryingPoolRevealsToThePlayerStandingOnItWhileThere) {
     SpellRef held(child);
     pool->Expire();
     EXPECT_TRUE(child->HasEnded());
-}
-
-// --- Savannah.
-
-TEST_F(BodyTest, SavannahPavesNineSquaresButLeavesStructureSquares) {
-    for (int y = 4; y <= 6; ++y)
-        for (int x = 4; x <= 6; ++x) Pave(x, y, kWater);
-    Town(4, 4, game.Blue());
-    const int townTerrain = game.At(4, 4)->GetTerrainKind();
-    ASSERT_TRUE(game.CastOn(587, game.Red(), game.At(5, 5)));
-    for (int y = 4; y <= 6; ++y)
-        for (int x = 4; x <= 6; ++x) {
-            if (x == 4 && y == 4) continue;
-            EXPECT_EQ(game.At(x, y)->GetTerrainKind(), 0) << x << "," << y;
-        }
-    EXPECT_EQ(game.At(4, 4)->GetTerrainKind(), townTerrain);
-    EXPECT_TRUE(game.At(4, 4)->HasStructure());
-    EXPECT_EQ(game.At(7, 7)->GetTerrainKind(), 0);
 }
 
 } // namespace

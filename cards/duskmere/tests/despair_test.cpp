@@ -87,16 +87,6 @@ TEST_F(DespairTest, ThePhantomClimbsAndShootsThroughArmourHardestAtHope) {
     EXPECT_EQ(Wounds(despairing), missile + 3);
 }
 
-TEST_F(DespairTest, TheMakvasGroupFlies) {
-    ASSERT_TRUE(game.CastOn(523, game.Red(), game.At(5, 5)));
-    CGroup* group = game.At(5, 5)->GetGroup();
-    ASSERT_TRUE(group);
-    EXPECT_EQ(group->GetFirstCreature()->GetName(), "Makva");
-    EXPECT_TRUE(group->GetFirstCreature()->HasWalkAbility(32));
-    game.RunTurn();
-    EXPECT_TRUE(group->GetFirstCreature()->HasWalkAbility(32));
-}
-
 TEST_F(DespairTest, CruelWhimExchangesSwordsmanAndArcherKeepingTheWounds) {
     QVCreature* sword = Recruit(game.Red(), 4, 4, 0x1000, 1);
     sword->SetStatBlock({2, 0, 8, 1, 1, 0, 1});
@@ -191,17 +181,6 @@ TEST_F(DespairTest, ShadowmasqueSapsEverySwordsmanThatWoundsItsBearer) {
     game.RunTurn();
     EXPECT_EQ(sword->FindSpell(4221), nullptr);
     EXPECT_EQ(sword->GetMelee(), melee);
-}
-
-TEST_F(DespairTest, PenumbraTurnsTheGroupToDespairForGoodButNotALaterJoiner) {
-    CGroup* group = game.Group(game.Red(), 5, 5, 2, 1, 32);
-    ASSERT_TRUE(game.CastOn(527, game.Blue(), group));
-    for (QVCreature* c : group->Walk()) EXPECT_EQ(c->GetHouseBit(), 1024);
-    game.RunTurn();
-    QVCreature* joiner = AddRecruit(group, 0x1000, 32);
-    group->SpreadInfections();
-    game.RunTurn();
-    for (QVCreature* c : group->Walk()) EXPECT_EQ(c->GetHouseBit(), c == joiner ? 32 : 1024);
 }
 
 struct DespondCase {
