@@ -229,10 +229,9 @@ TEST(LegendSetSavedTest, CarriedCrewArmedLandLeechwoodAndDiomesiaPlayOn) {
     EXPECT_EQ(CarriedSummary(b, fromB), CarriedSummary(a, fromA));
 }
 
-// A parked Loch Dweller does not come back yet: after the load the card is
-// gone and its beast's spells are refused as held by nothing (the world
-// card's recast loses its held group). Enable when that is mended.
-TEST(LegendSetSavedTest, DISABLED_AParkedLochDwellerComesBackParked) {
+// A parked Loch Dweller comes back parked: its recast keeps the type its
+// cast gave it, so the summoning does not end on the load.
+TEST(LegendSetSavedTest, AParkedLochDwellerComesBackParked) {
     Headless headless;
     CardGame a{777};
     Step(a, [](CardGame& g) {
