@@ -151,7 +151,7 @@ std::string CarriedSummary(CardGame& g, unsigned drawsFrom) {
     return text;
 }
 
-TEST(LegendSetSavedTest, CarriedCrewArmedLandLeechwoodAndDiomesiaPlayOn) {
+TEST(LegendSetSavedTest, CarriedCrewParkedDwellerArmedLandLeechwoodAndDiomesiaPlayOn) {
     Headless headless;
     CardGame a{777};
     Step(a, [](CardGame& g) {
@@ -170,6 +170,7 @@ TEST(LegendSetSavedTest, CarriedCrewArmedLandLeechwoodAndDiomesiaPlayOn) {
         g.RunTurn();
         ASSERT_FALSE(land->HasEnded());
         ASSERT_TRUE(g.CastOn(417, g.Red(), g.Group(g.Red(), 6, 3, 3)));
+        ASSERT_TRUE(g.CastOn(449, g.Red(), static_cast<CSpellTarget*>(&g.world)));
     });
     Step(a, [](CardGame& g) {
         ASSERT_TRUE(Carrier(g));
@@ -186,10 +187,14 @@ TEST(LegendSetSavedTest, CarriedCrewArmedLandLeechwoodAndDiomesiaPlayOn) {
     ASSERT_EQ(CarriedSummary(b, fromB), CarriedSummary(a, fromA));
     Step(b, [](CardGame& g) {
         EXPECT_EQ(g.kernel.GetBoard()->GetRealm(), 3);
-        // One carrier with its crew off the board.
+        // One carrier with its crew off the board, one parked beast.
         CSpell* carrier = Carrier(g);
         ASSERT_TRUE(carrier);
         EXPECT_EQ(g.At(6, 3)->GetGroup(), carrier->GetCreature()->GetGroup());
+        ASSERT_TRUE(Dweller(g));
+        CGroup* beast = LochDwellerParkedGroup(Dweller(g));
+        ASSERT_TRUE(beast);
+        EXPECT_EQ(beast->Walk().size(), 1u);
         EXPECT_TRUE(g.At(8, 8)->FindSpell(430));
     });
 
