@@ -184,7 +184,9 @@ public:
 
     void Execute() override {
         if (!IsFreshCast(this->GetCastMode())) {
-            // A reloaded game brings the hopper back with the saved state.
+            // A reloaded game brings the hopper back with the saved state;
+            // the type is not saved, and a summoning left as one would end.
+            this->ChangeType();
             Inner::Execute();
             this->SetReturnSquare(nullptr);
             return;

@@ -70,4 +70,24 @@ TEST_F(LegendCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.GetName(4160), "Once per Game");
 }
 
+TEST_F(LegendCatalogueTest, TheWholeSetIsRegisteredWithItsTwelveLegendsAndItsHelpers) {
+    int legends = 0;
+    for (int n = 400; n <= 460; ++n) {
+        // No card of the set has the number 455.
+        ASSERT_EQ(IsCardRegistered(n), n != 455) << n;
+        if (n == 455) continue;
+        legends += table.GetRecord(n).spellType == 5;
+    }
+    EXPECT_EQ(legends, 12);
+    // The cards whose text names a helper: the catalogue's H lines.
+    const struct {
+        int card, helper;
+    } helpers[] = {{438, 4177}, {454, 4103}, {439, 4182}, {441, 4185}, {417, 4283},
+                   {426, 4155}, {431, 4155}, {420, 4156}, {418, 4155}};
+    for (const auto& h : helpers) {
+        EXPECT_EQ(table.GetEntry(h.card).helper, h.helper) << h.card;
+        EXPECT_FALSE(table.GetText(h.card, 5).empty()) << h.card;
+    }
+}
+
 } // namespace

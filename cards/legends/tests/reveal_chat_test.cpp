@@ -1,0 +1,162 @@
+// Al Hakim's reveal between the two clients of one game, with the chat
+// link between them: the game windows' chat agents on a loopback game
+// channel. The owner's client shows its deck itself and receives the
+// opponent's hand as the opponent's chat line; nothing shared changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "carddata/deck.h"
+#include "kernel/chat_agent.h"
+#include "kernel/chat_loopback.h"
+#include "kernel/game_loopback.h"
+#include "kernel/game_messages.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/square.h"
+#include "spells/spell.h"
+#include "spells/spell_links.h"
+#include "testsupport/card_clients.h"
+#include "testsupport/fake_agents.h"
+
+namespace {
+
+using qvtest::CardGame;
+
+// Card names "C<number>" for the texts, for a test's life.
+class ScopedCardNames {
+public:
+    ScopedCardNames() : m_previous(SpellCatalogue::GetProvider()) {
+        SpellCatalogue::SetProvider(&m_provider);
+    }
+    ~ScopedCardNames() { SpellCatalogue::SetProvider(m_previous); }
+
+private:
+    static const CSpellCost& Cost(int) {
+        static const CSpellCost empty;
+        return empty;
+    }
+    static std::string Name(int number) { return "C" + std::to_string(number); }
+    static std::string Text(int, int) { return {}; }
+    static void Used(int) {}
+    static int Equivalent(int) { return 0; }
+    SpellCatalogue::SProvider m_provider{&Cost, &Name, &Text, &Used, &Equivalent};
+    const SpellCatalogue::SProvider* m_previous;
+};
+
+constexpr const char* kNick[2] = {"red", "blue"};
+
+struct RevealChatTest : qvtest::CardClients {
+    RevealChatTest() {
+        for (int side : {0, 1}) {
+            CardGame& g = Client(side);
+            link.SetContext(side, &g.context);
+            chat.SetContext(side, &g.context);
+            owner[side].localRed = side == 0;
+            owner[side].loginName = kNick[side];
+            owner[side].opponentName = kNick[1 - side];
+            agent[side] = std::make_unique<CMageChatAgent>(owner[side], &link.Endpoint(side));
+            SGameSentry scope(g.context);
+            g.kernel.SetDeck(&decks[side]);
+        }
+    }
+    ~RevealChatTest() override {
+        for (int side : {0, 1}) {
+            SGameSentry scope(Client(side).context);
+            Client(side).kernel.SetDeck(nullptr);
+        }
+    }
+    void Cards(int side, int hand, int deck, int first) {
+        CardGame& g = Client(side);
+        SGameSentry scope(g.context);
+        CPlayer* player = side == 0 ? g.Red() : g.Blue();
+        for (int i = 0; i < hand; ++i)
+            ASSERT_TRUE(g.kernel.DrawIntoHand(player, kCards[first + i], 0));
+        for (int i = 0; i < deck; ++i) decks[side].PutAtBottom(kCards[first + hand + i], 0);
+    }
+    // What the game window does with the lines the rules hand it: a line
+    // meant for the opponent goes out through its chat agent; then the
+    // link carries everything sent.
+    void Forward() {
+        for (int side : {0, 1}) {
+            for (const qvtest::ChatLine& line : Client(side).ui.chat)
+                if (line.flags & 8) {
+                    agent[side]->SendChat(kNick[side], line.text, line.flags);
+                    ++sent[side];
+                }
+            Client(side).ui.chat.clear();
+        }
+        chat.Pump();
+        link.Pump();
+    }
+    static std::string Names(std::initializer_list<int> cards) {
+        std::string out;
+        for (int card : cards) out += (out.empty() ? "C" : ", C") + std::to_string(card);
+        return out;
+    }
+
+    static constexpr int kCards[] = {154, 47,  118, 18, 306, 301, 28,
+                                     300, 214, 64,  90, 318, 110, 22};
+    ScopedCardNames names;
+    CDeck decks[2];
+    CGameLoopback link{kNick[0], kNick[1]};
+    CChatLoopback chat{link};
+    qvtest::FakeChatAgent owner[2];
+    std::unique_ptr<CMageChatAgent> agent[2];
+    int sent[2] = {0, 0};
+};
+
+TEST_F(RevealChatTest, TheOwnersClientReceivesTheOpponentsHandAsItsChatLine) {
+    Cards(0, 5, 4, 0);
+    Cards(1, 4, 2, 7);
+    Each([](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(415, g.Red(), g.Group(g.Red(), 3, 3, 1)));
+        g.ui.chat.clear();
+    });
+    const std::string before = Summary(red);
+    Each([](CardGame& g) {
+        for (QVCreature* c = g.At(3, 3)->GetGroup()->GetFirstCreature(); c; c = c->GetNext())
+            if (CSpell* hero = c->FindSpell(4163)) hero->OnCommencePhase();
+    });
+    // The owner's client shows its local text itself.
+    ASSERT_EQ(red.ui.chat.size(), 1u);
+    EXPECT_EQ(red.ui.chat[0].text, "Your deck: " + Names({301, 28, 300}) + ".");
+    EXPECT_EQ(red.ui.chat[0].flags & 8, 0);
+    Forward();
+    // Only the opponent's client sent, and the owner's received its hand,
+    // shown as blue's chat line.
+    EXPECT_EQ(sent[0], 0);
+    EXPECT_EQ(sent[1], 1);
+    ASSERT_EQ(owner[0].lines.size(), 1u);
+    EXPECT_NE(owner[0].lines[0].speaker.find("blue"), std::string::npos)
+        << owner[0].lines[0].speaker;
+    EXPECT_EQ(owner[0].lines[0].text,
+              "Opponent's hand: " + Names({300, 214, 64, 90}) + ", (End of hand).");
+    EXPECT_TRUE(owner[0].lines[0].flags & kChatShow);
+    EXPECT_EQ(owner[0].lines[0].flags & 3, 2); // blue's colour
+    EXPECT_TRUE(owner[1].lines.empty());
+    // Nothing shared changed.
+    EXPECT_EQ(Summary(red), before);
+    EXPECT_EQ(Summary(blue), before);
+}
+
+TEST_F(RevealChatTest, EveryCommenceOfARealTurnSendsTheHandAgain) {
+    Cards(0, 5, 4, 0);
+    Cards(1, 4, 2, 7);
+    Each([](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(415, g.Red(), g.Group(g.Red(), 3, 3, 1)));
+        g.ui.chat.clear();
+    });
+    for (int turn = 1; turn <= 2; ++turn) {
+        Turns(1);
+        Forward();
+        ASSERT_EQ(owner[0].lines.size(), static_cast<std::size_t>(turn));
+        EXPECT_EQ(owner[0].lines.back().text.rfind("Opponent's hand: ", 0), 0u);
+    }
+    EXPECT_EQ(sent[0], 0);
+    EXPECT_TRUE(owner[1].lines.empty());
+}
+
+} // namespace
