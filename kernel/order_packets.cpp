@@ -61,6 +61,9 @@ CSpellTarget* BindPacketTarget(CSpell* spell, CSquare* square, int creatureIndex
         creatureSpell->SetCreature(creature);
         return creature;
     }
+    // A card taking only recruit or only monster groups names that bit alone.
+    case CSpell::kRecruitGroup:
+    case CSpell::kMonsterGroup:
     case CSpell::kGroup: {
         CGroup* group = square ? square->GetGroup() : nullptr;
         if (!group) return nullptr;
