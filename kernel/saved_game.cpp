@@ -1,6 +1,7 @@
 #include "kernel/saved_game.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "kernel/scratch_game.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/model_rules.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/layer_state.h"
@@ -82,6 +84,31 @@ int& CreatureMark() {
 }
 int& RandomizerMark() {
     return KZ::TInstanceHmark<QVRandomizer>::Mark();
+}
+
+// The list is cast again tail first, and a cast appends the spell to its
+// creature: each creature's spells take the places its spells hold in the
+// list, in the order they were attached, so a reload attaches them in that
+// order. A copy made after a newer spell (a vampire's child on its novice)
+// would otherwise come back ahead of it.
+void KeepAttachOrder(std::vector<CSpell*>& spells) {
+    std::vector<QVCreature*> creatures;
+    for (CSpell* s : spells)
+        if (QVCreature* c = s->GetCreature();
+            c && std::find(creatures.begin(), creatures.end(), c) == creatures.end())
+            creatures.push_back(c);
+    for (QVCreature* c : creatures) {
+        std::vector<std::size_t> places;
+        std::vector<CSpell*> attached;
+        for (const SpellRef& ref : AttachedSpells(c)) {
+            auto it = std::find(spells.begin(), spells.end(), ref.get());
+            if (it == spells.end() || (*it)->GetCreature() != c) continue;
+            places.push_back(static_cast<std::size_t>(it - spells.begin()));
+            attached.push_back(ref.get());
+        }
+        std::sort(places.begin(), places.end(), std::greater<>());
+        for (std::size_t i = 0; i < places.size(); ++i) spells[places[i]] = attached[i];
+    }
 }
 
 } // namespace
@@ -226,6 +253,7 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
     std::stable_sort(spells.begin(), spells.end(), [](const CSpell* a, const CSpell* b) {
         return a->GetInstanceIndex() > b->GetInstanceIndex();
     });
+    KeepAttachOrder(spells);
     CSpellNode* head = nullptr;
     for (CSpell* s : spells) CSpellNode::Append(head, s);
     std::unique_ptr<CSpellNode> list(head ? head : new CSpellNode);

@@ -3,13 +3,14 @@
 // with no child doubled.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/duskmere/tests/relation_support.h"
+#include "foundation/randomizer.h"
+#include "kernel/game_summary.h"
 #include "spells/mother_layers.h"
 #include "testsupport/card_game.h"
 
@@ -18,26 +19,35 @@ namespace {
 using namespace duskmere;
 using qvtest::CardGame;
 
-// What the save must bring back: the board's totals, and every creature
-// with its values and the numbers of its spells. The loader attaches a
-// creature's spells in an order of its own and restarts the draw count, so
-// spells are listed sorted and the count is left out.
+// What the save must bring back: every summary category, and every creature
+// with its values and its spells in the order they were attached. The draw
+// count is left out: it is each randomizer's own tally, not saved and read by
+// no rule, so it starts again at 0 after a load (the turns compare the draws
+// each turn makes instead).
 std::string State(CardGame& g) {
+    SGameSentry scope(g.context);
+    SGameSum_ sum(g.kernel.IsViewTurned());
+    sum.Compute(g.kernel.GetBoard());
+    sum.AddPlayers(g.kernel);
+    std::string out = sum.TerseText();
+    for (int category = 1; category < SGameSum_::kCategories; ++category)
+        out += "\n" + sum.DetailText(category);
     std::string text =
         qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
             out << c->IsAlive() << " " << c->GetName() << " " << c->GetHitPoints() << "/"
                 << c->GetMaxHitPoints() << " " << c->GetHouseBit() << " " << c->GetMelee() << " "
                 << c->GetArmor();
-            std::vector<int> numbers;
-            for (const SpellRef& s : AttachedSpells(c)) numbers.push_back(s->GetNumber());
-            std::sort(numbers.begin(), numbers.end());
-            for (int n : numbers) out << " " << n;
+            for (const SpellRef& s : AttachedSpells(c)) out << " " << s->GetNumber();
         });
-    std::string out = text.substr(0, text.find('\n'));
+    out += "\n" + text.substr(0, text.find('\n'));
     for (std::size_t at = text.find(" group ["); at != std::string::npos;
          at = text.find(" group [", at + 1))
         out += text.substr(at, text.find('\n', at) - at);
     return out;
+}
+
+int Draws(CardGame& g) {
+    return g.context.SharedRandomizer()->GetDrawCount();
 }
 
 CGroup* Vampires(CardGame& g) {
@@ -48,6 +58,20 @@ CGroup* Vampires(CardGame& g) {
 std::size_t Children(CGroup* vampires) {
     BChildList* list = ChildListOf(vampires->GetFirstCreature()->FindSpell(4203));
     return list ? list->Children().size() : 0;
+}
+
+// The mother's children by their creatures' places in the group, in the
+// order they joined.
+std::vector<int> ChildOrder(CardGame& g) {
+    SGameSentry scope(g.context);
+    std::vector<int> order;
+    CGroup* vampires = Vampires(g);
+    BChildList* list =
+        vampires ? ChildListOf(vampires->GetFirstCreature()->FindSpell(4203)) : nullptr;
+    if (!list) return order;
+    for (CSpell* child : list->Children())
+        order.push_back(vampires->IndexOfCreature(child->GetCreature()));
+    return order;
 }
 
 struct SavedDeathTest : ::testing::Test {
@@ -77,6 +101,7 @@ TEST_F(SavedDeathTest, TheVampireFamilyLoadsOnceAndPlaysOnAsTheSavedGame) {
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
     EXPECT_EQ(State(b), State(a));
+    EXPECT_EQ(ChildOrder(b), ChildOrder(a));
     {
         SGameSentry scope(b.context);
         CGroup* vampires = Vampires(b);
@@ -91,6 +116,7 @@ TEST_F(SavedDeathTest, TheVampireFamilyLoadsOnceAndPlaysOnAsTheSavedGame) {
         }
     }
     for (int turn = 0; turn < 3; ++turn) {
+        const int drawsA = Draws(a), drawsB = Draws(b);
         {
             SGameSentry scope(a.context);
             a.RunTurn();
@@ -100,6 +126,8 @@ TEST_F(SavedDeathTest, TheVampireFamilyLoadsOnceAndPlaysOnAsTheSavedGame) {
             b.RunTurn();
         }
         ASSERT_EQ(State(b), State(a)) << "turn " << turn;
+        EXPECT_EQ(Draws(b) - drawsB, Draws(a) - drawsA) << "turn " << turn;
+        EXPECT_EQ(ChildOrder(b), ChildOrder(a)) << "turn " << turn;
     }
 }
 
