@@ -10,6 +10,9 @@
 
 #include "cards/legends/tests/legend_game.h"
 #include "model/model_rules.h"
+#include "model/recruit_factory.h"
+#include "model/rules_recruits.h"
+#include "spells/event_codes.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
 
@@ -31,6 +34,9 @@ struct Scene {
     SpellRef spell;
     // Creatures the checks follow.
     std::vector<QVCreature*> watched;
+    // A second group, and a value taken before the cast.
+    CGroup* other = nullptr;
+    int before = 0;
 };
 
 struct Composition {
@@ -174,6 +180,141 @@ const Composition kCompositions[] = {
          for (QVCreature* monster : s.watched) EXPECT_EQ(monster->GetWounds(), turn);
          for (QVCreature* c : Creatures(s.group)) EXPECT_EQ(c->GetWounds(), 0);
          EXPECT_TRUE(g.world.FindSpell(404));
+     }},
+    // Turns water to ice, and no other terrain.
+    {"Freeze", 1,
+     [](CardGame& g, Scene&) {
+         AddTerrainToSquare(g.At(5, 5), 2, nullptr, false, true);
+         SpellRef probe(CreateSpell(454, g.Red()));
+         EXPECT_EQ(probe->CheckRequirementsOn(g.At(6, 6)), 4);
+         EXPECT_FALSE(g.CastOn(454, g.Red(), g.At(6, 6)));
+         return g.CastOn(454, g.Red(), g.At(5, 5)) != nullptr;
+     },
+     [](CardGame& g, Scene&) { EXPECT_EQ(g.At(5, 5)->GetTerrainKind(), 10); },
+     [](CardGame& g, Scene&, int) { EXPECT_EQ(g.At(5, 5)->GetTerrainKind(), 10); }},
+    // Trains novices every turn for four turns.
+    {"Chalice of Hope", 4,
+     [](CardGame& g, Scene& s) {
+         PlaceTestTown(g.At(6, 6), g.Red());
+         s.before = g.At(6, 6)->GetFactory()->NovicePeriod();
+         EXPECT_GT(s.before, 1);
+         s.spell = SpellRef(g.CastOn(408, g.Red(), static_cast<CSpellTarget*>(&g.world)));
+         return s.before > 1 && static_cast<bool>(s.spell);
+     },
+     [](CardGame& g, Scene&) {
+         CRecruitFactory* town = g.At(6, 6)->GetFactory();
+         EXPECT_EQ(town->NovicePeriod(), 1);
+         EXPECT_EQ(town->TurnsUntilNovice(0), 1);
+     },
+     [](CardGame& g, Scene& s, int turn) {
+         EXPECT_EQ(s.spell->HasEnded(), turn == 4);
+         if (turn == 4) {
+             EXPECT_EQ(g.At(6, 6)->GetFactory()->NovicePeriod(), s.before);
+         }
+     }},
+    // Holds its structure for two turns: nobody leaves it or enters it.
+    {"City-State", 2,
+     [](CardGame& g, Scene& s) {
+         PlaceTestTown(g.At(4, 4), g.Red());
+         s.group = g.Group(g.Red(), 4, 4, 2);
+         s.other = g.Group(g.Blue(), 4, 8, 1);
+         return g.CastOn(457, g.Red(), g.At(4, 4)) != nullptr;
+     },
+     [](CardGame& g, Scene& s) {
+         EXPECT_FALSE(s.group->CanEnter(g.At(4, 4), g.At(4, 3)));
+         EXPECT_FALSE(s.other->CanEnter(g.At(4, 5), g.At(4, 4)));
+     },
+     [](CardGame& g, Scene& s, int turn) {
+         const bool held = turn < 2;
+         EXPECT_EQ(g.At(4, 4)->FindSpell(457) != nullptr, held);
+         EXPECT_EQ(s.group->CanEnter(g.At(4, 4), g.At(4, 3)), !held);
+         EXPECT_EQ(s.other->CanEnter(g.At(4, 5), g.At(4, 4)), !held);
+     }},
+    // The group takes no joiner; another group still does.
+    {"Ostracize", 1,
+     [](CardGame& g, Scene& s) {
+         s.group = g.Group(g.Red(), 4, 4, 2);
+         return g.CastOn(412, g.Blue(), s.group) != nullptr;
+     },
+     [](CardGame& g, Scene& s) {
+         for (QVCreature* c : Creatures(s.group)) EXPECT_TRUE(c->FindSpell(412));
+         EXPECT_FALSE(g.CastOn(406, g.Red(), s.group));
+         EXPECT_EQ(Creatures(s.group).size(), 2u);
+         EXPECT_TRUE(g.CastOn(406, g.Red(), g.Group(g.Red(), 7, 7, 2)));
+     },
+     [](CardGame& g, Scene& s, int) {
+         for (QVCreature* c : Creatures(s.group)) EXPECT_TRUE(c->FindSpell(412));
+         EXPECT_FALSE(g.CastOn(406, g.Red(), s.group));
+         EXPECT_EQ(Creatures(s.group).size(), 2u);
+     }},
+    // A monster that never plans a move.
+    {"Ebon Guardian", 1,
+     [](CardGame& g, Scene& s) {
+         if (!g.CastOn(435, g.Red(), g.At(5, 5))) return false;
+         return (s.group = g.At(5, 5)->GetGroup()) != nullptr;
+     },
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
+         QVCreature* guardian = s.group->GetFirstCreature();
+         ASSERT_TRUE(guardian);
+         EXPECT_EQ(guardian->GetKind(), QVCreature::kMonster);
+         EXPECT_TRUE(guardian->FindSpell(4253));
+         EXPECT_FALSE(s.group->CanEnter(g.At(5, 5), g.At(5, 6)));
+     }},
+    // Keeps a group on its terrain for three turns; a copy keeps the turns left.
+    {"Terrain Bind", 3,
+     [](CardGame& g, Scene& s) {
+         AddTerrainToSquare(g.At(4, 4), 1, nullptr, false, true);
+         AddTerrainToSquare(g.At(5, 4), 1, nullptr, false, true);
+         s.group = g.Group(g.Blue(), 4, 4, 2);
+         if (!g.CastOn(409, g.Red(), s.group)) return false;
+         s.spell = SpellRef(s.group->GetFirstCreature()->FindSpell(409));
+         return static_cast<bool>(s.spell);
+     },
+     [](CardGame& g, Scene& s) {
+         EXPECT_EQ(s.group->NotifyGroupSquareEvent(ON_PLAN_MOVE, s.group, g.At(5, 4)), 5);
+         EXPECT_LT(s.group->NotifyGroupSquareEvent(ON_PLAN_MOVE, s.group, g.At(4, 5)), 5);
+     },
+     [](CardGame& g, Scene& s, int turn) {
+         if (turn == 1) {
+             auto* bind = dynamic_cast<CInfectiousCreatureSpell*>(s.spell.get());
+             ASSERT_TRUE(bind);
+             EXPECT_EQ(bind->GetRemainingTurns(), 2);
+             SpellRef copy(bind->NewInstance());
+             EXPECT_EQ(copy->GetRemainingTurns(), 2);
+         }
+         if (turn == 3) {
+             EXPECT_EQ(s.group->GetFirstCreature()->FindSpell(409), nullptr);
+             EXPECT_EQ(s.group->NotifyGroupSquareEvent(ON_PLAN_MOVE, s.group, g.At(4, 5)), 5);
+         }
+     }},
+    // Flies for three turns; a copy, and a newcomer's, keeps the turns left.
+    {"Flying Carpet", 3,
+     [](CardGame& g, Scene& s) {
+         s.group = g.Group(g.Red(), 4, 4, 2);
+         if (!g.CastOn(452, g.Red(), s.group)) return false;
+         s.spell = SpellRef(s.group->GetFirstCreature()->FindSpell(452));
+         return static_cast<bool>(s.spell);
+     },
+     [](CardGame&, Scene& s) {
+         EXPECT_EQ(s.spell->GetRemainingTurns(), 3);
+         EXPECT_TRUE(s.group->GetFirstCreature()->HasWalkAbility(32));
+     },
+     [](CardGame& g, Scene& s, int turn) {
+         if (turn == 2) {
+             ASSERT_EQ(s.spell->GetRemainingTurns(), 1);
+             SpellRef copy(static_cast<CInfectiousCreatureSpell*>(s.spell.get())->NewInstance());
+             EXPECT_EQ(copy->GetRemainingTurns(), 1);
+             QVCreature* newcomer = g.Group(g.Red(), 7, 7, 1)->GetFirstCreature();
+             LeaveGroup(newcomer, nullptr, nullptr);
+             ASSERT_TRUE(JoinGroup(newcomer, s.group, -1));
+             ASSERT_TRUE(newcomer->FindSpell(452));
+             EXPECT_EQ(newcomer->FindSpell(452)->GetRemainingTurns(), 1);
+         }
+         if (turn == 3) {
+             EXPECT_TRUE(s.spell->HasEnded());
+             EXPECT_FALSE(s.group->GetFirstCreature()->HasWalkAbility(32));
+         }
      }},
 };
 
