@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cards/legends/tests/legend_game.h"
+#include "foundation/geometry.h"
 #include "model/model_rules.h"
+#include "model/monster_templates.h"
 #include "model/recruit_factory.h"
 #include "model/rules_recruits.h"
 #include "spells/event_codes.h"
@@ -25,6 +27,17 @@ using qvtest::CardGame;
 CGroup* Summon(CardGame& game, int card, CPlayer* player, int x, int y) {
     if (!game.CastOn(card, player, game.At(x, y))) return nullptr;
     return game.At(x, y)->GetGroup();
+}
+
+// A square card cast with the flags of a card made by a card.
+CSpell* CastOnSquare(CardGame& game, int card, CPlayer* player, CSquare* square) {
+    CSpell* spell = CreateSpell(card, player);
+    if (spell) spell->SetTarget(square);
+    return game.Cast(spell, 7);
+}
+
+void SetTerrain(CardGame& game, int x, int y, int kind) {
+    AddTerrainToSquare(game.At(x, y), kind, nullptr, false, true);
 }
 
 // What a cast left for its checks.
@@ -50,6 +63,9 @@ struct Composition {
     // What the card shows after each turn, counted from 1.
     std::function<void(CardGame&, Scene&, int)> afterTurn;
 };
+
+const CPoint kScorchedL[] = {{3, 3}, {3, 4}, {3, 5}, {4, 5}, {5, 5}};
+const CPoint kScorchedRing[] = {{7, 7}, {8, 7}, {9, 7}, {7, 8}, {9, 8}, {7, 9}, {8, 9}, {9, 9}};
 
 const Composition kCompositions[] = {
     {"Entrail Eater", 1,
@@ -315,6 +331,90 @@ const Composition kCompositions[] = {
              EXPECT_TRUE(s.spell->HasEnded());
              EXPECT_FALSE(s.group->GetFirstCreature()->HasWalkAbility(32));
          }
+     }},
+    // On an archer: any damage it deals kills a monster, and only a monster.
+    {"Dragon Slayer", 1,
+     [](CardGame& g, Scene& s) {
+         s.group = g.Group(g.Red(), 4, 4, 1, 1);
+         EXPECT_FALSE(g.CastOn(432, g.Red(), s.group->GetFirstCreature()));
+         QVCreature* archer = s.group->GetFirstCreature()->GetNext();
+         s.watched = {archer};
+         return g.CastOn(432, g.Red(), archer) != nullptr;
+     },
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
+         QVCreature* archer = s.watched[0];
+         ASSERT_TRUE(archer->FindSpell(432));
+         ASSERT_TRUE(CastOnSquare(g, 451, g.Blue(), g.At(4, 5)));
+         QVCreature* monster = g.At(4, 5)->GetGroup()->GetFirstCreature();
+         QVCreature* recruit = g.Group(g.Blue(), 5, 4, 1)->GetFirstCreature();
+         StatBlock stats = recruit->GetStats();
+         stats.maxHitPoints = 20;
+         recruit->SetStatBlock(stats);
+         recruit->SetHitPoints(20);
+         for (QVCreature* victim : {monster, recruit}) {
+             archer->SetVictim(victim);
+             archer->HandleDamage_(SDamageResult{kWounded, 1});
+         }
+         EXPECT_FALSE(monster->IsAlive());
+         EXPECT_TRUE(recruit->IsAlive());
+         EXPECT_EQ(recruit->GetHitPoints(), 20);
+     }},
+    // One monster on Lava, without Firewalking while that card is missing.
+    {"Salamander", 1,
+     [](CardGame& g, Scene& s) {
+         qvplatform::ClearShownBoxes();
+         if (!CastOnSquare(g, 431, g.Red(), g.At(6, 6))) return false;
+         return (s.group = g.At(6, 6)->GetGroup()) != nullptr;
+     },
+     [](CardGame& g, Scene& s) {
+         std::vector<QVCreature*> cs = Creatures(s.group);
+         ASSERT_EQ(cs.size(), 1u);
+         EXPECT_EQ(cs[0]->GetStats().maxHitPoints, FindMonsterTemplate(431)->stats.maxHitPoints);
+         EXPECT_EQ(cs[0]->FindSpell(607), nullptr);
+         EXPECT_EQ(g.At(6, 6)->GetTerrainKind(), 11);
+         bool squawked = false;
+         for (const qvplatform::ShownBox& box : qvplatform::ShownBoxes())
+             squawked = squawked || box.text.find("607") != std::string::npos;
+         EXPECT_TRUE(squawked);
+     },
+     [](CardGame& g, Scene& s, int) {
+         EXPECT_EQ(Creatures(s.group).size(), 1u);
+         EXPECT_EQ(g.At(6, 6)->GetTerrainKind(), 11);
+     }},
+    // Burns a Forest square and the Forest joined to it through its sides.
+    {"Scorched Earth", 1,
+     [](CardGame& g, Scene&) {
+         // An L, a Forest square touching it only diagonally, and a ring
+         // round a square of Plains.
+         for (CPoint p : kScorchedL) SetTerrain(g, p.x, p.y, 1);
+         for (CPoint p : kScorchedRing) SetTerrain(g, p.x, p.y, 1);
+         SetTerrain(g, 6, 6, 1);
+         // Refused off Forest.
+         EXPECT_FALSE(g.CastOn(420, g.Red(), g.At(8, 8)));
+         return g.CastOn(420, g.Red(), g.At(3, 3)) && g.CastOn(420, g.Red(), g.At(9, 8));
+     },
+     [](CardGame& g, Scene&) {
+         for (CPoint p : kScorchedL)
+             EXPECT_EQ(g.At(p.x, p.y)->GetTerrainKind(), 12) << p.x << "," << p.y;
+         for (CPoint p : kScorchedRing)
+             EXPECT_EQ(g.At(p.x, p.y)->GetTerrainKind(), 12) << p.x << "," << p.y;
+         EXPECT_EQ(g.At(6, 6)->GetTerrainKind(), 1);
+         EXPECT_EQ(g.At(8, 8)->GetTerrainKind(), 0);
+         // A copy (cast mode bit 2) paves its own square and floods no further.
+         SetTerrain(g, 2, 7, 1);
+         SetTerrain(g, 2, 8, 1);
+         CSpell* copy = CreateSpell(420, g.Red());
+         copy->SetTarget(g.At(2, 7));
+         ASSERT_TRUE(g.Cast(copy, 5));
+         EXPECT_EQ(g.At(2, 7)->GetTerrainKind(), 12);
+         EXPECT_EQ(g.At(2, 8)->GetTerrainKind(), 1);
+     },
+     [](CardGame& g, Scene&, int) {
+         for (CPoint p : kScorchedL)
+             EXPECT_EQ(g.At(p.x, p.y)->GetTerrainKind(), 12) << p.x << "," << p.y;
+         EXPECT_EQ(g.At(6, 6)->GetTerrainKind(), 1);
+         EXPECT_EQ(g.At(2, 8)->GetTerrainKind(), 1);
      }},
 };
 
