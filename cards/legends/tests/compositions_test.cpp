@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "cards/legends/tests/legend_game.h"
 #include "foundation/geometry.h"
+#include "foundation/randomizer.h"
 #include "model/model_rules.h"
 #include "model/monster_templates.h"
 #include "model/recruit_factory.h"
@@ -38,6 +40,20 @@ CSpell* CastOnSquare(CardGame& game, int card, CPlayer* player, CSquare* square)
 
 void SetTerrain(CardGame& game, int x, int y, int kind) {
     AddTerrainToSquare(game.At(x, y), kind, nullptr, false, true);
+}
+
+// Five Lava squares, open and within two squares of (5, 5).
+void LavaRoundFiveFive(CardGame& game) {
+    int lava = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (CSquare* s = game.At(x, y); s && s->GetTerrainKind() == 11) {
+                ++lava;
+                EXPECT_LE(std::abs(x - 5), 2);
+                EXPECT_LE(std::abs(y - 5), 2);
+                EXPECT_FALSE(s->HasStructure());
+            }
+    EXPECT_EQ(lava, 5);
 }
 
 // What a cast left for its checks.
@@ -416,6 +432,52 @@ const Composition kCompositions[] = {
          EXPECT_EQ(g.At(6, 6)->GetTerrainKind(), 1);
          EXPECT_EQ(g.At(2, 8)->GetTerrainKind(), 1);
      }},
+    // Three monsters of three kinds, each with its own picture helper.
+    {"Simian Warriors", 1,
+     [](CardGame& g, Scene& s) {
+         if (!CastOnSquare(g, 451, g.Red(), g.At(6, 6))) return false;
+         return (s.group = g.At(6, 6)->GetGroup()) != nullptr;
+     },
+     [](CardGame& g, Scene& s) {
+         std::vector<QVCreature*> cs = Creatures(s.group);
+         ASSERT_EQ(cs.size(), 3u);
+         struct Monster {
+             int number, helper;
+             const char* tile;
+         } monsters[] = {{451, 4192, "nations\\x\\standb.bmp"},
+                         {461, 4193, "nations\\x\\standa.bmp"},
+                         {471, 4194, "nations\\x\\standc.bmp"}};
+         for (std::size_t i = 0; i < 3; ++i) {
+             const MonsterTemplate* tmpl = FindMonsterTemplate(monsters[i].number);
+             ASSERT_TRUE(tmpl);
+             EXPECT_EQ(cs[i]->GetStats().maxHitPoints, tmpl->stats.maxHitPoints) << i;
+             EXPECT_EQ(cs[i]->GetStats().melee, tmpl->stats.melee) << i;
+             EXPECT_EQ(cs[i]->GetOwner(), g.Red());
+             CSpell* picture = cs[i]->FindSpell(monsters[i].helper);
+             ASSERT_TRUE(picture) << i;
+             for (int other : {4192, 4193, 4194})
+                 EXPECT_EQ(cs[i]->FindSpell(other) != nullptr, other == monsters[i].helper) << i;
+             std::string path = "nations\\x\\stand.bmp";
+             picture->AlterRecruitTile(&path);
+             EXPECT_EQ(path, monsters[i].tile);
+         }
+     },
+     [](CardGame&, Scene& s, int) { EXPECT_EQ(Creatures(s.group).size(), 3u); }},
+    // Paves five open squares round a friendly structure with Lava.
+    {"Lode Star", 1,
+     [](CardGame& g, Scene& s) {
+         PlaceTestTown(g.At(5, 5), g.Red());
+         PlaceTestTown(g.At(6, 6), g.Blue());
+         s.before = static_cast<int>(g.context.SharedRandomizer()->GetDrawCount());
+         return g.CastOn(426, g.Red(), g.At(5, 5)) != nullptr;
+     },
+     [](CardGame& g, Scene& s) {
+         EXPECT_EQ(static_cast<int>(g.context.SharedRandomizer()->GetDrawCount()), s.before + 5);
+         LavaRoundFiveFive(g);
+         // Refused on the other player's structure.
+         EXPECT_FALSE(g.CastOn(426, g.Red(), g.At(6, 6)));
+     },
+     [](CardGame& g, Scene&, int) { LavaRoundFiveFive(g); }},
 };
 
 void PrintTo(const Composition& c, std::ostream* out) {

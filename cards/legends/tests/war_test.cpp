@@ -8,7 +8,6 @@
 
 #include "cards/ambervale_i/tests/virtue_support.h"
 #include "model/creation.h"
-#include "model/monster_templates.h"
 #include "model/recruit_factory.h"
 #include "model/rules_groups.h"
 #include "model/rules_terrain.h"
@@ -34,12 +33,6 @@ struct WarLegendTest : ::testing::Test {
         AddTerrainToSquare(game.At(x, y), kind, nullptr, false, true);
     }
     int TerrainAt(int x, int y) { return game.At(x, y)->GetTerrainKind(); }
-    // A square card cast with the default flags of a card made by a card.
-    CSpell* CastOnSquare(int number, CPlayer* owner, CSquare* square) {
-        CSpell* spell = CreateSpell(number, owner);
-        if (spell) spell->SetTarget(square);
-        return game.Cast(spell, 7);
-    }
 };
 
 // --- Ngozi.
