@@ -478,6 +478,45 @@ const Composition kCompositions[] = {
          EXPECT_FALSE(g.CastOn(426, g.Red(), g.At(6, 6)));
      },
      [](CardGame& g, Scene&, int) { LavaRoundFiveFive(g); }},
+    // One monster of the caster carrying the gorgon's gaze.
+    {"Gorgon", 1,
+     [](CardGame& g, Scene& s) { return (s.group = Summon(g, 439, g.Red(), 4, 4)) != nullptr; },
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
+         std::vector<QVCreature*> cs = Creatures(s.group);
+         ASSERT_EQ(cs.size(), 1u);
+         EXPECT_TRUE(cs[0]->IsMonster());
+         EXPECT_EQ(s.group->GetController(), g.Red());
+         CSpell* gaze = cs[0]->FindSpell(4280);
+         ASSERT_TRUE(gaze);
+         EXPECT_EQ(gaze->GetOwner(), g.Red());
+         EXPECT_EQ(cs[0]->FindSpell(4182), nullptr);
+     }},
+    // Three unicorns of the caster, each with the bane for its killer.
+    {"Unicorn Herd", 1,
+     [](CardGame& g, Scene& s) { return (s.group = Summon(g, 441, g.Blue(), 6, 6)) != nullptr; },
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
+         std::vector<QVCreature*> cs = Creatures(s.group);
+         ASSERT_EQ(cs.size(), 3u);
+         for (QVCreature* c : cs) {
+             EXPECT_TRUE(c->IsMonster());
+             EXPECT_EQ(c->GetOwner(), g.Blue());
+             EXPECT_TRUE(c->FindSpell(4184));
+         }
+     }},
+    // A neutral monster whose helper stays the caster's.
+    {"Fingle's Folly", 1,
+     [](CardGame& g, Scene& s) { return (s.group = Summon(g, 428, g.Blue(), 6, 6)) != nullptr; },
+     nullptr,
+     [](CardGame& g, Scene& s, int) {
+         QVCreature* monster = s.group->GetFirstCreature();
+         ASSERT_TRUE(monster && monster->IsMonster());
+         EXPECT_EQ(s.group->GetController(), g.Neutral());
+         CSpell* helper = monster->FindSpell(4189);
+         ASSERT_TRUE(helper);
+         EXPECT_EQ(helper->GetOwner(), g.Blue());
+     }},
 };
 
 void PrintTo(const Composition& c, std::ostream* out) {
