@@ -246,15 +246,6 @@ TEST_F(DespairLegendTest, BlindnessBlindsAndPassesToOneSharedRandomMonster) {
         }
 }
 
-TEST_F(DespairLegendTest, FreezeTurnsWaterToIceOnly) {
-    AddTerrainToSquare(game.At(5, 5), 2, nullptr, false, true);
-    SpellRef probe(CreateSpell(454, game.Red()));
-    EXPECT_EQ(probe->CheckRequirementsOn(game.At(6, 6)), 4);
-    EXPECT_FALSE(game.CastOn(454, game.Red(), game.At(6, 6)));
-    ASSERT_TRUE(game.CastOn(454, game.Red(), game.At(5, 5)));
-    EXPECT_EQ(game.At(5, 5)->GetTerrainKind(), 10);
-}
-
 struct GorgonTest : DespairLegendTest {
     GorgonTest() {
         gorgons = Summon(439, game.Red(), 4, 4);

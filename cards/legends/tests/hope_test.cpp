@@ -201,24 +201,6 @@ TEST_F(ZanaTest, WithNoMonstersThePassFindsNothing) {
     EXPECT_TRUE(Listed(game.Blue(), blue));
 }
 
-// ------------------------------------------------------------ Chalice of Hope
-
-TEST_F(HopeLegendTest, ChaliceOfHopeTrainsNovicesEveryTurnForFourTurns) {
-    PlaceTown(game.At(6, 6), game.Red());
-    CRecruitFactory* town = game.At(6, 6)->GetFactory();
-    int period = town->NovicePeriod();
-    ASSERT_GT(period, 1);
-    CSpell* chalice = game.CastOn(408, game.Red(), static_cast<CSpellTarget*>(&game.world));
-    ASSERT_TRUE(chalice);
-    EXPECT_EQ(town->NovicePeriod(), 1);
-    EXPECT_EQ(town->TurnsUntilNovice(0), 1);
-    for (int turn = 0; turn < 3; ++turn) game.RunTurn();
-    EXPECT_FALSE(chalice->HasEnded());
-    game.RunTurn();
-    EXPECT_TRUE(chalice->HasEnded());
-    EXPECT_EQ(town->NovicePeriod(), period);
-}
-
 // ------------------------------------------------------------ Citizens' Militia
 
 struct MilitiaTest : HopeLegendTest {

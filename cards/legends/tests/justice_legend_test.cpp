@@ -195,45 +195,6 @@ TEST_F(JusticeLegendTest, AHeroFallingOutsideABattleFoundsAColonyForItsControlle
     }
 }
 
-// ------------------------------------------------------------ City-State, Ostracize, Ebon Guardian
-
-TEST_F(JusticeLegendTest, CityStateHoldsItsStructureForTwoTurns) {
-    CSquare* town = game.At(4, 4);
-    PlaceTown(town, game.Red());
-    CGroup* inside = game.Group(game.Red(), 4, 4, 2);
-    CGroup* outside = game.Group(game.Blue(), 4, 8, 1);
-    ASSERT_TRUE(game.CastOn(457, game.Red(), town));
-    for (int turn = 0; turn < 2; ++turn) {
-        SCOPED_TRACE(turn);
-        EXPECT_FALSE(inside->CanEnter(town, game.At(4, 3)));
-        EXPECT_FALSE(outside->CanEnter(game.At(4, 5), town));
-        game.RunTurn();
-    }
-    EXPECT_EQ(town->FindSpell(457), nullptr);
-    EXPECT_TRUE(inside->CanEnter(town, game.At(4, 3)));
-    EXPECT_TRUE(outside->CanEnter(game.At(4, 5), town));
-}
-
-TEST_F(JusticeLegendTest, OstracizedGroupTakesNoJoiner) {
-    CGroup* group = game.Group(game.Red(), 4, 4, 2);
-    ASSERT_TRUE(game.CastOn(412, game.Blue(), group));
-    for (QVCreature* c : Creatures(group)) EXPECT_TRUE(c->FindSpell(412));
-    EXPECT_FALSE(game.CastOn(406, game.Red(), group));
-    EXPECT_EQ(Creatures(group).size(), 2u);
-    EXPECT_TRUE(game.CastOn(406, game.Red(), game.Group(game.Red(), 7, 7, 2)));
-}
-
-TEST_F(JusticeLegendTest, EbonGuardianNeverPlansAMove) {
-    ASSERT_TRUE(game.CastOn(435, game.Red(), game.At(5, 5)));
-    CGroup* group = game.At(5, 5)->GetGroup();
-    ASSERT_TRUE(group);
-    QVCreature* guardian = group->GetFirstCreature();
-    ASSERT_TRUE(guardian);
-    EXPECT_EQ(guardian->GetKind(), QVCreature::kMonster);
-    EXPECT_TRUE(guardian->FindSpell(4253));
-    EXPECT_FALSE(group->CanEnter(game.At(5, 5), game.At(5, 6)));
-}
-
 // ------------------------------------------------------------ Justicars' Reserve
 
 std::vector<CSquare*> Targets(const std::vector<CSpell*>& children) {

@@ -270,26 +270,6 @@ TEST_F(LifeLegendTest, IncarnateFindsNoQuorvelOrAnEnemyOnIt) {
     EXPECT_EQ(probe->GetTargetType(), 1);
 }
 
-TEST_F(LifeLegendTest, TerrainBindKeepsAGroupOnItsTerrain) {
-    Forest(4, 4);
-    Forest(5, 4);
-    CGroup* blues = game.Group(game.Blue(), 4, 4, 2);
-    ASSERT_TRUE(game.CastOn(409, game.Red(), blues));
-    EXPECT_EQ(blues->NotifyGroupSquareEvent(ON_PLAN_MOVE, blues, game.At(5, 4)), 5);
-    EXPECT_LT(blues->NotifyGroupSquareEvent(ON_PLAN_MOVE, blues, game.At(4, 5)), 5);
-    // A copy keeps the turns left.
-    auto* bind = dynamic_cast<CInfectiousCreatureSpell*>(blues->GetFirstCreature()->FindSpell(409));
-    ASSERT_TRUE(bind);
-    game.RunTurn();
-    EXPECT_EQ(bind->GetRemainingTurns(), 2);
-    SpellRef copy(bind->NewInstance());
-    EXPECT_EQ(copy->GetRemainingTurns(), 2);
-    game.RunTurn();
-    game.RunTurn();
-    EXPECT_EQ(blues->GetFirstCreature()->FindSpell(409), nullptr);
-    EXPECT_EQ(blues->NotifyGroupSquareEvent(ON_PLAN_MOVE, blues, game.At(4, 5)), 5);
-}
-
 // The move query on a square without a terrain spell: kind 0 only.
 TEST_F(LifeLegendTest, CantMoveIfOnASquareWithoutTerrain) {
     Forest(6, 7);

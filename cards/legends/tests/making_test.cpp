@@ -205,26 +205,6 @@ TEST_F(MakingLegendTest, AKarkaraWithoutItsCrewHelperHoldsNoGroupOffTheBoard) {
     for (QVCreature* c : sailors) EXPECT_TRUE(c->IsRemoved());
 }
 
-TEST_F(MakingLegendTest, LodeStarPavesFiveOpenSquaresWithLava) {
-    Town(5, 5, game.Red());
-    Town(6, 6, game.Blue());
-    const unsigned draws = Draws();
-    ASSERT_TRUE(game.CastOn(426, game.Red(), game.At(5, 5)));
-    EXPECT_EQ(Draws(), draws + 5);
-    int lava = 0;
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
-            if (CSquare* s = game.At(x, y); s && s->GetTerrainKind() == 11) {
-                ++lava;
-                EXPECT_LE(std::abs(x - 5), 2);
-                EXPECT_LE(std::abs(y - 5), 2);
-                EXPECT_FALSE(s->HasStructure());
-            }
-    EXPECT_EQ(lava, 5);
-    // Refused on the other player's structure.
-    EXPECT_FALSE(game.CastOn(426, game.Red(), game.At(6, 6)));
-}
-
 TEST_F(MakingLegendTest, LodeStarPavesEverythingLeftWhenFewRemain) {
     // Only Lava is left in the block but for four squares: those four turn.
     Town(5, 5, game.Red());

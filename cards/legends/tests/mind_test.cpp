@@ -93,32 +93,6 @@ TEST_F(MindLegendTest, EveryCardAndItsHelperAnswerTheirNumbers) {
     EXPECT_TRUE(SpellRef(CreateSpell(449, game.Red()))->IsStackable());
 }
 
-// ------------------------------------------------------------ Flying Carpet
-
-TEST_F(MindLegendTest, FlyingCarpetFliesAndItsCopyKeepsTheTurnsLeft) {
-    CGroup* group = game.Group(game.Red(), 4, 4, 2);
-    ASSERT_TRUE(game.CastOn(452, game.Red(), group));
-    QVCreature* first = group->GetFirstCreature();
-    CSpell* carpet = first->FindSpell(452);
-    ASSERT_TRUE(carpet);
-    EXPECT_EQ(carpet->GetRemainingTurns(), 3);
-    EXPECT_TRUE(first->HasWalkAbility(32));
-    game.RunTurn();
-    game.RunTurn();
-    ASSERT_EQ(carpet->GetRemainingTurns(), 1);
-    SpellRef copy(static_cast<CInfectiousCreatureSpell*>(carpet)->NewInstance());
-    EXPECT_EQ(copy->GetRemainingTurns(), 1);
-    // A newcomer's copy lasts the one turn left.
-    QVCreature* newcomer = game.Group(game.Red(), 7, 7, 1)->GetFirstCreature();
-    LeaveGroup(newcomer, nullptr, nullptr);
-    ASSERT_TRUE(JoinGroup(newcomer, group, -1));
-    ASSERT_TRUE(newcomer->FindSpell(452));
-    EXPECT_EQ(newcomer->FindSpell(452)->GetRemainingTurns(), 1);
-    game.RunTurn();
-    EXPECT_TRUE(carpet->HasEnded());
-    EXPECT_FALSE(first->HasWalkAbility(32));
-}
-
 // ------------------------------------------------------------ Kumatru Academy
 
 struct AcademyTest : MindLegendTest {

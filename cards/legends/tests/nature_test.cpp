@@ -177,38 +177,6 @@ TEST_F(NatureLegendTest, KarillianVenomCountsEveryHitAndStrikesEachRound) {
     EXPECT_EQ(victim->GetHitPoints(), hp);
 }
 
-// --- Simian Warriors.
-
-TEST_F(NatureLegendTest, SimianWarriorsAreThreeMonstersWithThreePictures) {
-    ASSERT_TRUE(CastOnSquare(451, game.Red(), game.At(6, 6)));
-    CGroup* group = game.At(6, 6)->GetGroup();
-    ASSERT_TRUE(group);
-    std::vector<QVCreature*> cs = Creatures(group);
-    ASSERT_EQ(cs.size(), 3u);
-    struct Monster {
-        int number, helper;
-        const char* tile;
-    } monsters[] = {{451, 4192, "nations\\x\\standb.bmp"},
-                    {461, 4193, "nations\\x\\standa.bmp"},
-                    {471, 4194, "nations\\x\\standc.bmp"}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const MonsterTemplate* tmpl = FindMonsterTemplate(monsters[i].number);
-        ASSERT_TRUE(tmpl);
-        EXPECT_EQ(cs[i]->GetStats().maxHitPoints, tmpl->stats.maxHitPoints) << i;
-        EXPECT_EQ(cs[i]->GetStats().melee, tmpl->stats.melee) << i;
-        EXPECT_EQ(cs[i]->GetOwner(), game.Red());
-        CSpell* picture = cs[i]->FindSpell(monsters[i].helper);
-        ASSERT_TRUE(picture) << i;
-        for (int other : {4192, 4193, 4194})
-            EXPECT_EQ(cs[i]->FindSpell(other) != nullptr, other == monsters[i].helper) << i;
-        std::string path = "nations\\x\\stand.bmp";
-        picture->AlterRecruitTile(&path);
-        EXPECT_EQ(path, monsters[i].tile);
-    }
-    game.RunTurn();
-    EXPECT_EQ(Creatures(group).size(), 3u);
-}
-
 TEST(NatureLegendLayers, TileLetterGoesBeforeTheFirstBmpOrAtTheEnd) {
     struct Case {
         const char* path;

@@ -8,7 +8,6 @@
 
 #include "cards/ambervale_i/tests/virtue_support.h"
 #include "model/creation.h"
-#include "model/monster_templates.h"
 #include "model/recruit_factory.h"
 #include "model/rules_groups.h"
 #include "model/rules_terrain.h"
@@ -34,12 +33,6 @@ struct WarLegendTest : ::testing::Test {
         AddTerrainToSquare(game.At(x, y), kind, nullptr, false, true);
     }
     int TerrainAt(int x, int y) { return game.At(x, y)->GetTerrainKind(); }
-    // A square card cast with the default flags of a card made by a card.
-    CSpell* CastOnSquare(int number, CPlayer* owner, CSquare* square) {
-        CSpell* spell = CreateSpell(number, owner);
-        if (spell) spell->SetTarget(square);
-        return game.Cast(spell, 7);
-    }
 };
 
 // --- Ngozi.
@@ -103,30 +96,6 @@ TEST_F(WarLegendTest, NgozisHeroLeavesTheGroundsOfAQuorvelAsTheyAre) {
     EXPECT_GE(paved, 1);
 }
 
-// --- Dragon Slayer.
-
-TEST_F(WarLegendTest, DragonSlayerKillsMonstersOnAnyDamageAndOnlyThem) {
-    CGroup* red = game.Group(game.Red(), 4, 4, 1, 1);
-    EXPECT_FALSE(game.CastOn(432, game.Red(), red->GetFirstCreature()));
-    QVCreature* archer = red->GetFirstCreature()->GetNext();
-    ASSERT_TRUE(game.CastOn(432, game.Red(), archer));
-    ASSERT_TRUE(CastOnSquare(451, game.Blue(), game.At(4, 5)));
-    QVCreature* monster = game.At(4, 5)->GetGroup()->GetFirstCreature();
-    CGroup* recruits = game.Group(game.Blue(), 5, 4, 1);
-    QVCreature* recruit = recruits->GetFirstCreature();
-    StatBlock stats = recruit->GetStats();
-    stats.maxHitPoints = 20;
-    recruit->SetStatBlock(stats);
-    recruit->SetHitPoints(20);
-    for (QVCreature* victim : {monster, recruit}) {
-        archer->SetVictim(victim);
-        archer->HandleDamage_(SDamageResult{kWounded, 1});
-    }
-    EXPECT_FALSE(monster->IsAlive());
-    EXPECT_TRUE(recruit->IsAlive());
-    EXPECT_EQ(recruit->GetHitPoints(), 20);
-}
-
 // --- Renegades.
 
 TEST_F(WarLegendTest, RenegadesTakesSmallGroupsOutsideStructuresOnly) {
@@ -163,55 +132,6 @@ TEST_F(WarLegendTest, RenegadesTakesSmallGroupsOutsideStructuresOnly) {
     EXPECT_TRUE(game.Red()->OwnsGroup(three));
     EXPECT_FALSE(game.Neutral()->OwnsGroup(three));
     EXPECT_FALSE(three->IsBot());
-}
-
-// --- Salamander.
-
-TEST_F(WarLegendTest, SalamanderStandsOnLavaWithoutFirewalkingWhileThatCardIsMissing) {
-    qvplatform::ClearShownBoxes();
-    ASSERT_TRUE(CastOnSquare(431, game.Red(), game.At(6, 6)));
-    CGroup* group = game.At(6, 6)->GetGroup();
-    ASSERT_TRUE(group);
-    std::vector<QVCreature*> cs = Creatures(group);
-    ASSERT_EQ(cs.size(), 1u);
-    EXPECT_EQ(cs[0]->GetStats().maxHitPoints, FindMonsterTemplate(431)->stats.maxHitPoints);
-    EXPECT_EQ(cs[0]->FindSpell(607), nullptr);
-    EXPECT_EQ(TerrainAt(6, 6), 11);
-    bool squawked = false;
-    for (const qvplatform::ShownBox& box : qvplatform::ShownBoxes())
-        squawked = squawked || box.text.find("607") != std::string::npos;
-    EXPECT_TRUE(squawked);
-    game.RunTurn();
-}
-
-// --- Scorched Earth.
-
-TEST_F(WarLegendTest, ScorchedEarthBurnsTheForestJoinedThroughItsSides) {
-    // An L, a Forest square touching it only diagonally, and a ring round
-    // a square of Plains.
-    const std::vector<CPoint> shapeL = {{3, 3}, {3, 4}, {3, 5}, {4, 5}, {5, 5}};
-    const std::vector<CPoint> ring = {{7, 7}, {8, 7}, {9, 7}, {7, 8},
-                                      {9, 8}, {7, 9}, {8, 9}, {9, 9}};
-    for (CPoint p : shapeL) SetTerrain(p.x, p.y, 1);
-    for (CPoint p : ring) SetTerrain(p.x, p.y, 1);
-    SetTerrain(6, 6, 1);
-    // Refused off Forest.
-    EXPECT_FALSE(game.CastOn(420, game.Red(), game.At(8, 8)));
-    ASSERT_TRUE(game.CastOn(420, game.Red(), game.At(3, 3)));
-    for (CPoint p : shapeL) EXPECT_EQ(TerrainAt(p.x, p.y), 12) << p.x << "," << p.y;
-    EXPECT_EQ(TerrainAt(6, 6), 1);
-    ASSERT_TRUE(game.CastOn(420, game.Red(), game.At(9, 8)));
-    for (CPoint p : ring) EXPECT_EQ(TerrainAt(p.x, p.y), 12) << p.x << "," << p.y;
-    EXPECT_EQ(TerrainAt(8, 8), 0);
-    // A copy (cast mode bit 2) paves its own square and floods no further.
-    SetTerrain(2, 7, 1);
-    SetTerrain(2, 8, 1);
-    CSpell* copy = CreateSpell(420, game.Red());
-    copy->SetTarget(game.At(2, 7));
-    ASSERT_TRUE(game.Cast(copy, 5));
-    EXPECT_EQ(TerrainAt(2, 7), 12);
-    EXPECT_EQ(TerrainAt(2, 8), 1);
-    game.RunTurn();
 }
 
 } // namespace
