@@ -163,12 +163,18 @@ TEST_F(MakingLegendTest, KarkaraCarriesItsCrewAndGivesItBackWhereItStands) {
     karkara->MoveTo(game.At(5, 6));
     karkara->MoveWithEvents();
     EXPECT_EQ(crew->GetSquare(), game.At(5, 6));
-    // Dispelled: the Karkara goes, the crew stands where it stood.
+    // Dispelled while it swims: the Karkara goes, the crew stands on its
+    // water square with the Karkara's planned move.
     CompleteGroupMoveTo(karkara, game.At(6, 6));
+    AddTerrainToSquare(game.At(5, 6), 2, nullptr, false, true);
+    ASSERT_EQ(game.At(5, 6)->GetTerrainKind(), 2);
+    ASSERT_TRUE(monster->IsAlive());
     SpellRef held(carrier);
     carrier->Expire();
     EXPECT_FALSE(monster->IsAlive());
+    EXPECT_EQ(game.At(5, 6)->CountGroups(), 1);
     EXPECT_EQ(game.At(5, 6)->GetGroup(), crew);
+    EXPECT_EQ(crew->GetSquare(), game.At(5, 6));
     EXPECT_EQ(Creatures(crew).size(), 3u);
     ASSERT_TRUE(crew->PeekMove());
     EXPECT_EQ(crew->PeekMove()->GetDestination(), game.At(6, 6));
