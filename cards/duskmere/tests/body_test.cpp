@@ -244,10 +244,14 @@ TEST_F(BodyTest, AfterATrainingTheTownMovesToAFreeNeighbourWithANewHome) {
     game.Group(game.Blue(), 6, 5, 1);
     game.Group(game.Blue(), 5, 4, 1);
     Pave(5, 6, kWater);
+    // A spell on the free square ends when the town takes it.
+    ASSERT_TRUE(game.CastOn(194, game.Blue(), game.At(5, 6)));
+    ASSERT_TRUE(game.At(5, 6)->FindSpell(194));
     CGroup* trainees = game.Group(game.Red(), 5, 5, 1);
     Train(home.get(), trainees->GetFirstCreature());
     home->OnPreMovePhase();
     CSquare* to = game.At(5, 6);
+    EXPECT_EQ(to->FindSpell(194), nullptr);
     EXPECT_FALSE(square->HasStructure());
     ASSERT_TRUE(to->HasStructure());
     EXPECT_EQ(to->GetFactory()->GetOwner(), game.Red());
