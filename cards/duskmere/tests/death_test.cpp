@@ -115,6 +115,9 @@ TEST_F(DeathTest, RecruitKillsInABattleYieldOneNoviceVampireWhoseKillsCountToo) 
     EXPECT_EQ(novice->GetStats().maxHitPoints, tmpl->stats.maxHitPoints);
     CSpell* letter = novice->FindSpell(4242);
     ASSERT_TRUE(letter);
+    // The novice wears the master's art (template 615 is that art + 100)
+    // and its own tile letter.
+    EXPECT_EQ(letter->GetArtNumber(), 515);
     std::string tile = "nations\\x\\stand.bmp";
     letter->AlterRecruitTile(&tile);
     EXPECT_EQ(tile, "nations\\x\\standb.bmp");
@@ -293,6 +296,22 @@ TEST_F(DeathTest, ShiftingSandsSwallowsOnSharedDrawsInGroupOrderAndSparesFlyers)
     EXPECT_GT(removed, 0);
     EXPECT_EQ(group->CountLiving(), 6 - removed);
     EXPECT_TRUE(game.At(5, 5)->FindSpell(518));
+}
+
+TEST_F(DeathTest, ShiftingSandsSparesDesertwalkersThatDoNotFly) {
+    ASSERT_TRUE(AddTerrainToSquare(game.At(5, 5), 4, nullptr, false, true));
+    CSpell* sands = game.CastOn(518, game.Red(), game.At(5, 5));
+    ASSERT_TRUE(sands);
+    CGroup* group = game.Group(game.Blue(), 5, 5, 4);
+    ASSERT_TRUE(game.CastOn(199, game.Blue(), group));
+    std::vector<QVCreature*> before = group->Walk();
+    for (QVCreature* c : before) {
+        ASSERT_TRUE(c->HasWalkAbility(1));
+        ASSERT_FALSE(c->HasWalkAbility(32));
+    }
+    sands->OnPreCombatPhase();
+    for (QVCreature* c : before) EXPECT_TRUE(c->IsAlive());
+    EXPECT_EQ(group->CountLiving(), 4);
 }
 
 TEST_F(DeathTest, AssassinShowsOneEffectAndKillsEveryHero) {
