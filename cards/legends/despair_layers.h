@@ -85,25 +85,24 @@ template <class Minion, class Host> struct TMinionAndHost {
 
 // --- Layers.
 
+// Calls Op with the spell, the value and the spell's quantity (a
+// TStatChange policy; the spell's Base supplies GetQuantity).
+template <class Op> struct SByQuantity {
+    template <class Spell> static void Apply(Spell& spell, int* v) {
+        Op{}(spell, v, spell.GetQuantity());
+    }
+};
+
 // One stat of the spell's own creature changes by the quantity: Op is
 // called with the spell, the value and the quantity, then the inner hook
 // of the same stat runs. Base supplies GetQuantity (THasQuantity).
-template <int Stat, class Op, class Base> class TAlterQuantity : public IAlter2<Base> {
-    using Inner = IAlter2<Base>;
+template <int Stat, class Op, class Base>
+class TAlterQuantity : public TStatChange<Stat, SByQuantity<Op>, Base> {
+    static_assert(Stat == 1 || Stat == 2 || Stat == 4 || Stat == 8 || Stat == 16 || Stat == 32,
+                  "one stat bit");
 
 public:
-    using Inner::Inner;
-    void AlterMeleeHook(int* v) override { Step<1>(v), Inner::AlterMeleeHook(v); }
-    void AlterMissileHook(int* v) override { Step<2>(v), Inner::AlterMissileHook(v); }
-    void AlterAttacksHook(int* v) override { Step<4>(v), Inner::AlterAttacksHook(v); }
-    void AlterArmorHook(int* v) override { Step<8>(v), Inner::AlterArmorHook(v); }
-    void AlterLevelHook(int* v) override { Step<16>(v), Inner::AlterLevelHook(v); }
-    void AlterMaxHpHook(int* v) override { Step<32>(v), Inner::AlterMaxHpHook(v); }
-
-private:
-    template <int Bit> void Step(int* v) {
-        if constexpr (Stat == Bit) Op{}(*this, v, this->GetQuantity());
-    }
+    using TStatChange<Stat, SByQuantity<Op>, Base>::TStatChange;
 };
 
 // A gaze: every minion the creature strikes gets one more Gaze helper (a

@@ -24,16 +24,14 @@
 #include "cards/card_sets.h"
 #include "foundation/tests/test_log.h"
 #include "spells/spell_registry.h"
+#include "testsupport/catalogue_fixture.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
 
 const bool kCardSets = (InstallCardSets(), true);
 
-std::string Installed(const std::string& relative) {
-    const char* home = std::getenv("QV_BUILD_HOME");
-    return std::string(home ? home : ".") + "/" + relative;
-}
+using qvtest::Installed;
 
 // The numbers the sets use; the tests' stand-ins live outside them. The
 // legend set (400..460) and the Duskmere set (501..587) have catalogue
@@ -51,18 +49,8 @@ bool IsHouselessMana(int n) {
     return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
 }
 
-struct CatalogueTest : ::testing::Test {
-    CatalogueTest() {
-        table.FillFromRegistries();
-        texts = table.LoadCardTextFile(Installed("Cache/CardText-Ambervale.txt"));
-        std::ifstream costs(Installed("Server/costs.txt"));
-        std::string line;
-        while (std::getline(costs, line))
-            if (line.rfind("**", 0) != 0 && !line.empty())
-                EXPECT_TRUE(table.ApplyCostLine(line)) << line;
-    }
-    CardDataManager table;
-    int texts = 0;
+struct CatalogueTest : qvtest::InstalledCatalogue {
+    CatalogueTest() : InstalledCatalogue("Cache/CardText-Ambervale.txt") {}
 };
 
 TEST_F(CatalogueTest, EveryRegisteredCardHasACostAndARulesText) {

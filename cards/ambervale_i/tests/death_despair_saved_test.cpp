@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,23 +18,14 @@
 #include "platform/message_box.h"
 #include "spells/mother_layers.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
-
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
-
-std::vector<QVCreature*> Creatures(CardGame& g, int x, int y) {
-    CGroup* group = g.At(x, y)->GetGroup();
-    return group ? group->Walk() : std::vector<QVCreature*>{};
-}
+using qvtest::Creatures;
+using qvtest::Headless;
+using qvtest::Step;
 
 std::string Summary(CardGame& g) {
     return qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
@@ -42,11 +34,6 @@ std::string Summary(CardGame& g) {
             out << " " << (c->FindSpell(number) != nullptr);
         out << " " << NecromancerHasRevived(c->FindSpell(4127));
     });
-}
-
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
 }
 
 struct SavedDeathDespairTest : ::testing::Test {
@@ -75,9 +62,9 @@ std::vector<CSpell*> ForestChildren(CardGame& g) {
 }
 
 TEST_F(SavedDeathDespairTest, LoadsAndPlaysOnAsTheSavedGame) {
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(Summary(b), Summary(a));
     Step(b, [](CardGame& g) {
         std::vector<CSpell*> children = ForestChildren(g);

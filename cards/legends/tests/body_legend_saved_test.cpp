@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "spells/event_codes.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -72,9 +74,9 @@ TEST_F(BodyLegendSaved, BearsInBothFormsLoadAndPlayOnAsTheSavedGame) {
     const std::pair<int, int> forms = Forms(a);
     EXPECT_GT(forms.first, 0);
     EXPECT_GT(forms.second, 0);
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(Summary(b), Summary(a));
     EXPECT_EQ(Forms(b), forms);
     for (int turn = 1; turn <= 6; ++turn) {

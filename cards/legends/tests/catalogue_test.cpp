@@ -11,29 +11,15 @@
 #include "cards/card_sets.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
+#include "testsupport/catalogue_fixture.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
 
 const bool kCardSets = (InstallCardSets(), true);
 
-std::string Installed(const std::string& relative) {
-    const char* home = std::getenv("QV_BUILD_HOME");
-    return std::string(home ? home : ".") + "/" + relative;
-}
-
-struct LegendCatalogueTest : ::testing::Test {
-    LegendCatalogueTest() {
-        table.FillFromRegistries();
-        texts = table.LoadCardTextFile(Installed("Cache/CardText-Legends.txt"));
-        std::ifstream costs(Installed("Server/costs.txt"));
-        std::string line;
-        while (std::getline(costs, line))
-            if (line.rfind("**", 0) != 0 && !line.empty())
-                EXPECT_TRUE(table.ApplyCostLine(line)) << line;
-    }
-    CardDataManager table;
-    int texts = 0;
+struct LegendCatalogueTest : qvtest::InstalledCatalogue {
+    LegendCatalogueTest() : InstalledCatalogue("Cache/CardText-Legends.txt") {}
 };
 
 TEST_F(LegendCatalogueTest, EveryRegisteredLegendCardHasACostAndARulesText) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,23 +17,14 @@
 #include "platform/message_box.h"
 #include "spells/spell_node.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
-
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
-
-std::vector<QVCreature*> Creatures(CardGame& g, int x, int y) {
-    CGroup* group = g.At(x, y)->GetGroup();
-    return group ? group->Walk() : std::vector<QVCreature*>{};
-}
+using qvtest::Creatures;
+using qvtest::Headless;
+using qvtest::Step;
 
 CSpell* HeroHelper(CardGame& g) {
     for (QVCreature* c : Creatures(g, 3, 3))
@@ -61,11 +53,6 @@ std::string Summary(CardGame& g) {
     return text + "\nrules " + std::to_string(RulesOnWorld(g));
 }
 
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
-}
-
 struct SavedDeathLegendTest : ::testing::Test {
     SavedDeathLegendTest() {
         SGameSentry scope(a.context);
@@ -80,9 +67,9 @@ struct SavedDeathLegendTest : ::testing::Test {
 };
 
 TEST_F(SavedDeathLegendTest, AKhobaiHeroWithItsRuleLoadsAndPlaysOn) {
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(Summary(b), Summary(a));
     Step(b, [](CardGame& g) {
         CSpell* helper = HeroHelper(g);

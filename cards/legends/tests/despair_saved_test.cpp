@@ -19,18 +19,13 @@
 #include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
-
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
+using qvtest::Headless;
+using qvtest::Step;
 
 std::string Summary(CardGame& g) {
     return qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
@@ -43,11 +38,6 @@ std::string Summary(CardGame& g) {
             out << " " << s->GetNumber() << ":" << value << ":" << s->GetRemainingTurns();
         }
     });
-}
-
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
 }
 
 // The children of a mother, as their numbers and squares.
@@ -101,9 +91,9 @@ struct SavedDespairLegendTest : ::testing::Test {
 };
 
 TEST_F(SavedDespairLegendTest, LoadsAndPlaysOnAsTheSavedGame) {
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(Summary(b), Summary(a));
     // The zone comes back once: four Siren helpers, each with its mirages.
     std::vector<std::string> zone[2];

@@ -20,18 +20,13 @@
 #include "platform/message_box.h"
 #include "spells/spell_node.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
-
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
+using qvtest::Headless;
+using qvtest::Step;
 
 CSpell* Hero(CardGame& g) {
     CGroup* group = g.At(3, 3)->GetGroup();
@@ -72,11 +67,6 @@ std::string Summary(CardGame& g) {
     return text;
 }
 
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
-}
-
 struct SavedHopeLegendTest : ::testing::Test {
     SavedHopeLegendTest() {
         SGameSentry scope(a.context);
@@ -92,9 +82,9 @@ struct SavedHopeLegendTest : ::testing::Test {
 };
 
 TEST_F(SavedHopeLegendTest, ZanasRuleAndAParkedMilitiaLoadAndPlayOn) {
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(Summary(b), Summary(a));
     Step(b, [](CardGame& g) {
         EXPECT_EQ(OnWorld(g, 4179), 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,13 @@
 #include "spells/mother_layers.h"
 #include "spells/spell_node.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
-
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
+using qvtest::Headless;
+using qvtest::Step;
 
 std::vector<CSpell*> Children(CardGame& g) {
     CSpell* card = g.At(5, 5)->FindSpell(436);
@@ -58,11 +54,6 @@ std::string Summary(CardGame& g) {
     return text + "\nworld " + std::to_string(OnWorld(g, 4187));
 }
 
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
-}
-
 TEST(SavedJusticeLegendTest, AReserveWithItsChildrenLoadsAndRunsOut) {
     Headless headless;
     CardGame a{778};
@@ -71,9 +62,9 @@ TEST(SavedJusticeLegendTest, AReserveWithItsChildrenLoadsAndRunsOut) {
         g.RunTurn();
         g.RunTurn();
     });
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(Summary(b), Summary(a));
     Step(b, [](CardGame& g) {
         CSpell* card = g.At(5, 5)->FindSpell(436);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "cards/legends/tests/legend_game.h"
 #include "spells/event_codes.h"
 #include "spells/spell_node.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -27,9 +29,8 @@ std::string Summary(CardGame& g) {
             c->AlterString(ALTER_RECRUIT_TILE, &tile);
             out << c->IsAlive() << " " << c->GetHitPoints() << "/" << c->GetMaxHitPoints() << " "
                 << c->GetMelee() << " " << c->GetAttacksPerTurn() << " " << c->GetArmor() << " "
-                << c->GetKillState() << " " << tile << " "
-                << KhobaiGrowth(c->FindSpell(4164)) << " "
-                << (KhobaiRuleOf(c->FindSpell(4164)) != nullptr);
+                << c->GetKillState() << " " << tile << " " << KhobaiGrowth(c->FindSpell(4164))
+                << " " << (KhobaiRuleOf(c->FindSpell(4164)) != nullptr);
         });
     SGameSentry scope(g.context);
     for (int n : Recorded(g.world)) text += " record " + std::to_string(n);
@@ -49,7 +50,8 @@ struct LegendSavedTest : LegendTest {
         Creatures(diners)[1]->SetHitPoints(1);
         EXPECT_TRUE(game.CastOn(400, game.Red(), diners));
         EXPECT_TRUE(game.CastOn(416, game.Blue(), game.Group(game.Blue(), 8, 8, 2)));
-        EXPECT_TRUE(game.CastOn(448, game.Red(), game.Group(game.Red(), 5, 8, 1)->GetFirstCreature()));
+        EXPECT_TRUE(
+            game.CastOn(448, game.Red(), game.Group(game.Red(), 5, 8, 1)->GetFirstCreature()));
         // The hero eats at the turn's start, and the meal feeds Khobai.
         game.RunTurn();
     }
@@ -66,20 +68,19 @@ TEST_F(LegendSavedTest, LegendsAndHeroesLoadAndPlayOnAsTheUnsavedGame) {
     const bool were = tile == "nations\\werebear\\";
     EXPECT_TRUE(were);
 
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(game);
-    CardGame loaded{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(loaded, saved));
+    const std::unique_ptr<CardGame> copy = qvtest::Reloaded(game);
+    ASSERT_TRUE(copy);
+    CardGame& loaded = *copy;
     EXPECT_EQ(Summary(loaded), Summary(game));
     {
         SGameSentry scope(loaded.context);
         EXPECT_EQ(Recorded(loaded.world), (std::vector<int>{400, 416}));
         std::string loadedTile;
         loaded.At(5, 8)->GetGroup()->GetFirstCreature()->AlterString(ALTER_RECRUIT_TILE,
-                                                                      &loadedTile);
+                                                                     &loadedTile);
         EXPECT_EQ(loadedTile == "nations\\werebear\\", were);
         // The recorded legends are refused to both players after the load.
-        EXPECT_EQ(loaded.CastOn(400, loaded.Blue(), loaded.Group(loaded.Blue(), 6, 3, 1)),
-                  nullptr);
+        EXPECT_EQ(loaded.CastOn(400, loaded.Blue(), loaded.Group(loaded.Blue(), 6, 3, 1)), nullptr);
         EXPECT_EQ(loaded.CastOn(416, loaded.Red(), loaded.Group(loaded.Red(), 6, 9, 1)), nullptr);
     }
     {

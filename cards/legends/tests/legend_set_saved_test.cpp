@@ -28,23 +28,14 @@
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
-
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
-
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
-}
+using qvtest::Headless;
+using qvtest::NextDrawIs;
+using qvtest::Step;
 
 std::vector<CSquare*> Squares(CardGame& g) {
     std::vector<CSquare*> out;
@@ -103,16 +94,6 @@ std::string Summary(CardGame& g, unsigned drawsFrom, std::initializer_list<int> 
 }
 
 // Reseeds the shared randomizer so that its next draw below n is the value.
-void NextDrawIs(unsigned n, unsigned value) {
-    for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-        QVRandomizer copy(seed);
-        if (copy.Draw(n - 1, "probe") == value) {
-            GetSharedRandomizer()->Reseed(seed);
-            return;
-        }
-    }
-}
-
 // ------------------------------------------------------------ carried, parked, armed
 
 // The Karkara's crew helper; none when no Karkara stands on the board.
@@ -178,9 +159,9 @@ TEST(LegendSetSavedTest, CarriedCrewParkedDwellerArmedLandLeechwoodAndDiomesiaPl
     });
 
     qvtest::LogCapture log(9);
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_FALSE(log.Has("Synchronization Error"));
     const unsigned fromA = a.context.SharedRandomizer()->GetDrawCount();
     const unsigned fromB = b.context.SharedRandomizer()->GetDrawCount();
@@ -243,9 +224,9 @@ TEST(LegendSetSavedTest, AParkedLochDwellerComesBackParked) {
         ASSERT_TRUE(g.CastOn(449, g.Red(), static_cast<CSpellTarget*>(&g.world)));
         ASSERT_TRUE(LochDwellerParkedGroup(Dweller(g)));
     });
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(CarriedSummary(b, 0), CarriedSummary(a, 0));
     Step(b, [](CardGame& g) {
         ASSERT_TRUE(Dweller(g));
@@ -339,9 +320,9 @@ TEST(LegendSetSavedTest, CursesGazesSongZanaMilitiaAndReservePlayOn) {
     });
 
     qvtest::LogCapture log(9);
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_FALSE(log.Has("Synchronization Error"));
     const unsigned fromA = a.context.SharedRandomizer()->GetDrawCount();
     const unsigned fromB = b.context.SharedRandomizer()->GetDrawCount();

@@ -20,23 +20,13 @@
 #include "spells/mother_layers.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
-
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
-
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
-}
+using qvtest::Headless;
+using qvtest::Step;
 
 std::string State(CardGame& g) {
     SGameSentry scope(g.context);
@@ -57,9 +47,9 @@ TEST(SavedLifeLegendTest, BardIncarnateAndLiennaLoadAndPlayOn) {
         ASSERT_TRUE(g.CastOn(440, g.Blue(), g.Group(g.Blue(), 7, 7, 1)));
         g.RunTurn();
     });
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(State(b), State(a));
     auto play = [](CardGame& g) {
         std::vector<QVCreature*> band = g.At(4, 4)->GetGroup()->Walk();

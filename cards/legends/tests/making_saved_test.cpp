@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,26 +19,16 @@
 #include "platform/message_box.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
-
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
+using qvtest::Headless;
+using qvtest::Step;
 
 std::string Summary(CardGame& g) {
     return qvtest::SortedSavedState(g);
-}
-
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
 }
 
 // The Karkara's crew helper; none when no Karkara stands on the board.
@@ -57,9 +48,9 @@ TEST(SavedMakingLegendTest, AKarkaraCarryingItsCrewLoadsAndPlaysOn) {
         CGroup* crew = g.Group(g.Red(), 5, 5, 3);
         ASSERT_TRUE(g.CastOn(417, g.Red(), crew));
     });
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(Summary(b), Summary(a));
     auto bringBack = [](CardGame& g) {
         CSpell* carrier = Carrier(g);

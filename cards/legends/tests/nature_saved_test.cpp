@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,14 @@
 #include "model/square_array.h"
 #include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using namespace virtue;
 using qvtest::CardGame;
+using qvtest::NextDrawIs;
+using qvtest::Step;
 
 std::string Terrain(CardGame& g) {
     std::string text;
@@ -53,21 +57,6 @@ std::string Summary(CardGame& g, unsigned drawsFrom) {
 }
 
 // Reseeds the shared randomizer so that its next draw below n is the value.
-void NextDrawIs(unsigned n, unsigned value) {
-    for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-        QVRandomizer copy(seed);
-        if (copy.Draw(n - 1, "probe") == value) {
-            GetSharedRandomizer()->Reseed(seed);
-            return;
-        }
-    }
-}
-
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
-}
-
 int HeroChildren(CardGame& g) {
     SGameSentry scope(g.context);
     CGroup* group = g.At(4, 4)->GetGroup();
@@ -102,9 +91,9 @@ TEST(SavedNatureLegendTest, DiomesiasHeroJumpingLandLeechwoodAndTheRealmComeBack
     });
     ASSERT_EQ(HeroChildren(a), 3);
     qvtest::LogCapture log(9);
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_FALSE(log.Has("Synchronization Error"));
     EXPECT_EQ(b.kernel.GetBoard()->GetRealm(), 3);
     EXPECT_EQ(HeroChildren(b), 3);

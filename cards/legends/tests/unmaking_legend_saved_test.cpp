@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@
 #include "platform/message_box.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
+using qvtest::NextDrawIs;
 
 // The board's terrain and the Unmaking spells on it, beyond what a saved
 // game's state text holds; the randomizer by its state (its count of draws
@@ -48,16 +51,6 @@ std::string Summary(CardGame& g) {
 }
 
 // Reseeds the shared randomizer so that its next draw below n is the value.
-void NextDrawIs(unsigned n, unsigned value) {
-    for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-        QVRandomizer copy(seed);
-        if (copy.Draw(n - 1, "probe") == value) {
-            GetSharedRandomizer()->Reseed(seed);
-            return;
-        }
-    }
-}
-
 struct UnmakingLegendSaved : ::testing::Test {
     UnmakingLegendSaved() {
         qvplatform::SetHeadlessMode(1);
@@ -90,9 +83,9 @@ struct UnmakingLegendSaved : ::testing::Test {
 };
 
 TEST_F(UnmakingLegendSaved, TheUnmakingCardsLoadAndPlayOnAsTheSavedGame) {
-    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    CardGame b{1};
-    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
     EXPECT_EQ(Summary(b), Summary(a));
     for (int turn = 1; turn <= 5; ++turn) {
         for (CardGame* g : {&a, &b}) {
