@@ -247,6 +247,13 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
     for (int i = 0; i < 3; ++i)
         for (CSpellNode* n = k.Player(i)->GetSpellList(); n; n = n->Next())
             if (CSpell* s = n->Spell(); s && !n->IsDead() && !s->HasEnded()) spells.push_back(s);
+    // Spells nobody owns (terrain a card lays for no one) are in no
+    // player's list: their squares hold them.
+    for (CSquare* square : BoardSquares(k.GetBoard()))
+        for (const SpellRef& ref : AttachedSpells(square))
+            if (CSpell* s = ref.get(); s && !s->GetOwner() && !s->HasEnded() &&
+                                       std::find(spells.begin(), spells.end(), s) == spells.end())
+                spells.push_back(s);
     // A group spell's copies share its number: among them the later in the
     // list is written first, so that they are cast again in list order.
     std::reverse(spells.begin(), spells.end());

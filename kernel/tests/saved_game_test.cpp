@@ -25,6 +25,7 @@
 #include "kernel/tests/kernel_fixture.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/model_rules.h"
 #include "model/recruit_factory.h"
 #include "model/shared_random.h"
 #include "model/square.h"
@@ -301,6 +302,43 @@ TEST(SavedGame, SavedAfterThreeTurnsLoadsAsTheSameGameAndPlaysOnAlike) {
     }
     EXPECT_EQ(b.trained, 2);
     // New objects after the load are numbered as in the saved game.
+    EXPECT_EQ(b.Save(), a.Save());
+}
+
+// Terrain laid for no one is held only by its square: it is saved and
+// comes back ownerless, and the game plays on alike.
+TEST(SavedGame, TerrainLaidForNoOneComesBackWithItsSquare) {
+    Client a("a");
+    StartGame(a);
+    const std::pair<CPoint, int> laid[] = {{{2, 5}, 2}, {{9, 6}, 10}};
+    a.Run([&] {
+        for (auto [at, kind] : laid) {
+            ASSERT_NE(a.At(at.x, at.y), nullptr);
+            ASSERT_TRUE(AddTerrainToSquare(a.At(at.x, at.y), kind, nullptr, false, true));
+        }
+    });
+    PlayTurn(a, 1);
+    const std::vector<std::uint8_t> saved = a.Save();
+
+    Client b("b");
+    ASSERT_TRUE(b.Load(saved));
+    EXPECT_EQ(Summary(b), Summary(a));
+    EXPECT_EQ(b.Save(), saved);
+    b.Run([&] {
+        for (auto [at, kind] : laid) {
+            CSquare* s = b.At(at.x, at.y);
+            EXPECT_EQ(s->GetTerrainKind(), kind) << at.x << "," << at.y;
+            int ownerless = 0;
+            for (const SpellRef& ref : AttachedSpells(s))
+                if (!ref->GetOwner() && !ref->HasEnded()) ++ownerless;
+            EXPECT_EQ(ownerless, 1) << at.x << "," << at.y;
+        }
+    });
+    for (int turn = 2; turn <= 3; ++turn) {
+        PlayTurn(a, turn);
+        PlayTurn(b, turn);
+        ASSERT_EQ(Summary(b), Summary(a)) << "turn " << turn;
+    }
     EXPECT_EQ(b.Save(), a.Save());
 }
 
