@@ -415,11 +415,13 @@ TEST_F(SirenTest, ChildrenFollowAMoveAndLeaveWithAHopOff) {
 TEST_F(SirenTest, AGroupOfAnotherPlayerTwoSquaresAwayIsDrawnBesideTheMonster) {
     ASSERT_TRUE(Song(5, 5));
     CGroup* blue = game.Group(game.Blue(), 5, 7, 2);
-    CGroup* red = game.Group(game.Red(), 3, 5, 1);
+    game.Group(game.Red(), 3, 5, 1);
     game.RunTurn();
     EXPECT_EQ(blue->GetSquare(), game.At(5, 6));
     // The song's own player is not lured.
-    EXPECT_EQ(red->GetSquare(), game.At(3, 5));
+    CGroup* red = game.At(3, 5)->GetGroup();
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->GetOwner(), game.Red());
 }
 
 TEST_F(SirenTest, TheSirenSquaresOwnTerrainDecides) {
