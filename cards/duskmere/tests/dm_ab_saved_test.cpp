@@ -1,6 +1,7 @@
 // A game saved with Husks running, a Cessao Rift waiting on a taken square,
-// a Mask of Woad with its children and a Scrying Pool with its child loads
-// into a fresh game and plays on as the unsaved game does, no child doubled.
+// a Mask of Woad with its children and a Scrying Pool with its child (and, in
+// one game with all of these, a Master Vampire with its children) loads into
+// a fresh game and plays on as the unsaved game does, no child doubled.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,14 +10,18 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
+#include "cards/duskmere/tests/relation_support.h"
+#include "kernel/game_summary.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"
 #include "model/square.h"
 #include "platform/message_box.h"
+#include "spells/mother_layers.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -24,15 +29,29 @@ using qvtest::CardGame;
 
 // The saved-state text with each creature's mask children, the board's
 // terrain and Duskmere square spells with their counters, and the world's
-// pool children; the randomizer by its state.
-std::string Summary(CardGame& g) {
+// pool children; the randomizer by its state. Full adds every summary
+// category and each creature's spells in the order they were attached.
+std::string Summary(CardGame& g, bool full = false) {
     std::string text =
-        qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
+        qvtest::SavedStateText(g, [full](std::ostream& out, QVCreature* c, CGamePlayer*) {
             int children = 0;
             for (const SpellRef& s : AttachedSpells(c)) children += s->GetNumber() == 4204 ? 1 : 0;
             out << c->GetHitPoints() << " " << c->GetMelee() << " m" << children;
+            if (!full) return;
+            out << " " << c->IsAlive() << " " << c->GetName() << " " << c->GetMaxHitPoints() << " "
+                << c->GetHouseBit() << " " << c->GetArmor();
+            for (const SpellRef& s : AttachedSpells(c)) out << " " << s->GetNumber();
         });
     SGameSentry scope(g.context);
+    if (full) {
+        SGameSum_ sum(g.kernel.IsViewTurned());
+        sum.Compute(g.kernel.GetBoard());
+        sum.AddPlayers(g.kernel);
+        std::string head = sum.TerseText();
+        for (int category = 1; category < SGameSum_::kCategories; ++category)
+            head += "\n" + sum.DetailText(category);
+        text = head + "\n" + text;
+    }
     text = text.substr(0, text.rfind(" draws ")) + " state " +
            std::to_string(g.context.SharedRandomizer()->GetState()) + "\n";
     for (int y = 0; y < 12; ++y)
@@ -101,6 +120,94 @@ TEST_F(DuskmereSaved, HusksTheRiftTheMaskAndThePoolLoadAndPlayOnAsTheSavedGame) 
         CGroup* spilled = b.At(8, 8)->GetGroup();
         ASSERT_TRUE(spilled);
         EXPECT_TRUE(spilled->GetFirstCreature()->FindSpell(4259));
+    }
+}
+
+// All five in one game: the vampire feeds beside the mask, the pool, the
+// rift and the Husks until a novice has joined, then the game is saved.
+struct DuskmereSavedTogether : ::testing::Test {
+    DuskmereSavedTogether() {
+        SGameSentry scope(a.context);
+        EXPECT_TRUE(a.CastOn(502, a.Red(), a.At(5, 5)));
+        EXPECT_TRUE(a.CastOn(510, a.Blue(), a.At(8, 8)));
+        a.Group(a.Red(), 8, 8, 1);
+        CGroup* masked = a.Group(a.Red(), 2, 2, 2, 1);
+        EXPECT_TRUE(a.CastOn(514, a.Red(), masked->GetFirstCreature()));
+        EXPECT_TRUE(a.CastOn(568, a.Blue(), a.At(3, 9)));
+        a.Group(a.Blue(), 3, 9, 1);
+        EXPECT_TRUE(a.CastOn(515, a.Red(), a.At(6, 4)));
+        a.Group(a.Blue(), 6, 3, 2);
+        for (int turn = 0; turn < 6 && Vampires() && Vampires()->CountLiving() < 2; ++turn)
+            a.RunTurn();
+    }
+    CGroup* Vampires() { return Vampires(a); }
+    static CGroup* Vampires(CardGame& g) {
+        std::vector<CGroup*> groups = duskmere::GroupsWith(g, 4203);
+        return groups.empty() ? nullptr : groups[0];
+    }
+    // The mother's children by their creatures' places, in joining order.
+    static std::vector<int> ChildOrder(CardGame& g) {
+        SGameSentry scope(g.context);
+        std::vector<int> order;
+        CGroup* vampires = Vampires(g);
+        BChildList* list =
+            vampires ? ChildListOf(vampires->GetFirstCreature()->FindSpell(4203)) : nullptr;
+        if (!list) return order;
+        for (CSpell* child : list->Children())
+            order.push_back(vampires->IndexOfCreature(child->GetCreature()));
+        return order;
+    }
+    static int Draws(CardGame& g) { return g.context.SharedRandomizer()->GetDrawCount(); }
+    qvtest::Headless headless;
+    CardGame a{4711};
+};
+
+TEST_F(DuskmereSavedTogether, AllFiveLoadOnceAndPlayOnAsTheSavedGame) {
+    {
+        SGameSentry scope(a.context);
+        ASSERT_TRUE(Vampires());
+        ASSERT_GE(Vampires()->CountLiving(), 2);
+    }
+    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
+    CardGame b{1};
+    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    EXPECT_EQ(Summary(b, true), Summary(a, true));
+    EXPECT_EQ(ChildOrder(b), ChildOrder(a));
+    {
+        SGameSentry scope(b.context);
+        const std::string loaded = Summary(b);
+        EXPECT_NE(loaded.find("pools 1"), std::string::npos);
+        EXPECT_NE(loaded.find("/502:"), std::string::npos);
+        EXPECT_NE(loaded.find("/510:"), std::string::npos);
+        for (QVCreature* c : b.At(2, 2)->GetGroup()->Walk()) {
+            int children = 0;
+            for (const SpellRef& s : AttachedSpells(c)) children += s->GetNumber() == 4204 ? 1 : 0;
+            EXPECT_EQ(children, 1);
+        }
+        CGroup* vampires = Vampires(b);
+        ASSERT_TRUE(vampires);
+        CSpell* mother = vampires->GetFirstCreature()->FindSpell(4203);
+        BChildList* list = ChildListOf(mother);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->Children().size(), static_cast<std::size_t>(vampires->CountLiving()));
+        for (QVCreature* c : vampires->Walk()) {
+            int copies = 0;
+            for (const SpellRef& s : AttachedSpells(c)) copies += s->GetNumber() == 4285;
+            EXPECT_EQ(copies, 1) << c->GetName();
+            EXPECT_EQ(c->FindSpell(4285)->GetMother(), mother);
+        }
+    }
+    for (int turn = 1; turn <= 4; ++turn) {
+        const int drawsA = Draws(a), drawsB = Draws(b);
+        for (CardGame* g : {&a, &b}) {
+            SGameSentry scope(g->context);
+            // Free the rift's square so it spills at the next commencement.
+            if (turn == 2) CompleteGroupMoveTo(g->At(8, 8)->GetGroup(), g->At(8, 9));
+            g->RunTurn();
+        }
+        ASSERT_EQ(Summary(b, true), Summary(a, true)) << "turn " << turn;
+        EXPECT_EQ(Draws(b) - drawsB, Draws(a) - drawsA) << "turn " << turn;
+        EXPECT_EQ(ChildOrder(b), ChildOrder(a)) << "turn " << turn;
     }
 }
 
