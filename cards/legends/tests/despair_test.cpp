@@ -414,10 +414,15 @@ TEST_F(SirenTest, ChildrenFollowAMoveAndLeaveWithAHopOff) {
 
 TEST_F(SirenTest, AGroupOfAnotherPlayerTwoSquaresAwayIsDrawnBesideTheMonster) {
     ASSERT_TRUE(Song(5, 5));
-    CGroup* blue = game.Group(game.Blue(), 5, 7, 2);
+    // Strong enough to live through the fight with the monster it is drawn to.
+    game.Group(game.Blue(), 5, 7, 8);
     game.Group(game.Red(), 3, 5, 1);
     game.RunTurn();
-    EXPECT_EQ(blue->GetSquare(), game.At(5, 6));
+    // The turn may replace a group object: read the groups from their squares.
+    EXPECT_EQ(game.At(5, 7)->GetGroup(), nullptr);
+    CGroup* blue = game.At(5, 6)->GetGroup();
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(blue->GetOwner(), game.Blue());
     // The song's own player is not lured.
     CGroup* red = game.At(3, 5)->GetGroup();
     ASSERT_NE(red, nullptr);
