@@ -436,18 +436,22 @@ TEST_F(SirenTest, TheSirenSquaresOwnTerrainDecides) {
         int kind;
         bool lured;
     } cases[] = {{2, 0, true}, {5, 2, false}, {8, 3, false}};
-    std::vector<CGroup*> blue;
     for (const Case& c : cases) {
         ASSERT_TRUE(Song(c.x, 5));
         if (c.kind) {
             ASSERT_TRUE(AddTerrainToSquare(game.At(c.x, 6), c.kind, nullptr, false, true));
         }
-        blue.push_back(game.Group(game.Blue(), c.x, 7, 2));
+        // Strong enough to live through the fight a lured group is drawn into.
+        game.Group(game.Blue(), c.x, 7, 8);
     }
     game.RunTurn();
-    for (std::size_t i = 0; i < blue.size(); ++i)
-        EXPECT_EQ(blue[i]->GetSquare(), game.At(cases[i].x, cases[i].lured ? 6 : 7))
-            << cases[i].kind;
+    // The turn may delete a group object: read each group from its square.
+    for (const Case& c : cases) {
+        CGroup* group = game.At(c.x, c.lured ? 6 : 7)->GetGroup();
+        ASSERT_NE(group, nullptr) << c.kind;
+        EXPECT_EQ(group->GetOwner(), game.Blue()) << c.kind;
+        EXPECT_EQ(game.At(c.x, c.lured ? 7 : 6)->GetGroup(), nullptr) << c.kind;
+    }
 }
 
 TEST_F(SirenTest, TheSongEndsWhenItsLastChildEndsByItself) {
