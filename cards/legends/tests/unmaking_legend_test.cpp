@@ -156,7 +156,7 @@ TEST_F(JumpingLandTest, UnarmedItStaysAndAJumpSweepsTheGroupStandingThereAway) {
     ASSERT_TRUE(CastLand());
     CGroup* group = game.Group(game.Red(), 5, 5, 1);
     // Of the same side, so that no battle comes first.
-    CGroup* victims = game.Group(game.Red(), 5, 6, 3);
+    game.Group(game.Red(), 5, 6, 3);
     // A draw of 60 or more leaves it unarmed: no jump.
     NextDrawIs(100, 60);
     game.RunTurn();
@@ -169,7 +169,8 @@ TEST_F(JumpingLandTest, UnarmedItStaysAndAJumpSweepsTheGroupStandingThereAway) {
     game.RunTurn();
     game.RunTurn();
     EXPECT_TRUE(land->HasEnded());
-    EXPECT_FALSE(victims->HasLivingCreature());
+    // The swept group is gone from the game: only the jumper's stands there.
+    EXPECT_EQ(game.At(5, 6)->GetGroup(), group);
     EXPECT_EQ(group->GetSquare(), game.At(5, 6));
     EXPECT_TRUE(game.At(5, 6)->FindSpell(430));
 }
@@ -183,7 +184,9 @@ TEST_F(JumpingLandTest, AJumpOntoVoidMakesNoMountainAndTheGroupMeetsTheVoid) {
     EXPECT_EQ(Kind(5, 5), kPlains);
     EXPECT_EQ(Kind(5, 6), kVoid);
     EXPECT_FALSE(game.At(5, 6)->FindSpell(430));
-    EXPECT_FALSE(group->HasLivingCreature());
+    // The group died in the Void and left the game.
+    EXPECT_EQ(game.At(5, 5)->GetGroup(), nullptr);
+    EXPECT_EQ(game.At(5, 6)->GetGroup(), nullptr);
 }
 
 TEST_F(JumpingLandTest, ItEndsWhenItsSquareStopsBeingAMountain) {
