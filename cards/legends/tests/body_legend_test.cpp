@@ -88,6 +88,9 @@ TEST_F(BodyLegendTest, BearSpiritIsRefusedOffASwordsman) {
     CGroup* novices = CreateGroupOnSquare(game.Red(), game.At(4, 3));
     QVCreature* novice = MakeRecruitForGroup(novices, game.At(4, 3), 1, 0x8000, 0);
     ASSERT_TRUE(novice);
+    novice->SetKind(8);
+    // A novice is made outside any group: the group takes it, so the game owns it.
+    if (!novice->GetGroup()) novices->AddCreature(novice, -1);
     EXPECT_FALSE(game.CastOn(448, game.Red(), novice));
     ASSERT_TRUE(game.CastOn(447, game.Red(), game.At(6, 6)));
     QVCreature* monster = game.At(6, 6)->GetGroup()->GetFirstCreature();
@@ -205,6 +208,9 @@ TEST_F(BodyLegendTest, OlotusGivesEveryBodyRecruitOfBothPlayersRiteOfGrowthOnce)
     CGroup* novices = CreateGroupOnSquare(game.Red(), game.At(4, 3));
     QVCreature* novice = MakeRecruitForGroup(novices, game.At(4, 3), 1, 0x8000, 0);
     ASSERT_TRUE(novice);
+    novice->SetKind(8);
+    // A novice is made outside any group: the group takes it, so the game owns it.
+    if (!novice->GetGroup()) novices->AddCreature(novice, -1);
     ASSERT_TRUE(game.CastOn(447, game.Blue(), game.At(6, 6)));
     QVCreature* monster = game.At(6, 6)->GetGroup()->GetFirstCreature();
 
