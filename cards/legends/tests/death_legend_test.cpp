@@ -228,10 +228,12 @@ TEST_F(DeathLegendTest, TouchOfDeathSparesABearerThatAnOnDyingHookSaves) {
     QVCreature* bearer = Creatures(game.Group(game.Red(), 3, 3, 1))[0];
     SpellRef touch(game.CastOn(445, game.Red(), bearer));
     ASSERT_TRUE(touch);
-    ASSERT_TRUE(game.CastOn(167, game.Red(), bearer));
+    // A Larval Imp on the bearer: it lives on, of Abomination.
+    ASSERT_TRUE(game.CastOn(422, game.Red(), bearer));
     for (int turn = 0; turn < 3; ++turn) game.RunTurn();
     EXPECT_TRUE(touch->HasEnded());
     EXPECT_TRUE(bearer->IsAlive());
+    EXPECT_EQ(bearer->GetHouseBit(), 64);
     EXPECT_EQ(bearer->FindSpell(445), nullptr);
 }
 
