@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/body.h"
+#include "cards/ambervale_i/tests/saved_state.h"
 #include "foundation/randomizer.h"
 #include "kernel/game_summary.h"
 #include "kernel/saved_game.h"
@@ -19,20 +20,14 @@
 #include "spells/mother_layers.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
-#include "cards/ambervale_i/tests/saved_state.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
 
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
+using qvtest::Headless;
 
 std::vector<QVCreature*> Creatures(CGroup* group) {
     std::vector<QVCreature*> out;
@@ -52,8 +47,10 @@ std::string Summary(CardGame& g) {
     return qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer* p) {
         (void)p;
         out << c->IsAlive() << " " << c->GetName() << " " << c->GetHitPoints() << "/"
-            << c->GetMaxHitPoints() << " " << ClassBitsOf(c) << " " << Layers::HasWalkAbility(c, 32);
-        for (int number : {4120, 4190, 4191, 141, 212}) out << " " << (c->FindSpell(number) != nullptr);
+            << c->GetMaxHitPoints() << " " << ClassBitsOf(c) << " "
+            << Layers::HasWalkAbility(c, 32);
+        for (int number : {4120, 4190, 4191, 141, 212})
+            out << " " << (c->FindSpell(number) != nullptr);
     });
 }
 

@@ -46,11 +46,6 @@ int Draws(CardGame& g) {
     return static_cast<int>(g.context.SharedRandomizer()->GetDrawCount());
 }
 
-template <class F> void Step(CardGame& g, F f) {
-    SGameSentry scope(g.context);
-    f(g);
-}
-
 CGroup* Only(CardGame& g, int number) {
     std::vector<CGroup*> groups = GroupsWith(g, number);
     return groups.size() == 1 ? groups[0] : nullptr;

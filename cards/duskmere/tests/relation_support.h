@@ -13,16 +13,11 @@
 #include "spells/pact_relation.h"
 #include "spells/terrain_spell.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace duskmere {
 
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
+using qvtest::Headless;
 
 // Every group on the board whose first creature carries the spell number.
 inline std::vector<CGroup*> GroupsWith(qvtest::CardGame& g, int number) {

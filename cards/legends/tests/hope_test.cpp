@@ -21,6 +21,7 @@
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ bool Listed(CPlayer* player, CGroup* group) {
     return false;
 }
 
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
+using qvtest::Headless;
 
 struct HopeLegendTest : ::testing::Test {
     // The monster group a card summoned on the square.

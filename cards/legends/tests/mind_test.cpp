@@ -9,6 +9,7 @@
 
 #include "carddata/deck.h"
 #include "cards/legends/mind.h"
+#include "cards/legends/tests/reveal_game.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
@@ -22,6 +23,7 @@
 #include "spells/spell_registry.h"
 #include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -37,34 +39,7 @@ void PlaceTown(CSquare* square, CPlayer* owner) {
     square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
 }
 
-struct Headless {
-    Headless() { qvplatform::SetHeadlessMode(1); }
-    ~Headless() {
-        qvplatform::ClearShownBoxes();
-        qvplatform::SetHeadlessMode(-1);
-    }
-};
-
-// Card names "C<number>" for the texts, for a test's life.
-class ScopedCardNames {
-public:
-    ScopedCardNames() : m_previous(SpellCatalogue::GetProvider()) {
-        SpellCatalogue::SetProvider(&m_provider);
-    }
-    ~ScopedCardNames() { SpellCatalogue::SetProvider(m_previous); }
-
-private:
-    static const CSpellCost& Cost(int) {
-        static const CSpellCost empty;
-        return empty;
-    }
-    static std::string Name(int number) { return "C" + std::to_string(number); }
-    static std::string Text(int, int) { return {}; }
-    static void Used(int) {}
-    static int Equivalent(int) { return 0; }
-    SpellCatalogue::SProvider m_provider{&Cost, &Name, &Text, &Used, &Equivalent};
-    const SpellCatalogue::SProvider* m_previous;
-};
+using qvtest::Headless;
 
 struct MindLegendTest : ::testing::Test {
     Headless headless;
@@ -201,61 +176,8 @@ TEST_F(LochTest, ItRisesBesideItsPlayersStructure) {
 
 // ------------------------------------------------------------ Al Hakim and Revelation
 
-// Both clients; red's client knows red's hand and deck, blue's client
-// blue's.
-struct RevealTest : qvtest::CardClients {
-    RevealTest() {
-        for (int side : {0, 1}) {
-            CardGame& g = Client(side);
-            SGameSentry scope(g.context);
-            g.kernel.SetDeck(&decks[side]);
-        }
-    }
-    ~RevealTest() override {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            Client(side).kernel.SetDeck(nullptr);
-        }
-    }
-    // The side's hand and deck: card numbers from `first`.
-    void Cards(int side, int hand, int deck, int first) {
-        CardGame& g = Client(side);
-        SGameSentry scope(g.context);
-        CPlayer* owner = side == 0 ? g.Red() : g.Blue();
-        for (int i = 0; i < hand; ++i)
-            ASSERT_TRUE(g.kernel.DrawIntoHand(owner, kCards[first + i], 0));
-        for (int i = 0; i < deck; ++i) decks[side].PutAtBottom(kCards[first + hand + i], 0);
-    }
-    // Al Hakim for red, cast on both clients.
-    void CastAlHakim() {
-        Each([](CardGame& g) {
-            ASSERT_TRUE(g.CastOn(415, g.Red(), g.Group(g.Red(), 3, 3, 1)));
-            g.ui.chat.clear();
-        });
-    }
-    static CSpell* Hero(CardGame& g) {
-        for (QVCreature* c : Creatures(g.At(3, 3)->GetGroup()))
-            if (CSpell* hero = c->FindSpell(4163)) return hero;
-        return nullptr;
-    }
-    void Commence() {
-        Each([](CardGame& g) {
-            CSpell* hero = Hero(g);
-            ASSERT_TRUE(hero);
-            hero->OnCommencePhase();
-        });
-    }
-    static std::string Names(std::initializer_list<int> cards) {
-        std::string out;
-        for (int card : cards) out += (out.empty() ? "C" : ", C") + std::to_string(card);
-        return out;
-    }
-
-    static constexpr int kCards[] = {154, 47,  118, 18, 306, 301, 28,
-                                     300, 214, 64,  90, 318, 110, 22};
-    ScopedCardNames names;
-    CDeck decks[2];
-};
+// Both clients of a game with red's Al Hakim.
+struct RevealTest : legendtest::RevealGame {};
 
 TEST_F(RevealTest, TheOwnerSeesTheDeckTopAndTheOpponentSendsItsHand) {
     Cards(0, 5, 4, 0);

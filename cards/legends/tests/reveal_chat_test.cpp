@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "carddata/deck.h"
+#include "cards/legends/tests/reveal_game.h"
 #include "kernel/chat_agent.h"
 #include "kernel/chat_loopback.h"
 #include "kernel/game_loopback.h"
@@ -25,30 +26,9 @@ namespace {
 
 using qvtest::CardGame;
 
-// Card names "C<number>" for the texts, for a test's life.
-class ScopedCardNames {
-public:
-    ScopedCardNames() : m_previous(SpellCatalogue::GetProvider()) {
-        SpellCatalogue::SetProvider(&m_provider);
-    }
-    ~ScopedCardNames() { SpellCatalogue::SetProvider(m_previous); }
-
-private:
-    static const CSpellCost& Cost(int) {
-        static const CSpellCost empty;
-        return empty;
-    }
-    static std::string Name(int number) { return "C" + std::to_string(number); }
-    static std::string Text(int, int) { return {}; }
-    static void Used(int) {}
-    static int Equivalent(int) { return 0; }
-    SpellCatalogue::SProvider m_provider{&Cost, &Name, &Text, &Used, &Equivalent};
-    const SpellCatalogue::SProvider* m_previous;
-};
-
 constexpr const char* kNick[2] = {"red", "blue"};
 
-struct RevealChatTest : qvtest::CardClients {
+struct RevealChatTest : legendtest::RevealGame {
     RevealChatTest() {
         for (int side : {0, 1}) {
             CardGame& g = Client(side);
@@ -58,23 +38,7 @@ struct RevealChatTest : qvtest::CardClients {
             owner[side].loginName = kNick[side];
             owner[side].opponentName = kNick[1 - side];
             agent[side] = std::make_unique<CMageChatAgent>(owner[side], &link.Endpoint(side));
-            SGameSentry scope(g.context);
-            g.kernel.SetDeck(&decks[side]);
         }
-    }
-    ~RevealChatTest() override {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            Client(side).kernel.SetDeck(nullptr);
-        }
-    }
-    void Cards(int side, int hand, int deck, int first) {
-        CardGame& g = Client(side);
-        SGameSentry scope(g.context);
-        CPlayer* player = side == 0 ? g.Red() : g.Blue();
-        for (int i = 0; i < hand; ++i)
-            ASSERT_TRUE(g.kernel.DrawIntoHand(player, kCards[first + i], 0));
-        for (int i = 0; i < deck; ++i) decks[side].PutAtBottom(kCards[first + hand + i], 0);
     }
     // What the game window does with the lines the rules hand it: a line
     // meant for the opponent goes out through its chat agent; then the
@@ -91,16 +55,6 @@ struct RevealChatTest : qvtest::CardClients {
         chat.Pump();
         link.Pump();
     }
-    static std::string Names(std::initializer_list<int> cards) {
-        std::string out;
-        for (int card : cards) out += (out.empty() ? "C" : ", C") + std::to_string(card);
-        return out;
-    }
-
-    static constexpr int kCards[] = {154, 47,  118, 18, 306, 301, 28,
-                                     300, 214, 64,  90, 318, 110, 22};
-    ScopedCardNames names;
-    CDeck decks[2];
     CGameLoopback link{kNick[0], kNick[1]};
     CChatLoopback chat{link};
     qvtest::FakeChatAgent owner[2];
