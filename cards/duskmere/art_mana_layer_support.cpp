@@ -27,6 +27,8 @@ IFWKernel* Kernel() {
 } // namespace
 
 bool ShowsOnThisClient(const CSpell* spell, int who) {
+    // No relation is asked without a game (a spell dropped after it).
+    if (!CurrentGame()) return false;
     if (who == 7) return true;
     return spell && PlayerMatchesRelation(who, spell->GetOwner());
 }
