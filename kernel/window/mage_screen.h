@@ -394,9 +394,7 @@ public:
     void BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) override {
         corners.Add(corner, spell, picture);
     }
-    void BoardCornerRemoveArt(int corner, CSpell* spell) override {
-        corners.Remove(corner, spell);
-    }
+    void BoardCornerRemoveArt(int corner, CSpell* spell) override { corners.Remove(corner, spell); }
 
 private:
     void Note(const std::string& name) { events.push_back(name); }
