@@ -384,14 +384,17 @@ CSpellTarget* CGameKernel::SquanderTarget(CSpellTarget* holder, CSpell* spell) {
 }
 
 void CGameKernel::ChooseMana(int sphere, CRecruitFactory* structure) {
+    ChooseManaAt(sphere, structure ? structure->GetSquare() : nullptr);
+}
+
+void CGameKernel::ChooseManaAt(int sphere, CSquare* square) {
     CGamePlayer* local = LocalPlayer();
     if (!local) return;
     CSpellCost mana(local->GetMana());
     mana.AddCount(sphere, 1);
     local->SetMana(mana);
     if (IFWUI* ui = UI()) ui->RedrawMana();
-    CPoint at = structure && structure->GetSquare() ? structure->GetSquare()->GetPosition()
-                                                    : CPoint(-1, -1);
+    CPoint at = square ? square->GetPosition() : CPoint(-1, -1);
     LogKernelRecord(SKioChooseMana(sphere, at));
 }
 

@@ -113,7 +113,8 @@ bool SetSquareManaSphere(CSquare* square, int sphere, int mode) {
         if (CSpell* spell = square->FindSpell(number)) {
             auto* setter = dynamic_cast<ISetMana*>(spell);
             if (!setter) return false;
-            setter->SetMana(sphere, mode);
+            IFWKernel* kernel = GetKernel();
+            setter->SetMana(sphere, kernel ? kernel->GetLocalPlayer() : nullptr);
             return true;
         }
     CRecruitFactory* structure = square->GetFactory();

@@ -46,15 +46,17 @@ bool AddTerrainToSquare(CSquare* square, int kind, CPlayer* owner, bool wait,
                         bool onlyWhenDifferent);
 
 // --- Squares.
-// The mana-choice interface of the cards that take over a structure's mana.
+// The mana-choice interface of the cards that take over a square's mana:
+// the sphere (a bit, 0 none) now held by the player.
 class ISetMana {
 public:
     virtual ~ISetMana() = default;
-    virtual void SetMana(int sphere, int mode) = 0;
+    virtual void SetMana(int sphere, CPlayer* player) = 0;
 };
-// Card 559, else card 546, on the square sets the mana when it offers
-// ISetMana (false when it does not); without either the square's structure
-// takes the sphere; false without a structure.
+// Card 559, else card 546, on the square sets the mana for this client's
+// own player when it offers ISetMana (false when it does not); without
+// either the square's structure takes the sphere; false without a
+// structure. A replayed "MANA" record comes this way.
 bool SetSquareManaSphere(CSquare* square, int sphere, int mode);
 // The debug options of the rules: none is ever on.
 bool IsDebugOptionOn(const std::string& name);

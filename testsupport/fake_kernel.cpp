@@ -131,6 +131,12 @@ void FakeKernel::ChooseMana(int sphere, CRecruitFactory* structure) {
     ++ownMana[sphere];
 }
 
+void FakeKernel::ChooseManaAt(int sphere, CSquare* square) {
+    Note("ChooseManaAt");
+    chosenManaAt.emplace_back(sphere, square);
+    ++ownMana[sphere];
+}
+
 int FakeKernel::PeekDeck(std::vector<int>& cards, int n) {
     for (const auto* pile : {&topPile, &mainPile})
         for (const SDeckEntry& e : *pile) {

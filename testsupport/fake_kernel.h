@@ -52,6 +52,7 @@ public:
     bool castResult = true;
     bool uncastResult = false;
     std::vector<std::pair<int, CRecruitFactory*>> chosenMana;
+    std::vector<std::pair<int, CSquare*>> chosenManaAt;
     std::map<int, int> ownMana; // by sphere bit
 
     // Deck: the top pile is drawn first, then the main pile.
@@ -110,6 +111,7 @@ public:
     bool UncastLastPotentUsing(int sphere) override;
     bool CastSpell(CSpell* spell, int castMode, CSpell* parent) override;
     void ChooseMana(int sphere, CRecruitFactory* structure) override;
+    void ChooseManaAt(int sphere, CSquare* square) override;
     int PeekDeck(std::vector<int>& cards, int n) override;
     void AssignDeckText(int house, const std::string& text, bool shuffle) override;
     int RandomDeckPosition() override { return randomDeckPosition; }

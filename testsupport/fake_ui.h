@@ -1,6 +1,7 @@
 #pragma once
 // A screen facet for tests: records every call and the chat lines; the
 // queries answer fields that tests set.
+#include "kernel/iface/board_corners.h"
 #include "kernel/iface/fw_ui.h"
 #include "testsupport/call_log.h"
 
@@ -26,6 +27,7 @@ public:
     CSpellTarget* paneObject = nullptr;
     std::vector<ChatLine> chat;
     std::vector<std::pair<std::string, std::string>> hostedBoxes;
+    CBoardCorners corners;
 
     void Invalidate(bool) override { Note("Invalidate"); }
     void InvalidateRect(const CRect&, bool) override { Note("InvalidateRect"); }
@@ -76,6 +78,14 @@ public:
     void AnimateBattle(CGroup*, CGroup*) override { Note("AnimateBattle"); }
     int ShowHostedBox(const std::string& text, const std::string& title) override;
     void TakeSquarePicture(CSquare*) override { Note("TakeSquarePicture"); }
+    void BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) override {
+        Note("BoardCornerAddArt " + std::to_string(corner));
+        corners.Add(corner, spell, picture);
+    }
+    void BoardCornerRemoveArt(int corner, CSpell* spell) override {
+        Note("BoardCornerRemoveArt " + std::to_string(corner));
+        corners.Remove(corner, spell);
+    }
 };
 
 } // namespace qvtest

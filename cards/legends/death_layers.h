@@ -5,6 +5,8 @@
 // (TCallOnDealDamage), a sweep of squares at every turn start
 // (TApplyCommenceSquares), and paving the squares a group leaves or enters
 // (TPaveOnMove).
+#include <type_traits>
+
 #include "cards/ambervale_i/area_layers.h"
 #include "cards/ambervale_i/card_policies.h"
 #include "cards/legends/death_layer_support.h"
@@ -30,7 +32,13 @@ public:
     }
     // A new child for no owner. (Named apart from TManyChild's, which a
     // mother of both kinds also has.)
-    virtual Child* MakeOneChild() { return new Child(nullptr); }
+    // A mother over an abstract Child makes its children another way.
+    virtual Child* MakeOneChild() {
+        if constexpr (std::is_abstract_v<Child>)
+            return nullptr;
+        else
+            return new Child(nullptr);
+    }
     // A child of this spell's owner that knows its mother, ready to cast.
     virtual Child* CreateOneChild() {
         Child* child = MakeOneChild();

@@ -68,6 +68,9 @@ public:
     virtual bool CastSpell(CSpell* spell, int castMode, CSpell* parent) = 0;
     // The sphere a structure produces was chosen: one more for the local player.
     virtual void ChooseMana(int sphere, CRecruitFactory* structure) = 0;
+    // The same for a square that yields mana without a structure (the
+    // record names the square).
+    virtual void ChooseManaAt(int sphere, CSquare* square) = 0;
 
     // The local player's deck.
     virtual int PeekDeck(std::vector<int>& cards, int n) = 0;

@@ -155,6 +155,14 @@ void CMageUI::PutButtonBack(CSpell* spell) {
         m_dlg.update();
 }
 
+void CMageUI::BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) {
+    m_dlg.Screen().BoardCornerAddArt(corner, spell, picture);
+}
+
+void CMageUI::BoardCornerRemoveArt(int corner, CSpell* spell) {
+    m_dlg.Screen().BoardCornerRemoveArt(corner, spell);
+}
+
 int CMageUI::ChooseManaFor(CSpellTarget* target, int sphereSet) {
     return m_dlg.ChooseManaFor(target, sphereSet);
 }

@@ -71,6 +71,8 @@ public:
     int ShowHostedBox(const std::string& text, const std::string& title) override;
     void TakeSquarePicture(CSquare* square) override;
     void ShowSideBar(int page) override;
+    void BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) override;
+    void BoardCornerRemoveArt(int corner, CSpell* spell) override;
 };
 
 class CMageMD final : public IMD, CMageFacet {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/geometry.h"
+#include "kernel/iface/board_corners.h"
 #include "kernel/iface/kernel_types.h"
 
 class IChatAgent;
@@ -193,6 +194,11 @@ public:
     // ranked overlay) at a point; the label names the result.
     virtual void ShowEndPicture(const std::string& picture, const std::string& overlay, CPoint at,
                                 const std::string& label) = 0;
+
+    // --- Board corners: a spell's picture pushed on a corner's stack, and
+    // the spell's entry taken out (the next one shows when it was first).
+    virtual void BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) = 0;
+    virtual void BoardCornerRemoveArt(int corner, CSpell* spell) = 0;
 };
 
 // Which modal dialog EndModal and IsModalOpen mean.
@@ -251,6 +257,8 @@ public:
     std::vector<int> stepIntervals;
     // The labels of the end pictures shown ("won", "lost").
     std::vector<std::string> endPictures;
+    // The corner stacks; a drawn screen draws each corner's first entry.
+    CBoardCorners corners;
 
     int CountEvent(const std::string& name) const;
 
@@ -383,6 +391,10 @@ public:
                         const std::string& label) override {
         endPictures.push_back(label);
     }
+    void BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) override {
+        corners.Add(corner, spell, picture);
+    }
+    void BoardCornerRemoveArt(int corner, CSpell* spell) override { corners.Remove(corner, spell); }
 
 private:
     void Note(const std::string& name) { events.push_back(name); }

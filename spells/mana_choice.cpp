@@ -1,0 +1,20 @@
+#include "spells/mana_choice.h"
+
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/fw_ui.h"
+#include "kernel/iface/game_context.h"
+#include "kernel/iface/player.h"
+
+SManaHolding ChooseManaForHolder(CSpellTarget* target, int sphereSet, SManaHolding oldHolding,
+                                 SManaHolding newHolding, CPlayer* keepOwner) {
+    auto [oldHolder, oldSphere] = oldHolding;
+    if (oldHolder && oldSphere >= 1 && oldSphere <= 63) oldHolder->AddMana(oldSphere, -1);
+    IFWKernel* kernel = GetKernel();
+    if (!kernel || !newHolding.first || !kernel->IsLocalPlayer(newHolding.first)) return newHolding;
+    if (!kernel->AreOrdersLive()) return {nullptr, 0};
+    if (keepOwner && keepOwner != newHolding.first) return newHolding;
+    if (newHolding.second != 0) return newHolding;
+    IFWUI* ui = GetGameUI();
+    int chosen = ui ? ui->ChooseManaFor(target, sphereSet) : 0;
+    return {newHolding.first, chosen};
+}
