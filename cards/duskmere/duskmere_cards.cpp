@@ -4,6 +4,7 @@
 #include "cards/duskmere/body.h"
 #include "cards/duskmere/death.h"
 #include "cards/duskmere/despair.h"
+#include "cards/duskmere/hope.h"
 #include "cards/duskmere/justice.h"
 
 // The house files are called in house order: Abomination, Body, Death,
@@ -13,5 +14,6 @@ void RegisterDuskmereCards() {
     RegisterDuskmereBodyCards();
     RegisterDuskmereDeathCards();
     RegisterDuskmereDespairCards();
+    RegisterDuskmereHopeCards();
     RegisterDuskmereJusticeCards();
 }
