@@ -6,6 +6,7 @@
 #include "cards/duskmere/despair.h"
 #include "cards/duskmere/hope.h"
 #include "cards/duskmere/justice.h"
+#include "cards/duskmere/life.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -16,4 +17,5 @@ void RegisterDuskmereCards() {
     RegisterDuskmereDespairCards();
     RegisterDuskmereHopeCards();
     RegisterDuskmereJusticeCards();
+    RegisterDuskmereLifeCards();
 }
