@@ -49,16 +49,16 @@ TEST(IdleUpdate, DialogAndSheetControlsFollowTheirOwner) {
     QPushButton* b = Button(&dlg, 101);
     QPushButton* c = Button(&dlg, 102);
     dlg.show();
-    QTest::qWait(120);
+    // The idle pass runs on a timer: wait for its result rather than a fixed time,
+    // which a loaded machine can outrun.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b->isChecked() && !c->isEnabled(); }, 5000));
     EXPECT_TRUE(a->isEnabled());
-    EXPECT_TRUE(b->isChecked());
     EXPECT_FALSE(c->isEnabled()) << "nobody handles 102";
     owner.allow = false;
-    QTest::qWait(120);
-    EXPECT_FALSE(a->isEnabled()) << "the idle pass ran again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a->isEnabled(); }, 5000))
+        << "the idle pass ran again";
     owner.allow = true;
-    QTest::qWait(120);
-    EXPECT_TRUE(a->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a->isEnabled(); }, 5000));
 
     CIdleSheet sheet("Options", &owner, 1);
     auto* first = new QWidget;
@@ -69,7 +69,7 @@ TEST(IdleUpdate, DialogAndSheetControlsFollowTheirOwner) {
     sheet.AddPage(second, "Two");
     owner.allow = false;
     sheet.show();
-    QTest::qWait(120);
+    QTest::qWaitFor([&] { return !onPage->isEnabled() && !orphan->isEnabled(); }, 5000);
     EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
     EXPECT_FALSE(onPage->isEnabled());
     EXPECT_FALSE(orphan->isEnabled());
@@ -85,16 +85,15 @@ TEST(IdleUpdate, ToolBarButtonsFollowTheParent) {
     ASSERT_TRUE(bar.LoadToolBar(77));
     owner.show();
     owner.allow = false;
-    QTest::qWait(120);
     const int i100 = bar.CommandToIndex(100);
     const int i102 = bar.CommandToIndex(102);
     ASSERT_GE(i100, 0);
     ASSERT_GE(i102, 0);
+    QTest::qWaitFor([&] { return !bar.ActionOf(i100)->isEnabled(); }, 5000);
     EXPECT_FALSE(bar.ActionOf(i100)->isEnabled());
     EXPECT_FALSE(bar.ActionOf(i102)->isEnabled());
     owner.allow = true;
-    QTest::qWait(120);
-    EXPECT_TRUE(bar.ActionOf(i100)->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.ActionOf(i100)->isEnabled(); }, 5000));
     EXPECT_FALSE(bar.ActionOf(i102)->isEnabled());
     KZUI::ClearUiResources();
 }
