@@ -137,6 +137,13 @@ TEST_F(PlayersTest, DeckChangesOnlyForTheLocalPlayer) {
     EXPECT_FALSE(PutCardOnTopOfDeck(Player(0), 0, 1));
     EXPECT_TRUE(PutCardOnTopOfDeck(Player(0), 5, 1));
     EXPECT_EQ(game.kernel.topPile.size(), 1u);
+    // A gift goes to the end of the pile drawn first, never behind the deck.
+    EXPECT_FALSE(AddCardToOwnDeck(Player(1), 7, 14));
+    EXPECT_FALSE(AddCardToOwnDeck(Player(0), 0, 14));
+    EXPECT_TRUE(AddCardToOwnDeck(Player(0), 7, 14));
+    ASSERT_EQ(game.kernel.topPile.size(), 2u);
+    EXPECT_EQ(game.kernel.topPile.back().card, 7);
+    EXPECT_EQ(game.kernel.mainPile.size(), 2u);
     EXPECT_EQ(AddCardToHand(Player(1), 5, 1), nullptr);
     EXPECT_EQ(DiscardHand(Player(1)), 0);
     EXPECT_EQ(Draws(), 0);
