@@ -154,10 +154,13 @@ TEST_F(GroveTest, TheGroupOnItCapturesItsManaAndAnEmptySquareKeepsTheHolder) {
     // A blue group captures it: red loses one of the old sphere; blue's
     // sphere is not known on red's client.
     game.Group(game.Blue(), 5, 5, 1);
+    ASSERT_GE(redBefore, 1);
+    grove->OnCommencePhase();
+    EXPECT_EQ(Mana(game.Red(), 4), redBefore - 1);
+    EXPECT_EQ(Income(game.Red(), 4), base);
+    EXPECT_EQ(game.ui.Count("ChooseManaFor"), 1);
     game.RunTurn();
     EXPECT_EQ(Income(game.Red(), 4), base);
-    EXPECT_LE(Mana(game.Red(), 4), redBefore);
-    EXPECT_EQ(game.ui.Count("ChooseManaFor"), 1);
     // Blue leaves; the square stays blue's.
     square->GetGroup()->GetFirstCreature()->Kick(nullptr, nullptr, 3);
     game.RunTurn();
