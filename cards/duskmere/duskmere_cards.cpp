@@ -5,6 +5,7 @@
 #include "cards/duskmere/death.h"
 #include "cards/duskmere/despair.h"
 #include "cards/duskmere/justice.h"
+#include "cards/duskmere/making.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -14,4 +15,5 @@ void RegisterDuskmereCards() {
     RegisterDuskmereDeathCards();
     RegisterDuskmereDespairCards();
     RegisterDuskmereJusticeCards();
+    RegisterDuskmereMakingCards();
 }
