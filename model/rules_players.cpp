@@ -309,6 +309,16 @@ bool PutCardOnTopOfDeck(CPlayer* player, int card, int house) {
     return true;
 }
 
+bool AddCardToOwnDeck(CPlayer* player, int card, int house) {
+    if (card == 0 || !player || !IsLocalPlayer(player)) return false;
+    IFWKernel* kernel = GetKernel();
+    if (!kernel) return false;
+    // The kernel's queue appends to the top pile, which draws before the
+    // main pile; AddDeckCardToBottom would put it behind the whole deck.
+    kernel->QueueDeckCard(card, house);
+    return true;
+}
+
 bool InsertCardInDeckAtRandom(CPlayer* player, int card, int house) {
     IFWKernel* kernel = GetKernel();
     if (!kernel) return false;

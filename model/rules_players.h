@@ -111,6 +111,9 @@ std::vector<int>& ListCards(std::vector<int>& out, int sourceFlags, int count, i
 // when fewer than `count` came out, and ".".
 std::string& DescribeHandOrDeck(std::string& out, int whose, int sourceFlags, int count, int skip);
 bool PutCardOnTopOfDeck(CPlayer* player, int card, int house);
+// The local player's deck takes the card at the end of its draw pile (the
+// one drawn first); false, and nothing changed, for another player or card 0.
+bool AddCardToOwnDeck(CPlayer* player, int card, int house);
 // One shared draw on every client, then the local player's deck takes the card.
 bool InsertCardInDeckAtRandom(CPlayer* player, int card, int house);
 // The hand makes the card spell for the player in a free slot.

@@ -22,6 +22,10 @@ QVCreature* SetSureHits(QVCreature* creature) {
     return creature;
 }
 
+void FillMissCount(QVCreature* creature) {
+    SetSureHits(creature);
+}
+
 QVCreature* ResetVictimSureHits(QVCreature* creature) {
     if (creature) creature->SetVictim(nullptr);
     return SetSureHits(creature);

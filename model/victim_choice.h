@@ -9,6 +9,8 @@ bool HasVictimAfterEnsure(QVCreature* creature);
 // The miss counter at the sure-hit value.
 QVCreature* SetSureHits(QVCreature* creature);
 QVCreature* ResetVictimSureHits(QVCreature* creature);
+// The same for a spell that keeps its creature from missing by level.
+void FillMissCount(QVCreature* creature);
 void DropVictimIfArcher(QVCreature* creature);
 // Attacks left: the missile share, plus the hand share when the weapon
 // flavour allows hand attacks (bit 0x20).

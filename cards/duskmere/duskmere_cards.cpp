@@ -4,6 +4,7 @@
 #include "cards/duskmere/body.h"
 #include "cards/duskmere/death.h"
 #include "cards/duskmere/despair.h"
+#include "cards/duskmere/hope.h"
 #include "cards/duskmere/justice.h"
 #include "cards/duskmere/making.h"
 
@@ -14,6 +15,7 @@ void RegisterDuskmereCards() {
     RegisterDuskmereBodyCards();
     RegisterDuskmereDeathCards();
     RegisterDuskmereDespairCards();
+    RegisterDuskmereHopeCards();
     RegisterDuskmereJusticeCards();
     RegisterDuskmereMakingCards();
 }
