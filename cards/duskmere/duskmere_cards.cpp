@@ -6,6 +6,7 @@
 #include "cards/duskmere/despair.h"
 #include "cards/duskmere/hope.h"
 #include "cards/duskmere/justice.h"
+#include "cards/duskmere/life.h"
 #include "cards/duskmere/making.h"
 
 // The house files are called in house order: Abomination, Body, Death,
@@ -17,5 +18,6 @@ void RegisterDuskmereCards() {
     RegisterDuskmereDespairCards();
     RegisterDuskmereHopeCards();
     RegisterDuskmereJusticeCards();
+    RegisterDuskmereLifeCards();
     RegisterDuskmereMakingCards();
 }
