@@ -8,6 +8,7 @@
 #include "cards/duskmere/justice.h"
 #include "cards/duskmere/life.h"
 #include "cards/duskmere/making.h"
+#include "cards/duskmere/mind.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -20,4 +21,5 @@ void RegisterDuskmereCards() {
     RegisterDuskmereJusticeCards();
     RegisterDuskmereLifeCards();
     RegisterDuskmereMakingCards();
+    RegisterDuskmereMindCards();
 }

@@ -169,6 +169,8 @@ public:
     void OnPostEnchant(CSpell* spell) override {
         Inner::OnPostEnchant(spell);
         if (!m_noted || m_noted.get() != spell) return;
+        // The report may end this spell: held until the hook returns.
+        SSpellHold hold(this);
         SpellRef noted = std::move(m_noted);
         m_noted = SpellRef();
         this->OnNoted(noted.get());
