@@ -147,6 +147,12 @@ int CGameKernel::GetPlayerIndex(const CPlayer* player) {
     return -1;
 }
 
+std::string CGameKernel::GetPlayerName(const CPlayer* player) {
+    const int index = GetPlayerIndex(player);
+    CGamePlayer* known = index >= 0 ? Player(index) : nullptr;
+    return known && known == player ? known->GetName() : std::string();
+}
+
 int CGameKernel::GetPlayerRole(const CPlayer* player) {
     if (player && player == GetLocalPlayer()) return 1;
     if (player && player == GetNeutralPlayer()) return 4;

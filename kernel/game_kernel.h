@@ -149,6 +149,7 @@ public:
     CPlayer* GetRemotePlayer() override;
     int GetPlayerIndex(const CPlayer* player) override;
     int GetPlayerRole(const CPlayer* player) override;
+    std::string GetPlayerName(const CPlayer* player) override;
     CWhirlpool* GetWhirlpool() override { return m_whirlpool; }
     CRuleTarget* GetWorld() override { return m_world; }
     CSquareArray* GetBoard() override { return m_board.get(); }

@@ -100,7 +100,7 @@ public:
             NothingToHop();
             return nullptr;
         }
-        if (!Policy::Test(group)) return nullptr;
+        if (!Accepts(group)) return nullptr;
         BeforeHopOff(group);
         if (!BoardHop::HopOff(group, 1)) return nullptr;
         m_held = group;
@@ -124,6 +124,13 @@ public:
         return back;
     }
     bool CanReturn() const { return BoardHop::CanReturn(m_held, m_returnSquare); }
+    // A policy tests the group alone, or with the spell.
+    bool Accepts(CGroup* group) {
+        if constexpr (requires { Policy::Test(group); })
+            return Policy::Test(group);
+        else
+            return Policy{}(this, group);
+    }
     void ParkIfHeld() {
         if (!m_held) return;
         CGroup* group = m_held;

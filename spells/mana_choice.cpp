@@ -5,8 +5,8 @@
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/player.h"
 
-SManaHolding ChooseManaForHolder(CSpellTarget* target, int sphereSet, SManaHolding oldHolding,
-                                 SManaHolding newHolding, CPlayer* keepOwner) {
+SManaHolding AskManaChoice(CSpellTarget* target, int sphereSet, SManaHolding oldHolding,
+                           SManaHolding newHolding, CPlayer* keepOwner) {
     auto [oldHolder, oldSphere] = oldHolding;
     if (oldHolder && oldSphere >= 1 && oldSphere <= 63) oldHolder->AddMana(oldSphere, -1);
     IFWKernel* kernel = GetKernel();
@@ -17,4 +17,9 @@ SManaHolding ChooseManaForHolder(CSpellTarget* target, int sphereSet, SManaHoldi
     IFWUI* ui = GetGameUI();
     int chosen = ui ? ui->ChooseManaFor(target, sphereSet) : 0;
     return {newHolding.first, chosen};
+}
+
+SManaHolding ChooseManaForHolder(CSpellTarget* target, int sphereSet, SManaHolding oldHolding,
+                                 SManaHolding newHolding, CPlayer* keepOwner) {
+    return AskManaChoice(target, sphereSet, oldHolding, newHolding, keepOwner);
 }

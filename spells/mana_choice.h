@@ -15,5 +15,8 @@ using SManaHolding = std::pair<CPlayer*, int>;
 // holder, or when the new sphere is already chosen; (none, 0) in a game
 // whose orders are not live (a replay: its "MANA" record sets the sphere);
 // else the new holder with the sphere its user chooses next to the target.
+SManaHolding AskManaChoice(CSpellTarget* target, int sphereSet, SManaHolding oldHolding,
+                           SManaHolding newHolding, CPlayer* keepOwner);
+// The same prompt, under the name the square-mana layers use.
 SManaHolding ChooseManaForHolder(CSpellTarget* target, int sphereSet, SManaHolding oldHolding,
                                  SManaHolding newHolding, CPlayer* keepOwner);

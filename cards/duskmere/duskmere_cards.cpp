@@ -7,6 +7,8 @@
 #include "cards/duskmere/hope.h"
 #include "cards/duskmere/justice.h"
 #include "cards/duskmere/life.h"
+#include "cards/duskmere/making.h"
+#include "cards/duskmere/mind.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -18,4 +20,6 @@ void RegisterDuskmereCards() {
     RegisterDuskmereHopeCards();
     RegisterDuskmereJusticeCards();
     RegisterDuskmereLifeCards();
+    RegisterDuskmereMakingCards();
+    RegisterDuskmereMindCards();
 }

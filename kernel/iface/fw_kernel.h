@@ -20,6 +20,8 @@ public:
     virtual int GetPlayerIndex(const CPlayer* player) = 0;
     // 1 local player, 4 neutral player, 2 any other.
     virtual int GetPlayerRole(const CPlayer* player) = 0;
+    // The name a player was given; empty for a player it does not know.
+    virtual std::string GetPlayerName(const CPlayer*) { return {}; }
 
     virtual CWhirlpool* GetWhirlpool() = 0;
     virtual CRuleTarget* GetWorld() = 0;

@@ -55,6 +55,21 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
     EXPECT_EQ(table.GetCost(515).GetHouse(), 8);
     EXPECT_EQ(table.GetCost(526).GetHouse(), 9);
     EXPECT_EQ(table.GetEntry(526).helper, 4221);
+    // The Making (house 1) and Mind (house 12) files: every card of each,
+    // none recording a helper; the summonings of several monsters and the
+    // board-wide cards cost most.
+    for (int n = 550; n <= 564; ++n) {
+        if (n == 562) {
+            EXPECT_FALSE(IsCardRegistered(n));
+            continue;
+        }
+        EXPECT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), n <= 556 ? 1 : 12) << n;
+        EXPECT_EQ(table.GetEntry(n).helper, 0) << n;
+    }
+    EXPECT_GT(table.GetCost(551).Total(), table.GetCost(550).Total());
+    EXPECT_EQ(table.GetCost(555).Total(), 4);
+    EXPECT_EQ(table.GetCost(560).Total(), 4);
 }
 
 TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
@@ -67,6 +82,10 @@ TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.GetName(537), "Alabaster Guardian");
     EXPECT_EQ(read.GetName(515), "Master Vampire");
     EXPECT_EQ(read.GetName(528), "Despond");
+    EXPECT_EQ(read.GetName(555), "Belvario's Horn");
+    EXPECT_EQ(read.GetName(563), "Memorize");
+    // The Rakshasa's form has no card identity: its own authored name.
+    EXPECT_EQ(read.GetName(4225), "Rakshasa");
 }
 
 } // namespace
