@@ -94,9 +94,18 @@ TEST_F(MindTest, ItrokosGateCastsTheFirstCastableCardFromTheDrawnStart) {
 }
 
 TEST_F(MindTest, RakshasaIsAMonstrousVeteranThatKeepsToItself) {
+    // Onto a group's square (cast mode 4 lets a square spell reach one).
+    auto onGroup = [&](int x, int y) {
+        CSpell* spell = CreateSpell(558, game.Red());
+        spell->SetTarget(game.At(x, y));
+        return game.Cast(spell, 4);
+    };
     CGroup* full = game.Group(game.Red(), 3, 3, 8);
-    EXPECT_FALSE(game.CastOn(558, game.Red(), game.At(3, 3)));
+    EXPECT_FALSE(onGroup(3, 3));
     EXPECT_EQ(full->CountLiving(), 8);
+    CGroup* seven = game.Group(game.Red(), 7, 3, 7);
+    ASSERT_TRUE(onGroup(7, 3));
+    EXPECT_EQ(seven->CountLiving(), 8);
 
     ASSERT_TRUE(game.CastOn(558, game.Red(), game.At(5, 5)));
     CGroup* group = game.At(5, 5)->GetGroup();
