@@ -15,6 +15,11 @@
 #include "editor/decks/card_help.h"
 #include "editor/decks/deck_doc.h"
 #include "editor/decks/deck_view.h"
+#include "editor/editor_statics.h"
+#include "editor/file_tree.h"
+#include "editor/pref_texts.h"
+#include "editor/sort/filter_buttons.h"
+#include "editor/widgets/mien_tool_bar.h"
 #include "foundation/archive.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
@@ -22,6 +27,7 @@
 #include "foundation/shared_file.h"
 #include "foundation/squawk.h"
 #include "foundation/ui/qt_text.h"
+#include "foundation/ui/window_utils.h"
 #include "graphics/dib.h"
 #include "platform/message_box.h"
 
@@ -128,6 +134,22 @@ bool CQMMainFrame::Create() {
         }
     }
 
+    // The filter bars, skinned from the catalogue as each bar's name says.
+    KZ::SkinsCatalogue().Refresh();
+    for (const SFilterBarDef& def : FilterBarTable()) {
+        auto* bar = new CMienToolBar(def.kind, this);
+        if (!bar->Create(def.resource, def.barId, def.name)) {
+            LogLine(1, std::string("Failed to create ") + def.name + " from template!");
+            delete bar;
+            return false;
+        }
+        // Two rows at the bottom, so they never widen the window.
+        if (m_filterBars.size() == 3) addToolBarBreak(Qt::BottomToolBarArea);
+        addToolBar(Qt::BottomToolBarArea, bar);
+        bar->SetSkin(GetPreferenceText(def.name, kDefaultSkinName));
+        m_filterBars.push_back(bar);
+    }
+
     QMenu* file = menuBar()->addMenu("&File");
     AddCommand(file, kCmdFileNew, "&New", QKeySequence("Ctrl+N"), &CQMMainFrame::NewCommand);
     AddCommand(file, kCmdFileOpen, "&Open...", QKeySequence("Ctrl+O"), &CQMMainFrame::OnFileOpen);
@@ -140,10 +162,17 @@ bool CQMMainFrame::Create() {
         ->setCheckable(true);
     AddCommand(deck, kCmdBuildDeck, "&Build Me a Deck", {}, &CQMMainFrame::OnBuildDeck);
     AddCommand(deck, kCmdAddPileTile, "Add &Pile Tile", {}, &CQMMainFrame::OnAddPileTile);
+    deck->addSeparator();
+    AddCommand(deck, kCmdFrameApplyAllFilters, "Apply All Filters", {},
+               &CQMMainFrame::OnApplyAllFilters);
+    AddCommand(deck, kCmdFrameClearAllFilterBars, "Clear All Filter Bars", {},
+               &CQMMainFrame::OnClearAllFilterBars);
     QMenu* view = menuBar()->addMenu("&View");
     for (QToolBar* bar : {static_cast<QToolBar*>(m_loginBar), static_cast<QToolBar*>(m_collBar),
                           static_cast<QToolBar*>(m_countBar), static_cast<QToolBar*>(m_searchBar)})
         view->addAction(bar->toggleViewAction());
+    QMenu* filterBars = view->addMenu("&Filter Bars");
+    for (CMienToolBar* bar : m_filterBars) filterBars->addAction(bar->toggleViewAction());
     QAction* statusAction = view->addAction("&Status Bar");
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
@@ -446,6 +475,9 @@ void CQMMainFrame::UpdateCommands() {
         case kCmdShowUnowned:
             action->setChecked(m_showUnowned);
             break;
+        case kCmdFrameClearAllFilterBars:
+            action->setEnabled(!GetFilterButtonSet().PressedCommands().empty());
+            break;
         default:
             break;
         }
@@ -574,4 +606,79 @@ bool CQMMainFrame::JumpTo(const std::string& prefix) {
 
 std::vector<std::string> CQMMainFrame::NamesFor(const std::string& prefix) {
     return m_manager.MatchingNames(prefix);
+}
+
+// --- Filter bars -----------------------------------------------------------------
+
+void CQMMainFrame::OnApplyAllFilters() {
+    const ISortEval* filter = *FilterBars::ActiveFilter();
+    if (filter) {
+        ++m_filterRuns;
+        // Every card first, then only those that pass.
+        m_manager.FilterBy(nullptr);
+        m_manager.FilterBy(filter);
+    }
+    for (CMienToolBar* bar : m_filterBars) bar->UpdateButtons();
+    UpdateCommands();
+}
+
+void CQMMainFrame::OnClearAllFilterBars() {
+    bool any = false;
+    for (CMienToolBar* bar : m_filterBars) {
+        std::vector<int> pressed;
+        if (bar->CollectButtons(1, &pressed)) {
+            FilterBars::ToggleAll(pressed);
+            any = true;
+        }
+    }
+    if (any)
+        for (CMienToolBar* bar : m_filterBars) bar->UpdateButtons();
+    OnApplyAllFilters();
+}
+
+void CQMMainFrame::OnFilterButton(int command) {
+    try {
+        FilterBars::Toggle(command);
+    } catch (const std::out_of_range&) {
+        return;
+    }
+    OnApplyAllFilters();
+}
+
+bool CQMMainFrame::HasCommandHandler(int id) const {
+    return id == kCmdFrameApplyAllFilters || id == kCmdFrameClearAllFilterBars ||
+           (id >= kFirstFilterCommand && id <= kLastFilterCommand);
+}
+
+bool CQMMainFrame::UpdateCommandUI(KZUI::SCmdUI& state) {
+    if (state.id == kCmdFrameApplyAllFilters) {
+        state.Enable(true);
+        return true;
+    }
+    if (state.id == kCmdFrameClearAllFilterBars) {
+        state.Enable(!GetFilterButtonSet().PressedCommands().empty());
+        return true;
+    }
+    if (state.id >= kFirstFilterCommand && state.id <= kLastFilterCommand) {
+        FilterBars::UpdateButton(state);
+        return true;
+    }
+    return false;
+}
+
+bool CQMMainFrame::event(QEvent* event) {
+    if (event->type() == KZUI::CCommandEvent::EventType()) {
+        const int id = static_cast<KZUI::CCommandEvent*>(event)->Id();
+        if (id == kCmdFrameApplyAllFilters)
+            OnApplyAllFilters();
+        else if (id == kCmdFrameClearAllFilterBars)
+            OnClearAllFilterBars();
+        else if (id >= kFirstFilterCommand && id <= kLastFilterCommand)
+            OnFilterButton(id);
+        else
+            return QMainWindow::event(event);
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
 }

@@ -15,6 +15,7 @@
 #include "editor/decks/deck_frame.h"
 #include "editor/decks/login_dlg.h"
 #include "editor/widgets/tile_bar.h"
+#include "foundation/ui/command_target.h"
 
 class QAction;
 class QMenu;
@@ -26,6 +27,7 @@ class CQMCountBar;
 class CQMLoginBar;
 class CQMSearchBar;
 class CQMStatusBar;
+class CMienToolBar;
 class CSablemereDoc;
 class CSablemereView;
 
@@ -42,6 +44,8 @@ enum : int {
     kCmdShowUnowned = 122,
     kCmdBuildDeck = 123,
     kCmdAddPileTile = 124,
+    kCmdFrameApplyAllFilters = 32603,
+    kCmdFrameClearAllFilterBars = 32604,
 };
 
 class CQMMainFrame : public QMainWindow,
@@ -52,7 +56,8 @@ class CQMMainFrame : public QMainWindow,
                      public IQMLoginBar,
                      public IQMLoginDlg,
                      public IQMCountBar,
-                     public IQMSearchBar {
+                     public IQMSearchBar,
+                     public KZUI::ICommandTarget {
 public:
     CQMMainFrame();
     ~CQMMainFrame() override;
@@ -78,6 +83,15 @@ public:
     void OnShowUnowned();
     void OnBuildDeck();
     void OnAddPileTile();
+    // The filter bars' combined filter on the collection (32603); every
+    // bar's pressed buttons released first for 32604.
+    void OnApplyAllFilters();
+    void OnClearAllFilterBars();
+    // A filter button's click: toggled, then the bars' filter applied.
+    void OnFilterButton(int command);
+    const std::vector<CMienToolBar*>& FilterToolBars() const { return m_filterBars; }
+    // How often the filter bars were applied to the collection.
+    int FilterRuns() const { return m_filterRuns; }
     // The menu and button states.
     void UpdateCommands();
     QAction* Action(int command) const;
@@ -137,7 +151,12 @@ public:
     bool JumpTo(const std::string& prefix) override;
     std::vector<std::string> NamesFor(const std::string& prefix) override;
 
+    // Commands sent by the bars: 32603, 32604 and the filter buttons.
+    bool HasCommandHandler(int id) const override;
+    bool UpdateCommandUI(KZUI::SCmdUI& state) override;
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A changed deck's window asks before it closes.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,6 +182,8 @@ private:
     CQMCollBar* m_collBar = nullptr;
     CQMCountBar* m_countBar = nullptr;
     CQMSearchBar* m_searchBar = nullptr;
+    std::vector<CMienToolBar*> m_filterBars;
+    int m_filterRuns = 0;
     std::unique_ptr<CDIB> m_tileImage;
     std::vector<std::pair<int, QAction*>> m_actions;
     std::vector<std::pair<QMdiSubWindow*, std::unique_ptr<CSablemereDoc>>> m_decks;

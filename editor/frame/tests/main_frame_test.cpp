@@ -15,6 +15,8 @@
 #include "editor/decks/deck_doc.h"
 #include "editor/decks/deck_view.h"
 #include "editor/decks/tests/deck_fixture.h"
+#include "editor/pref_texts.h"
+#include "editor/widgets/filter_bar_resources.h"
 
 using namespace qvdecktest;
 
@@ -25,6 +27,7 @@ protected:
     void SetUp() override {
         DeckTest::SetUp();
         RegisterEditorBarResources();
+        RegisterFilterBarResources();
         WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
         frame = std::make_unique<CQMMainFrame>();
         ASSERT_TRUE(frame->Create());
