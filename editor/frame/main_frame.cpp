@@ -54,7 +54,8 @@ private:
     CQMMainFrame& f;
 };
 
-CQMMainFrame::CQMMainFrame() : m_manager(this), m_collSide(std::make_unique<CCollSide>(*this)) {
+CQMMainFrame::CQMMainFrame()
+    : m_manager(this), m_collSide(std::make_unique<CCollSide>(*this)), m_sortKeys(this) {
     m_tileImage = std::make_unique<CDIB>();
     m_tileImage->Create({105, 149}, 32);
 }
@@ -209,6 +210,8 @@ void CQMMainFrame::Serialize(XQ::CArchive& ar) {
         ar.WriteUInt(static_cast<std::uint32_t>(state.size()));
         ar.WriteBytes(state.constData(), static_cast<std::size_t>(state.size()));
     }
+    LogLine(4, "Main frame: serializing sort manager");
+    m_sortKeys.Serialize(ar.IsLoading());
     LogLine(4, "Main frame: serialized.");
 }
 

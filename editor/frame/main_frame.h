@@ -14,6 +14,7 @@
 #include "editor/decks/coll_manager.h"
 #include "editor/decks/deck_frame.h"
 #include "editor/decks/login_dlg.h"
+#include "editor/sort/sort_manager.h"
 #include "editor/widgets/tile_bar.h"
 #include "foundation/ui/command_target.h"
 
@@ -57,6 +58,7 @@ class CQMMainFrame : public QMainWindow,
                      public IQMLoginDlg,
                      public IQMCountBar,
                      public IQMSearchBar,
+                     public ISortManager,
                      public KZUI::ICommandTarget {
 public:
     CQMMainFrame();
@@ -100,6 +102,7 @@ public:
     CSablemereView* ActiveDeckView() const;
     std::vector<CSablemereDoc*> Decks() const;
     CollectionManager& Collection() { return m_manager; }
+    SortManager& SortKeys() { return m_sortKeys; }
     CQMLoginDlg* LoginDialog() const { return m_login.get(); }
     bool ShowsUnowned() const { return m_showUnowned; }
 
@@ -175,6 +178,7 @@ private:
     class CCollSide;
     CollectionManager m_manager;
     std::unique_ptr<CCollSide> m_collSide;
+    SortManager m_sortKeys;
     QMdiArea* m_mdi = nullptr;
     CQMStatusBar* m_status = nullptr;
     std::unique_ptr<CQMLoginDlg> m_login;

@@ -157,4 +157,20 @@ TEST_F(MainFrame, OpeningAChangedOpenDeckAsksAndNoLeavesIt) {
     std::filesystem::remove(path);
 }
 
+TEST_F(MainFrame, ClosingStoresTheCurrentPlayersSortKeys) {
+    LogOn("tester");
+    const std::string keys = SortManager::FilePath("tester");
+    std::filesystem::remove(keys);
+    frame->SortKeys().StoreTree(
+        "Cheap", std::make_unique<CSortNeutLeaf>(CSortNeutLeaf::FromText(false, 7, 1, "3")));
+    frame->ActiveDeck()->SetModifiedFlag(false);
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(FileText(keys).rfind("(sort-key Cheap\r\n", 0), 0u) << FileText(keys);
+    const std::string log = ReadLog();
+    EXPECT_LT(log.find("Main frame: serializing sort manager"),
+              log.find("Main frame: serialized."));
+    std::filesystem::remove(keys);
+    std::filesystem::remove(AppSettingsPath());
+}
+
 } // namespace
