@@ -28,6 +28,7 @@
 #include "foundation/squawk.h"
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/window_utils.h"
+#include "gamescreen/assets/interface_assets.h"
 #include "graphics/dib.h"
 #include "platform/message_box.h"
 
@@ -533,6 +534,8 @@ void CQMMainFrame::ShowCardHelp(int card, int count, const std::string& where) {
 }
 
 CDIB* CQMMainFrame::DefaultTileImage() {
+    // The collection bar's picture; a blank one until the images are loaded.
+    if (CDIB* image = GetImageById(2)) return image;
     return m_tileImage.get();
 }
 
