@@ -1,5 +1,7 @@
 #include "editor/frame/main_frame.h"
 
+#include "editor/frame/options_sheet.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -62,6 +64,10 @@ CQMMainFrame::CQMMainFrame()
 }
 
 CQMMainFrame::~CQMMainFrame() {
+    // The hooks must not reach a frame that is gone.
+    CSablemereDoc::SetFirstDeckHook({});
+    SetHotZoneOptionHook({});
+    if (m_options && DeckTileOptions() == m_options) SetDeckTileOptions(nullptr);
     // Windows destroyed below must not call back into a half-destroyed frame.
     // Every deck window, also one already taken out of the area.
     for (QMdiSubWindow* window : findChildren<QMdiSubWindow*>())
@@ -113,6 +119,24 @@ bool CQMMainFrame::Create() {
         return false;
     }
     setDockNestingEnabled(true);
+    LogLine(4, "  enable docking");
+    SOptionsOwner owner;
+    owner.showAllDecks = [this] { ShowAllDecks(false); };
+    owner.resizeAllDecks = [this] { ShowAllDecks(true); };
+    owner.activeDeckKind = [this] {
+        if (!m_active) return 0;
+        return m_active->IsPreconstructed() ? 2 : 1;
+    };
+    m_options = new CSheetOptions(std::move(owner), this);
+    SetDeckTileOptions(m_options);
+    SetHotZoneOptionHook([this] { return m_options->HotZones(); });
+    // The first deck of the run opens the Keys && Mouse page.
+    CSablemereDoc::SetFirstDeckHook([this] {
+        if (!m_options->AutoKeyHelp() || m_keyHelpShown) return;
+        m_keyHelpShown = true;
+        if (!m_options->isVisible()) m_options->show();
+        m_options->ShowKeysPage();
+    });
 
     LogLine(4, "  login dialog");
     m_login = std::make_unique<CQMLoginDlg>(this, this);
@@ -176,11 +200,14 @@ bool CQMMainFrame::Create() {
     QMenu* filterBars = view->addMenu("&Filter Bars");
     for (CMienToolBar* bar : m_filterBars) filterBars->addAction(bar->toggleViewAction());
     QAction* statusAction = view->addAction("&Status Bar");
+    AddCommand(view, kCmdOptions, "&Options...", {}, &CQMMainFrame::OnOptions)->setCheckable(true);
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
     connect(statusAction, &QAction::toggled, this, [this](bool on) { m_status->setVisible(on); });
+    QMenu* help = menuBar()->addMenu("&Help");
+    AddCommand(help, kCmdAbout, "&About Quillmark...", {}, &CQMMainFrame::OnAbout);
     // Menus show the states of the moment they open.
-    for (QMenu* m : {file, deck, view})
+    for (QMenu* m : {file, deck, view, help})
         connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     UpdateCommands();
     LogLine(4, "  ok.");
@@ -211,6 +238,8 @@ void CQMMainFrame::Serialize(XQ::CArchive& ar) {
         ar.WriteUInt(static_cast<std::uint32_t>(state.size()));
         ar.WriteBytes(state.constData(), static_cast<std::size_t>(state.size()));
     }
+    LogLine(4, "Main frame: serializing options");
+    m_options->Serialize(ar.IsLoading());
     LogLine(4, "Main frame: serializing sort manager");
     m_sortKeys.Serialize(ar.IsLoading());
     LogLine(4, "Main frame: serialized.");
@@ -314,8 +343,9 @@ void CQMMainFrame::AfterLogin() {
     // The active deck is matched against the new collection.
     if (m_active) m_manager.CheckOut(&m_active->Deck(), this);
     Log(4) << "Main frame: logged in as \"" << account << "\"" << std::endl;
-    if (!m_loggedInOnce) {
-        m_loggedInOnce = true;
+    m_loggedInOnce = true;
+    if (m_options->AutoNewDeck() && !m_newDeckOpened) {
+        m_newDeckOpened = true;
         OnFileNew();
     }
     UpdateCommands();
@@ -337,7 +367,10 @@ CSablemereDoc* CQMMainFrame::AddDeckWindow(std::unique_ptr<CSablemereDoc> doc) {
     connect(window, &QObject::destroyed, this, [this, raw] { OnDeckWindowClosed(raw); });
     window->installEventFilter(this);
     m_decks.emplace_back(window, std::move(doc));
-    window->showMaximized();
+    if (m_options->AutoMaximize())
+        window->showMaximized();
+    else
+        window->show();
     view->OnInitialUpdate();
     m_mdi->setActiveSubWindow(window);
     OnSubWindowActivated(window);
@@ -478,6 +511,9 @@ void CQMMainFrame::UpdateCommands() {
             break;
         case kCmdShowUnowned:
             action->setChecked(m_showUnowned);
+            break;
+        case kCmdOptions:
+            action->setChecked(m_options->isVisible());
             break;
         case kCmdFrameClearAllFilterBars:
             action->setEnabled(!GetFilterButtonSet().PressedCommands().empty());
@@ -687,4 +723,35 @@ bool CQMMainFrame::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+// --- Options and about box ---------------------------------------------------------
+
+void CQMMainFrame::OnOptions() {
+    if (m_options->isVisible()) {
+        m_options->hide();
+        m_options->PullControls();
+    } else {
+        m_options->show();
+        m_options->raise();
+    }
+}
+
+void CQMMainFrame::OnAbout() {
+    struct SAbout : XQ::IModalDialog {
+        explicit SAbout(QWidget* parent) : dlg(parent) {}
+        int DoModal() override { return dlg.exec(); }
+        CFileVersionInfoDlg dlg;
+    } about(this);
+    DoModalTraced(about, "TWA_AH<>::OAA()");
+}
+
+void CQMMainFrame::ShowAllDecks(bool resize) {
+    if (resize) CQMTileLayout::RefreshTileMetrics();
+    for (const auto& [window, doc] : m_decks) {
+        if (resize)
+            doc->ResizeTiles(CQMTileLayout::TileSizeForKey('T'),
+                             CQMTileLayout::TileSizeForKey('C'));
+        doc->ShowAll();
+    }
 }

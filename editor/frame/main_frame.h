@@ -29,6 +29,7 @@ class CQMLoginBar;
 class CQMSearchBar;
 class CQMStatusBar;
 class CMienToolBar;
+class CSheetOptions;
 class CSablemereDoc;
 class CSablemereView;
 
@@ -45,6 +46,8 @@ enum : int {
     kCmdShowUnowned = 122,
     kCmdBuildDeck = 123,
     kCmdAddPileTile = 124,
+    kCmdOptions = 121,
+    kCmdAbout = 57664,
     kCmdFrameApplyAllFilters = 32603,
     kCmdFrameClearAllFilterBars = 32604,
 };
@@ -103,6 +106,12 @@ public:
     std::vector<CSablemereDoc*> Decks() const;
     CollectionManager& Collection() { return m_manager; }
     SortManager& SortKeys() { return m_sortKeys; }
+    CSheetOptions* Options() const { return m_options; }
+    // Shows the options sheet when hidden, hides it when shown.
+    void OnOptions();
+    void OnAbout();
+    // Every open deck shows its deck anew; with resize, tiles are refitted.
+    void ShowAllDecks(bool resize);
     CQMLoginDlg* LoginDialog() const { return m_login.get(); }
     bool ShowsUnowned() const { return m_showUnowned; }
 
@@ -187,6 +196,9 @@ private:
     CQMCountBar* m_countBar = nullptr;
     CQMSearchBar* m_searchBar = nullptr;
     std::vector<CMienToolBar*> m_filterBars;
+    CSheetOptions* m_options = nullptr;
+    bool m_newDeckOpened = false;
+    bool m_keyHelpShown = false;
     int m_filterRuns = 0;
     std::unique_ptr<CDIB> m_tileImage;
     std::vector<std::pair<int, QAction*>> m_actions;
