@@ -24,6 +24,7 @@
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/startup.h"
+#include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "platform/gui_start.h"
 #include "platform/version_block.h"
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
         LibraryExit();
         return 1;
     }
+    LogLine(4, "CSMA: Loading card images.");
+    if (const int failed = LoadCardBlankImages())
+        Log(1) << "CSMA: Failed to load " << failed << " images." << std::endl;
     LogLine(4, "CSMA: Loading card manager.");
     GetCardDataManager().LoadCardTexts();
     LogLine(4, "CSMA: Loading preferences.");

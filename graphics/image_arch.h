@@ -59,7 +59,7 @@ public:
 
     // Builders; each answers the number of images placed.
     int PrepareIds(int cx, int cy, std::uint32_t flags, const std::vector<std::uint32_t>& ids);
-    using EntryLoader = void (*)(CImageList& list, int position, std::uint32_t id);
+    using EntryLoader = void (*)(::CImageList& list, int position, std::uint32_t id);
     int LoadEntries(EntryLoader loader);
     int BuildFromFiles(int cx, int cy, std::uint32_t flags,
                        const std::vector<std::pair<std::string, std::uint32_t>>& items);
@@ -69,17 +69,17 @@ public:
 
     // The list view shows the image list as its normal (0), small (1) or
     // state (2) list; answers the previous list of that kind.
-    CImageList* AttachToListView(QListWidget* view, int which);
-    CImageList* FillListView(QListWidget* view, int which);
+    ::CImageList* AttachToListView(QListWidget* view, int which);
+    ::CImageList* FillListView(QListWidget* view, int which);
 
-    CImageList& ImageList() { return m_imageList; }
-    const CImageList& ImageList() const { return m_imageList; }
+    ::CImageList& ImageList() { return m_imageList; }
+    const ::CImageList& ImageList() const { return m_imageList; }
     const std::vector<SEntry>& Entries() const { return m_entries; }
     std::vector<SEntry>& Entries() { return m_entries; }
     bool IsSorted() const { return m_sorted; }
 
 private:
-    CImageList m_imageList;
+    ::CImageList m_imageList;
     std::vector<SEntry> m_entries;
     bool m_sorted = false;
 };

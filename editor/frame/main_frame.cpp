@@ -1,5 +1,7 @@
 #include "editor/frame/main_frame.h"
 
+#include "editor/frame/options_sheet.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -15,6 +17,11 @@
 #include "editor/decks/card_help.h"
 #include "editor/decks/deck_doc.h"
 #include "editor/decks/deck_view.h"
+#include "editor/editor_statics.h"
+#include "editor/file_tree.h"
+#include "editor/pref_texts.h"
+#include "editor/sort/filter_buttons.h"
+#include "editor/widgets/mien_tool_bar.h"
 #include "foundation/archive.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
@@ -22,6 +29,8 @@
 #include "foundation/shared_file.h"
 #include "foundation/squawk.h"
 #include "foundation/ui/qt_text.h"
+#include "foundation/ui/window_utils.h"
+#include "gamescreen/assets/interface_assets.h"
 #include "graphics/dib.h"
 #include "platform/message_box.h"
 
@@ -48,12 +57,17 @@ private:
     CQMMainFrame& f;
 };
 
-CQMMainFrame::CQMMainFrame() : m_manager(this), m_collSide(std::make_unique<CCollSide>(*this)) {
+CQMMainFrame::CQMMainFrame()
+    : m_manager(this), m_collSide(std::make_unique<CCollSide>(*this)), m_sortKeys(this) {
     m_tileImage = std::make_unique<CDIB>();
     m_tileImage->Create({105, 149}, 32);
 }
 
 CQMMainFrame::~CQMMainFrame() {
+    // The hooks must not reach a frame that is gone.
+    CSablemereDoc::SetFirstDeckHook({});
+    SetHotZoneOptionHook({});
+    if (m_options && DeckTileOptions() == m_options) SetDeckTileOptions(nullptr);
     // Windows destroyed below must not call back into a half-destroyed frame.
     // Every deck window, also one already taken out of the area.
     for (QMdiSubWindow* window : findChildren<QMdiSubWindow*>())
@@ -105,6 +119,24 @@ bool CQMMainFrame::Create() {
         return false;
     }
     setDockNestingEnabled(true);
+    LogLine(4, "  enable docking");
+    SOptionsOwner owner;
+    owner.showAllDecks = [this] { ShowAllDecks(false); };
+    owner.resizeAllDecks = [this] { ShowAllDecks(true); };
+    owner.activeDeckKind = [this] {
+        if (!m_active) return 0;
+        return m_active->IsPreconstructed() ? 2 : 1;
+    };
+    m_options = new CSheetOptions(std::move(owner), this);
+    SetDeckTileOptions(m_options);
+    SetHotZoneOptionHook([this] { return m_options->HotZones(); });
+    // The first deck of the run opens the Keys && Mouse page.
+    CSablemereDoc::SetFirstDeckHook([this] {
+        if (!m_options->AutoKeyHelp() || m_keyHelpShown) return;
+        m_keyHelpShown = true;
+        if (!m_options->isVisible()) m_options->show();
+        m_options->ShowKeysPage();
+    });
 
     LogLine(4, "  login dialog");
     m_login = std::make_unique<CQMLoginDlg>(this, this);
@@ -128,6 +160,22 @@ bool CQMMainFrame::Create() {
         }
     }
 
+    // The filter bars, skinned from the catalogue as each bar's name says.
+    KZ::SkinsCatalogue().Refresh();
+    for (const SFilterBarDef& def : FilterBarTable()) {
+        auto* bar = new CMienToolBar(def.kind, this);
+        if (!bar->Create(def.resource, def.barId, def.name)) {
+            LogLine(1, std::string("Failed to create ") + def.name + " from template!");
+            delete bar;
+            return false;
+        }
+        // Two rows at the bottom, so they never widen the window.
+        if (m_filterBars.size() == 3) addToolBarBreak(Qt::BottomToolBarArea);
+        addToolBar(Qt::BottomToolBarArea, bar);
+        bar->SetSkin(GetPreferenceText(def.name, kDefaultSkinName));
+        m_filterBars.push_back(bar);
+    }
+
     QMenu* file = menuBar()->addMenu("&File");
     AddCommand(file, kCmdFileNew, "&New", QKeySequence("Ctrl+N"), &CQMMainFrame::NewCommand);
     AddCommand(file, kCmdFileOpen, "&Open...", QKeySequence("Ctrl+O"), &CQMMainFrame::OnFileOpen);
@@ -140,16 +188,26 @@ bool CQMMainFrame::Create() {
         ->setCheckable(true);
     AddCommand(deck, kCmdBuildDeck, "&Build Me a Deck", {}, &CQMMainFrame::OnBuildDeck);
     AddCommand(deck, kCmdAddPileTile, "Add &Pile Tile", {}, &CQMMainFrame::OnAddPileTile);
+    deck->addSeparator();
+    AddCommand(deck, kCmdFrameApplyAllFilters, "Apply All Filters", {},
+               &CQMMainFrame::OnApplyAllFilters);
+    AddCommand(deck, kCmdFrameClearAllFilterBars, "Clear All Filter Bars", {},
+               &CQMMainFrame::OnClearAllFilterBars);
     QMenu* view = menuBar()->addMenu("&View");
     for (QToolBar* bar : {static_cast<QToolBar*>(m_loginBar), static_cast<QToolBar*>(m_collBar),
                           static_cast<QToolBar*>(m_countBar), static_cast<QToolBar*>(m_searchBar)})
         view->addAction(bar->toggleViewAction());
+    QMenu* filterBars = view->addMenu("&Filter Bars");
+    for (CMienToolBar* bar : m_filterBars) filterBars->addAction(bar->toggleViewAction());
     QAction* statusAction = view->addAction("&Status Bar");
+    AddCommand(view, kCmdOptions, "&Options...", {}, &CQMMainFrame::OnOptions)->setCheckable(true);
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
     connect(statusAction, &QAction::toggled, this, [this](bool on) { m_status->setVisible(on); });
+    QMenu* help = menuBar()->addMenu("&Help");
+    AddCommand(help, kCmdAbout, "&About Quillmark...", {}, &CQMMainFrame::OnAbout);
     // Menus show the states of the moment they open.
-    for (QMenu* m : {file, deck, view})
+    for (QMenu* m : {file, deck, view, help})
         connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     UpdateCommands();
     LogLine(4, "  ok.");
@@ -180,6 +238,10 @@ void CQMMainFrame::Serialize(XQ::CArchive& ar) {
         ar.WriteUInt(static_cast<std::uint32_t>(state.size()));
         ar.WriteBytes(state.constData(), static_cast<std::size_t>(state.size()));
     }
+    LogLine(4, "Main frame: serializing options");
+    m_options->Serialize(ar.IsLoading());
+    LogLine(4, "Main frame: serializing sort manager");
+    m_sortKeys.Serialize(ar.IsLoading());
     LogLine(4, "Main frame: serialized.");
 }
 
@@ -281,8 +343,9 @@ void CQMMainFrame::AfterLogin() {
     // The active deck is matched against the new collection.
     if (m_active) m_manager.CheckOut(&m_active->Deck(), this);
     Log(4) << "Main frame: logged in as \"" << account << "\"" << std::endl;
-    if (!m_loggedInOnce) {
-        m_loggedInOnce = true;
+    m_loggedInOnce = true;
+    if (m_options->AutoNewDeck() && !m_newDeckOpened) {
+        m_newDeckOpened = true;
         OnFileNew();
     }
     UpdateCommands();
@@ -304,7 +367,10 @@ CSablemereDoc* CQMMainFrame::AddDeckWindow(std::unique_ptr<CSablemereDoc> doc) {
     connect(window, &QObject::destroyed, this, [this, raw] { OnDeckWindowClosed(raw); });
     window->installEventFilter(this);
     m_decks.emplace_back(window, std::move(doc));
-    window->showMaximized();
+    if (m_options->AutoMaximize())
+        window->showMaximized();
+    else
+        window->show();
     view->OnInitialUpdate();
     m_mdi->setActiveSubWindow(window);
     OnSubWindowActivated(window);
@@ -446,6 +512,12 @@ void CQMMainFrame::UpdateCommands() {
         case kCmdShowUnowned:
             action->setChecked(m_showUnowned);
             break;
+        case kCmdOptions:
+            action->setChecked(m_options->isVisible());
+            break;
+        case kCmdFrameClearAllFilterBars:
+            action->setEnabled(!GetFilterButtonSet().PressedCommands().empty());
+            break;
         default:
             break;
         }
@@ -498,6 +570,8 @@ void CQMMainFrame::ShowCardHelp(int card, int count, const std::string& where) {
 }
 
 CDIB* CQMMainFrame::DefaultTileImage() {
+    // The collection bar's picture; a blank one until the images are loaded.
+    if (CDIB* image = GetImageById(2)) return image;
     return m_tileImage.get();
 }
 
@@ -574,4 +648,110 @@ bool CQMMainFrame::JumpTo(const std::string& prefix) {
 
 std::vector<std::string> CQMMainFrame::NamesFor(const std::string& prefix) {
     return m_manager.MatchingNames(prefix);
+}
+
+// --- Filter bars -----------------------------------------------------------------
+
+void CQMMainFrame::OnApplyAllFilters() {
+    const ISortEval* filter = *FilterBars::ActiveFilter();
+    if (filter) {
+        ++m_filterRuns;
+        // Every card first, then only those that pass.
+        m_manager.FilterBy(nullptr);
+        m_manager.FilterBy(filter);
+    }
+    for (CMienToolBar* bar : m_filterBars) bar->UpdateButtons();
+    UpdateCommands();
+}
+
+void CQMMainFrame::OnClearAllFilterBars() {
+    bool any = false;
+    for (CMienToolBar* bar : m_filterBars) {
+        std::vector<int> pressed;
+        if (bar->CollectButtons(1, &pressed)) {
+            FilterBars::ToggleAll(pressed);
+            any = true;
+        }
+    }
+    if (any)
+        for (CMienToolBar* bar : m_filterBars) bar->UpdateButtons();
+    OnApplyAllFilters();
+}
+
+void CQMMainFrame::OnFilterButton(int command) {
+    try {
+        FilterBars::Toggle(command);
+    } catch (const std::out_of_range&) {
+        return;
+    }
+    OnApplyAllFilters();
+}
+
+bool CQMMainFrame::HasCommandHandler(int id) const {
+    return id == kCmdFrameApplyAllFilters || id == kCmdFrameClearAllFilterBars ||
+           (id >= kFirstFilterCommand && id <= kLastFilterCommand);
+}
+
+bool CQMMainFrame::UpdateCommandUI(KZUI::SCmdUI& state) {
+    if (state.id == kCmdFrameApplyAllFilters) {
+        state.Enable(true);
+        return true;
+    }
+    if (state.id == kCmdFrameClearAllFilterBars) {
+        state.Enable(!GetFilterButtonSet().PressedCommands().empty());
+        return true;
+    }
+    if (state.id >= kFirstFilterCommand && state.id <= kLastFilterCommand) {
+        FilterBars::UpdateButton(state);
+        return true;
+    }
+    return false;
+}
+
+bool CQMMainFrame::event(QEvent* event) {
+    if (event->type() == KZUI::CCommandEvent::EventType()) {
+        const int id = static_cast<KZUI::CCommandEvent*>(event)->Id();
+        if (id == kCmdFrameApplyAllFilters)
+            OnApplyAllFilters();
+        else if (id == kCmdFrameClearAllFilterBars)
+            OnClearAllFilterBars();
+        else if (id >= kFirstFilterCommand && id <= kLastFilterCommand)
+            OnFilterButton(id);
+        else
+            return QMainWindow::event(event);
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// --- Options and about box ---------------------------------------------------------
+
+void CQMMainFrame::OnOptions() {
+    if (m_options->isVisible()) {
+        m_options->hide();
+        m_options->PullControls();
+    } else {
+        m_options->show();
+        m_options->raise();
+    }
+}
+
+void CQMMainFrame::OnAbout() {
+    struct SAbout : XQ::IModalDialog {
+        explicit SAbout(QWidget* parent) : dlg(parent) {}
+        int DoModal() override { return dlg.exec(); }
+        CFileVersionInfoDlg dlg;
+    } about(this);
+    DoModalTraced(about, "TWA_AH<>::OAA()");
+}
+
+void CQMMainFrame::ShowAllDecks(bool resize) {
+    if (resize) CQMTileLayout::RefreshTileMetrics();
+    for (const auto& [window, doc] : m_decks) {
+        if (resize)
+            doc->ResizeTiles(CQMTileLayout::TileSizeForKey('T'),
+                             CQMTileLayout::TileSizeForKey('C'));
+        doc->ShowAll();
+    }
 }

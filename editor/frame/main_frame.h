@@ -14,7 +14,9 @@
 #include "editor/decks/coll_manager.h"
 #include "editor/decks/deck_frame.h"
 #include "editor/decks/login_dlg.h"
+#include "editor/sort/sort_manager.h"
 #include "editor/widgets/tile_bar.h"
+#include "foundation/ui/command_target.h"
 
 class QAction;
 class QMenu;
@@ -26,6 +28,8 @@ class CQMCountBar;
 class CQMLoginBar;
 class CQMSearchBar;
 class CQMStatusBar;
+class CMienToolBar;
+class CSheetOptions;
 class CSablemereDoc;
 class CSablemereView;
 
@@ -42,6 +46,10 @@ enum : int {
     kCmdShowUnowned = 122,
     kCmdBuildDeck = 123,
     kCmdAddPileTile = 124,
+    kCmdOptions = 121,
+    kCmdAbout = 57664,
+    kCmdFrameApplyAllFilters = 32603,
+    kCmdFrameClearAllFilterBars = 32604,
 };
 
 class CQMMainFrame : public QMainWindow,
@@ -52,7 +60,9 @@ class CQMMainFrame : public QMainWindow,
                      public IQMLoginBar,
                      public IQMLoginDlg,
                      public IQMCountBar,
-                     public IQMSearchBar {
+                     public IQMSearchBar,
+                     public ISortManager,
+                     public KZUI::ICommandTarget {
 public:
     CQMMainFrame();
     ~CQMMainFrame() override;
@@ -78,6 +88,15 @@ public:
     void OnShowUnowned();
     void OnBuildDeck();
     void OnAddPileTile();
+    // The filter bars' combined filter on the collection (32603); every
+    // bar's pressed buttons released first for 32604.
+    void OnApplyAllFilters();
+    void OnClearAllFilterBars();
+    // A filter button's click: toggled, then the bars' filter applied.
+    void OnFilterButton(int command);
+    const std::vector<CMienToolBar*>& FilterToolBars() const { return m_filterBars; }
+    // How often the filter bars were applied to the collection.
+    int FilterRuns() const { return m_filterRuns; }
     // The menu and button states.
     void UpdateCommands();
     QAction* Action(int command) const;
@@ -86,6 +105,13 @@ public:
     CSablemereView* ActiveDeckView() const;
     std::vector<CSablemereDoc*> Decks() const;
     CollectionManager& Collection() { return m_manager; }
+    SortManager& SortKeys() { return m_sortKeys; }
+    CSheetOptions* Options() const { return m_options; }
+    // Shows the options sheet when hidden, hides it when shown.
+    void OnOptions();
+    void OnAbout();
+    // Every open deck shows its deck anew; with resize, tiles are refitted.
+    void ShowAllDecks(bool resize);
     CQMLoginDlg* LoginDialog() const { return m_login.get(); }
     bool ShowsUnowned() const { return m_showUnowned; }
 
@@ -137,7 +163,12 @@ public:
     bool JumpTo(const std::string& prefix) override;
     std::vector<std::string> NamesFor(const std::string& prefix) override;
 
+    // Commands sent by the bars: 32603, 32604 and the filter buttons.
+    bool HasCommandHandler(int id) const override;
+    bool UpdateCommandUI(KZUI::SCmdUI& state) override;
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A changed deck's window asks before it closes.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -156,6 +187,7 @@ private:
     class CCollSide;
     CollectionManager m_manager;
     std::unique_ptr<CCollSide> m_collSide;
+    SortManager m_sortKeys;
     QMdiArea* m_mdi = nullptr;
     CQMStatusBar* m_status = nullptr;
     std::unique_ptr<CQMLoginDlg> m_login;
@@ -163,6 +195,11 @@ private:
     CQMCollBar* m_collBar = nullptr;
     CQMCountBar* m_countBar = nullptr;
     CQMSearchBar* m_searchBar = nullptr;
+    std::vector<CMienToolBar*> m_filterBars;
+    CSheetOptions* m_options = nullptr;
+    bool m_newDeckOpened = false;
+    bool m_keyHelpShown = false;
+    int m_filterRuns = 0;
     std::unique_ptr<CDIB> m_tileImage;
     std::vector<std::pair<int, QAction*>> m_actions;
     std::vector<std::pair<QMdiSubWindow*, std::unique_ptr<CSablemereDoc>>> m_decks;

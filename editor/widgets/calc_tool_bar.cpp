@@ -26,7 +26,8 @@ void CCalcToolBar::mousePressEvent(QMouseEvent* event) {
     if (!menu) return;
     const int id = ExecContextMenu(menu.get(), event->globalPosition().toPoint());
     // The command goes to the frame, as a menu command would.
-    if (id != 0) KZUI::SendCommand(parentWidget() ? parentWidget() : this, id, 0);
+    if (id != 0 && !OnBarCommand(id))
+        KZUI::SendCommand(parentWidget() ? parentWidget() : this, id, 0);
 }
 
 int CCalcToolBar::ExecContextMenu(QMenu* menu, const QPoint& globalPos) {

@@ -18,6 +18,9 @@ public:
     std::vector<std::pair<int, int>>& ContextMenus() { return m_contextMenus; }
     // Adds the bar's own items (the filter bars' skins) to the menu.
     virtual void AddContextItems(QMenu* menu) {}
+    // A command chosen from the menu; true when the bar handled it itself,
+    // else it goes to the frame.
+    virtual bool OnBarCommand(int id) { return false; }
     // The menu as a right click shows it, states updated; none when no
     // item could be built.
     std::unique_ptr<QMenu> BuildContextMenu();

@@ -197,6 +197,10 @@ TEST_F(ProgramsTest, TheEditorStartsAndEndsCleanly) {
     EXPECT_NE(real.find("  --------- Launching Quillmark 1.74.7 (1.70.46d) ---------\n"),
               std::string::npos);
     EXPECT_TRUE(fs::exists(home / "bin" / "Init-Quillmark01.txt"));
+    // The card images (the default tile among them) and the skins load.
+    EXPECT_NE(real.find("CSMA: Loading card images."), std::string::npos);
+    EXPECT_EQ(real.find("CSMA: Failed to load"), std::string::npos) << real;
+    EXPECT_EQ(real.find("filterbars"), std::string::npos) << "no skin file is missing";
 }
 
 TEST_F(ProgramsTest, WithoutADisplayEachProgramEndsWithTheMessage) {

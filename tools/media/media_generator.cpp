@@ -82,7 +82,7 @@ SRgb Lighter(SRgb c) {
 
 // House palettes: a base colour per house (0 for none).
 SRgb HouseColour(int house) {
-    static const SRgb base[13] = {{128, 128, 128}, {176, 120, 64}, {64, 168, 72},  {232, 208, 96},
+    static const SRgb base[13] = {{128, 128, 128}, {176, 120, 64},  {64, 168, 72},  {232, 208, 96},
                                   {48, 128, 48},   {224, 224, 232}, {192, 64, 64},  {96, 72, 136},
                                   {40, 40, 48},    {64, 88, 160},   {120, 160, 40}, {200, 48, 24},
                                   {120, 64, 200}};
@@ -150,15 +150,26 @@ public:
 // A figure of one of several kinds inside the box.
 void Figure(CCanvas& c, int kind, int l, int t, int r, int b, SRgb colour) {
     switch (kind % 6) {
-    case 0: c.Ellipse(l, t, r, b, colour); break;
-    case 1: c.Diamond(l, t, r, b, colour); break;
-    case 2: c.Triangle(l, t, r, b, colour, false); break;
-    case 3: c.Fill(l + (r - l) / 4, t, r - (r - l) / 4, b, colour); break;
+    case 0:
+        c.Ellipse(l, t, r, b, colour);
+        break;
+    case 1:
+        c.Diamond(l, t, r, b, colour);
+        break;
+    case 2:
+        c.Triangle(l, t, r, b, colour, false);
+        break;
+    case 3:
+        c.Fill(l + (r - l) / 4, t, r - (r - l) / 4, b, colour);
+        break;
     case 4:
         c.Ellipse(l, t, r, b, colour);
-        c.Ellipse(l + (r - l) / 4, t + (b - t) / 4, r - (r - l) / 4, b - (b - t) / 4, Darker(colour));
+        c.Ellipse(l + (r - l) / 4, t + (b - t) / 4, r - (r - l) / 4, b - (b - t) / 4,
+                  Darker(colour));
         break;
-    default: c.Triangle(l, t, r, b, colour, true); break;
+    default:
+        c.Triangle(l, t, r, b, colour, true);
+        break;
     }
 }
 
@@ -261,8 +272,8 @@ std::unique_ptr<CDIB> DrawPicture(const SPicture& p) {
         c.Fill(kKey);
         for (int f = 0; f < p.frames; ++f) {
             const int l = f * fw;
-            Figure(c, int(Hash(p.seed, f) % 6), l + fw / 6, p.h / 6, l + fw - fw / 6,
-                   p.h - p.h / 6, colour);
+            Figure(c, int(Hash(p.seed, f) % 6), l + fw / 6, p.h / 6, l + fw - fw / 6, p.h - p.h / 6,
+                   colour);
         }
         c.Set(0, 0, kKey);
     } else {
@@ -412,8 +423,7 @@ std::vector<SPicture> NamedPictures() {
     }
     for (int h = 1; h <= 12; ++h) {
         const int bit = HouseBitFromIndex(h);
-        for (const char* w : {"great", "bad", "worse"})
-            add(NationFolder(bit) + w + ".bmp", 85, 80);
+        for (const char* w : {"great", "bad", "worse"}) add(NationFolder(bit) + w + ".bmp", 85, 80);
         add(NationArtPath(bit), 232, 500);
     }
     std::set<int> monsters;
@@ -520,6 +530,54 @@ std::vector<std::uint8_t> ArchiveBytes(int cx, int cy, const std::vector<std::ui
     return ar.Buffer();
 }
 
+// The filter bars' skin: per bar kind one archive of button pictures for
+// each of the normal, disabled and hot states, 16 x 15 each.
+std::vector<std::uint8_t> SkinBytes(std::uint32_t seedBase, int count, int state) {
+    KZUI::CImageArch arch;
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < count; ++i) ids.push_back(static_cast<std::uint32_t>(i));
+    arch.PrepareIds(16, 15, 0, ids);
+    for (int i = 0; i < count; ++i) {
+        SRgb c = SeedColour(seedBase + static_cast<std::uint32_t>(i));
+        if (state == 1) {
+            const int grey = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
+            c = {(grey + 384) / 3, (grey + 384) / 3, (grey + 384) / 3};
+        } else if (state == 2) {
+            c = {(c.r + 255) / 2, (c.g + 255) / 2, (c.b + 255) / 2};
+        }
+        QImage image(16, 15, QImage::Format_RGB32);
+        image.fill(qRgb(c.r, c.g, c.b));
+        // A frame and one mark per position, so neighbours differ.
+        const QRgb ink = state == 1 ? qRgb(150, 150, 150) : qRgb(20, 20, 20);
+        for (int x = 0; x < 16; ++x) image.setPixel(x, 0, ink), image.setPixel(x, 14, ink);
+        for (int y = 0; y < 15; ++y) image.setPixel(0, y, ink), image.setPixel(15, y, ink);
+        for (int d = 0; d <= i % 8; ++d) image.setPixel(3 + d, 7, ink);
+        arch.ImageList().Replace(i, image);
+    }
+    XQ::CArchive ar;
+    arch.Serialize(ar);
+    return ar.Buffer();
+}
+
+void DrawFilterBarSkins(SWriter& out) {
+    struct SKind {
+        const char* kind;
+        int count;
+    };
+    static const SKind kKinds[] = {{"house", 12},  {"mana", 6}, {"rarity", 7}, {"set", 6},
+                                   {"target", 10}, {"type", 5}, {"user", 5}};
+    static const char* const kStates[] = {"", ".disabled", ".hot"};
+    std::uint32_t seed = 62000;
+    for (const SKind& k : kKinds) {
+        for (int state = 0; state < 3; ++state)
+            out.Bytes("bin/images",
+                      std::string("filterbars\\Default\\Newbie\\") + k.kind + kStates[state] +
+                          ".nia",
+                      SkinBytes(seed, k.count, state));
+        seed += 100;
+    }
+}
+
 // ---------------------------------------------------------------- buttons
 
 struct SButton {
@@ -527,31 +585,54 @@ struct SButton {
     int w, h;
     bool x;
 };
-const SButton kButtons[] = {
-    {"VS_LOGIN", 160, 79, false},        {"VS_CREATE_ACCOUNT", 187, 79, false},
-    {"VS_TRAINER", 160, 79, false},      {"VS_EXIT", 160, 79, false},
-    {"VL_CONTINUE", 160, 47, false},     {"VL_HELP", 187, 47, false},
-    {"VL_BACK", 160, 47, false},         {"VY_SEND", 58, 28, false},
-    {"VY_CHALLENGE", 249, 28, true},     {"VY_WHOS_ON", 69, 28, false},
-    {"VY_HELP", 54, 28, false},          {"VY_RETURN", 54, 28, false},
-    {"VY_TOGGLE", 16, 16, false},        {"CHALLENGE_CANCEL", 99, 30, false},
-    {"CHALLENGE_SEND", 175, 30, false},  {"CHALLENGE_ACCEPT", 98, 28, false},
-    {"CHALLENGE_DECLINE", 98, 28, false}, {"CHALLENGE_COUNTER", 98, 28, false},
-    {"MENU_CONCEDE", 112, 21, false},    {"MENU_OFFERDRAW", 112, 22, false},
-    {"MENU_MINIMIZE", 112, 22, false},   {"MENU_SWITCH", 112, 23, false},
-    {"MENU_HELP", 112, 22, false},       {"MENU_ABOUT", 112, 19, false},
-    {"MENU_CLOSEMENU", 112, 22, false},  {"MANA_ORDER", 164, 36, true},
-    {"MANA_STRIFE", 164, 36, true},      {"MANA_CLARITY", 164, 36, true},
-    {"MANA_MYSTERY", 164, 36, true},     {"MANA_WILL", 164, 36, true},
-    {"MANA_WORLD", 164, 36, true},       {"MANA_OK", 148, 31, false},
-    {"HELP", 60, 24, false},             {"MAGE_ENDTURN", 117, 48, true},
-    {"MAGE_CLOSETOWN", 22, 21, false},   {"MAGE_MENU", 117, 24, false},
-    {"MAGE_EXIT", 117, 24, false},       {"TRGT_CANCEL", 110, 44, false},
-    {"TRGT_HELP", 110, 44, false},       {"RC_CHOOSE", 100, 30, false},
-    {"JM_OK", 67, 26, true},             {"JM_YES", 67, 26, true},
-    {"JM_NO", 67, 26, true},             {"JM_NEXT", 67, 26, true},
-    {"JM_BACK", 67, 26, true},           {"JM_PLAY", 67, 26, true},
-    {"JM_EXIT", 67, 26, true},           {"JM_BLANK", 67, 26, true}};
+const SButton kButtons[] = {{"VS_LOGIN", 160, 79, false},
+                            {"VS_CREATE_ACCOUNT", 187, 79, false},
+                            {"VS_TRAINER", 160, 79, false},
+                            {"VS_EXIT", 160, 79, false},
+                            {"VL_CONTINUE", 160, 47, false},
+                            {"VL_HELP", 187, 47, false},
+                            {"VL_BACK", 160, 47, false},
+                            {"VY_SEND", 58, 28, false},
+                            {"VY_CHALLENGE", 249, 28, true},
+                            {"VY_WHOS_ON", 69, 28, false},
+                            {"VY_HELP", 54, 28, false},
+                            {"VY_RETURN", 54, 28, false},
+                            {"VY_TOGGLE", 16, 16, false},
+                            {"CHALLENGE_CANCEL", 99, 30, false},
+                            {"CHALLENGE_SEND", 175, 30, false},
+                            {"CHALLENGE_ACCEPT", 98, 28, false},
+                            {"CHALLENGE_DECLINE", 98, 28, false},
+                            {"CHALLENGE_COUNTER", 98, 28, false},
+                            {"MENU_CONCEDE", 112, 21, false},
+                            {"MENU_OFFERDRAW", 112, 22, false},
+                            {"MENU_MINIMIZE", 112, 22, false},
+                            {"MENU_SWITCH", 112, 23, false},
+                            {"MENU_HELP", 112, 22, false},
+                            {"MENU_ABOUT", 112, 19, false},
+                            {"MENU_CLOSEMENU", 112, 22, false},
+                            {"MANA_ORDER", 164, 36, true},
+                            {"MANA_STRIFE", 164, 36, true},
+                            {"MANA_CLARITY", 164, 36, true},
+                            {"MANA_MYSTERY", 164, 36, true},
+                            {"MANA_WILL", 164, 36, true},
+                            {"MANA_WORLD", 164, 36, true},
+                            {"MANA_OK", 148, 31, false},
+                            {"HELP", 60, 24, false},
+                            {"MAGE_ENDTURN", 117, 48, true},
+                            {"MAGE_CLOSETOWN", 22, 21, false},
+                            {"MAGE_MENU", 117, 24, false},
+                            {"MAGE_EXIT", 117, 24, false},
+                            {"TRGT_CANCEL", 110, 44, false},
+                            {"TRGT_HELP", 110, 44, false},
+                            {"RC_CHOOSE", 100, 30, false},
+                            {"JM_OK", 67, 26, true},
+                            {"JM_YES", 67, 26, true},
+                            {"JM_NO", 67, 26, true},
+                            {"JM_NEXT", 67, 26, true},
+                            {"JM_BACK", 67, 26, true},
+                            {"JM_PLAY", 67, 26, true},
+                            {"JM_EXIT", 67, 26, true},
+                            {"JM_BLANK", 67, 26, true}};
 
 // The caption shown on a face: the words after the prefix.
 std::string FaceText(const std::string& caption) {
@@ -635,8 +716,8 @@ std::unique_ptr<CDIB> DrawCardArt(int number, int house, const std::string& name
     const SRgb base = HouseColour(house);
     // The house's palette: bands of its colour, darker to the top.
     for (int band = 0; band < 5; ++band) {
-        const SRgb shade = Snap({base.r * (3 + band) / 8, base.g * (3 + band) / 8,
-                                 base.b * (3 + band) / 8});
+        const SRgb shade =
+            Snap({base.r * (3 + band) / 8, base.g * (3 + band) / 8, base.b * (3 + band) / 8});
         c.Fill(0, band * 50, 188, band * 50 + 50, shade);
     }
     // The figure, chosen and placed by the hash; drawn on a keyed layer and
@@ -659,8 +740,8 @@ std::vector<std::uint8_t> CardArtBytes(int number, int house, const std::string&
 }
 
 std::vector<std::uint8_t> CardSoundBytes(int number, int house) {
-    const std::uint32_t h = Hash(Hash(kSeed, static_cast<std::uint32_t>(number)),
-                                 static_cast<std::uint32_t>(house));
+    const std::uint32_t h =
+        Hash(Hash(kSeed, static_cast<std::uint32_t>(number)), static_cast<std::uint32_t>(house));
     const int root = 220 + 40 * (house % 13);
     std::vector<STone> tones;
     const int notes = 2 + int(h % 3);
@@ -762,10 +843,10 @@ void DrawIntroPictures(SWriter& out) {
     CCanvas back(800, 600);
     for (int y = 0; y < 600; y += 8) {
         const int k = y * 255 / 600;
-        back.Fill(0, y, 800, y + 8,
-                  Snap({night.r + (dusk.r - night.r) * k / 255,
-                        night.g + (dusk.g - night.g) * k / 255,
-                        night.b + (dusk.b - night.b) * k / 255}));
+        back.Fill(
+            0, y, 800, y + 8,
+            Snap({night.r + (dusk.r - night.r) * k / 255, night.g + (dusk.g - night.g) * k / 255,
+                  night.b + (dusk.b - night.b) * k / 255}));
     }
     back.Frame(0, 0, 800, 600, edge);
     CFont* title = GetFontById(25);
@@ -793,10 +874,15 @@ void DrawIntroPictures(SWriter& out) {
                      ink, 0x20, CSize(170, 24));
     out.Jpeg("intrface\\intro\\LoginPanel.jpg", *login.dib, 92);
 
-    const std::pair<const char*, const char*> pages[] = {
-        {"title", "QUORVEL"},        {"play", "Enter the Lobby"}, {"trainer", "Tutorial"},
-        {"ai", "Play the Computer"}, {"builddeck", "Build a Deck"}, {"buycards", "Buy Cards"},
-        {"trading", "Trading"},      {"help", "Help"},              {"back", "Back"}};
+    const std::pair<const char*, const char*> pages[] = {{"title", "QUORVEL"},
+                                                         {"play", "Enter the Lobby"},
+                                                         {"trainer", "Tutorial"},
+                                                         {"ai", "Play the Computer"},
+                                                         {"builddeck", "Build a Deck"},
+                                                         {"buycards", "Buy Cards"},
+                                                         {"trading", "Trading"},
+                                                         {"help", "Help"},
+                                                         {"back", "Back"}};
     std::uint32_t seed = 61000;
     for (const auto& [name, text] : pages) {
         const bool big = std::string(name) == "title";
@@ -848,8 +934,7 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
         if (caption.rfind("JM_", 0) == 0 || caption.rfind("VS_", 0) == 0 ||
             caption.rfind("VL_", 0) == 0)
             states = "UDFX";
-        for (char s : states)
-            out.Bmp("buttons\\" + caption + s + ".bmp", *ButtonFace(b, s, seed));
+        for (char s : states) out.Bmp("buttons\\" + caption + s + ".bmp", *ButtonFace(b, s, seed));
         ++seed;
     }
     for (int id = kFirstCursorId; id <= kLastCursorId; ++id)
@@ -864,6 +949,7 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
             out.Bytes("bin/bitmaps", "cards\\big_cards\\" + card.artFile,
                       CardArtBytes(card.number, card.house, card.name));
     }
+    DrawFilterBarSkins(out);
     DrawMessageBackgrounds(out);
     DrawConnectionPictures(out);
     DrawIntroPictures(out);

@@ -112,6 +112,21 @@ TEST_F(BuiltMedia, SpriteStripsAreWholeCells) {
     }
 }
 
+TEST_F(BuiltMedia, TheDefaultSkinHasEveryFilterBarsButtonsInThreeStates) {
+    const std::pair<const char*, int> kinds[] = {{"house", 12}, {"mana", 6},    {"rarity", 7},
+                                                 {"set", 6},    {"target", 10}, {"type", 5},
+                                                 {"user", 5}};
+    for (const auto& [kind, count] : kinds) {
+        const std::string key = std::string("filterbars\\Default\\Newbie\\") + kind;
+        for (const char* state : {"", ".disabled", ".hot"}) {
+            std::unique_ptr<KZUI::CImageArch> arch;
+            ASSERT_TRUE(OpenImageArch(kDirImages, "", key + state, 1, arch)) << kind << state;
+            EXPECT_EQ(arch->ImageList().GetImageCount(), count) << kind << state;
+            EXPECT_EQ(arch->ImageList().GetImageSize(), (CSize{16, 15})) << kind << state;
+        }
+    }
+}
+
 TEST_F(BuiltMedia, ArchivesLoadAndFindEveryAvatar) {
     KZUI::CImageArk* avatars = GetImageArchive("lobby\\avatars_32x32x08", 3);
     ASSERT_NE(avatars, nullptr);
@@ -183,8 +198,8 @@ TEST_F(BuiltMedia, EveryCardEntryHasItsArtAndSound) {
 
 TEST(MediaGenerator, TwoRunsGiveIdenticalTrees) {
     const fs::path out = qvtest::FreshDir("mediagen");
-    const std::string command = std::string(MEDIAGEN_PATH) + " " + out.string() + " " +
-                                QV_SOURCE_TREE + " >/dev/null 2>&1";
+    const std::string command =
+        std::string(MEDIAGEN_PATH) + " " + out.string() + " " + QV_SOURCE_TREE + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const auto fresh = Tree(out);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "carddata/card_collection.h"
+#include "carddata/deck.h"
 #include "carddata/deck_tools.h"
+#include "carddata/tests/fake_deck_dialogs.h"
 #include "editor/decks/tests/deck_fixture.h"
 
 using namespace qvdecktest;
@@ -74,6 +76,55 @@ TEST_F(DeckDocument, OnlyDckFilesOpen) {
                                                            "are allowed."});
         }
     }
+}
+
+TEST_F(DeckDocument, ADeckSavedHereIsReadByTheGamesDeckChoice) {
+    // Ten more cards of house 3, enough for a playable deck.
+    std::string costs = "** costs\n";
+    std::vector<std::pair<int, int>> owned;
+    for (const SCard& c : Cards())
+        costs += std::to_string(c.number) + "," + std::to_string(c.cost) + ",0," +
+                 std::to_string(c.house) + ",0\n";
+    for (int n = 300; n < 310; ++n) {
+        CardDataEntry& e = GetCardDataManager().GetOrCreateEntry(n);
+        e.record.number = n;
+        e.record.name = "Card " + std::to_string(n);
+        costs += std::to_string(n) + ",1,0,3,0\n";
+        owned.push_back({n, 4});
+    }
+    WriteFile(KZ::CostsCachePath(), costs + "** end\n");
+    CDeckHost host;
+    LoadCollection(host, owned);
+    std::string path;
+    {
+        CSablemereDoc doc(&host);
+        doc.SetTitle("Thirty");
+        doc.CheckOut();
+        doc.SetHouse(3);
+        for (int n = 300; n < 310; ++n) doc.AddCopies(n, 3, nullptr);
+        ASSERT_TRUE(doc.DoSave((folder / "Thirty.dck").string()));
+        path = doc.GetPathName();
+        doc.OnCloseDocument();
+    }
+    // The client's game window chooses it through the deck dialog.
+    qvcarddatatest::FakeDeckDialogs dialogs;
+    dialogs.files = {{IDOK, path}};
+    CCardCollection collection;
+    for (auto [n, c] : owned) collection.Add(n, c);
+    CDeck deck;
+    std::string text;
+    EXPECT_EQ(ChooseOrBuildDeck(nullptr, "tester", collection, deck, text, "Pick"), kCheckPlayable);
+    EXPECT_EQ(deck.Count(), 30);
+    EXPECT_EQ(deck.House(), 3);
+    CCardCollection read;
+    ASSERT_TRUE(LoadDeckFile(read, path, 30));
+    EXPECT_EQ(read.Name(), "Thirty");
+    for (int n = 300; n < 310; ++n) {
+        const CollectionEntry* e = read.FindEntry(n);
+        ASSERT_NE(e, nullptr) << n;
+        EXPECT_EQ(e->copies, 3) << n;
+    }
+    WriteCostsCache();
 }
 
 TEST_F(DeckDocument, SavingRefusesEmptyHouselessAndUnplayableDecks) {

@@ -15,6 +15,8 @@
 #include "editor/decks/deck_doc.h"
 #include "editor/decks/deck_view.h"
 #include "editor/decks/tests/deck_fixture.h"
+#include "editor/pref_texts.h"
+#include "editor/widgets/filter_bar_resources.h"
 
 using namespace qvdecktest;
 
@@ -25,6 +27,7 @@ protected:
     void SetUp() override {
         DeckTest::SetUp();
         RegisterEditorBarResources();
+        RegisterFilterBarResources();
         WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
         frame = std::make_unique<CQMMainFrame>();
         ASSERT_TRUE(frame->Create());
@@ -152,6 +155,22 @@ TEST_F(MainFrame, OpeningAChangedOpenDeckAsksAndNoLeavesIt) {
     EXPECT_EQ(copiesOf5(fresh), 2);
     EXPECT_EQ(frame->Decks().size(), 1u);
     std::filesystem::remove(path);
+}
+
+TEST_F(MainFrame, ClosingStoresTheCurrentPlayersSortKeys) {
+    LogOn("tester");
+    const std::string keys = SortManager::FilePath("tester");
+    std::filesystem::remove(keys);
+    frame->SortKeys().StoreTree(
+        "Cheap", std::make_unique<CSortNeutLeaf>(CSortNeutLeaf::FromText(false, 7, 1, "3")));
+    frame->ActiveDeck()->SetModifiedFlag(false);
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(FileText(keys).rfind("(sort-key Cheap\r\n", 0), 0u) << FileText(keys);
+    const std::string log = ReadLog();
+    EXPECT_LT(log.find("Main frame: serializing sort manager"),
+              log.find("Main frame: serialized."));
+    std::filesystem::remove(keys);
+    std::filesystem::remove(AppSettingsPath());
 }
 
 } // namespace
