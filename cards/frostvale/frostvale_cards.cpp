@@ -1,0 +1,4 @@
+#include "cards/frostvale/frostvale_cards.h"
+
+// The house files are called in house order, Abomination to Unmaking.
+void RegisterFrostvaleCards() {}
