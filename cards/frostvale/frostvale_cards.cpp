@@ -1,4 +1,8 @@
 #include "cards/frostvale/frostvale_cards.h"
 
+#include "cards/frostvale/abomination.h"
+
 // The house files are called in house order, Abomination to Unmaking.
-void RegisterFrostvaleCards() {}
+void RegisterFrostvaleCards() {
+    RegisterFrostvaleAbominationCards();
+}
