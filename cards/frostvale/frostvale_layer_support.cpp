@@ -60,6 +60,10 @@ std::vector<QVCreature*> OthersInGroup(QVCreature* creature) {
     return others;
 }
 
+bool HasGroup(const QVCreature* creature) {
+    return creature && creature->GetGroup();
+}
+
 bool CopyMonsterTemplate(int number, MonsterTemplate& record) {
     const MonsterTemplate* shared = FindMonsterTemplate(number);
     if (!shared) return false;

@@ -30,6 +30,7 @@ void CastMadeHelper(CSpell* helper, QVCreature* creature, CSpell* spell);
 // The creatures of the creature's group other than itself, in group order
 // (a held list: a step may take them out of the group).
 std::vector<QVCreature*> OthersInGroup(QVCreature* creature);
+bool HasGroup(const QVCreature* creature);
 
 // A private copy of the card's monster template in `record`; false when
 // the card has none.

@@ -69,7 +69,7 @@ public:
 template <class P> class TOthersIter {
 public:
     bool Visit(CSpell* spell, QVCreature* creature) {
-        if (!creature || !creature->GetGroup()) return false;
+        if (!FrostvaleLayers::HasGroup(creature)) return false;
         for (QVCreature* other : FrostvaleLayers::OthersInGroup(creature))
             if (!m_policy.Step(spell, other)) return false;
         return true;
