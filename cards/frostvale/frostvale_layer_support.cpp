@@ -71,6 +71,23 @@ bool CopyMonsterTemplate(int number, MonsterTemplate& record) {
     return true;
 }
 
+int DispelCreatureEnchantments(QVCreature* creature, const CSpell* except) {
+    if (!creature) return 0;
+    int n = 0;
+    // A held list: each dispel changes the creature's spells.
+    for (const SpellRef& ref : AttachedSpells(creature)) {
+        CSpell* s = ref.get();
+        if (!s || s == except || s->HasEnded() || !s->GetEnchantFlag()) continue;
+        const int type = s->GetSpellType();
+        if ((type != CSpell::kAlteration && type != CSpell::kConjuration) ||
+            !(s->GetTargetType() & CSpell::kMinion))
+            continue;
+        s->Expire();
+        ++n;
+    }
+    return n;
+}
+
 std::string OneInPlayName(const std::string& catalogueName) {
     return catalogueName.empty() ? "Only One in Play" : catalogueName;
 }

@@ -36,6 +36,10 @@ bool HasGroup(const QVCreature* creature);
 // the card has none.
 bool CopyMonsterTemplate(int number, MonsterTemplate& record);
 
+// Ends every other enchantment on the creature: spells with the enchant
+// flag, of type Alteration or Conjuration, aimed at minions. The count.
+int DispelCreatureEnchantments(QVCreature* creature, const CSpell* except);
+
 // The world helper's display name when the catalogue has none.
 std::string OneInPlayName(const std::string& catalogueName);
 

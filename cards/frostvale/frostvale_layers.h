@@ -135,7 +135,7 @@ public:
     using Inner::Inner;
     void AlterDamageTaken(QVCreature* attacker, int* value, int flavour) override {
         Inner::AlterDamageTaken(attacker, value, flavour);
-        if (Cond{}(static_cast<CSpell*>(this))) this->ZeroDamage(attacker, value, flavour);
+        if (Cond{}(this)) this->ZeroDamage(attacker, value, flavour);
     }
 };
 

@@ -1,0 +1,122 @@
+// The Frostvale Body house: Big Rock, and the spirits a recruit turns into
+// and out of by chance: Eagle, Lion and Lizard Spirit.
+#include "cards/frostvale/body.h"
+
+#include <optional>
+#include <string>
+
+#include "cards/ambervale_i/card_policies.h"
+#include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/hope_layers.h"
+#include "cards/frostvale/frostvale_layers.h"
+#include "cards/legends/body_layers.h"
+#include "cards/legends/death_layers.h"
+#include "spells/spell_registry.h"
+#include "spells/stat_layers.h"
+
+namespace {
+
+template <class T> CSpell* Factory(CPlayer* owner) {
+    return static_cast<CSpell*>(new T(owner));
+}
+
+// The spirit cards' form, for the policies that see only a CSpell.
+class IWereForm {
+public:
+    virtual ~IWereForm() = default;
+    virtual int CurrentForm() const = 0;
+};
+
+} // namespace
+
+// True while the spirit is in its spirit form.
+struct SIsSwordWereform {
+    template <class S> bool operator()(S* spell) const { return spell->GetForm() != 0; }
+};
+
+// This spell is in its spirit form; the other spell plays no part.
+struct SCmpSwordWere {
+    bool operator()(CSpell* self, CSpell*) const {
+        const auto* were = dynamic_cast<const IWereForm*>(self);
+        return were && were->CurrentForm() != 0;
+    }
+};
+
+// ------------------------------------------------------------ Big Rock
+
+using SBigRockBase =
+    TCheckReq<TCheckMinionHouse<1, 8192>,
+              TAlterFixed<2, 3, TAlterFixed<16, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>, 1,
+              4>;
+
+class SBigRock : public SBigRockBase {
+public:
+    using SBigRockBase::SBigRockBase;
+    int GetNumber() const override { return 811; }
+    std::string GetName() const override { return "Big Rock"; }
+};
+
+// ------------------------------------------------------------ Eagle Spirit
+
+using SEagleSpiritBase = TCallOnDealDamage<
+    TMinionHouse<4095, 16384>, SModalKill,
+    TCheckReq<TCheckMinionHouse<4095, 8192>, TWereForm<4, ESpell<QVCreatureSpell, 3, 1>>, 1, 4>>;
+
+// In eagle form every monster it hurts dies.
+class SEagleSpirit : public SEagleSpiritBase {
+public:
+    using SEagleSpiritBase::SEagleSpiritBase;
+    int GetNumber() const override { return 814; }
+    std::string GetName() const override { return "Eagle Spirit"; }
+    std::optional<std::string> GetTileFolder() const override { return "eaglespirit"; }
+    // In its own form not even the default hook runs.
+    void OnDealDamage(QVCreature* victim, int amount) override {
+        if (GetForm() != 0) SEagleSpiritBase::OnDealDamage(victim, amount);
+    }
+};
+
+// ------------------------------------------------------------ Lion Spirit
+
+using SLionSpiritBase = TAlterDamageZeroIf<
+    0, 4095, 16384, SIsSwordWereform,
+    TCheckReq<TCheckMinionHouse<4095, 4096>, TWereForm<4, ESpell<QVCreatureSpell, 3, 1>>, 1, 4>>;
+
+// In lion form monsters' weapons do nothing, and taking the form ends the
+// creature's other enchantments.
+class SLionSpirit : public SLionSpiritBase {
+public:
+    using SLionSpiritBase::SLionSpiritBase;
+    int GetNumber() const override { return 815; }
+    std::string GetName() const override { return "Lion Spirit"; }
+    std::optional<std::string> GetTileFolder() const override { return "lionspirit"; }
+    void OnFormChanged(int previous) override {
+        SLionSpiritBase::OnFormChanged(previous);
+        if (GetForm() == 0) return;
+        SSpellHold hold(this);
+        FrostvaleLayers::DispelCreatureEnchantments(GetCreature(), this);
+    }
+};
+
+// ------------------------------------------------------------ Lizard Spirit
+
+using SLizardSpiritBase = TSquander<
+    TCmpAnd<SCmpSwordWere, TCmpAnd<TCmpOwner<6>, TCmpTT<3>>>,
+    TCheckReq<TCheckMinionHouse<4095, 4096>, TWereForm<4, ESpell<QVCreatureSpell, 3, 1>>, 1, 4>, 5,
+    4>;
+
+// In lizard form the opponent's minion spells are refused on it.
+class SLizardSpirit : public SLizardSpiritBase, public IWereForm {
+public:
+    using SLizardSpiritBase::SLizardSpiritBase;
+    int GetNumber() const override { return 816; }
+    std::string GetName() const override { return "Lizard Spirit"; }
+    std::optional<std::string> GetTileFolder() const override { return "lizardspirit"; }
+    int CurrentForm() const override { return GetForm(); }
+};
+
+void RegisterFrostvaleBodyCards() {
+    RegisterCard(811, &Factory<SBigRock>);
+    RegisterCard(814, &Factory<SEagleSpirit>);
+    RegisterCard(815, &Factory<SLionSpirit>);
+    RegisterCard(816, &Factory<SLizardSpirit>);
+}

@@ -1,0 +1,114 @@
+// The Frostvale Body cards in a real game: Big Rock and the three spirits.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/square.h"
+#include "spells/spell.h"
+#include "spells/spell_registry.h"
+#include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
+
+namespace {
+
+using qvtest::CardGame;
+
+struct FrostvaleBodyTest : ::testing::Test {
+    qvtest::Headless headless;
+    CardGame game;
+    QVCreature* Recruit(CPlayer* owner, int x, int y, bool archer = false, int houseBit = 1) {
+        return game.Group(owner, x, y, archer ? 0 : 1, archer ? 1 : 0, houseBit)
+            ->GetFirstCreature();
+    }
+    // A monster of the blue player's.
+    QVCreature* Monster(int x, int y) {
+        EXPECT_TRUE(game.CastOn(810, game.Blue(), game.At(x, y)));
+        return game.At(x, y)->GetGroup()->GetFirstCreature();
+    }
+};
+
+TEST_F(FrostvaleBodyTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
+    struct Case {
+        int number;
+        const char* name;
+    } cases[] = {
+        {811, "Big Rock"}, {814, "Eagle Spirit"}, {815, "Lion Spirit"}, {816, "Lizard Spirit"}};
+    for (const Case& c : cases) {
+        SpellRef spell(CreateSpell(c.number, game.Red()));
+        ASSERT_TRUE(spell) << c.number;
+        EXPECT_EQ(spell->GetName(), c.name);
+        EXPECT_EQ(spell->GetSpellType(), 3);
+        EXPECT_EQ(spell->GetTargetType(), 1);
+    }
+}
+
+TEST_F(FrostvaleBodyTest, BigRockGoesOnlyOnABodyArcher) {
+    EXPECT_FALSE(game.CastOn(811, game.Red(), Recruit(game.Red(), 2, 2)));
+    EXPECT_FALSE(game.CastOn(811, game.Red(), Recruit(game.Red(), 3, 3, true, 2)));
+    QVCreature* archer = Recruit(game.Red(), 4, 4, true, 1);
+    const int missile = archer->GetMissile(), level = archer->GetLevel();
+    ASSERT_TRUE(game.CastOn(811, game.Red(), archer));
+    EXPECT_EQ(archer->GetMissile(), missile + 3);
+    EXPECT_EQ(archer->GetLevel(), std::max(level - 1, 0));
+}
+
+TEST_F(FrostvaleBodyTest, EagleSpiritKillsAMonsterItHurtsOnlyInEagleForm) {
+    EXPECT_FALSE(game.CastOn(814, game.Red(), Recruit(game.Red(), 2, 2)));
+    QVCreature* archer = Recruit(game.Red(), 4, 4, true);
+    const int missile = archer->GetMissile();
+    CSpell* eagle = game.CastOn(814, game.Red(), archer);
+    ASSERT_TRUE(eagle);
+    EXPECT_EQ(archer->GetMissile(), missile + 1);
+    QVCreature* prey = Monster(7, 7);
+    eagle->OnDealDamage(prey, 1);
+    EXPECT_FALSE(prey->IsAlive());
+    // Back in its own form (the next draw of 4 answers 0): no kill.
+    qvtest::NextDrawIs(4, 0);
+    game.RunTurn();
+    EXPECT_EQ(archer->GetMissile(), missile);
+    QVCreature* spared = Monster(8, 8);
+    eagle->OnDealDamage(spared, 1);
+    EXPECT_TRUE(spared->IsAlive());
+}
+
+TEST_F(FrostvaleBodyTest, LionSpiritStopsMonstersWeaponsAndEndsOtherEnchantments) {
+    QVCreature* lionheart = Recruit(game.Red(), 4, 4);
+    ASSERT_TRUE(game.CastOn(809, game.Red(), lionheart));
+    const int melee = lionheart->GetMelee();
+    CSpell* lion = game.CastOn(815, game.Red(), lionheart);
+    ASSERT_TRUE(lion);
+    EXPECT_FALSE(lionheart->FindSpell(809)) << "Soul Eater ends as the lion form is taken";
+    EXPECT_EQ(lionheart->GetMelee(), melee - 1 + 2);
+    QVCreature* monster = Monster(7, 7);
+    QVCreature* recruit = Recruit(game.Blue(), 8, 8);
+    struct Case {
+        QVCreature* attacker;
+        int flags;
+        int left;
+    } cases[] = {{monster, 1, 0}, {monster, 2, 0}, {monster, 12, 5}, {recruit, 1, 5}};
+    for (const Case& c : cases) {
+        int damage = 5;
+        lion->AlterDamageTaken(c.attacker, &damage, c.flags);
+        EXPECT_EQ(damage, c.left) << c.flags;
+    }
+}
+
+TEST_F(FrostvaleBodyTest, LizardSpiritRefusesTheOpponentsMinionSpellsInLizardForm) {
+    QVCreature* lizard = Recruit(game.Red(), 4, 4);
+    const int level = lizard->GetLevel();
+    CSpell* spirit = game.CastOn(816, game.Red(), lizard);
+    ASSERT_TRUE(spirit);
+    EXPECT_EQ(lizard->GetLevel(), std::min(level + 1, 5));
+    SpellRef theirs(CreateSpell(809, game.Blue()));
+    static_cast<QVCreatureSpell*>(theirs.get())->SetCreature(lizard);
+    ReasonList reasons;
+    EXPECT_EQ(spirit->OnAllowEnchant(theirs.get(), &reasons), 4);
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0], "Lizard Spirit");
+    EXPECT_FALSE(game.CastOn(809, game.Blue(), lizard));
+    EXPECT_TRUE(game.CastOn(809, game.Red(), lizard));
+}
+
+} // namespace
