@@ -11,6 +11,12 @@
 #include "cards/frostvale/frostvale_layers.h"
 #include "cards/legends/body_layers.h"
 #include "cards/legends/death_layers.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/model_rules.h"
+#include "model/rules_players.h"
+#include "model/square.h"
+#include "spells/layer_state.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
@@ -114,9 +120,60 @@ public:
     int CurrentForm() const override { return GetForm(); }
 };
 
+// ------------------------------------------------------------ Spirit Binding
+
+class SSpiritBinding;
+using HSpiritBinding =
+    THelper<4296, 0, TTellsMotherOnSummoning<SSpiritBinding, ESpell<CSpell, 4, 128>>>;
+
+// The first monster summoned anywhere lends the recruit its body.
+class SSpiritBinding
+    : public TOneChild<HSpiritBinding, TAltersStats<ESpell<QVCreatureSpell, 3, 1>>> {
+public:
+    using TOneChild::TOneChild;
+    int GetNumber() const override { return 818; }
+    std::string GetName() const override {
+        return GetStatRecord().houseBit != 0 ? "Spirit Bound" : "Spirit Binding";
+    }
+    void OnSummoning(CSquare* square) override {
+        TOneChild::OnSummoning(square);
+        // Only the waiting binding hears its child; it binds once.
+        QVCreature* recruit = GetCreature();
+        CGroup* group = square ? square->GetGroup() : nullptr;
+        QVCreature* monster = group ? group->GetFirstCreature() : nullptr;
+        if (!GetChild() || !recruit || !monster) return;
+        SSpellHold hold(this);
+        ShowTargetEffect(this, nullptr);
+        SetArtNumber(monster->GetInspectionCardId());
+        const StatBlock m = monster->CopyStatBlock(), r = recruit->CopyStatBlock();
+        StatBlock bonus{m.melee - r.melee,
+                        m.missile - r.missile,
+                        m.maxHitPoints - r.maxHitPoints,
+                        m.armor - r.armor,
+                        0,
+                        m.level - r.level,
+                        r.houseBit != 0 ? r.houseBit : 1};
+        SetStatRecord(bonus);
+        if (bonus.maxHitPoints > 0) HealCreature(recruit, bonus.maxHitPoints);
+        EndChild();
+    }
+    // The art number names the monster the recruit is bound to.
+    void SaveLayerState(CLayerState& state) const override {
+        TOneChild::SaveLayerState(state);
+        state.Put(GetArtOverride());
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        TOneChild::RestoreLayerState(state);
+        int art = 0;
+        if (state.Take(art) && art > 0) SetArtNumber(art);
+    }
+};
+
 void RegisterFrostvaleBodyCards() {
     RegisterCard(811, &Factory<SBigRock>);
     RegisterCard(814, &Factory<SEagleSpirit>);
     RegisterCard(815, &Factory<SLionSpirit>);
     RegisterCard(816, &Factory<SLizardSpirit>);
+    RegisterCard(818, &Factory<SSpiritBinding>);
+    RegisterRestoreOnly(4296, &Factory<HSpiritBinding>);
 }

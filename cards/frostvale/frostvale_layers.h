@@ -191,8 +191,11 @@ template <class Mother, class Base>
 class TTellsMotherOnSummoning : public TTellsMother<Mother, Base> {
 public:
     using TTellsMother<Mother, Base>::TTellsMother;
+    // The mother may end this child inside the call: both stay held.
     void OnSummoning(CSquare* square) override {
+        SSpellHold hold(this);
         TTellsMother<Mother, Base>::OnSummoning(square);
-        if (CSpell* mother = this->GetMother()) mother->OnSummoning(square);
+        SpellRef mother(this->GetMother());
+        if (mother) mother->OnSummoning(square);
     }
 };

@@ -111,4 +111,46 @@ TEST_F(FrostvaleBodyTest, LizardSpiritRefusesTheOpponentsMinionSpellsInLizardFor
     EXPECT_TRUE(game.CastOn(809, game.Red(), lizard));
 }
 
+TEST_F(FrostvaleBodyTest, SpiritBindingTakesTheFirstSummonedBodyOfEitherPlayerOnce) {
+    QVCreature* bound = Recruit(game.Red(), 4, 4);
+    const int attacks = bound->GetAttacksPerTurn();
+    // What the recruit's other spells add to its maximum stays added.
+    const int otherHp = bound->GetMaxHitPoints() - bound->CopyStatBlock().maxHitPoints;
+    CSpell* binding = game.CastOn(818, game.Red(), bound);
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->GetName(), "Spirit Binding");
+    ASSERT_TRUE(game.kernel.GetWorld()->FindSpell(4296));
+    QVCreature* monster = Monster(7, 7);
+    EXPECT_EQ(binding->GetName(), "Spirit Bound");
+    EXPECT_FALSE(game.kernel.GetWorld()->FindSpell(4296));
+    EXPECT_EQ(bound->GetMelee(), monster->GetMelee());
+    EXPECT_EQ(bound->GetMissile(), monster->GetMissile());
+    EXPECT_EQ(bound->GetMaxHitPoints(), monster->CopyStatBlock().maxHitPoints + otherHp);
+    EXPECT_EQ(bound->GetArmor(), monster->GetArmor());
+    EXPECT_EQ(bound->GetLevel(), monster->GetLevel());
+    EXPECT_EQ(bound->GetAttacksPerTurn(), attacks);
+    EXPECT_EQ(binding->GetArtNumber(), monster->GetInspectionCardId());
+    // A later summoning changes nothing.
+    const int melee = bound->GetMelee();
+    ASSERT_TRUE(game.CastOn(810, game.Red(), game.At(3, 3)));
+    EXPECT_EQ(bound->GetMelee(), melee);
+}
+
+TEST_F(FrostvaleBodyTest, ABindingRaisedInHitPointsIsHealedByTheRise) {
+    QVCreature* bound = Recruit(game.Red(), 4, 4);
+    bound->SetHitPoints(1);
+    CSpell* binding = game.CastOn(818, game.Red(), bound);
+    ASSERT_TRUE(binding);
+    const int before = bound->GetMaxHitPoints();
+    SpellRef fiend(CreateSpell(805, game.Blue()));
+    CSpellCost cost;
+    cost.Set(10, 9, 0);
+    fiend->SetCost(cost);
+    fiend->SetTarget(game.kernel.GetWorld());
+    ASSERT_TRUE(game.Cast(fiend.get()));
+    const int rise = bound->GetMaxHitPoints() - before;
+    ASSERT_GT(rise, 0);
+    EXPECT_EQ(bound->GetHitPoints(), std::min(1 + rise, bound->GetMaxHitPoints()));
+}
+
 } // namespace
