@@ -141,6 +141,18 @@ TEST_F(FrostvaleAbominationTest, DissentionHitsEveryMateWithTheTargetsFightingDa
         EXPECT_EQ(after[i], std::max(before[i] - damage, -1)) << i;
 }
 
+TEST_F(FrostvaleAbominationTest, DissentionOfAHarmlessTargetHitsNobody) {
+    CGroup* group = game.Group(game.Blue(), 6, 6, 3);
+    QVCreature* novice = group->GetFirstCreature();
+    StatBlock harmless = novice->CopyStatBlock();
+    harmless.melee = harmless.missile = 0;
+    novice->SetStatBlock(harmless);
+    ASSERT_EQ(novice->GetWeaponDamage(), 0);
+    const std::vector<int> before = Health(group);
+    ASSERT_TRUE(game.CastOn(803, game.Red(), novice));
+    EXPECT_EQ(Health(group), before);
+}
+
 TEST_F(FrostvaleAbominationTest, EatAndRunEatsTheOtherEvenUnwoundedAndTheGroupMarches) {
     CGroup* lone = game.Group(game.Red(), 2, 2, 1);
     EXPECT_FALSE(game.CastOn(804, game.Red(), lone->GetFirstCreature()));
