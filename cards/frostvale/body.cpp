@@ -1,5 +1,6 @@
-// The Frostvale Body house: Big Rock, and the spirits a recruit turns into
-// and out of by chance: Eagle, Lion and Lizard Spirit.
+// The Frostvale Body house: Big Rock; the spirits a recruit turns into and
+// out of by chance (Eagle, Lion and Lizard Spirit); Spirit Binding, which
+// copies a summoned body; and the Visionary.
 #include "cards/frostvale/body.h"
 
 #include <optional>
@@ -17,6 +18,7 @@
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "spells/layer_state.h"
+#include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
@@ -169,11 +171,53 @@ public:
     }
 };
 
+// ------------------------------------------------------------ Visionary
+
+class SVisionary;
+
+// On every creature of the visionary's group: missile +1.
+class HVisionary
+    : public THelper<
+          4299, 0,
+          TTellsMother<SVisionary,
+                       TAlterFixed<2, 1, TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>>> {
+public:
+    using THelper::THelper;
+    HVisionary* NewInstance() const override {
+        auto* fresh = new HVisionary(GetOwner());
+        fresh->CopyLayerStateFrom(*this);
+        return fresh;
+    }
+};
+
+using SVisionaryBase = TCheckState<
+    3, TCheckIsFriendly<1>,
+    TGroupMother<
+        HVisionary,
+        TTileArt<TWeaponArt<TAlterFixed<
+            16, 1,
+            TAlterFixed<
+                1, -1000,
+                TAlterFixed<2, -1000,
+                            TAlterFixed<4, -1000, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>>>>>,
+    1, 4>;
+
+// The recruit never attacks; its comrades shoot the better for it.
+class SVisionary : public SVisionaryBase {
+public:
+    using SVisionaryBase::SVisionaryBase;
+    int GetNumber() const override { return 820; }
+    std::string GetName() const override { return "Visionary"; }
+    std::optional<std::string> GetTileFolder() const override { return "visionary"; }
+};
+
 void RegisterFrostvaleBodyCards() {
     RegisterCard(811, &Factory<SBigRock>);
     RegisterCard(814, &Factory<SEagleSpirit>);
     RegisterCard(815, &Factory<SLionSpirit>);
     RegisterCard(816, &Factory<SLizardSpirit>);
     RegisterCard(818, &Factory<SSpiritBinding>);
+    RegisterCard(820, &Factory<SVisionary>);
     RegisterRestoreOnly(4296, &Factory<HSpiritBinding>);
+    RegisterRestoreOnly(4299, &Factory<HVisionary>);
 }

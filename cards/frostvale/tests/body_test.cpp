@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/creature.h"
 #include "model/group.h"
@@ -151,6 +152,21 @@ TEST_F(FrostvaleBodyTest, ABindingRaisedInHitPointsIsHealedByTheRise) {
     const int rise = bound->GetMaxHitPoints() - before;
     ASSERT_GT(rise, 0);
     EXPECT_EQ(bound->GetHitPoints(), std::min(1 + rise, bound->GetMaxHitPoints()));
+}
+
+TEST_F(FrostvaleBodyTest, TheVisionaryNeverAttacksAndItsComradesShootBetter) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 1, 2);
+    std::vector<QVCreature*> all = group->Walk();
+    const int missile = all[1]->GetMissile();
+    EXPECT_FALSE(
+        game.CastOn(820, game.Red(), game.Group(game.Blue(), 8, 8, 1)->GetFirstCreature()));
+    ASSERT_TRUE(game.CastOn(820, game.Red(), all[0]));
+    EXPECT_EQ(all[0]->GetMelee(), 0);
+    EXPECT_EQ(all[0]->GetAttacksPerTurn(), 0);
+    EXPECT_EQ(all[1]->GetMissile(), missile + 1);
+    std::string tile;
+    all[0]->FindSpell(820)->AlterRecruitTile(&tile);
+    EXPECT_NE(tile.find("visionary"), std::string::npos) << tile;
 }
 
 } // namespace
