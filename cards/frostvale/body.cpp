@@ -1,6 +1,6 @@
 // The Frostvale Body house: Big Rock; the spirits a recruit turns into and
 // out of by chance (Eagle, Lion and Lizard Spirit); Spirit Binding, which
-// copies a summoned body; and the Visionary.
+// copies a summoned body; Vision Quest; and the Visionary.
 #include "cards/frostvale/body.h"
 
 #include <optional>
@@ -8,7 +8,9 @@
 
 #include "cards/ambervale_i/card_policies.h"
 #include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/dying_layers.h"
 #include "cards/ambervale_i/hope_layers.h"
+#include "cards/ambervale_i/summoning_layers.h"
 #include "cards/frostvale/frostvale_layers.h"
 #include "cards/legends/body_layers.h"
 #include "cards/legends/death_layers.h"
@@ -17,6 +19,7 @@
 #include "model/model_rules.h"
 #include "model/rules_players.h"
 #include "model/square.h"
+#include "spells/board_hop.h"
 #include "spells/layer_state.h"
 #include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
@@ -171,6 +174,34 @@ public:
     }
 };
 
+// ------------------------------------------------------------ Vision Quest
+
+using HVisionQuest =
+    THelper<4298, 819, TAlterFixed<16, 2, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>;
+
+using SVisionQuestBase = THasHelper<
+    4298, TCheckReq<TCheckIsFriendly<1>, TRejuvenates<15, 0, ESpell<QVCreatureSpell, 2, 1>>, 1, 4>>;
+
+// The recruit is made new, grows, and goes off the board for three turns;
+// its group's other creatures stay.
+class SVisionQuest : public SVisionQuestBase {
+public:
+    using SVisionQuestBase::SVisionQuestBase;
+    int GetNumber() const override { return 819; }
+    std::string GetName() const override { return "Vision Quest"; }
+    void Execute() override {
+        QVCreature* creature = GetCreature();
+        CGroup* group = creature ? creature->GetGroup() : nullptr;
+        if (!group || !group->GetSquare()) return;
+        SSpellHold hold(this);
+        if (!Rejuvenate(creature)) return;
+        CastSpellOnCreatureObject(new HVisionQuest(GetOwner()), creature, this, 0);
+        if (CSpell* rite = MakeCardSpell(6, GetOwner()))
+            CastSpellOnCreature(rite, creature, nullptr, 0);
+        BoardHop::SendOffBoard(creature, 3, this, nullptr);
+    }
+};
+
 // ------------------------------------------------------------ Visionary
 
 class SVisionary;
@@ -218,6 +249,8 @@ void RegisterFrostvaleBodyCards() {
     RegisterCard(816, &Factory<SLizardSpirit>);
     RegisterCard(818, &Factory<SSpiritBinding>);
     RegisterCard(820, &Factory<SVisionary>);
+    RegisterCard(819, &Factory<SVisionQuest>);
+    RegisterHelper(4298, &Factory<HVisionQuest>);
     RegisterRestoreOnly(4296, &Factory<HSpiritBinding>);
     RegisterRestoreOnly(4299, &Factory<HVisionary>);
 }

@@ -169,4 +169,29 @@ TEST_F(FrostvaleBodyTest, TheVisionaryNeverAttacksAndItsComradesShootBetter) {
     EXPECT_NE(tile.find("visionary"), std::string::npos) << tile;
 }
 
+TEST_F(FrostvaleBodyTest, AVisionQuestRenewsTheRecruitAndTakesItOffTheBoardAlone) {
+    EXPECT_FALSE(game.CastOn(819, game.Red(), Recruit(game.Blue(), 8, 8)));
+    CGroup* group = game.Group(game.Red(), 4, 4, 2);
+    std::vector<QVCreature*> pair = group->Walk();
+    QVCreature* seeker = pair[0];
+    ASSERT_TRUE(game.CastOn(809, game.Red(), seeker));
+    seeker->Ding(nullptr, nullptr, 1, 12);
+    const int level = seeker->GetLevel();
+    ASSERT_TRUE(game.CastOn(819, game.Red(), seeker));
+    EXPECT_FALSE(seeker->FindSpell(809)) << "rejuvenated";
+    EXPECT_EQ(seeker->GetWounds(), 0);
+    CSpell* grown = seeker->FindSpell(4298);
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->GetIdentityNumber(), 819);
+    EXPECT_TRUE(seeker->FindSpell(6)) << "Rite of Growth";
+    // Off the board its group hears no level alteration; the helper gives +2.
+    int raised = level;
+    grown->AlterLevel(&raised);
+    EXPECT_EQ(raised, level + 2);
+    // Off the board in a group of its own; its mate stays on the square.
+    EXPECT_NE(seeker->GetGroup(), game.At(4, 4)->GetGroup());
+    ASSERT_TRUE(game.At(4, 4)->GetGroup());
+    EXPECT_EQ(game.At(4, 4)->GetGroup()->GetFirstCreature(), pair[1]);
+}
+
 } // namespace
