@@ -170,7 +170,7 @@ public:
     void RestoreLayerState(CLayerState& state) override {
         TOneChild::RestoreLayerState(state);
         int art = 0;
-        if (state.Take(art) && art > 0) SetArtNumber(art);
+        if (state.Take(art) && art >= 0) SetArtNumber(art);
     }
 };
 

@@ -1,6 +1,6 @@
-// A game with a passed Scars of Kolekh, a starving Soul Eater and a Fiend
-// revolved in the hand is saved, loaded into a fresh game and played on:
-// the layer records, the hand's cost and the turns match the unsaved game.
+// A game with a passed Scars of Kolekh, a starving Soul Eater, a Fiend
+// revolved in the hand and Spirit Bindings bound and waiting is saved, loaded into a fresh game and
+// played on: the layer records, the hand's cost and the turns match the unsaved game.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,7 +29,7 @@ std::string Summary(CardGame& g) {
         qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
             out << c->GetHitPoints() << " " << c->GetMelee() << " " << c->GetMaxHitPoints();
             for (const SpellRef& s : AttachedSpells(c))
-                if (s->GetNumber() >= 801 && s->GetNumber() <= 810) {
+                if (s->GetNumber() >= 801 && s->GetNumber() <= 820) {
                     CLayerState state;
                     s->SaveLayerState(state);
                     out << " " << s->GetNumber() << "[" << state.Text() << "]";
@@ -63,6 +63,10 @@ struct FrostvaleAbominationSaved : ::testing::Test {
         QVCreature* eater = a.Group(a.Red(), 8, 8, 1)->GetFirstCreature();
         EXPECT_TRUE(a.CastOn(809, a.Red(), eater));
         EXPECT_TRUE(a.kernel.DrawIntoHand(a.Red(), 805, 0));
+        // One Spirit Binding bound by blue's monkeys, another still waiting.
+        EXPECT_TRUE(a.CastOn(818, a.Red(), a.Group(a.Red(), 4, 4, 1)->GetFirstCreature()));
+        EXPECT_TRUE(a.CastOn(810, a.Blue(), a.At(9, 9)));
+        EXPECT_TRUE(a.CastOn(818, a.Red(), a.Group(a.Red(), 6, 4, 1)->GetFirstCreature()));
         a.RunTurn();
     }
     ~FrostvaleAbominationSaved() override {
@@ -82,12 +86,30 @@ TEST_F(FrostvaleAbominationSaved, TheScarsTheSoulEaterAndTheRevolvedFiendPlayOnA
     EXPECT_NE(before.find("hand 805:"), std::string::npos);
     // The passed copies keep their requirement off; the eater its amount.
     EXPECT_NE(before.find("808[L1"), std::string::npos);
+    {
+        SGameSentry scope(b.context);
+        EXPECT_EQ(b.At(4, 4)->GetGroup()->GetFirstCreature()->FindSpell(818)->GetName(),
+                  "Spirit Bound");
+        CSpell* waiting = b.At(6, 4)->GetGroup()->GetFirstCreature()->FindSpell(818);
+        EXPECT_EQ(waiting->GetName(), "Spirit Binding");
+        ASSERT_TRUE(b.kernel.GetWorld()->FindSpell(4296));
+    }
     for (int turn = 1; turn <= 3; ++turn) {
         for (CardGame* g : {&a, &b}) {
             SGameSentry scope(g->context);
             g->RunTurn();
         }
         EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
+        if (turn != 1) continue;
+        // A summoning binds the waiting one in both games alike.
+        for (CardGame* g : {&a, &b}) {
+            SGameSentry scope(g->context);
+            EXPECT_TRUE(g->CastOn(810, g->Blue(), g->At(5, 7)));
+        }
+        EXPECT_EQ(Summary(b), Summary(a)) << "bound after the load";
+        SGameSentry scope(b.context);
+        EXPECT_EQ(b.At(6, 4)->GetGroup()->GetFirstCreature()->FindSpell(818)->GetName(),
+                  "Spirit Bound");
     }
 }
 

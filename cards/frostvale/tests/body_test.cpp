@@ -137,6 +137,19 @@ TEST_F(FrostvaleBodyTest, SpiritBindingTakesTheFirstSummonedBodyOfEitherPlayerOn
     EXPECT_EQ(bound->GetMelee(), melee);
 }
 
+TEST_F(FrostvaleBodyTest, ASecondBindingWaitsForTheNextSummoning) {
+    CSpell* first = game.CastOn(818, game.Red(), Recruit(game.Red(), 4, 4));
+    ASSERT_TRUE(first);
+    Monster(7, 7);
+    CSpell* second = game.CastOn(818, game.Red(), Recruit(game.Red(), 2, 4));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(game.kernel.GetWorld()->FindSpell(4296));
+    EXPECT_EQ(second->GetName(), "Spirit Binding");
+    game.RunTurn();
+    Monster(3, 7);
+    EXPECT_EQ(second->GetName(), "Spirit Bound");
+}
+
 TEST_F(FrostvaleBodyTest, ABindingRaisedInHitPointsIsHealedByTheRise) {
     QVCreature* bound = Recruit(game.Red(), 4, 4);
     bound->SetHitPoints(1);
