@@ -14,6 +14,7 @@
 #include "cards/ambervale_ii/unmaking.h"
 #include "cards/ambervale_ii/war.h"
 #include "cards/duskmere/duskmere_cards.h"
+#include "cards/frostvale/frostvale_cards.h"
 #include "cards/legends/legend_cards.h"
 #include "spells/spell_registry.h"
 
@@ -33,6 +34,7 @@ void RegisterAllCardSets() {
     RegisterWarCards();
     RegisterLegendCards();
     RegisterDuskmereCards();
+    RegisterFrostvaleCards();
 }
 
 void InstallCardSets() {

@@ -205,20 +205,25 @@ void CSpellPacket::Make() {
     stamp = s->GetTimeStamp();
 }
 
-bool CostFitsCard(const CSpellCost& cost, int number) {
+bool CostFitsCard(const CSpellCost& cost, int number, const CSpell* card) {
     CSpellCost expected = SpellCatalogue::Cost(number);
     expected.TransmuteCost(cost.GetHouse(), nullptr);
-    return expected.GetHouse() == cost.GetHouse() && expected.Equals(cost);
+    if (expected.GetHouse() != cost.GetHouse()) return false;
+    // A card that revolves in its owner's hand is cast at the cost it came to.
+    return expected.Equals(cost) || (card && card->IsRevolvedCost(expected, cost));
 }
 
 EResolve CSpellPacket::Resolve(IOrderAgent& agent, int side) {
     spell = nullptr;
     if (number < 1 || number > kLastCardNumber || !IsCardRegistered(number))
         return Refuse("spell of a card that does not exist");
-    if (!CostFitsCard(cost, number)) return Refuse("spell with a cost that does not fit its card");
     CSpell* made = MakeCardSpell(number, agent.PlayerFor(side));
     if (!made) return SetResult(EResolve::kDropped);
     spell = made;
+    if (!CostFitsCard(cost, number, made)) {
+        spell = nullptr;
+        return Refuse("spell with a cost that does not fit its card");
+    }
     // The kind of target named must be one the card takes.
     int cardTargets = made->GetTargetType();
     if (targetType < 0 || (targetType & ~cardTargets) != 0)

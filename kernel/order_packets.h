@@ -152,8 +152,9 @@ bool IsTrainableKind(int kind);
 CSpellCost OrderedSpellCost(CSpell* spell);
 
 // A cost fits a card when it holds the card's catalogue amounts, moved at
-// most to another house's two spheres, and nothing else.
-bool CostFitsCard(const CSpellCost& cost, int number);
+// most to another house's two spheres, and nothing else; or, for a card
+// made of the number, a cost it can have revolved to from those amounts.
+bool CostFitsCard(const CSpellCost& cost, int number, const CSpell* card = nullptr);
 
 // One player's packets of one kind, in order.
 class BOrderChain : public XQ::CLogNoun {

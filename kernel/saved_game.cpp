@@ -15,6 +15,7 @@
 #include "kernel/game_kernel.h"
 #include "kernel/iface/agent_facets.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/order_packets.h"
 #include "kernel/scenario_map.h"
 #include "kernel/scratch_game.h"
 #include "model/creature.h"
@@ -109,6 +110,18 @@ void KeepAttachOrder(std::vector<CSpell*>& spells) {
         std::sort(places.begin(), places.end(), std::greater<>());
         for (std::size_t i = 0; i < places.size(); ++i) spells[places[i]] = attached[i];
     }
+}
+
+// A hand card takes its saved cost when the card can have that cost (its
+// catalogue cost, or one it revolved to); any other keeps the catalogue's.
+void RestoreHandCost(CSpell* spell, const CSpellCost& saved) {
+    if (!spell || saved.Equals(spell->GetOwnCost())) return;
+    if (!CostFitsCard(saved, spell->GetNumber(), spell)) {
+        Log(2) << "CMD::Ser: hand card " << spell->GetNumber() << " keeps its catalogue cost, not "
+               << saved.GetCode() << std::endl;
+        return;
+    }
+    spell->SetCost(saved);
 }
 
 } // namespace
@@ -278,6 +291,12 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
     if (CSpell* once = OnceRecordOf(k)) once->SaveLayerState(record);
     ar.WriteString(record.Count() ? record.Text() : std::string());
     ar.WriteInt(k.GetBoard()->GetRealm());
+    // The hand cards' own costs, slot by slot (an empty cost for an empty
+    // slot or a stored hand, which take the catalogue's).
+    for (int slot = 0; slot < CHand::kSize; ++slot) {
+        CSpell* s = m_storedHand ? nullptr : hand.SpellAt(slot);
+        WriteCost(ar, s ? s->GetOwnCost() : CSpellCost());
+    }
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -342,6 +361,9 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     // Older files leave the zones of realm 0 that the board record gave.
     int realm = 0;
     if (version >= 4 && ((realm = ar.ReadInt()) < -1 || realm > 6)) Refuse("bad realm");
+    CSpellCost handCosts[CHand::kSize];
+    if (version >= 5)
+        for (CSpellCost& cost : handCosts) cost = ReadCost(ar);
 
     for (int i = 0; i < 3; ++i) {
         CGamePlayer* p = k.Player(i);
@@ -377,6 +399,8 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
         if (slots[slot].card != 0 &&
             !hand.Restore(slot, k.LocalPlayer(), slots[slot].card, slots[slot].house))
             Log(2) << "CMD::Ser: dropped hand card " << slots[slot].card << std::endl;
+        else if (version >= 5 && slots[slot].card != 0)
+            RestoreHandCost(hand.SpellAt(slot), handCosts[slot]);
     hand.SetLastDiscard(lastDiscard);
     hand.SetDrawing(drawing);
     if (localHasEdge != k.LocalHasEdge()) k.SetLocalHasEdge(localHasEdge);

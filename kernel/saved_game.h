@@ -42,8 +42,9 @@ public:
     // The extension's own record version.
     // 2 added the turn number after the instance marks, 3 the world's
     // once-per-game record after it, 4 the board's realm after that
-    // (terrain rolled after a load uses the realm's weights).
-    static constexpr int kExtensionVersion = 4;
+    // (terrain rolled after a load uses the realm's weights), 5 the hand
+    // cards' own costs after that (a card that revolves keeps its cost).
+    static constexpr int kExtensionVersion = 5;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).

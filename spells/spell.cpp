@@ -180,6 +180,10 @@ bool CSpell::RefreshControl() {
 bool CSpell::Revolve() {
     return false;
 }
+
+bool CSpell::IsRevolvedCost(const CSpellCost&, const CSpellCost&) const {
+    return false;
+}
 void CSpell::AlterSpellCost(CSpell*, CSpellCost*) {
     AssayCount(ALTER_SPELL_COST);
 }

@@ -103,6 +103,11 @@ public:
     virtual void Undo();
     virtual bool RefreshControl();
     virtual bool Revolve();
+    // Whether `cost` is a cost this card can have come to from its starting
+    // cost `start` by revolving in its owner's hand. The peer's order check
+    // asks it, so that a revolved card is cast at its carried cost on both
+    // clients. The default: no card revolves.
+    virtual bool IsRevolvedCost(const CSpellCost& start, const CSpellCost& cost) const;
     virtual void AlterSpellCost(CSpell* spell, CSpellCost* cost);
     virtual void AlterOwnCost(CSpellCost* cost);
     virtual CDIB* GetWeaponArt(int weaponFlags, int pictureFlags);

@@ -24,8 +24,8 @@
 #include "spells/spell_registry.h"
 #include "spells/spell_target.h"
 #include "testsupport/fake_agents.h"
-#include "testsupport/kernel_turn_host.h"
 #include "testsupport/fake_ui.h"
+#include "testsupport/kernel_turn_host.h"
 
 namespace qvtest {
 
@@ -45,6 +45,11 @@ public:
         kernel.SetPlayer(1, "Blue", 2);
         kernel.SetOrderAgent(&orders);
         kernel.SetWorld(&world);
+        // The local hand answers the commence's refresh, as in the game window.
+        ui.refreshHand = [this](CPlayer* player, int kind) {
+            return player && player != kernel.GetLocalPlayer() ? 0
+                                                               : kernel.Hand().RefreshKind(kind);
+        };
         orders.turn = 1;
     }
     ~CardGame() {

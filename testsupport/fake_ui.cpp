@@ -30,9 +30,9 @@ bool FakeUI::PaneRemoveSpell(CSpellTarget* object, CSpell*) {
     return object && object == paneObject;
 }
 
-int FakeUI::RefreshHand(CPlayer*, int) {
+int FakeUI::RefreshHand(CPlayer* player, int kind) {
     Note("RefreshHand");
-    return 0;
+    return refreshHand ? refreshHand(player, kind) : 0;
 }
 
 int FakeUI::ChooseManaFor(CSpellTarget*, int) {

@@ -1,6 +1,8 @@
 #pragma once
 // A screen facet for tests: records every call and the chat lines; the
 // queries answer fields that tests set.
+#include <functional>
+
 #include "kernel/iface/board_corners.h"
 #include "kernel/iface/fw_ui.h"
 #include "testsupport/call_log.h"
@@ -25,6 +27,8 @@ public:
     bool battleTimerRunning = false;
     int chosenSphere = 0;
     CSpellTarget* paneObject = nullptr;
+    // The hand behind RefreshHand, as the game window has it; none: 0.
+    std::function<int(CPlayer*, int)> refreshHand;
     std::vector<ChatLine> chat;
     std::vector<std::pair<std::string, std::string>> hostedBoxes;
     CBoardCorners corners;

@@ -39,6 +39,8 @@ using qvtest::Installed;
 bool InSetRange(int n) {
     if (n >= 400 && n <= 460) return false;
     if (n >= 501 && n <= 587) return false;
+    // The Frostvale set has a catalogue test of its own.
+    if (n >= 801 && n <= 928) return false;
     return (n >= 1 && n < 714) || (n > 800 && n < 929) || (n > 999 && n <= kLastCardNumber);
 }
 

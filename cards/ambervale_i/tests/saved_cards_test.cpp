@@ -54,18 +54,18 @@ void RunTurn(CardGame& g) {
 }
 
 // The form older builds wrote: extension version 1 without the turn, the
-// world's once-per-game record and the realm, and spell records without the
-// layers' record.
+// world's once-per-game record, the realm and the hand's costs, and spell
+// records without the layers' record.
 std::vector<std::uint8_t> OldForm(std::vector<std::uint8_t> bytes) {
     const std::string tag = "QvGameExtension";
     auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
     EXPECT_NE(at, bytes.end());
     if (at == bytes.end()) return bytes;
     std::size_t version = static_cast<std::size_t>(at - bytes.begin()) + tag.size();
-    EXPECT_EQ(bytes[version], 4);
+    EXPECT_EQ(bytes[version], 5);
     bytes[version] = 1;
-    // The realm ends the file.
-    bytes.resize(bytes.size() - 4);
+    // The hand's five costs (seven ints each) end the file, the realm before them.
+    bytes.resize(bytes.size() - 5 * 7 * 4 - 4);
     // The world's record comes before it: its length byte, then its text.
     const std::string layers = "L1 ";
     auto record = std::find_end(bytes.begin(), bytes.end(), layers.begin(), layers.end());

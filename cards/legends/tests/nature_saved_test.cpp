@@ -127,10 +127,12 @@ TEST(SavedNatureLegendTest, AnUnknownRealmRefusesTheFile) {
     CardGame a{5};
     Step(a, [](CardGame& g) { g.kernel.GetBoard()->AssignTerrainZones(2); });
     std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    ASSERT_GE(saved.size(), 4u);
+    // The realm comes before the five hand cards' costs (seven ints each).
+    const std::size_t realmAt = 4 + 5 * 7 * 4;
+    ASSERT_GE(saved.size(), realmAt);
     const std::vector<std::uint8_t> realm2 = {2, 0, 0, 0};
-    ASSERT_TRUE(std::equal(realm2.begin(), realm2.end(), saved.end() - 4));
-    saved[saved.size() - 4] = 99;
+    ASSERT_TRUE(std::equal(realm2.begin(), realm2.end(), saved.end() - realmAt));
+    saved[saved.size() - realmAt] = 99;
     CardGame b{1};
     EXPECT_FALSE(qvtest::LoadCardGame(b, saved));
 }

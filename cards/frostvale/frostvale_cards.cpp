@@ -1,0 +1,10 @@
+#include "cards/frostvale/frostvale_cards.h"
+
+#include "cards/frostvale/abomination.h"
+#include "cards/frostvale/body.h"
+
+// The house files are called in house order, Abomination to Unmaking.
+void RegisterFrostvaleCards() {
+    RegisterFrostvaleAbominationCards();
+    RegisterFrostvaleBodyCards();
+}
