@@ -37,7 +37,7 @@ void NarrowSse2(const std::uint8_t* src, std::uint16_t* dst, int width) {
     NarrowPlain(src + 4 * x, dst + x, width - x);
 }
 
-// With byte multiplies, four steps for any number of pixels:
+// Eight pixels in four steps, with byte multiplies:
 // (v >> 3) & 0x001F1F1F leaves the three 5-bit fields in their own bytes, a
 // multiply-add of the bytes by (1, 32, 1, 0) makes the words blue + green
 // * 32 and red, and one of the words by (1, 1024) joins them.
@@ -60,31 +60,8 @@ void NarrowSse2(const std::uint8_t* src, std::uint16_t* dst, int width) {
     NarrowSse2(src + 4 * x, dst + x, width - x);
 }
 
-// Sixteen pixels a register, and the narrowing store keeps them in order.
-// GCC 12 warns inside its own AVX-512 shift intrinsics (their undefined
-// pass-through operand).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-[[gnu::target("avx512f,avx512bw")]] void NarrowAvx512(const std::uint8_t* src, std::uint16_t* dst,
-                                                      int width) {
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m512i v = _mm512_loadu_si512(src + 4 * x);
-        const __m512i fields =
-            _mm512_and_si512(_mm512_srli_epi32(v, 3), _mm512_set1_epi32(0x001F1F1F));
-        const __m512i words = _mm512_maddubs_epi16(fields, _mm512_set1_epi32(0x00012001));
-        const __m512i joined = _mm512_madd_epi16(words, _mm512_set1_epi32(0x04000001));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm512_cvtepi32_epi16(joined));
-    }
-    NarrowSse2(src + 4 * x, dst + x, width - x);
-}
-#pragma GCC diagnostic pop
-
 bool HasAvx2() {
     return __builtin_cpu_supports("avx2");
-}
-bool HasAvx512() {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 #endif
 
@@ -94,7 +71,6 @@ const SNarrowRowKernel* Kernels(int& count) {
 #ifdef QV_NARROW_X86
         {"sse2", &NarrowSse2, true},
         {"avx2", &NarrowAvx2, HasAvx2()},
-        {"avx512", &NarrowAvx512, HasAvx512()},
 #endif
     };
     count = static_cast<int>(sizeof kernels / sizeof kernels[0]);

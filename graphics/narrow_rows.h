@@ -3,7 +3,8 @@
 // way pixel::NarrowBgrx narrows one.
 #include <cstdint>
 
-// Narrows `width` pixels with the widest vector code this processor runs.
+// Narrows `width` pixels with the widest vector code this processor runs
+// (AVX2 at most: the AVX-512 form measured no faster).
 void NarrowBgrxRow(const std::uint8_t* src, std::uint16_t* dst, int width);
 
 // Every variant, so that each can be checked against the plain loop on the
