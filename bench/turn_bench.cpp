@@ -94,7 +94,7 @@ std::unique_ptr<QVNode<CGroup>> FacingMoves(qvtest::LockstepClient& c) {
 
 // The measured turn, in a function of its own so that an instruction
 // count can be taken of it alone:
-//   valgrind --tool=callgrind --toggle-collect='*PlayTurn*' \
+//   valgrind --tool=callgrind --toggle-collect='*PlayTurn*'
 //       build/bench/qv_bench --benchmark_filter=TurnAndSummary/16
 [[gnu::noinline]] void PlayTurn(qvtest::LockstepPair& pair, QVNode<CGroup>& redMoves,
                                 QVNode<CGroup>& blueMoves) {

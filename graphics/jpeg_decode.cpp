@@ -1,15 +1,15 @@
 #include "graphics/jpeg_decode.h"
 
 // jpeglib.h needs FILE and size_t declared first.
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <csetjmp>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "graphics/dib_header.h"
-#include "graphics/pixel_traits.h"
+#include "graphics/narrow_rows.h"
 
 namespace {
 
@@ -65,18 +65,6 @@ struct SDecoder {
     }
 };
 
-// One decoded row of BGRX pixels to 5-5-5 words; written for the vectoriser.
-void NarrowRow(const std::uint8_t* __restrict src, std::uint16_t* __restrict dst, int width) {
-    for (int x = 0; x < width; ++x) {
-        std::uint32_t v;
-        std::memcpy(&v, src + 4 * x, 4);
-        dst[x] = static_cast<std::uint16_t>(((v >> 9) & 0x7C00) | ((v >> 6) & 0x03E0) |
-                                            ((v >> 3) & 0x001F));
-    }
-}
-static_assert(pixel::NarrowBgrx(0x00FFFFFF) == 0x7FFF && pixel::NarrowBgrx(0x00F80000) == 0x7C00 &&
-              pixel::NarrowBgrx(0x0000F800) == 0x03E0 && pixel::NarrowBgrx(0x000000F8) == 0x001F);
-
 SDecoder& Decoder() {
     thread_local SDecoder decoder;
     return decoder;
@@ -111,7 +99,7 @@ bool ReadPixels(SDecoder& d, std::uint8_t* bits, std::size_t stride, std::uint8_
         for (int r = 0; r < got; ++r) {
             // The block is bottom-up: the picture's top row is its last.
             auto* dst = reinterpret_cast<std::uint16_t*>(bits + (height - 1 - first - r) * stride);
-            NarrowRow(rows[r], dst, width);
+            NarrowBgrxRow(rows[r], dst, width);
             if (width & 1) dst[width] = 0;
         }
     }

@@ -17,6 +17,7 @@
 #include "kernel/iface/game_context.h"
 #include "kernel/kernel_records.h"
 #include "model/board_screen.h"
+#include "model/board_shape.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -49,6 +50,19 @@ QVCreature* NextLivingCreature(const QVCreature* from) {
     return c;
 }
 
+// The on-board positions in board-walk order, taken once from the walk:
+// the board's shape is fixed, and the summary walks it every turn.
+const std::vector<CPoint>& WalkPositions() {
+    static const std::vector<CPoint> positions = [] {
+        std::vector<CPoint> out;
+        for (auto it = BoardSquareIterator::Begin(static_cast<const CSquareArray*>(nullptr));
+             it.IsValid(); it.Next())
+            out.push_back(it.GetPosition());
+        return out;
+    }();
+    return positions;
+}
+
 struct SCurrentSummary {
     std::unique_ptr<SGameSum_> summary;
 };
@@ -61,12 +75,20 @@ SCurrentSummary& Holder() {
 
 } // namespace
 
-SGameSum_::SGameSum_(bool viewTurned) : manysum<int>(kCategories), m_start(viewTurned ? 0 : 11) {
-    m_row = m_start;
-    for (int& last : m_last) last = m_start;
+SGameSum_::SGameSum_(bool viewTurned) : manysum<int>(kCategories) {
+    Restart(viewTurned);
     // A board's worth of items per category (a square and a row marker
     // each), so that summing up grows no list.
     Reserve(128);
+}
+
+void SGameSum_::Restart(bool viewTurned) {
+    Clear();
+    m_start = viewTurned ? 0 : 11;
+    m_row = m_start;
+    for (int& last : m_last) last = m_start;
+    for (int& remote : m_remote) remote = 0;
+    walk = 0;
 }
 
 int SGameSum_::Value(int category) const {
@@ -106,10 +128,9 @@ bool SGameSum_::AddSpells(int category, int x, const CSpellTarget* target) {
     return any;
 }
 
-void SGameSum_::AddSquare(const CSquare* square) {
+void SGameSum_::AddSquare(const CSquare* square, CPoint p) {
     // The view position: the blue client's rows and columns run the other
     // way, from its own start position, so equal games give equal items.
-    CPoint p = square->GetViewPosition();
     if (p.y != m_row) {
         m_row = p.y;
         for (int c = 0; c < kCategories; ++c) {
@@ -150,7 +171,13 @@ void SGameSum_::AddSquare(const CSquare* square) {
 }
 
 void SGameSum_::Compute(const CSquareArray* board) {
-    for (CSquare* square : BoardSquares(board)) AddSquare(square);
+    if (!board) board = CurrentBoard();
+    if (!board) return;
+    const bool asIs = LocalIsFirst();
+    for (CPoint p : WalkPositions()) {
+        const CSquare* square = board->SquareAt(p);
+        AddSquare(square, ViewPoint(square->GetPosition(), asIs));
+    }
 }
 
 void SGameSum_::AddPlayers(IFWKernel& kernel) {
@@ -200,8 +227,12 @@ SGameSum_& SetCurrentSummary(std::unique_ptr<SGameSum_> summary) {
 }
 
 void DeleteCurrentSummary() {
-    std::unique_ptr<SGameSum_> doomed = std::move(Holder().summary);
+    std::unique_ptr<SGameSum_> doomed = TakeCurrentSummary();
     doomed.reset();
+}
+
+std::unique_ptr<SGameSum_> TakeCurrentSummary() {
+    return std::move(Holder().summary);
 }
 
 void ReportSyncError(const std::string& cause) {
@@ -214,7 +245,11 @@ void ReportSyncError(const std::string& cause) {
 
 bool CSummaryCheck::SendSummary() {
     if (!m_kernel.AreOrdersLive() || m_kernel.IsModeOne()) return true;
-    auto summary = std::make_unique<SGameSum_>(m_kernel.IsViewTurned());
+    std::unique_ptr<SGameSum_> summary = std::move(m_spare);
+    if (summary)
+        summary->Restart(m_kernel.IsViewTurned());
+    else
+        summary = std::make_unique<SGameSum_>(m_kernel.IsViewTurned());
     summary->Compute(m_kernel.GetBoard());
     summary->AddPlayers(m_kernel);
     std::string terse = summary->TerseText();
@@ -297,7 +332,7 @@ void CSummaryCheck::Finish(bool report) {
         ++m_reported;
         ReportSyncError({});
     }
-    DeleteCurrentSummary();
+    m_spare = TakeCurrentSummary();
     if (IsOptionOn(FanfareOptionName(), 1)) BoardScreen().PlaySoundById(kFanfareSound);
     if (m_onFinished) m_onFinished();
 }

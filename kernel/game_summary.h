@@ -6,12 +6,14 @@
 // category, log both sides between OOS{ and OOS} records, show a
 // "Checksum Error" chat line per category and report a game
 // synchronization error.
+#include <algorithm>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
+struct CPoint;
 class CSquareArray;
 class CSpellTarget;
 class CSquare;
@@ -37,6 +39,11 @@ public:
     void Reserve(std::size_t items) {
         for (std::vector<T>& cell : m_items) cell.reserve(items);
     }
+    // Back to no items, keeping the room the lists have.
+    void Clear() {
+        for (std::vector<T>& cell : m_items) cell.clear();
+        std::fill(m_sums.begin(), m_sums.end(), T{});
+    }
     int Cells() const { return static_cast<int>(m_items.size()); }
 
 private:
@@ -55,6 +62,9 @@ public:
     // `viewTurned` is true on the red client: rows start at position 0
     // there and at 11 on the blue client, whose view is the mirror image.
     explicit SGameSum_(bool viewTurned);
+    // Makes the summary as a new one of that orientation, keeping the room
+    // its lists have.
+    void Restart(bool viewTurned);
 
     // The running sum plus 11.
     int Value(int category) const override;
@@ -81,7 +91,8 @@ public:
     int walk = 0;
 
 private:
-    void AddSquare(const CSquare* square);
+    // `view` is the square's position as the local player sees it.
+    void AddSquare(const CSquare* square, CPoint view);
     void PositionedAdd(int category, int x, int value);
     bool AddSpells(int category, int x, const CSpellTarget* target);
 
@@ -98,6 +109,8 @@ SGameSum_* GetCurrentSummary();
 SGameSum_& SetCurrentSummary(std::unique_ptr<SGameSum_> summary);
 // Empties the holder, then destroys the summary; nothing without one.
 void DeleteCurrentSummary();
+// Empties the holder and hands its summary over (null without one).
+std::unique_ptr<SGameSum_> TakeCurrentSummary();
 
 // Reports a game synchronization error: the "OutOfSync" text, and
 // " Cause: " with the cause when there is one, in a box titled "Game
@@ -130,4 +143,6 @@ private:
     std::function<void()> m_onFinished;
     int m_finished = 0;
     int m_reported = 0;
+    // The last finished summary, whose lists the next one reuses.
+    std::unique_ptr<SGameSum_> m_spare;
 };

@@ -25,7 +25,12 @@ template <class T> bool Erase(std::vector<T>& v, const T& x) {
 }
 } // namespace
 
-FakePlayer::FakePlayer(int h) : house(h) {}
+FakePlayer::FakePlayer(int h) : house(h) {
+    // Room for a few turns of battles: a benchmark's turn then times the
+    // game, not the growth of these lists.
+    graveyard.reserve(64);
+    calls.reserve(128);
+}
 
 FakePlayer::~FakePlayer() {
     CSpellNode::ClearSpellList(spellList);

@@ -37,6 +37,11 @@ namespace qvtest {
 // tests need it: it keeps the lists the batches hand over.
 class BoardOrderAgent : public FakeOrderAgent {
 public:
+    // Room for some turns of records, so that a timed turn times the game.
+    BoardOrderAgent() {
+        calls.reserve(64);
+        comparisons.reserve(8);
+    }
     CSquareArray* board = nullptr;
     GroupNodeList localMoves, remoteMoves;
     SpellNodeList localSpells, remoteSpells;
@@ -170,7 +175,8 @@ struct ClientGame {
         const GroupNodeList& blueMoves = localRed ? orders.remoteMoves : orders.localMoves;
         for (const GroupNodeList* list : {&redMoves, &blueMoves}) {
             if (!*list) continue;
-            for (CGroup* g : (*list)->Values()) RunMove(g);
+            for (const QVNode<CGroup>* n = list->get(); n; n = n->Next())
+                if (CGroup* g = n->Value()) RunMove(g);
         }
         ++turnsRun;
     }
@@ -198,8 +204,7 @@ struct ClientGame {
     // of the defender, hits the other side's first creature on a draw
     // under 50 of 100.
     void Battle(CGroup* attacker, CGroup* defender) {
-        std::vector<QVCreature*> hitters;
-        hitters.reserve(16);
+        std::vector<QVCreature*>& hitters = m_hitters;
         for (int round = 0; round < 64; ++round) {
             for (auto [hitter, target] : {std::pair{attacker, defender}, {defender, attacker}}) {
                 hitters.clear();
@@ -218,6 +223,8 @@ struct ClientGame {
         for (CGroup* g : {attacker, defender})
             if (!g->GetFirstCreature()) Bury(g);
     }
+    // Kept between battles, so that a battle allocates no list.
+    std::vector<QVCreature*> m_hitters = std::vector<QVCreature*>(16);
     void Kill(CGroup* g, QVCreature* c) {
         ++deaths;
         g->RemoveCreature(c);

@@ -9,6 +9,7 @@
 #include "graphics/dib.h"
 #include "graphics/dib_file.h"
 #include "graphics/jpeg_encode.h"
+#include "graphics/narrow_rows.h"
 #include "graphics/tests/dib_fixtures.h"
 #include "testsupport/test_dirs.h"
 
@@ -126,14 +127,13 @@ TEST(JpegDecode, PixelsEqualTurboJpegNarrowed) {
     for (const Case& c : cases) {
         unsigned char* jpeg = nullptr;
         unsigned long size = 0;
-        ASSERT_EQ(tjCompress2(enc, bgrx.data(), w, w * 4, h, TJPF_BGRX, &jpeg, &size, c.subsamp,
-                              90, c.flags),
+        ASSERT_EQ(tjCompress2(enc, bgrx.data(), w, w * 4, h, TJPF_BGRX, &jpeg, &size, c.subsamp, 90,
+                              c.flags),
                   0)
             << c.what;
         std::vector<std::uint8_t> want(std::size_t(w) * h * 4);
-        ASSERT_EQ(tjDecompress2(dec, jpeg, size, want.data(), w, w * 4, h, TJPF_BGRX,
-                                TJFLAG_BOTTOMUP),
-                  0)
+        ASSERT_EQ(
+            tjDecompress2(dec, jpeg, size, want.data(), w, w * 4, h, TJPF_BGRX, TJFLAG_BOTTOMUP), 0)
             << c.what;
         std::uint32_t count = 0;
         DibBlock block = DecodeJpeg(jpeg, size, count);
@@ -152,6 +152,33 @@ TEST(JpegDecode, PixelsEqualTurboJpegNarrowed) {
     }
     tjDestroy(enc);
     tjDestroy(dec);
+}
+
+// Each narrowing kernel this processor runs gives the plain word for every
+// pixel (the extra byte set too) at every width around its vector steps,
+// and writes nothing past the row.
+TEST(JpegDecode, EveryRowNarrowingGivesThePlainWords) {
+    std::vector<std::uint8_t> src(4 * 83);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& b : src) {
+        seed = seed * 1664525u + 1013904223u;
+        b = std::uint8_t(seed >> 24);
+    }
+    int count = 0;
+    const SNarrowRowKernel* kernels = NarrowBgrxKernels(count);
+    ASSERT_GE(count, 1);
+    for (int k = 0; k < count; ++k) {
+        if (!kernels[k].usable) continue;
+        for (int width : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 80, 83}) {
+            std::vector<std::uint16_t> dst(width + 1, 0xBEEF);
+            kernels[k].narrow(src.data(), dst.data(), width);
+            int wrong = 0;
+            for (int x = 0; x < width; ++x)
+                if (dst[x] != pixel::NarrowBgrx(pixel::LoadU32(&src[4 * x]))) ++wrong;
+            EXPECT_EQ(wrong, 0) << kernels[k].name << " width " << width;
+            EXPECT_EQ(dst[width], 0xBEEF) << kernels[k].name << " width " << width;
+        }
+    }
 }
 
 // A failure leaves the decoder ready for the next picture.

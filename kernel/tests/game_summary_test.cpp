@@ -101,6 +101,30 @@ TEST(GameSummary, BothClientsSumAnEqualGameAlike) {
         EXPECT_EQ(redSum.DetailText(c), blueSum.DetailText(c)) << c;
 }
 
+// A summary made again (as the check reuses the last one) forgets its
+// items, sums, row marks, remote values and walk: it reads as a new one.
+TEST(GameSummary, ARestartedSummaryReadsAsANewOne) {
+    ClientGame red(true), blue(false);
+    SetUpBoard(red);
+    SetUpBoard(blue);
+    SGameSum_ fresh(false), reused(true);
+    {
+        SGameSentry scope(red.game.context);
+        reused.Compute(red.board.get());
+        ASSERT_TRUE(reused.ReadRemote("|1|2|3|4|5|6|7|8"));
+        reused.walk = 4;
+    }
+    SGameSentry scope(blue.game.context);
+    fresh.Compute(blue.board.get());
+    reused.Restart(false);
+    EXPECT_EQ(reused.walk, 0);
+    for (int c = 1; c < SGameSum_::kCategories; ++c) EXPECT_EQ(reused.RemoteValue(c), 0) << c;
+    reused.Compute(blue.board.get());
+    EXPECT_EQ(reused.TerseText(), fresh.TerseText());
+    for (int c = 0; c < SGameSum_::kCategories; ++c)
+        EXPECT_EQ(reused.DetailText(c), fresh.DetailText(c)) << c;
+}
+
 class SummaryExchange : public testing::Test {
 protected:
     void SetUp() override {
