@@ -846,6 +846,42 @@ public:
     StandInGame() : CFWSwapDlg(114) { setObjectName("StandInGame"); }
 };
 
+// The lost-connection dialog centres over the current view's window: the
+// main frame, or the game window (a top-level window of its own) while it
+// is current.
+TEST_F(ClientTest, TheReconnectDialogCentresOverTheGameWindowWhileItIsCurrent) {
+    SClientSetup setup;
+    setup.startup = [] { return true; };
+    setup.shutdown = [this] { ++shutdowns; };
+    setup.factories[4] = [] { return static_cast<ISwapVw*>(new StandInGame); };
+    app = std::make_unique<CFenwardenApp>(std::move(setup));
+    ASSERT_TRUE(app->InitInstance());
+    CFWMainFrame* frame = app->MainFrame();
+    KZ::CIrcReconnDlg* dialog = frame->ReconnectDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto centreOf = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+    auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 2; };
+    CViewMessageEvent reconnect(WM_FW_IRC_RECONNECT, 0);
+
+    QApplication::sendEvent(frame, &reconnect);
+    EXPECT_TRUE(near(dialog->geometry().center(), centreOf(frame)))
+        << dialog->geometry().center().x() << "," << dialog->geometry().center().y();
+
+    ASSERT_TRUE(Manager().Launch(0, 2));
+    QWidget* game = GetGameWindow();
+    ASSERT_NE(game, nullptr);
+    game->setGeometry(500, 400, 640, 480);
+    Drain();
+    ASSERT_FALSE(near(centreOf(game), centreOf(frame)));
+    QApplication::sendEvent(frame, &reconnect);
+    EXPECT_TRUE(near(dialog->geometry().center(), centreOf(game)))
+        << dialog->geometry().center().x() << "," << dialog->geometry().center().y() << " vs "
+        << centreOf(game).x() << "," << centreOf(game).y();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(Manager().Swap(0, 1));
+    Drain();
+}
+
 TEST_F(ClientTest, WhileTheGameWindowIsCurrentSystemCommandsAreDispatched) {
     SClientSetup setup;
     setup.startup = [] { return true; };
