@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -194,6 +196,16 @@ bool CInputScript::Run(const std::string& line) {
     if (verb == "sleep") return waited >= Number(name, 0);
     if (verb == "answer") {
         qvplatform::PushBoxAnswer(Number(name, 1));
+        return true;
+    }
+    if (verb == "grab") {
+        // The whole screen as the display shows it, not a widget's own
+        // drawing.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen || !screen->grabWindow(0).save(QString::fromStdString(name), "PNG")) {
+            Fail("cannot grab the screen into: " + name);
+            return false;
+        }
         return true;
     }
     if (verb == "quit") {

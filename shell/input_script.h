@@ -22,6 +22,7 @@
 //   close NAME            asks the window to close (its close button)
 //   answer N              the next scripted message box answers N (6 yes, 7 no)
 //   sleep MS              lets the program run for a while
+//   grab FILE             saves the whole screen as a PNG picture
 //   quit                  closes the main window
 #include <QObject>
 #include <QTimer>

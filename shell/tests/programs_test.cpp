@@ -2,6 +2,8 @@
 // with their own settings and data folders.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -161,6 +164,22 @@ TEST_F(ProgramsTest, TheClientStartsAndEndsCleanly) {
     EXPECT_NE(real.find("  Start-up complete\n"), std::string::npos);
     EXPECT_NE(real.find("Script: done: quit"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(home / "Help"));
+}
+
+// The script's screen grab shows the splash (not a blank screen); a file
+// that cannot be written fails the script.
+TEST_F(ProgramsTest, TheScriptGrabsTheScreenWithTheSplashOnIt) {
+    const fs::path picture = home / "splash.png";
+    Script({"wait SplashView", "sleep 300", "grab " + picture.string(), "quit"});
+    ASSERT_EQ(Run("quorvel"), 0);
+    QImage grabbed(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(grabbed.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < grabbed.height(); y += 4)
+        for (int x = 0; x < grabbed.width(); x += 4) colours.insert(grabbed.pixel(x, y));
+    EXPECT_GT(colours.size(), 10u);
+    Script({"wait SplashView", "grab " + (home / "no" / "such" / "x.png").string(), "quit"});
+    EXPECT_EQ(Run("quorvel"), 3);
 }
 
 TEST_F(ProgramsTest, TwoClientsStartedTogetherGetDifferentNumbers) {
