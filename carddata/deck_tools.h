@@ -29,6 +29,8 @@ inline constexpr int kCheckPlay = 3;
 class IDeckFileDialog : public XQ::IModalDialog {
 public:
     virtual std::string ChosenPath() const = 0;
+    // The file the dialog opens with (a name in its folder).
+    virtual void Preselect(const std::string& file) = 0;
 };
 
 class IDeckDialogs {
@@ -54,6 +56,12 @@ IDeckDialogs& DeckDialogs();
 bool LoadDeckFile(CCardCollection& deck, const std::string& path, int schema,
                   std::string* why = nullptr);
 bool StoreDeckFile(CCardCollection& deck, const std::string& path, int schema = 0);
+
+// Primes the deck chooser for a game (its channel): what was chosen under a
+// title for the primed game is offered again when that title is asked
+// again for the same game; a new game starts with nothing offered.
+void PrimeDeckChooser(const std::string& gameChannel);
+const std::string& PrimedDeckGame();
 
 // Runs the deck file dialog in the Decks folder; 1 with the chosen path.
 int ChooseDeckFile(void* parent, const std::string& caller, CCardCollection* owned,

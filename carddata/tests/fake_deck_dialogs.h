@@ -23,6 +23,8 @@ public:
     std::vector<CCardCollection*> owners;
     std::vector<std::vector<std::pair<std::string, int>>> removeLists;
     std::vector<int> removeModes;
+    // The files the dialogs were opened with.
+    std::vector<std::string> preselected;
 
     FakeDeckDialogs() : m_previous(SetDeckDialogs(this)) {}
     ~FakeDeckDialogs() override { SetDeckDialogs(m_previous); }
@@ -54,6 +56,7 @@ private:
             return a.result;
         }
         std::string ChosenPath() const override { return path; }
+        void Preselect(const std::string& file) override { owner.preselected.push_back(file); }
         FakeDeckDialogs& owner;
         std::string path;
     };
