@@ -1,7 +1,6 @@
 #include "carddata/deck_tools.h"
 
 #include <filesystem>
-#include <map>
 #include <sstream>
 
 #include "carddata/card_collection.h"
@@ -27,7 +26,6 @@ public:
                    : IDCANCEL;
     }
     std::string ChosenPath() const override { return m_path; }
-    void Preselect(const std::string& file) override { m_path = file; }
 
 private:
     std::string m_title, m_folder, m_path;
@@ -125,52 +123,34 @@ bool StoreDeckFile(CCardCollection& deck, const std::string& path, int schema) {
 }
 
 namespace {
-
-// The game the chooser is primed for, and the files chosen for it by title.
-struct SPrimedChooser {
-    std::string game;
-    std::map<std::string, std::string> chosen;
-};
-
-SPrimedChooser& Primed() {
-    static SPrimedChooser primed;
-    return primed;
+std::string& PrimedGame() {
+    static std::string game;
+    return game;
 }
-
 } // namespace
 
 void PrimeDeckChooser(const std::string& gameChannel) {
-    SPrimedChooser& primed = Primed();
-    if (primed.game == gameChannel) return;
+    if (PrimedGame() == gameChannel) return;
     Log(6) << "COD: primed for " << gameChannel << std::endl;
-    primed.game = gameChannel;
-    primed.chosen.clear();
+    PrimedGame() = gameChannel;
 }
 
 const std::string& PrimedDeckGame() {
-    return Primed().game;
+    return PrimedGame();
 }
 
 int ChooseDeckFile(void* parent, const std::string& caller, CCardCollection* owned,
                    const std::string& title, std::string& path) {
-    Log(6) << "COM(" << caller << ")" << std::endl;
+    Log(6) << "COM(" << caller << ")"
+           << (PrimedGame().empty() ? std::string() : " for " + PrimedGame()) << std::endl;
     // Decks are chosen and built in the Decks folder.
     std::string decks = GetDir(kDirDecks, 2);
     XQ::CDirSentry inDecks(decks);
     Log(6) << "  CDOBD::ctor" << std::endl;
     std::unique_ptr<IDeckFileDialog> dialog =
         DeckDialogs().MakeDeckFileDialog(owned, title, GetDir(kDirDecks, 2), parent);
-    SPrimedChooser& primed = Primed();
-    const bool forGame = !primed.game.empty();
-    if (forGame) {
-        auto it = primed.chosen.find(title);
-        std::error_code ec;
-        if (it != primed.chosen.end() && std::filesystem::exists(it->second, ec))
-            dialog->Preselect(std::filesystem::path(it->second).filename().string());
-    }
     const int result = DoModalTraced(*dialog, "COM()");
     path = result == IDOK ? dialog->ChosenPath() : std::string();
-    if (forGame && !path.empty()) primed.chosen[title] = path;
     Log(6) << "  -- returns " << result << " " << path << std::endl;
     return result;
 }

@@ -29,8 +29,6 @@ inline constexpr int kCheckPlay = 3;
 class IDeckFileDialog : public XQ::IModalDialog {
 public:
     virtual std::string ChosenPath() const = 0;
-    // The file the dialog opens with (a name in its folder).
-    virtual void Preselect(const std::string& file) = 0;
 };
 
 class IDeckDialogs {
@@ -57,9 +55,8 @@ bool LoadDeckFile(CCardCollection& deck, const std::string& path, int schema,
                   std::string* why = nullptr);
 bool StoreDeckFile(CCardCollection& deck, const std::string& path, int schema = 0);
 
-// Primes the deck chooser for a game (its channel): what was chosen under a
-// title for the primed game is offered again when that title is asked
-// again for the same game; a new game starts with nothing offered.
+// Primes the deck chooser for a game (its channel); each choice made for
+// the game is logged with it.
 void PrimeDeckChooser(const std::string& gameChannel);
 const std::string& PrimedDeckGame();
 

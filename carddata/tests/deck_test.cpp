@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "carddata/card_collection.h"
@@ -230,40 +228,6 @@ TEST_F(ChooseOrBuildDeckTest, AChosenDeckOrNothing) {
     ASSERT_FALSE(qvplatform::ShownBoxes().empty());
     EXPECT_EQ(qvplatform::ShownBoxes().back().text,
               "Not enough cards in collection to build a playable deck!");
-}
-
-// Primed for a game, the chooser offers the deck chosen under the same
-// title again; another title, a deck file gone or a new game offer nothing.
-TEST_F(ChooseOrBuildDeckTest, APrimedChooserOffersTheGamesDeckAgain) {
-    struct SUnprime {
-        ~SUnprime() { PrimeDeckChooser(""); }
-    } unprime;
-    FakeDeckDialogs dialogs;
-    const auto folder = qvtest::FreshDir("primed");
-    const std::string death = (folder / "Death.dck").string();
-    const std::string body = (folder / "Body.dck").string();
-    for (const std::string& p : {death, body}) std::ofstream(p) << "x";
-    std::string path;
-    PrimeDeckChooser("#gc1");
-    EXPECT_EQ(PrimedDeckGame(), "#gc1");
-    dialogs.files = {{IDOK, death}, {IDOK, death}, {IDOK, body}, {IDCANCEL, ""}, {IDOK, body}};
-    ChooseDeckFile(nullptr, "alice", nullptr, "Choose Your Deck!", path);
-    EXPECT_TRUE(dialogs.preselected.empty()) << "nothing chosen for this game yet";
-    ChooseDeckFile(nullptr, "alice", nullptr, "Choose Your Deck!", path);
-    ChooseDeckFile(nullptr, "alice", nullptr, "Choose the AI's House", path);
-    EXPECT_EQ(dialogs.preselected, std::vector<std::string>{"Death.dck"});
-    // The same game again keeps what it chose; a cancelled choice changes
-    // nothing.
-    PrimeDeckChooser("#gc1");
-    ChooseDeckFile(nullptr, "alice", nullptr, "Choose the AI's House", path);
-    EXPECT_EQ(dialogs.preselected, (std::vector<std::string>{"Death.dck", "Body.dck"}));
-    std::filesystem::remove(body);
-    ChooseDeckFile(nullptr, "alice", nullptr, "Choose the AI's House", path);
-    EXPECT_EQ(dialogs.preselected.size(), 2u) << "the file is gone";
-    PrimeDeckChooser("#gc2");
-    dialogs.files = {{IDOK, death}};
-    ChooseDeckFile(nullptr, "alice", nullptr, "Choose Your Deck!", path);
-    EXPECT_EQ(dialogs.preselected.size(), 2u) << "a new game offers nothing";
 }
 
 } // namespace

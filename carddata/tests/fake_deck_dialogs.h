@@ -23,8 +23,6 @@ public:
     std::vector<CCardCollection*> owners;
     std::vector<std::vector<std::pair<std::string, int>>> removeLists;
     std::vector<int> removeModes;
-    // The files the dialogs were opened with.
-    std::vector<std::string> preselected;
 
     FakeDeckDialogs() : m_previous(SetDeckDialogs(this)) {}
     ~FakeDeckDialogs() override { SetDeckDialogs(m_previous); }
@@ -56,7 +54,6 @@ private:
             return a.result;
         }
         std::string ChosenPath() const override { return path; }
-        void Preselect(const std::string& file) override { owner.preselected.push_back(file); }
         FakeDeckDialogs& owner;
         std::string path;
     };

@@ -15,7 +15,6 @@ public:
         : m_dialog(owned, title, folder, static_cast<QWidget*>(parent)) {}
     int DoModal() override { return RunDialog(m_dialog); }
     std::string ChosenPath() const override { return m_dialog.ChosenPath(); }
-    void Preselect(const std::string& file) override { m_dialog.SetFileName(file); }
 
 private:
     CDeckOpenBuildDlg m_dialog;

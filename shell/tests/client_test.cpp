@@ -757,6 +757,7 @@ TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
     EXPECT_GE(built.Count(), 30);
     qvdeckui::ClearDialogScripts();
+    PrimeDeckChooser("");
 }
 
 // A game against the computer: the player's deck, then the opponent's
@@ -805,6 +806,7 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
             std::make_unique<KZ::SServerPlayData>("guest", "NullAI", choice, "#ai"), nullptr,
             nullptr);
         ASSERT_EQ(app->Document()->GameMode(), 4);
+        EXPECT_EQ(PrimedDeckGame(), "#ai") << "the play data primes the deck chooser";
         ASSERT_TRUE(Manager().Launch(2, 4));
         auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
         ASSERT_NE(game, nullptr);
@@ -834,6 +836,7 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
         EXPECT_EQ(GetGameWindow(), nullptr);
     }
     qvdeckui::ClearDialogScripts();
+    PrimeDeckChooser("");
 }
 
 } // namespace
