@@ -122,9 +122,27 @@ bool StoreDeckFile(CCardCollection& deck, const std::string& path, int schema) {
     return false;
 }
 
+namespace {
+std::string& PrimedGame() {
+    static std::string game;
+    return game;
+}
+} // namespace
+
+void PrimeDeckChooser(const std::string& gameChannel) {
+    if (PrimedGame() == gameChannel) return;
+    Log(6) << "COD: primed for " << gameChannel << std::endl;
+    PrimedGame() = gameChannel;
+}
+
+const std::string& PrimedDeckGame() {
+    return PrimedGame();
+}
+
 int ChooseDeckFile(void* parent, const std::string& caller, CCardCollection* owned,
                    const std::string& title, std::string& path) {
-    Log(6) << "COM(" << caller << ")" << std::endl;
+    Log(6) << "COM(" << caller << ")"
+           << (PrimedGame().empty() ? std::string() : " for " + PrimedGame()) << std::endl;
     // Decks are chosen and built in the Decks folder.
     std::string decks = GetDir(kDirDecks, 2);
     XQ::CDirSentry inDecks(decks);

@@ -55,6 +55,11 @@ bool LoadDeckFile(CCardCollection& deck, const std::string& path, int schema,
                   std::string* why = nullptr);
 bool StoreDeckFile(CCardCollection& deck, const std::string& path, int schema = 0);
 
+// Primes the deck chooser for a game (its channel); each choice made for
+// the game is logged with it.
+void PrimeDeckChooser(const std::string& gameChannel);
+const std::string& PrimedDeckGame();
+
 // Runs the deck file dialog in the Decks folder; 1 with the chosen path.
 int ChooseDeckFile(void* parent, const std::string& caller, CCardCollection* owned,
                    const std::string& title, std::string& path);

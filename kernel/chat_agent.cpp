@@ -89,6 +89,14 @@ bool CMageChatAgent::JoinGameChannel(const std::string& channel) {
     return true;
 }
 
+void CMageChatAgent::ResetHandshake() {
+    m_state = 0;
+    m_seed = 0;
+    m_cardSets = -1;
+    m_joinCount = 0;
+    m_owner.KillTimer(kStartTimerId);
+}
+
 void CMageChatAgent::MarkJoined() {
     LogLine(6, "CHATAGENT: Joined");
     m_state |= kJoined;

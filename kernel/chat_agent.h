@@ -51,6 +51,9 @@ public:
     void PrepareRedInit(const std::string& name, int house);
     bool JoinGameChannel(const std::string& channel);
     void MarkJoined();
+    // Forgets the handshake so far (state, seed, sightings of the
+    // opponent) for a new one; the prepared messages stay.
+    void ResetHandshake();
 
     // A line the local player typed: a command, or chat to the opponent.
     void SendChat(const std::string& name, const std::string& text, int kind);

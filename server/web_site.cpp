@@ -7,10 +7,17 @@
 
 #include "carddata/info_request.h"
 #include "foundation/text_helpers.h"
+#include "server/chat_realms.h"
 #include "server/server_store.h"
 
 namespace qvserver {
 namespace {
+
+bool IsRealmName(const std::string& name) {
+    for (const Realm& r : ChatRealms::SeedRealms())
+        if (!name.empty() && EqualsNoCase(r.name, name)) return true;
+    return false;
+}
 
 bool IsPageKey(const std::string& key) {
     if (key.empty() || key.size() > 64) return false;
@@ -124,7 +131,10 @@ std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical,
     if (const std::string* realm = request.Value("realm")) {
         char* rend = nullptr;
         long r = std::strtol(realm->c_str(), &rend, 10);
-        if (realm->empty() || *rend != '\0' || r < -1 || r > 6) return "!Unknown realm.";
+        // A realm by its number, or by the name the lobby shows (the client
+        // sends the last realm visited).
+        const bool byNumber = !realm->empty() && *rend == '\0' && r >= -1 && r <= 6;
+        if (!byNumber && !IsRealmName(*realm)) return "!Unknown realm.";
     }
     *canonical = *login;
     return {};

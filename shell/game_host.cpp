@@ -1,5 +1,6 @@
 #include "shell/game_host.h"
 
+#include <chrono>
 #include <sstream>
 
 #include "carddata/card_collection.h"
@@ -8,16 +9,23 @@
 #include "carddata/deck.h"
 #include "carddata/deck_tools.h"
 #include "foundation/logstream.h"
+#include "kernel/chat_agent.h"
 #include "kernel/game_loopback.h"
+#include "kernel/game_messages.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/game_dispatch.h"
 #include "kernel/saved_game.h"
 #include "kernel/window/mage_screen.h"
 #include "lobby/challenge_data.h"
+#include "lobby/core/irc_logon.h"
+#include "platform/message_box.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 
 namespace {
+
+// The host kind of the chat servers a game's link opens to.
+constexpr int kGameHostKind = 4;
 
 enum : unsigned {
     kProgressShow = WM_APP + 1,
@@ -130,7 +138,32 @@ bool CShellGameHost::FetchCollection(int kind) {
 }
 
 bool CShellGameHost::OpenChatLink() {
-    return XQ::GetDispatcher().IsOnline();
+    // The lobby's link closes as the lobby view goes; the game logs on
+    // again to a chat server of the game-server kind with the log-on record.
+    XQ::IDispatcher& dispatcher = XQ::GetDispatcher();
+    const SLogonFields fields = m_document.LogonFields();
+    if (!dispatcher.IsOnline()) {
+        const XQ::SIrcAccount account{fields.login, fields.nick, fields.password, fields.tag};
+        const int r = dispatcher.OpenByKind(account, kGameHostKind, std::string());
+        if (r != 0) {
+            Log(2) << "CSGH: no chat server for the game (" << r << "): " << dispatcher.LastError()
+                   << std::endl;
+            return false;
+        }
+    }
+    // The opponent's game messages are taken from the opponent's nick only.
+    if (auto* games = dynamic_cast<XQ::CGameDispatcher*>(&dispatcher))
+        games->SetNicks(fields.login, m_document.PlayOpponent());
+    return dispatcher.IsOnline();
+}
+
+void CShellGameHost::ChatAgentStart() {
+    // In a network game the chat link delivers held lines only from
+    // un-nested receive steps, so that a box a game message opens never lets
+    // the next game message overtake it.
+    if (m_document.GameMode() != 1) return;
+    XQ::IDispatcher& dispatcher = XQ::GetDispatcher();
+    if (dispatcher.IsOnline()) dispatcher.SetDeliveryPolicy(0);
 }
 
 int CShellGameHost::ChooseDeck(const std::string& title, CDeck& deck, std::string& deckText) {
@@ -144,9 +177,8 @@ int CShellGameHost::ChooseDeck(const std::string& title, CDeck& deck, std::strin
     return (result & kCheckCancelled) ? -1 : result;
 }
 
-bool CShellGameHost::StartComputerGame(const std::string&, const std::string&) {
-    LogLine(3, "CSGH: games against the computer are not set up yet");
-    return false;
+bool CShellGameHost::StartComputerGame(const std::string& opponent, const std::string& channel) {
+    return m_window && StartAiGame(*m_window, m_collection.get(), opponent, channel);
 }
 
 XQ::IDispatcher* CShellGameHost::GameDispatcher() {
@@ -190,4 +222,53 @@ CClientGameWindow::~CClientGameWindow() {
 
 CGameLoopback* CClientGameWindow::Link() {
     return m_link.get();
+}
+
+// --- Games against the computer
+
+int ChooseAiHouse(QWidget* window, CCardCollection* owned) {
+    for (;;) {
+        CCardCollection deck;
+        if (OpenDeckFile(window, "AI", deck, "Choose the AI's House", owned) & kCheckCancelled)
+            return 0;
+        if (deck.House() != 0) return deck.House();
+        qvplatform::MessageBox("Selected deck has no house!  Choose a different deck.", "", MB_OK);
+    }
+}
+
+bool StartAiGame(CClientGameWindow& window, CCardCollection* owned, const std::string& opponent,
+                 const std::string& channel) {
+    const int house = ChooseAiHouse(&window, owned);
+    if (house == 0) return false;
+    XQ::IDispatcher& dispatcher = XQ::GetDispatcher();
+    dispatcher.SetGameChannel(channel);
+    if (auto* games = dynamic_cast<XQ::CGameDispatcher*>(&dispatcher))
+        games->SetNicks(window.Host().LoginName(), opponent);
+    CMageChatAgent* agent = window.ChatAgent();
+    if (!agent) return false;
+    agent->ResetHandshake();
+    agent->MarkJoined();
+    // What an opponent and the game server would send: the arrival in the
+    // channel, the opponent's init and the server's ready.
+    QVStringList join(0);
+    join.AddTail("JOIN :" + channel);
+    dispatcher.DeliverAs(opponent, join);
+    QVStringList init;
+    if (window.ChatFacet().IsLocalRed()) {
+        SMsgBlueInit_ blue =
+            SMsgBlueInit_::ForSending(std::chrono::duration_cast<std::chrono::seconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+        blue.name = opponent;
+        blue.house = house;
+        WriteMsg(init, blue);
+    } else {
+        SMsgRedInit_ red;
+        red.name = opponent;
+        red.house = house;
+        WriteMsg(init, red);
+    }
+    dispatcher.DeliverAs(opponent, init);
+    dispatcher.DeliverAs(XQ::GameServerNick(), QVStringList(kGmsgReady));
+    return true;
 }

@@ -25,6 +25,13 @@ class CClientGameWindow;
 // build the same from the same challenge and PLAY.
 SFWPlayData BuildPlayData(const CFenwardenDoc& document);
 
+// A game against the computer: the house of the deck the player chooses
+// for the opponent (0 when cancelled), and the local start that feeds the
+// window's chat agent what the opponent and the game server would send.
+int ChooseAiHouse(QWidget* window, CCardCollection* owned);
+bool StartAiGame(CClientGameWindow& window, CCardCollection* owned, const std::string& opponent,
+                 const std::string& channel);
+
 class CShellGameHost : public IMageHost {
 public:
     explicit CShellGameHost(CFenwardenDoc& document);
@@ -58,7 +65,7 @@ public:
     bool FetchCollection(int kind) override;
     bool OpenChatLink() override;
     int ChooseDeck(const std::string& title, CDeck& deck, std::string& deckText) override;
-    void ChatAgentStart() override {}
+    void ChatAgentStart() override;
     bool StartComputerGame(const std::string& opponent, const std::string& channel) override;
     XQ::IDispatcher* GameDispatcher() override;
 

@@ -2,6 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -167,6 +171,13 @@ void CInputScript::Step() {
         if (Finished()) m_timer.stop();
     }
     m_running = false;
+    // The step's events go after the timer's tick (a timer does not tick
+    // again while its own tick runs): one that opens a modal dialog then
+    // runs the next steps from inside the dialog's loop.
+    if (m_action) {
+        QTimer::singleShot(0, this, std::move(m_action));
+        m_action = nullptr;
+    }
 }
 
 bool CInputScript::Run(const std::string& line) {
@@ -185,6 +196,16 @@ bool CInputScript::Run(const std::string& line) {
     if (verb == "sleep") return waited >= Number(name, 0);
     if (verb == "answer") {
         qvplatform::PushBoxAnswer(Number(name, 1));
+        return true;
+    }
+    if (verb == "grab") {
+        // The whole screen as the display shows it, not a widget's own
+        // drawing.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen || !screen->grabWindow(0).save(QString::fromStdString(name), "PNG")) {
+            Fail("cannot grab the screen into: " + name);
+            return false;
+        }
         return true;
     }
     if (verb == "quit") {
@@ -215,12 +236,35 @@ bool CInputScript::Run(const std::string& line) {
     }
     QWidget* w = Find(name);
     if (!w) {
-        timedOut(verb == "wait" ? Number(arg, 10000) : 10000);
+        timedOut(verb == "wait" ? Number(arg, 10000) : verb == "item" ? 30000 : 10000);
         return false;
     }
+    if (verb == "item") {
+        auto* list = qobject_cast<QListWidget*>(w);
+        if (!list) {
+            Fail("no list: " + line);
+            return false;
+        }
+        const auto items = list->findItems(QString::fromStdString(arg), Qt::MatchExactly);
+        if (items.isEmpty()) {
+            timedOut(30000);
+            return false;
+        }
+        list->scrollToItem(items.front());
+        const QPoint at = list->visualItemRect(items.front()).center();
+        QPointer<QWidget> port = list->viewport();
+        m_action = [port, at] {
+            if (port) QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at);
+        };
+        return true;
+    }
     if (verb == "wait") return true;
+    QPointer<QWidget> target = w;
     if (verb == "click") {
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        m_action = [target] {
+            if (target)
+                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+        };
         return true;
     }
     if (verb == "type") {
@@ -241,14 +285,19 @@ bool CInputScript::Run(const std::string& line) {
             {"Tab", Qt::Key_Tab},       {"F11", Qt::Key_F11},     {"F12", Qt::Key_F12}};
         for (const auto& [text, code] : keys)
             if (key == text) {
-                QTest::keyClick(w, code, mods);
+                const Qt::Key pressed = code;
+                m_action = [target, pressed, mods] {
+                    if (target) QTest::keyClick(target, pressed, mods);
+                };
                 return true;
             }
         Fail("unknown key in: " + line);
         return false;
     }
     if (verb == "close") {
-        w->close();
+        m_action = [target] {
+            if (target) target->close();
+        };
         return true;
     }
     if (verb == "link") {

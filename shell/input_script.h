@@ -14,12 +14,15 @@
 //                         took, and the script's own lines never match. A
 //                         TEXT that begins with a number needs the ms.
 //   click NAME            a left click at the widget's centre
+//   item NAME TEXT        a left click on the list's item TEXT, once the
+//                         list shows it (at most 30000 ms)
 //   type NAME TEXT...     focuses NAME and types the rest of the line
 //   key NAME KEY          Return, Enter, Escape, Tab, F11, F12, Ctrl+Return
 //   link NAME ELEMENT     follows the page's "app:" link ELEMENT
 //   close NAME            asks the window to close (its close button)
 //   answer N              the next scripted message box answers N (6 yes, 7 no)
 //   sleep MS              lets the program run for a while
+//   grab FILE             saves the whole screen as a PNG picture
 //   quit                  closes the main window
 #include <QObject>
 #include <QTimer>
@@ -27,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -78,4 +82,6 @@ private:
     std::atomic<bool> m_noting{false};
     bool m_watching = false;
     bool m_exitOnFailure = true;
+    // The events of the step just done, sent once it is left.
+    std::function<void()> m_action;
 };

@@ -36,6 +36,7 @@ CDeckOpenBuildDlg::CDeckOpenBuildDlg(CCardCollection* collection, const std::str
     : CPostFileDialog(true, DefaultExtension(), "",
                       OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                       kFilter, parent, title, folder) {
+    setObjectName("DeckOpenBuildDlg");
     if (collection)
         m_build = std::make_unique<SBuildMeADeck>(*collection);
     else

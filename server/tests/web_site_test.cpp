@@ -7,8 +7,8 @@
 
 #include "carddata/password_digest.h"
 #include "server/server_store.h"
-#include "testsupport/test_app.h"
 #include "server/web_site.h"
+#include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -90,6 +90,10 @@ TEST_F(WebSiteTest, CardFilesAndRefusals) {
     EXPECT_EQ(
         Body(config, "/config/Quorvel/coll?player=a%26b%3Dc&pass=" + Pass("pw") + "&key=1&realm=2"),
         "** Quorvel collection of a&b=c\n12,1\n** end\n");
+    // The lobby's realm names serve as well as their numbers.
+    EXPECT_EQ(
+        Body(config, "/config/Quorvel/coll?player=guest&pass=" + Pass("guest") + "&realm=arboria"),
+        "** Quorvel collection of guest\n43,2\n** end\n");
 
     struct Case {
         std::string query;
@@ -101,6 +105,7 @@ TEST_F(WebSiteTest, CardFilesAndRefusals) {
         {"player=guest&key=1", "!No password given.\n"},
         {"pass=1&key=1", "!No player name given.\n"},
         {"player=guest&pass=" + Pass("guest") + "&realm=9", "!Unknown realm.\n"},
+        {"player=guest&pass=" + Pass("guest") + "&realm=Atlantis", "!Unknown realm.\n"},
     };
     for (const Case& c : refused) {
         EXPECT_EQ(Body(config, "/config/Quorvel/coll?" + c.query), c.answer) << c.query;
@@ -160,7 +165,8 @@ TEST_F(WebSiteTest, WrongDigestsAreSlowedThenLockedOutPerAddress) {
     testing::internal::CaptureStderr();
     std::vector<int> delays;
     for (int i = 0; i < 200; ++i) {
-        const std::string wrong = std::to_string(1000 + i) == right ? "9999" : std::to_string(1000 + i);
+        const std::string wrong =
+            std::to_string(1000 + i) == right ? "9999" : std::to_string(1000 + i);
         HttpResponse r = ask("10.0.0.1", wrong);
         EXPECT_EQ(r.body, "!Unknown player or wrong password.\n");
         delays.push_back(r.delayMs);

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "carddata/deck_tools.h"
 #include "carddata/server_host_pool.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
@@ -131,6 +132,7 @@ void CFenwardenDoc::SetPlayData(std::unique_ptr<KZ::SChallengeData> challenge,
     m_opponentRecord = opponent.release();
     m_ownRecord = own.release();
     OpenGameLog();
+    if (m_play) PrimeDeckChooser(m_play->m_channel);
 }
 
 void CFenwardenDoc::OpenGameLog() {

@@ -35,6 +35,8 @@
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
 #include "graphics/named_picture.h"
+#include "kernel/chat_agent.h"
+#include "kernel/game_player.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_screen.h"
 #include "lobby/challenge_data.h"
@@ -755,6 +757,86 @@ TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
     EXPECT_GE(built.Count(), 30);
     qvdeckui::ClearDialogScripts();
+    PrimeDeckChooser("");
+}
+
+// A game against the computer: the player's deck, then the opponent's
+// house from a deck of its own; the lines an opponent and the game server
+// would send are fed in, and the game starts on the handshake's seed on
+// both sides of the initiative.
+TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    const fs::path decks = qvtest::FreshDir("Decks");
+    SetDirRoot(kDirDecks, decks.string());
+    qvdeckui::ClearDialogScripts();
+    Start();
+    CShellGameHost& host = *app->GameHost();
+    app->Document()->SetLogonFields("guest", "guest", "");
+    // The collection's cached copy, which a game against the computer reads.
+    ASSERT_TRUE(host.FetchCollection(3));
+    ASSERT_TRUE(host.FetchCosts());
+    CCardCollection own, ai, houseless;
+    ASSERT_TRUE(AutoBuild(*host.Collection(), own, 8));
+    ASSERT_TRUE(AutoBuild(*host.Collection(), ai, 6));
+    ASSERT_TRUE(StoreDeckFile(own, (decks / "Death.dck").string()));
+    ASSERT_TRUE(StoreDeckFile(ai, (decks / "Body.dck").string()));
+    ASSERT_TRUE(LoadDeckFile(houseless, (decks / "Body.dck").string(), 30));
+    houseless.SetHouse(0);
+    ASSERT_TRUE(StoreDeckFile(houseless, (decks / "None.dck").string()));
+
+    for (const int choice : {1, 2}) {
+        SCOPED_TRACE(choice);
+        std::vector<std::string> titles;
+        auto open = [&](const char* file) {
+            qvdeckui::PushDialogScript([&titles, file](QDialog& d) {
+                auto& dlg = static_cast<qvdeckui::CDeckOpenBuildDlg&>(d);
+                titles.push_back(dlg.windowTitle().toStdString());
+                EXPECT_TRUE(dlg.SetFileName(file));
+                dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+            });
+        };
+        open("Death.dck");
+        // A deck without a house is refused, and the chooser asks again.
+        open("None.dck");
+        open("Body.dck");
+        qvplatform::ClearShownBoxes();
+        app->Document()->SetPlayData(
+            std::make_unique<KZ::SChallengeData>(),
+            std::make_unique<KZ::SServerPlayData>("guest", "NullAI", choice, "#ai"), nullptr,
+            nullptr);
+        ASSERT_EQ(app->Document()->GameMode(), 4);
+        EXPECT_EQ(PrimedDeckGame(), "#ai") << "the play data primes the deck chooser";
+        ASSERT_TRUE(Manager().Launch(2, 4));
+        auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
+        ASSERT_NE(game, nullptr);
+        for (int i = 0; i < 200 && !(game->ChatAgent() && game->ChatAgent()->Seed()); ++i)
+            QTest::qWait(20);
+        ASSERT_NE(game->ChatAgent(), nullptr);
+        EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+        EXPECT_EQ(titles, (std::vector<std::string>{"Choose Your Deck!", "Choose the AI's House",
+                                                    "Choose the AI's House"}));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{
+                               "Selected deck has no house!  Choose a different deck."});
+        // Commenced: joined, peeped, inited and ready, J cleared again.
+        EXPECT_EQ(game->ChatAgent()->StateText(), "RIP-");
+        EXPECT_NE(game->ChatAgent()->Seed(), 0u);
+        EXPECT_EQ(game->ChatFacet().IsLocalRed(), choice == 1);
+        auto* remote = dynamic_cast<CGamePlayer*>(game->Kernel()->GetRemotePlayer());
+        ASSERT_NE(remote, nullptr);
+        EXPECT_EQ(remote->GetName(), "NullAI");
+        EXPECT_EQ(remote->GetHouse(), 6);
+        EXPECT_NE(game->GameKernel()->GetBoard(), nullptr);
+        EXPECT_EQ(Manager().CurrentIndex(), 4);
+        // Leaving: the contents page.
+        game->OnExit();
+        for (int i = 0; i < 100 && Manager().CurrentIndex() != 2; ++i) QTest::qWait(20);
+        Drain();
+        EXPECT_EQ(Manager().CurrentIndex(), 2);
+        EXPECT_EQ(GetGameWindow(), nullptr);
+    }
+    qvdeckui::ClearDialogScripts();
+    PrimeDeckChooser("");
 }
 
 } // namespace
@@ -766,6 +848,42 @@ class StandInGame : public CFWSwapDlg {
 public:
     StandInGame() : CFWSwapDlg(114) { setObjectName("StandInGame"); }
 };
+
+// The lost-connection dialog centres over the current view's window: the
+// main frame, or the game window (a top-level window of its own) while it
+// is current.
+TEST_F(ClientTest, TheReconnectDialogCentresOverTheGameWindowWhileItIsCurrent) {
+    SClientSetup setup;
+    setup.startup = [] { return true; };
+    setup.shutdown = [this] { ++shutdowns; };
+    setup.factories[4] = [] { return static_cast<ISwapVw*>(new StandInGame); };
+    app = std::make_unique<CFenwardenApp>(std::move(setup));
+    ASSERT_TRUE(app->InitInstance());
+    CFWMainFrame* frame = app->MainFrame();
+    KZ::CIrcReconnDlg* dialog = frame->ReconnectDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto centreOf = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+    auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 2; };
+    CViewMessageEvent reconnect(WM_FW_IRC_RECONNECT, 0);
+
+    QApplication::sendEvent(frame, &reconnect);
+    EXPECT_TRUE(near(dialog->geometry().center(), centreOf(frame)))
+        << dialog->geometry().center().x() << "," << dialog->geometry().center().y();
+
+    ASSERT_TRUE(Manager().Launch(0, 2));
+    QWidget* game = GetGameWindow();
+    ASSERT_NE(game, nullptr);
+    game->setGeometry(500, 400, 640, 480);
+    Drain();
+    ASSERT_FALSE(near(centreOf(game), centreOf(frame)));
+    QApplication::sendEvent(frame, &reconnect);
+    EXPECT_TRUE(near(dialog->geometry().center(), centreOf(game)))
+        << dialog->geometry().center().x() << "," << dialog->geometry().center().y() << " vs "
+        << centreOf(game).x() << "," << centreOf(game).y();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(Manager().Swap(0, 1));
+    Drain();
+}
 
 TEST_F(ClientTest, WhileTheGameWindowIsCurrentSystemCommandsAreDispatched) {
     SClientSetup setup;

@@ -2,6 +2,9 @@
 // with their own settings and data folders.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -162,6 +166,22 @@ TEST_F(ProgramsTest, TheClientStartsAndEndsCleanly) {
     EXPECT_TRUE(fs::is_directory(home / "Help"));
 }
 
+// The script's screen grab shows the splash (not a blank screen); a file
+// that cannot be written fails the script.
+TEST_F(ProgramsTest, TheScriptGrabsTheScreenWithTheSplashOnIt) {
+    const fs::path picture = home / "splash.png";
+    Script({"wait SplashView", "sleep 300", "grab " + picture.string(), "quit"});
+    ASSERT_EQ(Run("quorvel"), 0);
+    QImage grabbed(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(grabbed.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < grabbed.height(); y += 4)
+        for (int x = 0; x < grabbed.width(); x += 4) colours.insert(grabbed.pixel(x, y));
+    EXPECT_GT(colours.size(), 10u);
+    Script({"wait SplashView", "grab " + (home / "no" / "such" / "x.png").string(), "quit"});
+    EXPECT_EQ(Run("quorvel"), 3);
+}
+
 TEST_F(ProgramsTest, TwoClientsStartedTogetherGetDifferentNumbers) {
     long a = Start("quorvel");
     long b = Start("quorvel");
@@ -308,6 +328,159 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
     for (const auto& e : fs::recursive_directory_iterator(home / "Logs"))
         EXPECT_EQ(ReadFile(e.path()).find("type Password guest"), std::string::npos)
             << "typed text is not logged";
+}
+
+// --- A network game between two clients ---------------------------------------------
+
+// A client home beside the test's: its own Cache, Decks and Logs, the
+// programs and pictures of the build.
+void MakeClientHome(const fs::path& built, const fs::path& home) {
+    for (const char* d : {"bin", "Cache", "Decks"}) fs::create_directories(home / d);
+    LinkOrCopy(built / "bin" / "quorvel", home / "bin" / "quorvel");
+    for (const char* d : {"bitmaps", "images", "sounds", "maps"})
+        fs::create_directory_symlink(built / "bin" / d, home / "bin" / d);
+    for (const auto& e : fs::directory_iterator(built / "Cache"))
+        if (fs::is_regular_file(e.path()))
+            LinkOrCopy(e.path(), home / "Cache" / e.path().filename());
+}
+
+// The script of one client: log on, enter the lobby, the lobby steps, then
+// the game's start (offscreen the deck chooser closes unanswered, three
+// times, and a deck is built for the player), the steps of the game and
+// back in the lobby.
+std::vector<std::string> NetworkScript(const std::string& login, const std::string& password,
+                                       const std::vector<std::string>& lobby,
+                                       const std::vector<std::string>& game) {
+    std::vector<std::string> lines = {"wait SplashView",
+                                      "click VS_LOGIN",
+                                      "wait LoginView",
+                                      "type Account " + login,
+                                      "type Password " + password,
+                                      "key Password Return",
+                                      "wait ContentsView 30000",
+                                      "link ContentsView btnPlay",
+                                      "wait LobbyView 30000"};
+    lines.insert(lines.end(), lobby.begin(), lobby.end());
+    lines.insert(lines.end(), {"wait GameWindow 60000", "log 90000 kernel PLAYER"});
+    lines.insert(lines.end(), game.begin(), game.end());
+    lines.insert(lines.end(),
+                 {"log 60000 Returning to Lobby", "wait LobbyView 60000", "sleep 500", "quit"});
+    return lines;
+}
+
+std::string AllLogs(const fs::path& home) {
+    std::string all;
+    if (!fs::exists(home / "Logs")) return all;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(home / "Logs")) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) all += "==== " + f.filename().string() + "\n" + ReadFile(f);
+    return all;
+}
+
+TEST_F(ProgramsTest, TwoClientsChallengeInTheLobbyPlayAndComeBackToIt) {
+    const fs::path built = std::getenv("QV_BUILD_HOME");
+    const fs::path serverHome = qvtest::FreshDir("netserver");
+    fs::create_directories(serverHome / "Server");
+    const std::string server = (built / "bin" / "quorvel-server").string();
+    const std::string costs = (built / "Server" / "costs.txt").string();
+    // Two accounts, each owning every card: the second is made first, and
+    // a start with it as the seed login gives it the cards.
+    const std::string bobPassword = "bob-pw1\n";
+    ASSERT_EQ(
+        qvplatform::WaitProcess(qvplatform::SpawnProcess(server,
+                                                         {"--home", serverHome.string(), "--costs",
+                                                          costs, "--add-account", "bob"},
+                                                         &bobPassword),
+                                30000),
+        0);
+    auto startServer = [&](const char* seed) {
+        const fs::path portFile = serverHome / "Server" / "port";
+        fs::remove(portFile);
+        Env("QV_SEED_PASSWORD", "guest");
+        const long pid =
+            qvplatform::SpawnProcess(server, {"--home", serverHome.string(), "--port", "0",
+                                              "--chat-port", "0", "--port-file", portFile.string(),
+                                              "--costs", costs, "--seed-login", seed, "--quiet"});
+        std::string port;
+        for (int i = 0; i < 500 && port.empty(); ++i) {
+            std::istringstream(ReadFile(portFile)) >> port;
+            if (port.empty()) usleep(20000);
+        }
+        return std::make_pair(pid, port);
+    };
+    auto [grant, unused] = startServer("bob");
+    ASSERT_GT(grant, 0);
+    ::kill(static_cast<pid_t>(grant), SIGTERM);
+    qvplatform::WaitProcess(grant, 10000);
+    // The store has accounts now: "guest" is made by hand, then seeded.
+    const std::string guestPassword = "guest\n";
+    ASSERT_EQ(
+        qvplatform::WaitProcess(qvplatform::SpawnProcess(server,
+                                                         {"--home", serverHome.string(), "--costs",
+                                                          costs, "--add-account", "guest"},
+                                                         &guestPassword),
+                                30000),
+        0);
+    auto [pid, port] = startServer("guest");
+    ASSERT_GT(pid, 0);
+    ASSERT_FALSE(port.empty());
+    Env("QV_CONFIG_SITES", "127.0.0.1:" + port);
+
+    // Guest challenges bob; bob accepts. Guest concedes the game; bob is
+    // told and wins. Both come back to the lobby.
+    struct SClient {
+        fs::path home;
+        long pid = 0;
+    } clients[2];
+    const std::vector<std::string> scripts[2] = {
+        NetworkScript("guest", "guest",
+                      {"item People bob", "click VY_CHALLENGE", "wait ChallengeComposeDlg",
+                       "click CHALLENGE_SEND"},
+                      {"sleep 1000", "answer 6", "close GameWindow"}),
+        NetworkScript("bob", "bob-pw1", {"wait ChallengePonderDlg 60000", "click CHALLENGE_ACCEPT"},
+                      {"answer 1"})};
+    for (int i = 0; i < 2; ++i) {
+        clients[i].home = qvtest::FreshDir(i == 0 ? "guest" : "bob");
+        MakeClientHome(built, clients[i].home);
+        Env("XDG_CONFIG_HOME", qvtest::FreshDir(i == 0 ? "guestcfg" : "bobcfg").string());
+        const fs::path script = clients[i].home / "script.txt";
+        std::ofstream out(script);
+        for (const std::string& line : scripts[i]) out << line << "\n";
+        out.close();
+        Env("QV_INPUT_SCRIPT", script.string());
+        clients[i].pid =
+            qvplatform::SpawnProcess((clients[i].home / "bin" / "quorvel").string(), {});
+        ASSERT_GT(clients[i].pid, 0);
+    }
+    int rc[2];
+    for (int i = 0; i < 2; ++i) rc[i] = qvplatform::WaitProcess(clients[i].pid, 240000);
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    qvplatform::WaitProcess(pid, 10000);
+    for (int i = 0; i < 2; ++i) {
+        const std::string logs = AllLogs(clients[i].home);
+        EXPECT_EQ(rc[i], 0) << logs;
+        // The game got a log of its own; the lobby's came back after it.
+        EXPECT_NE(logs.find("==== Game01.txt"), std::string::npos) << i;
+        const auto game = logs.find("==== Game01.txt");
+        const auto back = logs.find("==== Lobby02.txt");
+        ASSERT_NE(back, std::string::npos) << i;
+        EXPECT_LT(game, back);
+        EXPECT_NE(logs.find("Returning to Lobby", back), std::string::npos);
+        EXPECT_NE(logs.find("Script: done: wait LobbyView 60000", back), std::string::npos);
+        // Both reached the started game.
+        EXPECT_NE(logs.find("Script: done: log 90000 kernel PLAYER"), std::string::npos) << i;
+        EXPECT_EQ(logs.find("bob-pw1"), std::string::npos) << "no password in a log";
+    }
+    const std::string guest = AllLogs(clients[0].home), bob = AllLogs(clients[1].home);
+    EXPECT_NE(guest.find("Sending Concede Message"), std::string::npos);
+    EXPECT_NE(guest.find("Local player has lost"), std::string::npos);
+    EXPECT_NE(bob.find("Local player has won"), std::string::npos);
+    // Both played the game the server paired them for, on its channel.
+    EXPECT_NE(guest.find("ServerPlayData :guest bob "), std::string::npos);
+    EXPECT_NE(bob.find("ServerPlayData :bob guest "), std::string::npos);
+    // Bob saw guest in the game channel (joined, or there before him).
+    EXPECT_NE(bob.find("CHATAGENT: guest "), std::string::npos);
 }
 
 // --- The deck editor ---------------------------------------------------------------
