@@ -69,6 +69,9 @@ class DrawnTutorial : public BuiltMediaTest {
 protected:
     void SetUp() override {
         BuiltMediaTest::SetUp();
+        // The lesson's opening spell zooms out of the board; with "Zooms"
+        // off it shrinks away by itself as soon as it has grown.
+        WriteOption(ZoomsOptionName(), kFlagOff);
         // The window's bitmap buttons take their pictures from the home folder.
         previousLoader = KZUI::SetNamedBitmapLoader(&LoadButtonBitmap);
         SetScenarioDialogs(&lessons);
@@ -110,6 +113,7 @@ protected:
         return DibToQImage(*dib).convertToFormat(QImage::Format_RGB32).pixel(p.x, p.y);
     }
 
+    FreshSettings settings;
     // The lesson the game starts with.
     int lesson = 1;
     KZUI::NamedBitmapLoader previousLoader = nullptr;
@@ -1100,6 +1104,72 @@ TEST_F(DrawnDrag, ATileFlashesItsLookFor200Milliseconds) {
     EXPECT_TRUE(dlg.UI().AnimateCreature(creature, 1, -1));
     QTest::qWait(300);
     EXPECT_EQ(tile->Look(), 0x04);
+}
+
+} // namespace
+} // namespace qvtest
+
+#include "gamescreen/screen/minion_help.h"
+#include "gamescreen/screen/spell_help.h"
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnDrag, ADoubleClickOnACreatureTileOpensItsHelpAndAClickClosesIt) {
+    CSquare* square = nullptr;
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        if (s->GetGroup() && s->GetGroup()->GetFirstCreature() && !square) square = s;
+    ASSERT_NE(square, nullptr);
+    QPoint c = Centre(square);
+    Press(c);
+    Release(c);
+    DrainEvents();
+    QVCreature* creature = nullptr;
+    CMinionSubscriber* tile = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        creature = square->GetGroup()->GetFirstCreature();
+        tile = dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber());
+    }
+    ASSERT_TRUE(tile && tile->Button());
+    QTest::mouseDClick(tile->Button(), Qt::LeftButton, {}, QPoint(10, 10));
+    DrainEvents();
+    CMinionHelp* help = screen->MinionHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->Creature(), creature);
+    EXPECT_TRUE(screen->IsMinionHelpOpen());
+    QPointer<CMinionHelp> held = help;
+    QTest::mouseClick(help, Qt::LeftButton, {}, QPoint(5, 5));
+    DrainEvents();
+    EXPECT_FALSE(screen->IsMinionHelpOpen());
+    EXPECT_EQ(screen->MinionHelp(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(held.isNull());
+}
+
+TEST_F(DrawnHand, ADoubleClickOnASpellTileOpensItsHelpAndTheZoomGrowsOutOfItsSquare) {
+    CSpell* spell = Draw();
+    CSpellButton* tile = TileOf(spell);
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseDClick(tile, Qt::LeftButton, {}, QPoint(10, 10));
+    DrainEvents();
+    CSpellHelp* help = screen->SpellHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->Spell(), spell);
+    QTest::mouseClick(help, Qt::LeftButton, {}, QPoint(5, 5));
+    DrainEvents();
+    EXPECT_FALSE(screen->IsSpellHelpOpen());
+
+    // Zooms off (the fixture's): the small zoom closes as soon as it has
+    // grown, and the modal run is over.
+    CSquare* square = At(8, 7);
+    SGameSentry scope(dlg.Context());
+    dlg.UI().ShowSpellZoom(spell, square, 7);
+    EXPECT_EQ(screen->zoomFlags, 7);
+    EXPECT_EQ(screen->SpellZoom(), nullptr);
+    EXPECT_EQ(screen->zoomPoint, screen->ScreenPointOf(square));
 }
 
 } // namespace
