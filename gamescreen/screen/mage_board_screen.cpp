@@ -24,6 +24,7 @@
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/screen_timers.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/screen/choose_minion_dialog.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mana_dialog.h"
 #include "gamescreen/screen/menu_dialog.h"
@@ -65,6 +66,10 @@ CDIB* MonsterStrip(QVCreature* creature, int mode, int axis) {
         if (n > 0)
             if (CDIB* own = LoadStrip(MonsterImageStem(n), mode, axis, 2)) return own;
     return LoadCreatureStrip(60, mode, axis);
+}
+
+CMageDlg* GameOf(IStrategicMap* map) {
+    return map ? dynamic_cast<CMageDlg*>(map->GetWnd()) : nullptr;
 }
 
 CPoint ViewOf(CPoint canonical) {
@@ -798,9 +803,33 @@ int CMageBoardScreen::RunManaDialog(int sphereSet, int defaultSphere, CPoint poi
     return mask;
 }
 
+// --- The choose-minion dialog
+
+int CMageBoardScreen::RunChooseMinion(CGroup* group, CSpell* spell) {
+    CMageDlg* game = GameOf(m_map);
+    if (!game || !group) return CHeadlessScreen::RunChooseMinion(group, spell);
+    CChooseMinionDialog dialog(&game->ChooserFacet(), group->GetSquare(), spell, game);
+    m_choose = &dialog;
+    m_chooseGroup = group;
+    dialog.OnInitDialog();
+    const int answer = dialog.exec();
+    m_choose = nullptr;
+    m_chooseGroup = nullptr;
+    return answer;
+}
+
+CSideBar* CMageBoardScreen::PaneOf(int which) {
+    if (which == kPaneChooseMinion) return m_choose ? m_choose->Pane() : nullptr;
+    return CHeadlessScreen::PaneOf(which);
+}
+
 void CMageBoardScreen::EndModal(int which) {
     if (which == kModalMana && m_manaDialog) {
         m_manaDialog->OnManaOK();
+        return;
+    }
+    if (which == kModalChooseMinion && m_choose) {
+        m_choose->done(-1);
         return;
     }
     CHeadlessScreen::EndModal(which);
@@ -808,6 +837,7 @@ void CMageBoardScreen::EndModal(int which) {
 
 bool CMageBoardScreen::IsModalOpen(int which) const {
     if (which == kModalMana && m_manaDialog) return true;
+    if (which == kModalChooseMinion && m_choose) return true;
     return CHeadlessScreen::IsModalOpen(which);
 }
 
@@ -816,12 +846,6 @@ CManaDialog* CMageBoardScreen::ManaDialog() const {
 }
 
 // --- The help windows
-
-namespace {
-CMageDlg* GameOf(IStrategicMap* map) {
-    return map ? dynamic_cast<CMageDlg*>(map->GetWnd()) : nullptr;
-}
-} // namespace
 
 void CMageBoardScreen::OpenMinionHelp(QVCreature* creature, int houseBit) {
     CloseMinionHelp();

@@ -185,6 +185,11 @@ public:
     bool IsSpellHelpOpen() const override;
     void RunSpellZoom(CSpell* spell, CPoint point, int zoomFlags) override;
     CMinionHelp* MinionHelp() const;
+    // The choose-minion dialog, modal over the game window.
+    int RunChooseMinion(CGroup* group, CSpell* spell) override;
+    CChooseMinionDialog* ChooseMinionDialog() override { return m_choose; }
+    CSpellTarget* ChooseMinionShows() const override { return m_chooseGroup; }
+    CSideBar* PaneOf(int which) override;
     CSpellHelp* SpellHelp() const;
     CSpellHelp* SpellZoom() const;
 
@@ -244,4 +249,6 @@ private:
     QPointer<CMinionHelp> m_minionHelp;
     QPointer<CSpellHelp> m_spellHelp;
     QPointer<CSpellHelp> m_spellZoom;
+    CChooseMinionDialog* m_choose = nullptr;
+    CSpellTarget* m_chooseGroup = nullptr;
 };
