@@ -28,12 +28,11 @@ std::vector<const QFont*> QtFonts(const std::vector<CFont*>& fonts) {
 } // namespace
 
 const std::vector<CFont*>& FitFontList() {
-    static const std::vector<CFont*> list = [] {
-        std::vector<CFont*> fonts;
-        for (int id : {20, 19, 18, 8, 12, 7})
-            if (CFont* f = GetFontById(id)) fonts.push_back(f);
-        return fonts;
-    }();
+    // Looked up at every use: the font table may have been rebuilt since.
+    static std::vector<CFont*> list;
+    list.clear();
+    for (int id : {20, 19, 18, 8, 12, 7})
+        if (CFont* f = GetFontById(id)) list.push_back(f);
     return list;
 }
 

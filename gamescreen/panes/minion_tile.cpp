@@ -287,8 +287,10 @@ void CMinionButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMinionButton::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) m_owner->OnDoubleClick();
+    // The default handling is a second press, which closes the pop-ups:
+    // it comes first, or it would close the help just opened.
     CDIBButton::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) m_owner->OnDoubleClick();
 }
 
 void CMinionButton::mouseReleaseEvent(QMouseEvent* event) {

@@ -24,9 +24,12 @@
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/screen_timers.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/screen/choose_minion_dialog.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mana_dialog.h"
 #include "gamescreen/screen/menu_dialog.h"
+#include "gamescreen/screen/minion_help.h"
+#include "gamescreen/screen/spell_help.h"
 #include "gamescreen/tables/colour_tables.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/tables_startup.h"
@@ -63,6 +66,10 @@ CDIB* MonsterStrip(QVCreature* creature, int mode, int axis) {
         if (n > 0)
             if (CDIB* own = LoadStrip(MonsterImageStem(n), mode, axis, 2)) return own;
     return LoadCreatureStrip(60, mode, axis);
+}
+
+CMageDlg* GameOf(IStrategicMap* map) {
+    return map ? dynamic_cast<CMageDlg*>(map->GetWnd()) : nullptr;
 }
 
 CPoint ViewOf(CPoint canonical) {
@@ -796,9 +803,33 @@ int CMageBoardScreen::RunManaDialog(int sphereSet, int defaultSphere, CPoint poi
     return mask;
 }
 
+// --- The choose-minion dialog
+
+int CMageBoardScreen::RunChooseMinion(CGroup* group, CSpell* spell) {
+    CMageDlg* game = GameOf(m_map);
+    if (!game || !group) return CHeadlessScreen::RunChooseMinion(group, spell);
+    CChooseMinionDialog dialog(&game->ChooserFacet(), group->GetSquare(), spell, game);
+    m_choose = &dialog;
+    m_chooseGroup = group;
+    dialog.OnInitDialog();
+    const int answer = dialog.exec();
+    m_choose = nullptr;
+    m_chooseGroup = nullptr;
+    return answer;
+}
+
+CSideBar* CMageBoardScreen::PaneOf(int which) {
+    if (which == kPaneChooseMinion) return m_choose ? m_choose->Pane() : nullptr;
+    return CHeadlessScreen::PaneOf(which);
+}
+
 void CMageBoardScreen::EndModal(int which) {
     if (which == kModalMana && m_manaDialog) {
         m_manaDialog->OnManaOK();
+        return;
+    }
+    if (which == kModalChooseMinion && m_choose) {
+        m_choose->done(-1);
         return;
     }
     CHeadlessScreen::EndModal(which);
@@ -806,11 +837,88 @@ void CMageBoardScreen::EndModal(int which) {
 
 bool CMageBoardScreen::IsModalOpen(int which) const {
     if (which == kModalMana && m_manaDialog) return true;
+    if (which == kModalChooseMinion && m_choose) return true;
     return CHeadlessScreen::IsModalOpen(which);
 }
 
 CManaDialog* CMageBoardScreen::ManaDialog() const {
     return m_manaDialog.data();
+}
+
+// --- The help windows
+
+void CMageBoardScreen::OpenMinionHelp(QVCreature* creature, int houseBit) {
+    CloseMinionHelp();
+    CMageDlg* game = GameOf(m_map);
+    if (!game) return CHeadlessScreen::OpenMinionHelp(creature, houseBit);
+    CHeadlessScreen::OpenMinionHelp(creature, houseBit);
+    if (creature)
+        m_minionHelp = new CMinionHelp(creature, &game->MinionHelpFacet(), 0);
+    else
+        m_minionHelp = new CMinionHelp(houseBit, &game->MinionHelpFacet(), 0);
+}
+
+void CMageBoardScreen::CloseMinionHelp() {
+    CHeadlessScreen::CloseMinionHelp();
+    if (!m_minionHelp) return;
+    CMinionHelp* help = m_minionHelp.data();
+    m_minionHelp.clear();
+    help->hide();
+    // The help's own click may be what closes it.
+    help->deleteLater();
+}
+
+bool CMageBoardScreen::IsMinionHelpOpen() const {
+    return m_minionHelp || CHeadlessScreen::IsMinionHelpOpen();
+}
+
+CMinionHelp* CMageBoardScreen::MinionHelp() const {
+    return m_minionHelp.data();
+}
+
+void CMageBoardScreen::OpenSpellHelp(CSpell* spell) {
+    CloseSpellHelp();
+    CHeadlessScreen::OpenSpellHelp(spell);
+    CMageDlg* game = GameOf(m_map);
+    if (!game || !spell) return;
+    m_spellHelp = new CSpellHelp(spell, 0, &game->SpellHelpFacet(), KUI::HelpZoomDefaultPoint());
+}
+
+void CMageBoardScreen::CloseSpellHelp() {
+    CHeadlessScreen::CloseSpellHelp();
+    // The help grown out of the board shrinks away and goes by itself.
+    if (m_spellZoom) m_spellZoom->Close();
+    if (!m_spellHelp) return;
+    CSpellHelp* help = m_spellHelp.data();
+    m_spellHelp.clear();
+    help->Close();
+    help->deleteLater();
+}
+
+bool CMageBoardScreen::IsSpellHelpOpen() const {
+    return m_spellHelp || CHeadlessScreen::IsSpellHelpOpen();
+}
+
+CSpellHelp* CMageBoardScreen::SpellHelp() const {
+    return m_spellHelp.data();
+}
+
+CSpellHelp* CMageBoardScreen::SpellZoom() const {
+    return m_spellZoom.data();
+}
+
+void CMageBoardScreen::RunSpellZoom(CSpell* spell, CPoint point, int zoomFlags) {
+    CMageDlg* game = GameOf(m_map);
+    if (!game || !spell) return CHeadlessScreen::RunSpellZoom(spell, point, zoomFlags);
+    zoomFlags = zoomFlags | CSpellHelp::kModal;
+    this->zoomFlags = zoomFlags;
+    zoomPoint = point;
+    const QPoint at = game->mapToGlobal(QPoint(point.x, point.y));
+    // It deletes itself once it has shrunk away.
+    m_spellZoom = new CSpellHelp(spell, zoomFlags, &game->SpellHelpFacet(), CPoint(at.x(), at.y()));
+    m_spellZoom->OnInitDialog();
+    m_spellZoom->exec();
+    m_spellZoom.clear();
 }
 
 std::unique_ptr<CDIB> CMageBoardScreen::SaveUnderPane(const CRect& rect, bool shifted) {

@@ -3,7 +3,8 @@
 // bitmap the window paints, every group on the board has an animated
 // sprite, and moves and fights animate; the window's controls, panes and
 // hand tiles sit on their layout rectangles, and the reconnection, menu and
-// mana dialogs are its own. The other dialogs are still the headless screen's.
+// mana dialogs, the menu, the choose-minion dialog and the help windows are
+// its own.
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -27,6 +28,9 @@ class CDispReconnDlg;
 class CMageBoardScreen;
 class CMenuDialog;
 class CManaDialog;
+class CMinionHelp;
+class CSpellHelp;
+class CChooseMinionDialog;
 class CChatDisplay;
 class CChatEdit;
 class CColorText;
@@ -171,6 +175,24 @@ public:
     void CloseMenu() override;
     CMenuDialog* MenuDialog() const;
 
+    // The creature and spell helps, modeless over the game window, and the
+    // spell help grown out of a square, modal.
+    void OpenMinionHelp(QVCreature* creature, int houseBit) override;
+    void CloseMinionHelp() override;
+    bool IsMinionHelpOpen() const override;
+    void OpenSpellHelp(CSpell* spell) override;
+    void CloseSpellHelp() override;
+    bool IsSpellHelpOpen() const override;
+    void RunSpellZoom(CSpell* spell, CPoint point, int zoomFlags) override;
+    CMinionHelp* MinionHelp() const;
+    // The choose-minion dialog, modal over the game window.
+    int RunChooseMinion(CGroup* group, CSpell* spell) override;
+    CChooseMinionDialog* ChooseMinionDialog() override { return m_choose; }
+    CSpellTarget* ChooseMinionShows() const override { return m_chooseGroup; }
+    CSideBar* PaneOf(int which) override;
+    CSpellHelp* SpellHelp() const;
+    CSpellHelp* SpellZoom() const;
+
     // The opponent-lost dialog, installed as the reconnection listener.
     void MakeReconnectDialog(IChatAgent* agent) override;
     bool HasReconnectDialog() const override;
@@ -224,4 +246,9 @@ private:
     QPointer<KUI::CDispReconnDlg> m_reconnect;
     QPointer<CMenuDialog> m_menuDialog;
     QPointer<CManaDialog> m_manaDialog;
+    QPointer<CMinionHelp> m_minionHelp;
+    QPointer<CSpellHelp> m_spellHelp;
+    QPointer<CSpellHelp> m_spellZoom;
+    CChooseMinionDialog* m_choose = nullptr;
+    CSpellTarget* m_chooseGroup = nullptr;
 };

@@ -169,7 +169,8 @@ bool CZoomDialog::Grow() {
 }
 
 bool CZoomDialog::Shrink() {
-    if (SizeLess(m_current, CSize(0, 0))) {
+    // A window without a picture has no steps to shrink by: it ends at once.
+    if (SizeLess(m_current, CSize(0, 0)) || m_stepSize.cx <= 0 || m_stepSize.cy <= 0) {
         OnOK();
         return false;
     }

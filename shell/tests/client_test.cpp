@@ -118,9 +118,14 @@ protected:
             SRegistry(nullptr, "UserInput").WriteString(v, "");
         StandInLobby::entries = 0;
         StandInLobby::onEnter = nullptr;
+        // A lesson's opening spell zooms out of the board; with "Zooms" off
+        // it goes by itself instead of waiting for a click.
+        zooms = ReadOption(ZoomsOptionName(), kFlagOn);
+        WriteOption(ZoomsOptionName(), kFlagOff);
     }
     void TearDown() override {
         app.reset();
+        WriteOption(ZoomsOptionName(), zooms);
         for (const char* v : {"Login", "Tag", "LastRealm"})
             SRegistry(nullptr, "UserInput").WriteString(v, "");
         for (const char* v : {"TrainerScenario", "TrainerLogViewer", "ShowProgressUI"})
@@ -184,6 +189,7 @@ protected:
     }
 
     fs::path home, logs;
+    int zooms = kFlagOn;
     std::string editorPath;
     std::unique_ptr<CFenwardenApp> app;
     bool started = false;

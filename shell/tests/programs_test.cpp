@@ -21,6 +21,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/settings.h"
 #include "platform/gui_start.h"
 #include "platform/process.h"
 #include "testsupport/test_dirs.h"
@@ -62,6 +63,9 @@ protected:
         // Settings and data of this test only; the lock folder is shared.
         Env("XDG_CONFIG_HOME", qvtest::FreshDir("config").string());
         Env("XDG_DATA_HOME", qvtest::FreshDir("data").string());
+        // A lesson's opening spell zooms out of the board: with "Zooms" off
+        // it goes by itself instead of waiting for a click.
+        WriteOption(ZoomsOptionName(), kFlagOff);
         Env("QT_QPA_PLATFORM", "offscreen");
         // The client runs until its window closes: a script quits it.
         Script({"wait SplashView", "quit"});

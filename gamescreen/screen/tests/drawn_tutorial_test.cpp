@@ -69,6 +69,9 @@ class DrawnTutorial : public BuiltMediaTest {
 protected:
     void SetUp() override {
         BuiltMediaTest::SetUp();
+        // The lesson's opening spell zooms out of the board; with "Zooms"
+        // off it shrinks away by itself as soon as it has grown.
+        WriteOption(ZoomsOptionName(), kFlagOff);
         // The window's bitmap buttons take their pictures from the home folder.
         previousLoader = KZUI::SetNamedBitmapLoader(&LoadButtonBitmap);
         SetScenarioDialogs(&lessons);
@@ -110,6 +113,7 @@ protected:
         return DibToQImage(*dib).convertToFormat(QImage::Format_RGB32).pixel(p.x, p.y);
     }
 
+    FreshSettings settings;
     // The lesson the game starts with.
     int lesson = 1;
     KZUI::NamedBitmapLoader previousLoader = nullptr;
@@ -1100,6 +1104,244 @@ TEST_F(DrawnDrag, ATileFlashesItsLookFor200Milliseconds) {
     EXPECT_TRUE(dlg.UI().AnimateCreature(creature, 1, -1));
     QTest::qWait(300);
     EXPECT_EQ(tile->Look(), 0x04);
+}
+
+} // namespace
+} // namespace qvtest
+
+#include "gamescreen/screen/minion_help.h"
+#include "gamescreen/screen/spell_help.h"
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnDrag, ADoubleClickOnACreatureTileOpensItsHelpAndAClickClosesIt) {
+    CSquare* square = nullptr;
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        if (s->GetGroup() && s->GetGroup()->GetFirstCreature() && !square) square = s;
+    ASSERT_NE(square, nullptr);
+    QPoint c = Centre(square);
+    Press(c);
+    Release(c);
+    DrainEvents();
+    QVCreature* creature = nullptr;
+    CMinionSubscriber* tile = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        creature = square->GetGroup()->GetFirstCreature();
+        tile = dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber());
+    }
+    ASSERT_TRUE(tile && tile->Button());
+    QTest::mouseDClick(tile->Button(), Qt::LeftButton, {}, QPoint(10, 10));
+    DrainEvents();
+    CMinionHelp* help = screen->MinionHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->Creature(), creature);
+    EXPECT_TRUE(screen->IsMinionHelpOpen());
+    QPointer<CMinionHelp> held = help;
+    QTest::mouseClick(help, Qt::LeftButton, {}, QPoint(5, 5));
+    DrainEvents();
+    EXPECT_FALSE(screen->IsMinionHelpOpen());
+    EXPECT_EQ(screen->MinionHelp(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(held.isNull());
+}
+
+TEST_F(DrawnHand, ADoubleClickOnASpellTileOpensItsHelpAndTheZoomGrowsOutOfItsSquare) {
+    CSpell* spell = Draw();
+    CSpellButton* tile = TileOf(spell);
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseDClick(tile, Qt::LeftButton, {}, QPoint(10, 10));
+    DrainEvents();
+    CSpellHelp* help = screen->SpellHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->Spell(), spell);
+    QTest::mouseClick(help, Qt::LeftButton, {}, QPoint(5, 5));
+    DrainEvents();
+    EXPECT_FALSE(screen->IsSpellHelpOpen());
+
+    // Zooms off (the fixture's): the small zoom closes as soon as it has
+    // grown, and the modal run is over.
+    CSquare* square = At(8, 7);
+    SGameSentry scope(dlg.Context());
+    dlg.UI().ShowSpellZoom(spell, square, 7);
+    EXPECT_EQ(screen->zoomFlags, 7);
+    EXPECT_EQ(screen->SpellZoom(), nullptr);
+    EXPECT_EQ(screen->zoomPoint, screen->ScreenPointOf(square));
+}
+
+} // namespace
+} // namespace qvtest
+
+#include <QTimer>
+
+#include "foundation/message_dictionary.h"
+#include "gamescreen/screen/choose_minion_dialog.h"
+#include "model/rules_casting.h"
+
+namespace qvtest {
+namespace {
+
+// A creature alteration of the test's own, cast on a creature tile.
+class MinionCard : public CSpell {
+public:
+    static constexpr int kNumber = 935;
+    explicit MinionCard(CPlayer* owner) : CSpell(kAlteration, owner, kMinion) {}
+    int GetNumber() const override { return kNumber; }
+    std::string GetName() const override { return "Minion Card"; }
+    static CSpell* Make(CPlayer* owner) { return new MinionCard(owner); }
+};
+
+class DrawnChooseMinion : public DrawnHand {
+protected:
+    void SetUp() override {
+        DrawnHand::SetUp();
+        previousMinion = SwapCardFactory(MinionCard::kNumber, &MinionCard::Make);
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            if (!group && s->GetGroup() && s->GetGroup()->GetFirstCreature() &&
+                s->GetGroup()->GetController() == kernel.GetLocalPlayer())
+                group = s->GetGroup();
+    }
+    void TearDown() override {
+        SwapCardFactory(MinionCard::kNumber, previousMinion);
+        DrawnHand::TearDown();
+    }
+    // Runs the dialog; the step acts inside its modal run.
+    int Run(CSpell* spell, std::function<void(CChooseMinionDialog*)> step) {
+        QTimer::singleShot(300, [&] {
+            CChooseMinionDialog* d = screen->ChooseMinionDialog();
+            if (!d) return;
+            seen = true;
+            step(d);
+        });
+        SGameSentry scope(dlg.Context());
+        return screen->RunChooseMinion(group, spell);
+    }
+    CGroup* group = nullptr;
+    bool seen = false;
+    SpellFactory previousMinion = nullptr;
+};
+
+TEST_F(DrawnChooseMinion, CancellingAnswersMinusOneAndTheTileIsBackInTheHand) {
+    CSpell* spell = Draw();
+    ASSERT_TRUE(spell && group);
+    CSpellButton* before = TileOf(spell);
+    ASSERT_NE(before, nullptr);
+    const QPoint place = before->pos();
+    const int answer = Run(spell, [&](CChooseMinionDialog* d) {
+        // The tile sits in the dialog while it runs, and the pane shows
+        // the square's creatures.
+        CSpellButton* inDialog = TileOf(spell);
+        EXPECT_TRUE(inDialog && inDialog->parentWidget() == d);
+        EXPECT_EQ(d->Pane()->Square(), group->GetSquare());
+        EXPECT_EQ(screen->ChooseMinionShows(), group);
+        EXPECT_TRUE(screen->IsModalOpen(kModalChooseMinion));
+        QTest::mouseClick(d->Button(CChooseMinionDialog::kCancel), Qt::LeftButton);
+    });
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(screen->ChooseMinionDialog(), nullptr);
+    DrainEvents();
+    CSpellButton* after = TileOf(spell);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->parentWidget(), &dlg);
+    EXPECT_EQ(after->pos(), place);
+    EXPECT_TRUE(after->isVisible());
+}
+
+TEST_F(DrawnChooseMinion, ACastFromTheDialogsTileAnswersTheSelectedCreature) {
+    SpellFactory previous = SwapCardFactory(HandCard::kNumber, &MinionCard::Make);
+    CSpell* spell = Draw();
+    SwapCardFactory(HandCard::kNumber, previous);
+    ASSERT_TRUE(spell && group);
+    for (int pick : {-1, 0}) {
+        const int answer = Run(spell, [&](CChooseMinionDialog* d) {
+            SGameSentry scope(dlg.Context());
+            QVCreature* first = group->GetFirstCreature();
+            auto* tile = dynamic_cast<CMinionSubscriber*>(first->PeekSubscriber());
+            ASSERT_TRUE(tile && tile->Button());
+            if (pick == 0) QTest::mouseClick(tile->Button(), Qt::LeftButton, {}, QPoint(10, 10));
+            EXPECT_EQ(d->Pane()->Selected(), pick);
+            CSpellButton* own = TileOf(spell);
+            ASSERT_TRUE(own && own->parentWidget() == d);
+            // Dragged onto the creature's tile and released there.
+            const QPoint drop = own->mapFromGlobal(tile->Button()->mapToGlobal(QPoint(10, 10)));
+            auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+                QMouseEvent e(type, p, own->mapToGlobal(p),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+                QApplication::sendEvent(own, &e);
+            };
+            send(QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+            send(QEvent::MouseMove, drop, Qt::LeftButton);
+            EXPECT_EQ(own->JudgedTarget(), first) << own->Verdict().text;
+            send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
+        });
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(answer, pick);
+        DrainEvents();
+        CSpellButton* after = TileOf(spell);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->parentWidget(), &dlg);
+        SGameSentry scope(dlg.Context());
+        Uncast(spell);
+    }
+}
+
+TEST_F(DrawnChooseMinion, AMissingBackgroundSquawks) {
+    TheMessageDictionary().Entries()["CantFindChooseMinion"] = "No choose-minion picture:";
+    SetDirRoot(kDirBitmaps, FreshDir("empty").string());
+    qvplatform::ClearShownBoxes();
+    {
+        SGameSentry scope(dlg.Context());
+        CChooseMinionDialog d(&dlg.ChooserFacet(), group->GetSquare(), nullptr, &dlg);
+        d.OnInitDialog();
+        EXPECT_TRUE(d.Background()->IsEmpty());
+    }
+    ASSERT_FALSE(qvplatform::ShownBoxes().empty());
+    // The first squawk is the dialog's own (the pane's pictures are gone too).
+    EXPECT_EQ(qvplatform::ShownBoxes().front().text.find("No choose-minion picture:"), 0u)
+        << qvplatform::ShownBoxes().front().text;
+    TheMessageDictionary().Entries().erase("CantFindChooseMinion");
+    SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+}
+
+} // namespace
+} // namespace qvtest
+
+#include "gamescreen/screen/mana_dialog.h"
+#include "platform/event_pump.h"
+
+namespace qvtest {
+namespace {
+
+TEST_F(DrawnDrag, TheManaDialogRunsInTheGameWindowOutOfTheSquaresPoint) {
+    CSquare* square = At(8, 7);
+    ASSERT_NE(square, nullptr);
+    bool seen = false;
+    QTimer::singleShot(100, [&] {
+        CManaDialog* d = screen->ManaDialog();
+        if (!d) return;
+        seen = true;
+        EXPECT_TRUE(screen->IsModalOpen(kModalMana));
+        ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] {
+            QPushButton* ok = d->Button(kManaOK);
+            return ok && ok->isVisible();
+        }));
+        QTest::mouseClick(d->Button(kManaButton0 + 3), Qt::LeftButton);
+        QTest::mouseClick(d->Button(kManaOK), Qt::LeftButton);
+    });
+    SGameSentry scope(dlg.Context());
+    const int mask = dlg.UI().ChooseManaFor(square, 63);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(mask, 4);
+    EXPECT_EQ(screen->ManaDialog(), nullptr);
+    EXPECT_FALSE(screen->IsModalOpen(kModalMana));
+    // It grew out of the square's point.
+    EXPECT_EQ(screen->manaPoint, screen->ScreenPointOf(square));
 }
 
 } // namespace
