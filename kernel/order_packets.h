@@ -145,6 +145,28 @@ public:
     int owner = 2;
 };
 
+// A sphere the sender's user chose for the mana of a square it holds (a
+// structure it owns, or a card's mana such as a grove's). The choosing
+// client keeps it unset until the orders are applied, so both clients set
+// it at the same step. Its line is sphere, x, y and owner.
+class CManaChoicePacket : public IOrderPacket {
+public:
+    CManaChoicePacket() = default;
+    CManaChoicePacket(CSquare* square, int sphere, int owner);
+    void Make() override {}
+    EResolve Resolve(IOrderAgent& agent, int side) override;
+    bool Read(SListReader& in) override;
+    void Store(QVStringList& out) const override;
+    std::string Describe() const override;
+
+    // Set by Resolve: the square and its holder.
+    CSquare* square = nullptr;
+    CPlayer* holder = nullptr;
+    CPoint position{-1, -1};
+    int sphere = 0;
+    int owner = 2;
+};
+
 // The unit classes a factory trains a novice into: swordsman, archer, both.
 bool IsTrainableKind(int kind);
 // The cost an ordered spell is paid with: its cost as the hand has it (the
@@ -204,6 +226,11 @@ public:
 class CManaChain : public TOrderChain<CManaPacket> {
 public:
     CManaChain() : TOrderChain("mana chain") {}
+};
+
+class CManaChoiceChain : public TOrderChain<CManaChoicePacket> {
+public:
+    CManaChoiceChain() : TOrderChain("mana choice chain") {}
 };
 
 // The card numbers travel in a line of their own in front of the chain.
