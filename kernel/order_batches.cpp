@@ -154,9 +154,19 @@ std::unique_ptr<CManaChoiceChain> CManaChoiceBatch::MakeChain(CPlayer* player) c
     if (!owner || owner->ManaChoices().empty()) return nullptr;
     auto chain = std::make_unique<CManaChoiceChain>();
     int index = PlayerIndexOf(owner);
-    for (const CGamePlayer::SManaChoice& choice : owner->ManaChoices())
-        chain->Add(std::make_unique<CManaChoicePacket>(choice.square, choice.sphere, index));
+    // A square lost again since its choice is left out, and of two choices
+    // for one square the later holds: a legal game sends none the peer refuses.
+    const auto& choices = owner->ManaChoices();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        bool later = false;
+        for (std::size_t j = i + 1; j < choices.size(); ++j)
+            later = later || choices[j].square == choices[i].square;
+        if (later || !HoldsSquareMana(choices[i].square, owner)) continue;
+        chain->Add(
+            std::make_unique<CManaChoicePacket>(choices[i].square, choices[i].sphere, index));
+    }
     owner->ClearManaChoices();
+    if (chain->IsEmpty()) return nullptr;
     return chain;
 }
 

@@ -368,6 +368,13 @@ std::string CManaPacket::Describe() const {
 
 // --- Mana choices
 
+bool HoldsSquareMana(CSquare* square, const CPlayer* player) {
+    if (!square || !player) return false;
+    if (ISetMana* setter = SquareManaSetter(square)) return setter->GetManaHolder() == player;
+    CRecruitFactory* structure = square->GetFactory();
+    return structure && structure->GetOwner() == player;
+}
+
 CManaChoicePacket::CManaChoicePacket(CSquare* at, int chosen, int ownerIndex)
     : position(ViewPositionOf(at)), sphere(chosen), owner(ownerIndex) {}
 
@@ -379,13 +386,8 @@ EResolve CManaChoicePacket::Resolve(IOrderAgent& agent, int side) {
     if (!oneSphere) return Refuse("mana choice of no single sphere");
     CPlayer* sender = agent.PlayerFor(side);
     CSquare* at = agent.SquareAt(position.x, position.y, side);
-    bool held = false;
-    if (ISetMana* setter = SquareManaSetter(at)) {
-        held = sender && setter->GetManaHolder() == sender;
-    } else if (CRecruitFactory* structure = at ? at->GetFactory() : nullptr) {
-        held = sender && structure->GetOwner() == sender;
-    }
-    if (!held) return Refuse("mana choice at a square with no structure or grove of its sender");
+    if (!HoldsSquareMana(at, sender))
+        return Refuse("mana choice at a square with no structure or grove of its sender");
     square = at;
     holder = sender;
     return SetResult(EResolve::kResolved);

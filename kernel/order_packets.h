@@ -149,6 +149,9 @@ public:
 // structure it owns, or a card's mana such as a grove's). The choosing
 // client keeps it unset until the orders are applied, so both clients set
 // it at the same step. Its line is sphere, x, y and owner.
+// The player holds the square's mana: the card's there, else the structure's.
+bool HoldsSquareMana(CSquare* square, const CPlayer* player);
+
 class CManaChoicePacket : public IOrderPacket {
 public:
     CManaChoicePacket() = default;

@@ -59,9 +59,9 @@ protected:
     // The orders' mana choices: each client's queued choices travel as
     // orders text to both, and both apply them; answers the refusals of
     // each client (red, blue), which must be alike. A tap may change a
-    // client's text on its way to the other.
+    // side's orders (0 red, 1 blue) before they are written.
     std::pair<SBatchResult, SBatchResult>
-    ExchangeManaChoices(const std::function<void(CMsgGameOrders&)>& tap = {}) {
+    ExchangeManaChoices(const std::function<void(int, CMsgGameOrders&)>& tap = {}) {
         QVStringList sent[2];
         for (int side : {0, 1}) {
             CardGame& g = Client(side);
@@ -69,7 +69,7 @@ protected:
             AimOrders(g);
             CMsgGameOrders orders;
             orders.choices = CManaChoiceBatch(g.orders).MakeChain(g.kernel.GetLocalPlayer());
-            if (tap) tap(orders);
+            if (tap) tap(side, orders);
             WriteMsg(sent[side], orders);
         }
         SBatchResult results[2];

@@ -122,7 +122,7 @@ TEST_F(LifeLockstep, AForgedManaChoiceIsRefusedOnBothClients) {
         {"off the board", 4, {99, 99}, "mana choice at a square with no structure or grove"},
     };
     for (const Forgery& f : forgeries) {
-        auto [onRed, onBlue] = ExchangeManaChoices([&](CMsgGameOrders& orders) {
+        auto [onRed, onBlue] = ExchangeManaChoices([&](int, CMsgGameOrders& orders) {
             if (!orders.choices) return;
             CManaChoicePacket& packet = orders.choices->At(0);
             // Put back for the next case: the queue was taken.
@@ -138,13 +138,20 @@ TEST_F(LifeLockstep, AForgedManaChoiceIsRefusedOnBothClients) {
         In(red,
            [](CardGame& g) { static_cast<CGamePlayer*>(g.Red())->QueueManaChoice(g.At(5, 5), 4); });
     }
-    // Blue's own choice at red's grove is refused too.
+    // Blue's choice at red's grove is refused too.
     In(red, [](CardGame& g) { static_cast<CGamePlayer*>(g.Red())->ClearManaChoices(); });
-    In(blue,
-       [](CardGame& g) { static_cast<CGamePlayer*>(g.Blue())->QueueManaChoice(g.At(5, 5), 16); });
-    auto [onRed, onBlue] = ExchangeManaChoices();
+    auto [onRed, onBlue] = ExchangeManaChoices([this](int side, CMsgGameOrders& orders) {
+        if (side != 1) return;
+        orders.choices = std::make_unique<CManaChoiceChain>();
+        auto packet = std::make_unique<CManaChoicePacket>();
+        packet->sphere = 16;
+        packet->position = blue.At(5, 5)->GetViewPosition();
+        orders.choices->Add(std::move(packet));
+    });
     EXPECT_EQ(onRed.refused, 1);
     EXPECT_EQ(onBlue.refused, 1);
+    EXPECT_EQ(onRed.cause.rfind("mana choice at a square with no structure or grove", 0), 0u)
+        << onRed.cause;
     EXPECT_EQ(onRed.cause, onBlue.cause);
 }
 
