@@ -67,7 +67,8 @@ std::span<const XQ::SDispRegGmsg> AgentTable() {
 
 CGameAgent::CGameAgent(IOrderAgent& orders, XQ::IDispatcher* dispatcher)
     : XQ::CLogNoun("game agent"), XQ::JDispAgent(dispatcher), m_orders(orders),
-      m_trainBatch(orders), m_manaBatch(orders), m_spellBatch(orders), m_moveBatch(orders) {
+      m_trainBatch(orders), m_manaBatch(orders), m_choiceBatch(orders), m_spellBatch(orders),
+      m_moveBatch(orders) {
     RegisterGmsgs(AgentTable());
 }
 
@@ -106,6 +107,8 @@ bool CGameAgent::SubmitOrders(const std::vector<const QVCreature*>& trainees,
     // The Quorvels' mana trainings travel like the trainees.
     orders.mana = m_manaBatch.MakeChain(m_orders.PlayerFor(side));
     if (orders.mana) Log(5) << "  Mana    : " << orders.mana->Count() << std::endl;
+    orders.choices = m_choiceBatch.MakeChain(m_orders.PlayerFor(side));
+    if (orders.choices) Log(5) << "  Spheres : " << orders.choices->Count() << std::endl;
     if (side == 0) orders.TurnAround();
 
     QVStringList list;
@@ -192,17 +195,19 @@ void CGameAgent::ExecuteTurn() {
     CMsgGameOrders& local = *entry.local;
     CMsgGameOrders& remote = *entry.remote;
 
-    SBatchResult results[4];
+    SBatchResult results[5];
     Log(6) << prefix << "{ // Training orders" << std::endl;
     results[0] = m_trainBatch.Execute(local.train.get(), remote.train.get());
     // After the recruits, which take their novices first on both clients.
     results[1] = m_manaBatch.Execute(local.mana.get(), remote.mana.get());
+    // The chosen spheres' mana is in both budgets before the spells are paid.
+    results[2] = m_choiceBatch.Execute(local.choices.get(), remote.choices.get());
     Log(6) << prefix << "} // Training orders" << std::endl;
     Log(6) << prefix << "{ // Spell orders" << std::endl;
-    results[2] = m_spellBatch.Execute(local.spells.get(), remote.spells.get());
+    results[3] = m_spellBatch.Execute(local.spells.get(), remote.spells.get());
     Log(6) << prefix << "} // Spell orders" << std::endl;
     Log(6) << prefix << "{ // Move orders" << std::endl;
-    results[3] = m_moveBatch.Execute(local.moves.get(), remote.moves.get());
+    results[4] = m_moveBatch.Execute(local.moves.get(), remote.moves.get());
     Log(6) << prefix << "} // Move orders" << std::endl;
 
     for (const SBatchResult& result : results)
@@ -236,8 +241,9 @@ void CGameAgent::OnSummary(const QVStringList& message, int side) {
     // A text still waiting when its side sends the next one never paired:
     // the check of that turn cannot be made, which is itself a sync error.
     if (!slot.text.empty()) {
-        Log(2) << "CHECKSUM: the " << (side == -1 ? "own" : "other client's") << " summary of category "
-               << slot.category << " was not answered by the next" << std::endl;
+        Log(2) << "CHECKSUM: the " << (side == -1 ? "own" : "other client's")
+               << " summary of category " << slot.category << " was not answered by the next"
+               << std::endl;
         ReportUnpairedSummary();
     }
     slot = {summary.category, summary.text};

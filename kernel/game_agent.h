@@ -110,6 +110,7 @@ private:
     IOrderAgent& m_orders;
     CTrainBatch m_trainBatch;
     CManaBatch m_manaBatch;
+    CManaChoiceBatch m_choiceBatch;
     CSpellBatch m_spellBatch;
     CMoveBatch m_moveBatch;
     TurnOrderStore m_store;

@@ -106,6 +106,7 @@ void CGameKernel::ClearGame() {
 void CGameKernel::SetKinds(int gameKind, int ordersKind) {
     m_gameKind = gameKind;
     m_ordersKind = ordersKind;
+    m_exchangesOrders = gameKind == kNetworkGame && ordersKind == kLiveOrders;
 }
 
 CGamePlayer* CGameKernel::Player(int index) const {
@@ -390,18 +391,28 @@ CSpellTarget* CGameKernel::SquanderTarget(CSpellTarget* holder, CSpell* spell) {
 }
 
 void CGameKernel::ChooseMana(int sphere, CRecruitFactory* structure) {
-    ChooseManaAt(sphere, structure ? structure->GetSquare() : nullptr);
+    CPlayer* owner = structure ? structure->GetOwner() : GetLocalPlayer();
+    ChooseManaAt(sphere, structure ? structure->GetSquare() : nullptr, owner);
 }
 
-void CGameKernel::ChooseManaAt(int sphere, CSquare* square) {
-    CGamePlayer* local = LocalPlayer();
-    if (!local) return;
-    CSpellCost mana(local->GetMana());
-    mana.AddCount(sphere, 1);
-    local->SetMana(mana);
+void CGameKernel::ChooseManaAt(int sphere, CSquare* square, CPlayer* holder) {
+    auto* player = dynamic_cast<CGamePlayer*>(holder);
+    if (!player) return;
+    player->GrantMana(sphere);
+    // Only the local player's choices are recorded: a replay sets them again.
+    if (player != LocalPlayer()) return;
     if (IFWUI* ui = UI()) ui->RedrawMana();
     CPoint at = square ? square->GetPosition() : CPoint(-1, -1);
     LogKernelRecord(SKioChooseMana(sphere, at));
+}
+
+bool CGameKernel::QueueManaChoice(int sphere, CSquare* square) {
+    if (!m_exchangesOrders || !AreOrdersLive()) return false;
+    CGamePlayer* local = LocalPlayer();
+    if (!local || !square) return false;
+    local->QueueManaChoice(square, sphere);
+    if (IFWUI* ui = UI()) ui->RedrawMana();
+    return true;
 }
 
 // --- The hand.

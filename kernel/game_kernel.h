@@ -123,6 +123,7 @@ public:
     void SetBattle(CBattle* battle) { m_battle = battle; }
     void SetOrderAgent(IOrderAgent* agent) { m_orderAgent = agent; }
     void SetKinds(int gameKind, int ordersKind);
+    bool ExchangesOrders() const { return m_exchangesOrders; }
     // The edge flag as a saved game had it (no spell is asked).
     void SetLocalHasEdge(bool hasEdge) { m_localHasEdge = hasEdge; }
     int GameKind() const { return m_gameKind; }
@@ -181,7 +182,8 @@ public:
     bool UncastLastPotentUsing(int sphere) override;
     bool CastSpell(CSpell* spell, int castMode, CSpell* parent) override;
     void ChooseMana(int sphere, CRecruitFactory* structure) override;
-    void ChooseManaAt(int sphere, CSquare* square) override;
+    void ChooseManaAt(int sphere, CSquare* square, CPlayer* holder) override;
+    bool QueueManaChoice(int sphere, CSquare* square) override;
     int PeekDeck(std::vector<int>& cards, int n) override;
     void AssignDeckText(int house, const std::string& text, bool shuffle) override;
     int RandomDeckPosition() override;
@@ -252,4 +254,7 @@ private:
     bool m_localHasEdge = false;
     int m_gameKind = kNetworkGame;
     int m_ordersKind = kLiveOrders;
+    // Set by SetKinds for a network game with live orders: a peer applies
+    // the same orders, so local choices travel in them.
+    bool m_exchangesOrders = false;
 };

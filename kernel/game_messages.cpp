@@ -208,7 +208,8 @@ void WriteMsg(QVStringList& list, const CMsgGameOrders& m) {
     StoreSection(list, m.train.get());
     StoreSection(list, m.spells.get());
     StoreSection(list, m.moves.get());
-    if (m.mana) StoreSection(list, m.mana.get());
+    if (m.mana || m.choices) StoreSection(list, m.mana.get());
+    if (m.choices) StoreSection(list, m.choices.get());
 }
 
 void WriteMsg(QVStringList& list, const SGameSumMsg& m) {
@@ -317,6 +318,7 @@ void ReadMsg(SListReader& in, CMsgGameOrders& m) {
     ok = ReadSection(in, m.spells) && ok;
     ok = ReadSection(in, m.moves) && ok;
     ok = ReadSection(in, m.mana) && ok;
+    ok = ReadSection(in, m.choices) && ok;
     m.wellFormed = ok;
 }
 

@@ -20,6 +20,7 @@ class CTrainChain;
 class CSpellChain;
 class CMoveChain;
 class CManaChain;
+class CManaChoiceChain;
 
 // Message types.
 enum EGmsgType : int {
@@ -156,6 +157,10 @@ public:
     // The Quorvels' mana trainings: a section after the moves, written only
     // when there are any.
     std::unique_ptr<CManaChain> mana;
+    // The spheres chosen for squares' mana: a section after the mana
+    // trainings (then written, empty when there are none), only when there
+    // are any.
+    std::unique_ptr<CManaChoiceChain> choices;
     // Reading: the header lines and every present chain read completely.
     bool wellFormed = true;
 };

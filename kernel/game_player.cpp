@@ -305,7 +305,9 @@ CSpellCost CGamePlayer::GetManaFloored() const {
 bool CGamePlayer::CanAffordSpell(CSpell* spell) const {
     if (IsDebugOptionOn("NoCastCosts")) return true;
     if (!spell) return false;
-    return spell->GetEffectiveCost().IsCoveredBy(GetManaFloored());
+    CSpellCost mana(GetManaFloored());
+    mana.Add(m_pendingChosen);
+    return spell->GetEffectiveCost().IsCoveredBy(mana);
 }
 
 void CGamePlayer::PaySpellCost(CSpell* spell) {
@@ -337,6 +339,7 @@ void CGamePlayer::CollectMana(IFWKernel* kernel) {
         world->AlterPlayerCost(ALTER_MANA2, this, &income);
     m_mana = income;
     m_collected = income;
+    m_granted = CSpellCost();
     if (kernel && kernel->IsLocalPlayer(this)) Log(5) << "Mana: " << m_mana.GetText() << std::endl;
 }
 
@@ -345,7 +348,18 @@ CSpellCost CGamePlayer::OrderBudget() const {
     for (CSquare* s : m_factorySquares)
         if (auto* keep = s ? dynamic_cast<CKeep*>(s->GetFactory()) : nullptr)
             if (keep->GetOwner() == this) budget.Add(keep->TrainedMana());
+    budget.Add(m_granted);
     return budget;
+}
+
+void CGamePlayer::GrantMana(int sphere) {
+    m_mana.AddCount(sphere, 1);
+    m_granted.AddCount(sphere, 1);
+}
+
+void CGamePlayer::QueueManaChoice(CSquare* square, int sphere) {
+    m_manaChoices.push_back({square, sphere});
+    m_pendingChosen.AddCount(sphere, 1);
 }
 
 void CGamePlayer::SettleMana(const CSpellCost& ordered) {

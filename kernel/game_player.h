@@ -130,8 +130,27 @@ public:
     // mana.
     void CollectMana(IFWKernel* kernel);
     // The mana the player's orders of the turn may spend: the collected
-    // mana and the mana its Quorvels' novices are turned into this turn.
+    // mana, the mana its Quorvels' novices are turned into this turn and
+    // the mana granted by spheres chosen since the collect.
     CSpellCost OrderBudget() const;
+    // One mana of the sphere for a chosen structure's or square's sphere,
+    // counted in the budget until the next collect.
+    void GrantMana(int sphere);
+
+    // Spheres this client's user chose for squares while orders are
+    // exchanged: they travel in the player's next orders and are applied on
+    // both clients then. Until that, their mana may be planned with here.
+    struct SManaChoice {
+        CSquare* square; // not owned
+        int sphere;
+    };
+    void QueueManaChoice(CSquare* square, int sphere);
+    const std::vector<SManaChoice>& ManaChoices() const { return m_manaChoices; }
+    // The choices went into the orders: they are no longer queued.
+    void ClearManaChoices() { m_manaChoices.clear(); }
+    // The mana of choices sent but not yet applied.
+    const CSpellCost& PendingChosenMana() const { return m_pendingChosen; }
+    void ClearPendingChosenMana() { m_pendingChosen = CSpellCost(); }
     // The turn's mana once both players' orders are in: that budget less
     // the costs of the exchanged potents, the same on both clients.
     void SettleMana(const CSpellCost& ordered);
@@ -173,6 +192,9 @@ private:
     int m_houseBit = 0;
     CSpellCost m_mana;
     CSpellCost m_collected;
+    CSpellCost m_granted;
+    CSpellCost m_pendingChosen;
+    std::vector<SManaChoice> m_manaChoices;
     std::vector<CSquare*> m_factorySquares;
     std::unique_ptr<CGroupStore> m_ownStore;
     CGroupStore* m_store;

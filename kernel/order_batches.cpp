@@ -3,6 +3,7 @@
 #include "foundation/logstream.h"
 #include "kernel/game_player.h"
 #include "kernel/iface/agent_facets.h"
+#include "model/model_rules.h"
 #include "model/qv_node.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
@@ -143,6 +144,50 @@ void CManaBatch::Apply(CManaChain*, CManaChain* remote) {
         if (!packet.keep->TrainManaBySlot(-1, packet.house, 1, packet.sphere))
             Log(2) << "CManaBatch: the Quorvel cannot turn a novice into "
                    << ManaName(packet.sphere) << std::endl;
+    }
+}
+
+// --- Mana choices
+
+std::unique_ptr<CManaChoiceChain> CManaChoiceBatch::MakeChain(CPlayer* player) const {
+    auto* owner = dynamic_cast<CGamePlayer*>(player);
+    if (!owner || owner->ManaChoices().empty()) return nullptr;
+    auto chain = std::make_unique<CManaChoiceChain>();
+    int index = PlayerIndexOf(owner);
+    // A square lost again since its choice is left out, and of two choices
+    // for one square the later holds: a legal game sends none the peer refuses.
+    const auto& choices = owner->ManaChoices();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        bool later = false;
+        for (std::size_t j = i + 1; j < choices.size(); ++j)
+            later = later || choices[j].square == choices[i].square;
+        if (later || !HoldsSquareMana(choices[i].square, owner)) continue;
+        chain->Add(
+            std::make_unique<CManaChoicePacket>(choices[i].square, choices[i].sphere, index));
+    }
+    owner->ClearManaChoices();
+    if (chain->IsEmpty()) return nullptr;
+    return chain;
+}
+
+SBatchResult CManaChoiceBatch::Execute(CManaChoiceChain* local, CManaChoiceChain* remote) {
+    SBatchResult result = ResolveBoth(local, remote);
+    Apply(local, remote);
+    return result;
+}
+
+void CManaChoiceBatch::Apply(CManaChoiceChain* local, CManaChoiceChain* remote) {
+    // The local choices' mana was planned with until now.
+    if (auto* player = dynamic_cast<CGamePlayer*>(m_agent.PlayerFor(-1)); player && local)
+        player->ClearPendingChosenMana();
+    for (CManaChoiceChain* chain : {local, remote}) {
+        if (!chain) continue;
+        for (int i = 0; i < chain->Count(); ++i) {
+            CManaChoicePacket& packet = chain->At(i);
+            if (packet.Result() != EResolve::kResolved) continue;
+            if (!ApplySquareManaChoice(packet.square, packet.sphere, packet.holder))
+                Log(2) << "CManaChoiceBatch: no mana to set for " << packet.Describe() << std::endl;
+        }
     }
 }
 

@@ -70,6 +70,19 @@ public:
     virtual void Apply(CManaChain* local, CManaChain* remote);
 };
 
+// The spheres the players' users chose for squares' mana: applied on both
+// clients when the orders are, after the trainings and before the spells
+// are paid, so that the mana they grant is in both budgets.
+class CManaChoiceBatch : public COrderBatch {
+public:
+    using COrderBatch::COrderBatch;
+    // One packet per queued choice of the player, which are then no longer
+    // queued; null when there are none.
+    std::unique_ptr<CManaChoiceChain> MakeChain(CPlayer* player) const;
+    SBatchResult Execute(CManaChoiceChain* local, CManaChoiceChain* remote);
+    virtual void Apply(CManaChoiceChain* local, CManaChoiceChain* remote);
+};
+
 // Trains a recruit at the factory for a remote trainee (house bit, kind
 // word); answers the new recruit, filed as a trainee of the factory's owner,
 // or none.

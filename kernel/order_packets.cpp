@@ -371,6 +371,50 @@ std::string CManaPacket::Describe() const {
            ", nation " + std::to_string(house) + ", owner " + std::to_string(owner);
 }
 
+// --- Mana choices
+
+bool HoldsSquareMana(CSquare* square, const CPlayer* player) {
+    if (!square || !player) return false;
+    if (ISetMana* setter = SquareManaSetter(square)) return setter->GetManaHolder() == player;
+    CRecruitFactory* structure = square->GetFactory();
+    return structure && structure->GetOwner() == player;
+}
+
+CManaChoicePacket::CManaChoicePacket(CSquare* at, int chosen, int ownerIndex)
+    : position(ViewPositionOf(at)), sphere(chosen), owner(ownerIndex) {}
+
+EResolve CManaChoicePacket::Resolve(IOrderAgent& agent, int side) {
+    square = nullptr;
+    holder = nullptr;
+    bool oneSphere = false;
+    for (int s : CSpellCost::kSpheres) oneSphere = oneSphere || s == sphere;
+    if (!oneSphere) return Refuse("mana choice of no single sphere");
+    CPlayer* sender = agent.PlayerFor(side);
+    CSquare* at = agent.SquareAt(position.x, position.y, side);
+    if (!HoldsSquareMana(at, sender))
+        return Refuse("mana choice at a square with no structure or grove of its sender");
+    square = at;
+    holder = sender;
+    return SetResult(EResolve::kResolved);
+}
+
+bool CManaChoicePacket::Read(SListReader& in) {
+    SPacketLine line(in.Next());
+    line.Num(sphere).Sep().Num(position.x).Sep().Num(position.y).Sep().Num(owner);
+    return line.Ok();
+}
+
+void CManaChoicePacket::Store(QVStringList& out) const {
+    StoreLine(out, *this,
+              std::to_string(sphere) + "*" + std::to_string(position.x) + "*" +
+                  std::to_string(position.y) + "*" + std::to_string(owner));
+}
+
+std::string CManaChoicePacket::Describe() const {
+    return "CManaChoicePacket at " + PositionText(position) + ": sphere " + std::to_string(sphere) +
+           ", owner " + std::to_string(owner);
+}
+
 bool IsTrainableKind(int kind) {
     return kind == QVCreature::kSwordsman || kind == QVCreature::kArcher ||
            kind == QVCreature::kBoth;

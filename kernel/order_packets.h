@@ -145,6 +145,31 @@ public:
     int owner = 2;
 };
 
+// A sphere the sender's user chose for the mana of a square it holds (a
+// structure it owns, or a card's mana such as a grove's). The choosing
+// client keeps it unset until the orders are applied, so both clients set
+// it at the same step. Its line is sphere, x, y and owner.
+// The player holds the square's mana: the card's there, else the structure's.
+bool HoldsSquareMana(CSquare* square, const CPlayer* player);
+
+class CManaChoicePacket : public IOrderPacket {
+public:
+    CManaChoicePacket() = default;
+    CManaChoicePacket(CSquare* square, int sphere, int owner);
+    void Make() override {}
+    EResolve Resolve(IOrderAgent& agent, int side) override;
+    bool Read(SListReader& in) override;
+    void Store(QVStringList& out) const override;
+    std::string Describe() const override;
+
+    // Set by Resolve: the square and its holder.
+    CSquare* square = nullptr;
+    CPlayer* holder = nullptr;
+    CPoint position{-1, -1};
+    int sphere = 0;
+    int owner = 2;
+};
+
 // The unit classes a factory trains a novice into: swordsman, archer, both.
 bool IsTrainableKind(int kind);
 // The cost an ordered spell is paid with: its cost as the hand has it (the
@@ -205,6 +230,11 @@ public:
 class CManaChain : public TOrderChain<CManaPacket> {
 public:
     CManaChain() : TOrderChain("mana chain") {}
+};
+
+class CManaChoiceChain : public TOrderChain<CManaChoicePacket> {
+public:
+    CManaChoiceChain() : TOrderChain("mana choice chain") {}
 };
 
 // The card numbers travel in a line of their own in front of the chain.

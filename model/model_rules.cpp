@@ -107,20 +107,31 @@ bool AddTerrainToSquare(CSquare* square, int kind, CPlayer* owner, bool wait,
 
 // --- Squares
 
-bool SetSquareManaSphere(CSquare* square, int sphere, int mode) {
+ISetMana* SquareManaSetter(CSquare* square) {
+    if (!square) return nullptr;
+    for (int number : {559, 546})
+        if (CSpell* spell = square->FindSpell(number)) return dynamic_cast<ISetMana*>(spell);
+    return nullptr;
+}
+
+bool ApplySquareManaChoice(CSquare* square, int sphere, CPlayer* holder) {
     if (!square) return false;
     for (int number : {559, 546})
         if (CSpell* spell = square->FindSpell(number)) {
             auto* setter = dynamic_cast<ISetMana*>(spell);
             if (!setter) return false;
-            IFWKernel* kernel = GetKernel();
-            setter->SetMana(sphere, kernel ? kernel->GetLocalPlayer() : nullptr);
+            setter->SetMana(sphere, holder);
             return true;
         }
     CRecruitFactory* structure = square->GetFactory();
     if (!structure) return false;
     structure->SetManaSphere(sphere);
     return true;
+}
+
+bool SetSquareManaSphere(CSquare* square, int sphere, int) {
+    IFWKernel* kernel = GetKernel();
+    return ApplySquareManaChoice(square, sphere, kernel ? kernel->GetLocalPlayer() : nullptr);
 }
 
 bool IsDebugOptionOn(const std::string&) {

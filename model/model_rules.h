@@ -52,7 +52,14 @@ class ISetMana {
 public:
     virtual ~ISetMana() = default;
     virtual void SetMana(int sphere, CPlayer* player) = 0;
+    // The player holding the square's mana; none by default.
+    virtual CPlayer* GetManaHolder() const { return nullptr; }
 };
+// The card on the square (559, else 546) whose mana a player holds; none.
+ISetMana* SquareManaSetter(CSquare* square);
+// A sphere chosen for the square's mana by its holder: the card's mana
+// (ISetMana) or else the structure's sphere; false with neither.
+bool ApplySquareManaChoice(CSquare* square, int sphere, CPlayer* holder);
 // Card 559, else card 546, on the square sets the mana for this client's
 // own player when it offers ISetMana (false when it does not); without
 // either the square's structure takes the sphere; false without a

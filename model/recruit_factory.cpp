@@ -178,7 +178,7 @@ void CRecruitFactory::ChangeOwner(CPlayer* player, bool show) {
         CGameContext* game = CurrentGame();
         IFWUI* ui = game ? game->UI() : nullptr;
         int first = HouseManaPair(player->GetHouse()).first;
-        if (ui) SetManaSphere(ui->ChooseManaFor(m_square, first));
+        if (ui) ChooseManaSphere(ui->ChooseManaFor(m_square, first));
     }
     if (m_owner) {
         m_owner->AddFactorySquare(m_square);
@@ -197,6 +197,12 @@ void CRecruitFactory::SetManaSphere(int sphere) {
     m_record.mana.Clear();
     m_record.mana.SetCount(sphere, 1);
     if (IFWKernel* kernel = Kernel()) kernel->ChooseMana(sphere, this);
+}
+
+void CRecruitFactory::ChooseManaSphere(int sphere) {
+    IFWKernel* kernel = Kernel();
+    if (sphere > 0 && kernel && kernel->QueueManaChoice(sphere, m_square)) return;
+    SetManaSphere(sphere);
 }
 
 bool CRecruitFactory::TrainMana(CNoviceRecord*, int, int, int) {

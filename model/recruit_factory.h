@@ -67,6 +67,9 @@ public:
     virtual void ChangeOwner(CPlayer* player, bool show);
     virtual int GetManaSphere() const;
     virtual void SetManaSphere(int sphere);
+    // The owner's user chose the sphere: it is set at once, or kept for the
+    // owner's next orders while orders are exchanged with a peer.
+    void ChooseManaSphere(int sphere);
     // Turns a novice into mana of a sphere for the turn; a Quorvel only.
     virtual bool TrainMana(CNoviceRecord* button, int houseBit, int amount, int sphere);
     // Phase 1 is the turn's novice delivery.

@@ -5,10 +5,15 @@
 // shared draws. Header-only, like the card game it pairs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "foundation/randomizer.h"
+#include "foundation/string_list.h"
+#include "kernel/game_messages.h"
 #include "kernel/game_summary.h"
+#include "kernel/order_batches.h"
 #include "model/recruit_factory.h"
 #include "platform/message_box.h"
 #include "testsupport/card_game.h"
@@ -40,8 +45,54 @@ protected:
     // What Both compares; a fixture adds what its cards change beyond the summary.
     virtual std::string State(CardGame& g) { return Summary(g); }
     void Turns(int count) {
-        for (int turn = 1; turn <= count; ++turn)
+        for (int turn = 1; turn <= count; ++turn) {
+            ExchangeManaChoices();
             Both("turn " + std::to_string(turn), [](CardGame& g) { g.RunTurn(); });
+        }
+    }
+
+    // Both clients take part in an exchange of orders: a sphere a user
+    // chooses then waits for that player's next orders.
+    void ExchangeOrders() {
+        Each([](CardGame& g) { g.kernel.SetKinds(2, 1); });
+    }
+    // The orders' mana choices: each client's queued choices travel as
+    // orders text to both, and both apply them; answers the refusals of
+    // each client (red, blue), which must be alike. A tap may change a
+    // side's orders (0 red, 1 blue) before they are written.
+    std::pair<SBatchResult, SBatchResult>
+    ExchangeManaChoices(const std::function<void(int, CMsgGameOrders&)>& tap = {}) {
+        QVStringList sent[2];
+        for (int side : {0, 1}) {
+            CardGame& g = Client(side);
+            SGameSentry scope(g.context);
+            AimOrders(g);
+            CMsgGameOrders orders;
+            orders.choices = CManaChoiceBatch(g.orders).MakeChain(g.kernel.GetLocalPlayer());
+            if (tap) tap(side, orders);
+            WriteMsg(sent[side], orders);
+        }
+        SBatchResult results[2];
+        for (int side : {0, 1}) {
+            CardGame& g = Client(side);
+            SGameSentry scope(g.context);
+            CMsgGameOrders local, remote;
+            SListReader own(sent[side]), other(sent[1 - side]);
+            ReadMsg(own, local);
+            ReadMsg(other, remote);
+            EXPECT_TRUE(local.wellFormed && remote.wellFormed);
+            results[side] =
+                CManaChoiceBatch(g.orders).Execute(local.choices.get(), remote.choices.get());
+        }
+        return {results[0], results[1]};
+    }
+    static void AimOrders(CardGame& g) {
+        g.orders.localPlayer = g.kernel.GetLocalPlayer();
+        g.orders.otherPlayer = g.kernel.GetRemotePlayer();
+        bool red = g.kernel.GetLocalPlayer() == g.Red();
+        g.orders.squareAt = [&g, red](int x, int y, int side) {
+            return OrderSquareAt(g.kernel.GetBoard(), {x, y}, side, red);
+        };
     }
 
     // What the clients compare: every summary category as each sums its own

@@ -131,10 +131,15 @@ void FakeKernel::ChooseMana(int sphere, CRecruitFactory* structure) {
     ++ownMana[sphere];
 }
 
-void FakeKernel::ChooseManaAt(int sphere, CSquare* square) {
+void FakeKernel::ChooseManaAt(int sphere, CSquare* square, CPlayer*) {
     Note("ChooseManaAt");
     chosenManaAt.emplace_back(sphere, square);
     ++ownMana[sphere];
+}
+
+bool FakeKernel::QueueManaChoice(int, CSquare*) {
+    Note("QueueManaChoice");
+    return false;
 }
 
 int FakeKernel::PeekDeck(std::vector<int>& cards, int n) {

@@ -111,7 +111,8 @@ public:
     bool UncastLastPotentUsing(int sphere) override;
     bool CastSpell(CSpell* spell, int castMode, CSpell* parent) override;
     void ChooseMana(int sphere, CRecruitFactory* structure) override;
-    void ChooseManaAt(int sphere, CSquare* square) override;
+    void ChooseManaAt(int sphere, CSquare* square, CPlayer* holder) override;
+    bool QueueManaChoice(int sphere, CSquare* square) override;
     int PeekDeck(std::vector<int>& cards, int n) override;
     void AssignDeckText(int house, const std::string& text, bool shuffle) override;
     int RandomDeckPosition() override { return randomDeckPosition; }

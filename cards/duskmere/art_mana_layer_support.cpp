@@ -63,8 +63,13 @@ bool IsOwnPlayer(const CPlayer* player) {
     return player && kernel && kernel->IsLocalPlayer(player);
 }
 
-void GrantMana(int sphere, CSquare* square) {
-    if (IFWKernel* kernel = Kernel()) kernel->ChooseManaAt(sphere, square);
+void GrantMana(int sphere, CSquare* square, CPlayer* holder) {
+    if (IFWKernel* kernel = Kernel()) kernel->ChooseManaAt(sphere, square, holder);
+}
+
+bool QueueManaChoice(int sphere, CSquare* square) {
+    IFWKernel* kernel = Kernel();
+    return kernel && kernel->QueueManaChoice(sphere, square);
 }
 
 int PlayerIndexOf(const CPlayer* player) {

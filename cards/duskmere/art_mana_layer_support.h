@@ -23,9 +23,12 @@ CGroup* GroupOnSquare(const CSpell* spell);
 CPlayer* ControllerOf(CGroup* group);
 // Local to this client.
 bool IsOwnPlayer(const CPlayer* player);
-// The kernel's grant of one mana of the sphere to this client's player,
-// with its "MANA" record naming the square.
-void GrantMana(int sphere, CSquare* square);
+// The kernel's grant of one mana of the sphere to the holder, with a "MANA"
+// record naming the square when the holder is this client's player.
+void GrantMana(int sphere, CSquare* square, CPlayer* holder);
+// The local user's sphere for the square: true when it is kept for the
+// next orders (orders exchanged with a peer), false to apply it at once.
+bool QueueManaChoice(int sphere, CSquare* square);
 // A player as its place in the players list (-1 none) and back.
 int PlayerIndexOf(const CPlayer* player);
 CPlayer* PlayerOfIndex(int index);

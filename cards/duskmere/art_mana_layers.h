@@ -3,8 +3,8 @@
 // TBoardArt, TTallArt), for a child replaced step by step from a fixed
 // sequence of helper numbers (TSeqOneChild), and for a square's mana that
 // a player holds and captures (TRechoosesMana, TCapturableMana). Pictures
-// are display only; the chosen sphere is known only on the holder's
-// client, so no shared value depends on it.
+// are display only; a sphere chosen while orders are exchanged travels in
+// the holder's orders, so both clients set it at the same step.
 #include <string>
 
 #include "cards/duskmere/art_mana_layer_support.h"
@@ -143,6 +143,13 @@ public:
         SManaHolding answer = ChooseManaForHolder(this->GetTarget(), 0, {oldHolder, oldSphere},
                                                   {newHolder, newSphere}, keepOwner);
         if (!answer.first && answer.second == 0) return;
+        // A sphere chosen here while orders are exchanged travels in the
+        // orders; both clients set it then.
+        if (answer.second != 0 &&
+            ArtManaLayers::QueueManaChoice(answer.second, ArtManaLayers::SquareOf(this))) {
+            SetMana(0, answer.first);
+            return;
+        }
         SetMana(answer.second, answer.first);
     }
 };
@@ -156,9 +163,10 @@ public:
     void SetMana(int sphere, CPlayer* player) override {
         m_holder = player;
         m_sphere = sphere;
-        if (sphere != 0 && ArtManaLayers::IsOwnPlayer(player))
-            ArtManaLayers::GrantMana(sphere, ArtManaLayers::SquareOf(this));
+        if (sphere != 0 && player)
+            ArtManaLayers::GrantMana(sphere, ArtManaLayers::SquareOf(this), player);
     }
+    CPlayer* GetManaHolder() const override { return m_holder; }
     void AlterMana(CPlayer* player, int* value, int sphereMask) override {
         TRechoosesMana<Base>::AlterMana(player, value, sphereMask);
         if (value && player && player == m_holder && (sphereMask & m_sphere)) ++*value;

@@ -68,11 +68,17 @@ public:
     virtual bool CancelPotent(CSpell* spell) = 0;
     virtual bool UncastLastPotentUsing(int sphere) = 0;
     virtual bool CastSpell(CSpell* spell, int castMode, CSpell* parent) = 0;
-    // The sphere a structure produces was chosen: one more for the local player.
+    // The sphere a structure produces was set: one more for its owner (the
+    // local player for none).
     virtual void ChooseMana(int sphere, CRecruitFactory* structure) = 0;
-    // The same for a square that yields mana without a structure (the
-    // record names the square).
-    virtual void ChooseManaAt(int sphere, CSquare* square) = 0;
+    // The same for a square that yields mana without a structure, for the
+    // holder (the record names the square).
+    virtual void ChooseManaAt(int sphere, CSquare* square, CPlayer* holder) = 0;
+    // The local user chose the sphere for the square's mana. While orders
+    // are exchanged with a peer the choice is kept for the local player's
+    // next orders, to be applied on both clients alike (true); otherwise the
+    // caller applies it at once (false).
+    virtual bool QueueManaChoice(int sphere, CSquare* square) = 0;
 
     // The local player's deck.
     virtual int PeekDeck(std::vector<int>& cards, int n) = 0;

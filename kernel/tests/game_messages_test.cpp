@@ -200,13 +200,37 @@ TEST_F(GameMessages, OrdersWithChainsRoundTrip) {
     EXPECT_EQ(back.train->At(0).position, CPoint(0, 5));
 }
 
+// The mana choices follow the mana trainings, which are then written even
+// when empty; orders without them read as before.
+TEST_F(GameMessages, ManaChoicesAreASectionAfterTheTrainings) {
+    CMsgGameOrders orders;
+    orders.colour = 0;
+    orders.turn = 4;
+    orders.choices = std::make_unique<CManaChoiceChain>();
+    orders.choices->Add(std::make_unique<CManaChoicePacket>(nullptr, 16, 1));
+    QVStringList list;
+    WriteMsg(list, orders);
+    EXPECT_EQ(Lines(list),
+              (std::vector<std::string>{"0*0", "4", "0", "0", "0", "0", "1", "1", "16*-1*-1*1"}));
+    CMsgGameOrders back;
+    SListReader in(list);
+    ReadMsg(in, back);
+    EXPECT_TRUE(back.wellFormed);
+    EXPECT_FALSE(back.mana);
+    ASSERT_TRUE(back.choices);
+    EXPECT_EQ(back.choices->At(0).sphere, 16);
+    EXPECT_EQ(back.choices->At(0).owner, 1);
+}
+
 TEST_F(GameMessages, DamagedOrdersAreNotWellFormed) {
     const std::vector<std::vector<std::string>> bodies = {
-        {"0*0"},                                     // no turn
-        {"0*0", "x", "0", "0", "0"},                 // turn not a number
-        {"0*0", "3", "1", "999999", "0", "0"},       // packet count out of range
-        {"0*0", "3", "0", "0", "1", "2", "1*1*1*1"}, // fewer packets than counted
-        {"0*0", "3", "0", "0", "1", "1", "a*b"},     // packet line not numbers
+        {"0*0"},                                               // no turn
+        {"0*0", "x", "0", "0", "0"},                           // turn not a number
+        {"0*0", "3", "1", "999999", "0", "0"},                 // packet count out of range
+        {"0*0", "3", "0", "0", "1", "2", "1*1*1*1"},           // fewer packets than counted
+        {"0*0", "3", "0", "0", "1", "1", "a*b"},               // packet line not numbers
+        {"0*0", "3", "0", "0", "0", "0", "1", "1", "4*5"},     // short mana choice
+        {"0*0", "3", "0", "0", "0", "0", "1", "2", "4*5*5*0"}, // one choice of two
     };
     for (const auto& body : bodies) {
         QVStringList list(kGmsgOrders);

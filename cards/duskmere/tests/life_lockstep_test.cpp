@@ -13,6 +13,8 @@
 #include "cards/duskmere/tests/relation_support.h"
 #include "kernel/game_player.h"
 #include "model/rules_terrain.h"
+#include "model/square.h"
+#include "model/town.h"
 #include "testsupport/card_clients.h"
 
 namespace {
@@ -22,29 +24,11 @@ using qvtest::CardGame;
 
 constexpr int kPlains = 0, kForest = 1;
 
-// The mana category of the summary: the players' mana, where the grove's
-// grant lives on its holder's client only.
-constexpr int kManaCategory = 7;
-
-// Every summary category but the players' mana, and the shared draws.
-std::string SharedSummary(CardGame& g) {
-    SGameSentry scope(g.context);
-    SGameSum_ sum(g.kernel.IsViewTurned());
-    sum.Compute(g.kernel.GetBoard());
-    sum.AddPlayers(g.kernel);
-    std::string text;
-    for (int category = 1; category < SGameSum_::kCategories; ++category)
-        if (category != kManaCategory)
-            text += "|" + std::to_string(sum.Value(category)) + " " + sum.DetailText(category);
-    return text + "\ndraws " + std::to_string(g.context.SharedRandomizer()->GetDrawCount());
-}
-
 struct LifeLockstep : qvtest::CardClients {
-    bool withMana = true;
     // The summary, the grove's stage, and where the quest and the trees are.
     std::string State(CardGame& g) override {
         std::ostringstream out;
-        out << (withMana ? Summary(g) : SharedSummary(g));
+        out << Summary(g);
         SGameSentry scope(g.context);
         if (CSquare* square = g.At(5, 5))
             for (int n : {4286, 4287, 4288})
@@ -66,10 +50,11 @@ struct LifeLockstep : qvtest::CardClients {
 };
 
 TEST_F(LifeLockstep, AGoldenGroveCapturedByEachPlayerInTurn) {
-    // Each user would answer a different sphere; only the holder's is asked.
+    // Each user would answer a different sphere; only the holder's is asked,
+    // and the answer travels in the holder's next orders.
     red.ui.chosenSphere = 4;
     blue.ui.chosenSphere = 16;
-    withMana = false;
+    ExchangeOrders();
     Both("setup", [](CardGame& g) {
         AddHelperToTarget(g.At(5, 5), kPlains, nullptr, true, true);
         ASSERT_TRUE(g.CastOn(546, g.Red(), g.At(5, 5)));
@@ -78,22 +63,26 @@ TEST_F(LifeLockstep, AGoldenGroveCapturedByEachPlayerInTurn) {
     // Grown and red's: red's user chose, on red's client only.
     EXPECT_EQ(red.ui.Count("ChooseManaFor"), 1);
     EXPECT_EQ(blue.ui.Count("ChooseManaFor"), 0);
-    In(red, [&](CardGame& g) {
-        EXPECT_EQ(static_cast<CGamePlayer*>(g.Red())->ManaIncome(4),
-                  static_cast<CGamePlayer*>(g.Red())->ManaIncome(8) + 1);
+    auto [onRed, onBlue] = ExchangeManaChoices();
+    EXPECT_EQ(onRed.refused + onBlue.refused, 0) << onRed.cause << onBlue.cause;
+    Both("red's choice applied", [](CardGame& g) {
+        auto* r = static_cast<CGamePlayer*>(g.Red());
+        EXPECT_EQ(r->ManaIncome(4), r->ManaIncome(8) + 1);
+        // The grant is in the budget the peer checks red's spells against.
+        EXPECT_EQ(r->OrderBudget().GetCount(4), r->GetCollectedMana().GetCount(4) + 1);
     });
     // Blue's group steps on it and captures it at the next commencement.
     Both("blue enters", [](CardGame& g) { g.Group(g.Blue(), 5, 5, 1); });
     Turns(1);
     EXPECT_EQ(red.ui.Count("ChooseManaFor"), 1);
     EXPECT_EQ(blue.ui.Count("ChooseManaFor"), 1);
-    In(red, [&](CardGame& g) {
-        EXPECT_EQ(static_cast<CGamePlayer*>(g.Red())->ManaIncome(4),
-                  static_cast<CGamePlayer*>(g.Red())->ManaIncome(8));
-    });
-    In(blue, [&](CardGame& g) {
-        EXPECT_EQ(static_cast<CGamePlayer*>(g.Blue())->ManaIncome(16),
-                  static_cast<CGamePlayer*>(g.Blue())->ManaIncome(8) + 1);
+    ExchangeManaChoices();
+    Both("blue's choice applied", [](CardGame& g) {
+        auto* r = static_cast<CGamePlayer*>(g.Red());
+        auto* b = static_cast<CGamePlayer*>(g.Blue());
+        EXPECT_EQ(r->ManaIncome(4), r->ManaIncome(8));
+        EXPECT_EQ(b->ManaIncome(16), b->ManaIncome(8) + 1);
+        EXPECT_EQ(b->OrderBudget().GetCount(16), b->GetCollectedMana().GetCount(16) + 1);
     });
     // Blue leaves; red's group comes and takes it back.
     Both("blue leaves", [](CardGame& g) {
@@ -105,6 +94,92 @@ TEST_F(LifeLockstep, AGoldenGroveCapturedByEachPlayerInTurn) {
     Turns(2);
     EXPECT_EQ(red.ui.Count("ChooseManaFor"), 2);
     EXPECT_EQ(blue.ui.Count("ChooseManaFor"), 1);
+    Turns(1);
+}
+
+// A choice no legal game gives, forged into red's orders on their way to
+// blue, is refused alike on both clients.
+TEST_F(LifeLockstep, AForgedManaChoiceIsRefusedOnBothClients) {
+    red.ui.chosenSphere = 4;
+    ExchangeOrders();
+    Both("setup", [](CardGame& g) {
+        AddHelperToTarget(g.At(5, 5), kPlains, nullptr, true, true);
+        ASSERT_TRUE(g.CastOn(546, g.Red(), g.At(5, 5)));
+    });
+    Turns(3);
+    ASSERT_EQ(red.ui.Count("ChooseManaFor"), 1);
+    struct Forgery {
+        const char* what;
+        int sphere;
+        CPoint at; // (-1, -1): the grove's own square
+        const char* cause;
+    };
+    const Forgery forgeries[] = {
+        {"no sphere", 0, {-1, -1}, "mana choice of no single sphere"},
+        {"two spheres", 4 | 8, {-1, -1}, "mana choice of no single sphere"},
+        {"beyond the spheres", 64, {-1, -1}, "mana choice of no single sphere"},
+        {"a bare square", 4, {2, 2}, "mana choice at a square with no structure or grove"},
+        {"off the board", 4, {99, 99}, "mana choice at a square with no structure or grove"},
+    };
+    for (const Forgery& f : forgeries) {
+        auto [onRed, onBlue] = ExchangeManaChoices([&](int, CMsgGameOrders& orders) {
+            if (!orders.choices) return;
+            CManaChoicePacket& packet = orders.choices->At(0);
+            // Put back for the next case: the queue was taken.
+            packet.sphere = f.sphere;
+            if (f.at.x != -1) packet.position = f.at;
+        });
+        EXPECT_EQ(onRed.refused, 1) << f.what;
+        EXPECT_EQ(onBlue.refused, 1) << f.what;
+        EXPECT_EQ(onRed.cause.rfind(f.cause, 0), 0u) << f.what << ": " << onRed.cause;
+        EXPECT_EQ(onRed.cause, onBlue.cause) << f.what;
+        Both(f.what, [](CardGame&) {});
+        // The next case forges red's choice again.
+        In(red,
+           [](CardGame& g) { static_cast<CGamePlayer*>(g.Red())->QueueManaChoice(g.At(5, 5), 4); });
+    }
+    // Blue's choice at red's grove is refused too.
+    In(red, [](CardGame& g) { static_cast<CGamePlayer*>(g.Red())->ClearManaChoices(); });
+    auto [onRed, onBlue] = ExchangeManaChoices([this](int side, CMsgGameOrders& orders) {
+        if (side != 1) return;
+        orders.choices = std::make_unique<CManaChoiceChain>();
+        auto packet = std::make_unique<CManaChoicePacket>();
+        packet->sphere = 16;
+        packet->position = blue.At(5, 5)->GetViewPosition();
+        orders.choices->Add(std::move(packet));
+    });
+    EXPECT_EQ(onRed.refused, 1);
+    EXPECT_EQ(onBlue.refused, 1);
+    EXPECT_EQ(onRed.cause.rfind("mana choice at a square with no structure or grove", 0), 0u)
+        << onRed.cause;
+    EXPECT_EQ(onRed.cause, onBlue.cause);
+}
+
+// A town captured by red: red's user chooses its sphere on red's client
+// only; the choice travels in red's next orders and both clients set it.
+TEST_F(LifeLockstep, ACapturedTownsSphereIsSetOnBothClients) {
+    ExchangeOrders();
+    Both("town", [](CardGame& g) {
+        CSquare* s = g.At(4, 4);
+        s->SetStructure(std::make_unique<CTown>(s, nullptr, 0, 0));
+        s->GetFactory()->ChangeOwner(g.Red(), true);
+    });
+    In(red, [](CardGame& g) { g.At(4, 4)->GetFactory()->ChooseManaSphere(8); });
+    Both("chosen on red's client",
+         [](CardGame& g) { EXPECT_NE(g.At(4, 4)->GetFactory()->GetManaSphere(), 8); });
+    In(red, [](CardGame& g) {
+        EXPECT_EQ(static_cast<CGamePlayer*>(g.Red())->PendingChosenMana().GetCount(8), 1);
+    });
+    auto [onRed, onBlue] = ExchangeManaChoices();
+    EXPECT_EQ(onRed.refused + onBlue.refused, 0) << onRed.cause << onBlue.cause;
+    Both("red's orders applied", [](CardGame& g) {
+        auto* r = static_cast<CGamePlayer*>(g.Red());
+        EXPECT_EQ(g.At(4, 4)->GetFactory()->GetManaSphere(), 8);
+        EXPECT_EQ(r->OrderBudget().GetCount(8), r->GetCollectedMana().GetCount(8) + 1);
+        EXPECT_EQ(r->PendingChosenMana().GetCount(8), 0);
+    });
+    Turns(2);
+    Each([](CardGame& g) { EXPECT_EQ(g.At(4, 4)->GetFactory()->GetRecord().mana.GetCount(8), 1); });
 }
 
 TEST_F(LifeLockstep, TheQuestingBeastHuntedUntilItsBattle) {

@@ -13,6 +13,9 @@
 #include "kernel/order_packets.h"
 #include "kernel/window/tests/network_fixture.h"
 #include "model/novice_record.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "model/town.h"
 #include "model/vocabulary.h"
 #include "spells/card_pool.h"
 
@@ -200,7 +203,6 @@ protected:
         return nullptr;
     }
 
-private:
     CSpellCost m_savedCost;
 };
 
@@ -242,6 +244,64 @@ TEST_F(ForgedOrders, ATraineeTheFactoryCannotTrain) {
             ASSERT_TRUE(me.AddTrainee(monster));
         },
         "trainee of a class no factory trains");
+}
+
+// Red captures a town and red's user chooses its sphere on red's client
+// only. The choice travels in red's next orders: both clients set it before
+// the spells are paid, so red's spell that needs its mana is accepted by
+// blue, and the summaries agree from then on.
+TEST_F(ForgedOrders, ATownsSphereChosenByItsOwnerPaysTheOwnersNextSpells) {
+    LogCapture log(6);
+    Launch();
+    CGamePlayer& ann = red.Me();
+    const int sphere = HouseManaPair(ann.GetHouse()).first;
+    CPoint at{-1, -1};
+    In(red, [&] { at = EmptySquareNear(ann.FindQuorvel()->GetSquare())->GetPosition(); });
+    for (GameClient* c : {&red, &blue})
+        In(*c, [&] {
+            CSquare* s = c->kernel.GetBoard()->SquareAtIfOwned(at);
+            s->SetStructure(std::make_unique<CTown>(s, nullptr, 0, 0));
+            s->GetFactory()->ChangeOwner(c == &red ? &c->Me() : &c->Other(), true);
+        });
+    In(red,
+       [&] { red.kernel.GetBoard()->SquareAtIfOwned(at)->GetFactory()->ChooseManaSphere(sphere); });
+    // Not set on either client before the orders are applied.
+    for (GameClient* c : {&red, &blue})
+        EXPECT_NE(
+            In(*c,
+               [&] {
+                   return c->kernel.GetBoard()->SquareAtIfOwned(at)->GetFactory()->GetManaSphere();
+               }),
+            sphere)
+            << c->side;
+    const int collected = ann.GetCollectedMana().GetCount(sphere);
+    CardDataEntry& costly = GetCardDataManager().GetOrCreateEntry(kCostlyCard);
+    m_savedCost = costly.cost;
+    costly.cost.Set(ann.GetHouse(), collected + 1, 0);
+    In(red, [&] {
+        XQ::TRefPtr<CSpell> spell(MakeCardSpell(kCostlyCard, &ann));
+        spell->SetTargetType(CSpell::kSquare);
+        spell->SetTarget(EmptySquareNear(ann.FindQuorvel()->GetSquare()));
+        EXPECT_TRUE(ann.CanAffordSpell(spell.get()));
+        ASSERT_TRUE(red.kernel.AddPotent(spell.get()));
+    });
+    EndTurn();
+    for (GameClient* c : {&red, &blue}) {
+        EXPECT_FALSE(c->Agent().IsStopped()) << c->side;
+        EXPECT_EQ(c->Agent().GetTurn(), 2) << c->side;
+        EXPECT_EQ(c->Check().Reported(), 0) << c->side;
+        In(*c, [&] {
+            CRecruitFactory* town = c->kernel.GetBoard()->SquareAtIfOwned(at)->GetFactory();
+            EXPECT_EQ(town->GetManaSphere(), sphere) << c->side;
+            EXPECT_EQ(town->GetRecord().mana.GetCount(sphere), 1) << c->side;
+        });
+    }
+    EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary());
+    EXPECT_TRUE(log.Has("CManaChoicePacket at "));
+    EXPECT_EQ(log.Text().find("orders refused"), std::string::npos);
+    EndTurn();
+    for (GameClient* c : {&red, &blue}) EXPECT_EQ(c->Check().Reported(), 0) << c->side;
+    EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary());
 }
 
 } // namespace
