@@ -53,7 +53,7 @@ void SetTownMana(CSpell* spell, int choice, CPlayer* player, int& previousChoice
     CRecruitFactory* structure = StructureOfTarget(spell);
     if (!structure) return;
     previousChoice = structure->GetManaSphere();
-    structure->SetManaSphere(choice);
+    structure->ChooseManaSphere(choice);
 }
 
 bool IsRevealed(const CSpell* spell) {

@@ -95,8 +95,9 @@ template <class A, class B> struct TCmpOr {
 };
 
 // Re-chooses the mana sphere of the town on the spell's square and keeps
-// the choice it had before. The chooser and the change run only on the
-// town owner's client, as after a capture; the other client keeps 0.
+// the choice it had before. The chooser runs only on the town owner's
+// client, as after a capture; the choice reaches the other client in the
+// owner's orders.
 template <class Base> class TRechoosesTownMana : public TRechoosesMana<Base> {
     using Inner = TRechoosesMana<Base>;
 

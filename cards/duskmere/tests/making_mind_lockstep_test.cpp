@@ -23,28 +23,11 @@ namespace {
 using namespace duskmere;
 using qvtest::CardGame;
 
-// The mana category of the summary: the players' mana, where a re-chosen
-// town's grant lives on its owner's client only.
-constexpr int kManaCategory = 7;
-
-std::string SharedSummary(CardGame& g) {
-    SGameSentry scope(g.context);
-    SGameSum_ sum(g.kernel.IsViewTurned());
-    sum.Compute(g.kernel.GetBoard());
-    sum.AddPlayers(g.kernel);
-    std::string text;
-    for (int category = 1; category < SGameSum_::kCategories; ++category)
-        if (category != kManaCategory)
-            text += "|" + std::to_string(sum.Value(category)) + " " + sum.DetailText(category);
-    return text + "\ndraws " + std::to_string(g.context.SharedRandomizer()->GetDrawCount());
-}
-
 struct MakingMindLockstep : qvtest::CardClients {
-    bool withMana = true;
     // The summary, each square's terrain, and where each group stands.
     std::string State(CardGame& g) override {
         std::ostringstream out;
-        out << (withMana ? Summary(g) : SharedSummary(g));
+        out << Summary(g);
         SGameSentry scope(g.context);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x)
@@ -137,8 +120,8 @@ TEST_F(MakingMindLockstep, TheGnomePavesAndWithdrawsAlike) {
 }
 
 TEST_F(MakingMindLockstep, DjinniDebateWithTraineesOfBothPlayers) {
-    // The sphere chosen is known on the town owner's client only.
-    withMana = false;
+    // The re-chosen sphere travels in the owner's orders.
+    ExchangeOrders();
     Both("setup", [](CardGame& g) {
         g.ui.chosenSphere = 8;
         Town(g, 4, 4, g.Red(), 4);
