@@ -93,6 +93,23 @@ TEST_F(MindTest, ItrokosGateCastsTheFirstCastableCardFromTheDrawnStart) {
     EXPECT_EQ(CountGroups(), before + 1);
 }
 
+TEST_F(MindTest, ItrokosGateWithNoCastableCardDoesNothing) {
+    // Only Gildmoor in play: the pool holds its cards, none of which makes a
+    // spell yet, so every start finds nothing to cast.
+    SetGameCardSets(1 << 5);
+    const CardPool& pool = GetCardPool(4, 0);
+    ASSERT_FALSE(pool.empty());
+    for (int card : pool) {
+        SpellRef spell(CreateSpell(card, game.Red()));
+        ASSERT_FALSE(spell) << card;
+    }
+    qvtest::NextDrawIs(static_cast<unsigned>(pool.size()), 0);
+    const int before = CountGroups();
+    ASSERT_TRUE(game.CastOn(557, game.Red(), game.At(5, 5)));
+    EXPECT_EQ(CountGroups(), before);
+    EXPECT_EQ(game.At(5, 5)->GetGroup(), nullptr);
+}
+
 TEST_F(MindTest, RakshasaIsAMonstrousVeteranThatKeepsToItself) {
     // Onto a group's square (cast mode 4 lets a square spell reach one).
     auto onGroup = [&](int x, int y) {
