@@ -14,6 +14,18 @@
 
 namespace qvtest {
 
+// Points the bitmap and sprite loaders at the built home folder and loads
+// the start-up images; for fixtures that clean up in their own way.
+inline void UseBuiltBitmaps() {
+    const char* h = std::getenv("QV_BUILD_HOME");
+    std::filesystem::path home = h ? h : "";
+    ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp")) << home;
+    SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+    SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
+    SetSpriteFolder(kDirSprites);
+    LoadAllImages();
+}
+
 class BuiltMediaTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,4 +51,4 @@ protected:
     std::filesystem::path home;
 };
 
-}  // namespace qvtest
+} // namespace qvtest

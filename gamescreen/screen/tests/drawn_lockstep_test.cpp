@@ -15,6 +15,7 @@
 #include "foundation/tests/test_log.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/screen_state.h"
+#include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/media_caches.h"
 #include "kernel/window/tests/network_fixture.h"
@@ -25,13 +26,7 @@ namespace {
 class DrawnLockstep : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* h = std::getenv("QV_BUILD_HOME");
-        std::filesystem::path home = h ? h : "";
-        ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp"));
-        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
-        SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
-        SetSpriteFolder(kDirSprites);
-        LoadAllImages();
+        ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         WriteOption("Animation", kFlagOn);
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include "foundation/ui/bitmap_button.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamescreen/screen/menu_dialog.h"
 #include "gamescreen/tables/layout_table.h"
@@ -30,13 +31,7 @@ namespace {
 class MenuDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* h = std::getenv("QV_BUILD_HOME");
-        std::filesystem::path home = h ? h : "";
-        ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp"));
-        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
-        SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
-        SetSpriteFolder(kDirSprites);
-        LoadAllImages();
+        ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         KZ::InitMediaLibrary();
         RegisterScreenLayouts();
         auto& words = TheMessageDictionary().Entries();

@@ -15,6 +15,7 @@
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/media_caches.h"
@@ -35,13 +36,7 @@ QVStringList PeerLostNotice(const std::string& body) {
 class ReconnDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* h = std::getenv("QV_BUILD_HOME");
-        std::filesystem::path home = h ? h : "";
-        ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp"));
-        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
-        SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
-        SetSpriteFolder(kDirSprites);
-        LoadAllImages();
+        ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         LaunchAndShakeHands(link, chat, red, blue, 777);
         dialog = drawn->ReconnectDialog();
         ASSERT_NE(dialog, nullptr);

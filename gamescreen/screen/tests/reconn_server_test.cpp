@@ -19,6 +19,7 @@
 #include "foundation/folders.h"
 #include "foundation/tests/test_log.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/media_caches.h"
@@ -43,13 +44,7 @@ std::string After(const std::vector<std::string>& lines, const std::string& key)
 }
 
 TEST(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
-    const char* h = std::getenv("QV_BUILD_HOME");
-    std::filesystem::path home = h ? h : "";
-    ASSERT_TRUE(std::filesystem::exists(home / "bin" / "media.stamp"));
-    SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
-    SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
-    SetSpriteFolder(kDirSprites);
-    LoadAllImages();
+    ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
     struct SMediaAtEnd {
         ~SMediaAtEnd() {
             ClearImageSlots();
