@@ -24,6 +24,10 @@ CChooseMinionDialog::CChooseMinionDialog(IChooseDialog* host, CSquare* square, C
     : CPaintDialog(kChooseTemplate, parent), m_host(host), m_background(std::make_unique<CDIB>()),
       m_square(square), m_spell(spell) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // The tiles live on a plain window laid over the whole dialog and under its
+    // buttons: the facets hand out a CWnd, which a dialog is not. It paints
+    // nothing, and presses on it go on to the dialog.
+    m_surface = new CWnd(this);
     m_pane = std::make_unique<CGroupBar>(this, KUI::ChooseMinionPaneRect(), 0);
     auto make = [this](int id, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
@@ -51,7 +55,7 @@ QPushButton* CChooseMinionDialog::Button(int id) const {
 }
 
 CWnd* CChooseMinionDialog::GetWnd() {
-    return static_cast<CWnd*>(static_cast<QWidget*>(this));
+    return m_surface;
 }
 
 IMD* CChooseMinionDialog::GetMD() {
@@ -68,6 +72,7 @@ bool CChooseMinionDialog::OnInitDialog() {
     if (QPushButton* b = Button(kCancel)) b->setGeometry(252, 411, 110, 44);
     const CSize size = m_background->IsEmpty() ? CSize() : m_background->GetSize();
     resize(size.cx, size.cy);
+    m_surface->setGeometry(rect());
     if (QWidget* owner = parentWidget()) {
         const QPoint centre = owner->mapToGlobal(owner->rect().center());
         move(centre.x() - size.cx / 2, centre.y() - size.cy / 2);

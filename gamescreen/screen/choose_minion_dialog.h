@@ -57,6 +57,7 @@ private:
     void RestoreHandTile();
 
     IChooseDialog* m_host;
+    CWnd* m_surface = nullptr; // owned by the dialog as its child
     std::unique_ptr<CDIB> m_background;
     std::unique_ptr<CGroupBar> m_pane;
     CBitmapButton m_help;

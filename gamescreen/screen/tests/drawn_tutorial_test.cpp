@@ -1235,7 +1235,7 @@ TEST_F(DrawnChooseMinion, CancellingAnswersMinusOneAndTheTileIsBackInTheHand) {
         // The tile sits in the dialog while it runs, and the pane shows
         // the square's creatures.
         CSpellButton* inDialog = TileOf(spell);
-        EXPECT_TRUE(inDialog && inDialog->parentWidget() == d);
+        EXPECT_TRUE(inDialog && inDialog->parentWidget() == d->GetWnd());
         EXPECT_EQ(d->Pane()->Square(), group->GetSquare());
         EXPECT_EQ(screen->ChooseMinionShows(), group);
         EXPECT_TRUE(screen->IsModalOpen(kModalChooseMinion));
@@ -1266,7 +1266,7 @@ TEST_F(DrawnChooseMinion, ACastFromTheDialogsTileAnswersTheSelectedCreature) {
             if (pick == 0) QTest::mouseClick(tile->Button(), Qt::LeftButton, {}, QPoint(10, 10));
             EXPECT_EQ(d->Pane()->Selected(), pick);
             CSpellButton* own = TileOf(spell);
-            ASSERT_TRUE(own && own->parentWidget() == d);
+            ASSERT_TRUE(own && own->parentWidget() == d->GetWnd());
             // Dragged onto the creature's tile and released there.
             const QPoint drop = own->mapFromGlobal(tile->Button()->mapToGlobal(QPoint(10, 10)));
             auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
