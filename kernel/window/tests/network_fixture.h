@@ -149,6 +149,9 @@ struct GameClient {
     ~GameClient() {
         SGameSentry scope(dlg.Context());
         dlg.DropAgents();
+        // As the client's game window does: the panes let go of the board
+        // before the board goes.
+        dlg.Screen().DropBoardView();
         kernel.ClearGame();
         dlg.AttachGameKernel(nullptr);
     }
