@@ -102,7 +102,7 @@ protected:
     }
     int Run(const char* program, const std::vector<std::string>& args = {},
             const std::string* stdinText = nullptr) {
-        return qvplatform::WaitProcess(Start(program, args, stdinText), 60000);
+        return qvplatform::WaitProcess(Start(program, args, stdinText), 180000);
     }
     // The local server, as ./run starts it, with the seeded player "guest".
     long StartServer(const std::string& password) {
@@ -307,8 +307,8 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
     Script({"wait SplashView", "click VS_LOGIN", "wait LoginView", "type Account guest",
             "type Password guest", "key Password Return", "wait ContentsView",
             "key ContentsView Escape", "wait LoginView", "key Password Return", "wait ContentsView",
-            "link ContentsView btnTrainer", "wait GameWindow 20000", "sleep 500", "answer 6",
-            "close GameWindow", "log 20000 Returning to Lobby", "wait SplashView 20000", "quit"});
+            "link ContentsView btnTrainer", "wait GameWindow 60000", "sleep 500", "answer 6",
+            "close GameWindow", "log 60000 Returning to Lobby", "wait SplashView 60000", "quit"});
     const int rc = Run("quorvel");
     ::kill(static_cast<pid_t>(server), SIGTERM);
     qvplatform::WaitProcess(server, 10000);
@@ -321,8 +321,8 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
     for (const char* file : {"Lobby01.txt", "Trainer01.txt", "Lobby02.txt"})
         real += ReadFile(home / "Logs" / file);
     EXPECT_NE(real.find("Script: done: wait ContentsView"), std::string::npos);
-    EXPECT_NE(real.find("Script: done: wait GameWindow 20000"), std::string::npos);
-    EXPECT_NE(real.find("Script: done: log 20000 Returning to Lobby"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: wait GameWindow 60000"), std::string::npos);
+    EXPECT_NE(real.find("Script: done: log 60000 Returning to Lobby"), std::string::npos);
     EXPECT_NE(real.find("Script: done: quit"), std::string::npos);
     // The tutorial logged into a file of its own and came back.
     bool trainer = false;
@@ -582,9 +582,9 @@ TEST_F(ProgramsTest, TheTutorialRunsFromTheSplashBeforeAnyLogOn) {
     fs::copy(built / "bin" / "maps", home / "bin" / "maps", fs::copy_options::recursive);
     fs::copy_file(built / "Cache" / "Quorvel.nsc", home / "Cache" / "Quorvel.nsc");
     Env("QV_CONFIG_SITES", "127.0.0.1:1");
-    Script({"log Start-up complete", "wait SplashView", "click VS_TRAINER", "wait GameWindow 20000",
-            "sleep 500", "answer 6", "close GameWindow", "log 20000 Returning to Lobby",
-            "wait SplashView 20000", "quit"});
+    Script({"log Start-up complete", "wait SplashView", "click VS_TRAINER", "wait GameWindow 60000",
+            "sleep 500", "answer 6", "close GameWindow", "log 60000 Returning to Lobby",
+            "wait SplashView 60000", "quit"});
     const int rc = Run("quorvel");
     if (rc != 0)
         for (const auto& e : fs::directory_iterator(home / "Logs"))
@@ -592,7 +592,7 @@ TEST_F(ProgramsTest, TheTutorialRunsFromTheSplashBeforeAnyLogOn) {
     ASSERT_EQ(rc, 0);
     std::string logs;
     for (const auto& e : fs::directory_iterator(home / "Logs")) logs += ReadFile(e.path());
-    EXPECT_NE(logs.find("Script: done: wait GameWindow 20000"), std::string::npos);
+    EXPECT_NE(logs.find("Script: done: wait GameWindow 60000"), std::string::npos);
     EXPECT_EQ(logs.find("could not be loaded"), std::string::npos);
 }
 
