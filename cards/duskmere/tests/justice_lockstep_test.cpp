@@ -41,18 +41,11 @@ struct JusticeLockstep : qvtest::CardClients {
     }
     // The relations' trace lines of one step on one client, without their times.
     template <class F> std::vector<std::string> Traced(CardGame& g, F& step) {
-        std::string text;
-        {
-            qvtest::LogCapture log(5);
-            In(g, step);
-            text = log.Text();
-        }
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            if (std::size_t at = line.find("TSPR<>("); at != std::string::npos)
-                lines.push_back(line.substr(at));
-        return lines;
+        return TracedLines([&] { In(g, step); },
+                           [](const std::string& line) {
+                               std::size_t at = line.find("TSPR<>(");
+                               return at == std::string::npos ? std::string() : line.substr(at);
+                           });
     }
     // A step on both clients whose relation trace lines must match too.
     template <class F> void BothTraced(const std::string& what, F step) {

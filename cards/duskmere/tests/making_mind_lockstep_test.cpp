@@ -41,25 +41,17 @@ struct MakingMindLockstep : qvtest::CardClients {
     // The card lines of one step on one client, without their times and
     // instance numbers (which name the client).
     template <class F> std::vector<std::string> Traced(CardGame& g, F& step) {
-        std::string text;
-        {
-            qvtest::LogCapture log(5);
-            In(g, step);
-            text = log.Text();
-        }
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            for (const char* mark : {"Dispelling: ", " dies", " dinged", "SPELLEXECUTE"})
-                if (std::size_t at = line.find(mark); at != std::string::npos) {
-                    std::string kept =
-                        line.substr(line.find("  ") == std::string::npos ? 0 : line.find("  ") + 2);
-                    if (std::size_t amp = kept.find('&'); amp != std::string::npos)
-                        kept = kept.substr(0, amp);
-                    lines.push_back(kept);
-                    break;
-                }
-        return lines;
+        return TracedLines(
+            [&] { In(g, step); },
+            [](const std::string& line) {
+                for (const char* mark : {"Dispelling: ", " dies", " dinged", "SPELLEXECUTE"})
+                    if (line.find(mark) != std::string::npos) {
+                        std::size_t gap = line.find("  ");
+                        std::string kept = line.substr(gap == std::string::npos ? 0 : gap + 2);
+                        return kept.substr(0, kept.find('&'));
+                    }
+                return std::string();
+            });
     }
     template <class F> void BothTraced(const std::string& what, F step) {
         std::vector<std::string> r = Traced(red, step), b = Traced(blue, step);

@@ -1,6 +1,7 @@
 #pragma once
 // What the relation tests share: a card game with message boxes off, the
 // relation spells of a group, and the groups on the board.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,22 @@ inline int Count(const std::string& text, const std::string& piece) {
          at = text.find(piece, at + piece.size()))
         ++n;
     return n;
+}
+
+// The log lines that `run` writes at level 5, each passed through `keep`,
+// which answers the part to compare or an empty text to drop the line.
+template <class Run, class Keep> std::vector<std::string> TracedLines(Run run, Keep keep) {
+    std::string text;
+    {
+        qvtest::LogCapture log(5);
+        run();
+        text = log.Text();
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (std::string kept = keep(line); !kept.empty()) lines.push_back(kept);
+    return lines;
 }
 
 } // namespace duskmere
