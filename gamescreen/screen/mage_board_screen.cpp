@@ -670,6 +670,15 @@ void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {
         m_groupPane->ClearSquare(nullptr);
 }
 
+// Pages 8 and 9 show the whirlpool's and the world's spells in the group pane.
+void CMageBoardScreen::SetGroupBarValue(int value) {
+    CHeadlessScreen::SetGroupBarValue(value);
+    if (!m_groupPane || (value != 8 && value != 9)) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_groupPane->Square()) m_groupPane->ClearSquare(nullptr);
+    m_groupPane->ShowSpecial(value);
+}
+
 void CMageBoardScreen::ClearGroupBar() {
     CHeadlessScreen::ClearGroupBar();
     if (m_groupPane) m_groupPane->ClearSquare(nullptr);

@@ -127,6 +127,7 @@ public:
     // The fixed group pane on the window's left.
     CGroupBar* GroupBar() override { return m_groupPane.get(); }
     void SetGroupBarKey(CSpellTarget* key) override;
+    void SetGroupBarValue(int value) override;
     void ClearGroupBar() override;
     void RefreshGroupBar() override;
     // Structure panes: made on first use, shown over the board's right.

@@ -323,7 +323,9 @@ int CMageUI::ShowHostedBox(const std::string& text, const std::string& title) {
 
 void CMageUI::TakeSquarePicture(CSquare*) {}
 
-void CMageUI::ShowSideBar(int page) {}
+void CMageUI::ShowSideBar(int page) {
+    m_dlg.Screen().SetGroupBarValue(page);
+}
 
 // --- IMD
 

@@ -25,6 +25,7 @@
 #include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/panes/novice_button.h"
+#include "gamescreen/panes/spell_list.h"
 #include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/dib.h"
@@ -974,6 +975,62 @@ TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld)
     DrainEvents();
     SGameSentry scope(dlg.Context());
     EXPECT_FALSE(spell->IsInPlay());
+}
+
+// A world spell of the local player's, in the world's list.
+class WorldCard : public CSpell {
+public:
+    static constexpr int kNumber = 935;
+    explicit WorldCard(CPlayer* owner) : CSpell(kAlteration, owner, kWorld) {}
+    int GetNumber() const override { return kNumber; }
+    std::string GetName() const override { return "World Card"; }
+};
+
+TEST_F(DrawnHand, TheCornersShowTheWhirlpoolsAndTheWorldsPagesInTheGroupPane) {
+    CGroupBar* pane = screen->GroupBar();
+    ASSERT_NE(pane, nullptr);
+    const CPoint origin = KUI::BoardAreaRect().TopLeft();
+    // Held by the targets: each goes when its target lets go of it.
+    CSpell* world = new WorldCard(kernel.GetLocalPlayer());
+    CSpell* pending = new WorldCard(kernel.GetLocalPlayer());
+    {
+        SGameSentry scope(dlg.Context());
+        world->SetState(CSpell::kInEffect);
+        kernel.GetWorld()->AttachDirect(world);
+    }
+    // First a square, then the globe corner: the pane leaves the square
+    // and lists the world's spells on the globe's background.
+    QPoint square = Centre(At(8, 7));
+    QTest::mouseClick(&dlg, Qt::LeftButton, {}, square);
+    DrainEvents();
+    EXPECT_EQ(pane->Square(), At(8, 7));
+    QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(origin.x + 500, origin.y + 20));
+    DrainEvents();
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_EQ(pane->Square(), nullptr);
+        EXPECT_EQ(pane->Terrain(), 9);
+        EXPECT_EQ(pane->CurrentTarget(), static_cast<CSpellTarget*>(kernel.GetWorld()));
+        EXPECT_EQ(pane->SpellList()->IndexOf(world), 0);
+    }
+    // The whirlpool corner shows the whirlpool's page instead.
+    QTest::mouseClick(&dlg, Qt::LeftButton, {}, QPoint(origin.x + 559, origin.y + 359));
+    DrainEvents();
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_EQ(pane->Terrain(), 8);
+        EXPECT_EQ(pane->SpellList()->IndexOf(world), -1);
+    }
+    // A pending world spell brings the world's page back.
+    {
+        SGameSentry scope(dlg.Context());
+        EXPECT_TRUE(kernel.GetWorld()->AddPending(pending));
+        EXPECT_EQ(pane->Terrain(), 9);
+        // The list lets go of the spells before they go.
+        pane->ShowSpecial(8);
+        kernel.GetWorld()->RemovePending(pending);
+        kernel.GetWorld()->Detach(world);
+    }
 }
 
 } // namespace
