@@ -9,6 +9,7 @@
 #include "foundation/logstream.h"
 #include "foundation/word_map.h"
 #include "kernel/record_lines.h"
+#include "model/model_rules.h"
 #include "model/vocabulary.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool ReadBracketed(std::istream& in, std::string& text) {
     return !in.bad();
 }
 
-TargetDescriptionReader g_targetReader = nullptr;
+TargetDescriptionReader g_targetReader = &ReadTargetDescription;
 
 } // namespace
 
@@ -172,6 +173,54 @@ TargetDescriptionReader SetTargetDescriptionReader(TargetDescriptionReader reade
     TargetDescriptionReader old = g_targetReader;
     g_targetReader = reader;
     return old;
+}
+
+// Target mask values of the spells these descriptions stand for.
+constexpr int kMinionKind = 3, kGroupKind = 12, kSquareKind = 16, kWorldKind = 128;
+
+bool ReadTargetDescription(std::istream& in, STargetLocator& locator) {
+    locator = STargetLocator{};
+    locator.kind = STargetLocator::kUnknown;
+    std::string word;
+    if (!(in >> word)) return false;
+    if (word == "Globe") {
+        locator.kind = kWorldKind;
+        return true;
+    }
+    if (word == "Whirlpool") {
+        locator.kind = STargetLocator::kWhirlpool;
+        return true;
+    }
+    int kind = 0;
+    int minion = -1;
+    if (word == "Minion") {
+        // "%" instance, then "$" group "#" place in the group.
+        std::string instance, place;
+        if (!(in >> instance >> place) || place.empty() || place[0] != '$') return false;
+        const auto hash = place.find('#');
+        if (hash == std::string::npos) return false;
+        try {
+            minion = std::stoi(place.substr(hash + 1));
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (minion < 0) return false;
+        kind = kMinionKind;
+    } else if (word == "Group") {
+        std::string instance;
+        if (!(in >> instance)) return false;
+        kind = kGroupKind;
+    } else if (word == "Square") {
+        kind = kSquareKind;
+    } else {
+        return false;
+    }
+    CPoint square;
+    if (!ReadBoardPosition(in, square)) return false;
+    locator.kind = kind;
+    locator.square = square;
+    locator.minion = minion;
+    return true;
 }
 
 bool SKioCastPotent::ReadBody(std::istream& in) {

@@ -161,6 +161,9 @@ public:
 // Where a recorded cast went: kind 0 withdrawn, 4096 the whirlpool,
 // otherwise a target kind with its square and minion index.
 struct STargetLocator {
+    static constexpr int kWhirlpool = 4096;
+    // A description that names nothing the board can find again.
+    static constexpr int kUnknown = -1;
     int kind = 0;
     CPoint square{-1, -1};
     int minion = -1;
@@ -170,6 +173,10 @@ struct STargetLocator {
 // locator; installed by the model, which owns that form.
 using TargetDescriptionReader = bool (*)(std::istream& in, STargetLocator& locator);
 TargetDescriptionReader SetTargetDescriptionReader(TargetDescriptionReader reader);
+// The board's own form: "Minion %i $g#m <x, y>" (kind 1, the minion's place),
+// "Group $g <x, y>" (12), "Square <x, y>" (16), "Globe" (128), "Whirlpool";
+// anything else is unknown. The reader installed at start.
+bool ReadTargetDescription(std::istream& in, STargetLocator& locator);
 
 // "CAST": name " @" hand index " " then "on " holder "." or "uncast.".
 class SKioCastPotent final : public RKio {

@@ -239,6 +239,38 @@ TEST(KernelRecords, EveryKeywordReadsBack) {
     EXPECT_EQ(mana->position, CPoint(8, 2));
 }
 
+// A cast's holder, as the board describes it, read back into where to find it.
+TEST(KernelRecords, CastTargetsReadBackIntoLocators) {
+    struct SCase {
+        const char* text;
+        int kind;
+        CPoint square;
+        int minion;
+    } cases[] = {
+        {"Minion %12 $4#2 <03, 05>", 3, {3, 5}, 2},
+        {"Group $4 <11, 00>", 12, {11, 0}, -1},
+        {"Square <10, 01>", 16, {10, 1}, -1},
+        {"Globe", 128, {-1, -1}, -1},
+        {"Whirlpool", 4096, {-1, -1}, -1},
+        // A minion off the board, a holder the board has no form for,
+        // and a damaged position name nothing.
+        {"Minion %1 $-1#-1", -1, {-1, -1}, -1},
+        {"Nothing", -1, {-1, -1}, -1},
+        {"(3,4) Plains", -1, {-1, -1}, -1},
+        {"Square <10; 01>", -1, {-1, -1}, -1},
+        {"Minion %12 $4 <03, 05>", -1, {-1, -1}, -1},
+    };
+    for (const SCase& c : cases) {
+        auto cast = RoundTrip(SKioCastPotent("Bless", 2, c.text, false));
+        ASSERT_TRUE(cast) << c.text;
+        EXPECT_FALSE(cast->withdrawn) << c.text;
+        EXPECT_EQ(cast->targetText, c.text);
+        EXPECT_EQ(cast->locator.kind, c.kind) << c.text;
+        EXPECT_EQ(cast->locator.square, c.square) << c.text;
+        EXPECT_EQ(cast->locator.minion, c.minion) << c.text;
+    }
+}
+
 TEST(KernelRecords, AddCardCountIsOptional) {
     SKioAddCard r;
     ASSERT_TRUE(ReadRecordBody("Imp Swarm", r));

@@ -22,7 +22,11 @@
 #include "kernel/window/mage_screen.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
+#include "model/rules_casting.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
+#include "model/town.h"
 #include "spells/spell.h"
 #include "spells/spell_node.h"
 #include "spells/spell_target.h"
@@ -798,20 +802,72 @@ void CMageLogViewer::AddCards(const std::string& cardName, int count) {
     // A recorded "#add" is replayed wherever the game was recorded.
     AddNamedCards(m_dlg, cardName, count);
 }
-bool CMageLogViewer::ReplayCast(const SKioCastPotent&) {
-    return false;
+// The records hold board positions as the rules keep them, never turned for
+// a view, so they are found again as they are.
+bool CMageLogViewer::ReplayCast(const SKioCastPotent& record) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    CGameKernel* game = m_dlg.GameKernel();
+    if (!kernel || !game) return false;
+    CSpell* spell = game->Hand().SpellAt(record.handIndex);
+    if (!spell || spell->GetName() != record.spellName) return false;
+    SSpellHold hold(spell);
+    if (record.withdrawn) {
+        Uncast(spell);
+        return true;
+    }
+    CSpellTarget* target = nullptr;
+    if (record.locator.kind == STargetLocator::kWhirlpool) {
+        target = kernel->GetWhirlpool();
+    } else if (record.locator.kind > 0) {
+        CSquare* square = record.locator.square == CPoint(-1, -1)
+                              ? nullptr
+                              : kernel->SquareAt(record.locator.square, false);
+        target = BindPotentTarget(spell, square, record.locator.minion, spell->GetTargetType());
+    }
+    if (!target) {
+        // Kept as a potent without a target: the viewer decides what follows.
+        kernel->AddPotent(spell);
+        spell->SetInPlay(true);
+        return false;
+    }
+    return CMD::CastPotent(spell, target);
 }
-bool CMageLogViewer::ReplayTrainMana(const SKioTrainMana&) {
-    return false;
+bool CMageLogViewer::ReplayTrainMana(const SKioTrainMana& record) {
+    CGameKernel* game = m_dlg.GameKernel();
+    CGamePlayer* local = game ? game->LocalPlayer() : nullptr;
+    CRecruitFactory* quorvel = local ? local->FindQuorvel() : nullptr;
+    if (!quorvel) return false;
+    return quorvel->TrainManaBySlot(record.noviceIndex, record.houseBit, record.amount,
+                                    record.mana);
 }
-bool CMageLogViewer::ReplayTrainRecruit(const SKioTrainRecruit&) {
-    return false;
+bool CMageLogViewer::ReplayTrainRecruit(const SKioTrainRecruit& record) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    CSquare* square = kernel ? kernel->SquareAt(record.factory, false) : nullptr;
+    CRecruitFactory* structure = square && square->HasStructure() ? square->GetFactory() : nullptr;
+    if (!structure) return false;
+    if (structure->GetOwner() != kernel->GetLocalPlayer()) return true;
+    return structure->TrainBySlot(record.noviceIndex, record.houseBit, record.amount,
+                                  record.unitClass) != nullptr;
 }
-bool CMageLogViewer::ReplayMove(const SKioMoveGroup&) {
-    return false;
+bool CMageLogViewer::ReplayMove(const SKioMoveGroup& record) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    CSquare* from = kernel ? kernel->SquareAt(record.from, false) : nullptr;
+    if (!from) return false;
+    CGroup* group = from->GetGroup();
+    if (!group) return true;
+    CSquare* to = kernel->SquareAt(record.to, false);
+    if (!to) return false;
+    CompleteGroupMoveTo(group, to);
+    m_dlg.Screen().DrawMoveArrow(from, to);
+    return true;
 }
-bool CMageLogViewer::ReplayMana(const SKioChooseMana&) {
-    return false;
+bool CMageLogViewer::ReplayMana(const SKioChooseMana& record) {
+    IFWKernel* kernel = m_dlg.Kernel();
+    CSquare* square = kernel ? kernel->SquareAt(record.position, false) : nullptr;
+    CRecruitFactory* structure = square && square->HasStructure() ? square->GetFactory() : nullptr;
+    if (!structure || record.mana <= 0) return false;
+    structure->ChooseManaSphere(record.mana);
+    return true;
 }
 
 void CMageOrderAgent::OrdersRefused(const std::string& cause) {
