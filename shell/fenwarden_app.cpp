@@ -81,6 +81,8 @@ bool CFenwardenApp::InitInstance() {
     managerSetup.factories = m_setup.factories;
     managerSetup.progressFactory = m_setup.progressFactory;
     managerSetup.editorPath = m_setup.editorPath;
+    CFWMainFrame* frame = m_frame.get();
+    managerSetup.aiSetUp = [frame](CFenwardenDoc& document) { return AiSetUp(document, frame); };
     auto& f = managerSetup.factories;
     if (!f[1]) f[1] = [] { return static_cast<ISwapVw*>(new CFWLoginView); };
     if (!f[2]) f[2] = [] { return static_cast<ISwapVw*>(new CFWContentsView); };

@@ -18,9 +18,11 @@
 #include "kernel/window/mage_screen.h"
 #include "lobby/challenge_data.h"
 #include "lobby/core/irc_logon.h"
+#include "lobby/view/challenge_dialogs.h"
 #include "platform/message_box.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
+#include "shell/dialogs/just_message_dlg.h"
 
 namespace {
 
@@ -234,6 +236,37 @@ int ChooseAiHouse(QWidget* window, CCardCollection* owned) {
         if (deck.House() != 0) return deck.House();
         qvplatform::MessageBox("Selected deck has no house!  Choose a different deck.", "", MB_OK);
     }
+}
+
+const std::vector<std::string>& AiInitiativeCaptions() {
+    static const std::vector<std::string> captions{"Random", "Myself", "The AI"};
+    return captions;
+}
+
+bool AiSetUp(CFenwardenDoc& document, QWidget* owner) {
+    auto challenge = std::make_unique<KZ::SChallengeData>();
+    {
+        CChallengeComposeDlg compose(*challenge, SLobbyRecords{}, owner);
+        if (RunModalInSlot(EModalSlot::kCompose, compose, "AISGD()") != 1) return false;
+    }
+    int choice = 0;
+    {
+        CJustMessageDlg initiative("Choose which side begins with Initiative!",
+                                   AiInitiativeCaptions(), 0, nullptr, 7);
+        class SRun : public XQ::IModalDialog {
+        public:
+            explicit SRun(QDialog& d) : m_d(d) {}
+            int DoModal() override { return m_d.exec(); }
+
+        private:
+            QDialog& m_d;
+        } run(initiative);
+        choice = DoModalTraced(run, "AISGD()");
+    }
+    auto play = std::make_unique<KZ::SServerPlayData>(document.Login(), "NullAI", choice, "#ai");
+    challenge->m_channel = play->m_channel;
+    document.SetPlayData(std::move(challenge), std::move(play), nullptr, nullptr);
+    return true;
 }
 
 bool StartAiGame(CClientGameWindow& window, CCardCollection* owned, const std::string& opponent,

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/game_kernel.h"
 #include "kernel/window/mage_dlg.h"
@@ -29,6 +30,13 @@ SFWPlayData BuildPlayData(const CFenwardenDoc& document);
 // for the opponent (0 when cancelled), and the local start that feeds the
 // window's chat agent what the opponent and the game server would send.
 int ChooseAiHouse(QWidget* window, CCardCollection* owned);
+// The set-up of a game against the computer: the terms (compose dialog
+// owned by `owner`) and who begins; true when the document now holds the
+// play data of such a game.
+bool AiSetUp(CFenwardenDoc& document, QWidget* owner);
+// The initiative choice's captions, in their order: 0 a coin, 1 the
+// player, 2 the computer.
+const std::vector<std::string>& AiInitiativeCaptions();
 bool StartAiGame(CClientGameWindow& window, CCardCollection* owned, const std::string& opponent,
                  const std::string& channel);
 

@@ -139,9 +139,9 @@ bool CFWSwapVwManager::LaunchTrainer(int release) {
     return Launch(release, 2);
 }
 
-bool CFWSwapVwManager::LaunchAI(int) {
-    LogLine(3, "CSVM: games against the computer cannot be set up yet");
-    return false;
+bool CFWSwapVwManager::LaunchAI(int release) {
+    if (!m_document || !m_setup.aiSetUp || !m_setup.aiSetUp(*m_document)) return false;
+    return Launch(release, 4);
 }
 
 bool CFWSwapVwManager::LaunchNetworkGame() {

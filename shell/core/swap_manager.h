@@ -42,6 +42,9 @@ struct SSwapManagerSetup {
     CHasWndThread::Factory progressFactory;
     // The deck editor program; empty: the bin folder's quillmark.
     std::string editorPath;
+    // The set-up of a game against the computer (terms and initiative into
+    // the document); none: such games cannot be launched.
+    std::function<bool(CFenwardenDoc&)> aiSetUp;
 };
 
 class CFWSwapVwManager : public BSwapVwManager, public IMultiProgress {
@@ -59,8 +62,7 @@ public:
 
     bool Launch(int release, int mode);
     bool LaunchTrainer(int release);
-    // The set-up dialog of a game against the computer is not built yet:
-    // answers false.
+    // Runs the set-up of a game against the computer, then launches it.
     bool LaunchAI(int release);
     bool LaunchNetworkGame();
     bool LaunchReplay();

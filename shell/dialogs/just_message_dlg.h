@@ -71,6 +71,8 @@ public:
     int Type() const { return m_type; }
     int Page() const { return m_page; }
     const std::vector<std::string>& Pages() const { return m_pages; }
+    // The text buttons' captions, in their order.
+    const std::vector<std::string>& Captions() const { return m_captions; }
     // The scrolling edit shows the page (it did not fit the text area).
     bool IsScrolling() const;
     QPlainTextEdit* Scroller() const { return m_scroller; }

@@ -28,6 +28,7 @@
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
 #include "foundation/settings.h"
+#include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "graphics/color_edit.h"
@@ -36,15 +37,19 @@
 #include "graphics/media_caches.h"
 #include "graphics/named_picture.h"
 #include "kernel/chat_agent.h"
+#include "kernel/game_agent.h"
+#include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_screen.h"
 #include "lobby/challenge_data.h"
+#include "lobby/view/challenge_dialogs.h"
 #include "platform/message_box.h"
 #include "server/server_app.h"
 #include "shell/contents_view.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
+#include "shell/dialogs/just_message_dlg.h"
 #include "shell/fenwarden_app.h"
 #include "shell/game_host.h"
 #include "shell/intro_views.h"
@@ -841,6 +846,120 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
         EXPECT_EQ(Manager().CurrentIndex(), 2);
         EXPECT_EQ(GetGameWindow(), nullptr);
     }
+    qvdeckui::ClearDialogScripts();
+    PrimeDeckChooser("");
+}
+
+// Answers the next modal dialog that `ready` recognises, once it is up.
+void AnswerModal(std::function<bool()> ready) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, ready] {
+        if (ready()) timer->deleteLater();
+    });
+    timer->start(20);
+}
+
+QPushButton* ButtonWithId(QWidget* window, int id) {
+    for (auto* b : window ? window->findChildren<QPushButton*>() : QList<QPushButton*>())
+        if (KZUI::ControlId(b) == id) return b;
+    return nullptr;
+}
+
+// The contents page's computer button: the terms, who begins ("The AI"),
+// the opponent's house, then turns against the passive opponent until the
+// player concedes and comes back to the contents page.
+TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    const fs::path decks = qvtest::FreshDir("Decks");
+    SetDirRoot(kDirDecks, decks.string());
+    qvdeckui::ClearDialogScripts();
+    Start();
+    CShellGameHost& host = *app->GameHost();
+    app->Document()->SetLogonFields("guest", "guest", "");
+    ASSERT_TRUE(host.FetchCollection(3));
+    ASSERT_TRUE(host.FetchCosts());
+    CCardCollection own, ai;
+    ASSERT_TRUE(AutoBuild(*host.Collection(), own, 8));
+    ASSERT_TRUE(AutoBuild(*host.Collection(), ai, 6));
+    ASSERT_TRUE(StoreDeckFile(own, (decks / "Death.dck").string()));
+    ASSERT_TRUE(StoreDeckFile(ai, (decks / "Body.dck").string()));
+    Manager().Swap(2, 0);
+    Drain();
+    auto* contents = View<CFWContentsView>(2);
+    ASSERT_NE(contents, nullptr);
+
+    // Cancelling the terms launches nothing.
+    AnswerModal([] {
+        QDialog* compose = ModalSlot(EModalSlot::kCompose);
+        if (!compose || !compose->isVisible()) return false;
+        QTest::mouseClick(ButtonWithId(compose, CChallengeComposeDlg::kCancel), Qt::LeftButton);
+        return true;
+    });
+    contents->Navigate("app:btnAI");
+    Drain();
+    EXPECT_EQ(Manager().CurrentIndex(), 2);
+    EXPECT_EQ(app->Document()->GameMode(), 0);
+
+    std::vector<std::string> captions;
+    AnswerModal([] {
+        QDialog* compose = ModalSlot(EModalSlot::kCompose);
+        if (!compose || !compose->isVisible()) return false;
+        QTest::mouseClick(ButtonWithId(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
+        return true;
+    });
+    AnswerModal([&captions] {
+        auto* dlg = dynamic_cast<CJustMessageDlg*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return false;
+        captions = dlg->Captions();
+        QTest::mouseClick(ButtonWithId(dlg, kJmdTextButton0 + 2), Qt::LeftButton);
+        return true;
+    });
+    for (const char* file : {"Death.dck", "Body.dck"})
+        qvdeckui::PushDialogScript([file](QDialog& d) {
+            auto& dlg = static_cast<qvdeckui::CDeckOpenBuildDlg&>(d);
+            EXPECT_TRUE(dlg.SetFileName(file));
+            dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+        });
+    contents->Navigate("app:btnAI");
+    Drain();
+    EXPECT_EQ(captions, AiInitiativeCaptions());
+    // The play data: a game against "NullAI" on "#ai", the computer begins.
+    ASSERT_EQ(app->Document()->GameMode(), 4);
+    const KZ::SServerPlayData* play = app->Document()->Play();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->m_player, "guest");
+    EXPECT_EQ(play->m_trainer, "NullAI");
+    EXPECT_EQ(play->m_channel, "#ai");
+    EXPECT_FALSE(play->m_initiative);
+    ASSERT_NE(app->Document()->Challenge(), nullptr);
+    EXPECT_EQ(app->Document()->Challenge()->m_channel, "#ai");
+
+    auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < 200 && !(game->GameAgent() && game->GameAgent()->GetTurn() >= 1); ++i)
+        QTest::qWait(20);
+    ASSERT_NE(game->GameAgent(), nullptr);
+    EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+    // The computer begins: the local player is blue, fed the red init.
+    EXPECT_FALSE(game->ChatFacet().IsLocalRed());
+    EXPECT_FALSE(game->GameKernel()->LocalHasEdge());
+    // Turns go by with nothing from the opponent.
+    const int first = game->GameAgent()->GetTurn();
+    for (int t = 0; t < 3; ++t) {
+        for (int i = 0; i < 200 && !game->IsEndTurnEnabled(); ++i) QTest::qWait(20);
+        ASSERT_TRUE(game->IsEndTurnEnabled()) << t;
+        game->OnCommand(CMageDlg::MAGE_ENDTURN);
+        for (int i = 0; i < 200 && game->GameAgent()->GetTurn() == first + t; ++i) QTest::qWait(20);
+    }
+    EXPECT_EQ(game->GameAgent()->GetTurn(), first + 3);
+    // Conceding ends the game and comes back to the contents page.
+    qvplatform::PushBoxAnswer(IDYES);
+    game->AskConcede();
+    for (int i = 0; i < 200 && Manager().CurrentIndex() != 2; ++i) QTest::qWait(20);
+    Drain();
+    EXPECT_EQ(Manager().CurrentIndex(), 2);
+    EXPECT_EQ(GetGameWindow(), nullptr);
     qvdeckui::ClearDialogScripts();
     PrimeDeckChooser("");
 }

@@ -307,8 +307,10 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
     Script({"wait SplashView", "click VS_LOGIN", "wait LoginView", "type Account guest",
             "type Password guest", "key Password Return", "wait ContentsView",
             "key ContentsView Escape", "wait LoginView", "key Password Return", "wait ContentsView",
-            "link ContentsView btnTrainer", "wait GameWindow 60000", "sleep 500", "answer 6",
-            "close GameWindow", "log 60000 Returning to Lobby", "wait SplashView 60000", "quit"});
+            "link ContentsView btnTrainer", "wait GameWindow 60000",
+            // The lesson's hints box takes the first answer: wait until it is gone.
+            "log 60000 BS::CM_()", "log 60000 :kernel PLAYER :0", "answer 6", "close GameWindow",
+            "log 60000 Returning to Lobby", "wait SplashView 60000", "quit"});
     const int rc = Run("quorvel");
     ::kill(static_cast<pid_t>(server), SIGTERM);
     qvplatform::WaitProcess(server, 10000);
@@ -583,8 +585,8 @@ TEST_F(ProgramsTest, TheTutorialRunsFromTheSplashBeforeAnyLogOn) {
     fs::copy_file(built / "Cache" / "Quorvel.nsc", home / "Cache" / "Quorvel.nsc");
     Env("QV_CONFIG_SITES", "127.0.0.1:1");
     Script({"log Start-up complete", "wait SplashView", "click VS_TRAINER", "wait GameWindow 60000",
-            "sleep 500", "answer 6", "close GameWindow", "log 60000 Returning to Lobby",
-            "wait SplashView 60000", "quit"});
+            "log 60000 BS::CM_()", "log 60000 :kernel PLAYER :0", "answer 6", "close GameWindow",
+            "log 60000 Returning to Lobby", "wait SplashView 60000", "quit"});
     const int rc = Run("quorvel");
     if (rc != 0)
         for (const auto& e : fs::directory_iterator(home / "Logs"))
