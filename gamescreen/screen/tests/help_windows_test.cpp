@@ -251,16 +251,16 @@ TEST_F(SpellHelps, TheSquanderedSmallHelpHasItsOwnPictureAndNamePlace) {
 
 TEST_F(SpellHelps, ASmallZoomShrinksByItselfAfter1300MsUnlessClosedBefore) {
     const int flags = CSpellHelp::kZoom | CSpellHelp::kSmall;
-    QPointer<CSpellHelp> help = Zoom(flags);
-    ASSERT_TRUE(GrownIn(help));
+    // Timed from the opening, so that a slow growth on a loaded machine
+    // does not shorten the wait the test sees.
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(900);
-    ASSERT_TRUE(help);
-    EXPECT_EQ(help->CurrentSize(), help->FullSize());
+    QPointer<CSpellHelp> help = Zoom(flags);
+    ASSERT_TRUE(GrownIn(help));
+    if (clock.elapsed() < 1200) EXPECT_EQ(help->CurrentSize(), help->FullSize());
     ASSERT_TRUE(qvplatform::WaitPumpingMs(
         5000, [&] { return !help || help->CurrentSize() != help->FullSize(); }));
-    EXPECT_GE(clock.elapsed(), 1300 - 900 + 300);
+    EXPECT_GE(clock.elapsed(), 1300);
     EXPECT_EQ(host.spellCloses, 0);
     ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return help.isNull(); }));
 

@@ -1,7 +1,9 @@
 // A network game of two drawn game windows in one process, played only by
-// mouse and keys: a group dragged onto a neighbour square, a chat line
-// typed into the game chat, End Turn clicked on both windows every turn,
-// and at the end the menu's Concede; the summaries agree every turn.
+// mouse and keys: novices dragged from the Quorvel's pane onto a recruit
+// zone and a mana sphere, a spell tile dragged onto a square, a group
+// dragged onto a neighbour square, a chat line typed into the game chat,
+// End Turn clicked on both windows every turn, and at the end the menu's
+// Concede; the summaries agree every turn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "foundation/folders.h"
 #include "foundation/message_dictionary.h"
@@ -21,6 +24,9 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/tests/built_media.h"
+#include "gamescreen/panes/novice_button.h"
+#include "gamescreen/panes/spell_button.h"
+#include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamescreen/screen/menu_dialog.h"
 #include "gamescreen/tables/layout_table.h"
@@ -30,7 +36,9 @@
 #include "kernel/game_messages.h"
 #include "kernel/window/tests/network_fixture.h"
 #include "model/group_move.h"
+#include "model/novice_record.h"
 #include "model/recruit_factory.h"
+#include "model/square_array.h"
 #include "platform/message_box.h"
 
 namespace qvtest {
@@ -118,6 +126,106 @@ protected:
         Settle();
     }
 
+    void Click(GameClient& c, CSquare* s) {
+        QPoint p = Centre(c, s);
+        QTest::mousePress(&c.dlg, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(&c.dlg, Qt::LeftButton, {}, p);
+        DrainEvents();
+    }
+    // The own Quorvel's pane, opened by a click on its square.
+    CStructurePane* OpenHomePane(GameClient& c) {
+        CSquare* home = nullptr;
+        {
+            SGameSentry scope(c.dlg.Context());
+            CRecruitFactory* keep = c.Me().FindQuorvel();
+            home = keep ? keep->GetSquare() : nullptr;
+        }
+        if (!home) return nullptr;
+        Click(c, home);
+        return dynamic_cast<CStructurePane*>(Screen(c)->OpenPaneShown());
+    }
+    static CNoviceButton* FreeNovice(CStructurePane* pane) {
+        for (int i = 0; i < pane->ButtonCount(); ++i)
+            if (CNoviceButton* b = pane->ButtonAt(i); b && !b->IsAssigned()) return b;
+        return nullptr;
+    }
+    // Events sent to a widget at a point of its window: the widget holds
+    // the mouse from its press to the release, as a real drag does.
+    static void SendAt(QWidget* w, QWidget* window, QEvent::Type type, QPoint windowPoint) {
+        QPoint local = w->mapFrom(window, windowPoint);
+        Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+    // A pane's button or a hand tile pressed, dragged over the window in
+    // steps, and released on a window point.
+    static void DragWidget(QWidget* w, QWidget* window, QPoint to,
+                           const std::function<void()>& beforeRelease = {}) {
+        QPoint from = w->mapTo(window, w->rect().center());
+        SendAt(w, window, QEvent::MouseButtonPress, from);
+        for (int i = 1; i <= 4; ++i)
+            SendAt(w, window, QEvent::MouseMove, from + (to - from) * i / 4);
+        if (beforeRelease) beforeRelease();
+        SendAt(w, window, QEvent::MouseButtonRelease, to);
+        DrainEvents();
+    }
+    static QPoint Middle(const SDropZone* zone) {
+        CPoint p = zone->rect.CenterPoint();
+        return {p.x, p.y};
+    }
+    // The hand's first spell and its tile in the window.
+    static CSpellButton* HandTile(GameClient& c, CSpell*& spell) {
+        SGameSentry scope(c.dlg.Context());
+        for (int slot = 0; slot < CHand::kSize; ++slot)
+            if (CSpell* s = c.kernel.Hand().SpellAt(slot); s && !s->IsInPlay())
+                if (auto* sub = dynamic_cast<CSpellSubscriber*>(s->PeekSubscriber());
+                    sub && sub->Button()) {
+                    spell = s;
+                    return sub->Button();
+                }
+        return nullptr;
+    }
+    // An empty square in view, as near the client's groups as may be, away
+    // from both Quorvels and from the square a group is sent to, that holds
+    // no spell of the number yet (a square takes one of each).
+    CSquare* CastTarget(GameClient& c, CSquare* avoid, const CSpell* spell) {
+        std::vector<CSquare*> squares;
+        {
+            SGameSentry scope(c.dlg.Context());
+            squares = BoardSquares(c.kernel.GetBoard());
+        }
+        CSquare* best = nullptr;
+        int bestDistance = 1 << 20;
+        for (CSquare* s : squares) {
+            QPoint at = Centre(c, s);
+            if (!KUI::BoardAreaRect().PtInRect(CPoint(at.x(), at.y()))) continue;
+            SGameSentry scope(c.dlg.Context());
+            if (s == avoid || s->HasGroup() || s->HasStructure() || s->IsQuorvelPart() ||
+                s->HasSameNumberSpell(spell) ||
+                GameClient::NearQuorvel(s, c.Other().FindQuorvel()) ||
+                GameClient::NearQuorvel(s, c.Me().FindQuorvel()))
+                continue;
+            for (CGroup* g : c.Me().GetGroups()) {
+                if (!g->GetSquare()) continue;
+                CPoint a = s->GetPosition(), b = g->GetSquare()->GetPosition();
+                int d = std::abs(a.x - b.x) + std::abs(a.y - b.y);
+                if (d < bestDistance) bestDistance = d, best = s;
+            }
+        }
+        return best;
+    }
+    // The player's creatures and mana of a sphere as one client sees them.
+    static int Creatures(GameClient& c, bool mine) {
+        SGameSentry scope(c.dlg.Context());
+        return c.Creatures(mine ? c.Me() : c.Other());
+    }
+    static int Mana(GameClient& c, bool mine, int sphere) {
+        SGameSentry scope(c.dlg.Context());
+        return (mine ? c.Me() : c.Other()).GetMana().GetCount(sphere);
+    }
+
     FreshSettings settings;
     CGameLoopback link{"Ann", "Bob"};
     CChatLoopback chat{link};
@@ -127,18 +235,64 @@ protected:
     GameClient blue{false, link, chat, std::unique_ptr<IMageScreen>(blueScreen)};
 };
 
-TEST_F(MouseGame, GroupDragsChatAndEndTurnEveryTurnThenConcedeByMouse) {
-    int drags[2] = {0, 0};
+TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {
+    int drags[2] = {0, 0}, recruits[2] = {0, 0}, manaTrained[2] = {0, 0}, casts = 0;
     for (int turn = 1; turn <= 5; ++turn) {
+        struct SSide {
+            int creatures = 0, recruits = 0, sphere = 0, mana = 0;
+        } sides[2];
+        int castsBefore = red.WoundCasts();
+        int castsNow = 0;
+        std::vector<CPoint> castAt;
+        int battlesBefore = red.Battles();
         for (GameClient* c : {&red, &blue}) {
-            // Recruits come from the Quorvel's novices (trained here by
-            // order, not by mouse), and march out as groups.
-            {
+            SSide& side = sides[c->side];
+            GameClient& other = c->side == 0 ? blue : red;
+            side.creatures = Creatures(*c, true);
+            // The Quorvel's pane: a free novice dragged onto a recruit zone,
+            // and on odd turns another onto the Quorvel's first sphere.
+            CStructurePane* pane = OpenHomePane(*c);
+            ASSERT_NE(pane, nullptr) << "turn " << turn << " side " << c->side;
+            int kind = turn % 2 ? QVCreature::kSwordsman : QVCreature::kArcher;
+            if (CNoviceButton* b = FreeNovice(pane)) {
+                DragWidget(b, &c->dlg, Middle(RecruitZoneOf(kind)));
                 SGameSentry scope(c->dlg.Context());
-                CRecruitFactory* home = c->Me().FindQuorvel();
-                if (home && home->CountFreeNovices() > 0)
-                    home->TrainBySlot(-1, c->Me().GetHouseBit(), 1, QVCreature::kSwordsman);
+                QVCreature* recruit = b->Record()->GetRecruit();
+                ASSERT_NE(recruit, nullptr) << "turn " << turn << " side " << c->side;
+                EXPECT_EQ(recruit->GetKind(), kind);
+                EXPECT_TRUE(b->HasOverlay());
+                ++side.recruits;
             }
+            if (turn % 2) {
+                CKeep* keep = nullptr;
+                {
+                    SGameSentry scope(c->dlg.Context());
+                    keep = dynamic_cast<CKeep*>(c->Me().FindQuorvel());
+                }
+                ASSERT_NE(keep, nullptr);
+                side.sphere = keep->GetFirstSphere();
+                side.mana = Mana(*c, true, side.sphere);
+                if (CNoviceButton* b = FreeNovice(pane)) {
+                    DragWidget(b, &c->dlg, Middle(ManaZoneOf(side.sphere)));
+                    {
+                        SGameSentry scope(c->dlg.Context());
+                        EXPECT_EQ(b->Record()->GetSphere(), side.sphere) << "turn " << turn;
+                        EXPECT_TRUE(keep->IsTrainingMana());
+                    }
+                    // The owner has the mana at once; the other client gets
+                    // it with the turn's orders.
+                    EXPECT_EQ(Mana(*c, true, side.sphere), side.mana + 1);
+                    EXPECT_EQ(Mana(other, false, side.sphere), side.mana);
+                    ++manaTrained[c->side];
+                } else {
+                    side.sphere = 0;
+                }
+            }
+            QTest::mouseClick(c->dlg.Button(CMageDlg::MAGE_CLOSETOWN), Qt::LeftButton);
+            DrainEvents();
+            EXPECT_EQ(Screen(*c)->OpenPaneShown(), nullptr);
+            recruits[c->side] += side.recruits;
+
             CGroup* group = nullptr;
             CSquare* to = nullptr;
             if (FindMove(*c, group, to)) {
@@ -150,6 +304,26 @@ TEST_F(MouseGame, GroupDragsChatAndEndTurnEveryTurnThenConcedeByMouse) {
                 Drag(*c, from, to);
                 ++drags[c->side];
                 EXPECT_TRUE(Ordered(*c, group)) << "turn " << turn << " side " << c->side;
+            }
+            // From the third turn on, the hand's first spell dragged onto
+            // an empty square.
+            if (turn >= 3) {
+                CSpell* spell = nullptr;
+                CSpellButton* tile = HandTile(*c, spell);
+                CSquare* target = spell ? CastTarget(*c, to, spell) : nullptr;
+                ASSERT_NE(tile, nullptr) << "turn " << turn << " side " << c->side;
+                ASSERT_NE(target, nullptr) << "turn " << turn << " side " << c->side;
+                DragWidget(tile, &c->dlg, Centre(*c, target), [&] {
+                    SGameSentry scope(c->dlg.Context());
+                    EXPECT_EQ(tile->JudgedTarget(), target) << "turn " << turn;
+                    EXPECT_EQ(tile->Verdict().verdict, 1) << tile->Verdict().text;
+                });
+                SGameSentry scope(c->dlg.Context());
+                ASSERT_TRUE(spell->IsInPlay()) << "turn " << turn << " side " << c->side;
+                EXPECT_EQ(spell->GetTarget(), target);
+                EXPECT_EQ(target->FindPendingSpell(kWoundCard), spell);
+                castAt.push_back(target->GetPosition());
+                ++castsNow;
             }
         }
         if (turn == 2) {
@@ -171,9 +345,39 @@ TEST_F(MouseGame, GroupDragsChatAndEndTurnEveryTurnThenConcedeByMouse) {
             ASSERT_EQ(c->Check().Reported(), 0) << "turn " << turn;
         }
         ASSERT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary()) << "turn " << turn;
+        // Both games cast the spells, trained the recruits and the mana.
+        EXPECT_EQ(red.WoundCasts(), castsBefore + castsNow) << "turn " << turn;
+        EXPECT_EQ(blue.WoundCasts(), castsBefore + castsNow) << "turn " << turn;
+        casts += castsNow;
+        for (CPoint at : castAt)
+            for (GameClient* c : {&red, &blue}) {
+                SGameSentry scope(c->dlg.Context());
+                CSquare* square = c->kernel.GetBoard()->SquareAtIfOwned(at);
+                ASSERT_NE(square, nullptr);
+                EXPECT_NE(square->FindSpell(kWoundCard), nullptr)
+                    << "turn " << turn << " side " << c->side << " at " << at.x << "," << at.y;
+                EXPECT_EQ(square->FindPendingSpell(kWoundCard), nullptr);
+            }
+        for (GameClient* c : {&red, &blue}) {
+            GameClient& other = c->side == 0 ? blue : red;
+            const SSide& side = sides[c->side];
+            EXPECT_EQ(Creatures(*c, true), Creatures(other, false)) << "turn " << turn;
+            if (red.Battles() == battlesBefore)
+                EXPECT_EQ(Creatures(*c, true), side.creatures + side.recruits) << "turn " << turn;
+            // The trained mana is the player's on both clients.
+            if (side.sphere) {
+                EXPECT_EQ(Mana(*c, true, side.sphere), side.mana + 1) << "turn " << turn;
+                EXPECT_EQ(Mana(other, false, side.sphere), side.mana + 1) << "turn " << turn;
+            }
+        }
     }
     EXPECT_GE(drags[0], 2);
     EXPECT_GE(drags[1], 2);
+    EXPECT_GE(recruits[0], 2);
+    EXPECT_GE(recruits[1], 2);
+    EXPECT_GE(manaTrained[0], 1);
+    EXPECT_GE(manaTrained[1], 1);
+    EXPECT_GE(casts, 2);
     // The menu's Concede, by mouse: both windows show their end pictures.
     auto* menuButton = qobject_cast<QPushButton*>(KZUI::GetDlgItem(&red.dlg, CMageDlg::MAGE_MENU));
     ASSERT_NE(menuButton, nullptr);

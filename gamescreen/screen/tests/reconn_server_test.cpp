@@ -1,14 +1,18 @@
 // A lost connection in a network game over the real chat server: the red
 // client's drawn game window here, the blue client in the peer program.
 // The server cuts the blue client after the first turn; the red window
-// shows the opponent-lost dialog with its countdown; the blue client logs
-// on again and rejoins, the reconnection handshake resends what each side
-// missed, the dialog closes, and the game plays on in step.
+// shows the opponent-lost dialog with its countdown. Either the blue client
+// logs on again and rejoins, the reconnection handshake resends what each
+// side missed, the dialog closes, and the game plays on in step; or the
+// server turns its log-ons away until the countdown has ended, and red
+// claims the game.
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/media_caches.h"
+#include "kernel/game_messages.h"
 #include "kernel/window/tests/server_game.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
@@ -43,64 +48,70 @@ std::string After(const std::vector<std::string>& lines, const std::string& key)
     return {};
 }
 
-TEST(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
-    ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
-    struct SMediaAtEnd {
-        ~SMediaAtEnd() {
-            ClearImageSlots();
-            KZ::ClearMediaCaches();
-        }
-    } mediaAtEnd;
+// The server with both accounts, the blue peer program started, and the red
+// client's drawn window launched and through its first turn.
+class ReconnServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
+        std::string error;
+        ASSERT_TRUE(store.Open(&error)) << error;
+        ASSERT_TRUE(store.AddAccount("Ann", "Ann-pw1", &error)) << error;
+        ASSERT_TRUE(store.AddAccount("Bob", "Bob-pw1", &error)) << error;
+        ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
+        const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+        const std::string channel = "#gc32";
 
-    LogCapture log(6);
-    qvserver::ServerStore store(QString::fromStdString((FreshDir("e2e") / "db.sqlite").string()));
-    std::string error;
-    ASSERT_TRUE(store.Open(&error)) << error;
-    ASSERT_TRUE(store.AddAccount("Ann", "Ann-pw1", &error)) << error;
-    ASSERT_TRUE(store.AddAccount("Bob", "Bob-pw1", &error)) << error;
-    qvserver::ChatServer server(store, qvserver::ChatOptions{});
-    ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
-    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
-    const std::string channel = "#gc32";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kPeerServerVar, QString::fromStdString(address));
+        env.insert(kPeerChannelVar, QString::fromStdString(channel));
+        env.insert(kPeerReportVar, QString::fromStdString(report.string()));
+        env.insert(kPeerScenarioVar, "cut");
+        peer.setProcessEnvironment(env);
+        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer.start(QStringLiteral(QV_GAME_PEER), {});
+        ASSERT_TRUE(peer.waitForStarted(10000));
+        ASSERT_TRUE(WaitPumping([&] { return PeerSaid("LAUNCHED"); }, 60000));
 
-    std::filesystem::path report = FreshDir("peer") / "report.txt";
-    QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kPeerServerVar, QString::fromStdString(address));
-    env.insert(kPeerChannelVar, QString::fromStdString(channel));
-    env.insert(kPeerReportVar, QString::fromStdString(report.string()));
-    env.insert(kPeerScenarioVar, "cut");
-    peer.setProcessEnvironment(env);
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(QV_GAME_PEER), {});
-    ASSERT_TRUE(peer.waitForStarted(10000));
-    struct SKillAtEnd {
-        QProcess& p;
-        ~SKillAtEnd() {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
+        drawn = new CMageBoardScreen;
+        red = std::make_unique<ServerGameClient>(true, address, channel,
+                                                 std::unique_ptr<IMageScreen>(drawn));
+        ASSERT_TRUE(red->Launch()) << red->dispatcher.LastError();
+        ASSERT_TRUE(WaitPumping([&] { return red->Started(); }));
+        dialog = drawn->ReconnectDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(&XQ::GetDispReconn(), dialog);
+
+        ASSERT_TRUE(red->PlayTurn(1));
+        ASSERT_TRUE(WaitPumping([&] { return PeerSaid("TURN 2"); }));
+    }
+    void TearDown() override {
+        if (peer.state() != QProcess::NotRunning) {
+            peer.kill();
+            peer.waitForFinished(5000);
         }
-    } killAtEnd{peer};
-    auto peerSaid = [&](const std::string& key) {
+        if (red) red->client.dlg.DestroyView();
+        red.reset();
+        ClearImageSlots();
+        KZ::ClearMediaCaches();
+    }
+    bool PeerSaid(const std::string& key) {
         for (const std::string& line : ReadLines(report))
             if (line == key || line.rfind(key + " ", 0) == 0) return true;
         return false;
-    };
-    ASSERT_TRUE(WaitPumping([&] { return peerSaid("LAUNCHED"); }, 60000));
+    }
 
-    auto* drawn = new CMageBoardScreen;
-    ServerGameClient red(true, address, channel, std::unique_ptr<IMageScreen>(drawn));
-    ASSERT_TRUE(red.Launch()) << red.dispatcher.LastError();
-    ASSERT_TRUE(WaitPumping([&] { return red.Started(); }));
-    KUI::CDispReconnDlg* dialog = drawn->ReconnectDialog();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(&XQ::GetDispReconn(), dialog);
+    LogCapture log{6};
+    qvserver::ServerStore store{QString::fromStdString((FreshDir("e2e") / "db.sqlite").string())};
+    qvserver::ChatServer server{store, qvserver::ChatOptions{}};
+    std::filesystem::path report = FreshDir("peer") / "report.txt";
+    QProcess peer;
+    CMageBoardScreen* drawn = nullptr;
+    std::unique_ptr<ServerGameClient> red;
+    KUI::CDispReconnDlg* dialog = nullptr;
+};
 
-    ASSERT_TRUE(red.PlayTurn(1));
-    ASSERT_TRUE(WaitPumping([&] { return peerSaid("TURN 2"); }));
-
+TEST_F(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
     // What the dialog shows while it is up (inside its modal run).
     std::string page, countdown;
     QTimer watch;
@@ -116,7 +127,7 @@ TEST(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
     EXPECT_EQ(page.substr(0, page.find("\r\n")), "Bob has lost connection!");
     EXPECT_EQ(countdown, "Waiting for Bob: 00:30");
     // The blue client comes back: the dialog closes and the chat says so.
-    ASSERT_TRUE(WaitPumping([&] { return peerSaid("BACK") && !dialog->isVisible(); }, 60000));
+    ASSERT_TRUE(WaitPumping([&] { return PeerSaid("BACK") && !dialog->isVisible(); }, 60000));
     watch.stop();
     bool said = false;
     for (const auto& line : drawn->chat)
@@ -129,24 +140,60 @@ TEST(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
     EXPECT_EQ(dialog->Button(kJmdTextButton0), nullptr); // no claims offered
 
     for (int turn = 2; turn <= kServerGameTurns; ++turn) {
-        ASSERT_TRUE(red.PlayTurn(turn)) << "turn " << turn;
-        const STurnSeen& seen = red.turns.back();
+        ASSERT_TRUE(red->PlayTurn(turn)) << "turn " << turn;
+        const STurnSeen& seen = red->turns.back();
         EXPECT_EQ(seen.reported, 0) << "turn " << turn;
         std::string key = "TURN " + std::to_string(turn + 1);
-        ASSERT_TRUE(WaitPumping([&] { return peerSaid(key); })) << "turn " << turn;
+        ASSERT_TRUE(WaitPumping([&] { return PeerSaid(key); })) << "turn " << turn;
         EXPECT_EQ(key + " " + After(ReadLines(report), key), seen.Line()) << "turn " << turn;
     }
 
     qvplatform::PushBoxAnswer(IDYES);
-    red.client.dlg.AskConcede();
-    ASSERT_TRUE(WaitPumping([&] { return red.client.host.leaveCount == 1; }));
+    red->client.dlg.AskConcede();
+    ASSERT_TRUE(WaitPumping([&] { return red->client.host.leaveCount == 1; }));
     ASSERT_TRUE(WaitPumping([&] { return peer.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(peer.exitCode(), 0);
     std::vector<std::string> lines = ReadLines(report);
     EXPECT_EQ(After(lines, "CHECKSUM ERRORS"), "none");
     EXPECT_FALSE(lines.empty() || lines.back() != "END") << (lines.empty() ? "" : lines.back());
     EXPECT_FALSE(log.Has("Checksum Error"));
-    red.client.dlg.DestroyView();
+}
+
+// The blue client cannot log on again before the wait is over: the count
+// ends with exactly one 991, the claims show, and "I Win!" sends 40.
+TEST_F(ReconnServer, WhenTheCutClientStaysAwayTheCountEndsAndRedClaimsTheWin) {
+    server.RefuseLogons("Bob", 120000);
+    bool claimed = false;
+    std::string page;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (claimed || !dialog->isVisible() || !dialog->Button(kJmdTextButton0)) return;
+        page = dialog->Pages().at(0);
+        for (int i = 0; i < 3; ++i) {
+            QPushButton* b = dialog->Button(kJmdTextButton0 + i);
+            EXPECT_TRUE(b && b->isVisible()) << i;
+        }
+        EXPECT_EQ(dialog->Button(kJmdTextButton0 + 3), nullptr);
+        claimed = true;
+        QTest::mouseClick(dialog->Button(kJmdTextButton0), Qt::LeftButton); // "I Win!"
+    });
+    watch.start(20);
+    ASSERT_TRUE(server.DropClient("Bob"));
+    // The wait is thirty seconds of the dialog's own timer.
+    ASSERT_TRUE(WaitPumping([&] { return claimed && !dialog->isVisible(); }, 90000));
+    watch.stop();
+    EXPECT_EQ(page.substr(0, page.find("\r\n")), "Bob did not reconnect in time.");
+    // Every 991 this client takes is logged as a line received.
+    std::size_t expiries = 0;
+    for (std::size_t at = 0;
+         (at = log.Text().find("PRIVMSG #gc32 :G_991_", at)) != std::string::npos; ++at)
+        ++expiries;
+    EXPECT_EQ(expiries, 1u);
+    EXPECT_EQ(dialog->result(), 0);
+    // The claim, 40, goes out once the dialog's run is over.
+    EXPECT_TRUE(log.Has("Sending Victory Message"));
+    EXPECT_EQ(red->client.Victory().LocalResult(), kGmsgVictory);
+    EXPECT_FALSE(log.Has("received 992"));
 }
 
 } // namespace
