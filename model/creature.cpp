@@ -509,7 +509,8 @@ SDamageResult QVCreature::TakeDamage_(QVCreature* attacker, int amount, int flav
         if (SendCreatureIntEvent(ON_TAKE_DAMAGE, attacker, amount) < 5)
             return {IsDying() ? kDying : kUnharmed, amount};
         SendCreatureIntEvent(ON_POST_TOOK_DAMAGE, attacker, amount);
-        amount = std::clamp(amount, 0, std::max(m_hitPoints, 0));
+        // The current hit points, cut to a maximum an alteration lowered.
+        amount = std::clamp(amount, 0, std::max(GetHitPoints(), 0));
         m_hitPoints -= amount;
         if (IsAlive() && m_hitPoints > 0) return {kWounded, amount};
         return {kDying, amount};

@@ -37,6 +37,9 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), n <= 810 ? 10 : 6) << n;
     }
+    // The Despair file's cards are of house 9.
+    for (int n = 831; n <= 840; ++n)
+        if (IsCardRegistered(n)) EXPECT_EQ(table.GetCost(n).GetHouse(), 9) << n;
     // A revolving card starts in its house's first sphere alone.
     EXPECT_EQ(table.GetCost(805).Total(), 1);
     EXPECT_EQ(table.GetCost(805).GetCountOf(CSpellCost::kSecondSphere), 0);
