@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
@@ -16,6 +17,7 @@
 #include "model/square.h"
 #include "model/tests/log_capture.h"
 #include "spells/spell_links.h"
+#include "spells/spell_registry.h"
 #include "testsupport/card_clients.h"
 
 namespace {
@@ -40,7 +42,12 @@ struct FrostvaleDeathDespairLockstep : qvtest::CardClients {
                 out << "\n@" << x << "," << y << " p" << GetPlayerIndex(group->GetOwner()) << " x"
                     << group->CountLiving();
             }
-        for (int number : {822, 4302})
+        for (CPlayer* p : {g.Red(), g.Blue()}) {
+            SpellRef card(MakeCardSpell(834, p));
+            card->SetCostFromCatalogue(0);
+            out << "\npays " << OrderedSpellCost(card.get()).GetCode();
+        }
+        for (int number : {822, 835, 4302})
             if (CSpell* s = g.kernel.GetWorld()->FindSpell(number))
                 out << "\nworld " << number << " &" << s->GetInstanceIndex();
         return out.str();
@@ -128,6 +135,16 @@ TEST_F(FrostvaleDeathDespairLockstep, SacrificeAndASoulJarInBattle) {
         if (line.find(" lives!") != std::string::npos) ++rescued;
     EXPECT_EQ(rescued, 1);
     Each([](CardGame& g) { EXPECT_FALSE(g.At(8, 8)->GetGroup()); });
+}
+
+TEST_F(FrostvaleDeathDespairLockstep, DissolutionRaisesTheSameCostsOnBothClients) {
+    Both("setup", [](CardGame& g) { ASSERT_TRUE(g.CastOn(835, g.Red(), &g.world)); });
+    const std::string cast = State(red);
+    TracedTurns(1);
+    const std::string active = State(red);
+    EXPECT_NE(active, cast);
+    TracedTurns(1);
+    Each([](CardGame& g) { EXPECT_FALSE(g.kernel.GetWorld()->FindSpell(835)); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A game with a Drought half way through its sequence, a Withering with
-// turns left, a waiting Sacrifice income, a Reaper, a Soul Jar and a
-// fresh Sandstorm is saved,
+// turns left, a waiting Sacrifice income, a Reaper, a Soul Jar, a fresh
+// Sandstorm, Atrophy and Frostbite copies with amounts and a Dissolution
+// waiting for its turn is saved,
 // loaded into a fresh game and played on: the layer records, the terrain
 // and the turns match the unsaved game.
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
+#include "cards/frostvale/terrain_cost_layers.h"
+#include "kernel/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
@@ -18,6 +21,7 @@
 #include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
+#include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
 
@@ -52,6 +56,10 @@ std::string Summary(CardGame& g) {
             text += "\nsquare " + std::to_string(g.At(x, y)->GetTerrainKind()) +
                     Records(SpellBoard::AsTarget(g.At(x, y)), 821, 840);
     text += "\nworld" + Records(g.kernel.GetWorld(), 821, 840);
+    // What the opponent's world card costs while a Dissolution waits or acts.
+    SpellRef card(MakeCardSpell(834, g.Blue()));
+    card->SetCostFromCatalogue(0);
+    text += "\nblue pays " + OrderedSpellCost(card.get()).GetCode();
     return text;
 }
 
@@ -72,9 +80,16 @@ struct FrostvaleDeathDespairSaved : ::testing::Test {
         EXPECT_TRUE(a.CastOn(828, a.Red(), reaped));
         CGroup* hidden = a.Group(a.Blue(), 5, 8, 2);
         AddHelperToTarget(a.At(5, 8), 4, nullptr, false, true);
+        // Frostbite on a group, Atrophy on a group with a wounded creature.
+        EXPECT_TRUE(a.CastOn(837, a.Red(), a.Group(a.Blue(), 3, 7, 2)));
+        CGroup* atrophied = a.Group(a.Blue(), 7, 5, 2);
+        EXPECT_TRUE(a.CastOn(831, a.Red(), atrophied));
+        atrophied->GetFirstCreature()->Ding(nullptr, nullptr, 2, 12);
         a.RunTurn();
         a.RunTurn();
         EXPECT_TRUE(a.CastOn(827, a.Red(), hidden));
+        // A Dissolution waiting for its turn.
+        EXPECT_TRUE(a.CastOn(835, a.Red(), &a.world));
         EXPECT_TRUE(a.CastOn(826, a.Blue(), a.Group(a.Blue(), 7, 7, 2)));
     }
     qvtest::Headless headless;
@@ -97,6 +112,16 @@ TEST_F(FrostvaleDeathDespairSaved, TheDroughtTheWitheringAndTheHelpersPlayOnAsSa
         EXPECT_EQ(withering->GetRemainingTurns(), 2);
         EXPECT_TRUE(b.kernel.GetWorld()->FindSpell(4302));
         EXPECT_TRUE(b.At(3, 5)->GetGroup()->Walk()[1]->FindSpell(4301));
+        CSpell* frostbite = b.At(3, 7)->GetGroup()->GetFirstCreature()->FindSpell(837);
+        ASSERT_TRUE(frostbite);
+        EXPECT_EQ(frostbite->GetRemainingTurns(), 1);
+        // Atrophy's amounts came back: maxima below the recruits' 9.
+        for (QVCreature* c : b.At(7, 5)->GetGroup()->Walk()) {
+            ASSERT_TRUE(c->FindSpell(831));
+            EXPECT_LT(c->GetMaxHitPoints(), 9);
+        }
+        EXPECT_NE(before.find("blue pays"), std::string::npos);
+        ASSERT_TRUE(b.kernel.GetWorld()->FindSpell(835));
         CSpell* storm = b.At(5, 8)->GetGroup()->Walk()[1]->FindSpell(827);
         ASSERT_TRUE(storm);
         EXPECT_EQ(storm->GetRemainingTurns(), 2);
@@ -107,6 +132,13 @@ TEST_F(FrostvaleDeathDespairSaved, TheDroughtTheWitheringAndTheHelpersPlayOnAsSa
             g->RunTurn();
         }
         EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
+        if (turn != 1) continue;
+        // The reloaded Dissolution took its turn.
+        SGameSentry scope(b.context);
+        auto* burst = dynamic_cast<TBurstCostN<2, 1, ESpell<CSpell, 2, 128>>*>(
+            b.kernel.GetWorld()->FindSpell(835));
+        ASSERT_TRUE(burst);
+        EXPECT_TRUE(burst->IsActive());
     }
     SGameSentry scope(b.context);
     EXPECT_EQ(b.At(4, 4)->GetTerrainKind(), 4);
