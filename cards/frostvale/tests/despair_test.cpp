@@ -286,16 +286,20 @@ TEST_F(FrostvaleDespairTest, TwoFrostDragonsFrostbiteEachOtherInARealBattle) {
     EXPECT_GE(survivors, 1);
 }
 
-TEST_F(FrostvaleDespairTest, ShadowFriendEndsTheGroupsSpellsThenTheRecruitsAndTurnsItToDespair) {
+TEST_F(FrostvaleDespairTest,
+       ShadowFriendUnderHarmattanEndsTheGroupsSpellsThenTheRecruitsAndTurnsItToDespair) {
     CGroup* group = game.Group(game.Blue(), 4, 4, 2);
     std::vector<QVCreature*> pair = group->Walk();
+    ASSERT_TRUE(game.CastOn(825, game.Blue(), group));
     ASSERT_TRUE(game.CastOn(831, game.Red(), group));
     ASSERT_TRUE(game.CastOn(837, game.Red(), group));
+    ASSERT_TRUE(pair[1]->FindSpell(825));
     ASSERT_TRUE(game.CastOn(809, game.Blue(), pair[0]));
     ASSERT_TRUE(game.CastOn(809, game.Blue(), pair[1]));
     const int mateHouse = pair[1]->GetHouseBit();
     ASSERT_TRUE(game.CastOn(840, game.Red(), pair[0]));
     for (QVCreature* c : pair) {
+        EXPECT_FALSE(c->FindSpell(825)) << "Harmattan ends for the whole group";
         EXPECT_FALSE(c->FindSpell(831));
         EXPECT_FALSE(c->FindSpell(837));
     }
