@@ -172,7 +172,7 @@ TEST_F(FrostvaleDeathTest, DayOfTheDeadRaisesNothingOverAStructureAGroupOrNonRec
     EXPECT_FALSE(OnWorld(822));
 
     // A group that moved onto the square of a wiped-out group; a death
-    // outside battle; monsters dying in battle.
+    // outside battle; monsters and a novice dying in battle.
     SpellRef day(game.CastOn(822, game.Red(), &game.world));
     ASSERT_TRUE(day);
     Kill(game.Group(game.Blue(), 2, 2, 1)->GetFirstCreature());
@@ -185,6 +185,11 @@ TEST_F(FrostvaleDeathTest, DayOfTheDeadRaisesNothingOverAStructureAGroupOrNonRec
     CBattle battle(nullptr, monsters, red);
     game.kernel.SetBattle(&battle);
     for (QVCreature* c : monsters->Walk()) Kill(c);
+    CGroup* novices = CreateGroupOnSquare(game.Blue(), game.At(3, 3));
+    QVCreature* novice = MakeRecruitForGroup(novices, game.At(3, 3), 1, 0x8000, 0);
+    ASSERT_TRUE(novice);
+    Kill(novice);
+    game.At(3, 3)->RemoveGroup(novices);
     CGroup* wiped = game.Group(game.Blue(), 6, 6, 2);
     for (QVCreature* c : wiped->Walk()) Kill(c);
     game.kernel.SetBattle(nullptr);
@@ -192,6 +197,7 @@ TEST_F(FrostvaleDeathTest, DayOfTheDeadRaisesNothingOverAStructureAGroupOrNonRec
     CGroup* moved = game.Group(game.Red(), 6, 6, 1);
     day->OnAllCombatOver();
     EXPECT_FALSE(GroupAt(2, 8));
+    EXPECT_FALSE(GroupAt(3, 3));
     EXPECT_FALSE(GroupAt(2, 2) && GroupAt(2, 2)->CountLiving() > 0);
     EXPECT_EQ(GroupAt(6, 6), moved);
     EXPECT_TRUE(day->HasEnded());
