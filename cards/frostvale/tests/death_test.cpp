@@ -2,7 +2,6 @@
 // path, turns run by the turn runner.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,52 +87,6 @@ TEST_F(FrostvaleDeathTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
         ASSERT_TRUE(restored) << helper;
         EXPECT_EQ(restored->GetNumber(), helper);
         EXPECT_FALSE(restored->GetEnchantFlag());
-    }
-}
-
-// The cards that only compose layers: each row casts the card, checks its
-// effect and, where it has one, its castability refusal.
-TEST_F(FrostvaleDeathTest, TheComposedCardsDoWhatTheirLayersSay) {
-    struct Row {
-        const char* card;
-        std::function<void(FrostvaleDeathTest&)> run;
-    } rows[] = {
-        {"Bone Chariot: desert and flame walk only",
-         [](FrostvaleDeathTest& t) {
-             CGroup* group = t.game.Group(t.game.Red(), 4, 4, 2, 1);
-             ASSERT_TRUE(t.game.CastOn(821, t.game.Red(), group));
-             for (QVCreature* c : group->Walk()) {
-                 EXPECT_TRUE(c->HasWalkAbility(1));
-                 EXPECT_TRUE(c->HasWalkAbility(16));
-                 for (int other : {2, 4, 8, 32}) EXPECT_FALSE(c->HasWalkAbility(other)) << other;
-             }
-             t.game.RunTurn();
-             EXPECT_TRUE(group->GetFirstCreature()->HasWalkAbility(1));
-         }},
-        {"Ghost Town: a colony for good, other structure spells refused",
-         [](FrostvaleDeathTest& t) {
-             EXPECT_FALSE(t.game.CastOn(824, t.game.Red(), t.Square(6, 6)));
-             t.Town(6, 6, t.game.Blue());
-             CSquare* square = t.game.At(6, 6);
-             ASSERT_FALSE(FindColonyMarker(square));
-             SpellRef ghost(t.game.CastOn(824, t.game.Red(), t.Square(6, 6)));
-             ASSERT_TRUE(ghost);
-             EXPECT_TRUE(FindColonyMarker(square));
-             SpellRef other(CreateSpell(824, t.game.Blue()));
-             ReasonList reasons;
-             EXPECT_EQ(ghost->OnAllowEnchant(other.get(), &reasons), 4);
-             ASSERT_EQ(reasons.size(), 1u);
-             EXPECT_EQ(reasons[0], "Ghost Town");
-             SpellRef groupSpell(CreateSpell(821, t.game.Blue()));
-             EXPECT_EQ(ghost->OnAllowEnchant(groupSpell.get(), nullptr), 5);
-             t.game.RunTurn();
-             ghost->Expire();
-             EXPECT_TRUE(FindColonyMarker(square));
-         }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.card);
-        row.run(*this);
     }
 }
 

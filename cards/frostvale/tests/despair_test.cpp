@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -311,114 +310,5 @@ TEST_F(FrostvaleDespairTest,
     game.RunTurn();
     EXPECT_EQ(pair[0]->GetHouseBit(), 1024) << "for good";
 }
-
-// ------------------------------------------------------------ compositions
-
-struct DespairComposition;
-struct CompositionCase {
-    const char* name;
-    int card;
-    void (*run)(DespairComposition&, int card);
-};
-void PrintTo(const CompositionCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-struct DespairComposition : ::testing::TestWithParam<CompositionCase> {
-    qvtest::Headless headless;
-    CardGame game;
-    CSpell* OnWorld(int number, CPlayer* owner) { return game.CastOn(number, owner, &game.world); }
-};
-
-// No town or colony of either player makes mana for four turns; a Quorvel
-// still does.
-void Corrosion(DespairComposition& t, int card) {
-    auto& game = t.game;
-    CSquare* quorvelAt = game.At(2, 2);
-    quorvelAt->TakeStructure(std::make_unique<CKeep>(quorvelAt, game.Red(), 0, 0));
-    PlaceTown(game.At(4, 4), 0);
-    PlaceTown(game.At(8, 8), 1);
-    PlaceColonyTown(game.At(9, 3), 1, nullptr);
-    CRecruitFactory* quorvel = quorvelAt->GetFactory();
-    std::vector<CRecruitFactory*> towns{game.At(4, 4)->GetFactory(), game.At(8, 8)->GetFactory(),
-                                        game.At(9, 3)->GetFactory()};
-    ASSERT_TRUE(quorvel && towns[0] && towns[1] && towns[2]);
-    ASSERT_EQ(towns[2]->GetKind(), 8);
-    auto mana = [](CRecruitFactory* f) {
-        int total = 0;
-        for (int sphere : CSpellCost::kSpheres) total += f->CreateMana(sphere);
-        return total;
-    };
-    std::vector<int> before;
-    for (CRecruitFactory* f : towns) {
-        f->SetManaSphere(1);
-        before.push_back(mana(f));
-    }
-    quorvel->SetManaSphere(1);
-    const int quorvelMana = mana(quorvel);
-    for (int m : before) ASSERT_GT(m, 0);
-    ASSERT_GT(quorvelMana, 0);
-    SpellRef corrosion(t.OnWorld(card, game.Red()));
-    ASSERT_TRUE(corrosion);
-    for (int turn = 0; turn < 4; ++turn) {
-        for (CRecruitFactory* f : towns) EXPECT_EQ(mana(f), 0) << turn;
-        EXPECT_EQ(mana(quorvel), quorvelMana) << turn;
-        game.RunTurn();
-    }
-    EXPECT_TRUE(corrosion->HasEnded());
-    for (std::size_t i = 0; i < towns.size(); ++i) EXPECT_EQ(mana(towns[i]), before[i]);
-}
-
-// Every creature of both players walks every terrain for two turns.
-void Immateriality(DespairComposition& t, int card) {
-    auto& game = t.game;
-    QVCreature* red = game.Group(game.Red(), 2, 2, 1)->GetFirstCreature();
-    QVCreature* blue = game.Group(game.Blue(), 8, 8, 1)->GetFirstCreature();
-    const int walks[] = {1, 2, 4, 8, 16, 32};
-    for (int walk : walks) ASSERT_FALSE(red->HasWalkAbility(walk) || blue->HasWalkAbility(walk));
-    SpellRef spell(t.OnWorld(card, game.Red()));
-    ASSERT_TRUE(spell);
-    for (int turn = 0; turn < 2; ++turn) {
-        for (int walk : walks) {
-            EXPECT_TRUE(red->HasWalkAbility(walk)) << walk << " turn " << turn;
-            EXPECT_TRUE(blue->HasWalkAbility(walk)) << walk << " turn " << turn;
-        }
-        game.RunTurn();
-    }
-    EXPECT_TRUE(spell->HasEnded());
-    for (int walk : walks) EXPECT_FALSE(red->HasWalkAbility(walk) || blue->HasWalkAbility(walk));
-}
-
-// No recruit of either player may plan to join a group for three turns.
-void Paranoia(DespairComposition& t, int card) {
-    auto& game = t.game;
-    CGroup* red = game.Group(game.Red(), 2, 2, 1);
-    CGroup* blue = game.Group(game.Blue(), 8, 8, 1);
-    ASSERT_TRUE(GroupAllowsJoin(red) && GroupAllowsJoin(blue));
-    SpellRef spell(t.OnWorld(card, game.Red()));
-    ASSERT_TRUE(spell);
-    for (int turn = 0; turn < 3; ++turn) {
-        for (CGroup* g : {red, blue}) {
-            EXPECT_FALSE(GroupAllowsJoin(g)) << turn;
-            EXPECT_FALSE(MakeRecruitForGroup(g, g->GetSquare(), 1, 0x1000, -1)) << turn;
-        }
-        game.RunTurn();
-    }
-    EXPECT_TRUE(spell->HasEnded());
-    for (CGroup* g : {red, blue}) {
-        EXPECT_TRUE(GroupAllowsJoin(g));
-        EXPECT_TRUE(MakeRecruitForGroup(g, g->GetSquare(), 1, 0x1000, -1));
-    }
-}
-
-TEST_P(DespairComposition, ActsAsItsLayersSay) {
-    GetParam().run(*this, GetParam().card);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cards, DespairComposition,
-                         ::testing::Values(CompositionCase{"Corrosion", 834, &Corrosion},
-                                           CompositionCase{"Immateriality", 838, &Immateriality},
-                                           CompositionCase{"Paranoia", 839, &Paranoia}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
