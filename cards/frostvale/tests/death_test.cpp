@@ -271,7 +271,7 @@ TEST_F(FrostvaleDeathTest, SandstormHurtsStopsAndHidesAGroupOnDesert) {
 class SDoomOnUndo : public ESpell<QVCreatureSpell, 3, 1> {
 public:
     using ESpell::ESpell;
-    int GetNumber() const override { return 950; }
+    int GetNumber() const override { return 954; }
     void Undo() override {
         QVCreature* c = GetCreature();
         ESpell::Undo();
