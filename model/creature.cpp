@@ -511,7 +511,10 @@ SDamageResult QVCreature::TakeDamage_(QVCreature* attacker, int amount, int flav
         SendCreatureIntEvent(ON_POST_TOOK_DAMAGE, attacker, amount);
         amount = std::clamp(amount, 0, std::max(m_hitPoints, 0));
         m_hitPoints -= amount;
-        if (IsAlive() && m_hitPoints > 0) return {kWounded, amount};
+        // Hit points as the maximum leaves them: a creature whose maximum an
+        // alteration took to nothing dies of any blow past its armour, even
+        // one of 0.
+        if (IsAlive() && GetHitPoints() > 0) return {kWounded, amount};
         return {kDying, amount};
     }();
     AnnounceOutcome(attacker, flavour, result.outcome);

@@ -2,9 +2,13 @@
 
 #include "cards/frostvale/abomination.h"
 #include "cards/frostvale/body.h"
+#include "cards/frostvale/death.h"
+#include "cards/frostvale/despair.h"
 
 // The house files are called in house order, Abomination to Unmaking.
 void RegisterFrostvaleCards() {
     RegisterFrostvaleAbominationCards();
     RegisterFrostvaleBodyCards();
+    RegisterFrostvaleDeathCards();
+    RegisterFrostvaleDespairCards();
 }

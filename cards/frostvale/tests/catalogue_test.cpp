@@ -32,14 +32,19 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
         if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
     }
-    // The Abomination file's cards are of house 10, the Body file's of 6.
-    for (int n = 801; n <= 820; ++n) {
+    // Each house file's cards are of its house: Abomination 10, Body 6,
+    // Death 8, Despair 9.
+    for (int n = 801; n <= 840; ++n) {
         if (!IsCardRegistered(n)) continue;
-        EXPECT_EQ(table.GetCost(n).GetHouse(), n <= 810 ? 10 : 6) << n;
+        const int house = n <= 810 ? 10 : n <= 820 ? 6 : n <= 830 ? 8 : 9;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), house) << n;
     }
     // A revolving card starts in its house's first sphere alone.
     EXPECT_EQ(table.GetCost(805).Total(), 1);
     EXPECT_EQ(table.GetCost(805).GetCountOf(CSpellCost::kSecondSphere), 0);
+    // The Withering's total is also its duration.
+    EXPECT_EQ(table.GetCost(830).Total(), 3);
+    EXPECT_EQ(table.GetCost(830).GetCountOf(CSpellCost::kSecondSphere), 0);
 }
 
 TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
