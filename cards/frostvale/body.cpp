@@ -286,12 +286,11 @@ public:
         }
         if (GetForm() != 0) MakeSpirit(GetForm(), true);
     }
-    // A reloaded game brings the form back: the spirit is made again, with
-    // no draw and without its one-time steps.
-    void Execute() override {
-        SShapeshifterBase::Execute();
-        if (!IsFreshCast(GetCastMode()) && GetForm() != 0 && !m_spirit)
-            MakeSpirit(GetForm(), false);
+    // A reloaded game brings the form back after the recast: the spirit is
+    // made again, with no draw and without its one-time steps.
+    void RestoreLayerState(CLayerState& state) override {
+        SShapeshifterBase::RestoreLayerState(state);
+        if (GetForm() != 0 && !m_spirit) MakeSpirit(GetForm(), false);
     }
     void Undo() override {
         SSpellHold hold(this);
