@@ -1,10 +1,14 @@
 // Both clients of one game, each with its own real kernel and view, play
 // the spirits' flips, a Shapeshifter over several turns and Brown Striders
-// hopping on and off the board, with equal summaries, shared draws and
-// forms every turn.
+// hopping on and off the board, with equal summaries, shared draws, trace
+// lines and forms every turn.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "foundation/tests/test_log.h"
 
 #include "model/creature.h"
 #include "model/group.h"
@@ -46,6 +50,37 @@ struct FrostvaleBodyLockstep : qvtest::CardClients {
             }
         return text;
     }
+    // One client's trace lines of a turn, without their time stamps.
+    std::vector<std::string> TracedTurn(CardGame& g) {
+        std::string text;
+        {
+            qvtest::LogCapture log(7);
+            In(g, [](CardGame& game) { game.RunTurn(); });
+            text = log.Text();
+        }
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            std::size_t at = line.find("  ");
+            lines.push_back(at == std::string::npos ? line : line.substr(at + 2));
+        }
+        return lines;
+    }
+    // Turns whose summaries, draws and trace lines are equal on both clients;
+    // the number of shared draws traced.
+    int TracedTurns(int count) {
+        int draws = 0;
+        for (int turn = 1; turn <= count; ++turn) {
+            ExchangeManaChoices();
+            std::vector<std::string> r = TracedTurn(red), b = TracedTurn(blue);
+            EXPECT_FALSE(r.empty());
+            EXPECT_EQ(r, b) << "turn " << turn;
+            EXPECT_EQ(State(red), State(blue)) << "turn " << turn;
+            for (const std::string& line : r)
+                draws += line.find("QVRandomizer") != std::string::npos;
+        }
+        return draws;
+    }
 };
 
 TEST_F(FrostvaleBodyLockstep, TheSpiritsFlipAlike) {
@@ -54,14 +89,15 @@ TEST_F(FrostvaleBodyLockstep, TheSpiritsFlipAlike) {
         ASSERT_TRUE(g.CastOn(815, g.Red(), g.Group(g.Red(), 4, 2, 1)->GetFirstCreature()));
         ASSERT_TRUE(g.CastOn(816, g.Blue(), g.Group(g.Blue(), 8, 8, 1)->GetFirstCreature()));
     });
-    Turns(6);
+    // Three spirits, one draw of 4 each per commence phase.
+    EXPECT_GE(TracedTurns(6), 18);
 }
 
 TEST_F(FrostvaleBodyLockstep, AShapeshifterWandersAlikeOverSeveralTurns) {
     Both("shapeshifter", [](CardGame& g) {
         ASSERT_TRUE(g.CastOn(817, g.Blue(), g.Group(g.Blue(), 5, 5, 2)->GetFirstCreature()));
     });
-    Turns(6);
+    EXPECT_GE(TracedTurns(6), 6);
 }
 
 TEST_F(FrostvaleBodyLockstep, BrownStridersHopAlike) {
@@ -72,13 +108,13 @@ TEST_F(FrostvaleBodyLockstep, BrownStridersHopAlike) {
         g.Group(g.Blue(), 2, 8, 1);
         ASSERT_TRUE(g.CastOn(813, g.Red(), static_cast<CSpellTarget*>(&g.world)));
     });
-    Turns(2);
+    TracedTurns(2);
     Both("hop on", [](CardGame& g) {
         g.world.FindSpell(813)->OnPreCombatPhase();
         EXPECT_TRUE(g.At(6, 6)->GetGroup() || g.At(2, 9)->GetGroup());
     });
     Both("hop off", [](CardGame& g) { g.world.FindSpell(813)->OnAllCombatOver(); });
-    Turns(2);
+    TracedTurns(2);
 }
 
 } // namespace

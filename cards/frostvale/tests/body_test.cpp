@@ -471,8 +471,8 @@ struct ShapeshifterTest : FrostvaleBodyTest {
     CSpell* card = nullptr;
     int melee = 0, armour = 0, level = 0, attacks = 0;
     // Cast with the form the next draw gives (0 own, 1 bear, 2 lion, 3 lizard).
-    void Shift(int draw) {
-        shifter = Recruit(game.Red(), 4, 4);
+    void Shift(int draw, int x = 4) {
+        shifter = Recruit(game.Red(), x, 4);
         melee = shifter->GetMelee();
         armour = shifter->GetArmor();
         level = shifter->GetLevel();
@@ -538,6 +538,25 @@ TEST_F(ShapeshifterTest, InLionFormMonstersWeaponsDoNothingAndTheShapeshifterSta
     damage = 5;
     card->AlterDamageTaken(monster, &damage, 12);
     EXPECT_EQ(damage, 5) << "a spell's hit passes";
+}
+
+TEST_F(ShapeshifterTest, ItsEndDrawsOnceMoreOnlyWhileTransformed) {
+    struct Case {
+        int form;
+        unsigned draws;
+    } cases[] = {{2, 1}, {0, 0}};
+    int x = 2;
+    for (const Case& c : cases) {
+        Shift(c.form, x += 2);
+        qvtest::NextDrawIs(4, 1);
+        const unsigned before = game.context.SharedRandomizer()->GetDrawCount();
+        card->Expire();
+        EXPECT_EQ(game.context.SharedRandomizer()->GetDrawCount() - before, c.draws) << c.form;
+        EXPECT_FALSE(shifter->FindSpell(817));
+        EXPECT_EQ(shifter->GetMelee(), melee) << c.form;
+        EXPECT_EQ(shifter->GetArmor(), armour) << c.form;
+        EXPECT_FALSE(game.kernel.GetWorld()->FindSpell(4265));
+    }
 }
 
 TEST_F(ShapeshifterTest, OneInPlayForEitherPlayerUntilTheFirstEnds) {
