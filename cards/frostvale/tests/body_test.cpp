@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "carddata/card_data.h"
+#include "kernel/order_packets.h"
 #include "model/battle.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
@@ -581,12 +583,21 @@ TEST_F(ShapeshifterTest, OneInPlayForEitherPlayerUntilTheFirstEnds) {
 }
 
 TEST_F(ShapeshifterTest, TheOwnersSpiritCardsAreFreeOnBothClients) {
+    // The spirits' catalogue cost, for this test only.
+    struct Restore {
+        CSpellCost saved = GetCardDataManager().GetOrCreateEntry(815).cost;
+        ~Restore() { GetCardDataManager().GetOrCreateEntry(815).cost = saved; }
+    } restore;
+    CSpellCost lion;
+    lion.Set(6, 2, 0);
+    GetCardDataManager().GetOrCreateEntry(815).cost = lion;
     for (bool localRed : {true, false}) {
         CardGame g(99, localRed);
         QVCreature* c = g.Group(g.Red(), 4, 4, 1)->GetFirstCreature();
         qvtest::NextDrawIs(4, 0);
         CSpell* shapeshifter = g.CastOn(817, g.Red(), c);
         ASSERT_TRUE(shapeshifter);
+        // Every client alters the red player's spirit costs alike.
         for (int number : {448, 815, 816, 814}) {
             for (CPlayer* owner : {g.Red(), g.Blue()}) {
                 SpellRef spirit(CreateSpell(number, owner));
@@ -597,12 +608,16 @@ TEST_F(ShapeshifterTest, TheOwnersSpiritCardsAreFreeOnBothClients) {
                 EXPECT_EQ(cost.Total() == 0, free) << number << " local red " << localRed;
             }
         }
+        // The local player's hand card costs what the layer says.
+        CPlayer* local = g.kernel.GetLocalPlayer();
+        CSpell* inHand = g.kernel.DrawIntoHand(local, 815, 0);
+        ASSERT_TRUE(inHand);
+        EXPECT_EQ(inHand->GetEffectiveCost().Total(), local == g.Red() ? 0 : 2) << localRed;
+        // The order carries the card's base cost, which the peer's check
+        // accepts: the peer then applies the same alteration.
+        EXPECT_TRUE(CostFitsCard(inHand->GetBaseCost(), 815, inHand));
         shapeshifter->Expire();
-        SpellRef after(CreateSpell(815, g.Red()));
-        CSpellCost cost;
-        cost.Set(6, 2, 0);
-        shapeshifter->AlterSpellCost(after.get(), &cost);
-        EXPECT_EQ(cost.Total(), 2);
+        EXPECT_EQ(inHand->GetEffectiveCost().Total(), 2);
     }
 }
 
