@@ -4,19 +4,15 @@
 // lines and forms every turn.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "foundation/tests/test_log.h"
-
+#include "cards/frostvale/tests/traced_clients.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
-#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
 namespace {
@@ -25,7 +21,7 @@ using qvtest::CardGame;
 
 constexpr int kForest = 1;
 
-struct FrostvaleBodyLockstep : qvtest::CardClients {
+struct FrostvaleBodyLockstep : frostvale::TracedClients {
     // The summary, and for every group its square, and each creature's
     // melee, armour, level, hit points and tile.
     std::string State(CardGame& g) override {
@@ -49,37 +45,6 @@ struct FrostvaleBodyLockstep : qvtest::CardClients {
                 }
             }
         return text;
-    }
-    // One client's trace lines of a turn, without their time stamps.
-    std::vector<std::string> TracedTurn(CardGame& g) {
-        std::string text;
-        {
-            qvtest::LogCapture log(7);
-            In(g, [](CardGame& game) { game.RunTurn(); });
-            text = log.Text();
-        }
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            std::size_t at = line.find("  ");
-            lines.push_back(at == std::string::npos ? line : line.substr(at + 2));
-        }
-        return lines;
-    }
-    // Turns whose summaries, draws and trace lines are equal on both clients;
-    // the number of shared draws traced.
-    int TracedTurns(int count) {
-        int draws = 0;
-        for (int turn = 1; turn <= count; ++turn) {
-            ExchangeManaChoices();
-            std::vector<std::string> r = TracedTurn(red), b = TracedTurn(blue);
-            EXPECT_FALSE(r.empty());
-            EXPECT_EQ(r, b) << "turn " << turn;
-            EXPECT_EQ(State(red), State(blue)) << "turn " << turn;
-            for (const std::string& line : r)
-                draws += line.find("QVRandomizer") != std::string::npos;
-        }
-        return draws;
     }
 };
 
