@@ -4,6 +4,7 @@
 #include "cards/frostvale/body.h"
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
+#include "cards/frostvale/nature.h"
 
 // The house files are called in house order, Abomination to Unmaking.
 void RegisterFrostvaleCards() {
@@ -11,4 +12,5 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleBodyCards();
     RegisterFrostvaleDeathCards();
     RegisterFrostvaleDespairCards();
+    RegisterFrostvaleNatureCards();
 }

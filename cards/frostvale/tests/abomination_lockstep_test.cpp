@@ -1,23 +1,23 @@
 // Both clients of one game, each with its own real kernel and view, place
 // a Fiend, implode a group and let Winged Monkeys carry their enemy off
-// alike, with equal summaries and shared draws every turn.
+// alike, with equal summaries, shared draws and trace lines every turn.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "cards/frostvale/tests/traced_clients.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
-#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 
 namespace {
 
 using qvtest::CardGame;
 
-struct FrostvaleAbominationLockstep : qvtest::CardClients {
+struct FrostvaleAbominationLockstep : frostvale::TracedClients {
     // The summary and every group's square, living count and first creature's
     // hit points, in board order.
     std::string State(CardGame& g) override {
@@ -44,7 +44,7 @@ TEST_F(FrostvaleAbominationLockstep, AFiendLandsOnTheSameSquare) {
         fiend->SetTarget(g.kernel.GetWorld());
         ASSERT_TRUE(g.Cast(fiend.get()));
     });
-    Turns(3);
+    TracedTurns(3);
 }
 
 TEST_F(FrostvaleAbominationLockstep, AnImplosionAndItsNeighboursAlike) {
@@ -54,7 +54,7 @@ TEST_F(FrostvaleAbominationLockstep, AnImplosionAndItsNeighboursAlike) {
         g.Group(g.Red(), 4, 5, 1);
         ASSERT_TRUE(g.CastOn(806, g.Red(), doomed));
     });
-    Turns(2);
+    TracedTurns(2);
 }
 
 TEST_F(FrostvaleAbominationLockstep, WingedMonkeysCarryTheirEnemyToTheSameSquare) {
@@ -70,7 +70,7 @@ TEST_F(FrostvaleAbominationLockstep, WingedMonkeysCarryTheirEnemyToTheSameSquare
         monkeys->SetOpponent(nullptr);
         enemy->SetOpponent(nullptr);
     });
-    Turns(2);
+    TracedTurns(2);
 }
 
 } // namespace

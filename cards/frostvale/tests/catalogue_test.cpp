@@ -53,6 +53,9 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     CardDataManager read;
     ASSERT_TRUE(read.LoadCardDataFile(path));
     EXPECT_EQ(read.VerifyAll(), 0);
+    // Helpers only their cards make still carry the names they refuse with.
+    EXPECT_EQ(read.GetName(4265), "Only One in Play");
+    EXPECT_EQ(read.GetName(4294), "Wolf Pack");
 }
 
 } // namespace
