@@ -70,6 +70,15 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
     EXPECT_GT(table.GetCost(551).Total(), table.GetCost(550).Total());
     EXPECT_EQ(table.GetCost(555).Total(), 4);
     EXPECT_EQ(table.GetCost(560).Total(), 4);
+    // The Nature file (house 4), with its stray 512; the Jade Dragon records
+    // its Water, whose text the catalogue holds.
+    for (int n : {512, 565, 566, 567, 569, 570, 571}) {
+        EXPECT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 4) << n;
+        EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 512) << n;
+    }
+    EXPECT_EQ(table.GetEntry(565).helper, 4100);
+    EXPECT_GT(table.GetCost(512).Total(), table.GetCost(571).Total());
 }
 
 TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
@@ -84,6 +93,7 @@ TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.GetName(528), "Despond");
     EXPECT_EQ(read.GetName(555), "Belvario's Horn");
     EXPECT_EQ(read.GetName(563), "Memorize");
+    EXPECT_EQ(read.GetName(569), "Seed on the Wind");
     // The Rakshasa's form has no card identity: its own authored name.
     EXPECT_EQ(read.GetName(4225), "Rakshasa");
 }

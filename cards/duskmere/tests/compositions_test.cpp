@@ -212,6 +212,67 @@ void Penumbra(CompositionTest& t, int card) {
     for (QVCreature* c : group->Walk()) EXPECT_EQ(c->GetHouseBit(), c == joiner ? 32 : 1024);
 }
 
+// Three monsters for the neutral player from the start.
+void Goldcaps(CompositionTest& t, int card) {
+    auto& game = t.game;
+    ASSERT_TRUE(game.CastOn(card, game.Red(), game.At(5, 5)));
+    CGroup* group = game.At(5, 5)->GetGroup();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->CountLiving(), 3);
+    for (QVCreature* c : group->Walk()) {
+        EXPECT_EQ(c->GetController(), game.Neutral());
+        EXPECT_EQ(c->GetName(), "Goldcap");
+    }
+    game.RunTurn();
+    ASSERT_TRUE(group->GetFirstCreature());
+    EXPECT_EQ(group->GetController(), game.Neutral());
+}
+
+// Forest on the square and its neighbours but for a structure and a
+// Quorvel's grounds; at the board's edge only the squares that exist.
+void SeedOnTheWind(CompositionTest& t, int card) {
+    constexpr int kForest = 1;
+    auto& game = t.game;
+    for (int y = 4; y <= 6; ++y)
+        for (int x = 4; x <= 6; ++x) t.Pave(x, y, kWater);
+    t.Town(4, 4, game.Blue());
+    game.At(6, 6)->SetKeepPart(2);
+    const int townTerrain = game.At(4, 4)->GetTerrainKind();
+    ASSERT_TRUE(game.CastOn(card, game.Red(), game.At(5, 5)));
+    for (int y = 4; y <= 6; ++y)
+        for (int x = 4; x <= 6; ++x) {
+            const bool kept = (x == 4 && y == 4) || (x == 6 && y == 6);
+            const int expected = x == 4 && y == 4 ? townTerrain : kept ? kWater : kForest;
+            EXPECT_EQ(game.At(x, y)->GetTerrainKind(), expected) << x << "," << y;
+        }
+    EXPECT_NE(game.At(7, 7)->GetTerrainKind(), kForest);
+
+    // A square on the edge: some of its neighbours are off the board.
+    CSquare* edge = nullptr;
+    CPoint at{};
+    for (int y = 0; y < 12 && !edge; ++y)
+        for (int x = 0; x < 12 && !edge; ++x) {
+            if (!game.At(x, y) || game.At(x, y)->HasStructure() || game.At(x, y)->IsQuorvelPart())
+                continue;
+            for (int d = 0; d < 4; ++d)
+                if (!game.At(x + (d == 0) - (d == 1), y + (d == 2) - (d == 3))) {
+                    edge = game.At(x, y);
+                    at = {x, y};
+                }
+        }
+    ASSERT_TRUE(edge);
+    ASSERT_TRUE(game.CastOn(card, game.Red(), edge));
+    int paved = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (CSquare* s = game.At(at.x + dx, at.y + dy);
+                s && !s->HasStructure() && !s->IsQuorvelPart()) {
+                EXPECT_EQ(s->GetTerrainKind(), kForest) << at.x + dx << "," << at.y + dy;
+                ++paved;
+            }
+    EXPECT_LT(paved, 9);
+}
+
 TEST_P(CompositionTest, TheCardDoesWhatItsLayersSay) {
     const CompositionCase& c = GetParam();
     c.run(*this, c.card);
@@ -224,7 +285,9 @@ INSTANTIATE_TEST_SUITE_P(Duskmere, CompositionTest,
                                            CompositionCase{"Immersion", 511, &Immersion},
                                            CompositionCase{"Savannah", 587, &Savannah},
                                            CompositionCase{"Makva", 523, &Makva},
-                                           CompositionCase{"Penumbra", 527, &Penumbra}),
+                                           CompositionCase{"Penumbra", 527, &Penumbra},
+                                           CompositionCase{"Goldcaps", 566, &Goldcaps},
+                                           CompositionCase{"SeedOnTheWind", 569, &SeedOnTheWind}),
                          [](const ::testing::TestParamInfo<CompositionCase>& info) {
                              return info.param.name;
                          });
