@@ -9,6 +9,7 @@
 #include "cards/duskmere/life.h"
 #include "cards/duskmere/making.h"
 #include "cards/duskmere/mind.h"
+#include "cards/duskmere/unmaking.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -22,4 +23,5 @@ void RegisterDuskmereCards() {
     RegisterDuskmereLifeCards();
     RegisterDuskmereMakingCards();
     RegisterDuskmereMindCards();
+    RegisterDuskmereUnmakingCards();
 }
