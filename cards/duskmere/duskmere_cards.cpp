@@ -10,6 +10,7 @@
 #include "cards/duskmere/making.h"
 #include "cards/duskmere/mind.h"
 #include "cards/duskmere/nature.h"
+#include "cards/duskmere/unmaking.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -24,4 +25,5 @@ void RegisterDuskmereCards() {
     RegisterDuskmereMakingCards();
     RegisterDuskmereMindCards();
     RegisterDuskmereNatureCards();
+    RegisterDuskmereUnmakingCards();
 }

@@ -2,6 +2,7 @@
 // fixture game through the kernel's cast path, turns run by the runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -273,6 +274,69 @@ void SeedOnTheWind(CompositionTest& t, int card) {
     EXPECT_LT(paved, 9);
 }
 
+// Two to eight monsters for the caster, one shared draw a cast; each gnax
+// carries its own helper, which gives a Making swordsman or archer it
+// damages a Chaos Feature.
+void Gnax(CompositionTest& t, int card) {
+    auto& game = t.game;
+    const unsigned draws[] = {0, 6, 3};
+    for (int i = 0; i < 3; ++i) {
+        qvtest::NextDrawIs(7, draws[i]);
+        const int before = GetSharedRandomizer()->GetDrawCount();
+        ASSERT_TRUE(game.CastOn(card, game.Red(), game.At(2 + 3 * i, 2)));
+        EXPECT_EQ(GetSharedRandomizer()->GetDrawCount(), before + 1);
+        std::vector<QVCreature*> swarm = CompositionTest::Living(game.At(2 + 3 * i, 2)->GetGroup());
+        ASSERT_EQ(swarm.size(), 2 + draws[i]);
+        std::vector<CSpell*> helpers;
+        for (QVCreature* c : swarm) {
+            EXPECT_EQ(c->GetController(), game.Red());
+            CSpell* helper = c->FindSpell(4200);
+            ASSERT_TRUE(helper);
+            EXPECT_EQ(std::count(helpers.begin(), helpers.end(), helper), 0);
+            helpers.push_back(helper);
+        }
+    }
+    QVCreature* gnax = game.At(2, 2)->GetGroup()->GetFirstCreature();
+    CGroup* blue = game.Group(game.Blue(), 2, 3, 1, 1, 4);
+    CGroup* nature = game.Group(game.Blue(), 3, 3, 1, 0, 512);
+    for (CGroup* g : {blue, nature})
+        for (QVCreature* c : g->Walk()) SetMaxHitPointsKeepWounds(c, 60);
+    std::vector<QVCreature*> making = blue->Walk();
+    for (QVCreature* victim : {making[0], making[1], nature->GetFirstCreature()}) {
+        victim->SetCurrentArmor(0);
+        HouseGame::Fight(gnax->GetGroup(), victim->GetGroup());
+        HouseGame::Strike(gnax, victim);
+        ASSERT_GT(CompositionTest::Wounds(victim), 0);
+    }
+    // Chaos Feature leaves its count helper on the creature it reached.
+    for (QVCreature* c : making) EXPECT_TRUE(c->FindSpell(4199));
+    EXPECT_EQ(nature->GetFirstCreature()->FindSpell(4199), nullptr);
+}
+
+// Ends the structure's other structure enchantments and refuses later
+// structure spells with its name; spells of other kinds pass.
+void Entropia(CompositionTest& t, int card) {
+    auto& game = t.game;
+    t.Town(5, 5, game.Red());
+    CSquare* square = game.At(5, 5);
+    CSpell* panopticon = game.CastOn(553, game.Blue(), square);
+    ASSERT_TRUE(panopticon);
+    SpellRef held(panopticon);
+    CSpell* entropia = game.CastOn(card, game.Red(), square);
+    ASSERT_TRUE(entropia);
+    EXPECT_TRUE(panopticon->HasEnded());
+    EXPECT_FALSE(entropia->HasEnded());
+    SpellRef structureSpell(CreateSpell(553, game.Red()));
+    ReasonList reasons;
+    EXPECT_EQ(entropia->OnAllowEnchant(structureSpell.get(), &reasons), 4);
+    EXPECT_EQ(reasons, ReasonList{"Entropia"});
+    EXPECT_FALSE(game.CastOn(553, game.Red(), square));
+    SpellRef creatureSpell(CreateSpell(575, game.Red()));
+    reasons.clear();
+    EXPECT_GE(entropia->OnAllowEnchant(creatureSpell.get(), &reasons), 5);
+    EXPECT_TRUE(reasons.empty());
+}
+
 TEST_P(CompositionTest, TheCardDoesWhatItsLayersSay) {
     const CompositionCase& c = GetParam();
     c.run(*this, c.card);
@@ -287,7 +351,9 @@ INSTANTIATE_TEST_SUITE_P(Duskmere, CompositionTest,
                                            CompositionCase{"Makva", 523, &Makva},
                                            CompositionCase{"Penumbra", 527, &Penumbra},
                                            CompositionCase{"Goldcaps", 566, &Goldcaps},
-                                           CompositionCase{"SeedOnTheWind", 569, &SeedOnTheWind}),
+                                           CompositionCase{"SeedOnTheWind", 569, &SeedOnTheWind},
+                                           CompositionCase{"Gnax", 573, &Gnax},
+                                           CompositionCase{"Entropia", 576, &Entropia}),
                          [](const ::testing::TestParamInfo<CompositionCase>& info) {
                              return info.param.name;
                          });
