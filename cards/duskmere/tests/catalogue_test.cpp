@@ -79,6 +79,13 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
     }
     EXPECT_EQ(table.GetEntry(565).helper, 4100);
     EXPECT_GT(table.GetCost(512).Total(), table.GetCost(571).Total());
+    // The Unmaking file (house 7), with its stray 586; the Cockatrice records
+    // its petrification.
+    for (int n : {572, 573, 574, 575, 576, 577, 586}) {
+        EXPECT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 256) << n;
+    }
+    EXPECT_EQ(table.GetEntry(572).helper, 4198);
 }
 
 TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {

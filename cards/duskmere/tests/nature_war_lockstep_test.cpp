@@ -109,4 +109,36 @@ TEST_F(NatureWarLockstep, TornadoCarriesTheTerrainToTheSameNeighbour) {
     TracedTurns(1);
 }
 
+TEST_F(NatureWarLockstep, GnaxDrawsTheSameSwarmAndItsChaosAlike) {
+    BothTraced("gnax", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(573, g.Red(), g.At(5, 5)));
+        g.Group(g.Blue(), 5, 6, 2, 1, 4);
+    });
+    BothTraced("strikes", [](CardGame& g) {
+        CGroup* gnax = g.At(5, 5)->GetGroup();
+        CGroup* making = g.At(5, 6)->GetGroup();
+        ASSERT_TRUE(gnax && making);
+        gnax->SetOpponent(making);
+        making->SetOpponent(gnax);
+        for (QVCreature* c : gnax->Walk()) {
+            making->GetFirstCreature()->SetCurrentArmor(0);
+            c->SetVictim(making->GetFirstCreature());
+            c->DealDamage_(2);
+            c->SetVictim(nullptr);
+            if (!making->GetFirstCreature()) break;
+        }
+        gnax->SetOpponent(nullptr);
+        making->SetOpponent(nullptr);
+    });
+    TracedTurns(2);
+}
+
+TEST_F(NatureWarLockstep, BedlamFeaturesEveryCreatureOnItsSquareAlike) {
+    BothTraced("bedlam", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(574, g.Red(), g.At(6, 6)));
+        g.Group(g.Blue(), 6, 6, 2, 1, 1);
+    });
+    TracedTurns(3);
+}
+
 } // namespace

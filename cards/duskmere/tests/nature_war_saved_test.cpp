@@ -8,6 +8,7 @@
 
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/duskmere/tests/relation_support.h"
+#include "spells/quantity_layers.h"
 #include "spells/spell_node.h"
 
 namespace {
@@ -19,6 +20,13 @@ int Draws(CardGame& g) {
     return static_cast<int>(g.context.SharedRandomizer()->GetDrawCount());
 }
 
+// The quantity of the counting helper of the number on the creature.
+int Quantity(QVCreature* c, int number) {
+    auto* count = dynamic_cast<THasQuantity<ESpell<QVCreatureSpell, 3, 3>>*>(
+        c ? c->FindSpell(number) : nullptr);
+    return count ? count->GetQuantity() : 0;
+}
+
 // The saved state with each creature's life, stats and the spells of the
 // set's files it carries; the draws counted from `drawsAtSave`.
 std::string State(CardGame& g, int drawsAtSave) {
@@ -28,6 +36,7 @@ std::string State(CardGame& g, int drawsAtSave) {
                 << c->GetArmor() << " hp" << c->GetMaxHitPoints();
             for (int number : {512, 567, 571, 4135, 4228, 4230, 4231})
                 if (c->FindSpell(number)) out << " " << number;
+            if (int q = Quantity(c, 4198)) out << " 4198x" << q;
         });
     std::size_t at = text.rfind(" draws ");
     int draws = std::stoi(text.substr(at + 7));
@@ -51,13 +60,32 @@ struct SavedNatureWarTest : ::testing::Test {
         CGroup* revellers = a.Group(a.Blue(), 8, 8, 2);
         EXPECT_TRUE(a.CastOn(567, a.Red(), revellers));
         EXPECT_TRUE(a.CastOn(565, a.Blue(), a.At(8, 3)));
+        // A victim the cockatrice struck twice.
+        EXPECT_TRUE(a.CastOn(572, a.Blue(), a.At(5, 7)));
+        CGroup* cockatrice = a.At(5, 7)->GetGroup();
+        CGroup* struck = a.Group(a.Red(), 5, 8, 1);
+        if (cockatrice && struck) {
+            cockatrice->SetOpponent(struck);
+            struck->SetOpponent(cockatrice);
+            for (int strike = 0; strike < 2; ++strike) {
+                QVCreature* victim = struck->GetFirstCreature();
+                victim->SetCurrentArmor(100);
+                QVCreature* gazer = cockatrice->GetFirstCreature();
+                gazer->SetVictim(victim);
+                gazer->DealDamage_(2);
+                gazer->SetVictim(nullptr);
+            }
+            cockatrice->SetOpponent(nullptr);
+            struck->SetOpponent(nullptr);
+        }
+        EXPECT_EQ(Quantity(a.At(5, 8)->GetGroup()->GetFirstCreature(), 4198), 2);
         a.RunTurn();
     }
     Headless headless;
     CardGame a{777};
 };
 
-TEST_F(SavedNatureWarTest, LoadsWithItsHerdAndRevelersAndPlaysOn) {
+TEST_F(SavedNatureWarTest, LoadsWithItsHerdRevelersAndPetrifiedVictimAndPlaysOn) {
     const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
@@ -77,6 +105,7 @@ TEST_F(SavedNatureWarTest, LoadsWithItsHerdAndRevelersAndPlaysOn) {
         EXPECT_EQ(cow->FindSpell(4231)->GetMother(), cow->FindSpell(4230));
         EXPECT_FALSE(g.CastOn(567, g.Blue(), herd));
         for (QVCreature* c : g.At(8, 8)->GetGroup()->Walk()) EXPECT_EQ(c->FindSpell(4135), nullptr);
+        EXPECT_EQ(Quantity(g.At(5, 8)->GetGroup()->GetFirstCreature(), 4198), 2);
     });
 
     for (int turn = 0; turn < 3; ++turn) {
