@@ -10,6 +10,7 @@
 #include "cards/duskmere/making.h"
 #include "cards/duskmere/mind.h"
 #include "cards/duskmere/unmaking.h"
+#include "cards/duskmere/war.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -24,4 +25,5 @@ void RegisterDuskmereCards() {
     RegisterDuskmereMakingCards();
     RegisterDuskmereMindCards();
     RegisterDuskmereUnmakingCards();
+    RegisterDuskmereWarCards();
 }
