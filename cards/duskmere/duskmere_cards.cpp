@@ -11,6 +11,7 @@
 #include "cards/duskmere/mind.h"
 #include "cards/duskmere/nature.h"
 #include "cards/duskmere/unmaking.h"
+#include "cards/duskmere/war.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -26,4 +27,5 @@ void RegisterDuskmereCards() {
     RegisterDuskmereMindCards();
     RegisterDuskmereNatureCards();
     RegisterDuskmereUnmakingCards();
+    RegisterDuskmereWarCards();
 }

@@ -337,6 +337,79 @@ void Entropia(CompositionTest& t, int card) {
     EXPECT_TRUE(reasons.empty());
 }
 
+// Only on a Volcano; a neutral flyer whose death in battle gives each
+// swordsman and archer it fought one scale (+2 armour), never two; a death
+// outside a battle gives none.
+void Wyrmling(CompositionTest& t, int card) {
+    auto& game = t.game;
+    EXPECT_FALSE(game.CastOn(card, game.Red(), game.At(3, 3)));
+    std::vector<QVCreature*> wyrms;
+    for (int x : {3, 5, 8}) {
+        t.Pave(x, 3, 5);
+        ASSERT_TRUE(game.CastOn(card, game.Red(), game.At(x, 3))) << x;
+        QVCreature* wyrm = game.At(x, 3)->GetGroup()->GetFirstCreature();
+        EXPECT_EQ(wyrm->GetController(), game.Neutral());
+        EXPECT_TRUE(wyrm->HasWalkAbility(32));
+        CSpell* helper = wyrm->FindSpell(4216);
+        ASSERT_TRUE(helper);
+        EXPECT_EQ(helper->GetOwner(), game.Red());
+        wyrms.push_back(wyrm);
+    }
+    CGroup* blue = game.Group(game.Blue(), 4, 4, 1, 1);
+    std::vector<QVCreature*> fought = blue->Walk();
+    std::vector<int> armour;
+    for (QVCreature* c : fought) armour.push_back(c->GetArmor());
+    for (int i = 0; i < 2; ++i) {
+        HouseGame::Fight(wyrms[i]->GetGroup(), blue);
+        HouseGame::StrikeDead(fought[0], wyrms[i]);
+        EXPECT_FALSE(wyrms[i]->IsAlive());
+    }
+    for (std::size_t i = 0; i < fought.size(); ++i) {
+        int scales = 0;
+        for (const SpellRef& s : AttachedSpells(fought[i])) scales += s->GetNumber() == 4217;
+        EXPECT_EQ(scales, 1);
+        EXPECT_EQ(fought[i]->GetArmor(), armour[i] + 2);
+    }
+    // No battle: nobody is armed.
+    CGroup* near = game.Group(game.Blue(), 8, 4, 1);
+    wyrms[2]->Kick(nullptr, nullptr, 3);
+    EXPECT_FALSE(wyrms[2]->IsAlive());
+    EXPECT_EQ(near->GetFirstCreature()->FindSpell(4217), nullptr);
+}
+
+// No combat phase in the turn it is cast and the two after it.
+void Armistice(CompositionTest& t, int card) {
+    auto& game = t.game;
+    CGroup* red = game.Group(game.Red(), 4, 4, 1);
+    CGroup* blue = game.Group(game.Blue(), 4, 5, 1);
+    for (CGroup* g : {red, blue}) SetMaxHitPointsKeepWounds(g->GetFirstCreature(), 500);
+    CSpell* armistice = game.CastOn(card, game.Red(), &game.world);
+    ASSERT_TRUE(armistice);
+    SpellRef held(armistice);
+    EXPECT_EQ(armistice->OnPreCombatPhase(), 4);
+    EXPECT_LE(game.runner.PreCombatAnswer(), 4);
+    const int battles = game.steps.BattlesFought();
+    for (int turn = 0; turn < 3; ++turn) {
+        game.RunTurn();
+        EXPECT_EQ(game.steps.BattlesFought(), battles) << turn;
+    }
+    EXPECT_TRUE(armistice->HasEnded());
+    EXPECT_GT(game.runner.PreCombatAnswer(), 4);
+    game.RunTurn();
+    EXPECT_GT(game.steps.BattlesFought(), battles);
+}
+
+// Only on a swordsman: one more attack.
+void Bloodlust(CompositionTest& t, int card) {
+    auto& game = t.game;
+    CGroup* group = game.Group(game.Red(), 4, 4, 1, 1);
+    std::vector<QVCreature*> two = group->Walk();
+    EXPECT_FALSE(game.CastOn(card, game.Red(), two[1]));
+    const int attacks = two[0]->GetAttacksPerTurn();
+    ASSERT_TRUE(game.CastOn(card, game.Red(), two[0]));
+    EXPECT_EQ(two[0]->GetAttacksPerTurn(), attacks + 1);
+}
+
 TEST_P(CompositionTest, TheCardDoesWhatItsLayersSay) {
     const CompositionCase& c = GetParam();
     c.run(*this, c.card);
@@ -353,7 +426,10 @@ INSTANTIATE_TEST_SUITE_P(Duskmere, CompositionTest,
                                            CompositionCase{"Goldcaps", 566, &Goldcaps},
                                            CompositionCase{"SeedOnTheWind", 569, &SeedOnTheWind},
                                            CompositionCase{"Gnax", 573, &Gnax},
-                                           CompositionCase{"Entropia", 576, &Entropia}),
+                                           CompositionCase{"Entropia", 576, &Entropia},
+                                           CompositionCase{"Wyrmling", 580, &Wyrmling},
+                                           CompositionCase{"Armistice", 583, &Armistice},
+                                           CompositionCase{"Bloodlust", 584, &Bloodlust}),
                          [](const ::testing::TestParamInfo<CompositionCase>& info) {
                              return info.param.name;
                          });
