@@ -141,4 +141,68 @@ TEST_F(NatureWarLockstep, BedlamFeaturesEveryCreatureOnItsSquareAlike) {
     TracedTurns(3);
 }
 
+TEST_F(NatureWarLockstep, HellionChangesSidesAlike) {
+    BothTraced("hellion", [](CardGame& g) { ASSERT_TRUE(g.CastOn(579, g.Red(), g.At(5, 5))); });
+    for (int turn = 0; turn < 3; ++turn) {
+        // A battle against a fresh Nature group of the other side, on a free
+        // square beside the hellion wherever it stands.
+        BothTraced("battle", [](CardGame& g) {
+            std::vector<CGroup*> found = GroupsWith(g, 4218);
+            ASSERT_EQ(found.size(), 1u);
+            CGroup* hellion = found[0];
+            CPoint at = hellion->GetSquare()->GetPosition();
+            CPlayer* other = hellion->GetController() == g.Red() ? g.Blue() : g.Red();
+            CGroup* enemy = nullptr;
+            for (CPoint d : {CPoint{0, 1}, CPoint{0, -1}, CPoint{1, 0}, CPoint{-1, 0}})
+                if (CSquare* s = g.At(at.x + d.x, at.y + d.y); s && !s->GetGroup() && !enemy)
+                    enemy = g.Group(other, at.x + d.x, at.y + d.y, 2, 0, 512);
+            ASSERT_TRUE(enemy);
+            BeginBattle(hellion, enemy);
+            EndBattle(hellion, enemy);
+            hellion->GetFirstCreature()->SendEvent(ON_ALL_COMBAT_OVER);
+            EXPECT_EQ(hellion->GetController(), other);
+        });
+        TracedTurns(1);
+    }
+}
+
+TEST_F(NatureWarLockstep, AWeaponMasterFightsTheSameBattle) {
+    BothTraced("setup", [](CardGame& g) {
+        CGroup* own = g.Group(g.Red(), 5, 5, 1);
+        g.Group(g.Blue(), 5, 6, 3);
+        ASSERT_TRUE(g.CastOn(581, g.Red(), own->GetFirstCreature()));
+    });
+    for (int round = 1; round <= 3; ++round)
+        BothTraced("round " + std::to_string(round), [round](CardGame& g) {
+            CGroup* own = g.At(5, 5)->GetGroup();
+            CGroup* enemy = g.At(5, 6)->GetGroup();
+            ASSERT_TRUE(own && enemy);
+            own->SetOpponent(enemy);
+            enemy->SetOpponent(own);
+            QVCreature* master = own->GetFirstCreature();
+            master->FindSpell(581)->OnNewCombatRound(round);
+            for (int attack = 0; attack < master->GetAttacksPerTurn(); ++attack) {
+                QVCreature* victim = enemy->GetFirstCreature();
+                if (!victim) break;
+                master->SetVictim(victim);
+                master->SetAttacksLeft(1);
+                master->AttackVictim(round);
+                master->SetVictim(nullptr);
+            }
+            own->SetOpponent(nullptr);
+            enemy->SetOpponent(nullptr);
+        });
+    TracedTurns(1);
+}
+
+TEST_F(NatureWarLockstep, EncampmentBringsItsGroupBackAlike) {
+    BothTraced("encampment", [](CardGame& g) {
+        CGroup* group = g.Group(g.Red(), 6, 4, 2, 1);
+        ASSERT_TRUE(g.CastOn(582, g.Red(), group));
+        EXPECT_EQ(g.At(6, 4)->GetGroup(), nullptr);
+    });
+    TracedTurns(5);
+    Each([](CardGame& g) { EXPECT_NE(g.At(6, 4)->GetGroup(), nullptr); });
+}
+
 } // namespace
