@@ -37,7 +37,7 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
         if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
     }
-    EXPECT_GE(cards, 29);
+    EXPECT_EQ(cards, 85);
     // The Abomination file's cards are of its house.
     for (int n = 501; n <= 507; ++n)
         if (IsCardRegistered(n)) EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 64) << n;
@@ -86,6 +86,17 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
         EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 256) << n;
     }
     EXPECT_EQ(table.GetEntry(572).helper, 4198);
+    // The War file (house 11); the cards whose text names a helper.
+    for (int n = 578; n <= 584; ++n) {
+        EXPECT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 32) << n;
+    }
+    EXPECT_EQ(table.GetEntry(578).helper, 4220);
+    EXPECT_EQ(table.GetEntry(580).helper, 4217);
+    EXPECT_EQ(table.GetEntry(582).helper, 4219);
+    // The whole set is registered: every number of the run but 562 and 585,
+    // which no card has.
+    for (int n = 501; n <= 587; ++n) EXPECT_EQ(IsCardRegistered(n), n != 562 && n != 585) << n;
 }
 
 TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
