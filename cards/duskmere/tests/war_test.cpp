@@ -225,6 +225,15 @@ TEST_F(WarTest, WeaponMasterGivesASwordsmanTheArchersBonusAnAttackAndABow) {
     CSpell* bow = swordsman->FindSpell(4097);
     ASSERT_TRUE(bow);
     EXPECT_EQ(bow->GetOwner(), game.Red());
+    // Run again as a reloaded game's recast: its class now reads 3, and the
+    // bonus it chose stands.
+    const int castMode = master->GetCastMode();
+    master->SetCastMode(32);
+    master->Execute();
+    master->SetCastMode(castMode);
+    EXPECT_EQ(swordsman->GetMissile(), missile + 2);
+    EXPECT_EQ(swordsman->GetMelee(), melee);
+    EXPECT_EQ(swordsman->GetAttacksPerTurn(), attacks + 1);
     master->Expire();
     EXPECT_EQ(swordsman->GetKindWord(), 1);
     EXPECT_EQ(swordsman->GetMissile(), missile);
