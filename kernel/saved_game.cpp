@@ -365,6 +365,19 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     if (version >= 5)
         for (CSpellCost& cost : handCosts) cost = ReadCost(ar);
 
+    // A group whose control a spell changed was in its controller's list
+    // when saved; the board record puts it back in its owner's. The saved
+    // order names it under the controller, and the restored spells agree.
+    for (int i = 0; i < 3; ++i) {
+        CGamePlayer* p = k.Player(i);
+        for (CPoint at : parts[i].groupOrder) {
+            CSquare* s = k.GetBoard()->SquareAtIfOwned(at);
+            CGroup* g = s ? s->GetGroup() : nullptr;
+            if (!g || p->OwnsGroup(g) || g->GetController() != p) continue;
+            k.ForgetGroup(g);
+            p->AddGroup(g);
+        }
+    }
     for (int i = 0; i < 3; ++i) {
         CGamePlayer* p = k.Player(i);
         // A map without names leaves the ones the game has.

@@ -81,21 +81,43 @@ void ShowSpellEffect(CSpell* spell) {
     Layers::ShowEffect(spell);
 }
 
-int RemoveEnchantments(CSpell* spell, int mask) {
-    CSpellTarget* target = TargetOfSpellByKindEx(spell);
+namespace {
+// Mask 0: any target kind.
+int DispelOn(CSpellTarget* target, int mask, const CSpell* except) {
     if (!target) return 0;
     int removed = 0;
     // A snapshot of held references: ending one may end or detach others.
     for (const SpellRef& other : AttachedSpells(target)) {
         CSpell* s = other.get();
-        if (s == spell || s->HasEnded() || !s->GetEnchantFlag()) continue;
+        if (s == except || s->HasEnded() || !s->GetEnchantFlag()) continue;
         int type = s->GetSpellType();
         if (type != CSpell::kAlteration && type != CSpell::kConjuration) continue;
-        if (!(s->GetTargetType() & mask)) continue;
+        if (mask != 0 && !(s->GetTargetType() & mask)) continue;
         s->ExpireNow();
         ++removed;
     }
     return removed;
+}
+} // namespace
+
+int RemoveEnchantments(CSpell* spell, int mask) {
+    return DispelOn(TargetOfSpellByKindEx(spell), mask, spell);
+}
+
+int DispelCreatureEnchantments(QVCreature* creature, const CSpell* except) {
+    return DispelOn(creature, 3, except);
+}
+
+int DispelGroupEnchantments(CGroup* group, const CSpell* except) {
+    if (!group) return 0;
+    int removed = 0;
+    // The members taken first: an ended spell may take a creature out.
+    for (QVCreature* creature : group->Walk()) removed += DispelOn(creature, 0, except);
+    return removed;
+}
+
+int DispelStructureEnchantments(CSpellTarget* target, const CSpell* except) {
+    return DispelOn(target, 64, except);
 }
 
 QVCreature* Dine(CSpell* spell, QVCreature* victim, int sound, int flags) {
@@ -113,8 +135,8 @@ CGroup* MakeMonsterGroup(CSpell* spell, int seed, int count, int number, int mon
                          const MonsterTemplate* tmpl) {
     CSquare* square = SquareOfSpellTarget(spell);
     CGroup* standing = square ? square->GetGroup() : nullptr;
-    return CreateMonsterGroupForCard(spell, static_cast<std::uint32_t>(seed), monster, spells, count,
-                                     name, tmpl, number, number, nullptr, standing);
+    return CreateMonsterGroupForCard(spell, static_cast<std::uint32_t>(seed), monster, spells,
+                                     count, name, tmpl, number, number, nullptr, standing);
 }
 
 CSpell* CastPlain(CSpell* made, QVCreature* target, CSpell* parent) {
@@ -165,11 +187,12 @@ bool IsMadeByTraining() {
     return InTraineeScope();
 }
 
-std::vector<std::pair<CGroup*, std::vector<QVCreature*>>> TraineesByGroup(
-    const std::vector<QVCreature*>& trainees) {
+std::vector<std::pair<CGroup*, std::vector<QVCreature*>>>
+TraineesByGroup(const std::vector<QVCreature*>& trainees) {
     std::map<int, CGroup*> groups;
     for (QVCreature* c : trainees)
-        if (c && c->IsAlive() && c->GetGroup()) groups[c->GetGroup()->GetInstanceIndex()] = c->GetGroup();
+        if (c && c->IsAlive() && c->GetGroup())
+            groups[c->GetGroup()->GetInstanceIndex()] = c->GetGroup();
     std::vector<std::pair<CGroup*, std::vector<QVCreature*>>> out;
     for (auto& [number, group] : groups) {
         std::vector<QVCreature*> list;
@@ -189,8 +212,10 @@ bool AddHouseMana(CSpell* spell, int amount, int house, int* value, int sphere) 
     int bit = house;
     if (!bit) {
         QVCreature* creature = spell->GetCreature();
-        if (creature) bit = creature->GetHouseBit();
-        else if (CPlayer* player = PlayerOfSpellTargetOrOwner(spell)) bit = player->GetHouseBit();
+        if (creature)
+            bit = creature->GetHouseBit();
+        else if (CPlayer* player = PlayerOfSpellTargetOrOwner(spell))
+            bit = player->GetHouseBit();
     }
     if (!(sphere & HouseManaMask(HouseIndexFromBit(bit)))) return false;
     *value += amount ? amount : spell->GetCharge();

@@ -25,7 +25,9 @@ void DieIfNaked(QVCreature* creature);
 // --- Castability and vetoes.
 // Whether a rank is merged with the check's rank (0 to 3), and the merge:
 // ranks 0 and 1 take the check's rank, 2 and 3 the larger of the two.
-inline bool RankTakesCheck(int rank) { return rank <= 3; }
+inline bool RankTakesCheck(int rank) {
+    return rank <= 3;
+}
 inline int MergeRanks(int rank, int checkRank) {
     return rank <= 1 ? checkRank : (rank < checkRank ? checkRank : rank);
 }
@@ -44,6 +46,13 @@ void ShowSpellEffect(CSpell* spell);
 // Ends the other visible Alterations and Conjurations on the spell's target
 // whose target mask has a bit of the mask; answers how many.
 int RemoveEnchantments(CSpell* spell, int mask);
+// The same rule as free functions, sparing `except`: the visible
+// Alterations and Conjurations aimed at creatures (mask 3) on the creature;
+// those of any target kind on each creature of the group; those aimed at
+// structures (mask 64) on the target. Each answers how many ended.
+int DispelCreatureEnchantments(QVCreature* creature, const CSpell* except);
+int DispelGroupEnchantments(CGroup* group, const CSpell* except);
+int DispelStructureEnchantments(CSpellTarget* target, const CSpell* except);
 QVCreature* Dine(CSpell* spell, QVCreature* victim, int sound, int flags);
 int CurrentTurn();
 
@@ -67,8 +76,8 @@ bool IsTraineeKind(QVCreature* creature);
 bool IsMadeByTraining();
 // The living trainees by group, the groups by group number and each group's
 // creatures in group order.
-std::vector<std::pair<CGroup*, std::vector<QVCreature*>>> TraineesByGroup(
-    const std::vector<QVCreature*>& trainees);
+std::vector<std::pair<CGroup*, std::vector<QVCreature*>>>
+TraineesByGroup(const std::vector<QVCreature*>& trainees);
 bool IsSpellPlayer(const CSpell* spell, const CPlayer* player);
 bool AddHouseMana(CSpell* spell, int amount, int house, int* value, int sphere);
 

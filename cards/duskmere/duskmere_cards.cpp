@@ -9,6 +9,9 @@
 #include "cards/duskmere/life.h"
 #include "cards/duskmere/making.h"
 #include "cards/duskmere/mind.h"
+#include "cards/duskmere/nature.h"
+#include "cards/duskmere/unmaking.h"
+#include "cards/duskmere/war.h"
 
 // The house files are called in house order: Abomination, Body, Death,
 // Despair, Hope, Justice, Life, then the set's other half.
@@ -22,4 +25,7 @@ void RegisterDuskmereCards() {
     RegisterDuskmereLifeCards();
     RegisterDuskmereMakingCards();
     RegisterDuskmereMindCards();
+    RegisterDuskmereNatureCards();
+    RegisterDuskmereUnmakingCards();
+    RegisterDuskmereWarCards();
 }

@@ -37,7 +37,7 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
         if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
     }
-    EXPECT_GE(cards, 29);
+    EXPECT_EQ(cards, 85);
     // The Abomination file's cards are of its house.
     for (int n = 501; n <= 507; ++n)
         if (IsCardRegistered(n)) EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 64) << n;
@@ -70,6 +70,33 @@ TEST_F(DuskmereCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
     EXPECT_GT(table.GetCost(551).Total(), table.GetCost(550).Total());
     EXPECT_EQ(table.GetCost(555).Total(), 4);
     EXPECT_EQ(table.GetCost(560).Total(), 4);
+    // The Nature file (house 4), with its stray 512; the Jade Dragon records
+    // its Water, whose text the catalogue holds.
+    for (int n : {512, 565, 566, 567, 569, 570, 571}) {
+        EXPECT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 4) << n;
+        EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 512) << n;
+    }
+    EXPECT_EQ(table.GetEntry(565).helper, 4100);
+    EXPECT_GT(table.GetCost(512).Total(), table.GetCost(571).Total());
+    // The Unmaking file (house 7), with its stray 586; the Cockatrice records
+    // its petrification.
+    for (int n : {572, 573, 574, 575, 576, 577, 586}) {
+        EXPECT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 256) << n;
+    }
+    EXPECT_EQ(table.GetEntry(572).helper, 4198);
+    // The War file (house 11); the cards whose text names a helper.
+    for (int n = 578; n <= 584; ++n) {
+        EXPECT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(HouseBitFromIndex(table.GetCost(n).GetHouse()), 32) << n;
+    }
+    EXPECT_EQ(table.GetEntry(578).helper, 4220);
+    EXPECT_EQ(table.GetEntry(580).helper, 4217);
+    EXPECT_EQ(table.GetEntry(582).helper, 4219);
+    // The whole set is registered: every number of the run but 562 and 585,
+    // which no card has.
+    for (int n = 501; n <= 587; ++n) EXPECT_EQ(IsCardRegistered(n), n != 562 && n != 585) << n;
 }
 
 TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
@@ -84,6 +111,7 @@ TEST_F(DuskmereCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.GetName(528), "Despond");
     EXPECT_EQ(read.GetName(555), "Belvario's Horn");
     EXPECT_EQ(read.GetName(563), "Memorize");
+    EXPECT_EQ(read.GetName(569), "Seed on the Wind");
     // The Rakshasa's form has no card identity: its own authored name.
     EXPECT_EQ(read.GetName(4225), "Rakshasa");
 }

@@ -163,8 +163,16 @@ TEST_F(MindTest, RakshasaIsAMonstrousVeteranThatKeepsToItself) {
     EXPECT_EQ(hunt.priority, 3);
     EXPECT_EQ(hunt.reachLimit, 8);
     EXPECT_EQ(hunt.targetMask, 3);
-    // Weapon Master is not built yet: no spell of it.
-    EXPECT_EQ(rakshasa->FindSpell(581), nullptr);
+    // A Weapon Master, not shown as an enchantment: the veteran swordsman
+    // fights as swordsman and archer, with a bow and one more attack.
+    CSpell* master = rakshasa->FindSpell(581);
+    ASSERT_TRUE(master);
+    EXPECT_FALSE(master->GetEnchantFlag());
+    EXPECT_EQ(rakshasa->GetKindWord(), 3);
+    EXPECT_TRUE(rakshasa->FindSpell(4097));
+    StatBlock natural = rakshasa->CopyStatBlock();
+    EXPECT_EQ(rakshasa->GetAttacksPerTurn(), natural.attacks + 1);
+    EXPECT_GE(rakshasa->GetMissile(), natural.missile + 2);
 }
 
 TEST_F(MindTest, RakshasaKeepsTheWoundsOfARecruitWhoseMaximumIsSet) {
