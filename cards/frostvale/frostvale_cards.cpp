@@ -2,9 +2,11 @@
 
 #include "cards/frostvale/abomination.h"
 #include "cards/frostvale/body.h"
+#include "cards/frostvale/unmaking.h"
 
 // The house files are called in house order, Abomination to Unmaking.
 void RegisterFrostvaleCards() {
     RegisterFrostvaleAbominationCards();
     RegisterFrostvaleBodyCards();
+    RegisterFrostvaleUnmakingCards();
 }

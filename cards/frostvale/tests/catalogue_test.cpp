@@ -37,9 +37,17 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), n <= 810 ? 10 : 6) << n;
     }
+    // The Unmaking file's cards are of house 7.
+    for (int n = 907; n <= 917; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 7) << n;
+    }
     // A revolving card starts in its house's first sphere alone.
+    for (int n : {805, 910}) {
+        EXPECT_EQ(table.GetCost(n).GetCountOf(CSpellCost::kSecondSphere), 0) << n;
+        EXPECT_GT(table.GetCost(n).Total(), 0) << n;
+    }
     EXPECT_EQ(table.GetCost(805).Total(), 1);
-    EXPECT_EQ(table.GetCost(805).GetCountOf(CSpellCost::kSecondSphere), 0);
 }
 
 TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
