@@ -177,7 +177,11 @@ TEST_F(FrostvaleUnmakingTest, DevolutionTurnsTheCastersOwnMonstersIntoNeutralWea
         EXPECT_FALSE(r->IsMonster());
         EXPECT_EQ(r->GetHouseBit(), kUnmaking);
         EXPECT_EQ(r->GetKind(), swordsman ? 1 : 2);
-        EXPECT_TRUE(r->FindSpell(4332)) << "level -1";
+        CSpell* devolved = r->FindSpell(4332);
+        ASSERT_TRUE(devolved);
+        int level = 3;
+        devolved->AlterLevel(&level);
+        EXPECT_EQ(level, 2) << "level -1";
         EXPECT_TRUE(r->FindSpell(4259)) << "computer control";
     }
     EXPECT_FALSE(game.CastOn(908, game.Red(), made)) << "monster groups only";
@@ -197,6 +201,18 @@ TEST_F(FrostvaleUnmakingTest, GyreCastsItsCostOfChaosFeaturesOnNonNovices) {
     gyre->SetGroup(group);
     ASSERT_TRUE(game.Cast(gyre.get()));
     EXPECT_EQ(Counter(archer, 4199), 2) << "both draws pick the archer";
+
+    // With no non-novice left to draw, the loop stops without a draw.
+    CGroup* novices = CreateGroupOnSquare(game.Red(), game.At(6, 6));
+    QVCreature* lone = Novice(novices);
+    ASSERT_TRUE(lone);
+    SpellRef idle(CreateSpell(910, game.Red()));
+    idle->SetCost(cost);
+    static_cast<QVCreatureSpell*>(idle.get())->SetCreature(lone);
+    const int before = Draws();
+    idle->Execute();
+    EXPECT_EQ(Draws(), before);
+    EXPECT_EQ(Counter(lone, 4199), 0);
 
     // A revolved cost makes more draws.
     CGroup* pair = game.Group(game.Red(), 8, 8, 2);
