@@ -20,8 +20,8 @@
 #include "foundation/system_helpers.h"
 #include "foundation/version_info.h"
 #include "model/vocabulary.h"
-#include "spells/card_pool.h"
 #include "platform/message_box.h"
+#include "spells/card_pool.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
@@ -116,6 +116,8 @@ int CardRecord::Counterpart() const {
 
 int CardRecord::Verify() const {
     XQ::TRefPtr<CSpell> spell(CreateSpell(number, nullptr));
+    // A helper only its card makes is checked against that class.
+    if (!spell && number >= 4096) spell = MakeRestoreOnlySpell(number, nullptr);
     auto head = []() -> XQ::logstream& { return Log(1) << "Discrepancy "; };
     const std::string who = " for " + name + " (" + std::to_string(number) + "): ";
     if (!spell) {
@@ -233,7 +235,11 @@ void CardDataManager::FillFromRegistries() {
                                   spell->GetName(),      SpellArtFile(*spell)};
     };
     for (int n = 0; n <= 1096; ++n) take(n, MakeCardSpell(n, nullptr));
-    for (int n = 4096; n <= 4379; ++n) take(n, MakeHelperSpell(n, nullptr));
+    // A helper only its card makes still has its name here: refusals give it.
+    for (int n = 4096; n <= 4379; ++n) {
+        CSpell* helper = MakeHelperSpell(n, nullptr);
+        take(n, helper ? helper : MakeRestoreOnlySpell(n, nullptr));
+    }
     for (int n = 8192; n <= 8199; ++n) take(n, MakeHelperSpell(n, nullptr));
     m_names.clear();
     LoadCardTexts();

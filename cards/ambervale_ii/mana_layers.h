@@ -18,6 +18,15 @@ template <int N, int Sphere> struct TOneMana {
     }
 };
 
+// TOneMana (N, Sphere) while Cond holds for the spell and its square; N
+// may be negative (the count falls).
+template <int N, int Sphere, class Cond> struct TOneManaIf {
+    bool operator()(int* value, int sphere, CSpell* spell) const {
+        if (!Cond{}(spell, ManaLayers::SpellSquare(spell))) return false;
+        return TOneMana<N, Sphere>{}(value, sphere, spell);
+    }
+};
+
 // THouseMana (N, House) while Cond holds for the spell and its square.
 template <int N, int House, class Cond> struct THouseManaIf {
     bool operator()(int* value, int sphere, CSpell* spell) const {

@@ -2,11 +2,13 @@
 
 #include "cards/frostvale/abomination.h"
 #include "cards/frostvale/body.h"
+#include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
 
 // The house files are called in house order, Abomination to Unmaking.
 void RegisterFrostvaleCards() {
     RegisterFrostvaleAbominationCards();
     RegisterFrostvaleBodyCards();
+    RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();
 }

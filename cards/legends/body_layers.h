@@ -83,12 +83,25 @@ public:
     virtual void Act() = 0;
 };
 
+// The form of a were spell, for a spell that drives one it made without
+// knowing its class (the Shapeshifter's spirits).
+class BWereForm {
+public:
+    virtual ~BWereForm() = default;
+    virtual int GetForm() const = 0;
+    // Sets the form with no change step: a form put back by a reload.
+    virtual void TakeFormQuietly(int form) = 0;
+    virtual void OnFormChanged(int previous) = 0;
+    virtual std::optional<std::string> GetWereName() = 0;
+};
+
 // A creature in its ordinary form (form 0) or its were form (the card's
 // number). The cast takes the card's stat changes and turns the creature;
 // each turn start turns it with chance 1 in D; the end turns it back. Only
 // the were form changes the stats, the tile folder and the weapon art.
 template <int D, class Base>
-class TWereForm : public TTileArt<TWeaponArt<TStochastic<1, D, TAltersStats<Base>>>> {
+class TWereForm : public TTileArt<TWeaponArt<TStochastic<1, D, TAltersStats<Base>>>>,
+                  public BWereForm {
     using Inner = TTileArt<TWeaponArt<TStochastic<1, D, TAltersStats<Base>>>>;
     using Plain = TStochastic<1, D, TAltersStats<Base>>;
 
@@ -119,8 +132,12 @@ public:
     void Act() override { SwitchForm(); }
 
     virtual int GetNextForm() { return m_form != 0 ? 0 : this->GetNumber(); }
-    virtual void OnFormChanged(int) {}
-    virtual std::optional<std::string> GetWereName() { return this->GetTileFolder(); }
+    void OnFormChanged(int) override {}
+    std::optional<std::string> GetWereName() override { return this->GetTileFolder(); }
+    void TakeFormQuietly(int form) override {
+        this->SetStatRecord(BodyLegendLayers::CardStats(this->GetNumber()));
+        m_form = form;
+    }
 
     void SwitchForm() {
         int next = GetNextForm();
@@ -129,7 +146,7 @@ public:
         m_form = next;
         OnFormChanged(previous);
     }
-    int GetForm() const { return m_form; }
+    int GetForm() const override { return m_form; }
 
     void CopyLayerStateFrom(const TWereForm& from) {
         Inner::CopyLayerStateFrom(from);

@@ -43,7 +43,7 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         EXPECT_EQ(table.GetCost(n).GetHouse(), 7) << n;
     }
     // A revolving card starts in its house's first sphere alone.
-    for (int n : {805, 910}) {
+    for (int n : {805, 897, 910}) {
         EXPECT_EQ(table.GetCost(n).GetCountOf(CSpellCost::kSecondSphere), 0) << n;
         EXPECT_GT(table.GetCost(n).Total(), 0) << n;
     }
@@ -56,6 +56,9 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     CardDataManager read;
     ASSERT_TRUE(read.LoadCardDataFile(path));
     EXPECT_EQ(read.VerifyAll(), 0);
+    // Helpers only their cards make still carry the names they refuse with.
+    EXPECT_EQ(read.GetName(4265), "Only One in Play");
+    EXPECT_EQ(read.GetName(4294), "Wolf Pack");
 }
 
 } // namespace
