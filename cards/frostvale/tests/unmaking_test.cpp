@@ -1,7 +1,6 @@
 // The Frostvale Unmaking cards in a real game, with the turns run for real.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,70 +64,33 @@ struct FrostvaleUnmakingTest : ::testing::Test {
     std::string LastChat() const { return game.ui.chat.empty() ? "" : game.ui.chat.back().text; }
 };
 
-// ------------------------------------------------------------ layer-only cards
-
-// The cards made of layers alone: each row casts the card, checks its
-// effect, and where it has one, its refusal.
-TEST_F(FrostvaleUnmakingTest, TheLayerCardsShowTheirEffectsAndRefusals) {
-    struct Row {
+TEST_F(FrostvaleUnmakingTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
+    struct Case {
+        int number;
         const char* name;
-        std::function<void(FrostvaleUnmakingTest&)> run;
-    };
-    const Row rows[] = {
-        {"Ergotism: a point a turn, then a saved Unmaking recruit without enchantments",
-         [](FrostvaleUnmakingTest& t) {
-             CardGame& g = t.game;
-             QVCreature* victim = t.Recruit(g.Red(), 4, 4, true);
-             const int kind = victim->GetKind();
-             ASSERT_TRUE(g.CastOn(293, g.Red(), victim)) << "Carapace";
-             CSpell* ergot = g.CastOn(909, g.Red(), victim);
-             ASSERT_TRUE(ergot);
-             const int hp = victim->GetHitPoints();
-             g.RunTurn();
-             EXPECT_EQ(victim->GetHitPoints(), hp - 1);
-             victim->Ding(nullptr, nullptr, victim->GetHitPoints() - 1, 12);
-             ASSERT_EQ(victim->GetHitPoints(), 1);
-             g.RunTurn();
-             ASSERT_EQ(qvtest::Creatures(g, 4, 4).size(), 1u);
-             EXPECT_TRUE(victim->IsAlive());
-             EXPECT_EQ(victim->GetHitPoints(), victim->GetMaxHitPoints());
-             EXPECT_EQ(victim->GetHouseBit(), kUnmaking);
-             EXPECT_EQ(victim->GetKind(), kind) << "the unit class stays";
-             EXPECT_FALSE(victim->FindSpell(909));
-             EXPECT_FALSE(victim->FindSpell(293));
-             EXPECT_FALSE(g.CastOn(909, g.Red(), t.Trolls(g.Red(), 7, 7)->GetFirstCreature()))
-                 << "recruits only";
-         }},
-        {"Rust: recruits of either side on its square lose 1 armour until the first combat",
-         [](FrostvaleUnmakingTest& t) {
-             CardGame& g = t.game;
-             CSquare* square = t.Town(5, 5, g.Red());
-             QVCreature* red = t.Recruit(g.Red(), 5, 5);
-             QVCreature* blue = t.Recruit(g.Blue(), 6, 6);
-             QVCreature* troll = t.Trolls(g.Blue(), 8, 8)->GetFirstCreature();
-             CSpell* rust = g.CastOn(917, g.Blue(), static_cast<CSpellTarget*>(square));
-             ASSERT_TRUE(rust);
-             for (QVCreature* c : {red, blue, troll}) {
-                 int armour = 3;
-                 rust->AlterArmorPointsOf(c, &armour);
-                 EXPECT_EQ(armour, c == troll ? 3 : 2) << c->GetName();
-             }
-             int own = 3;
-             rust->AlterArmorPoints(&own);
-             EXPECT_EQ(own, 3) << "the own form is unchanged";
-             rust->OnEndCombat();
-             EXPECT_FALSE(rust->IsInEffect());
-             CSpell* again = g.CastOn(917, g.Red(), static_cast<CSpellTarget*>(square));
-             ASSERT_TRUE(again);
-             again->OnStructureChangeOwner();
-             EXPECT_FALSE(again->IsInEffect());
-         }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        row.run(*this);
+        int type, target;
+    } cases[] = {{907, "Cruel Greaves", 2, 1}, {908, "Devolution", 2, 8},
+                 {909, "Ergotism", 4, 1},      {910, "Gyre", 2, 12},
+                 {911, "Hollow Jester", 2, 4}, {912, "Instability", 2, 128},
+                 {913, "Maelstrom", 4, 64},    {914, "Magnetic Accrual", 2, 1},
+                 {915, "Ort", 2, 4},           {916, "Runts", 4, 64},
+                 {917, "Rust", 4, 64}};
+    for (const Case& c : cases) {
+        SpellRef spell(CreateSpell(c.number, game.Red()));
+        ASSERT_TRUE(spell) << c.number;
+        EXPECT_EQ(spell->GetNumber(), c.number);
+        EXPECT_EQ(spell->GetName(), c.name);
+        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
+        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
     }
+    for (int helper : {4332, 4333, 4336}) EXPECT_TRUE(IsHelperRegistered(helper)) << helper;
+    for (int helper : {4334, 4335}) EXPECT_FALSE(IsHelperRegistered(helper)) << helper;
+    EXPECT_EQ(SpellRef(CreateSpell(913, game.Red()))->GetHelperId(), 4102);
+    EXPECT_EQ(SpellRef(CreateSpell(916, game.Red()))->GetHelperId(), 4336);
 }
+
+// The layer-only cards Ergotism and Rust are rows of the table of the
+// composed cards in the Nature test.
 
 // ------------------------------------------------------------ Cruel Greaves
 
