@@ -1,6 +1,6 @@
 // Both clients of one game, each with its own kernel and view, cast the same
-// Unmaking cards and play on; after the cast and every turn their summaries,
-// shared draws and trace lines are equal.
+// Unmaking cards, or an Earthquake, and play on; after the cast and every
+// turn their summaries, shared draws and trace lines are equal.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -87,6 +87,19 @@ struct FrostvaleUnmakingLockstep : qvtest::CardClients {
         return square;
     }
 };
+
+// Each creature's damage is drawn in the canonical order of the neighbours,
+// whichever side the client's view is turned to.
+TEST_F(FrostvaleUnmakingLockstep, AnEarthquakeShakesAlike) {
+    BothTraced("Earthquake", [](CardGame& g) {
+        g.Group(g.Blue(), 5, 6, 3, 1);
+        g.Group(g.Red(), 4, 5, 2);
+        g.Group(g.Blue(), 6, 5, 1, 2, 4);
+        ASSERT_TRUE(g.CastOn(899, g.Red(), g.At(5, 5)));
+        EXPECT_EQ(g.At(5, 5)->GetTerrainKind(), 12);
+    });
+    TurnsTraced(2);
+}
 
 TEST_F(FrostvaleUnmakingLockstep, EachOfTheOrtsDrawsPlaysAlike) {
     for (unsigned draw = 0; draw < 4; ++draw) {
