@@ -238,9 +238,12 @@ TEST_F(FrostvaleUnmakingTest, InstabilityReplacesEveryGroupNotLedByARecruit) {
         int x, y;
         CPlayer* controller;
     } cases[] = {{6, 6, game.Blue()}, {8, 3, game.Red()}};
+    // The fixture game has no catalogue, so its summoning pool is empty:
+    // the groups are kicked all the same and the squares stay empty.
     for (const Case& c : cases) {
         CGroup* now = game.At(c.x, c.y)->GetGroup();
-        if (!now) continue; // nothing castable there: the square stays empty
+        EXPECT_FALSE(now) << c.x << "," << c.y;
+        if (!now) continue;
         EXPECT_EQ(now->GetController(), c.controller);
         for (QVCreature* creature : now->Walk()) {
             EXPECT_TRUE(creature->IsMonster());
