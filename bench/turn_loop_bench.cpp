@@ -28,7 +28,7 @@ namespace {
 class BenchWorldSpell : public CSpell {
 public:
     explicit BenchWorldSpell(CPlayer* owner) : CSpell(kConjuration, owner, kWorld) {}
-    int GetNumber() const override { return 903; }
+    int GetNumber() const override { return 960; }
     void OnCommencePhase() override { ++heard; }
     int OnPreCombatPhase() override { return 6; }
     int heard = 0;

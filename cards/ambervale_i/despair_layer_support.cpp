@@ -90,7 +90,10 @@ bool HasAttacks(const CSpell* spell, int melee, int missile) {
 bool StructureRelates(const CSpell* spell, CSpellTarget* target, int relation) {
     if (!target) return true;
     auto* square = dynamic_cast<CSquare*>(target);
-    CRecruitFactory* factory = square && square->HasStructure() ? square->GetFactory() : nullptr;
+    // A town or a colony: a Quorvel (kind 1) is no such structure.
+    const bool town = square && square->HasStructure() &&
+                      (square->GetStructureKind() & (CSquare::kTown | CSquare::kColonyTown));
+    CRecruitFactory* factory = town ? square->GetFactory() : nullptr;
     return factory && PlayersRelate(relation, spell->GetOwner(), factory->GetOwner());
 }
 

@@ -47,8 +47,8 @@ template <int Melee, int Missile> struct TCheckAttacks {
     }
 };
 
-// Without a target it passes; otherwise the target square holds a structure
-// whose owner relates to the caster by the relation code.
+// Without a target it passes; otherwise the target square holds a town or a
+// colony (not a Quorvel) whose owner relates to the caster by the code.
 template <int Relation> struct TCheckStructureWhose {
     bool operator()(CSpell* spell, CSpellTarget* target) const {
         return DespairLayers::StructureRelates(spell, target, Relation);

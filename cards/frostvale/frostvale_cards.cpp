@@ -5,6 +5,7 @@
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
 #include "cards/frostvale/nature.h"
+#include "cards/frostvale/unmaking.h"
 
 // The house files are called in house order, Abomination to Unmaking.
 void RegisterFrostvaleCards() {
@@ -13,4 +14,5 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleDeathCards();
     RegisterFrostvaleDespairCards();
     RegisterFrostvaleNatureCards();
+    RegisterFrostvaleUnmakingCards();
 }

@@ -45,7 +45,7 @@ TEST(Creature, MissRuleAgainstHigherLevels) {
     // Equal or lower victims are struck unless a spell objects.
     d.v->SetLevel(0);
     EXPECT_TRUE(d.a->RollHit(d.v));
-    TestCreatureSpell* veto = d.Give(d.a, 900);
+    TestCreatureSpell* veto = d.Give(d.a, 960);
     veto->willHit = 4;
     EXPECT_FALSE(d.a->RollHit(d.v));
     EXPECT_EQ(d.a->GetMisses(), 0);
@@ -76,7 +76,7 @@ TEST(Creature, DamageOutcomes) {
     }
     // Fully absorbed strikes never ask ON_TAKE_DAMAGE; a refusal there keeps
     // the creature unharmed.
-    TestCreatureSpell* s = d.Give(d.v, 901);
+    TestCreatureSpell* s = d.Give(d.v, 961);
     d.v->SetHitPoints(6);
     d.v->SetCurrentArmor(5);
     d.v->TakeDamage_(d.a, 2, kFlavourHand);
@@ -95,7 +95,7 @@ TEST(Creature, FirstRoundRules) {
     Duel d;
     d.v->SetHitPoints(4);
     d.v->SetMaxHitPoints(4);
-    TestCreatureSpell* seen = d.Give(d.a, 902);
+    TestCreatureSpell* seen = d.Give(d.a, 962);
     // A hand weapon does nothing in round 1 and publishes nothing more.
     d.a->DealDamage_(1);
     EXPECT_EQ(d.v->GetStoredHitPoints(), 4);
@@ -110,7 +110,7 @@ TEST(Creature, FirstRoundRules) {
     Duel e;
     e.a->SetMelee(0);
     e.a->SetMissile(1);
-    e.Give(e.a, 903)->bow = true;
+    e.Give(e.a, 963)->bow = true;
     e.v->SetHitPoints(4);
     e.v->SetMaxHitPoints(4);
     EXPECT_EQ(e.a->GetWeaponFlavour(1), kFlavourMissile | kFlavourFirstRound);
@@ -122,7 +122,7 @@ TEST(Creature, FirstRoundRules) {
 
 TEST(Creature, DyingVetoesAndKicks) {
     Duel d;
-    TestCreatureSpell* saver = d.Give(d.v, 904);
+    TestCreatureSpell* saver = d.Give(d.v, 964);
     saver->dyingAnswer = 4;
     // Saved while hit points remain.
     d.v->SetHitPoints(2);
@@ -141,7 +141,7 @@ TEST(Creature, DyingVetoesAndKicks) {
 
     // During creation a kick removes without ON_DYING or ON_DIES.
     Duel e;
-    TestCreatureSpell* watch = e.Give(e.v, 905);
+    TestCreatureSpell* watch = e.Give(e.v, 965);
     e.game.context.SetCreating(true);
     e.v->Kick(nullptr, nullptr, 3);
     e.game.context.SetCreating(false);
@@ -156,11 +156,12 @@ TEST(Creature, DyingVetoesAndKicks) {
 
 TEST(Creature, KillsPromoteAtRecovery) {
     Duel d;
-    qvtest::ScopedFactory standIn(qvtest::ScopedFactory::kHelper, 4106, [](CPlayer* owner) -> CSpell* {
-        auto* s = new TestCreatureSpell(4106);
-        s->SetOwner(owner);
-        return s;
-    });
+    qvtest::ScopedFactory standIn(qvtest::ScopedFactory::kHelper, 4106,
+                                  [](CPlayer* owner) -> CSpell* {
+                                      auto* s = new TestCreatureSpell(4106);
+                                      s->SetOwner(owner);
+                                      return s;
+                                  });
     d.v->SetHitPoints(2);
     d.v->SetMaxHitPoints(2);
     d.a->SetMelee(5);
@@ -187,7 +188,7 @@ TEST(Creature, RecoveryHealsWithinTheMaximum) {
     Duel d;
     d.a->SetMaxHitPoints(6);
     d.a->SetHitPoints(3);
-    d.Give(d.a, 906)->healing = 10;
+    d.Give(d.a, 966)->healing = 10;
     d.a->Recover();
     EXPECT_EQ(d.a->GetHitPoints(), 6);
     // Maximum hit points of 0: kicked at the first recovery.
@@ -199,7 +200,7 @@ TEST(Creature, RecoveryHealsWithinTheMaximum) {
 
 TEST(Creature, AlteredValuesAndTests) {
     Duel d;
-    TestCreatureSpell* s = d.Give(d.a, 907);
+    TestCreatureSpell* s = d.Give(d.a, 967);
     s->levelDelta = 9;
     EXPECT_EQ(d.a->GetLevel(), 5);
     s->maxHpDelta = -10;

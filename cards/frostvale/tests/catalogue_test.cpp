@@ -39,9 +39,21 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         const int house = n <= 810 ? 10 : n <= 820 ? 6 : n <= 830 ? 8 : 9;
         EXPECT_EQ(table.GetCost(n).GetHouse(), house) << n;
     }
+    // The Nature file's are of house 4, the Unmaking file's of 7.
+    for (int n = 896; n <= 906; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 4) << n;
+    }
+    for (int n = 907; n <= 917; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 7) << n;
+    }
     // A revolving card starts in its house's first sphere alone.
+    for (int n : {805, 897, 910}) {
+        EXPECT_EQ(table.GetCost(n).GetCountOf(CSpellCost::kSecondSphere), 0) << n;
+        EXPECT_GT(table.GetCost(n).Total(), 0) << n;
+    }
     EXPECT_EQ(table.GetCost(805).Total(), 1);
-    EXPECT_EQ(table.GetCost(805).GetCountOf(CSpellCost::kSecondSphere), 0);
     // The Withering's total is also its duration.
     EXPECT_EQ(table.GetCost(830).Total(), 3);
     EXPECT_EQ(table.GetCost(830).GetCountOf(CSpellCost::kSecondSphere), 0);

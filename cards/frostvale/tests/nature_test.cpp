@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/rules_recruits.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
+#include "model/town.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_layers.h"
@@ -85,8 +87,8 @@ TEST_F(FrostvaleNatureTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
     EXPECT_EQ(icecaps->GetHelperId(), 4103);
 }
 
-// The cards that only compose layers: each row casts the card, checks its
-// effect, and where it has one, its refusal.
+// The cards that only compose layers, of the Nature and Unmaking files: each
+// row casts the card, checks its effect, and where it has one, its refusal.
 TEST(FrostvaleNatureTable, TheComposedCardsDoWhatTheirLayersSay) {
     qvtest::Headless headless;
     struct Row {
@@ -253,6 +255,62 @@ TEST(FrostvaleNatureTable, TheComposedCardsDoWhatTheirLayersSay) {
              EXPECT_TRUE(g.CastOn(815, g.Blue(), sheltered));
          },
          [](CardGame& g) { return g.CastOn(906, g.Red(), g.At(8, 8)) == nullptr; }},
+        {909,
+         [](CardGame& g) {
+             // A point a turn; brought down, the recruit is saved as an
+             // Unmaking recruit of its class without its enchantments.
+             QVCreature* victim = Recruit(g, g.Red(), 4, 4, true);
+             const int kind = victim->GetKind();
+             ASSERT_TRUE(g.CastOn(293, g.Red(), victim)) << "Carapace";
+             ASSERT_TRUE(g.CastOn(909, g.Red(), victim));
+             const int hp = victim->GetHitPoints();
+             g.RunTurn();
+             EXPECT_EQ(victim->GetHitPoints(), hp - 1);
+             victim->Ding(nullptr, nullptr, victim->GetHitPoints() - 1, 12);
+             ASSERT_EQ(victim->GetHitPoints(), 1);
+             g.RunTurn();
+             ASSERT_EQ(g.At(4, 4)->GetGroup()->Walk().size(), 1u);
+             EXPECT_TRUE(victim->IsAlive());
+             EXPECT_EQ(victim->GetHitPoints(), victim->GetMaxHitPoints());
+             EXPECT_EQ(victim->GetHouseBit(), 256);
+             EXPECT_EQ(victim->GetKind(), kind) << "the unit class stays";
+             EXPECT_FALSE(victim->FindSpell(909));
+             EXPECT_FALSE(victim->FindSpell(293));
+         },
+         [](CardGame& g) {
+             // Recruits only: three trolls refuse it.
+             if (!g.CastOn(60, g.Red(), g.At(7, 7))) return false;
+             return g.CastOn(909, g.Red(), g.At(7, 7)->GetGroup()->GetFirstCreature()) == nullptr;
+         }},
+        {917,
+         [](CardGame& g) {
+             // Recruits of either side whose armour its square is asked
+             // about lose 1, monsters do not; it ends with the first combat
+             // or a change of owner.
+             CSquare* square = g.At(5, 5);
+             square->TakeStructure(std::make_unique<CTown>(square, g.Red(), 0, 0));
+             QVCreature* red = Recruit(g, g.Red(), 5, 5);
+             QVCreature* blue = Recruit(g, g.Blue(), 6, 6);
+             ASSERT_TRUE(g.CastOn(60, g.Blue(), g.At(8, 8)));
+             QVCreature* troll = g.At(8, 8)->GetGroup()->GetFirstCreature();
+             CSpell* rust = g.CastOn(917, g.Blue(), static_cast<CSpellTarget*>(square));
+             ASSERT_TRUE(rust);
+             for (QVCreature* c : {red, blue, troll}) {
+                 int armour = 3;
+                 rust->AlterArmorPointsOf(c, &armour);
+                 EXPECT_EQ(armour, c == troll ? 3 : 2) << c->GetName();
+             }
+             int own = 3;
+             rust->AlterArmorPoints(&own);
+             EXPECT_EQ(own, 3) << "the own form is unchanged";
+             rust->OnEndCombat();
+             EXPECT_FALSE(rust->IsInEffect());
+             CSpell* again = g.CastOn(917, g.Red(), static_cast<CSpellTarget*>(square));
+             ASSERT_TRUE(again);
+             again->OnStructureChangeOwner();
+             EXPECT_FALSE(again->IsInEffect());
+         },
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.number);
