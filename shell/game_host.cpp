@@ -24,7 +24,7 @@
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 #include "shell/dialogs/just_message_dlg.h"
-#include "shell/logviewer/log_viewer_sheet.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 #include "shell/irc_reconn_dlg.h"
-#include "shell/logviewer/log_viewer_sheet.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 
 CFWMainFrame::CFWMainFrame(CFenwardenDoc* document)
     : m_document(document), m_reconnectDlg(std::make_unique<KZ::CIrcReconnDlg>(this)) {

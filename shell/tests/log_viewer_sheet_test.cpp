@@ -1,6 +1,6 @@
 // The log viewer window driven through its menu and buttons, over a reader
 // and a game that record what they are asked.
-#include "shell/logviewer/log_viewer_sheet.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/logviewer/log_viewer_sheet.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
