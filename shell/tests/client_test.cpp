@@ -54,6 +54,7 @@
 #include "shell/game_host.h"
 #include "shell/intro_views.h"
 #include "shell/irc_reconn_dlg.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 #include "shell/main_frame.h"
 #include "testsupport/test_dirs.h"
 
@@ -452,10 +453,19 @@ TEST_F(ClientTest, TheTrainerButtonWithTheLogViewerSetNeverStartsTheTutorial) {
     Manager().Swap(2, 0);
     Drain();
     SRegistry(nullptr, "Debug").WriteString("TrainerLogViewer", "yes");
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet, app->MainFrame()->LogViewer());
+    EXPECT_EQ(sheet->windowTitle(), "Log Viewer");
+    EXPECT_FALSE(sheet->isVisible()) << "made hidden with the frame";
     View<CFWContentsView>(2)->Navigate("app:btnTrainer");
     Drain();
     EXPECT_EQ(Manager().CurrentIndex(), 2);
     EXPECT_EQ(app->Document()->GameMode(), 0);
+    EXPECT_TRUE(sheet->isVisible());
+    View<CFWContentsView>(2)->Navigate("app:btnTrainer");
+    Drain();
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(ClientTest, TheDeckEditorGetsTheLoginAsItsOnlyArgumentAndThePasswordOnItsInput) {
