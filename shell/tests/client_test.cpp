@@ -566,7 +566,8 @@ TEST_F(ClientTest, TheMainFrameIsAPopUpOnADesignSizedScreenAndCaptionedOnALarger
         EXPECT_EQ(bool(frame->windowFlags() & Qt::WindowMinimizeButtonHint), !row.popup);
         EXPECT_EQ(frame->size(), QSize(800, 600)) << row.screen;
         if (row.popup) EXPECT_EQ(frame->pos(), row.at);
-        EXPECT_TRUE(frame->findChildren<QMenuBar*>().isEmpty());
+        // The frame has no menu (the log viewer window it keeps has its own).
+        EXPECT_TRUE(frame->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly).isEmpty());
         app.reset();
         unsetenv("QV_SCREEN_SIZE");
     }
