@@ -277,3 +277,49 @@ TEST_F(LogViewerSheet, CanonifyMovesTheCopyToItsCanonicalNameInTheSameFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// The sheet over the client's own reader, on a logged game start.
+TEST(LogViewerSheetReader, OpenReadsARealLogIntoThePagesAndASecondOpenStartsAfresh) {
+    qvtest::FreshSettings settings;
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::ClearScript();
+    const fs::path dir = qvtest::FreshDir("logsheetreal");
+    const fs::path log = dir / "Game01.txt";
+    fs::copy_file(fs::path(std::getenv("QV_SOURCE_DIR")) / "kernel/tests/data/game_log_broken.txt",
+                  log);
+    CSheetLogViewer sheet(nullptr, &MakeLogReader);
+    auto edit = [&](int id) {
+        return sheet.findChild<QLineEdit*>(QStringLiteral("c%1").arg(id))->text().toStdString();
+    };
+    auto enabled = [&](int id) {
+        return sheet.findChild<QPushButton*>(QStringLiteral("c%1").arg(id))->isEnabled();
+    };
+    qvplatform::PushFileChoice(log.string());
+    sheet.findChild<QAction*>("cmd32771")->trigger();
+    EXPECT_EQ(edit(219), "Game01.txt");
+    EXPECT_EQ(edit(217), "2006/05/17 21:04:33");
+    EXPECT_EQ(edit(214), "#gc1");
+    EXPECT_EQ(edit(254), "4000");
+    EXPECT_EQ(edit(236), "");
+    EXPECT_TRUE(enabled(207));
+    EXPECT_FALSE(enabled(205) || enabled(206) || enabled(208));
+    while (sheet.Step()) {
+    }
+    // An empty second log: every page empties and nothing is left over.
+    const fs::path empty = dir / "Empty.txt";
+    std::ofstream(empty).close();
+    qvplatform::PushFileChoice(empty.string());
+    sheet.findChild<QAction*>("cmd32771")->trigger();
+    EXPECT_EQ(edit(219), "Empty.txt");
+    EXPECT_EQ(edit(217), "");
+    EXPECT_EQ(edit(214), "");
+    EXPECT_EQ(edit(254), "");
+    EXPECT_EQ(edit(224), "");
+    EXPECT_FALSE(sheet.Step()) << "an empty log has no stop";
+    qvplatform::ClearScript();
+    qvplatform::SetHeadlessMode(-1);
+}
+
+} // namespace

@@ -20,7 +20,12 @@ public:
     explicit CSheetReader(CSheetLogViewer& sheet) : m_sheet(sheet), m_reader(*this) {}
 
     // --- ISheetReader
-    void Reset() override { m_reader.Reset(); }
+    void Reset() override {
+        m_reader.Reset();
+        // The Setup page's reset: both player records start afresh.
+        for (int i = 0; i < 2; ++i)
+            if (SLogPlayer* p = m_reader.Player(i)) p->Reset();
+    }
     bool Step() override { return m_reader.Step(); }
     bool InitGame() override;
     void DeliverTurn() override;
