@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QMenuBar>
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -1044,3 +1045,30 @@ TEST_F(ClientTest, WhileTheGameWindowIsCurrentSystemCommandsAreDispatched) {
 }
 
 } // namespace
+
+// Init Game on the log viewer launches the game window in replay mode, and
+// the window attaches itself to the viewer until it returns.
+TEST_F(ClientTest, InitGameOnTheLogViewerStartsAReplayThatAttachesItself) {
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    Start();
+    app->Document()->SetLogonFields("guest", "guest", "");
+    ASSERT_TRUE(app->GameHost()->FetchCosts());
+    const fs::path dir = qvtest::FreshDir("replaylog");
+    const fs::path log = dir / "Game01.txt";
+    fs::copy_file(fs::path(std::getenv("QV_SOURCE_DIR")) / "kernel/tests/data/game_log_broken.txt",
+                  log);
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    app->MainFrame()->ToggleLogViewer();
+    qvplatform::PushFileChoice(log.string());
+    sheet->findChild<QAction*>("cmd32771")->trigger();
+    QPushButton* init = sheet->findChild<QPushButton*>("c207");
+    ASSERT_TRUE(init->isEnabled());
+    QTest::mouseClick(init, Qt::LeftButton);
+    Drain();
+    EXPECT_EQ(app->Document()->GameMode(), 3);
+    EXPECT_EQ(app->Document()->LogonFields().password, "") << "no password from a log";
+    EXPECT_TRUE(sheet->HasGame());
+    EXPECT_FALSE(init->isEnabled());
+}
