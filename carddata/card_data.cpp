@@ -223,24 +223,28 @@ const std::string& CardDataManager::GetText(int number, int code) const {
 
 // ---------------------------------------------------------------- filling
 
-void CardDataManager::FillFromRegistries() {
-    auto take = [this](int number, CSpell* made) {
+CardDataEntry& CardDataManager::RecordSpell(const CSpell& spell) {
+    CardDataEntry& entry = GetOrCreateEntry(spell.Number());
+    entry.identity = spell.GetIdentityNumber();
+    entry.helper = spell.GetHelperId();
+    entry.record = CardRecord{spell.Number(),       spell.GetEquivalentNumber(),
+                              spell.GetSpellType(), spell.GetTargetType(),
+                              spell.GetName(),      SpellArtFile(spell)};
+    return entry;
+}
+
+void CardDataManager::RecordRegisteredSpells() {
+    auto take = [this](CSpell* made) {
         XQ::TRefPtr<CSpell> spell(made);
-        if (!spell) return;
-        CardDataEntry& entry = GetOrCreateEntry(spell->Number());
-        entry.identity = spell->GetIdentityNumber();
-        entry.helper = spell->GetHelperId();
-        entry.record = CardRecord{spell->Number(),       spell->GetEquivalentNumber(),
-                                  spell->GetSpellType(), spell->GetTargetType(),
-                                  spell->GetName(),      SpellArtFile(*spell)};
+        if (spell) RecordSpell(*spell);
     };
-    for (int n = 0; n <= 1096; ++n) take(n, MakeCardSpell(n, nullptr));
+    for (int n = 0; n < 1097; ++n) take(MakeCardSpell(n, nullptr));
     // A helper only its card makes still has its name here: refusals give it.
-    for (int n = 4096; n <= 4379; ++n) {
+    for (int n = 4096; n < 4380; ++n) {
         CSpell* helper = MakeHelperSpell(n, nullptr);
-        take(n, helper ? helper : MakeRestoreOnlySpell(n, nullptr));
+        take(helper ? helper : MakeRestoreOnlySpell(n, nullptr));
     }
-    for (int n = 8192; n <= 8199; ++n) take(n, MakeHelperSpell(n, nullptr));
+    for (int n = 8192; n < 8200; ++n) take(MakeHelperSpell(n, nullptr));
     m_names.clear();
     LoadCardTexts();
 }

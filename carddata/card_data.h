@@ -12,6 +12,7 @@
 
 class CDIB;
 class CDirectXSound;
+class CSpell;
 
 // A card definition.
 struct CardRecord {
@@ -55,9 +56,21 @@ struct CardDataEntry {
     // Image 2 at 16 bits with the cost and the small image on it; made once.
     CDIB* GetCostedSmallImage() const;
     // "<number>.wav", loaded once silently; null when it does not load.
-    CDirectXSound* GetCardSound() const;
+    CDirectXSound* GetCardSound() const { return Sound(record.number); }
     // Plays the card's sound from its start; false when there is none.
     bool PlayCardSound() const;
+    // The sound "<number>.wav" of this entry, tried once: a missing file
+    // leaves the entry without sound until UnloadSound.
+    CDirectXSound* Sound(int number) const;
+    // Plays it from its start when sounds are switched on; whether it played.
+    bool PlaySound(int number) const;
+    // Frees a loaded sound so that the next use loads it again; an entry
+    // whose file did not load keeps its failed try.
+    void UnloadSound() const;
+
+    // How many of the recorded definition's values differ from the spell
+    // the card library makes now (each difference is logged).
+    int DiscrepancyCount() const { return record.Verify(); }
 };
 
 class CardDataManager {
@@ -79,11 +92,14 @@ public:
     // Codes 0..2: the text slots; 4: the helper's name; 5: the helper's text.
     const std::string& GetText(int number, int code) const;
 
-    // Every spell the card and helper registries make.
-    void FillFromRegistries();
-    // When the game window loads its media: the registries' entries, then
-    // the card text files.
-    void Prepare() { FillFromRegistries(); }
+    // Every card 0..1096, helper 4096..4379 and scenario 8192..8199 that the
+    // registries make, recorded into its entry; then the card text files.
+    // Numbers without a spell get no entry.
+    void RecordRegisteredSpells();
+    void FillFromRegistries() { RecordRegisteredSpells(); }
+    void Prepare() { RecordRegisteredSpells(); }
+    // The spell's identity, helper and definition into its number's entry.
+    CardDataEntry& RecordSpell(const CSpell& spell);
 
     // Defined by the card art library, as the entry's pictures are.
     CDIB* GetBigArt(int number);

@@ -15,6 +15,7 @@
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/game_dispatch.h"
 #include "kernel/saved_game.h"
+#include "kernel/victory_agent.h"
 #include "kernel/window/mage_screen.h"
 #include "lobby/challenge_data.h"
 #include "lobby/core/irc_logon.h"
@@ -23,6 +24,7 @@
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 #include "shell/dialogs/just_message_dlg.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 
 namespace {
 
@@ -188,9 +190,33 @@ XQ::IDispatcher* CShellGameHost::GameDispatcher() {
     return link ? &link->Endpoint(0) : nullptr;
 }
 
-bool CShellGameHost::StartReplay(IFWKernel*, ISheetLogViewer*) {
-    LogLine(3, "CSGH: replays are not part of the client yet");
-    return false;
+bool CShellGameHost::StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) {
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    if (!sheet) {
+        LogLine(2, "CSGH: no log viewer to replay from");
+        return false;
+    }
+    SReplayGameLink link;
+    link.currentTurn = [this] {
+        if (!m_window || m_window->Flags().IsExiting()) return -1;
+        return m_window->TurnHost().CurrentTurn();
+    };
+    link.sendResult = [this](int type) {
+        CVictoryAgent* agent = m_window ? m_window->VictoryAgent() : nullptr;
+        if (!agent) return;
+        if (type == 40)
+            agent->SendVictory();
+        else if (type == 41)
+            agent->SendDefeat();
+        else
+            agent->SendDraw();
+    };
+    sheet->AttachGame(kernel, viewer, std::move(link));
+    return true;
+}
+
+void CShellGameHost::ForgetReplay() {
+    if (CSheetLogViewer* sheet = GetLogViewerSheet()) sheet->DetachGame();
 }
 
 // --- The game window of slot 4

@@ -79,7 +79,7 @@ public:
 
     bool StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) override;
     void ContinueReplay() override {}
-    void ForgetReplay() override {}
+    void ForgetReplay() override;
 
 private:
     CFenwardenDoc& m_document;

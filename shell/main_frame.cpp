@@ -9,17 +9,24 @@
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 #include "shell/irc_reconn_dlg.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 
 CFWMainFrame::CFWMainFrame(CFenwardenDoc* document)
     : m_document(document), m_reconnectDlg(std::make_unique<KZ::CIrcReconnDlg>(this)) {
     // Every reconnection step of the chat client reports to the dialog.
     SetSocketWatcher(m_reconnectDlg.get());
     setWindowTitle(QString::fromLatin1(LoadStringResource(2).c_str()));
+    // The log viewer lives as long as the frame, hidden until asked for.
+    m_logViewer = std::make_unique<CSheetLogViewer>(this, &MakeLogReader);
+    m_logViewer->hide();
+    SetLogViewerSheet(m_logViewer.get());
 }
 
 CFWMainFrame::~CFWMainFrame() {
     if (GetSocketWatcher() == m_reconnectDlg.get()) SetSocketWatcher(nullptr);
     m_reconnectDlg.reset();
+    if (GetLogViewerSheet() == m_logViewer.get()) SetLogViewerSheet(nullptr);
+    m_logViewer.reset();
 }
 
 void CFWMainFrame::PreCreateWindow() {
@@ -37,7 +44,12 @@ int CFWMainFrame::OnIrcReconnect() {
 }
 
 void CFWMainFrame::ToggleLogViewer() {
-    LogLine(3, "CFWMF: there is no log viewer to show");
+    if (m_logViewer->isVisible()) {
+        m_logViewer->hide();
+    } else {
+        m_logViewer->show();
+        m_logViewer->raise();
+    }
 }
 
 bool CFWMainFrame::event(QEvent* event) {

@@ -9,6 +9,7 @@
 #include "foundation/ui/wnd.h"
 
 class CFenwardenDoc;
+class CSheetLogViewer;
 namespace KZ {
 class CIrcReconnDlg;
 }
@@ -25,8 +26,9 @@ public:
     bool IsPopup() const { return m_popup; }
     // Runs the reconnect dialog centred over the current view's window.
     int OnIrcReconnect();
-    // The log viewer sheet is not part of the client yet: logs only.
+    // Shows the log viewer when it is hidden, hides it when shown.
     void ToggleLogViewer();
+    CSheetLogViewer* LogViewer() const { return m_logViewer.get(); }
     KZ::CIrcReconnDlg* ReconnectDialog() const { return m_reconnectDlg.get(); }
 
 protected:
@@ -36,5 +38,6 @@ protected:
 private:
     CFenwardenDoc* m_document;
     std::unique_ptr<KZ::CIrcReconnDlg> m_reconnectDlg;
+    std::unique_ptr<CSheetLogViewer> m_logViewer;
     bool m_popup = false;
 };

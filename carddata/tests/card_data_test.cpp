@@ -102,6 +102,35 @@ TEST_F(CardData, AbsentNumbers) {
     EXPECT_EQ(table.GetName(0), "") << "number 0 has no name";
 }
 
+TEST_F(CardData, RecordingPassMakesAnEntryForEveryRegisteredNumberOnly) {
+    RegisterTestSpells();
+    CardDataManager table;
+    table.RecordRegisteredSpells();
+    int made = 0;
+    auto check = [&](int number, CSpell* raw) {
+        XQ::TRefPtr<CSpell> spell(raw);
+        const CardDataEntry* entry = table.FindEntry(number);
+        if (!spell) {
+            if (number != 0) {
+                EXPECT_EQ(entry, nullptr) << number;
+            }
+            return;
+        }
+        ++made;
+        ASSERT_NE(entry, nullptr) << number;
+        EXPECT_EQ(entry->identity, spell->GetIdentityNumber()) << number;
+        EXPECT_EQ(entry->DiscrepancyCount(), 0) << number;
+    };
+    for (int n = 0; n < 1097; ++n) check(n, MakeCardSpell(n, nullptr));
+    for (int n = 4096; n < 4380; ++n) check(n, MakeHelperSpell(n, nullptr));
+    for (int n = 8192; n < 8200; ++n) check(n, MakeHelperSpell(n, nullptr));
+    EXPECT_GE(made, 5);
+    // The revision card reports the identity of the card it stands for.
+    EXPECT_EQ(table.GetEntry(kEmberGate).identity, 22);
+    const bool zeroMade = XQ::TRefPtr<CSpell>(MakeCardSpell(0, nullptr)).get() != nullptr;
+    EXPECT_EQ(static_cast<int>(table.Entries().size()), made + (zeroMade ? 0 : 1));
+}
+
 TEST_F(CardData, FilledFromRegistriesWrittenAndReadBack) {
     RegisterTestSpells();
     CardDataManager table;

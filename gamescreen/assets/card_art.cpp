@@ -78,14 +78,29 @@ CDIB* CardDataEntry::GetCostedSmallImage() const {
     return media.costed.get();
 }
 
-CDirectXSound* CardDataEntry::GetCardSound() const {
-    SCardMedia& media = MediaOf(*this);
+CDirectXSound* CardDataEntry::Sound(int number) const {
+    SCardMedia& media = Media()[number];
     if (!media.soundTried) {
         media.soundTried = true;
         SetCardSoundReleaser(&ReleaseAllCardSounds);
-        GetSoundByNameInto(CardSoundFileName(record.number), 1, 0, media.sound);
+        GetSoundByNameInto(CardSoundFileName(number), 1, 0, media.sound);
     }
     return media.sound.get();
+}
+
+bool CardDataEntry::PlaySound(int number) const {
+    CDirectXSound* sound = Sound(number);
+    if (!sound) return false;
+    sound->Stop();
+    return sound->PlayIfEnabled();
+}
+
+void CardDataEntry::UnloadSound() const {
+    SCardMedia& media = MediaOf(*this);
+    if (media.soundTried && media.sound) {
+        media.sound.reset();
+        media.soundTried = false;
+    }
 }
 
 bool CardDataEntry::PlayCardSound() const {

@@ -297,7 +297,7 @@ void CMageDlg::OnLaunchGame() {
     // them are the table's, not the game's: they take no shared numbers.
     {
         STraineeScope tableOnly;
-        GetCardDataManager().FillFromRegistries();
+        GetCardDataManager().RecordRegisteredSpells();
     }
     bool ok = InitGame();
     m_host.ChatAgentStart();

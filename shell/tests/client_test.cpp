@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QMenuBar>
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +55,7 @@
 #include "shell/game_host.h"
 #include "shell/intro_views.h"
 #include "shell/irc_reconn_dlg.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 #include "shell/main_frame.h"
 #include "testsupport/test_dirs.h"
 
@@ -452,10 +454,19 @@ TEST_F(ClientTest, TheTrainerButtonWithTheLogViewerSetNeverStartsTheTutorial) {
     Manager().Swap(2, 0);
     Drain();
     SRegistry(nullptr, "Debug").WriteString("TrainerLogViewer", "yes");
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet, app->MainFrame()->LogViewer());
+    EXPECT_EQ(sheet->windowTitle(), "Log Viewer");
+    EXPECT_FALSE(sheet->isVisible()) << "made hidden with the frame";
     View<CFWContentsView>(2)->Navigate("app:btnTrainer");
     Drain();
     EXPECT_EQ(Manager().CurrentIndex(), 2);
     EXPECT_EQ(app->Document()->GameMode(), 0);
+    EXPECT_TRUE(sheet->isVisible());
+    View<CFWContentsView>(2)->Navigate("app:btnTrainer");
+    Drain();
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(ClientTest, TheDeckEditorGetsTheLoginAsItsOnlyArgumentAndThePasswordOnItsInput) {
@@ -556,7 +567,8 @@ TEST_F(ClientTest, TheMainFrameIsAPopUpOnADesignSizedScreenAndCaptionedOnALarger
         EXPECT_EQ(bool(frame->windowFlags() & Qt::WindowMinimizeButtonHint), !row.popup);
         EXPECT_EQ(frame->size(), QSize(800, 600)) << row.screen;
         if (row.popup) EXPECT_EQ(frame->pos(), row.at);
-        EXPECT_TRUE(frame->findChildren<QMenuBar*>().isEmpty());
+        // The frame has no menu (the log viewer window it keeps has its own).
+        EXPECT_TRUE(frame->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly).isEmpty());
         app.reset();
         unsetenv("QV_SCREEN_SIZE");
     }
@@ -1033,3 +1045,30 @@ TEST_F(ClientTest, WhileTheGameWindowIsCurrentSystemCommandsAreDispatched) {
 }
 
 } // namespace
+
+// Init Game on the log viewer launches the game window in replay mode, and
+// the window attaches itself to the viewer until it returns.
+TEST_F(ClientTest, InitGameOnTheLogViewerStartsAReplayThatAttachesItself) {
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    Start();
+    app->Document()->SetLogonFields("guest", "guest", "");
+    ASSERT_TRUE(app->GameHost()->FetchCosts());
+    const fs::path dir = qvtest::FreshDir("replaylog");
+    const fs::path log = dir / "Game01.txt";
+    fs::copy_file(fs::path(std::getenv("QV_SOURCE_DIR")) / "kernel/tests/data/game_log_broken.txt",
+                  log);
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    app->MainFrame()->ToggleLogViewer();
+    qvplatform::PushFileChoice(log.string());
+    sheet->findChild<QAction*>("cmd32771")->trigger();
+    QPushButton* init = sheet->findChild<QPushButton*>("c207");
+    ASSERT_TRUE(init->isEnabled());
+    QTest::mouseClick(init, Qt::LeftButton);
+    Drain();
+    EXPECT_EQ(app->Document()->GameMode(), 3);
+    EXPECT_EQ(app->Document()->LogonFields().password, "") << "no password from a log";
+    EXPECT_TRUE(sheet->HasGame());
+    EXPECT_FALSE(init->isEnabled());
+}

@@ -4,10 +4,13 @@
 
 #include <set>
 
+#include "carddata/card_data.h"
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
+#include "gamescreen/assets/card_drawing.h"
 #include "graphics/dib.h"
 #include "graphics/dib_file.h"
+#include "graphics/sound.h"
 #include "graphics/tests/media_env.h"
 
 namespace {
@@ -224,6 +227,34 @@ TEST_F(AssetsTest, MissingCuesCountAndTheCardSoundsAreReleased) {
     ReleaseSounds();
     EXPECT_EQ(released, 1);
     SetCardSoundReleaser(nullptr);
+}
+
+TEST_F(AssetsTest, CardSoundLoadsOnceAndAgainAfterUnload) {
+    ASSERT_TRUE(InitSound(nullptr));
+    CardDataEntry entry;
+    entry.record.number = 7001;
+    const auto file = Dir(kDirSounds) / CardSoundFileName(7001);
+    Write(kDirSounds, CardSoundFileName(7001), Wave(30));
+    CDirectXSound* first = entry.Sound(7001);
+    ASSERT_NE(first, nullptr);
+    // Loaded once: the file is not read again while the entry holds it.
+    std::filesystem::remove(file);
+    EXPECT_EQ(entry.Sound(7001), first);
+    EXPECT_FALSE(entry.PlaySound(7001)) << "sounds are off";
+    SRegistry(nullptr, "Options", 1).WriteString("Sound", "on");
+    EXPECT_TRUE(entry.PlaySound(7001));
+    // Unloaded: the next use reads the file again, which is gone now; the
+    // failed try sticks even once the file is back.
+    entry.UnloadSound();
+    EXPECT_EQ(entry.Sound(7001), nullptr);
+    Write(kDirSounds, CardSoundFileName(7001), Wave(30));
+    EXPECT_EQ(entry.Sound(7001), nullptr);
+    entry.UnloadSound();
+    EXPECT_EQ(entry.Sound(7001), nullptr) << "an entry without sound is not reset";
+    ClearCardMedia();
+    EXPECT_NE(entry.Sound(7001), nullptr);
+    entry.UnloadSound();
+    ClearCardMedia();
 }
 
 } // namespace

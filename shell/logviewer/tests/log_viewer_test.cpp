@@ -1,0 +1,480 @@
+// The game-log reader on crafted logs: where Step stops, what it reports,
+// who sent a line, the protocol text, the line repair and the tables.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "foundation/name_tables.h"
+#include "foundation/string_list.h"
+#include "foundation/tests/test_log.h"
+#include "kernel/game_messages.h"
+#include "kernel/record_lines.h"
+#include "lobby/core/gmsg_framing.h"
+#include "lobby/core/irc_logon.h"
+#include "lobby/core/irc_privmsg.h"
+#include "shell/logviewer/tests/log_sheet_fake.h"
+
+namespace qvtest {
+namespace {
+
+const std::string kPlayData = Rec("kzlobby", "ServerPlayData", "Ann Bob 127.0.0.1 6667 #gc1 1");
+
+// The "G" bodies a message travels in.
+std::vector<std::string> Chunks(const QVStringList& message, int capacity = 400) {
+    XQ::CGmsgManager manager;
+    XQ::CGmsgPacker packer(capacity);
+    packer.Pack(manager, message);
+    std::vector<std::string> out;
+    for (const auto& c : packer.Chunks()) out.push_back("G_" + c.text);
+    return out;
+}
+QVStringList Empty(int type) {
+    QVStringList m;
+    WriteEmptyMsg(m, type);
+    return m;
+}
+QVStringList Orders() {
+    QVStringList m(kGmsgOrders);
+    m.AddTail("1*2*3");
+    return m;
+}
+QVStringList Chat(const std::string& text) {
+    QVStringList m;
+    WriteMsg(m, SChatLine{"x", text, kChatShow});
+    return m;
+}
+// A game message as received from `sender`, in clear, or as sent.
+std::string Priv(const std::string& sender, const QVStringList& m) {
+    return Parse(":" + sender + " PRIVMSG #gc1 :" + Chunks(m).front());
+}
+std::string Sent(const QVStringList& m) {
+    return Rec("xqcomm", "IrcSend", "PRIVMSG #gc1 :" + Chunks(m).front());
+}
+std::string Gmsg(const std::string& sender, const std::string& chunk) {
+    return Parse(":" + sender + " GMSG #gc1 :" + chunk);
+}
+
+int Count(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+struct Reader {
+    explicit Reader(const std::vector<std::string>& lines) { sheet.WriteLog(lines); }
+    // Steps to the end of the log.
+    void ReadAll() {
+        for (int i = 0; i < 1000 && (viewer.Step() || !viewer.LastStop().empty());) ++i;
+    }
+    FakeLogSheet sheet;
+    CLogViewer viewer{sheet};
+};
+
+// --- the reader ------------------------------------------------------------
+
+TEST(LogReader, AnEmptyOrMissingLogAnswersFalseAndKeepsAnsweringFalse) {
+    Reader empty({});
+    EXPECT_FALSE(empty.viewer.Step());
+    EXPECT_FALSE(empty.viewer.Step());
+    FakeLogSheet sheet;
+    sheet.path = (FreshDir("logview") / "absent.txt").string();
+    CLogViewer viewer(sheet);
+    EXPECT_FALSE(viewer.Step());
+    EXPECT_FALSE(viewer.Step());
+}
+
+TEST(LogReader, StepStopsAtTheBoardTheAnchorAndTheOrdersWhichNeedBothPlayersMessages) {
+    Reader r({kPlayData, Kernel("BOARD{"), Kernel("BOARDTERRAIN"), Kernel("BOARD}"),
+              Kernel("COMMENCE", "1"), Kernel("SPELLANCHOR", "1"), Kernel("PLAYER", "1"),
+              Sent(Orders()), Kernel("ORDERS", "1"), Priv("Bob", Orders()), Kernel("ORDERS", "1"),
+              Kernel("COMMENCE", "2")});
+    EXPECT_TRUE(r.viewer.Step());
+    EXPECT_EQ(r.viewer.LastStop(), "LOGSTART");
+    EXPECT_EQ(r.viewer.LineCount(), 4);
+    EXPECT_TRUE(r.viewer.Step());
+    EXPECT_EQ(r.viewer.LastStop(), "ANCHOR");
+    // Only the local orders are gathered at the first ORDERS.
+    EXPECT_FALSE(r.viewer.Step());
+    EXPECT_EQ(r.viewer.LastStop(), "ORDERS");
+    EXPECT_TRUE(r.viewer.Step());
+    EXPECT_EQ(r.viewer.LastStop(), "ORDERS");
+    std::vector<std::pair<int, int>> delivered;
+    r.viewer.DeliverTurn([&](const QVStringList& m, int code) {
+        delivered.push_back({m.GetGmsgType(), code});
+    });
+    EXPECT_EQ(delivered, (std::vector<std::pair<int, int>>{{20, -1}, {20, 0}}));
+    EXPECT_FALSE(r.viewer.BothReady());
+    // The end of the log: no stop, and the same answer again.
+    EXPECT_FALSE(r.viewer.Step());
+    EXPECT_EQ(r.viewer.LastStop(), "");
+    EXPECT_FALSE(r.viewer.Step());
+}
+
+TEST(LogReader, UnknownKeywordsWarnOncePerLineUnknownChatCommandsNotAtAll) {
+    LogCapture log(5);
+    Reader r({Kernel("BOGUS", "1"), Parse(":#Quorvel FROB x :y"), Kernel("BOGUS", "2"),
+              Parse(":Bob WIBBLE #gc1 :z"), kPlayData});
+    EXPECT_FALSE(r.viewer.Step());
+    std::string text = log.Text();
+    EXPECT_EQ(Count(text, "Dispatch_Table0_: Error: Unexpected cmd BOGUS!"), 2) << text;
+    EXPECT_EQ(Count(text, "Error"), 2) << text;
+    // Reading went on past them.
+    EXPECT_EQ(r.viewer.Player(0)->name, "Ann");
+    EXPECT_EQ(r.sheet.channel, "#gc1");
+    EXPECT_EQ(r.sheet.port, "6667");
+}
+
+TEST(LogReader, SenderIndicesLettersAndOtherSendersAreNotDispatched) {
+    Reader r({kPlayData, Priv("Eve", Chat("hello")), Priv("Eve", Empty(kGmsgVictory)),
+              Priv("Bob", Chat("hi there"))});
+    r.ReadAll();
+    CLogViewer& v = r.viewer;
+    EXPECT_EQ(v.SenderIndex("Ann"), 0);
+    EXPECT_EQ(v.SenderIndex("Bob"), 1);
+    EXPECT_EQ(v.SenderIndex("#Quorvel"), 2);
+    EXPECT_EQ(v.SenderIndex(""), 2);
+    EXPECT_EQ(v.SenderIndex("Eve"), 3);
+    EXPECT_EQ(CLogViewer::ProtocolLetter(3), '_');
+    EXPECT_EQ(v.Player(3), nullptr);
+    EXPECT_EQ(v.PlayerOf("Bob"), v.Player(1));
+    // Eve's lines changed nothing; Bob's chat is shown with his letter.
+    EXPECT_EQ(r.sheet.result, "");
+    EXPECT_EQ(r.sheet.protocol, "R: hi there\r\n");
+    EXPECT_EQ(v.PlayerOfColour(0), v.Player(0)); // Ann plays red
+    EXPECT_EQ(v.PlayerOfColour(1), v.Player(1));
+}
+
+TEST(LogReader, TheProtocolGetsOneTurnHeaderPerNewTurnAndNoneOutsideAGame) {
+    FakeLogSheet sheet;
+    CLogViewer v(sheet);
+    v.ShowLine("before", 2);
+    EXPECT_EQ(sheet.protocol, "S: before\r\n");
+    sheet.protocol.clear();
+    sheet.turn = 5;
+    v.ShowLine("one", 0);
+    v.ShowLine("two", 1);
+    EXPECT_EQ(sheet.protocol, "---- Turn 5: ----\r\nL: one\r\nR: two\r\n");
+}
+
+TEST(LogReader, AResetReadsANewLogFromItsFirstLineWithNothingOfTheOld) {
+    Reader r({kPlayData, Sent(Orders()), Kernel("BOGUS")});
+    r.ReadAll();
+    EXPECT_EQ(r.viewer.Messages().MessageCount("Ann"), 1);
+    r.viewer.Reset();
+    r.sheet.WriteLog({Kernel("BOARD}")});
+    EXPECT_EQ(r.viewer.Messages().MessageCount("Ann"), 0);
+    EXPECT_TRUE(r.viewer.Step());
+    EXPECT_EQ(r.viewer.LineCount(), 1);
+    EXPECT_EQ(r.viewer.LastStop(), "LOGSTART");
+}
+
+// --- line repair -------------------------------------------------------------
+
+std::string TestKey() {
+    std::string key, token;
+    EXPECT_TRUE(XQ::MakeChallenge("abcdefghijk", key, token));
+    return key;
+}
+std::string Scrambled(std::string body, const std::string& key) {
+    EXPECT_TRUE(XQ::ScrambleBody(body, key));
+    return body;
+}
+
+const std::string kPlain = "G_22_0__1*abcdimlopmunsowhij-0123456789ABCDEF*MPU!bad_cab_hijlmnop";
+
+// The scrambler moves every character, blanks too, so a body whose
+// scrambled form holds a run of blanks is made from the other end: blanks
+// put into the scrambled line, decoded back, wherever that decodes to game
+// line characters. `at` is where the run starts.
+std::string WithBlankRun(const std::string& key, int length, std::size_t from, std::size_t& at) {
+    std::string sent = Scrambled(kPlain, key);
+    // Other blanks go: each becomes a character that still decodes to one a
+    // game line may hold.
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        for (char c = '0'; sent[i] == ' ' && c <= 'z'; ++c) {
+            std::string t = sent;
+            t[i] = c;
+            if (XQ::UnscrambleBody(t, key) && IsGameLineChar(t[i]) && t[i] != ' ') sent[i] = c;
+        }
+    for (at = from; at + static_cast<std::size_t>(length) < sent.size(); ++at) {
+        std::string s = sent;
+        s.replace(at, static_cast<std::size_t>(length),
+                  std::string(static_cast<std::size_t>(length), ' '));
+        std::string body = s;
+        if (!XQ::UnscrambleBody(body, key)) continue;
+        bool sound = true;
+        for (char c : body.substr(2)) sound = sound && IsGameLineChar(c);
+        if (sound) return body;
+    }
+    ADD_FAILURE() << "no body with a blank run";
+    return kPlain;
+}
+
+TEST(LineRepair, TheRunLengthIsRestoredByTheTriesThePartOrders) {
+    const std::string key = TestKey();
+    std::size_t run = 0;
+    const std::string body = WithBlankRun(key, 3, 10, run);
+    const std::string sent = Scrambled(body, key);
+    ASSERT_EQ(sent.substr(run, 3), "   ");
+    struct SCase {
+        const char* name;
+        int blanks; // logged in place of the three sent
+        bool repaired;
+        int tries;
+        int delta;
+    };
+    const SCase cases[] = {
+        {"one missing", 2, true, 1, 1},
+        {"one too many", 4, true, 10, -1}, // 5..10, 0, 1, 2, 3
+        {"ten", 10, true, 4, -7},          // wraps at once: 0, 1, 2, 3
+        {"longer than ten", 12, false, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        std::string logged = sent;
+        logged.replace(run, 3, std::string(static_cast<std::size_t>(c.blanks), ' '));
+        SRepairResult result = RepairGameLine(logged, key, 7);
+        EXPECT_EQ(result.repaired, c.repaired) << c.name;
+        EXPECT_EQ(result.tries, c.tries) << c.name;
+        if (c.repaired) {
+            EXPECT_EQ(logged, body) << c.name;
+            EXPECT_EQ(result.report.rfind("FIX(" + body.substr(0, 12) +
+                                              ", turn 7): " + std::to_string(c.delta) +
+                                              " spaces @ " + std::to_string(run) + " (",
+                                          0),
+                      0u)
+                << c.name << ": " << result.report;
+        } else {
+            EXPECT_EQ(logged.size(), sent.size() - 3 + static_cast<std::size_t>(c.blanks));
+            EXPECT_EQ(result.report, "");
+        }
+    }
+}
+
+TEST(LineRepair, ASoundLineDecodesWithoutAFix) {
+    const std::string key = TestKey();
+    std::string line = Scrambled(kPlain, key);
+    SRepairResult result = RepairGameLine(line, key, 1);
+    EXPECT_TRUE(result.repaired);
+    EXPECT_EQ(result.tries, 0);
+    EXPECT_EQ(result.report, "");
+    EXPECT_EQ(line, kPlain);
+}
+
+TEST(LineRepair, TwoDamagedRunsFarApartTakeTwoFixes) {
+    const std::string key = TestKey();
+    std::size_t first = 0, second = 0;
+    std::string body = WithBlankRun(key, 2, 5, first);
+    // A second run 30 places on or more, made the same way.
+    std::string sent = Scrambled(body, key);
+    for (second = first + 34; second + 2 < sent.size(); ++second) {
+        std::string s = sent;
+        s.replace(second, 2, "  ");
+        std::string decoded = s;
+        if (!XQ::UnscrambleBody(decoded, key)) continue;
+        bool sound = true;
+        for (char c : decoded.substr(2)) sound = sound && IsGameLineChar(c);
+        if (sound) {
+            body = decoded;
+            break;
+        }
+    }
+    sent = Scrambled(body, key);
+    ASSERT_EQ(sent.substr(second, 2), "  ");
+    std::string line = sent;
+    line.erase(second, 1);
+    line.erase(first, 1);
+    SRepairResult result = RepairGameLine(line, key, 3);
+    EXPECT_TRUE(result.repaired);
+    EXPECT_EQ(line, body);
+    EXPECT_EQ(Count(result.report, "FIX("), 2) << result.report;
+}
+
+TEST(LineRepair, AWrongCharacterWithNoBlankNearTriesTheStartAndStaysUnrepaired) {
+    const std::string key = TestKey();
+    std::string body = kPlain;
+    std::string sent = Scrambled(body, key);
+    // No blank in the scrambled line: none to try but at its start.
+    for (char& c : sent)
+        if (c == ' ') c = sent[2];
+    body = sent;
+    ASSERT_TRUE(XQ::UnscrambleBody(body, key));
+    // A character damaged in the log so that it decodes to none the game
+    // lines use.
+    std::string logged;
+    for (char c = '!'; c <= '~' && logged.empty(); ++c) {
+        std::string damaged = sent;
+        damaged[20] = c;
+        std::string decoded = damaged;
+        if (XQ::UnscrambleBody(decoded, key) && !IsGameLineChar(decoded[20])) logged = damaged;
+    }
+    ASSERT_FALSE(logged.empty());
+    const std::string before = logged;
+    SRepairResult result = RepairGameLine(logged, key, 2);
+    EXPECT_FALSE(result.repaired);
+    EXPECT_EQ(result.tries, 11); // 3 to 10 blanks at the start, the wrap, 1, back at 2
+    EXPECT_EQ(logged, before);
+}
+
+TEST(LineRepair, ALoggedGameLineIsRepairedWithTheRecordedSessionKey) {
+    // The recorded log-on gives the key: the nick's nonce, then the
+    // challenge that proves it.
+    XQ::CIrcLogon client;
+    client.SetAccount({"ann", "ann", "secret", "tag"}, {"host", "Linux-6", "1x1", 1, 1});
+    std::string nonce, key, token;
+    ASSERT_TRUE(XQ::ReadNickNonce(client.NonceForm(), nonce));
+    ASSERT_TRUE(XQ::MakeChallenge(nonce, key, token));
+    std::vector<std::string> chunks = Chunks(Orders());
+    std::string scrambled = Scrambled(chunks.front(), key);
+    Reader r({kPlayData, Rec("xqcomm", "IrcSend", "NICK :" + client.NonceForm()),
+              Parse(":#Quorvel PING :" + token),
+              Rec("xqcomm", "IrcSend", "USER ann@somewhere 1(Linux-6)1x1 1 :tag"),
+              Gmsg("Bob", scrambled)});
+    r.ReadAll();
+    EXPECT_TRUE(r.viewer.Logon().IsComplete());
+    EXPECT_EQ(r.viewer.Logon().UserValue(), "1(Linux-6)1x1");
+    EXPECT_EQ(r.viewer.Messages().MessageCount("Bob"), 1);
+    EXPECT_EQ(r.viewer.Messages().Front("Bob").GetGmsgType(), kGmsgOrders);
+}
+
+// --- tables ------------------------------------------------------------------
+
+TEST(LogTables, TheWorldIsGuessedFromTheTerrainTallyWhenTheChallengeNamesNone) {
+    std::vector<std::string> lines = {kPlayData, Kernel("BOARD{"), Kernel("BOARDTERRAIN")};
+    for (const char* t : {"Forest", "Plains", "Forest", "<12>", "Forest", "Fireball"})
+        lines.push_back(Kernel("SPELLEXECUTE", std::string("[") + t + "]"));
+    lines.push_back(Kernel("BOARD}"));
+    Reader r(lines);
+    EXPECT_TRUE(r.viewer.Step());
+    EXPECT_EQ(r.sheet.world, "Arboria");
+    EXPECT_EQ(r.sheet.protocol, "_: Terrain: 2 Plains, 3 Forest = 5.\r\n");
+    // Outside the board section SPELLEXECUTE counts nothing.
+    SRecordHolder later{"kernel", "SPELLEXECUTE", "[Forest]", "", ""};
+    EXPECT_EQ(r.viewer.DispatchRecord(later), 0);
+    EXPECT_EQ(r.viewer.TerrainTally()[1], 3);
+
+    struct SGuess {
+        std::vector<std::pair<int, int>> counts; // kind, count
+        const char* world;
+    };
+    const SGuess guesses[] = {
+        {{{0, 5}, {10, 1}, {11, 1}}, "Frost"},
+        {{{11, 1}, {12, 1}}, "Badlands"},
+        {{{6, 1}}, "Badlands"},
+        {{{12, 1}, {1, 9}}, "Volgaria"},
+        {{{0, 3}, {1, 3}}, "Veldt"},
+        {{}, "Veldt"},
+    };
+    for (const SGuess& g : guesses) {
+        std::array<int, 13> tally{};
+        for (auto [kind, n] : g.counts) tally[kind] = n;
+        EXPECT_EQ(TerrainName(CLogViewer::GuessWorld(tally)), g.world);
+    }
+    std::array<int, 13> noPlains{};
+    noPlains[2] = 4;
+    EXPECT_EQ(CLogViewer::TerrainLine(noPlains), "Terrain:, 4 Water = 4.");
+}
+
+TEST(LogTables, AChallengeWorldIsKeptAfterTheBoard) {
+    Reader r({Rec("kzlobby", "ChallengeData", "Bob #gc1 Frost U S N 0 1 NONE U R Elsewhere"),
+              Kernel("BOARDTERRAIN"), Kernel("SPELLEXECUTE", "[Forest]"), Kernel("BOARD}")});
+    EXPECT_TRUE(r.viewer.Step());
+    EXPECT_EQ(r.sheet.world, "Frost");
+}
+
+TEST(LogTables, GameMessagesInPrivateLinesAndChunksAreGatheredAndShown) {
+    QVStringList first = Orders();
+    Reader r({kPlayData, Priv("Bob", first), Priv("Bob", Orders()), Sent(Empty(kGmsgReady)),
+              Priv("Bob", Empty(kGmsgVictory)), Priv("Ann", Empty(kGmsgConcede))});
+    r.ReadAll();
+    // Type 20 in a PRIVMSG is gathered like a GMSG chunk; a second one while
+    // the first is held reports the count.
+    EXPECT_EQ(r.viewer.Messages().MessageCount("Bob"), 2);
+    EXPECT_NE(r.sheet.protocol.find("R: CGameManager: 2 GMSGs at line 3!\r\n"), std::string::npos)
+        << r.sheet.protocol;
+    EXPECT_EQ(r.sheet.ready, 1);
+    EXPECT_NE(r.sheet.protocol.find("R: wins\r\n"), std::string::npos);
+    EXPECT_NE(r.sheet.protocol.find("L: concedes\r\n"), std::string::npos);
+    EXPECT_EQ(r.sheet.result, "Lose");
+
+    struct SResult {
+        const char* sender;
+        int type;
+        const char* result;
+    };
+    const SResult results[] = {
+        {"Bob", kGmsgVictory, "Lose"}, {"Ann", kGmsgVictory, "Win"},
+        {"Bob", kGmsgDefeat, "Win"},   {"Bob", kGmsgConcede, "Win"},
+        {"Ann", kGmsgDraw, "Draw"},    {"#Quorvel", kGmsgOpponentGone, "Bail"},
+    };
+    for (const SResult& c : results) {
+        Reader one({kPlayData, Priv(c.sender, Empty(c.type))});
+        one.ReadAll();
+        EXPECT_EQ(one.sheet.result, c.result) << c.sender << " " << c.type;
+    }
+}
+
+TEST(LogTables, TheLogOnRecordTakesTheUserLinesSecondParameter) {
+    Reader r({kPlayData, Rec("xqcomm", "IrcSend", "USER ann@somewhere 17(Linux)9x9 1a :my tag")});
+    r.ReadAll();
+    EXPECT_EQ(r.viewer.Logon().UserValue(), "17(Linux)9x9");
+}
+
+TEST(LogTables, ServerRepliesFillTheServerPage) {
+    Reader r({Parse(":#Quorvel 002 Ann :Your host is srv[127.0.0.1/6667], running version qv-1.2"),
+              Parse(":#Quorvel 375 Ann :- motd"), Parse(":#Quorvel 372 Ann :- Hello"),
+              Parse(":#Quorvel 372 Ann :nospace"), Parse(":#Quorvel 376 Ann :end")});
+    r.ReadAll();
+    EXPECT_EQ(r.sheet.address, "127.0.0.1/6667");
+    EXPECT_EQ(r.sheet.version, "qv-1.2");
+    EXPECT_EQ(r.sheet.motd, " Hello");
+}
+
+TEST(LogTables, EveryOrderWordReachesTheViewer) {
+    auto body = [](const XQ::RLio& r) {
+        std::ostringstream out;
+        r.WriteBody(out);
+        return out.str();
+    };
+    Reader r({Kernel("#ADD", body(SKioAddCard("Wound", 2))),
+              Kernel("CAST", body(SKioCastPotent("Wound", 1, "Square <03, 04>", false))),
+              Kernel("TRMA", body(SKioTrainMana())), Kernel("TRRE", body(SKioTrainRecruit())),
+              Kernel("MOVE", body(SKioMoveGroup({1, 2}, {2, 2}))),
+              Kernel("MANA", body(SKioChooseMana(1, {3, 3})))});
+    r.ReadAll();
+    EXPECT_EQ(r.sheet.orders, (std::vector<std::string>{"#ADD Wound", "CAST Wound", "TRMA", "TRRE",
+                                                        "MOVE", "MANA"}));
+    EXPECT_EQ(r.sheet.refreshes, 6);
+}
+
+TEST(LogTables, AfterALocalSocketErrorTheRemoteSideSetsTheSkipFlagAndTheLocalSideClearsIt) {
+    const std::string error = Rec("xqwinsock", "SocketError", "recv 104 reset");
+    const std::string quit = Parse(":Bob QUIT :Connection reset");
+    struct SCase {
+        std::string sets, clears;
+    };
+    const SCase cases[] = {
+        {quit, Sent(Empty(993))},
+        {quit, Sent(Empty(994))},
+        {Priv("Bob", Empty(993)), Sent(Empty(993))},
+        {Priv("Bob", Empty(992)), Sent(Empty(994))},
+    };
+    for (const SCase& c : cases) {
+        Reader r({kPlayData, error, c.sets, Priv("Bob", Orders())});
+        r.ReadAll();
+        EXPECT_TRUE(r.viewer.SkipFlag()) << c.sets;
+        EXPECT_EQ(r.viewer.Messages().MessageCount("Bob"), 0) << c.sets;
+        r.sheet.WriteLog({kPlayData, error, c.sets, c.clears, Priv("Bob", Orders())});
+        r.viewer.Reset();
+        r.ReadAll();
+        EXPECT_FALSE(r.viewer.SkipFlag()) << c.clears;
+        EXPECT_EQ(r.viewer.Messages().MessageCount("Bob"), 1) << c.clears;
+    }
+    // Without the local error a remote QUIT leaves the flag alone.
+    Reader r({kPlayData, quit, Priv("Bob", Orders())});
+    r.ReadAll();
+    EXPECT_FALSE(r.viewer.SkipFlag());
+}
+
+} // namespace
+} // namespace qvtest

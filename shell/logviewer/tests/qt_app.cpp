@@ -1,0 +1,7 @@
+// One widget application for the whole test binary (offscreen platform).
+#include "testsupport/widget_app.h"
+
+namespace {
+char g_name[] = "logviewer_tests";
+[[maybe_unused]] auto* const g_env = qvtest::AddWidgetAppEnvironment(g_name);
+} // namespace

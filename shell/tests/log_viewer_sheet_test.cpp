@@ -1,0 +1,325 @@
+// The log viewer window driven through its menu and buttons, over a reader
+// and a game that record what they are asked.
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/tests/test_log.h"
+#include "kernel/iface/sheet_log_viewer.h"
+#include "platform/message_box.h"
+#include "testsupport/test_dirs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A log of `stops` stops; each delivered turn moves the game on one turn.
+struct FakeReader : ISheetReader {
+    CSheetLogViewer& sheet;
+    int stops = 3;
+    int steps = 0;
+    int resets = 0;
+    int launches = 0;
+    int* gameTurn = nullptr;
+    explicit FakeReader(CSheetLogViewer& s) : sheet(s) {}
+    void Reset() override {
+        ++resets;
+        steps = 0;
+    }
+    bool Step() override {
+        ++steps;
+        if (steps == 1) {
+            sheet.Values().started = "2026/12/16 08:00:00";
+            sheet.Values().world = "Arboria";
+            sheet.Values().serverAddress = "127.0.0.1";
+            sheet.Values().protocol = "step 1\n";
+        }
+        return steps <= stops;
+    }
+    bool InitGame() override {
+        ++launches;
+        return true;
+    }
+    void DeliverTurn() override {
+        if (gameTurn && *gameTurn != -1) ++*gameTurn;
+    }
+    SSheetPlayer Player(int index) override {
+        SSheetPlayer p;
+        p.displayName = index == 0 ? "alice" : "bob";
+        p.house = index == 0 ? 3 : 5;
+        p.isRed = index == 0;
+        return p;
+    }
+    SSheetPlayer RedAndBlue(int colour) override { return Player(colour); }
+    std::string DeckText() override { return "deck"; }
+    SSheetLogOn LogOnRecord() override {
+        SSheetLogOn r;
+        r.nick = "alice";
+        return r;
+    }
+};
+
+struct FakeGame : ISheetLogViewer {
+    std::vector<bool> busy;
+    int exits = 0;
+    void SetBusy(bool b) override { busy.push_back(b); }
+    int OnExit() override { return ++exits; }
+    void Forward(int, int, int) override {}
+    void AddCards(const std::string&, int) override {}
+    bool ReplayCast(const SKioCastPotent&) override { return true; }
+    bool ReplayTrainMana(const SKioTrainMana&) override { return true; }
+    bool ReplayTrainRecruit(const SKioTrainRecruit&) override { return true; }
+    bool ReplayMove(const SKioMoveGroup&) override { return true; }
+    bool ReplayMana(const SKioChooseMana&) override { return true; }
+};
+
+class LogViewerSheet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvplatform::SetHeadlessMode(1);
+        qvplatform::ClearScript();
+        dir = qvtest::FreshDir("logsheet");
+        sheet = std::make_unique<CSheetLogViewer>(nullptr, [this](CSheetLogViewer& s) {
+            auto r = std::make_unique<FakeReader>(s);
+            reader = r.get();
+            r->gameTurn = &turn;
+            return r;
+        });
+        sheet->show();
+    }
+    void TearDown() override {
+        sheet.reset();
+        qvplatform::ClearScript();
+        qvplatform::SetHeadlessMode(-1);
+    }
+    QPushButton* Button(int id) {
+        return sheet->findChild<QPushButton*>(QStringLiteral("c%1").arg(id));
+    }
+    QString Edit(int id) {
+        auto* e = sheet->findChild<QLineEdit*>(QStringLiteral("c%1").arg(id));
+        return e ? e->text() : QString("<none>");
+    }
+    void SetEdit(int id, const QString& text) {
+        sheet->findChild<QLineEdit*>(QStringLiteral("c%1").arg(id))->setText(text);
+    }
+    QString Protocol() { return sheet->findChild<QPlainTextEdit*>("c215")->toPlainText(); }
+    void Menu(const char* name) { sheet->findChild<QAction*>(name)->trigger(); }
+    void Open(const std::string& name) {
+        const fs::path path = dir / name;
+        std::ofstream(path) << "log\n";
+        qvplatform::PushFileChoice(path.string());
+        Menu("cmd32771");
+    }
+    std::vector<bool> Enabled() {
+        return {Button(207)->isEnabled(), Button(205)->isEnabled(), Button(206)->isEnabled(),
+                Button(208)->isEnabled()};
+    }
+    void Attach(SReplayGameLink link = {}) {
+        if (!link.currentTurn) link.currentTurn = [this] { return turn; };
+        sheet->AttachGame(nullptr, &game, std::move(link));
+    }
+    void Click(int id) {
+        QTest::mouseClick(Button(id), Qt::LeftButton);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+
+    qvtest::FreshSettings settings;
+    fs::path dir;
+    std::unique_ptr<CSheetLogViewer> sheet;
+    FakeReader* reader = nullptr;
+    FakeGame game;
+    int turn = 1;
+};
+
+TEST_F(LogViewerSheet, OpenFillsThePagesAndEnablesOnlyInitGame) {
+    EXPECT_EQ(sheet->windowTitle(), "Log Viewer");
+    EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false}));
+    Menu("cmd32771"); // cancelled: nothing changes
+    EXPECT_EQ(reader->steps, 0);
+    Open("x.txt");
+    EXPECT_EQ(Edit(237).toStdString(), dir.string() + "/");
+    EXPECT_EQ(Edit(219), "x.txt");
+    EXPECT_EQ(sheet->LogPath(), (dir / "x.txt").string());
+    EXPECT_EQ(Edit(217), "2026/12/16 08:00:00");
+    EXPECT_EQ(Edit(232), "Arboria");
+    EXPECT_EQ(Edit(253), "127.0.0.1");
+    EXPECT_EQ(Edit(233), "alice");
+    EXPECT_EQ(Edit(236), "") << "the password box stays empty";
+    EXPECT_EQ(Edit(224), "alice");
+    EXPECT_EQ(Protocol(), "step 1\n");
+    EXPECT_EQ(reader->steps, 1);
+    EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, false, false}));
+
+    // The close box hides the window and keeps what it shows.
+    sheet->close();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(Edit(219), "x.txt");
+    sheet->show();
+
+    // Read to the end, then a second log: every page empty, read afresh.
+    while (sheet->Step()) {
+    }
+    sheet->Values().world.clear();
+    sheet->Values().started.clear();
+    reader->stops = 0;
+    const int resets = reader->resets;
+    Open("y.txt");
+    EXPECT_EQ(reader->resets, resets + 1);
+    EXPECT_EQ(reader->steps, 1) << "the new log is read from its first line";
+    EXPECT_EQ(Edit(219), "y.txt");
+    EXPECT_EQ(Edit(232), "Arboria");
+    EXPECT_EQ(Protocol(), "step 1\n") << "the old protocol text went";
+    EXPECT_EQ(Edit(258), "1");
+}
+
+TEST_F(LogViewerSheet, InitGameThenExecuteAndFastForwardFollowTheButtonRules) {
+    reader->stops = 20;
+    Open("x.txt");
+    Click(207);
+    EXPECT_EQ(reader->launches, 1);
+    EXPECT_EQ(Enabled(), (std::vector<bool>{false, true, true, false}));
+    Attach();
+
+    // FF Next 1 at turn 5: target 6, one turn, and the posted Execute stops.
+    turn = 5;
+    SetEdit(258, "5");
+    Click(206);
+    EXPECT_EQ(Edit(259), "6");
+    EXPECT_EQ(Edit(258), "6");
+    EXPECT_EQ(turn, 6);
+    EXPECT_EQ(game.busy, (std::vector<bool>{true}));
+
+    // A target further on: Execute runs turn after turn through posted clicks.
+    SetEdit(259, "9");
+    Click(205);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_EQ(turn, 9);
+    EXPECT_EQ(Edit(258), "9");
+    EXPECT_EQ(game.busy, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(Enabled(), (std::vector<bool>{false, true, true, false}));
+
+    // The log ends: only Return is left.
+    reader->stops = reader->steps;
+    Click(205);
+    EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, true}));
+}
+
+TEST_F(LogViewerSheet, ExecuteAfterTheGameEndedAnswersTheLastTurn) {
+    EXPECT_EQ(sheet->ExecuteTurn(true), (std::pair<bool, int>{false, -1})) << "no game";
+    reader->stops = 20;
+    Open("x.txt");
+    Click(207);
+    turn = 7;
+    Attach({[this] { return turn == 8 ? -1 : turn; }, nullptr});
+    // The delivered turn ends the game.
+    EXPECT_EQ(sheet->ExecuteTurn(false), (std::pair<bool, int>{false, 7}));
+    turn = -1;
+    SetEdit(258, "7");
+    SetEdit(259, "12");
+    const int steps = reader->steps;
+    Click(205);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_EQ(Edit(258), "-1");
+    EXPECT_EQ(reader->steps, steps + 1) << "no further Execute was posted";
+}
+
+TEST_F(LogViewerSheet, ReturnLeavesByOperationOneOrThroughTheVictoryAgent) {
+    sheet->Return("Win"); // no game: nothing
+    std::vector<int> sent;
+    Attach({nullptr, [&](int type) { sent.push_back(type); }});
+    struct Case {
+        const char* result;
+        int type;
+    };
+    for (const Case& c :
+         {Case{"Win", 40}, Case{"Lose", 41}, Case{"Draw", 43}, Case{"Bail", 0}, Case{"", 0}}) {
+        sent.clear();
+        const int exits = game.exits;
+        sheet->Return(c.result);
+        EXPECT_EQ(sent, c.type ? std::vector<int>{c.type} : std::vector<int>{}) << c.result;
+        EXPECT_EQ(game.exits, exits + (c.type ? 0 : 1)) << c.result;
+    }
+    sheet->DetachGame();
+    EXPECT_FALSE(sheet->HasGame());
+    const int exits = game.exits;
+    sheet->Return("Bail");
+    EXPECT_EQ(game.exits, exits);
+}
+
+TEST_F(LogViewerSheet, CanonifyMovesTheCopyToItsCanonicalNameInTheSameFolder) {
+    const fs::path log = dir / "x.txt";
+    fs::copy_file(fs::path(std::getenv("QV_SOURCE_DIR")) / "kernel/tests/data/game_log_broken.txt",
+                  log);
+    const fs::path target = dir / "060517 alice bob HU 1.2104.txt";
+    std::ofstream(target) << "old copy\n";
+    Menu("cmd32773"); // cancelled
+    EXPECT_FALSE(fs::exists(dir / "x-out.txt"));
+    qvplatform::PushFileChoice(log.string());
+    Menu("cmd32773");
+    EXPECT_FALSE(fs::exists(dir / "x-out.txt"));
+    EXPECT_TRUE(fs::exists(log));
+    std::ifstream in(target);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_NE(first, "old copy");
+    EXPECT_NE(first.find("ServerPlayData"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The sheet over the client's own reader, on a logged game start.
+TEST(LogViewerSheetReader, OpenReadsARealLogIntoThePagesAndASecondOpenStartsAfresh) {
+    qvtest::FreshSettings settings;
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::ClearScript();
+    const fs::path dir = qvtest::FreshDir("logsheetreal");
+    const fs::path log = dir / "Game01.txt";
+    fs::copy_file(fs::path(std::getenv("QV_SOURCE_DIR")) / "kernel/tests/data/game_log_broken.txt",
+                  log);
+    CSheetLogViewer sheet(nullptr, &MakeLogReader);
+    auto edit = [&](int id) {
+        return sheet.findChild<QLineEdit*>(QStringLiteral("c%1").arg(id))->text().toStdString();
+    };
+    auto enabled = [&](int id) {
+        return sheet.findChild<QPushButton*>(QStringLiteral("c%1").arg(id))->isEnabled();
+    };
+    qvplatform::PushFileChoice(log.string());
+    sheet.findChild<QAction*>("cmd32771")->trigger();
+    EXPECT_EQ(edit(219), "Game01.txt");
+    EXPECT_EQ(edit(217), "2006/05/17 21:04:33");
+    EXPECT_EQ(edit(214), "#gc1");
+    EXPECT_EQ(edit(254), "4000");
+    EXPECT_EQ(edit(236), "");
+    EXPECT_TRUE(enabled(207));
+    EXPECT_FALSE(enabled(205) || enabled(206) || enabled(208));
+    while (sheet.Step()) {
+    }
+    // An empty second log: every page empties and nothing is left over.
+    const fs::path empty = dir / "Empty.txt";
+    std::ofstream(empty).close();
+    qvplatform::PushFileChoice(empty.string());
+    sheet.findChild<QAction*>("cmd32771")->trigger();
+    EXPECT_EQ(edit(219), "Empty.txt");
+    EXPECT_EQ(edit(217), "");
+    EXPECT_EQ(edit(214), "");
+    EXPECT_EQ(edit(254), "");
+    EXPECT_EQ(edit(224), "");
+    EXPECT_FALSE(sheet.Step()) << "an empty log has no stop";
+    qvplatform::ClearScript();
+    qvplatform::SetHeadlessMode(-1);
+}
+
+} // namespace
