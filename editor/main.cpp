@@ -19,6 +19,7 @@
 #include "editor/frame/key_filter.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/shell_registration.h"
+#include "editor/frame/sort_editor.h"
 #include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
 #include "foundation/folders.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     InitMediaAndTables();
     InstallAppMessageBox();
     RegisterFilterBarResources();
+    RegisterSortEditorResources();
     RegisterEditorBarResources();
     SetHotZoneOptionHook(HotZonesOptionFromSettings);
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };

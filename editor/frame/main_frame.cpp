@@ -29,6 +29,7 @@
 #include "foundation/shared_file.h"
 #include "foundation/squawk.h"
 #include "foundation/ui/qt_text.h"
+#include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "graphics/dib.h"
@@ -160,6 +161,13 @@ bool CQMMainFrame::Create() {
         }
     }
 
+    LogLine(4, "  sort editor");
+    m_sortEditor = new CQMSortTreeDlg(this, this);
+    if (!m_sortEditor->Create()) {
+        LogLine(1, "Failed to create sort editor from template!");
+        return false;
+    }
+
     // The filter bars, skinned from the catalogue as each bar's name says.
     KZ::SkinsCatalogue().Refresh();
     for (const SFilterBarDef& def : FilterBarTable()) {
@@ -200,6 +208,8 @@ bool CQMMainFrame::Create() {
     QMenu* filterBars = view->addMenu("&Filter Bars");
     for (CMienToolBar* bar : m_filterBars) filterBars->addAction(bar->toggleViewAction());
     QAction* statusAction = view->addAction("&Status Bar");
+    AddCommand(view, kCmdToggleSortEditor, "Sort &Editor", {}, &CQMMainFrame::OnToggleSortEditor)
+        ->setCheckable(true);
     AddCommand(view, kCmdOptions, "&Options...", {}, &CQMMainFrame::OnOptions)->setCheckable(true);
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
@@ -515,6 +525,9 @@ void CQMMainFrame::UpdateCommands() {
         case kCmdOptions:
             action->setChecked(m_options->isVisible());
             break;
+        case kCmdToggleSortEditor:
+            action->setChecked(m_sortEditor->isVisible());
+            break;
         case kCmdFrameClearAllFilterBars:
             action->setEnabled(!GetFilterButtonSet().PressedCommands().empty());
             break;
@@ -754,4 +767,68 @@ void CQMMainFrame::ShowAllDecks(bool resize) {
                              CQMTileLayout::TileSizeForKey('C'));
         doc->ShowAll();
     }
+}
+
+// --- Sort editor -----------------------------------------------------------------
+
+void CQMMainFrame::OnToggleSortEditor() {
+    if (m_sortEditor->isVisible()) {
+        m_sortEditor->hide();
+    } else {
+        m_sortEditor->show();
+        m_sortEditor->raise();
+    }
+}
+
+std::vector<std::string> CQMMainFrame::GetNames() {
+    std::vector<std::string> names;
+    return m_sortKeys.GetNames(names);
+}
+
+bool CQMMainFrame::Add(const std::string& name) {
+    return m_sortKeys.Add(name);
+}
+
+bool CQMMainFrame::Remove(const std::string& name) {
+    return m_sortKeys.Remove(name);
+}
+
+void CQMMainFrame::ShowKey(QTreeWidget*, QTreeWidgetItem* key) {
+    FillKeyItem(key, m_sortKeys.GetTree(key->text(0).toStdString()));
+}
+
+void CQMMainFrame::StoreKey(QTreeWidget*, QTreeWidgetItem* key) {
+    m_sortKeys.StoreTree(key->text(0).toStdString(), ReadKeyItem(key));
+}
+
+// Nobody logged in has no key file.
+void CQMMainFrame::Load() {
+    if (const std::string login = CurrentLogin(); !login.empty()) m_sortKeys.Load(login);
+}
+
+void CQMMainFrame::Save() {
+    if (const std::string login = CurrentLogin(); !login.empty()) m_sortKeys.Save(login);
+}
+
+void CQMMainFrame::SortCollection(const std::string& name) {
+    m_manager.SortBy(m_sortKeys.GetCompiled(name));
+}
+
+void CQMMainFrame::FilterCollection(const std::string& name) {
+    m_manager.FilterBy(m_sortKeys.GetCompiled(name));
+}
+
+void CQMMainFrame::SortActiveDeck(const std::string& name) {
+    if (m_active) m_active->SortBy(m_sortKeys.GetCompiled(name));
+}
+
+void CQMMainFrame::FilterActiveDeck(const std::string& name) {
+    if (m_active) m_active->FilterBy(m_sortKeys.GetCompiled(name));
+}
+
+std::string CQMMainFrame::ToolTipText(int command) {
+    const std::string* text = KZUI::FindStringResource(command);
+    if (!text) return {};
+    const std::size_t brk = text->find('\n');
+    return brk == std::string::npos ? *text : text->substr(brk + 1);
 }

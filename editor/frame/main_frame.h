@@ -14,6 +14,7 @@
 #include "editor/decks/coll_manager.h"
 #include "editor/decks/deck_frame.h"
 #include "editor/decks/login_dlg.h"
+#include "editor/frame/sort_editor.h"
 #include "editor/sort/sort_manager.h"
 #include "editor/widgets/tile_bar.h"
 #include "foundation/ui/command_target.h"
@@ -62,6 +63,7 @@ class CQMMainFrame : public QMainWindow,
                      public IQMCountBar,
                      public IQMSearchBar,
                      public ISortManager,
+                     public IQMSortTreeDlg,
                      public KZUI::ICommandTarget {
 public:
     CQMMainFrame();
@@ -109,6 +111,9 @@ public:
     CSheetOptions* Options() const { return m_options; }
     // Shows the options sheet when hidden, hides it when shown.
     void OnOptions();
+    CQMSortTreeDlg* SortEditor() const { return m_sortEditor; }
+    // The same for the sort editor (59409).
+    void OnToggleSortEditor();
     void OnAbout();
     // Every open deck shows its deck anew; with resize, tiles are refitted.
     void ShowAllDecks(bool resize);
@@ -158,6 +163,20 @@ public:
     // IQMCountBar
     void UndoFilter() override;
 
+    // IQMSortTreeDlg
+    std::vector<std::string> GetNames() override;
+    bool Add(const std::string& name) override;
+    bool Remove(const std::string& name) override;
+    void ShowKey(QTreeWidget* tree, QTreeWidgetItem* key) override;
+    void StoreKey(QTreeWidget* tree, QTreeWidgetItem* key) override;
+    void Load() override;
+    void Save() override;
+    void SortCollection(const std::string& name) override;
+    void FilterCollection(const std::string& name) override;
+    void SortActiveDeck(const std::string& name) override;
+    void FilterActiveDeck(const std::string& name) override;
+    std::string ToolTipText(int command) override;
+
     // IQMSearchBar
     bool HasCards() override;
     bool JumpTo(const std::string& prefix) override;
@@ -197,6 +216,7 @@ private:
     CQMSearchBar* m_searchBar = nullptr;
     std::vector<CMienToolBar*> m_filterBars;
     CSheetOptions* m_options = nullptr;
+    CQMSortTreeDlg* m_sortEditor = nullptr;
     bool m_newDeckOpened = false;
     bool m_keyHelpShown = false;
     int m_filterRuns = 0;

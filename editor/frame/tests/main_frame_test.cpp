@@ -1,4 +1,5 @@
 #include "editor/frame/main_frame.h"
+#include "editor/frame/sort_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ protected:
         DeckTest::SetUp();
         RegisterEditorBarResources();
         RegisterFilterBarResources();
+        RegisterSortEditorResources();
         WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
         frame = std::make_unique<CQMMainFrame>();
         ASSERT_TRUE(frame->Create());
