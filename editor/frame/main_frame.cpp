@@ -2,6 +2,11 @@
 
 #include "editor/frame/options_sheet.h"
 
+#include <QApplication>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QWhatsThis>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -19,8 +24,10 @@
 #include "editor/decks/deck_view.h"
 #include "editor/editor_statics.h"
 #include "editor/file_tree.h"
+#include "editor/frame/frame_resources.h"
 #include "editor/pref_texts.h"
 #include "editor/sort/filter_buttons.h"
+#include "editor/widgets/idle_update.h"
 #include "editor/widgets/mien_tool_bar.h"
 #include "foundation/archive.h"
 #include "foundation/folders.h"
@@ -107,6 +114,7 @@ bool CQMMainFrame::Create() {
     LogLine(4, "Main frame: creating.");
     setObjectName("MainFrame");
     setWindowTitle("QuorvelVantorBuilder");
+    setWindowIcon(QPixmap::fromImage(EditorIcon()));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("DeckArea");
     setCentralWidget(m_mdi);
@@ -137,6 +145,27 @@ bool CQMMainFrame::Create() {
         m_keyHelpShown = true;
         if (!m_options->isVisible()) m_options->show();
         m_options->ShowKeysPage();
+    });
+
+    LogLine(4, "  toolbar");
+    m_toolBar = new CIdleToolBar(this);
+    m_toolBar->setObjectName(QString::number(kMainToolBarId));
+    m_toolBar->setWindowTitle("Toolbar");
+    if (!m_toolBar->LoadToolBar(kMainToolBar)) {
+        LogLine(1, "Failed to create toolbar from template!");
+        return false;
+    }
+    for (int i = 0; i < m_toolBar->GetCount(); ++i) {
+        const int id = m_toolBar->GetButton(i).idCommand;
+        if (id == kCmdToggleSortEditor || id == kCmdOptions)
+            m_toolBar->SetButtonStyle(i, KZUI::TBSTYLE_CHECK);
+        if (QWidget* b = id ? m_toolBar->widgetForAction(m_toolBar->ActionOf(i)) : nullptr)
+            b->setObjectName(QString::number(id));
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // A button runs the menu command of its id.
+    connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (QAction* command = Action(a->data().toInt())) command->trigger();
     });
 
     LogLine(4, "  login dialog");
@@ -202,6 +231,7 @@ bool CQMMainFrame::Create() {
     AddCommand(deck, kCmdFrameClearAllFilterBars, "Clear All Filter Bars", {},
                &CQMMainFrame::OnClearAllFilterBars);
     QMenu* view = menuBar()->addMenu("&View");
+    view->addAction(m_toolBar->toggleViewAction());
     for (QToolBar* bar : {static_cast<QToolBar*>(m_loginBar), static_cast<QToolBar*>(m_collBar),
                           static_cast<QToolBar*>(m_countBar), static_cast<QToolBar*>(m_searchBar)})
         view->addAction(bar->toggleViewAction());
@@ -215,7 +245,22 @@ bool CQMMainFrame::Create() {
     statusAction->setChecked(true);
     connect(statusAction, &QAction::toggled, this, [this](bool on) { m_status->setVisible(on); });
     QMenu* help = menuBar()->addMenu("&Help");
+    AddCommand(help, kCmdHelpTopics, "&Help Topics", {}, &CQMMainFrame::OnHelpTopics);
+    help->addSeparator();
     AddCommand(help, kCmdAbout, "&About Quillmark...", {}, &CQMMainFrame::OnAbout);
+    // The keys of the help commands without menu items.
+    auto key = [this](int id, const QKeySequence& keys, void (CQMMainFrame::*handler)()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::number(id));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        addAction(a);
+        m_actions.emplace_back(id, a);
+    };
+    key(kCmdHelp, QKeySequence(Qt::Key_F1), &CQMMainFrame::OnHelp);
+    key(kCmdContextHelp, QKeySequence(Qt::SHIFT | Qt::Key_F1), &CQMMainFrame::OnContextHelp);
+    key(kCmdDefaultHelp, {}, &CQMMainFrame::OnHelpTopics);
     // Menus show the states of the moment they open.
     for (QMenu* m : {file, deck, view, help})
         connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
@@ -701,6 +746,8 @@ void CQMMainFrame::OnFilterButton(int command) {
 }
 
 bool CQMMainFrame::HasCommandHandler(int id) const {
+    for (const auto& entry : m_actions)
+        if (entry.first == id) return true;
     return id == kCmdFrameApplyAllFilters || id == kCmdFrameClearAllFilterBars ||
            (id >= kFirstFilterCommand && id <= kLastFilterCommand);
 }
@@ -716,6 +763,13 @@ bool CQMMainFrame::UpdateCommandUI(KZUI::SCmdUI& state) {
     }
     if (state.id >= kFirstFilterCommand && state.id <= kLastFilterCommand) {
         FilterBars::UpdateButton(state);
+        return true;
+    }
+    // The tool bar's buttons follow their menu commands.
+    if (QAction* a = Action(state.id)) {
+        UpdateCommands();
+        state.Enable(a->isEnabled());
+        state.SetCheck(a->isChecked());
         return true;
     }
     return false;
@@ -831,4 +885,64 @@ std::string CQMMainFrame::ToolTipText(int command) {
     if (!text) return {};
     const std::size_t brk = text->find('\n');
     return brk == std::string::npos ? *text : text->substr(brk + 1);
+}
+
+// --- Help ------------------------------------------------------------------------
+
+std::string HelpFilePath() {
+    return FindAppFile(kDirHelp, "Quillmark/index.htm", "CantFindHelp");
+}
+
+const std::string& CQMMainFrame::GetHelpFilePath() {
+    if (!m_helpLooked) SetHelpFilePath(HelpFilePath());
+    return m_helpPath;
+}
+
+void CQMMainFrame::SetHelpFilePath(std::string path) {
+    m_helpPath = std::move(path);
+    m_helpLooked = true;
+}
+
+bool CQMMainFrame::ShowHelpPage(const std::string& page) {
+    const std::string& contents = GetHelpFilePath();
+    if (contents.empty()) return false;
+    if (!m_helpView) {
+        m_helpView = new QTextBrowser(this);
+        m_helpView->setObjectName("HelpView");
+        m_helpView->setWindowFlags(Qt::Window);
+        m_helpView->setWindowTitle("Quillmark Help");
+        m_helpView->setOpenLinks(true);
+        m_helpView->resize(560, 480);
+    }
+    const std::string folder = contents.substr(0, contents.find_last_of('/') + 1);
+    Log(4) << "Main frame: help page " << page << std::endl;
+    m_helpView->setSource(QUrl::fromLocalFile(KZUI::ToQString(folder + page)));
+    m_helpView->show();
+    m_helpView->raise();
+    return true;
+}
+
+void CQMMainFrame::OnHelpTopics() {
+    ShowHelpPage("index.htm");
+}
+
+void CQMMainFrame::OnHelp() {
+    // The page of the window in use.
+    // The tool windows take the frame's keys; the active one tells which.
+    QWidget* w = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    std::string page = "index.htm";
+    if (m_sortEditor && w == m_sortEditor)
+        page = "sortkeys.htm";
+    else if (m_options && w == m_options)
+        page = "keys.htm";
+    else if (focus && dynamic_cast<CMienToolBar*>(focus->parentWidget()))
+        page = "filterbars.htm";
+    else if (ActiveDeckView() && focus && ActiveDeckView()->isAncestorOf(focus))
+        page = "keys.htm";
+    ShowHelpPage(page);
+}
+
+void CQMMainFrame::OnContextHelp() {
+    QWhatsThis::enterWhatsThisMode();
 }

@@ -51,7 +51,14 @@ enum : int {
     kCmdAbout = 57664,
     kCmdFrameApplyAllFilters = 32603,
     kCmdFrameClearAllFilterBars = 32604,
+    kCmdHelpTopics = 57667,
+    kCmdContextHelp = 57669,
+    kCmdHelp = 57670,
+    kCmdDefaultHelp = 57671,
 };
+
+class QTextBrowser;
+class CIdleToolBar;
 
 class CQMMainFrame : public QMainWindow,
                      public IQMDeckFrame,
@@ -112,6 +119,18 @@ public:
     // Shows the options sheet when hidden, hides it when shown.
     void OnOptions();
     CQMSortTreeDlg* SortEditor() const { return m_sortEditor; }
+    CIdleToolBar* MainToolBar() const { return m_toolBar; }
+    // The help pages' contents page; empty (squawked once) when missing.
+    const std::string& GetHelpFilePath();
+    void SetHelpFilePath(std::string path);
+    // Help Topics and default help: the contents page; F1: the page of the
+    // window in use; Shift+F1: what-is-this mode.
+    void OnHelpTopics();
+    void OnHelp();
+    void OnContextHelp();
+    // Shows a page of the help folder in the help view; false without help.
+    bool ShowHelpPage(const std::string& page);
+    QTextBrowser* HelpView() const { return m_helpView; }
     // The same for the sort editor (59409).
     void OnToggleSortEditor();
     void OnAbout();
@@ -217,6 +236,10 @@ private:
     std::vector<CMienToolBar*> m_filterBars;
     CSheetOptions* m_options = nullptr;
     CQMSortTreeDlg* m_sortEditor = nullptr;
+    CIdleToolBar* m_toolBar = nullptr;
+    QTextBrowser* m_helpView = nullptr;
+    std::string m_helpPath;
+    bool m_helpLooked = false;
     bool m_newDeckOpened = false;
     bool m_keyHelpShown = false;
     int m_filterRuns = 0;
@@ -233,3 +256,6 @@ private:
 // written under its path's mutex. False (logged) when it does not open.
 bool SerializeAppSettings(CQMMainFrame& frame, bool loading);
 std::string AppSettingsPath();
+// The contents page of the help "Quillmark" in the Help folder; squawks
+// "CantFindHelp" and answers empty when it is missing.
+std::string HelpFilePath();

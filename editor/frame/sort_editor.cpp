@@ -1,5 +1,6 @@
 #include "editor/frame/sort_editor.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>

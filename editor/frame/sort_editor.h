@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

@@ -14,6 +14,7 @@
 #include "editor/bars/bar_resources.h"
 #include "editor/decks/tests/deck_fixture.h"
 #include "editor/file_tree.h"
+#include "editor/frame/frame_resources.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/sort_editor.h"
 #include "editor/pref_texts.h"
@@ -40,7 +41,7 @@ protected:
         DeckTest::SetUp();
         RegisterEditorBarResources();
         RegisterFilterBarResources();
-        RegisterSortEditorResources();
+        RegisterFrameResources();
         WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
         frame = std::make_unique<CQMMainFrame>();
         ASSERT_TRUE(frame->Create());

@@ -1,3 +1,4 @@
+#include "editor/frame/frame_resources.h"
 #include "editor/frame/sort_editor.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         DeckTest::SetUp();
         RegisterEditorBarResources();
         RegisterFilterBarResources();
-        RegisterSortEditorResources();
+        RegisterFrameResources();
         WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
         std::filesystem::remove(SortManager::FilePath("tester"));
         qvplatform::ClearScript();
