@@ -163,6 +163,8 @@ bool CQMMainFrame::Create() {
             b->setObjectName(QString::number(id));
     }
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // A row of its own: the bars that follow would squeeze its buttons away.
+    addToolBarBreak(Qt::TopToolBarArea);
     // A button runs the menu command of its id.
     connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) {
         if (QAction* command = Action(a->data().toInt())) command->trigger();
