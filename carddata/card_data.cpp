@@ -20,8 +20,8 @@
 #include "foundation/system_helpers.h"
 #include "foundation/version_info.h"
 #include "model/vocabulary.h"
-#include "spells/card_pool.h"
 #include "platform/message_box.h"
+#include "spells/card_pool.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
@@ -515,4 +515,16 @@ CardDataManager& GetCardDataManager() {
         return t;
     }();
     return table;
+}
+
+namespace {
+bool g_lessMemory = false;
+}
+
+bool LessMemoryMode() {
+    return g_lessMemory;
+}
+
+void SetLessMemoryMode(bool on) {
+    g_lessMemory = on;
 }

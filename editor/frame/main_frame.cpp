@@ -16,7 +16,9 @@
 #include <algorithm>
 
 #include "carddata/card_collection.h"
+#include "carddata/card_data.h"
 #include "carddata/deck_tools.h"
+#include "editor/bars/card_tile.h"
 #include "editor/bars/control_bars.h"
 #include "editor/bars/status_bar.h"
 #include "editor/decks/card_help.h"
@@ -135,6 +137,13 @@ bool CQMMainFrame::Create() {
     owner.activeDeckKind = [this] {
         if (!m_active) return 0;
         return m_active->IsPreconstructed() ? 2 : 1;
+    };
+    owner.releasePictures = [this] {
+        GetCardDataManager().ReleaseCardPictures();
+        // Every card tile takes its picture again.
+        for (QWidget* w : findChildren<QWidget*>())
+            if (auto* tile = dynamic_cast<CCardTile*>(w); tile && tile->Card())
+                tile->SetCard(tile->Card());
     };
     m_options = new CSheetOptions(std::move(owner), this);
     SetDeckTileOptions(m_options);
