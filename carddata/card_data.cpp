@@ -526,3 +526,15 @@ CardDataManager& GetCardDataManager() {
     }();
     return table;
 }
+
+namespace {
+bool g_lessMemory = false;
+}
+
+bool LessMemoryMode() {
+    return g_lessMemory;
+}
+
+void SetLessMemoryMode(bool on) {
+    g_lessMemory = on;
+}

@@ -107,6 +107,9 @@ public:
     CDIB* SmallImageOf(int number);
     // Deletes every loaded card sound; each loads again on its next use.
     void ReleaseCardSounds();
+    // Drops every cached card picture (big art, small and costed images);
+    // each loads again on its next use. Answers how many were dropped.
+    int ReleaseCardPictures();
 
     // The card data file: "<product>.ncd" in the Cache folder, resolved
     // once (squawk "CantFindCardData" when missing; an empty path then).
@@ -159,3 +162,8 @@ private:
 
 // The process-wide table; it lives until exit.
 CardDataManager& GetCardDataManager();
+
+// The deck editor's "Use Less Memory" flag; off by default. Turning it on
+// goes with ReleaseCardPictures.
+bool LessMemoryMode();
+void SetLessMemoryMode(bool on);

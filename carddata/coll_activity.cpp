@@ -175,14 +175,31 @@ SCollColour SPreconDeckActivity::SecondColour() const {
 SCollColour SPreconDeckActivity::ThirdColour() const {
     return Named("black");
 }
+namespace {
+std::string& WidgetText() {
+    static std::string text = "-- ";
+    return text;
+}
+} // namespace
+
+const std::string& QuantityWidgetText() {
+    return WidgetText();
+}
+
+void SetQuantityWidgetText(std::string text) {
+    text.resize(3, ' ');
+    WidgetText() = std::move(text);
+}
+
 std::string SPreconDeckActivity::CountLabel(const CollectionEntry& entry) const {
     const int a = std::clamp(entry.allotted, 0, kMaxCopiesPerCard);
     const int b = std::clamp(entry.copies, 0, kMaxCopiesPerCard);
+    const std::string& w = WidgetText();
     std::string label;
-    if (a > 1) label.append(static_cast<std::size_t>(a - 1), '-');
+    if (a > 1) label.append(static_cast<std::size_t>(a - 1), w[0]);
     if (a > 0) label += static_cast<char>('0' + a);
-    while (static_cast<int>(label.size()) < b) label += '-';
-    while (label.size() < static_cast<std::size_t>(kMaxCopiesPerCard)) label += ' ';
+    while (static_cast<int>(label.size()) < b) label += w[1];
+    while (label.size() < static_cast<std::size_t>(kMaxCopiesPerCard)) label += w[2];
     label += '/';
     label += static_cast<char>('0' + b);
     return label;

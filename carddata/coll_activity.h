@@ -127,3 +127,10 @@ public:
 // "O" an owned deck, "P" a preconstructed deck, anything else the
 // collection bar.
 std::unique_ptr<JCollActivity> MakeCollActivity(char kind);
+
+// The three characters a preconstructed deck's quantity is drawn with:
+// before the used digit, after it up to the maximum, after the maximum.
+// "-- " until the deck editor's options set them; a shorter text is padded
+// with blanks.
+const std::string& QuantityWidgetText();
+void SetQuantityWidgetText(std::string text);

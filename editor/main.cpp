@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "carddata/card_data.h"
 #include "carddata/server_host_pool.h"
@@ -16,13 +19,16 @@
 #include "editor/bars/bar_resources.h"
 #include "editor/decks/deck_doc.h"
 #include "editor/editor_statics.h"
+#include "editor/frame/frame_resources.h"
 #include "editor/frame/key_filter.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/shell_registration.h"
+#include "editor/frame/sort_editor.h"
 #include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
+#include "foundation/shared_file.h"
 #include "foundation/startup.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
@@ -79,6 +85,23 @@ void ProcessCommandLine(CQMMainFrame& frame, const QStringList& args) {
 
 volatile std::sig_atomic_t g_terminate = 0;
 
+// Test switch: QV_TEST_DECK_SAVE_HOLD_MS=<ms> keeps each deck save holding
+// the deck's path mutex that long before the file is written, so a test can
+// read the deck from another process in the middle of the save.
+void InstallSaveHoldSwitch() {
+    const char* value = std::getenv("QV_TEST_DECK_SAVE_HOLD_MS");
+    if (!value || !*value) return;
+    const int ms = std::atoi(value);
+    if (ms <= 0) return;
+    Log(2) << "CSMA: test switch: deck saves hold their lock " << ms << " ms." << std::endl;
+    SetSharedFileStoreHook([ms](const std::string& path) {
+        if (PathExtension(path) != ".dck") return;
+        Log(4) << "CSMA: test switch: holding " << path << std::endl;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        Log(4) << "CSMA: test switch: writing " << path << std::endl;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +112,7 @@ int main(int argc, char** argv) {
     InitMediaAndTables();
     InstallAppMessageBox();
     RegisterFilterBarResources();
+    RegisterFrameResources();
     RegisterEditorBarResources();
     SetHotZoneOptionHook(HotZonesOptionFromSettings);
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
@@ -106,11 +130,15 @@ int main(int argc, char** argv) {
     GetCardDataManager().LoadCardTexts();
     LogLine(4, "CSMA: Loading preferences.");
     LoadPreferenceTexts();
+    LogLine(4, "CSMA: Enabling HTML Help.");
+    const std::string helpPath = HelpFilePath();
+    InstallSaveHoldSwitch();
     int code = 1;
     {
         LogLine(4, "CSMA: Loading main frame.");
         CQMMainFrame frame;
         if (frame.Create()) {
+            frame.SetHelpFilePath(helpPath);
             CKeyReleaseFilter keys;
             app.installEventFilter(&keys);
             // Decks open with the editor from the desktop.
@@ -138,6 +166,8 @@ int main(int argc, char** argv) {
     LogLine(4, kHyphens);
     LogLine(4, "CSMA: Terminating.");
     SavePreferenceTexts();
+    LogLine(4, "CSMA: Uninitializing HTML Help.");
+    SetSharedFileStoreHook({});
     LibraryExit();
     LogLine(4, "CSMA: Exiting.");
     return script.Failed() ? 3 : code;

@@ -15,6 +15,11 @@
 namespace {
 constexpr int kDefaultWaitMs = 30000;
 
+std::function<void(const std::string&)>& StoreHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 int& WaitMs() {
     static int ms = kDefaultWaitMs;
     return ms;
@@ -73,6 +78,10 @@ std::string CFileException::ErrorText() const {
 int SharedFileWaitMs() {
     return WaitMs();
 }
+void SetSharedFileStoreHook(std::function<void(const std::string&)> hook) {
+    StoreHook() = std::move(hook);
+}
+
 void SetSharedFileWaitMs(int ms) {
     WaitMs() = ms < 0 ? kDefaultWaitMs : ms;
 }
@@ -112,6 +121,7 @@ bool SerializeFileLocked(XQ::CObject& object, const std::string& path, int mode,
     };
 
     if (mode == 0) {
+        if (held.mutex && StoreHook()) StoreHook()(path);
         XQ::CArchive ar;
         if (schema != 0) ar.SetObjectSchema(schema);
         object.Serialize(ar);

@@ -5,6 +5,7 @@
 // is halfway through writing. A store builds the new content in memory and
 // replaces the file only when it is complete, so a failed store never loses
 // the old content.
+#include <functional>
 #include <string>
 
 namespace XQ {
@@ -38,3 +39,8 @@ int ReadArchiveSchema(XQ::CArchive& archive);
 int SharedFileWaitMs();
 // Replaces the wait (tests); a negative value puts 30000 back.
 void SetSharedFileWaitMs(int ms);
+
+// Called with the path while a store holds the path's mutex, before the
+// file is written; none by default. The deck editor's test switch holds
+// the mutex there for a while.
+void SetSharedFileStoreHook(std::function<void(const std::string& path)> hook);

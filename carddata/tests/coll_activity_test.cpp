@@ -71,6 +71,13 @@ TEST(CollActivityTest, CountLabels) {
     EXPECT_EQ(precon.CountLabel(Made(0, 0)), "    /0");
     EXPECT_EQ(SCollBarActivity().CountLabel(Made(5, 2)), "3");
     EXPECT_EQ(SOwnedDeckActivity().CountLabel(Made(5, 5)), "5");
+    // The editor's quantity widget: before the digit, up to the maximum, after it.
+    SetQuantityWidgetText("ab");
+    EXPECT_EQ(QuantityWidgetText(), "ab ");
+    SetQuantityWidgetText("<=.");
+    EXPECT_EQ(precon.CountLabel(Made(3, 2)), "<2=./3");
+    EXPECT_EQ(precon.CountLabel(Made(1, 0)), "=.../1");
+    SetQuantityWidgetText("-- ");
 }
 
 TEST(CollActivityTest, KeysDispatchByKind) {

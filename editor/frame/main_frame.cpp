@@ -2,6 +2,11 @@
 
 #include "editor/frame/options_sheet.h"
 
+#include <QApplication>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QWhatsThis>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -11,7 +16,9 @@
 #include <algorithm>
 
 #include "carddata/card_collection.h"
+#include "carddata/card_data.h"
 #include "carddata/deck_tools.h"
+#include "editor/bars/card_tile.h"
 #include "editor/bars/control_bars.h"
 #include "editor/bars/status_bar.h"
 #include "editor/decks/card_help.h"
@@ -19,8 +26,10 @@
 #include "editor/decks/deck_view.h"
 #include "editor/editor_statics.h"
 #include "editor/file_tree.h"
+#include "editor/frame/frame_resources.h"
 #include "editor/pref_texts.h"
 #include "editor/sort/filter_buttons.h"
+#include "editor/widgets/idle_update.h"
 #include "editor/widgets/mien_tool_bar.h"
 #include "foundation/archive.h"
 #include "foundation/folders.h"
@@ -29,6 +38,7 @@
 #include "foundation/shared_file.h"
 #include "foundation/squawk.h"
 #include "foundation/ui/qt_text.h"
+#include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "graphics/dib.h"
@@ -106,6 +116,7 @@ bool CQMMainFrame::Create() {
     LogLine(4, "Main frame: creating.");
     setObjectName("MainFrame");
     setWindowTitle("QuorvelVantorBuilder");
+    setWindowIcon(QPixmap::fromImage(EditorIcon()));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("DeckArea");
     setCentralWidget(m_mdi);
@@ -127,6 +138,13 @@ bool CQMMainFrame::Create() {
         if (!m_active) return 0;
         return m_active->IsPreconstructed() ? 2 : 1;
     };
+    owner.releasePictures = [this] {
+        GetCardDataManager().ReleaseCardPictures();
+        // Every card tile takes its picture again.
+        for (QWidget* w : findChildren<QWidget*>())
+            if (auto* tile = dynamic_cast<CCardTile*>(w); tile && tile->Card())
+                tile->SetCard(tile->Card());
+    };
     m_options = new CSheetOptions(std::move(owner), this);
     SetDeckTileOptions(m_options);
     SetHotZoneOptionHook([this] { return m_options->HotZones(); });
@@ -136,6 +154,29 @@ bool CQMMainFrame::Create() {
         m_keyHelpShown = true;
         if (!m_options->isVisible()) m_options->show();
         m_options->ShowKeysPage();
+    });
+
+    LogLine(4, "  toolbar");
+    m_toolBar = new CIdleToolBar(this);
+    m_toolBar->setObjectName(QString::number(kMainToolBarId));
+    m_toolBar->setWindowTitle("Toolbar");
+    if (!m_toolBar->LoadToolBar(kMainToolBar)) {
+        LogLine(1, "Failed to create toolbar from template!");
+        return false;
+    }
+    for (int i = 0; i < m_toolBar->GetCount(); ++i) {
+        const int id = m_toolBar->GetButton(i).idCommand;
+        if (id == kCmdToggleSortEditor || id == kCmdOptions)
+            m_toolBar->SetButtonStyle(i, KZUI::TBSTYLE_CHECK);
+        if (QWidget* b = id ? m_toolBar->widgetForAction(m_toolBar->ActionOf(i)) : nullptr)
+            b->setObjectName(QString::number(id));
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // A row of its own: the bars that follow would squeeze its buttons away.
+    addToolBarBreak(Qt::TopToolBarArea);
+    // A button runs the menu command of its id.
+    connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (QAction* command = Action(a->data().toInt())) command->trigger();
     });
 
     LogLine(4, "  login dialog");
@@ -158,6 +199,13 @@ bool CQMMainFrame::Create() {
             LogLine(1, std::string("Failed to create ") + b.name + " from template!");
             return false;
         }
+    }
+
+    LogLine(4, "  sort editor");
+    m_sortEditor = new CQMSortTreeDlg(this, this);
+    if (!m_sortEditor->Create()) {
+        LogLine(1, "Failed to create sort editor from template!");
+        return false;
     }
 
     // The filter bars, skinned from the catalogue as each bar's name says.
@@ -194,18 +242,36 @@ bool CQMMainFrame::Create() {
     AddCommand(deck, kCmdFrameClearAllFilterBars, "Clear All Filter Bars", {},
                &CQMMainFrame::OnClearAllFilterBars);
     QMenu* view = menuBar()->addMenu("&View");
+    view->addAction(m_toolBar->toggleViewAction());
     for (QToolBar* bar : {static_cast<QToolBar*>(m_loginBar), static_cast<QToolBar*>(m_collBar),
                           static_cast<QToolBar*>(m_countBar), static_cast<QToolBar*>(m_searchBar)})
         view->addAction(bar->toggleViewAction());
     QMenu* filterBars = view->addMenu("&Filter Bars");
     for (CMienToolBar* bar : m_filterBars) filterBars->addAction(bar->toggleViewAction());
     QAction* statusAction = view->addAction("&Status Bar");
+    AddCommand(view, kCmdToggleSortEditor, "Sort &Editor", {}, &CQMMainFrame::OnToggleSortEditor)
+        ->setCheckable(true);
     AddCommand(view, kCmdOptions, "&Options...", {}, &CQMMainFrame::OnOptions)->setCheckable(true);
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
     connect(statusAction, &QAction::toggled, this, [this](bool on) { m_status->setVisible(on); });
     QMenu* help = menuBar()->addMenu("&Help");
+    AddCommand(help, kCmdHelpTopics, "&Help Topics", {}, &CQMMainFrame::OnHelpTopics);
+    help->addSeparator();
     AddCommand(help, kCmdAbout, "&About Quillmark...", {}, &CQMMainFrame::OnAbout);
+    // The keys of the help commands without menu items.
+    auto key = [this](int id, const QKeySequence& keys, void (CQMMainFrame::*handler)()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::number(id));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        addAction(a);
+        m_actions.emplace_back(id, a);
+    };
+    key(kCmdHelp, QKeySequence(Qt::Key_F1), &CQMMainFrame::OnHelp);
+    key(kCmdContextHelp, QKeySequence(Qt::SHIFT | Qt::Key_F1), &CQMMainFrame::OnContextHelp);
+    key(kCmdDefaultHelp, {}, &CQMMainFrame::OnHelpTopics);
     // Menus show the states of the moment they open.
     for (QMenu* m : {file, deck, view, help})
         connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
@@ -515,6 +581,9 @@ void CQMMainFrame::UpdateCommands() {
         case kCmdOptions:
             action->setChecked(m_options->isVisible());
             break;
+        case kCmdToggleSortEditor:
+            action->setChecked(m_sortEditor->isVisible());
+            break;
         case kCmdFrameClearAllFilterBars:
             action->setEnabled(!GetFilterButtonSet().PressedCommands().empty());
             break;
@@ -688,6 +757,8 @@ void CQMMainFrame::OnFilterButton(int command) {
 }
 
 bool CQMMainFrame::HasCommandHandler(int id) const {
+    for (const auto& entry : m_actions)
+        if (entry.first == id) return true;
     return id == kCmdFrameApplyAllFilters || id == kCmdFrameClearAllFilterBars ||
            (id >= kFirstFilterCommand && id <= kLastFilterCommand);
 }
@@ -703,6 +774,13 @@ bool CQMMainFrame::UpdateCommandUI(KZUI::SCmdUI& state) {
     }
     if (state.id >= kFirstFilterCommand && state.id <= kLastFilterCommand) {
         FilterBars::UpdateButton(state);
+        return true;
+    }
+    // The tool bar's buttons follow their menu commands.
+    if (QAction* a = Action(state.id)) {
+        UpdateCommands();
+        state.Enable(a->isEnabled());
+        state.SetCheck(a->isChecked());
         return true;
     }
     return false;
@@ -754,4 +832,128 @@ void CQMMainFrame::ShowAllDecks(bool resize) {
                              CQMTileLayout::TileSizeForKey('C'));
         doc->ShowAll();
     }
+}
+
+// --- Sort editor -----------------------------------------------------------------
+
+void CQMMainFrame::OnToggleSortEditor() {
+    if (m_sortEditor->isVisible()) {
+        m_sortEditor->hide();
+    } else {
+        m_sortEditor->show();
+        m_sortEditor->raise();
+    }
+}
+
+std::vector<std::string> CQMMainFrame::GetNames() {
+    std::vector<std::string> names;
+    return m_sortKeys.GetNames(names);
+}
+
+bool CQMMainFrame::Add(const std::string& name) {
+    return m_sortKeys.Add(name);
+}
+
+bool CQMMainFrame::Remove(const std::string& name) {
+    return m_sortKeys.Remove(name);
+}
+
+void CQMMainFrame::ShowKey(QTreeWidget*, QTreeWidgetItem* key) {
+    FillKeyItem(key, m_sortKeys.GetTree(key->text(0).toStdString()));
+}
+
+void CQMMainFrame::StoreKey(QTreeWidget*, QTreeWidgetItem* key) {
+    m_sortKeys.StoreTree(key->text(0).toStdString(), ReadKeyItem(key));
+}
+
+// Nobody logged in has no key file.
+void CQMMainFrame::Load() {
+    if (const std::string login = CurrentLogin(); !login.empty()) m_sortKeys.Load(login);
+}
+
+void CQMMainFrame::Save() {
+    if (const std::string login = CurrentLogin(); !login.empty()) m_sortKeys.Save(login);
+}
+
+void CQMMainFrame::SortCollection(const std::string& name) {
+    m_manager.SortBy(m_sortKeys.GetCompiled(name));
+}
+
+void CQMMainFrame::FilterCollection(const std::string& name) {
+    m_manager.FilterBy(m_sortKeys.GetCompiled(name));
+}
+
+void CQMMainFrame::SortActiveDeck(const std::string& name) {
+    if (m_active) m_active->SortBy(m_sortKeys.GetCompiled(name));
+}
+
+void CQMMainFrame::FilterActiveDeck(const std::string& name) {
+    if (m_active) m_active->FilterBy(m_sortKeys.GetCompiled(name));
+}
+
+std::string CQMMainFrame::ToolTipText(int command) {
+    const std::string* text = KZUI::FindStringResource(command);
+    if (!text) return {};
+    const std::size_t brk = text->find('\n');
+    return brk == std::string::npos ? *text : text->substr(brk + 1);
+}
+
+// --- Help ------------------------------------------------------------------------
+
+std::string HelpFilePath() {
+    return FindAppFile(kDirHelp, "Quillmark/index.htm", "CantFindHelp");
+}
+
+const std::string& CQMMainFrame::GetHelpFilePath() {
+    if (!m_helpLooked) SetHelpFilePath(HelpFilePath());
+    return m_helpPath;
+}
+
+void CQMMainFrame::SetHelpFilePath(std::string path) {
+    m_helpPath = std::move(path);
+    m_helpLooked = true;
+}
+
+bool CQMMainFrame::ShowHelpPage(const std::string& page) {
+    const std::string& contents = GetHelpFilePath();
+    if (contents.empty()) return false;
+    if (!m_helpView) {
+        m_helpView = new QTextBrowser(this);
+        m_helpView->setObjectName("HelpView");
+        m_helpView->setWindowFlags(Qt::Window);
+        m_helpView->setWindowTitle("Quillmark Help");
+        m_helpView->setOpenLinks(true);
+        m_helpView->resize(560, 480);
+    }
+    const std::string folder = contents.substr(0, contents.find_last_of('/') + 1);
+    Log(4) << "Main frame: help page " << page << std::endl;
+    m_helpView->setSource(QUrl::fromLocalFile(KZUI::ToQString(folder + page)));
+    m_helpView->show();
+    m_helpView->raise();
+    return true;
+}
+
+void CQMMainFrame::OnHelpTopics() {
+    ShowHelpPage("index.htm");
+}
+
+void CQMMainFrame::OnHelp() {
+    // The page of the window in use.
+    // The tool windows take the frame's keys; the active one tells which.
+    QWidget* w = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    std::string page = "index.htm";
+    if (m_sortEditor && w == m_sortEditor)
+        page = "sortkeys.htm";
+    else if (m_options && w == m_options)
+        page = "keys.htm";
+    else if (focus && dynamic_cast<CMienToolBar*>(focus->parentWidget()))
+        page = "filterbars.htm";
+    else if (ActiveDeckView() && focus && ActiveDeckView()->isAncestorOf(focus))
+        page = "keys.htm";
+    ShowHelpPage(page);
+}
+
+void CQMMainFrame::OnContextHelp() {
+    QWhatsThis::enterWhatsThisMode();
 }

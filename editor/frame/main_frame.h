@@ -14,6 +14,7 @@
 #include "editor/decks/coll_manager.h"
 #include "editor/decks/deck_frame.h"
 #include "editor/decks/login_dlg.h"
+#include "editor/frame/sort_editor.h"
 #include "editor/sort/sort_manager.h"
 #include "editor/widgets/tile_bar.h"
 #include "foundation/ui/command_target.h"
@@ -50,7 +51,14 @@ enum : int {
     kCmdAbout = 57664,
     kCmdFrameApplyAllFilters = 32603,
     kCmdFrameClearAllFilterBars = 32604,
+    kCmdHelpTopics = 57667,
+    kCmdContextHelp = 57669,
+    kCmdHelp = 57670,
+    kCmdDefaultHelp = 57671,
 };
+
+class QTextBrowser;
+class CIdleToolBar;
 
 class CQMMainFrame : public QMainWindow,
                      public IQMDeckFrame,
@@ -62,6 +70,7 @@ class CQMMainFrame : public QMainWindow,
                      public IQMCountBar,
                      public IQMSearchBar,
                      public ISortManager,
+                     public IQMSortTreeDlg,
                      public KZUI::ICommandTarget {
 public:
     CQMMainFrame();
@@ -109,6 +118,21 @@ public:
     CSheetOptions* Options() const { return m_options; }
     // Shows the options sheet when hidden, hides it when shown.
     void OnOptions();
+    CQMSortTreeDlg* SortEditor() const { return m_sortEditor; }
+    CIdleToolBar* MainToolBar() const { return m_toolBar; }
+    // The help pages' contents page; empty (squawked once) when missing.
+    const std::string& GetHelpFilePath();
+    void SetHelpFilePath(std::string path);
+    // Help Topics and default help: the contents page; F1: the page of the
+    // window in use; Shift+F1: what-is-this mode.
+    void OnHelpTopics();
+    void OnHelp();
+    void OnContextHelp();
+    // Shows a page of the help folder in the help view; false without help.
+    bool ShowHelpPage(const std::string& page);
+    QTextBrowser* HelpView() const { return m_helpView; }
+    // The same for the sort editor (59409).
+    void OnToggleSortEditor();
     void OnAbout();
     // Every open deck shows its deck anew; with resize, tiles are refitted.
     void ShowAllDecks(bool resize);
@@ -158,6 +182,20 @@ public:
     // IQMCountBar
     void UndoFilter() override;
 
+    // IQMSortTreeDlg
+    std::vector<std::string> GetNames() override;
+    bool Add(const std::string& name) override;
+    bool Remove(const std::string& name) override;
+    void ShowKey(QTreeWidget* tree, QTreeWidgetItem* key) override;
+    void StoreKey(QTreeWidget* tree, QTreeWidgetItem* key) override;
+    void Load() override;
+    void Save() override;
+    void SortCollection(const std::string& name) override;
+    void FilterCollection(const std::string& name) override;
+    void SortActiveDeck(const std::string& name) override;
+    void FilterActiveDeck(const std::string& name) override;
+    std::string ToolTipText(int command) override;
+
     // IQMSearchBar
     bool HasCards() override;
     bool JumpTo(const std::string& prefix) override;
@@ -197,6 +235,11 @@ private:
     CQMSearchBar* m_searchBar = nullptr;
     std::vector<CMienToolBar*> m_filterBars;
     CSheetOptions* m_options = nullptr;
+    CQMSortTreeDlg* m_sortEditor = nullptr;
+    CIdleToolBar* m_toolBar = nullptr;
+    QTextBrowser* m_helpView = nullptr;
+    std::string m_helpPath;
+    bool m_helpLooked = false;
     bool m_newDeckOpened = false;
     bool m_keyHelpShown = false;
     int m_filterRuns = 0;
@@ -213,3 +256,6 @@ private:
 // written under its path's mutex. False (logged) when it does not open.
 bool SerializeAppSettings(CQMMainFrame& frame, bool loading);
 std::string AppSettingsPath();
+// The contents page of the help "Quillmark" in the Help folder; squawks
+// "CantFindHelp" and answers empty when it is missing.
+std::string HelpFilePath();

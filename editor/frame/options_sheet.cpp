@@ -1,5 +1,8 @@
 #include "editor/frame/options_sheet.h"
 
+#include "carddata/card_data.h"
+#include "carddata/coll_activity.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -84,7 +87,11 @@ CSheetOptions::CSheetOptions(SOptionsOwner owner, QWidget* parent)
         KZUI::SetControlId(m_checks[i], 1071 + i);
         m_checks[i]->setObjectName(QString::number(1071 + i));
         box->layout()->addWidget(m_checks[i]);
-        connect(m_checks[i], &QCheckBox::clicked, this, [this] { PullControls(); });
+        connect(m_checks[i], &QCheckBox::clicked, this, [this] {
+            const bool wasLess = m_lessMemory;
+            PullControls();
+            if (m_lessMemory && !wasLess) ApplyLessMemory();
+        });
     }
     m_pages->addTab(advanced, "Advanced");
 
@@ -160,6 +167,13 @@ void CSheetOptions::PullControls() {
         const std::string text = KZUI::FromQString(m_widget[i]->text());
         m_quantity[static_cast<std::size_t>(i)] = text.empty() ? ' ' : text[0];
     }
+    SetQuantityWidgetText(m_quantity);
+    SetLessMemoryMode(m_lessMemory);
+}
+
+void CSheetOptions::ApplyLessMemory() {
+    SetLessMemoryMode(true);
+    if (m_owner.releasePictures) m_owner.releasePictures();
 }
 
 void CSheetOptions::Serialize(bool loading) {
@@ -184,8 +198,11 @@ void CSheetOptions::Serialize(bool loading) {
         std::string q = options.QueryString("QuantityWidget", "-- ");
         q.resize(3, ' ');
         m_quantity = q;
+        SetQuantityWidgetText(m_quantity);
         LogLine(5, "CPKH::Serialize }");
         PushControls();
+        SetLessMemoryMode(m_lessMemory);
+        if (m_lessMemory) ApplyLessMemory();
     } else {
         PullControls();
         WriteOption("AutoMaximize", m_autoMaximize ? kFlagOn : kFlagOff);

@@ -20,6 +20,8 @@ struct SOptionsOwner {
     std::function<void()> resizeAllDecks;
     // Whether the active deck is preconstructed; none without a deck.
     std::function<int()> activeDeckKind; // 0 none, 1 owned, 2 preconstructed
+    // Drops the cached card pictures ("Use Less Memory" turned on).
+    std::function<void()> releasePictures;
 };
 
 class CSheetOptions : public QDialog, public IDeckTileOptions {
@@ -32,6 +34,8 @@ public:
     void Serialize(bool loading);
     void PullControls();
     void PushControls();
+    // Sets the process-wide flag and drops the cached card pictures.
+    void ApplyLessMemory();
     void ShowKeysPage();
     int CurrentPage() const;
 

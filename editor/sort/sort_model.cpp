@@ -1,5 +1,7 @@
 #include "editor/sort/sort_model.h"
 
+#include <sstream>
+
 #include <algorithm>
 #include <functional>
 #include <ostream>
@@ -238,6 +240,39 @@ int CSortNeutLeaf::Position() const {
 
 std::string CSortNeutLeaf::ValueText() const {
     return IsIntegerSortField(field) ? SortValueText(field, value) : text;
+}
+
+std::string CSortNeutLeaf::DisplayText() const {
+    std::string out = negate ? "Not " : "";
+    out += FieldName(field) + " " + OperatorName(op);
+    // Name and Artist leaves compare their own text, which is shown even
+    // without a value index.
+    if (!IsIntegerSortField(field) && !text.empty())
+        out += " " + text;
+    else if (value != -1)
+        out += " " + SortValueText(field, value);
+    return out;
+}
+
+bool CSortNeutLeaf::ParseDisplayText(const std::string& text, CSortNeutLeaf& leaf) {
+    if (text.empty() || text == kBlankLeafText) return false;
+    std::istringstream in(text);
+    std::string word;
+    if (!(in >> word)) return false;
+    bool negate = false;
+    if (word == "Not") {
+        negate = true;
+        if (!(in >> word)) return false;
+    }
+    const int field = FindSortField(word);
+    std::string opWord;
+    if (!(in >> opWord)) return false;
+    int op = FindSortOp(opWord);
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    leaf = FromText(negate, field, op, rest);
+    if (IsIntegerSortField(field) || rest.empty()) leaf.text.clear();
+    return true;
 }
 
 void CSortNeutLeaf::Write(std::ostream& out, int indent) const {

@@ -211,6 +211,9 @@ public:
     virtual void* Accept(ISortCopy& visitor) const = 0;
 };
 
+// The text of a blank leaf in the sort editor: a node still to be chosen.
+inline constexpr const char* kBlankLeafText = "-- Click to edit --";
+
 class CSortNeutLeaf : public ISortNeut {
 public:
     // The empty leaf: not negated, no field, equality, no value.
@@ -229,6 +232,11 @@ public:
     // The file's value text: the leaf's own text for Name and Artist, else
     // the text of the value index.
     std::string ValueText() const;
+    // What the sort editor shows: ["Not "] field, operator[, value text].
+    std::string DisplayText() const;
+    // Reads a display text back; false for the empty text, the blank
+    // leaf's placeholder, or a text without an operator word.
+    static bool ParseDisplayText(const std::string& text, CSortNeutLeaf& leaf);
 
     bool negate = false;
     int field = 18;

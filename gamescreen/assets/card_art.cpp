@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "carddata/card_data.h"
+#include "foundation/logstream.h"
 #include "gamescreen/assets/card_drawing.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "graphics/dib.h"
@@ -126,6 +127,23 @@ void CardDataManager::ReleaseCardSounds() {
         media.sound.reset();
         media.soundTried = false;
     }
+}
+
+int CardDataManager::ReleaseCardPictures() {
+    int released = 0;
+    for (auto& [number, media] : Media()) {
+        if (media.bigArt) {
+            ReleaseLooseImage(media.bigArt);
+            media.bigArt = nullptr;
+            ++released;
+        }
+        released += media.small ? 1 : 0;
+        released += media.costed ? 1 : 0;
+        media.small.reset();
+        media.costed.reset();
+    }
+    Log(4) << "Card data: released " << released << " card pictures." << std::endl;
+    return released;
 }
 
 void ClearCardMedia() {

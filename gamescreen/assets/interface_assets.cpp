@@ -23,8 +23,8 @@ struct STables {
 };
 
 const char* const kSpheres[6] = {"order", "strife", "clarity", "mystery", "will", "world"};
-const char* const kHouses[12] = {"Making",  "Life",     "Hope",  "Nature",  "Justice",     "Body",
-                                 "Unmaking", "Death", "Despair", "Abomination", "War", "Mind"};
+const char* const kHouses[12] = {"Making",   "Life",  "Hope",    "Nature",      "Justice", "Body",
+                                 "Unmaking", "Death", "Despair", "Abomination", "War",     "Mind"};
 
 STables::STables() {
     names.resize(kImageCount);
@@ -48,7 +48,7 @@ STables::STables() {
     set(53, "cards\\big_cards\\squandered.bm_");
     set(54, "cards\\small_cards\\cardholder.bm_");
     set(55, "cards\\small_cards\\squandered.bm_");
-    const char* const minion[8] = {"tile-dim", "tile-lit",   "star-dim",    "star-lit",
+    const char* const minion[8] = {"tile-dim",   "tile-lit",  "star-dim",   "star-lit",
                                    "bar-health", "bar-green", "bar-yellow", "bar-red"};
     for (int i = 0; i < 8; ++i) set(56 + i, std::string("nations\\minion-") + minion[i] + ".bmp");
     set(64, "nations\\walk_desert_lo.bmp");
@@ -70,10 +70,12 @@ STables::STables() {
     set(92, "groups\\move-forbid.bmp");
     set(93, "groups\\move-question.bmp");
     const char* const sides[4] = {"top", "bottom", "left", "right"};
-    for (int i = 0; i < 4; ++i) set(94 + i, std::string("intrface\\game\\board") + sides[i] + ".bmp");
-    const char* const anims[10] = {"pine", "mtn", "desert", "void",   "wtrs",
-                                   "swamp", "volc", "ice",  "barren", "lava"};
-    for (int i = 0; i < 10; ++i) set(98 + i, std::string("squares\\animate\\ani_") + anims[i] + ".bmp");
+    for (int i = 0; i < 4; ++i)
+        set(94 + i, std::string("intrface\\game\\board") + sides[i] + ".bmp");
+    const char* const anims[10] = {"pine",  "mtn",  "desert", "void",   "wtrs",
+                                   "swamp", "volc", "ice",    "barren", "lava"};
+    for (int i = 0; i < 10; ++i)
+        set(98 + i, std::string("squares\\animate\\ani_") + anims[i] + ".bmp");
     set(108, "squares\\aura-short.bmp");
     set(109, "squares\\aura-tall.bmp");
     const char* const colours[3] = {"red", "blue", "white"};
@@ -96,33 +98,34 @@ STables::STables() {
             set(138 + 2 * d + c,
                 std::string("squares\\Arrow_X") + xdirs[d] + "2_" + arrowColours[c] + ".bmp");
     set(146, "novices\\note-turns-until.bmp");
-    const char* const races[12] = {"Cyclops", "Djinn", "Dwarf", "Elf",    "Gargoyle", "Human",
-                                   "Imp",     "Keeper", "Misfit", "Satyr", "Shadow",  "Vision"};
+    const char* const races[12] = {"Cyclops", "Djinn",  "Dwarf",  "Elf",   "Gargoyle", "Human",
+                                   "Imp",     "Keeper", "Misfit", "Satyr", "Shadow",   "Vision"};
     for (int i = 0; i < 12; ++i) set(147 + i, std::string("novices\\mug-") + races[i] + ".bmp");
     set(159, "novices\\train-class-sword.bmp");
     set(160, "novices\\train-class-arrow.bmp");
     for (int i = 0; i < 6; ++i)
         set(161 + i, std::string("novices\\train-mana-") + kSpheres[i] + ".bmp");
     set(167, "intrface\\game\\billboards.bm_");
-    const char* const castleMana[12] = {"vstrife", "zstrife", "vorder", "zorder",
+    const char* const castleMana[12] = {"vstrife",  "zstrife",  "vorder",   "zorder",
                                         "vclarity", "zclarity", "vmystery", "zmystery",
-                                        "vwill",   "zwill",   "vworld",  "zworld"};
+                                        "vwill",    "zwill",    "vworld",   "zworld"};
     for (int i = 0; i < 12; ++i)
         set(168 + i, std::string("sidebars\\castles\\mana\\") + castleMana[i] + ".bmp");
     set(180, "sidebars\\castles\\FortressBar.bm_");
     set(181, "sidebars\\towns\\TownBar.bm_");
     set(182, "sidebars\\towns\\colony.bm_");
     set(183, "sidebars\\towns\\town.bm_");
-    for (int i = 0; i < 12; ++i) set(184 + i, std::string("sidebars\\castles\\") + kHouses[i] + ".bm_");
-    const char* const structures[10] = {"town-red-dim",   "town-red-lit",   "town-blue-dim",
-                                        "town-blue-lit",  "town-neutral",   "colony-red-dim",
-                                        "colony-red-lit", "colony-blue-dim", "colony-blue-lit",
-                                        "colony-neutral"};
+    for (int i = 0; i < 12; ++i)
+        set(184 + i, std::string("sidebars\\castles\\") + kHouses[i] + ".bm_");
+    const char* const structures[10] = {
+        "town-red-dim",   "town-red-lit",   "town-blue-dim",   "town-blue-lit",   "town-neutral",
+        "colony-red-dim", "colony-red-lit", "colony-blue-dim", "colony-blue-lit", "colony-neutral"};
     for (int i = 0; i < 10; ++i) set(196 + i, std::string("structrs\\") + structures[i] + ".bmp");
     set(206, "intrface\\game\\TypeManaDlg.bm_");
     set(207, "intrface\\game\\ManaDlg.bm_");
     set(208, "groups\\transparent.bmp");
-    for (int c = 0; c < 3; ++c) set(209 + c, std::string("groups\\group-dot-") + colours[c] + ".bmp");
+    for (int c = 0; c < 3; ++c)
+        set(209 + c, std::string("groups\\group-dot-") + colours[c] + ".bmp");
     set(212, "nations\\extra\\NoPro.bmp");
     for (int n = 1; n <= 5; ++n) {
         set(212 + n, "targeting\\spelldrop-minion-" + std::to_string(n) + ".bmp");
@@ -143,54 +146,53 @@ const STables& Tables() {
 }
 
 const SAssetName kLegacy[kLegacyStructureCount] = {
-    {196, "structrs\\town1.bmp"},      {197, "structrs\\town1rec.bmp"},
-    {198, "structrs\\town2.bmp"},      {199, "structrs\\town2rec.bmp"},
-    {200, "structrs\\town-neutral.bmp"}, {201, "structrs\\ColonyRed.bmp"},
-    {202, "structrs\\ColonyRedLit.bmp"}, {203, "structrs\\ColonyBlue.bmp"},
+    {196, "structrs\\town1.bmp"},         {197, "structrs\\town1rec.bmp"},
+    {198, "structrs\\town2.bmp"},         {199, "structrs\\town2rec.bmp"},
+    {200, "structrs\\town-neutral.bmp"},  {201, "structrs\\ColonyRed.bmp"},
+    {202, "structrs\\ColonyRedLit.bmp"},  {203, "structrs\\ColonyBlue.bmp"},
     {204, "structrs\\ColonyBlueLit.bmp"}, {205, "structrs\\Colony.bmp"}};
 
-const SAssetName kCues[kSoundCueCount] = {
-    {0, ""},
-    {1, "bell.wav"},
-    {2, "move_boink.wav"},
-    {3, "chat_tata.wav"},
-    {4, "chat_monkey_chitter.wav"},
-    {5, "chat_monkey_yeek.wav"},
-    {6, "chat_dog_bark.wav"},
-    {7, "chat_cat_yowl.wav"},
-    {8, "fanfare.wav"},
-    {9, "select.wav"},
-    {10, "select_forest.wav"},
-    {11, "select_mountain.wav"},
-    {12, "select_swamp.wav"},
-    {13, "select_volcano.wav"},
-    {14, "select_water.wav"},
-    {15, "hand_miss.wav"},
-    {16, "hand_bounce.wav"},
-    {17, "hand_hit.wav"},
-    {18, "arrow_miss.wav"},
-    {19, "arrow_hit.wav"},
-    {20, "Abom_eat.wav"},
-    {21, "Abom_saw.wav"},
-    {22, "Banshee.wav"},
-    {23, "Bard_green.wav"},
-    {24, "Bard_yellow.wav"},
-    {25, "Bard_red.wav"},
-    {26, "create_mountain.wav"},
-    {27, "create_swamp.wav"},
-    {28, "create_water.wav"},
-    {29, "flaming_hit.wav"},
-    {30, "glass_break.wav"},
-    {31, "move_gatemouth.wav"},
-    {32, "move_somersault.wav"},
-    {33, "music_bagpipes.wav"},
-    {34, "music_drumroll.wav"},
-    {35, "music_organ.wav"},
-    {36, "Hop_striders.wav"},
-    {37, "Hop_firewyrm.wav"},
-    {38, "Abom_implode.wav"},
-    {39, "Making_mine.wav"},
-    {40, "War_shatter.wav"}};
+const SAssetName kCues[kSoundCueCount] = {{0, ""},
+                                          {1, "bell.wav"},
+                                          {2, "move_boink.wav"},
+                                          {3, "chat_tata.wav"},
+                                          {4, "chat_monkey_chitter.wav"},
+                                          {5, "chat_monkey_yeek.wav"},
+                                          {6, "chat_dog_bark.wav"},
+                                          {7, "chat_cat_yowl.wav"},
+                                          {8, "fanfare.wav"},
+                                          {9, "select.wav"},
+                                          {10, "select_forest.wav"},
+                                          {11, "select_mountain.wav"},
+                                          {12, "select_swamp.wav"},
+                                          {13, "select_volcano.wav"},
+                                          {14, "select_water.wav"},
+                                          {15, "hand_miss.wav"},
+                                          {16, "hand_bounce.wav"},
+                                          {17, "hand_hit.wav"},
+                                          {18, "arrow_miss.wav"},
+                                          {19, "arrow_hit.wav"},
+                                          {20, "Abom_eat.wav"},
+                                          {21, "Abom_saw.wav"},
+                                          {22, "Banshee.wav"},
+                                          {23, "Bard_green.wav"},
+                                          {24, "Bard_yellow.wav"},
+                                          {25, "Bard_red.wav"},
+                                          {26, "create_mountain.wav"},
+                                          {27, "create_swamp.wav"},
+                                          {28, "create_water.wav"},
+                                          {29, "flaming_hit.wav"},
+                                          {30, "glass_break.wav"},
+                                          {31, "move_gatemouth.wav"},
+                                          {32, "move_somersault.wav"},
+                                          {33, "music_bagpipes.wav"},
+                                          {34, "music_drumroll.wav"},
+                                          {35, "music_organ.wav"},
+                                          {36, "Hop_striders.wav"},
+                                          {37, "Hop_firewyrm.wav"},
+                                          {38, "Abom_implode.wav"},
+                                          {39, "Making_mine.wav"},
+                                          {40, "War_shatter.wav"}};
 
 struct SImageSlot {
     std::string fileName;
@@ -356,6 +358,14 @@ CDIB* LoadImageOfKindInto(const std::string& name, int mode, CDIB*& slot) {
     }
     return slot;
 }
+void ReleaseLooseImage(CDIB* image) {
+    auto& loose = LooseImages();
+    for (auto it = loose.begin(); it != loose.end(); ++it)
+        if (it->get() == image) {
+            loose.erase(it);
+            return;
+        }
+}
 CDIB* LoadInterfaceImage(const std::string& name, CDIB*& slot) {
     return LoadImageOfKindInto(name, 3, slot);
 }
@@ -445,13 +455,20 @@ bool StopSoundById(int id) {
 
 int SquareSelectSoundId(int terrain) {
     switch (terrain) {
-    case 1: return 10;
-    case 2: return 14;
-    case 3: return 11;
-    case 5: return 13;
-    case 6: return 11;
-    case 7: return 12;
-    default: return 0;
+    case 1:
+        return 10;
+    case 2:
+        return 14;
+    case 3:
+        return 11;
+    case 5:
+        return 13;
+    case 6:
+        return 11;
+    case 7:
+        return 12;
+    default:
+        return 0;
     }
 }
 

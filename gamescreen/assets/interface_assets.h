@@ -50,6 +50,8 @@ CDIB* LoadImageOfKind(const std::string& name, int mode);
 // Loads into the caller's slot when it is null, past the name cache.
 CDIB* LoadInterfaceImage(const std::string& name, CDIB*& slot);
 CDIB* LoadImageOfKindInto(const std::string& name, int mode, CDIB*& slot);
+// Deletes an image that LoadImageOfKindInto loaded; nothing for another.
+void ReleaseLooseImage(CDIB* image);
 
 // Relative file names.
 std::string NationArtPath(int houseBit);

@@ -21,7 +21,11 @@
 #include <sstream>
 #include <vector>
 
+#include "carddata/card_collection.h"
+#include "carddata/deck_tools.h"
+#include "foundation/logstream.h"
 #include "foundation/settings.h"
+#include "foundation/shared_file.h"
 #include "platform/gui_start.h"
 #include "platform/process.h"
 #include "testsupport/test_dirs.h"
@@ -57,6 +61,9 @@ protected:
                       home / "Cache" / "Quorvel Messages.xml");
         // The client's pictures and pages, shared with the build.
         fs::create_directory_symlink(src / "bin" / "bitmaps", home / "bin" / "bitmaps");
+        // The editor's help pages.
+        fs::create_directories(home / "Help");
+        fs::create_directory_symlink(src / "Help" / "Quillmark", home / "Help" / "Quillmark");
         for (const auto& e : fs::directory_iterator(src / "Cache"))
             if (e.path().extension() == ".html" || e.path().extension() == ".bmp")
                 LinkOrCopy(e.path(), home / "Cache" / e.path().filename());
@@ -575,6 +582,72 @@ TEST_F(ProgramsTest, ReleasingF11ReloadsTheCardTextsAndTheSkins) {
     const std::string log = EditorLog();
     EXPECT_NE(log.find("CSMA: F11, reloading card texts and skins."), std::string::npos) << log;
     EXPECT_NE(log.find("Script: done: quit"), std::string::npos);
+}
+
+// The editor saves a deck while the test reads it as the client's deck
+// choice does: the read waits for the save's lock and gets the new deck; a
+// shorter wait gives up with the log line.
+TEST_F(ProgramsTest, TheClientsDeckReadWaitsForTheEditorsSave) {
+    const std::string password = "Pipe-Pass9";
+    const long server = StartServer(password);
+    // The first log-on opens Deck1; Build Me a Deck opens Deck2, saved twice.
+    const std::string path = (home / "Decks" / "guest" / "Deck2.dck").string();
+    Env("QV_FILE_CHOICES", path);
+    Env("QV_TEST_DECK_SAVE_HOLD_MS", "2500");
+    Script({"wait MainFrame", "wait DeckWindow 20000", "click 123", "sleep 500", "click 57603",
+            "log 20000 CSMA: test switch: writing", "sleep 500", "click 57603",
+            "log 20000 CSMA: test switch: writing", "sleep 500", "quit"});
+    const long editor = Start("quillmark", {"guest"}, &password);
+    auto holds = [this, &path] {
+        const std::string log = EditorLog();
+        int n = 0;
+        for (std::size_t at = log.find("CSMA: test switch: holding " + path); at != std::string::npos;
+             at = log.find("CSMA: test switch: holding " + path, at + 1))
+            ++n;
+        return n;
+    };
+    auto waitForHold = [&](int n) {
+        for (int i = 0; i < 1500 && holds() < n; ++i) usleep(20000);
+        return holds() >= n;
+    };
+    const fs::path ownLog = qvtest::FreshDir("client-log") / "log.txt";
+    LogStream().OpenFile(ownLog.string());
+    const int threshold = LogStream().GetThreshold();
+    LogStream().SetThreshold(6);
+
+    ASSERT_TRUE(waitForHold(1)) << EditorLog();
+    EXPECT_FALSE(fs::exists(path)) << "the save has not written yet";
+    CCardCollection during;
+    std::string why;
+    EXPECT_TRUE(LoadDeckFile(during, path, 30, &why)) << why;
+    EXPECT_GT(during.Total(), 0);
+
+    ASSERT_TRUE(waitForHold(2)) << EditorLog();
+    SetSharedFileWaitMs(300);
+    CCardCollection refused;
+    EXPECT_FALSE(LoadDeckFile(refused, path, 30, &why));
+    SetSharedFileWaitMs(-1);
+    LogStream().flush();
+    EXPECT_NE(ReadFile(ownLog).find("Timed out waiting for: " + path), std::string::npos)
+        << ReadFile(ownLog);
+    LogStream().SetThreshold(threshold);
+    LogStream().CloseFile();
+
+    EXPECT_EQ(qvplatform::WaitProcess(editor, 120000), 0) << EditorLog();
+    // What the read got is the deck as the editor left it.
+    CCardCollection after;
+    ASSERT_TRUE(LoadDeckFile(after, path, 30, &why)) << why;
+    EXPECT_EQ(during.Name(), after.Name());
+    EXPECT_EQ(during.House(), after.House());
+    EXPECT_NE(during.House(), 0);
+    EXPECT_EQ(during.Total(), after.Total());
+    for (const auto& [card, entry] : after.Entries()) {
+        const CollectionEntry* e = during.FindEntry(card);
+        ASSERT_NE(e, nullptr) << card;
+        EXPECT_EQ(e->copies, entry.copies) << card;
+    }
+    ::kill(static_cast<pid_t>(server), SIGTERM);
+    qvplatform::WaitProcess(server, 10000);
 }
 
 // A first run: no server answers and nobody has logged on; the tutorial runs

@@ -14,7 +14,9 @@
 #include "editor/bars/bar_resources.h"
 #include "editor/decks/tests/deck_fixture.h"
 #include "editor/file_tree.h"
+#include "editor/frame/frame_resources.h"
 #include "editor/frame/main_frame.h"
+#include "editor/frame/sort_editor.h"
 #include "editor/pref_texts.h"
 #include "editor/sort/filter_buttons.h"
 #include "editor/widgets/filter_bar_resources.h"
@@ -39,6 +41,7 @@ protected:
         DeckTest::SetUp();
         RegisterEditorBarResources();
         RegisterFilterBarResources();
+        RegisterFrameResources();
         WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
         frame = std::make_unique<CQMMainFrame>();
         ASSERT_TRUE(frame->Create());

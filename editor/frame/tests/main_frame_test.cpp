@@ -1,4 +1,6 @@
+#include "editor/frame/frame_resources.h"
 #include "editor/frame/main_frame.h"
+#include "editor/frame/sort_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 
 #include "carddata/card_collection.h"
 #include "carddata/deck_tools.h"
@@ -17,6 +21,7 @@
 #include "editor/decks/tests/deck_fixture.h"
 #include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
+#include "editor/widgets/idle_update.h"
 
 using namespace qvdecktest;
 
@@ -28,6 +33,7 @@ protected:
         DeckTest::SetUp();
         RegisterEditorBarResources();
         RegisterFilterBarResources();
+        RegisterFrameResources();
         WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
         frame = std::make_unique<CQMMainFrame>();
         ASSERT_TRUE(frame->Create());
@@ -171,6 +177,65 @@ TEST_F(MainFrame, ClosingStoresTheCurrentPlayersSortKeys) {
               log.find("Main frame: serialized."));
     std::filesystem::remove(keys);
     std::filesystem::remove(AppSettingsPath());
+}
+
+TEST_F(MainFrame, TheToolBarsButtonsRunTheMenuCommands) {
+    auto button = [this](int command) {
+        frame->MainToolBar()->UpdateButtons(true);
+        return frame->MainToolBar()->findChild<QToolButton*>(QString::number(command));
+    };
+    for (int command : std::initializer_list<int>{
+             kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdBuildDeck, kCmdAddPileTile,
+             kCmdToggleSortEditor, kCmdOptions, kCmdHelpTopics})
+        ASSERT_NE(button(command), nullptr) << command;
+    for (int command :
+         std::initializer_list<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdBuildDeck})
+        EXPECT_FALSE(button(command)->isEnabled()) << command;
+    EXPECT_FALSE(frame->windowIcon().isNull());
+
+    LogOn("tester");
+    ASSERT_EQ(frame->Decks().size(), 1u);
+    QTest::mouseClick(button(kCmdBuildDeck), Qt::LeftButton);
+    ASSERT_EQ(frame->Decks().size(), 2u);
+    EXPECT_GT(frame->ActiveDeck()->Deck().Total(), 0);
+    EXPECT_TRUE(button(kCmdFileSave)->isEnabled());
+    QTest::mouseClick(button(kCmdToggleSortEditor), Qt::LeftButton);
+    EXPECT_TRUE(frame->SortEditor()->isVisible());
+    EXPECT_TRUE(button(kCmdToggleSortEditor)->isChecked());
+    EXPECT_TRUE(frame->Action(kCmdToggleSortEditor)->isChecked());
+    for (CSablemereDoc* doc : frame->Decks()) doc->SetModifiedFlag(false);
+}
+
+TEST_F(MainFrame, HelpShowsTheEditorsPagesOrSaysTheyAreMissing) {
+    // The test home has no help pages: one squawk, no view.
+    qvplatform::ClearShownBoxes();
+    frame->Action(kCmdHelpTopics)->trigger();
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0].rfind("Error: Can't find the help pages", 0), 0u) << BoxTexts()[0];
+    EXPECT_EQ(frame->HelpView(), nullptr);
+
+    // With the project's pages in the Help folder.
+    const auto pages = TestHome() / "Help" / "Quillmark";
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    std::filesystem::copy(std::string(source ? source : ".") + "/data/help/Quillmark", pages,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    frame->SetHelpFilePath(HelpFilePath());
+    frame->Action(kCmdHelpTopics)->trigger();
+    ASSERT_NE(frame->HelpView(), nullptr);
+    EXPECT_TRUE(frame->HelpView()->isVisible());
+    EXPECT_EQ(frame->HelpView()->documentTitle().toStdString(), "Quillmark Help");
+
+    // F1 over the sort editor opens the sort keys page.
+    frame->Action(kCmdToggleSortEditor)->trigger();
+    CQMSortTreeDlg* ed = frame->SortEditor();
+    // A tool window counts as active with its parent; made the active one.
+    QApplication::setActiveWindow(ed);
+    ASSERT_EQ(QApplication::activeWindow(), ed);
+    ed->Tree()->setFocus();
+    QTest::keyClick(ed->Tree(), Qt::Key_F1);
+    EXPECT_EQ(frame->HelpView()->documentTitle().toStdString(), "Sort keys");
+    std::filesystem::remove_all(pages);
 }
 
 } // namespace

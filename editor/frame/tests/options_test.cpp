@@ -13,9 +13,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "carddata/card_data.h"
+#include "carddata/coll_activity.h"
 #include "editor/bars/bar_resources.h"
 #include "editor/decks/tests/deck_fixture.h"
+#include "editor/frame/frame_resources.h"
 #include "editor/frame/main_frame.h"
+#include "editor/frame/sort_editor.h"
 #include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
 #include "foundation/settings.h"
@@ -37,6 +41,7 @@ protected:
         DeckTest::SetUp();
         RegisterEditorBarResources();
         RegisterFilterBarResources();
+        RegisterFrameResources();
         WriteCollectionCache("tester", {{5, 4}, {12, 4}, {43, 4}, {21, 4}});
         // The options are read with the settings archive: one is there.
         {
@@ -160,11 +165,30 @@ TEST_F(OptionsTest, TheClosedSheetsValuesAndTheQuantityWidgetAreStoredAtExit) {
     last->clear();
     QTest::keyClicks(before, "a");
     QTest::keyClicks(after, "b");
+    // Apply hands the characters to the preconstructed decks' quantities.
+    QTest::mouseClick(Control<QPushButton>(1080), Qt::LeftButton);
+    EXPECT_EQ(QuantityWidgetText(), "ab ");
     sheet->close();
     EXPECT_FALSE(sheet->isVisible());
     Exit();
     EXPECT_EQ(Stored("HotZones"), "on");
     EXPECT_EQ(Stored("QuantityWidget"), "ab ");
+    SetQuantityWidgetText("-- ");
+}
+
+TEST_F(OptionsTest, UseLessMemoryReleasesTheCachedCardPictures) {
+    Start();
+    LogOn();
+    frame->Action(kCmdOptions)->trigger();
+    frame->Options()->Pages()->setCurrentIndex(1);
+    auto* check = Control<QCheckBox>(1074);
+    ASSERT_FALSE(check->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+    EXPECT_TRUE(LessMemoryMode());
+    EXPECT_NE(ReadLog().find("Card data: released "), std::string::npos);
+    Exit();
+    EXPECT_EQ(Stored("LessMemory"), "on");
+    SetLessMemoryMode(false);
 }
 
 TEST_F(OptionsTest, TheAboutBoxShowsTheVersionBlocksTexts) {
