@@ -1,5 +1,7 @@
 #include "shell/dialogs/zoom_dialog.h"
 
+#include <QPointer>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -50,9 +52,12 @@ bool CZoomDialog::IsModal() const {
 }
 
 int CZoomDialog::exec() {
+    // A zoom deletes itself once it has shrunk away, which can happen
+    // inside its own run.
+    QPointer<CZoomDialog> alive(this);
     m_modal = true;
     const int result = CPaintDialog::exec();
-    m_modal = false;
+    if (alive) m_modal = false;
     return result;
 }
 

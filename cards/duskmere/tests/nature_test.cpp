@@ -225,11 +225,13 @@ TEST_F(NatureTest, TornadoCarriesTheTerrainToAnEligibleNeighbourAndLeavesBarren)
         {"all blocked", kForest, 0b1111, 0},
         {"on Barren", kBarren, 0, 1},
     };
-    int column = 2;
+    // Apart from each other and well inside the board.
+    const CPoint places[4] = {{2, 5}, {5, 5}, {8, 5}, {5, 8}};
+    int place = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CPoint at{column, 5};
-        column += 3;
+        const CPoint at = places[place++];
+        for (const CPoint& d : sides) ASSERT_NE(game.At(at.x + d.x, at.y + d.y), nullptr);
         Pave(at.x, at.y, c.terrain);
         for (int i = 0; i < 4; ++i)
             if (c.blocked & (1 << i)) Town(at.x + sides[i].x, at.y + sides[i].y, game.Blue());

@@ -30,7 +30,9 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         EXPECT_GE(cost.Total(), 1) << n;
         EXPECT_LE(cost.Total(), 4) << n;
         EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
-        if (table.GetEntry(n).helper != 0) EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
+        if (table.GetEntry(n).helper != 0) {
+            EXPECT_FALSE(table.GetText(n, 5).empty()) << n;
+        }
     }
     // Each house file's cards are of its house: Abomination 10, Body 6,
     // Death 8, Despair 9.

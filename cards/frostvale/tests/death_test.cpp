@@ -154,6 +154,8 @@ TEST_F(FrostvaleDeathTest, DayOfTheDeadRaisesNothingOverAStructureAGroupOrNonRec
     EXPECT_FALSE(GroupAt(2, 2) && GroupAt(2, 2)->CountLiving() > 0);
     EXPECT_EQ(GroupAt(6, 6), moved);
     EXPECT_TRUE(day->HasEnded());
+    // Made outside any group, the novice is the test's own.
+    if (!novice->GetGroup()) delete novice;
 }
 
 TEST_F(FrostvaleDeathTest, DayOfTheDeadAddsTheDeathsOfSeveralGroupsAndPlayersOnASquare) {

@@ -3,6 +3,7 @@
 // lines (the log without its time stamps), the shared draws among them.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,12 +22,14 @@ struct TracedClients : qvtest::CardClients {
             In(g, [](qvtest::CardGame& game) { game.RunTurn(); });
             text = log.Text();
         }
+        // Every time stamp goes, also one glued to a line that was written
+        // without its end.
+        static const std::regex stamp(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d  )");
+        text = std::regex_replace(text, stamp, "\n");
         std::vector<std::string> lines;
         std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            std::size_t at = line.find("  ");
-            lines.push_back(at == std::string::npos ? line : line.substr(at + 2));
-        }
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) lines.push_back(line);
         return lines;
     }
     // Turns whose summaries, draws and trace lines are equal on both
