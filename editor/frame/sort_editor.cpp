@@ -113,10 +113,11 @@ QImage DrawStrip(const std::vector<std::pair<QString, QColor>>& glyphs, int widt
 // opens the leaf dialog for leaves.
 class CNameDelegate : public QStyledItemDelegate {
 public:
-    CNameDelegate(CQMSortTreeDlg* dlg, QTreeWidget* tree)
-        : QStyledItemDelegate(tree), m_dlg(dlg), m_tree(tree) {}
+    CNameDelegate(CQMSortTreeDlg* dlg, QTreeWidget* tree, std::shared_ptr<bool> alive)
+        : QStyledItemDelegate(tree), m_dlg(dlg), m_tree(tree), m_alive(std::move(alive)) {}
     void setModelData(QWidget* editor, QAbstractItemModel*,
                       const QModelIndex& index) const override {
+        if (!*m_alive) return;
         auto* edit = qobject_cast<QLineEdit*>(editor);
         QTreeWidgetItem* item = m_tree->topLevelItem(index.row());
         if (edit && item && !index.parent().isValid())
@@ -126,6 +127,7 @@ public:
 private:
     CQMSortTreeDlg* m_dlg;
     QTreeWidget* m_tree;
+    std::shared_ptr<bool> m_alive;
 };
 
 } // namespace
@@ -333,7 +335,11 @@ CQMSortTreeDlg::CQMSortTreeDlg(IQMSortTreeDlg* owner, QWidget* parent)
     resize(420, 260);
 }
 
-CQMSortTreeDlg::~CQMSortTreeDlg() = default;
+CQMSortTreeDlg::~CQMSortTreeDlg() {
+    // A name still being edited is committed while the widgets go; by then
+    // the dialog is no more.
+    *m_alive = false;
+}
 
 QTreeWidget* CQMSortTreeDlg::Tree() const {
     return m_tree;
@@ -359,7 +365,7 @@ bool CQMSortTreeDlg::Create() {
     m_tree->setObjectName("170");
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
-    m_tree->setItemDelegate(new CNameDelegate(this, m_tree));
+    m_tree->setItemDelegate(new CNameDelegate(this, m_tree, m_alive));
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_tree, &QTreeWidget::itemExpanded, this,

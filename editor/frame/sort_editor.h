@@ -174,6 +174,8 @@ private:
     IQMSortTreeDlg* m_owner;
     CIdleToolBar* m_toolBar = nullptr;
     CQMSortTree* m_tree = nullptr;
+    // False once the dialog is going: its widgets may still call back.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<CQMSortLeafDlg> m_leafDlg;
     bool m_guard = false;
     // New keys are named Unnamed 1, Unnamed 2, ... in each run.
