@@ -279,15 +279,7 @@ bool AiSetUp(CFenwardenDoc& document, QWidget* owner) {
     {
         CJustMessageDlg initiative("Choose which side begins with Initiative!",
                                    AiInitiativeCaptions(), 0, nullptr, 7);
-        class SRun : public XQ::IModalDialog {
-        public:
-            explicit SRun(QDialog& d) : m_d(d) {}
-            int DoModal() override { return m_d.exec(); }
-
-        private:
-            QDialog& m_d;
-        } run(initiative);
-        choice = DoModalTraced(run, "AISGD()");
+        choice = ExecTraced(initiative, "AISGD()");
     }
     auto play = std::make_unique<KZ::SServerPlayData>(document.Login(), "NullAI", choice, "#ai");
     challenge->m_channel = play->m_channel;

@@ -11,6 +11,10 @@
 
 // Makes a new spell (reference count 0) for the owner, which may be null.
 using SpellFactory = CSpell* (*)(CPlayer* owner);
+// The factory of a spell class that is made from its owner alone.
+template <class T> CSpell* CardFactory(CPlayer* owner) {
+    return static_cast<CSpell*>(new T(owner));
+}
 
 constexpr int kLastCardNumber = 1096;
 

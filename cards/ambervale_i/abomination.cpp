@@ -243,27 +243,24 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterAbominationCards() {
-    RegisterCard(114, &Factory<SAccursedMinion>);
-    RegisterCard(12, &Factory<SAltarOfBlood>);
-    RegisterCard(160, &Factory<SArcaneStigma>);
-    RegisterCard(11, &Factory<SBeastsEmbrace>);
-    RegisterCard(80, &Factory<SBogHorror>);
-    RegisterCard(117, &Factory<SCannibalism>);
-    RegisterCard(171, &Factory<SDemonsTongue>);
-    RegisterCard(172, &Factory<SFalseProphet>);
-    RegisterCard(325, &Factory<SMalochHorror>);
-    RegisterCard(124, &Factory<SMarkOfUlanoth>);
-    RegisterCard(352, &Factory<SPestilence>);
-    RegisterCard(155, &Factory<SPossession>);
-    RegisterCard(104, &Factory<SRainOfBlood>);
-    RegisterCard(84, &Factory<SSwampland>);
-    RegisterCard(707, &Factory<SUnholyAura>);
-    RegisterHelper(4140, &Factory<HBogHorrorPlague>);
-    RegisterRestoreOnly(4274, &Factory<HAltarMana>);
+    RegisterCard(114, &CardFactory<SAccursedMinion>);
+    RegisterCard(12, &CardFactory<SAltarOfBlood>);
+    RegisterCard(160, &CardFactory<SArcaneStigma>);
+    RegisterCard(11, &CardFactory<SBeastsEmbrace>);
+    RegisterCard(80, &CardFactory<SBogHorror>);
+    RegisterCard(117, &CardFactory<SCannibalism>);
+    RegisterCard(171, &CardFactory<SDemonsTongue>);
+    RegisterCard(172, &CardFactory<SFalseProphet>);
+    RegisterCard(325, &CardFactory<SMalochHorror>);
+    RegisterCard(124, &CardFactory<SMarkOfUlanoth>);
+    RegisterCard(352, &CardFactory<SPestilence>);
+    RegisterCard(155, &CardFactory<SPossession>);
+    RegisterCard(104, &CardFactory<SRainOfBlood>);
+    RegisterCard(84, &CardFactory<SSwampland>);
+    RegisterCard(707, &CardFactory<SUnholyAura>);
+    RegisterHelper(4140, &CardFactory<HBogHorrorPlague>);
+    RegisterRestoreOnly(4274, &CardFactory<HAltarMana>);
 }

@@ -489,10 +489,6 @@ void SaveGroupRecord::RestoreGroup(CSquare* square) {
     if (CGroup* enemy = group->GetOpponent()) group->FaceTarget(enemy->GetSquare());
 }
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
 // A wolf's helper before its saved state gives it the recruit's bits.
 CSpell* MakeBareWolf(CPlayer* owner) {
     return new HLycanthropy(owner, 0, 0);
@@ -511,28 +507,28 @@ bool WolfRecruitOf(const CSpell* spell, int& houseBit, int& classBits) {
 // ------------------------------------------------------------ registration
 
 void RegisterBodyCards() {
-    RegisterCard(689, &Factory<SCircleOfWisdom>);
-    RegisterCard(688, &Factory<SComplacency>);
-    RegisterCard(687, &Factory<SFleetness>);
-    RegisterCard(212, &Factory<SFortitude>);
-    RegisterCard(321, &Factory<SGiant>);
-    RegisterCard(98, &Factory<SHealingBalm>);
-    RegisterCard(314, &Factory<SLycanthropy>);
-    RegisterCard(312, &Factory<SMinotaur>);
-    RegisterCard(356, &Factory<SMountainClimb>);
-    RegisterCard(79, &Factory<SRegenerate>);
-    RegisterCard(6, &Factory<SRiteOfGrowth>);
-    RegisterCard(146, &Factory<SRitualCleansing>);
-    RegisterCard(353, &Factory<SNereidsCurse>);
-    RegisterCard(141, &Factory<SNomadicTribe>);
-    RegisterCard(187, &Factory<SShamansWalk>);
-    RegisterCard(44, &Factory<SStrengthOfBody>);
-    RegisterCard(163, &Factory<SXiasWalk>);
-    RegisterHelper(4144, &Factory<HGiant>);
-    RegisterHelper(4141, &Factory<HMinotaurDeath>);
-    RegisterHelper(4142, &Factory<HMinotaursAxe>);
+    RegisterCard(689, &CardFactory<SCircleOfWisdom>);
+    RegisterCard(688, &CardFactory<SComplacency>);
+    RegisterCard(687, &CardFactory<SFleetness>);
+    RegisterCard(212, &CardFactory<SFortitude>);
+    RegisterCard(321, &CardFactory<SGiant>);
+    RegisterCard(98, &CardFactory<SHealingBalm>);
+    RegisterCard(314, &CardFactory<SLycanthropy>);
+    RegisterCard(312, &CardFactory<SMinotaur>);
+    RegisterCard(356, &CardFactory<SMountainClimb>);
+    RegisterCard(79, &CardFactory<SRegenerate>);
+    RegisterCard(6, &CardFactory<SRiteOfGrowth>);
+    RegisterCard(146, &CardFactory<SRitualCleansing>);
+    RegisterCard(353, &CardFactory<SNereidsCurse>);
+    RegisterCard(141, &CardFactory<SNomadicTribe>);
+    RegisterCard(187, &CardFactory<SShamansWalk>);
+    RegisterCard(44, &CardFactory<SStrengthOfBody>);
+    RegisterCard(163, &CardFactory<SXiasWalk>);
+    RegisterHelper(4144, &CardFactory<HGiant>);
+    RegisterHelper(4141, &CardFactory<HMinotaurDeath>);
+    RegisterHelper(4142, &CardFactory<HMinotaursAxe>);
     // Made by their cards alone; a saved game makes them back.
-    RegisterRestoreOnly(4120, &Factory<HShamansFlight>);
-    RegisterRestoreOnly(4190, &Factory<HLycanthropyGroup>);
+    RegisterRestoreOnly(4120, &CardFactory<HShamansFlight>);
+    RegisterRestoreOnly(4190, &CardFactory<HLycanthropyGroup>);
     RegisterRestoreOnly(4191, &MakeBareWolf);
 }

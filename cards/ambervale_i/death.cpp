@@ -272,9 +272,6 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 bool NecromancerHasRevived(const CSpell* spell) {
@@ -283,23 +280,23 @@ bool NecromancerHasRevived(const CSpell* spell) {
 }
 
 void RegisterDeathCards() {
-    RegisterCard(333, &Factory<SApocalypse>);
-    RegisterCard(97, &Factory<SBodyRot>);
-    RegisterCard(691, &Factory<SBolsteringSpirit>);
-    RegisterCard(136, &Factory<SGiftsOfTheFallen>);
-    RegisterCard(207, &Factory<SHauntedForest>);
-    RegisterCard(15, &Factory<SLegionOfTheDead>);
-    RegisterCard(137, &Factory<SNecromancer>);
-    RegisterCard(176, &Factory<SPlague>);
-    RegisterCard(167, &Factory<SReanimate>);
-    RegisterCard(109, &Factory<SSkeletalHorror>);
-    RegisterCard(41, &Factory<SSkeleton>);
-    RegisterCard(690, &Factory<SSlayMonster>);
-    RegisterCard(24, &Factory<SVenomdArrow>);
-    RegisterCard(701, &Factory<SVenomdBlade>);
-    RegisterCard(346, &Factory<SWasteland>);
-    RegisterCard(692, &Factory<SWinnowingSigil>);
-    RegisterHelper(4113, &Factory<HHauntedForest>);
+    RegisterCard(333, &CardFactory<SApocalypse>);
+    RegisterCard(97, &CardFactory<SBodyRot>);
+    RegisterCard(691, &CardFactory<SBolsteringSpirit>);
+    RegisterCard(136, &CardFactory<SGiftsOfTheFallen>);
+    RegisterCard(207, &CardFactory<SHauntedForest>);
+    RegisterCard(15, &CardFactory<SLegionOfTheDead>);
+    RegisterCard(137, &CardFactory<SNecromancer>);
+    RegisterCard(176, &CardFactory<SPlague>);
+    RegisterCard(167, &CardFactory<SReanimate>);
+    RegisterCard(109, &CardFactory<SSkeletalHorror>);
+    RegisterCard(41, &CardFactory<SSkeleton>);
+    RegisterCard(690, &CardFactory<SSlayMonster>);
+    RegisterCard(24, &CardFactory<SVenomdArrow>);
+    RegisterCard(701, &CardFactory<SVenomdBlade>);
+    RegisterCard(346, &CardFactory<SWasteland>);
+    RegisterCard(692, &CardFactory<SWinnowingSigil>);
+    RegisterHelper(4113, &CardFactory<HHauntedForest>);
     // Made by its card alone; a saved game makes it back.
-    RegisterRestoreOnly(4127, &Factory<HNecromancer>);
+    RegisterRestoreOnly(4127, &CardFactory<HNecromancer>);
 }

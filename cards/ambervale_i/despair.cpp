@@ -257,33 +257,30 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDespairCards() {
-    RegisterCard(37, &Factory<SAlbatross>);
-    RegisterCard(71, &Factory<SBanshee>);
-    RegisterCard(210, &Factory<SBleakIsle>);
-    RegisterCard(72, &Factory<SChangelings>);
-    RegisterCard(55, &Factory<SDisorient>);
-    RegisterCard(686, &Factory<SFear>);
-    RegisterCard(132, &Factory<SForsaken>);
-    RegisterCard(185, &Factory<SHarrowingCry>);
-    RegisterCard(14, &Factory<SInsurrection>);
-    RegisterCard(297, &Factory<SPantogarsCurse>);
-    RegisterCard(40, &Factory<SRevenants>);
-    RegisterCard(712, &Factory<SSpectresCurse>);
-    RegisterCard(100, &Factory<SStupefy>);
-    RegisterCard(60, &Factory<STrolls>);
-    RegisterCard(82, &Factory<SViciousStrength>);
-    RegisterCard(121, &Factory<SWhippingBoy>);
-    RegisterHelper(4143, &Factory<HBanshee>);
-    RegisterHelper(4273, &Factory<HBleakTrainee>);
-    RegisterHelper(4272, &Factory<HBleakGroup>);
-    RegisterHelper(4126, &Factory<HChangeling>);
-    RegisterHelper(4271, &Factory<HDisorient>);
+    RegisterCard(37, &CardFactory<SAlbatross>);
+    RegisterCard(71, &CardFactory<SBanshee>);
+    RegisterCard(210, &CardFactory<SBleakIsle>);
+    RegisterCard(72, &CardFactory<SChangelings>);
+    RegisterCard(55, &CardFactory<SDisorient>);
+    RegisterCard(686, &CardFactory<SFear>);
+    RegisterCard(132, &CardFactory<SForsaken>);
+    RegisterCard(185, &CardFactory<SHarrowingCry>);
+    RegisterCard(14, &CardFactory<SInsurrection>);
+    RegisterCard(297, &CardFactory<SPantogarsCurse>);
+    RegisterCard(40, &CardFactory<SRevenants>);
+    RegisterCard(712, &CardFactory<SSpectresCurse>);
+    RegisterCard(100, &CardFactory<SStupefy>);
+    RegisterCard(60, &CardFactory<STrolls>);
+    RegisterCard(82, &CardFactory<SViciousStrength>);
+    RegisterCard(121, &CardFactory<SWhippingBoy>);
+    RegisterHelper(4143, &CardFactory<HBanshee>);
+    RegisterHelper(4273, &CardFactory<HBleakTrainee>);
+    RegisterHelper(4272, &CardFactory<HBleakGroup>);
+    RegisterHelper(4126, &CardFactory<HChangeling>);
+    RegisterHelper(4271, &CardFactory<HDisorient>);
     // Made by its card alone; a saved game makes it back.
-    RegisterRestoreOnly(4107, &Factory<HWhippingBoy>);
+    RegisterRestoreOnly(4107, &CardFactory<HWhippingBoy>);
 }

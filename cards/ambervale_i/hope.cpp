@@ -298,31 +298,28 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterHopeCards() {
-    RegisterCard(154, &Factory<SArmyOfLight>);
-    RegisterCard(47, &Factory<SAscension>);
-    RegisterCard(118, &Factory<SBellasSigil>);
-    RegisterCard(18, &Factory<SChangeOfHeart>);
-    RegisterCard(306, &Factory<SFarmBoys>);
-    RegisterCard(300, &Factory<SHerosLegacy>);
-    RegisterCard(214, &Factory<SLeadership>);
-    RegisterCard(64, &Factory<SManOfIron>);
-    RegisterCard(90, &Factory<SMountainPass>);
-    RegisterCard(318, &Factory<SPegasus>);
-    RegisterCard(194, &Factory<SSanctuary>);
-    RegisterCard(301, &Factory<SSettlement>);
-    RegisterCard(110, &Factory<SSpiritSword>);
-    RegisterCard(22, &Factory<SSwordOfZana>);
-    RegisterCard(28, &Factory<SValiantStand>);
-    RegisterHelper(4276, &Factory<HBellasFrost>);
-    RegisterHelper(4132, &Factory<HFarmBoy>);
-    RegisterHelper(4133, &Factory<HHerosLegacy>);
+    RegisterCard(154, &CardFactory<SArmyOfLight>);
+    RegisterCard(47, &CardFactory<SAscension>);
+    RegisterCard(118, &CardFactory<SBellasSigil>);
+    RegisterCard(18, &CardFactory<SChangeOfHeart>);
+    RegisterCard(306, &CardFactory<SFarmBoys>);
+    RegisterCard(300, &CardFactory<SHerosLegacy>);
+    RegisterCard(214, &CardFactory<SLeadership>);
+    RegisterCard(64, &CardFactory<SManOfIron>);
+    RegisterCard(90, &CardFactory<SMountainPass>);
+    RegisterCard(318, &CardFactory<SPegasus>);
+    RegisterCard(194, &CardFactory<SSanctuary>);
+    RegisterCard(301, &CardFactory<SSettlement>);
+    RegisterCard(110, &CardFactory<SSpiritSword>);
+    RegisterCard(22, &CardFactory<SSwordOfZana>);
+    RegisterCard(28, &CardFactory<SValiantStand>);
+    RegisterHelper(4276, &CardFactory<HBellasFrost>);
+    RegisterHelper(4132, &CardFactory<HFarmBoy>);
+    RegisterHelper(4133, &CardFactory<HHerosLegacy>);
     // Made by their cards alone; a saved game makes them back.
-    RegisterRestoreOnly(4275, &Factory<HBellasChild>);
-    RegisterRestoreOnly(4114, &Factory<HLeadership>);
+    RegisterRestoreOnly(4275, &CardFactory<HBellasChild>);
+    RegisterRestoreOnly(4114, &CardFactory<HLeadership>);
 }

@@ -235,27 +235,24 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterJusticeCards() {
-    RegisterCard(129, &Factory<SCodexOfOrder>);
-    RegisterCard(131, &Factory<SDrachasSphere>);
-    RegisterCard(177, &Factory<SGolem>);
-    RegisterCard(359, &Factory<SIntercession>);
-    RegisterCard(78, &Factory<SMinionOfOrder>);
-    RegisterCard(67, &Factory<SObsidianDragon>);
-    RegisterCard(189, &Factory<SPartedSea>);
-    RegisterCard(23, &Factory<SPyrrhicVictory>);
-    RegisterCard(147, &Factory<SRestoration>);
-    RegisterCard(115, &Factory<SRetribution>);
-    RegisterCard(702, &Factory<SSecondChance>);
-    RegisterCard(34, &Factory<SSentinel>);
-    RegisterCard(122, &Factory<SSpawnOfToganni>);
-    RegisterCard(296, &Factory<STrueAim>);
-    RegisterHelper(4149, &Factory<HGolem>);
-    RegisterHelper(4150, &Factory<HObsidianDragon>);
-    RegisterHelper(4152, &Factory<HObsidianScale>);
+    RegisterCard(129, &CardFactory<SCodexOfOrder>);
+    RegisterCard(131, &CardFactory<SDrachasSphere>);
+    RegisterCard(177, &CardFactory<SGolem>);
+    RegisterCard(359, &CardFactory<SIntercession>);
+    RegisterCard(78, &CardFactory<SMinionOfOrder>);
+    RegisterCard(67, &CardFactory<SObsidianDragon>);
+    RegisterCard(189, &CardFactory<SPartedSea>);
+    RegisterCard(23, &CardFactory<SPyrrhicVictory>);
+    RegisterCard(147, &CardFactory<SRestoration>);
+    RegisterCard(115, &CardFactory<SRetribution>);
+    RegisterCard(702, &CardFactory<SSecondChance>);
+    RegisterCard(34, &CardFactory<SSentinel>);
+    RegisterCard(122, &CardFactory<SSpawnOfToganni>);
+    RegisterCard(296, &CardFactory<STrueAim>);
+    RegisterHelper(4149, &CardFactory<HGolem>);
+    RegisterHelper(4150, &CardFactory<HObsidianDragon>);
+    RegisterHelper(4152, &CardFactory<HObsidianScale>);
 }

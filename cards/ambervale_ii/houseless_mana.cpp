@@ -186,41 +186,38 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterHouselessManaCards() {
-    RegisterCard(338, &Factory<SBurstOfOrder>);
-    RegisterCard(339, &Factory<SBurstOfStrife>);
-    RegisterCard(340, &Factory<SBurstOfClarity>);
-    RegisterCard(341, &Factory<SBurstOfMystery>);
-    RegisterCard(337, &Factory<SBurstOfWill>);
-    RegisterCard(336, &Factory<SBurstOfWorld>);
-    RegisterCard(224, &Factory<SPactOfMystery>);
-    RegisterCard(287, &Factory<SThresholdOfOrder>);
-    RegisterCard(677, &Factory<SSignOfOrder>);
-    RegisterCard(288, &Factory<SAugurOfStrife>);
-    RegisterCard(673, &Factory<SCauldronOfStrife>);
-    RegisterCard(679, &Factory<SPointOfClarity>);
-    RegisterCard(290, &Factory<SFocusOfClarity>);
-    RegisterCard(289, &Factory<SBalanceOfMystery>);
-    RegisterCard(674, &Factory<SRiteOfMystery>);
-    RegisterCard(285, &Factory<SCenotaphOfWill>);
-    RegisterCard(675, &Factory<SOculusOfWill>);
-    RegisterCard(286, &Factory<SAuraOfWorld>);
-    RegisterCard(678, &Factory<SSourceOfWorld>);
-    RegisterCard(280, &Factory<SCitadel>);
-    RegisterCard(279, &Factory<SCallToArms>);
-    RegisterCard(281, &Factory<SRingOfLight>);
-    RegisterCard(282, &Factory<SNecropolis>);
-    RegisterCard(283, &Factory<SWillToPower>);
-    RegisterCard(284, &Factory<SWorldDance>);
-    RegisterCard(139, &Factory<SAstronomicClock>);
-    RegisterCard(145, &Factory<STheStarChamber>);
-    RegisterCard(711, &Factory<SDrachasTrade>);
-    RegisterCard(190, &Factory<SProphet>);
-    RegisterCard(195, &Factory<SKumatruLibrary>);
-    RegisterCard(142, &Factory<SLimbo>);
+    RegisterCard(338, &CardFactory<SBurstOfOrder>);
+    RegisterCard(339, &CardFactory<SBurstOfStrife>);
+    RegisterCard(340, &CardFactory<SBurstOfClarity>);
+    RegisterCard(341, &CardFactory<SBurstOfMystery>);
+    RegisterCard(337, &CardFactory<SBurstOfWill>);
+    RegisterCard(336, &CardFactory<SBurstOfWorld>);
+    RegisterCard(224, &CardFactory<SPactOfMystery>);
+    RegisterCard(287, &CardFactory<SThresholdOfOrder>);
+    RegisterCard(677, &CardFactory<SSignOfOrder>);
+    RegisterCard(288, &CardFactory<SAugurOfStrife>);
+    RegisterCard(673, &CardFactory<SCauldronOfStrife>);
+    RegisterCard(679, &CardFactory<SPointOfClarity>);
+    RegisterCard(290, &CardFactory<SFocusOfClarity>);
+    RegisterCard(289, &CardFactory<SBalanceOfMystery>);
+    RegisterCard(674, &CardFactory<SRiteOfMystery>);
+    RegisterCard(285, &CardFactory<SCenotaphOfWill>);
+    RegisterCard(675, &CardFactory<SOculusOfWill>);
+    RegisterCard(286, &CardFactory<SAuraOfWorld>);
+    RegisterCard(678, &CardFactory<SSourceOfWorld>);
+    RegisterCard(280, &CardFactory<SCitadel>);
+    RegisterCard(279, &CardFactory<SCallToArms>);
+    RegisterCard(281, &CardFactory<SRingOfLight>);
+    RegisterCard(282, &CardFactory<SNecropolis>);
+    RegisterCard(283, &CardFactory<SWillToPower>);
+    RegisterCard(284, &CardFactory<SWorldDance>);
+    RegisterCard(139, &CardFactory<SAstronomicClock>);
+    RegisterCard(145, &CardFactory<STheStarChamber>);
+    RegisterCard(711, &CardFactory<SDrachasTrade>);
+    RegisterCard(190, &CardFactory<SProphet>);
+    RegisterCard(195, &CardFactory<SKumatruLibrary>);
+    RegisterCard(142, &CardFactory<SLimbo>);
 }

@@ -252,30 +252,27 @@ const std::string& RedeemersSwordArtName() {
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterLifeCards() {
-    RegisterCard(681, &Factory<SAllies>);
-    RegisterCard(199, &Factory<SCaravan>);
-    RegisterCard(148, &Factory<SCleansingLight>);
-    RegisterCard(220, &Factory<SFaerieCircle>);
-    RegisterCard(30, &Factory<SFaerieFire>);
-    RegisterCard(708, &Factory<SFaerieKnight>);
-    RegisterCard(371, &Factory<SFlight>);
-    RegisterCard(175, &Factory<SFountainOfYouth>);
-    RegisterCard(13, &Factory<SHealingHands>);
-    RegisterCard(159, &Factory<SLiennasSigil>);
-    RegisterCard(26, &Factory<SOasis>);
-    RegisterCard(713, &Factory<SPacifism>);
-    RegisterCard(223, &Factory<SPrismaticSerpent>);
-    RegisterCard(330, &Factory<SPyx>);
-    RegisterCard(213, &Factory<SRedeemersSword>);
-    RegisterCard(276, &Factory<SSylph>);
-    RegisterHelper(4124, &Factory<HFaerieBlessing>);
-    RegisterHelper(4137, &Factory<HYouth>);
-    RegisterHelper(4268, &Factory<HPrismaticScales>);
-    RegisterHelper(4148, &Factory<HSylphWard>);
+    RegisterCard(681, &CardFactory<SAllies>);
+    RegisterCard(199, &CardFactory<SCaravan>);
+    RegisterCard(148, &CardFactory<SCleansingLight>);
+    RegisterCard(220, &CardFactory<SFaerieCircle>);
+    RegisterCard(30, &CardFactory<SFaerieFire>);
+    RegisterCard(708, &CardFactory<SFaerieKnight>);
+    RegisterCard(371, &CardFactory<SFlight>);
+    RegisterCard(175, &CardFactory<SFountainOfYouth>);
+    RegisterCard(13, &CardFactory<SHealingHands>);
+    RegisterCard(159, &CardFactory<SLiennasSigil>);
+    RegisterCard(26, &CardFactory<SOasis>);
+    RegisterCard(713, &CardFactory<SPacifism>);
+    RegisterCard(223, &CardFactory<SPrismaticSerpent>);
+    RegisterCard(330, &CardFactory<SPyx>);
+    RegisterCard(213, &CardFactory<SRedeemersSword>);
+    RegisterCard(276, &CardFactory<SSylph>);
+    RegisterHelper(4124, &CardFactory<HFaerieBlessing>);
+    RegisterHelper(4137, &CardFactory<HYouth>);
+    RegisterHelper(4268, &CardFactory<HPrismaticScales>);
+    RegisterHelper(4148, &CardFactory<HSylphWard>);
 }

@@ -200,28 +200,25 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterMakingCards() {
-    RegisterCard(42, &Factory<SAncientKing>);
-    RegisterCard(345, &Factory<SBelvariosTrap>);
-    RegisterCard(348, &Factory<SBlindingOrb>);
-    RegisterCard(50, &Factory<SBowOfQuickening>);
-    RegisterCard(17, &Factory<SFortify>);
-    RegisterCard(153, &Factory<SFoundCity>);
-    RegisterCard(704, &Factory<SHomunculi>);
-    RegisterCard(133, &Factory<SMasterSmith>);
-    RegisterCard(39, &Factory<SMechanicalMan>);
-    RegisterCard(85, &Factory<SMountain>);
-    RegisterCard(93, &Factory<SOgisArmor>);
-    RegisterCard(350, &Factory<SOgisArrows>);
-    RegisterCard(164, &Factory<SOgisGauntlet>);
-    RegisterCard(295, &Factory<SShellOfGold>);
-    RegisterCard(106, &Factory<SShieldbearers>);
-    RegisterHelper(4239, &Factory<HAncientVeteran>);
-    RegisterHelper(4109, &Factory<HMasterSmithSword>);
-    RegisterHelper(4277, &Factory<HHomunculusBow>);
+    RegisterCard(42, &CardFactory<SAncientKing>);
+    RegisterCard(345, &CardFactory<SBelvariosTrap>);
+    RegisterCard(348, &CardFactory<SBlindingOrb>);
+    RegisterCard(50, &CardFactory<SBowOfQuickening>);
+    RegisterCard(17, &CardFactory<SFortify>);
+    RegisterCard(153, &CardFactory<SFoundCity>);
+    RegisterCard(704, &CardFactory<SHomunculi>);
+    RegisterCard(133, &CardFactory<SMasterSmith>);
+    RegisterCard(39, &CardFactory<SMechanicalMan>);
+    RegisterCard(85, &CardFactory<SMountain>);
+    RegisterCard(93, &CardFactory<SOgisArmor>);
+    RegisterCard(350, &CardFactory<SOgisArrows>);
+    RegisterCard(164, &CardFactory<SOgisGauntlet>);
+    RegisterCard(295, &CardFactory<SShellOfGold>);
+    RegisterCard(106, &CardFactory<SShieldbearers>);
+    RegisterHelper(4239, &CardFactory<HAncientVeteran>);
+    RegisterHelper(4109, &CardFactory<HMasterSmithSword>);
+    RegisterHelper(4277, &CardFactory<HHomunculusBow>);
 }

@@ -299,32 +299,29 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterMindCards() {
-    RegisterCard(126, &Factory<SBetrayal>);
-    RegisterCard(33, &Factory<SBindingCube>);
-    RegisterCard(324, &Factory<SCelestialSphere>);
-    RegisterCard(20, &Factory<SCivilize>);
-    RegisterCard(19, &Factory<SDomesticate>);
-    RegisterCard(697, &Factory<SHypnoticTrance>);
-    RegisterCard(166, &Factory<SInscrutability>);
-    RegisterCard(310, &Factory<SInsight>);
-    RegisterCard(135, &Factory<SKumatruArcher>);
-    RegisterCard(120, &Factory<SKumatruTrance>);
-    RegisterCard(134, &Factory<SMasterBowyer>);
-    RegisterCard(170, &Factory<SMirage>);
-    RegisterCard(123, &Factory<SMirroredArmor>);
-    RegisterCard(149, &Factory<SNullify>);
-    RegisterCard(694, &Factory<SPower>);
-    RegisterCard(59, &Factory<SStalkingBlyk>);
-    RegisterCard(317, &Factory<SYfreet>);
-    RegisterHelper(4108, &Factory<HCivilized>);
-    RegisterHelper(4130, &Factory<HMasterBowyerBow>);
-    RegisterHelper(4145, &Factory<HYfreetAura>);
+    RegisterCard(126, &CardFactory<SBetrayal>);
+    RegisterCard(33, &CardFactory<SBindingCube>);
+    RegisterCard(324, &CardFactory<SCelestialSphere>);
+    RegisterCard(20, &CardFactory<SCivilize>);
+    RegisterCard(19, &CardFactory<SDomesticate>);
+    RegisterCard(697, &CardFactory<SHypnoticTrance>);
+    RegisterCard(166, &CardFactory<SInscrutability>);
+    RegisterCard(310, &CardFactory<SInsight>);
+    RegisterCard(135, &CardFactory<SKumatruArcher>);
+    RegisterCard(120, &CardFactory<SKumatruTrance>);
+    RegisterCard(134, &CardFactory<SMasterBowyer>);
+    RegisterCard(170, &CardFactory<SMirage>);
+    RegisterCard(123, &CardFactory<SMirroredArmor>);
+    RegisterCard(149, &CardFactory<SNullify>);
+    RegisterCard(694, &CardFactory<SPower>);
+    RegisterCard(59, &CardFactory<SStalkingBlyk>);
+    RegisterCard(317, &CardFactory<SYfreet>);
+    RegisterHelper(4108, &CardFactory<HCivilized>);
+    RegisterHelper(4130, &CardFactory<HMasterBowyerBow>);
+    RegisterHelper(4145, &CardFactory<HYfreetAura>);
     // Made by its mother alone; a saved game makes it back.
-    RegisterRestoreOnly(4125, &Factory<HMirage>);
+    RegisterRestoreOnly(4125, &CardFactory<HMirage>);
 }

@@ -293,35 +293,32 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterNatureCards() {
-    RegisterCard(684, &Factory<SAbatement>);
-    RegisterCard(10, &Factory<SBarkskin>);
-    RegisterCard(9, &Factory<SDeluge>);
-    RegisterCard(25, &Factory<SDryadsFavors>);
-    RegisterCard(89, &Factory<SForestation>);
-    RegisterCard(77, &Factory<SHealingSpring>);
-    RegisterCard(130, &Factory<SHuntsman>);
-    RegisterCard(209, &Factory<SIllWinds>);
-    RegisterCard(87, &Factory<SInundate>);
-    RegisterCard(294, &Factory<SJaguarsBlood>);
-    RegisterCard(75, &Factory<SLightningBolt>);
-    RegisterCard(36, &Factory<SPixieDust>);
-    RegisterCard(208, &Factory<SPrimevalForest>);
-    RegisterCard(69, &Factory<STreeMan>);
-    RegisterCard(83, &Factory<SWaterBreathing>);
-    RegisterCard(342, &Factory<SWillOTheWisp>);
-    RegisterCard(676, &Factory<SWolfPack>);
-    RegisterHelper(4278, &Factory<HFlood>);
-    RegisterHelper(4151, &Factory<HHunter>);
-    RegisterHelper(4115, &Factory<HForestSquare>);
-    RegisterHelper(4136, &Factory<HForestMight>);
-    RegisterHelper(4128, &Factory<HWisp>);
+    RegisterCard(684, &CardFactory<SAbatement>);
+    RegisterCard(10, &CardFactory<SBarkskin>);
+    RegisterCard(9, &CardFactory<SDeluge>);
+    RegisterCard(25, &CardFactory<SDryadsFavors>);
+    RegisterCard(89, &CardFactory<SForestation>);
+    RegisterCard(77, &CardFactory<SHealingSpring>);
+    RegisterCard(130, &CardFactory<SHuntsman>);
+    RegisterCard(209, &CardFactory<SIllWinds>);
+    RegisterCard(87, &CardFactory<SInundate>);
+    RegisterCard(294, &CardFactory<SJaguarsBlood>);
+    RegisterCard(75, &CardFactory<SLightningBolt>);
+    RegisterCard(36, &CardFactory<SPixieDust>);
+    RegisterCard(208, &CardFactory<SPrimevalForest>);
+    RegisterCard(69, &CardFactory<STreeMan>);
+    RegisterCard(83, &CardFactory<SWaterBreathing>);
+    RegisterCard(342, &CardFactory<SWillOTheWisp>);
+    RegisterCard(676, &CardFactory<SWolfPack>);
+    RegisterHelper(4278, &CardFactory<HFlood>);
+    RegisterHelper(4151, &CardFactory<HHunter>);
+    RegisterHelper(4115, &CardFactory<HForestSquare>);
+    RegisterHelper(4136, &CardFactory<HForestMight>);
+    RegisterHelper(4128, &CardFactory<HWisp>);
     // Made by their mothers alone; a saved game makes them back.
-    RegisterRestoreOnly(4122, &Factory<HIllWind>);
-    RegisterRestoreOnly(4116, &Factory<HPixieDust>);
+    RegisterRestoreOnly(4122, &CardFactory<HIllWind>);
+    RegisterRestoreOnly(4116, &CardFactory<HPixieDust>);
 }

@@ -303,28 +303,25 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterUnmakingCards() {
-    RegisterCard(49, &Factory<SArmorToMeat>);
-    RegisterCard(54, &Factory<SBoltOfSomersaults>);
-    RegisterCard(313, &Factory<SBoggart>);
-    RegisterCard(293, &Factory<SCarapace>);
-    RegisterCard(710, &Factory<SChaosFeature>);
-    RegisterCard(165, &Factory<SChaosFog>);
-    RegisterCard(73, &Factory<SDisintegrate>);
-    RegisterCard(706, &Factory<SForbiddenIchor>);
-    RegisterCard(7, &Factory<SJinx>);
-    RegisterCard(68, &Factory<SManticore>);
-    RegisterCard(227, &Factory<SPagesToDust>);
-    RegisterCard(225, &Factory<STheUnmagicking>);
-    RegisterCard(91, &Factory<SSpellVoid>);
-    RegisterCard(96, &Factory<SWeakness>);
-    RegisterCard(32, &Factory<SWerewolf>);
-    RegisterCard(4, &Factory<SWrack>);
-    RegisterHelper(4199, &Factory<HChaosCount>);
-    RegisterRestoreOnly(4117, &Factory<HChaosFog>);
+    RegisterCard(49, &CardFactory<SArmorToMeat>);
+    RegisterCard(54, &CardFactory<SBoltOfSomersaults>);
+    RegisterCard(313, &CardFactory<SBoggart>);
+    RegisterCard(293, &CardFactory<SCarapace>);
+    RegisterCard(710, &CardFactory<SChaosFeature>);
+    RegisterCard(165, &CardFactory<SChaosFog>);
+    RegisterCard(73, &CardFactory<SDisintegrate>);
+    RegisterCard(706, &CardFactory<SForbiddenIchor>);
+    RegisterCard(7, &CardFactory<SJinx>);
+    RegisterCard(68, &CardFactory<SManticore>);
+    RegisterCard(227, &CardFactory<SPagesToDust>);
+    RegisterCard(225, &CardFactory<STheUnmagicking>);
+    RegisterCard(91, &CardFactory<SSpellVoid>);
+    RegisterCard(96, &CardFactory<SWeakness>);
+    RegisterCard(32, &CardFactory<SWerewolf>);
+    RegisterCard(4, &CardFactory<SWrack>);
+    RegisterHelper(4199, &CardFactory<HChaosCount>);
+    RegisterRestoreOnly(4117, &CardFactory<HChaosFog>);
 }

@@ -244,28 +244,25 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterWarCards() {
-    RegisterCard(56, &Factory<SAmok>);
-    RegisterCard(222, &Factory<SBerserkerBlade>);
-    RegisterCard(52, &Factory<SBerserkers>);
-    RegisterCard(327, &Factory<SBrimstoneDragon>);
-    RegisterCard(116, &Factory<SDragonsTeeth>);
-    RegisterCard(76, &Factory<SFireball>);
-    RegisterCard(94, &Factory<SFlamingSword>);
-    RegisterCard(5, &Factory<SForcedMarch>);
-    RegisterCard(105, &Factory<SLegionnaires>);
-    RegisterCard(99, &Factory<SNgozisWay>);
-    RegisterCard(86, &Factory<SPlains>);
-    RegisterCard(51, &Factory<SRainOfArrows>);
-    RegisterCard(344, &Factory<SSkirmish>);
-    RegisterCard(8, &Factory<SVeteran>);
-    RegisterCard(92, &Factory<SVolcano>);
-    RegisterCard(705, &Factory<SWarlord>);
-    RegisterHelper(4139, &Factory<HBrimstoneFire>);
-    RegisterHelper(4240, &Factory<HWarlord>);
+    RegisterCard(56, &CardFactory<SAmok>);
+    RegisterCard(222, &CardFactory<SBerserkerBlade>);
+    RegisterCard(52, &CardFactory<SBerserkers>);
+    RegisterCard(327, &CardFactory<SBrimstoneDragon>);
+    RegisterCard(116, &CardFactory<SDragonsTeeth>);
+    RegisterCard(76, &CardFactory<SFireball>);
+    RegisterCard(94, &CardFactory<SFlamingSword>);
+    RegisterCard(5, &CardFactory<SForcedMarch>);
+    RegisterCard(105, &CardFactory<SLegionnaires>);
+    RegisterCard(99, &CardFactory<SNgozisWay>);
+    RegisterCard(86, &CardFactory<SPlains>);
+    RegisterCard(51, &CardFactory<SRainOfArrows>);
+    RegisterCard(344, &CardFactory<SSkirmish>);
+    RegisterCard(8, &CardFactory<SVeteran>);
+    RegisterCard(92, &CardFactory<SVolcano>);
+    RegisterCard(705, &CardFactory<SWarlord>);
+    RegisterHelper(4139, &CardFactory<HBrimstoneFire>);
+    RegisterHelper(4240, &CardFactory<HWarlord>);
 }

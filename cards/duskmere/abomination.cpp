@@ -86,10 +86,6 @@ struct SCastRandom {
     };
 };
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
 } // namespace
 
 // ------------------------------------------------------------ Volgaris
@@ -311,15 +307,15 @@ public:
 // ------------------------------------------------------------ Registration
 
 void RegisterDuskmereAbominationCards() {
-    RegisterCard(507, &Factory<SBiliousRage>);
-    RegisterCard(505, &Factory<SDjibarisLegacy>);
-    RegisterCard(506, &Factory<SGogarsWrath>);
-    RegisterCard(502, &Factory<SHusks>);
-    RegisterCard(504, &Factory<SPutrefaction>);
-    RegisterCard(503, &Factory<SSawbones>);
-    RegisterCard(501, &Factory<SVolgaris>);
-    RegisterHelper(4243, &Factory<HHuskGrowth>);
-    RegisterHelper(4244, &Factory<HHusk>);
-    RegisterHelper(4195, &Factory<HVolgarisBolt>);
-    RegisterRestoreOnly(4232, &Factory<HSawbones>);
+    RegisterCard(507, &CardFactory<SBiliousRage>);
+    RegisterCard(505, &CardFactory<SDjibarisLegacy>);
+    RegisterCard(506, &CardFactory<SGogarsWrath>);
+    RegisterCard(502, &CardFactory<SHusks>);
+    RegisterCard(504, &CardFactory<SPutrefaction>);
+    RegisterCard(503, &CardFactory<SSawbones>);
+    RegisterCard(501, &CardFactory<SVolgaris>);
+    RegisterHelper(4243, &CardFactory<HHuskGrowth>);
+    RegisterHelper(4244, &CardFactory<HHusk>);
+    RegisterHelper(4195, &CardFactory<HVolgarisBolt>);
+    RegisterRestoreOnly(4232, &CardFactory<HSawbones>);
 }

@@ -56,14 +56,6 @@ void ShowOnTarget(CSpell* spell) {
 
 } // namespace DuskmereLayers
 
-namespace {
-
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
-} // namespace
-
 // ------------------------------------------------------------ Blue Auk
 
 class SBlueAuk
@@ -275,15 +267,15 @@ public:
 // ------------------------------------------------------------ Registration
 
 void RegisterDuskmereBodyCards() {
-    RegisterCard(513, &Factory<SAncestralHome>);
-    RegisterCard(508, &Factory<SBlueAuk>);
-    RegisterCard(510, &Factory<SCessaoRift>);
-    RegisterCard(509, &Factory<SGreatBear>);
-    RegisterCard(511, &Factory<SImmersion>);
-    RegisterCard(514, &Factory<SMaskOfWoad>);
-    RegisterCard(587, &Factory<SSavannah>);
-    RegisterCard(568, &Factory<SScryingPool>);
-    RegisterHelper(4234, &Factory<HGreatBear>);
-    RegisterRestoreOnly(4204, &Factory<HMaskOfWoad>);
-    RegisterRestoreOnly(4229, &Factory<HScryingPool>);
+    RegisterCard(513, &CardFactory<SAncestralHome>);
+    RegisterCard(508, &CardFactory<SBlueAuk>);
+    RegisterCard(510, &CardFactory<SCessaoRift>);
+    RegisterCard(509, &CardFactory<SGreatBear>);
+    RegisterCard(511, &CardFactory<SImmersion>);
+    RegisterCard(514, &CardFactory<SMaskOfWoad>);
+    RegisterCard(587, &CardFactory<SSavannah>);
+    RegisterCard(568, &CardFactory<SScryingPool>);
+    RegisterHelper(4234, &CardFactory<HGreatBear>);
+    RegisterRestoreOnly(4204, &CardFactory<HMaskOfWoad>);
+    RegisterRestoreOnly(4229, &CardFactory<HScryingPool>);
 }

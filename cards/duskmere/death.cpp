@@ -300,24 +300,21 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereDeathCards() {
-    RegisterCard(519, &Factory<SAssassin>);
-    RegisterCard(517, &Factory<SCurseOfKhobai>);
-    RegisterCard(521, &Factory<SDirePortent>);
-    RegisterCard(516, &Factory<SFuries>);
-    RegisterCard(515, &Factory<SMasterVampire>);
-    RegisterCard(520, &Factory<SRavenShroud>);
-    RegisterCard(518, &Factory<SShiftingSands>);
-    RegisterHelper(4284, &Factory<HCurseOfKhobai>);
-    RegisterHelper(4233, &Factory<HFuries>);
-    RegisterHelper(4203, &Factory<HMasterVampire>);
-    RegisterHelper(4242, &Factory<HMinorVampire>);
+    RegisterCard(519, &CardFactory<SAssassin>);
+    RegisterCard(517, &CardFactory<SCurseOfKhobai>);
+    RegisterCard(521, &CardFactory<SDirePortent>);
+    RegisterCard(516, &CardFactory<SFuries>);
+    RegisterCard(515, &CardFactory<SMasterVampire>);
+    RegisterCard(520, &CardFactory<SRavenShroud>);
+    RegisterCard(518, &CardFactory<SShiftingSands>);
+    RegisterHelper(4284, &CardFactory<HCurseOfKhobai>);
+    RegisterHelper(4233, &CardFactory<HFuries>);
+    RegisterHelper(4203, &CardFactory<HMasterVampire>);
+    RegisterHelper(4242, &CardFactory<HMinorVampire>);
     // Made by class in play; a saved game brings them back by number.
-    RegisterRestoreOnly(4285, &Factory<HMasterVampireChild>);
-    RegisterRestoreOnly(4245, &Factory<HCreateMinorVampire>);
+    RegisterRestoreOnly(4285, &CardFactory<HMasterVampireChild>);
+    RegisterRestoreOnly(4245, &CardFactory<HCreateMinorVampire>);
 }

@@ -142,19 +142,16 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereDespairCards() {
-    RegisterCard(524, &Factory<SCruelWhim>);
-    RegisterCard(528, &Factory<SDespond>);
-    RegisterCard(523, &Factory<SMakva>);
-    RegisterCard(525, &Factory<SNihilsMinion>);
-    RegisterCard(527, &Factory<SPenumbra>);
-    RegisterCard(522, &Factory<SPhantom>);
-    RegisterCard(526, &Factory<SShadowmasque>);
-    RegisterHelper(4222, &Factory<HPhantom>);
-    RegisterHelper(4221, &Factory<HShadowmasqueSap>);
+    RegisterCard(524, &CardFactory<SCruelWhim>);
+    RegisterCard(528, &CardFactory<SDespond>);
+    RegisterCard(523, &CardFactory<SMakva>);
+    RegisterCard(525, &CardFactory<SNihilsMinion>);
+    RegisterCard(527, &CardFactory<SPenumbra>);
+    RegisterCard(522, &CardFactory<SPhantom>);
+    RegisterCard(526, &CardFactory<SShadowmasque>);
+    RegisterHelper(4222, &CardFactory<HPhantom>);
+    RegisterHelper(4221, &CardFactory<HShadowmasqueSap>);
 }

@@ -142,18 +142,15 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereHopeCards() {
-    RegisterCard(534, &Factory<SAtonement>);
-    RegisterCard(530, &Factory<SCentaurs>);
-    RegisterCard(529, &Factory<SGriffin>);
-    RegisterCard(531, &Factory<SInspiration>);
-    RegisterCard(532, &Factory<SLeapOfFaith>);
-    RegisterCard(535, &Factory<SPiercingRays>);
-    RegisterCard(533, &Factory<SUnerringFocus>);
-    RegisterHelper(4223, &Factory<HGriffin>);
+    RegisterCard(534, &CardFactory<SAtonement>);
+    RegisterCard(530, &CardFactory<SCentaurs>);
+    RegisterCard(529, &CardFactory<SGriffin>);
+    RegisterCard(531, &CardFactory<SInspiration>);
+    RegisterCard(532, &CardFactory<SLeapOfFaith>);
+    RegisterCard(535, &CardFactory<SPiercingRays>);
+    RegisterCard(533, &CardFactory<SUnerringFocus>);
+    RegisterHelper(4223, &CardFactory<HGriffin>);
 }

@@ -266,28 +266,25 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereJusticeCards() {
-    RegisterCard(537, &Factory<SAlabasterGuardian>);
-    RegisterCard(542, &Factory<SChamberlain>);
-    RegisterCard(538, &Factory<SJusticars>);
-    RegisterCard(541, &Factory<SNemesis>);
-    RegisterCard(540, &Factory<SObeisance>);
-    RegisterCard(539, &Factory<STalismanOfSouls>);
-    RegisterCard(536, &Factory<STindelhunden>);
-    RegisterHelper(4250, &Factory<HCreateAlabasterGuardian>);
-    RegisterHelper(4248, &Factory<HCreateTindelhunden>);
+    RegisterCard(537, &CardFactory<SAlabasterGuardian>);
+    RegisterCard(542, &CardFactory<SChamberlain>);
+    RegisterCard(538, &CardFactory<SJusticars>);
+    RegisterCard(541, &CardFactory<SNemesis>);
+    RegisterCard(540, &CardFactory<SObeisance>);
+    RegisterCard(539, &CardFactory<STalismanOfSouls>);
+    RegisterCard(536, &CardFactory<STindelhunden>);
+    RegisterHelper(4250, &CardFactory<HCreateAlabasterGuardian>);
+    RegisterHelper(4248, &CardFactory<HCreateTindelhunden>);
     // Made by class in play; a saved game brings them back by number.
-    RegisterRestoreOnly(4207, &Factory<HAlabasterGuardian>);
-    RegisterRestoreOnly(4208, &Factory<HAlabasterWard>);
-    RegisterRestoreOnly(4209, &Factory<HTindelhunden>);
-    RegisterRestoreOnly(4210, &Factory<HTindelhundenMark>);
-    RegisterRestoreOnly(4201, &Factory<HTindelhundenMother>);
-    RegisterRestoreOnly(4211, &Factory<HTindelhundenCurse>);
-    RegisterRestoreOnly(4205, &Factory<HObeisance>);
-    RegisterRestoreOnly(4206, &Factory<HNemesis>);
+    RegisterRestoreOnly(4207, &CardFactory<HAlabasterGuardian>);
+    RegisterRestoreOnly(4208, &CardFactory<HAlabasterWard>);
+    RegisterRestoreOnly(4209, &CardFactory<HTindelhunden>);
+    RegisterRestoreOnly(4210, &CardFactory<HTindelhundenMark>);
+    RegisterRestoreOnly(4201, &CardFactory<HTindelhundenMother>);
+    RegisterRestoreOnly(4211, &CardFactory<HTindelhundenCurse>);
+    RegisterRestoreOnly(4205, &CardFactory<HObeisance>);
+    RegisterRestoreOnly(4206, &CardFactory<HNemesis>);
 }

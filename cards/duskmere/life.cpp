@@ -306,26 +306,23 @@ CGroup* ArboriadsParkedGroup(CSpell* arboriads) {
 }
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereLifeCards() {
-    RegisterCard(548, &Factory<SAdrielsGlamour>);
-    RegisterCard(543, &Factory<SArboriads>);
-    RegisterCard(547, &Factory<SFiligreedArmor>);
-    RegisterCard(546, &Factory<SGoldenGrove>);
-    RegisterCard(544, &Factory<SQuestingBeast>);
-    RegisterCard(545, &Factory<SSeelieChampion>);
-    RegisterCard(549, &Factory<SYeoman>);
-    RegisterHelper(4212, &Factory<HArboriad>);
-    RegisterHelper(4286, &Factory<HGoldenGrove1>);
-    RegisterHelper(4287, &Factory<HGoldenGrove2>);
-    RegisterHelper(4288, &Factory<HGoldenGrove3>);
-    RegisterHelper(4247, &Factory<HCreateQuestingBeast>);
-    RegisterHelper(4214, &Factory<HQuest>);
-    RegisterHelper(4289, &Factory<HYeoman>);
+    RegisterCard(548, &CardFactory<SAdrielsGlamour>);
+    RegisterCard(543, &CardFactory<SArboriads>);
+    RegisterCard(547, &CardFactory<SFiligreedArmor>);
+    RegisterCard(546, &CardFactory<SGoldenGrove>);
+    RegisterCard(544, &CardFactory<SQuestingBeast>);
+    RegisterCard(545, &CardFactory<SSeelieChampion>);
+    RegisterCard(549, &CardFactory<SYeoman>);
+    RegisterHelper(4212, &CardFactory<HArboriad>);
+    RegisterHelper(4286, &CardFactory<HGoldenGrove1>);
+    RegisterHelper(4287, &CardFactory<HGoldenGrove2>);
+    RegisterHelper(4288, &CardFactory<HGoldenGrove3>);
+    RegisterHelper(4247, &CardFactory<HCreateQuestingBeast>);
+    RegisterHelper(4214, &CardFactory<HQuest>);
+    RegisterHelper(4289, &CardFactory<HYeoman>);
     // Made by class in play; a saved game brings it back by number.
-    RegisterRestoreOnly(4213, &Factory<HQuestingBeast>);
+    RegisterRestoreOnly(4213, &CardFactory<HQuestingBeast>);
 }

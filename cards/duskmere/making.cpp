@@ -256,22 +256,19 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereMakingCards() {
-    RegisterCard(555, &Factory<SBelvariosHorn>);
-    RegisterCard(556, &Factory<SBeoboghsHelm>);
-    RegisterCard(551, &Factory<SCombustioneers>);
-    RegisterCard(554, &Factory<SDeflection>);
-    RegisterCard(550, &Factory<SGnome>);
-    RegisterCard(552, &Factory<SLostMine>);
-    RegisterCard(553, &Factory<SPanopticon>);
-    RegisterHelper(4224, &Factory<HGnome>);
-    RegisterHelper(4196, &Factory<HCombustioneers>);
+    RegisterCard(555, &CardFactory<SBelvariosHorn>);
+    RegisterCard(556, &CardFactory<SBeoboghsHelm>);
+    RegisterCard(551, &CardFactory<SCombustioneers>);
+    RegisterCard(554, &CardFactory<SDeflection>);
+    RegisterCard(550, &CardFactory<SGnome>);
+    RegisterCard(552, &CardFactory<SLostMine>);
+    RegisterCard(553, &CardFactory<SPanopticon>);
+    RegisterHelper(4224, &CardFactory<HGnome>);
+    RegisterHelper(4196, &CardFactory<HCombustioneers>);
     // Made by class in play; a saved game brings them back by number.
-    RegisterRestoreOnly(4226, &Factory<HBeoboghsHelm>);
-    RegisterRestoreOnly(4227, &Factory<HBelvariosHorn>);
+    RegisterRestoreOnly(4226, &CardFactory<HBeoboghsHelm>);
+    RegisterRestoreOnly(4227, &CardFactory<HBelvariosHorn>);
 }

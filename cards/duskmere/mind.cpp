@@ -187,20 +187,17 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereMindCards() {
-    RegisterCard(559, &Factory<SDjinniDebate>);
-    RegisterCard(557, &Factory<SItrokosGate>);
-    RegisterCard(563, &Factory<SMemorize>);
-    RegisterCard(558, &Factory<SRakshasa>);
-    RegisterCard(564, &Factory<SSaruliOverseer>);
-    RegisterCard(561, &Factory<STanuzhadhiPloy>);
-    RegisterCard(560, &Factory<SXinShianAlcoves>);
-    RegisterHelper(4225, &Factory<HRakshasa>);
+    RegisterCard(559, &CardFactory<SDjinniDebate>);
+    RegisterCard(557, &CardFactory<SItrokosGate>);
+    RegisterCard(563, &CardFactory<SMemorize>);
+    RegisterCard(558, &CardFactory<SRakshasa>);
+    RegisterCard(564, &CardFactory<SSaruliOverseer>);
+    RegisterCard(561, &CardFactory<STanuzhadhiPloy>);
+    RegisterCard(560, &CardFactory<SXinShianAlcoves>);
+    RegisterHelper(4225, &CardFactory<HRakshasa>);
     // Made by class in play; a saved game brings it back by number.
-    RegisterRestoreOnly(4215, &Factory<HSaruliOverseer>);
+    RegisterRestoreOnly(4215, &CardFactory<HSaruliOverseer>);
 }

@@ -234,21 +234,18 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereNatureCards() {
-    RegisterCard(512, &Factory<SBellwether>);
-    RegisterCard(566, &Factory<SGoldcaps>);
-    RegisterCard(565, &Factory<SJadeDragon>);
-    RegisterCard(571, &Factory<SProtectiveCover>);
-    RegisterCard(567, &Factory<SRevelers>);
-    RegisterCard(569, &Factory<SSeedOnTheWind>);
-    RegisterCard(570, &Factory<STornado>);
-    RegisterHelper(4228, &Factory<HJadeDragon>);
+    RegisterCard(512, &CardFactory<SBellwether>);
+    RegisterCard(566, &CardFactory<SGoldcaps>);
+    RegisterCard(565, &CardFactory<SJadeDragon>);
+    RegisterCard(571, &CardFactory<SProtectiveCover>);
+    RegisterCard(567, &CardFactory<SRevelers>);
+    RegisterCard(569, &CardFactory<SSeedOnTheWind>);
+    RegisterCard(570, &CardFactory<STornado>);
+    RegisterHelper(4228, &CardFactory<HJadeDragon>);
     // Made by class in play; a saved game brings them back by number.
-    RegisterRestoreOnly(4230, &Factory<HBellwether>);
-    RegisterRestoreOnly(4231, &Factory<HBellwetherHerd>);
+    RegisterRestoreOnly(4230, &CardFactory<HBellwether>);
+    RegisterRestoreOnly(4231, &CardFactory<HBellwetherHerd>);
 }

@@ -147,21 +147,18 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereUnmakingCards() {
-    RegisterCard(574, &Factory<SBedlam>);
-    RegisterCard(572, &Factory<SCockatrice>);
-    RegisterCard(576, &Factory<SEntropia>);
-    RegisterCard(577, &Factory<SErisianBlade>);
-    RegisterCard(573, &Factory<SGnax>);
-    RegisterCard(586, &Factory<SIronShillelagh>);
-    RegisterCard(575, &Factory<STreacherousArmor>);
-    RegisterHelper(4197, &Factory<HCockatriceGaze>);
-    RegisterHelper(4198, &Factory<HPetrified>);
+    RegisterCard(574, &CardFactory<SBedlam>);
+    RegisterCard(572, &CardFactory<SCockatrice>);
+    RegisterCard(576, &CardFactory<SEntropia>);
+    RegisterCard(577, &CardFactory<SErisianBlade>);
+    RegisterCard(573, &CardFactory<SGnax>);
+    RegisterCard(586, &CardFactory<SIronShillelagh>);
+    RegisterCard(575, &CardFactory<STreacherousArmor>);
+    RegisterHelper(4197, &CardFactory<HCockatriceGaze>);
+    RegisterHelper(4198, &CardFactory<HPetrified>);
     // Its cast-on interface comes first: the factory hands out its CSpell part.
-    RegisterHelper(4200, &Factory<HGnax>);
+    RegisterHelper(4200, &CardFactory<HGnax>);
 }

@@ -319,23 +319,20 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDuskmereWarCards() {
-    RegisterCard(583, &Factory<SArmistice>);
-    RegisterCard(584, &Factory<SBloodlust>);
-    RegisterCard(582, &Factory<SEncampment>);
-    RegisterCard(579, &Factory<SHellion>);
-    RegisterCard(578, &Factory<SThermites>);
-    RegisterCard(581, &Factory<SWeaponMaster>);
-    RegisterCard(580, &Factory<SWyrmling>);
-    RegisterHelper(4219, &Factory<HEncampment>);
-    RegisterHelper(4218, &Factory<HHellion>);
-    RegisterHelper(4220, &Factory<HThermiteBite>);
+    RegisterCard(583, &CardFactory<SArmistice>);
+    RegisterCard(584, &CardFactory<SBloodlust>);
+    RegisterCard(582, &CardFactory<SEncampment>);
+    RegisterCard(579, &CardFactory<SHellion>);
+    RegisterCard(578, &CardFactory<SThermites>);
+    RegisterCard(581, &CardFactory<SWeaponMaster>);
+    RegisterCard(580, &CardFactory<SWyrmling>);
+    RegisterHelper(4219, &CardFactory<HEncampment>);
+    RegisterHelper(4218, &CardFactory<HHellion>);
+    RegisterHelper(4220, &CardFactory<HThermiteBite>);
     // Its cast-on interface comes first: the factory hands out its CSpell part.
-    RegisterHelper(4216, &Factory<HWyrmling>);
-    RegisterHelper(4217, &Factory<HWyrmScale>);
+    RegisterHelper(4216, &CardFactory<HWyrmling>);
+    RegisterHelper(4217, &CardFactory<HWyrmScale>);
 }

@@ -31,21 +31,7 @@
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
-namespace {
-
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
-// A group spell's fresh copy for another creature, with the class's state.
-#define FROSTVALE_NEW_INSTANCE(Class)                                                              \
-    Class* NewInstance() const override {                                                          \
-        auto* fresh = new Class(GetOwner());                                                       \
-        fresh->CopyLayerStateFrom(*this);                                                          \
-        return fresh;                                                                              \
-    }
-
-} // namespace
+namespace {} // namespace
 
 // ------------------------------------------------------------ Carbuncle
 
@@ -325,18 +311,18 @@ public:
 };
 
 void RegisterFrostvaleAbominationCards() {
-    RegisterCard(801, &Factory<SCarbuncle>);
-    RegisterCard(802, &Factory<SDevouring>);
-    RegisterCard(803, &Factory<SDissention>);
-    RegisterCard(804, &Factory<SEatAndRun>);
-    RegisterCard(805, &Factory<SFiend>);
-    RegisterCard(806, &Factory<SImplosion>);
-    RegisterCard(807, &Factory<SSaltedWounds>);
-    RegisterCard(808, &Factory<SScarsOfKolekh>);
-    RegisterCard(809, &Factory<SSoulEater>);
-    RegisterCard(810, &Factory<SWingedMonkeys>);
-    RegisterHelper(4292, &Factory<HFiend>);
-    RegisterHelper(4291, &Factory<HWingedMonkeys>);
-    RegisterRestoreOnly(4290, &Factory<HDevouring>);
-    RegisterRestoreOnly(4265, &Factory<HOneInPlay>);
+    RegisterCard(801, &CardFactory<SCarbuncle>);
+    RegisterCard(802, &CardFactory<SDevouring>);
+    RegisterCard(803, &CardFactory<SDissention>);
+    RegisterCard(804, &CardFactory<SEatAndRun>);
+    RegisterCard(805, &CardFactory<SFiend>);
+    RegisterCard(806, &CardFactory<SImplosion>);
+    RegisterCard(807, &CardFactory<SSaltedWounds>);
+    RegisterCard(808, &CardFactory<SScarsOfKolekh>);
+    RegisterCard(809, &CardFactory<SSoulEater>);
+    RegisterCard(810, &CardFactory<SWingedMonkeys>);
+    RegisterHelper(4292, &CardFactory<HFiend>);
+    RegisterHelper(4291, &CardFactory<HWingedMonkeys>);
+    RegisterRestoreOnly(4290, &CardFactory<HDevouring>);
+    RegisterRestoreOnly(4265, &CardFactory<HOneInPlay>);
 }

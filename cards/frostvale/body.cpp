@@ -40,10 +40,6 @@
 
 namespace {
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
 // The Shapeshifter's forms; 0 is its own.
 constexpr int kShapeshifterForms[4] = {0, 448, 815, 816};
 
@@ -466,21 +462,21 @@ public:
 };
 
 void RegisterFrostvaleBodyCards() {
-    RegisterCard(811, &Factory<SBigRock>);
-    RegisterCard(812, &Factory<SBrotherWolf>);
-    RegisterCard(813, &Factory<SBrownStriders>);
-    RegisterCard(814, &Factory<SEagleSpirit>);
-    RegisterCard(815, &Factory<SLionSpirit>);
-    RegisterCard(816, &Factory<SLizardSpirit>);
-    RegisterCard(817, &Factory<SShapeshifter>);
-    RegisterCard(818, &Factory<SSpiritBinding>);
-    RegisterCard(820, &Factory<SVisionary>);
-    RegisterCard(819, &Factory<SVisionQuest>);
-    RegisterHelper(4298, &Factory<HVisionQuest>);
-    RegisterHelper(4297, &Factory<HStriderWound>);
-    RegisterHelper(4295, &Factory<HStrider>);
-    RegisterRestoreOnly(4293, &Factory<HBrotherWolf>);
-    RegisterRestoreOnly(4294, &Factory<HWolfPack>);
-    RegisterRestoreOnly(4296, &Factory<HSpiritBinding>);
-    RegisterRestoreOnly(4299, &Factory<HVisionary>);
+    RegisterCard(811, &CardFactory<SBigRock>);
+    RegisterCard(812, &CardFactory<SBrotherWolf>);
+    RegisterCard(813, &CardFactory<SBrownStriders>);
+    RegisterCard(814, &CardFactory<SEagleSpirit>);
+    RegisterCard(815, &CardFactory<SLionSpirit>);
+    RegisterCard(816, &CardFactory<SLizardSpirit>);
+    RegisterCard(817, &CardFactory<SShapeshifter>);
+    RegisterCard(818, &CardFactory<SSpiritBinding>);
+    RegisterCard(820, &CardFactory<SVisionary>);
+    RegisterCard(819, &CardFactory<SVisionQuest>);
+    RegisterHelper(4298, &CardFactory<HVisionQuest>);
+    RegisterHelper(4297, &CardFactory<HStriderWound>);
+    RegisterHelper(4295, &CardFactory<HStrider>);
+    RegisterRestoreOnly(4293, &CardFactory<HBrotherWolf>);
+    RegisterRestoreOnly(4294, &CardFactory<HWolfPack>);
+    RegisterRestoreOnly(4296, &CardFactory<HSpiritBinding>);
+    RegisterRestoreOnly(4299, &CardFactory<HVisionary>);
 }

@@ -42,14 +42,6 @@
 #include "spells/stat_layers.h"
 #include "spells/terrain_kinds.h"
 
-namespace {
-
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
-} // namespace
-
 // ------------------------------------------------------------ Bone Chariot
 
 // Desert walk and flame walk for the whole group.
@@ -336,17 +328,17 @@ public:
 // ------------------------------------------------------------ registration
 
 void RegisterFrostvaleDeathCards() {
-    RegisterCard(821, &Factory<SBoneChariot>);
-    RegisterCard(822, &Factory<SDayOfTheDead>);
-    RegisterCard(823, &Factory<SDrought>);
-    RegisterCard(824, &Factory<SGhostTown>);
-    RegisterCard(825, &Factory<SHarmattan>);
-    RegisterCard(829, &Factory<SReaper>);
-    RegisterCard(826, &Factory<SSacrifice>);
-    RegisterCard(827, &Factory<SSandstorm>);
-    RegisterCard(828, &Factory<SSoulJar>);
-    RegisterCard(830, &Factory<STheWithering>);
-    RegisterHelper(4300, &Factory<HDrought>);
-    RegisterRestoreOnly(4301, &Factory<HReaper>);
-    RegisterRestoreOnly(4302, &Factory<HSacrifice>);
+    RegisterCard(821, &CardFactory<SBoneChariot>);
+    RegisterCard(822, &CardFactory<SDayOfTheDead>);
+    RegisterCard(823, &CardFactory<SDrought>);
+    RegisterCard(824, &CardFactory<SGhostTown>);
+    RegisterCard(825, &CardFactory<SHarmattan>);
+    RegisterCard(829, &CardFactory<SReaper>);
+    RegisterCard(826, &CardFactory<SSacrifice>);
+    RegisterCard(827, &CardFactory<SSandstorm>);
+    RegisterCard(828, &CardFactory<SSoulJar>);
+    RegisterCard(830, &CardFactory<STheWithering>);
+    RegisterHelper(4300, &CardFactory<HDrought>);
+    RegisterRestoreOnly(4301, &CardFactory<HReaper>);
+    RegisterRestoreOnly(4302, &CardFactory<HSacrifice>);
 }

@@ -32,10 +32,6 @@
 
 namespace {
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
 // Flying carries every other walk with it: all six walk bits.
 constexpr int kEveryWalk = 1 | 2 | 4 | 8 | 16 | 32;
 
@@ -217,15 +213,15 @@ public:
 // ------------------------------------------------------------ registration
 
 void RegisterFrostvaleDespairCards() {
-    RegisterCard(831, &Factory<SAtrophy>);
-    RegisterCard(832, &Factory<SBacklash>);
-    RegisterCard(833, &Factory<SBlight>);
-    RegisterCard(834, &Factory<SCorrosion>);
-    RegisterCard(835, &Factory<SDissolution>);
-    RegisterCard(837, &Factory<SFrostbite>);
-    RegisterCard(836, &Factory<SFrostDragon>);
-    RegisterCard(838, &Factory<SImmateriality>);
-    RegisterCard(839, &Factory<SParanoia>);
-    RegisterCard(840, &Factory<SShadowFriend>);
-    RegisterHelper(4303, &Factory<HFrostDragon>);
+    RegisterCard(831, &CardFactory<SAtrophy>);
+    RegisterCard(832, &CardFactory<SBacklash>);
+    RegisterCard(833, &CardFactory<SBlight>);
+    RegisterCard(834, &CardFactory<SCorrosion>);
+    RegisterCard(835, &CardFactory<SDissolution>);
+    RegisterCard(837, &CardFactory<SFrostbite>);
+    RegisterCard(836, &CardFactory<SFrostDragon>);
+    RegisterCard(838, &CardFactory<SImmateriality>);
+    RegisterCard(839, &CardFactory<SParanoia>);
+    RegisterCard(840, &CardFactory<SShadowFriend>);
+    RegisterHelper(4303, &CardFactory<HFrostDragon>);
 }

@@ -14,6 +14,14 @@
 #include "spells/mother_layers.h"
 #include "spells/spell_layers.h"
 
+// A group spell's fresh copy for another creature, with the class's state.
+#define FROSTVALE_NEW_INSTANCE(Class)                                                              \
+    Class* NewInstance() const override {                                                          \
+        auto* fresh = new Class(GetOwner());                                                       \
+        fresh->CopyLayerStateFrom(*this);                                                          \
+        return fresh;                                                                              \
+    }
+
 // The card's cost climbs by one each turn it waits in its owner's hand:
 // the first sphere with a positive count, wrapping from Hi back to Lo.
 template <int Lo, int Hi, class Base> class TRevolveCost : public Base {

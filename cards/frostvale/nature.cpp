@@ -35,10 +35,6 @@
 
 namespace {
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
 // Every square enchantment but a Seelie Court's.
 constexpr int kSeelieCourt = 603;
 
@@ -297,18 +293,18 @@ public:
 };
 
 void RegisterFrostvaleNatureCards() {
-    RegisterCard(896, &Factory<SBackToNature>);
-    RegisterCard(897, &Factory<SBitingWind>);
-    RegisterCard(898, &Factory<SDruid>);
-    RegisterCard(899, &Factory<SEarthquake>);
-    RegisterCard(900, &Factory<SFusillade>);
-    RegisterCard(901, &Factory<SGaleForce>);
-    RegisterCard(902, &Factory<SIcecaps>);
-    RegisterCard(903, &Factory<SNaturalOrder>);
-    RegisterCard(904, &Factory<SStraightArrow>);
-    RegisterCard(905, &Factory<SUproot>);
-    RegisterCard(906, &Factory<SWoodhenge>);
-    RegisterHelper(4329, &Factory<HGaleForce>);
-    RegisterHelper(4330, &Factory<HIcecaps>);
-    RegisterHelper(4331, &Factory<HUproot>);
+    RegisterCard(896, &CardFactory<SBackToNature>);
+    RegisterCard(897, &CardFactory<SBitingWind>);
+    RegisterCard(898, &CardFactory<SDruid>);
+    RegisterCard(899, &CardFactory<SEarthquake>);
+    RegisterCard(900, &CardFactory<SFusillade>);
+    RegisterCard(901, &CardFactory<SGaleForce>);
+    RegisterCard(902, &CardFactory<SIcecaps>);
+    RegisterCard(903, &CardFactory<SNaturalOrder>);
+    RegisterCard(904, &CardFactory<SStraightArrow>);
+    RegisterCard(905, &CardFactory<SUproot>);
+    RegisterCard(906, &CardFactory<SWoodhenge>);
+    RegisterHelper(4329, &CardFactory<HGaleForce>);
+    RegisterHelper(4330, &CardFactory<HIcecaps>);
+    RegisterHelper(4331, &CardFactory<HUproot>);
 }

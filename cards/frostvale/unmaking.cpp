@@ -38,18 +38,6 @@
 
 namespace {
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
-
-// A group spell's fresh copy for another creature, with the class's state.
-#define FROSTVALE_NEW_INSTANCE(Class)                                                              \
-    Class* NewInstance() const override {                                                          \
-        auto* fresh = new Class(GetOwner());                                                       \
-        fresh->CopyLayerStateFrom(*this);                                                          \
-        return fresh;                                                                              \
-    }
-
 constexpr int kChaosFeature = 710;
 // Any house; swordsmen, archers and monsters, never novices.
 constexpr int kAnyHouse = 4095, kNoNovice = 0x7000;
@@ -400,20 +388,20 @@ public:
 };
 
 void RegisterFrostvaleUnmakingCards() {
-    RegisterCard(907, &Factory<SCruelGreaves>);
-    RegisterCard(908, &Factory<SDevolution>);
-    RegisterCard(909, &Factory<SErgotism>);
-    RegisterCard(910, &Factory<SGyre>);
-    RegisterCard(911, &Factory<SHollowJester>);
-    RegisterCard(912, &Factory<SInstability>);
-    RegisterCard(913, &Factory<SMaelstrom>);
-    RegisterCard(914, &Factory<SMagneticAccrual>);
-    RegisterCard(915, &Factory<SOrt>);
-    RegisterCard(916, &Factory<SRunts>);
-    RegisterCard(917, &Factory<SRust>);
-    RegisterHelper(4332, &Factory<HDevolved>);
-    RegisterHelper(4333, &Factory<HHollowJester>);
-    RegisterHelper(4336, &Factory<HRunt>);
-    RegisterRestoreOnly(4334, &Factory<HJesterGroup>);
-    RegisterRestoreOnly(4335, &Factory<HAccrued>);
+    RegisterCard(907, &CardFactory<SCruelGreaves>);
+    RegisterCard(908, &CardFactory<SDevolution>);
+    RegisterCard(909, &CardFactory<SErgotism>);
+    RegisterCard(910, &CardFactory<SGyre>);
+    RegisterCard(911, &CardFactory<SHollowJester>);
+    RegisterCard(912, &CardFactory<SInstability>);
+    RegisterCard(913, &CardFactory<SMaelstrom>);
+    RegisterCard(914, &CardFactory<SMagneticAccrual>);
+    RegisterCard(915, &CardFactory<SOrt>);
+    RegisterCard(916, &CardFactory<SRunts>);
+    RegisterCard(917, &CardFactory<SRust>);
+    RegisterHelper(4332, &CardFactory<HDevolved>);
+    RegisterHelper(4333, &CardFactory<HHollowJester>);
+    RegisterHelper(4336, &CardFactory<HRunt>);
+    RegisterRestoreOnly(4334, &CardFactory<HJesterGroup>);
+    RegisterRestoreOnly(4335, &CardFactory<HAccrued>);
 }

@@ -143,16 +143,13 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterAbominationLegendCards() {
-    RegisterCard(400, &Factory<XOstralek>);
-    RegisterHelper(4171, &Factory<HOstralek>);
-    RegisterCard(401, &Factory<SEntrailEater>);
-    RegisterCard(422, &Factory<SLarvalImp>);
-    RegisterCard(418, &Factory<SRingOfFire>);
-    RegisterCard(402, &Factory<SRogueMonster>);
+    RegisterCard(400, &CardFactory<XOstralek>);
+    RegisterHelper(4171, &CardFactory<HOstralek>);
+    RegisterCard(401, &CardFactory<SEntrailEater>);
+    RegisterCard(422, &CardFactory<SLarvalImp>);
+    RegisterCard(418, &CardFactory<SRingOfFire>);
+    RegisterCard(402, &CardFactory<SRogueMonster>);
 }

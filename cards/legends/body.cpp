@@ -83,18 +83,14 @@ using HRampage =
     THelper<4281, 403,
             TAlterFixed<4, 1, TAlterMaxCurHp<5, TAlterRoot<ESpell<QVCreatureSpell, 3, 2>>>>>;
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return new T(owner);
-}
-
 } // namespace
 
 void RegisterBodyLegendCards() {
-    RegisterCard(446, &Factory<XOlotus>);
-    RegisterHelper(4170, &Factory<HOlotus>);
-    RegisterCard(448, &Factory<SBearSpirit>);
-    RegisterCard(458, &Factory<SFertility>);
-    RegisterCard(447, &Factory<SPriodont>);
-    RegisterCard(403, &Factory<SRampage>);
-    RegisterHelper(4281, &Factory<HRampage>);
+    RegisterCard(446, &CardFactory<XOlotus>);
+    RegisterHelper(4170, &CardFactory<HOlotus>);
+    RegisterCard(448, &CardFactory<SBearSpirit>);
+    RegisterCard(458, &CardFactory<SFertility>);
+    RegisterCard(447, &CardFactory<SPriodont>);
+    RegisterCard(403, &CardFactory<SRampage>);
+    RegisterHelper(4281, &CardFactory<HRampage>);
 }

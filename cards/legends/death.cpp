@@ -156,9 +156,6 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 int KhobaiGrowth(const CSpell* spell) {
@@ -172,13 +169,13 @@ CSpell* KhobaiRuleOf(const CSpell* spell) {
 }
 
 void RegisterDeathLegendCards() {
-    RegisterCard(416, &Factory<XKhobai>);
-    RegisterHelper(4164, &Factory<HKhobai>);
-    RegisterCard(406, &Factory<SDarkMinion>);
-    RegisterCard(444, &Factory<SSandSphinx>);
-    RegisterCard(445, &Factory<STouchOfDeath>);
-    RegisterCard(404, &Factory<SWildPlague>);
-    RegisterHelper(4181, &Factory<HSandSphinx>);
+    RegisterCard(416, &CardFactory<XKhobai>);
+    RegisterHelper(4164, &CardFactory<HKhobai>);
+    RegisterCard(406, &CardFactory<SDarkMinion>);
+    RegisterCard(444, &CardFactory<SSandSphinx>);
+    RegisterCard(445, &CardFactory<STouchOfDeath>);
+    RegisterCard(404, &CardFactory<SWildPlague>);
+    RegisterHelper(4181, &CardFactory<HSandSphinx>);
     // Made by its hero helper alone; a saved game makes it back.
-    RegisterRestoreOnly(4165, &Factory<HKhobaiRule>);
+    RegisterRestoreOnly(4165, &CardFactory<HKhobaiRule>);
 }

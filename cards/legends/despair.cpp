@@ -205,22 +205,19 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterDespairLegendCards() {
-    RegisterCard(438, &Factory<XNihil>);
-    RegisterHelper(4172, &Factory<HNihil>);
-    RegisterHelper(4177, &Factory<HNihilsCurse>);
-    RegisterCard(407, &Factory<SBlindness>);
-    RegisterCard(454, &Factory<SFreeze>);
-    RegisterCard(439, &Factory<SGorgon>);
-    RegisterCard(443, &Factory<SSirenSong>);
-    RegisterHelper(4280, &Factory<HGorgon>);
-    RegisterHelper(4182, &Factory<HGorgonsHead>);
-    RegisterHelper(4183, &Factory<HGorgonsGaze>);
+    RegisterCard(438, &CardFactory<XNihil>);
+    RegisterHelper(4172, &CardFactory<HNihil>);
+    RegisterHelper(4177, &CardFactory<HNihilsCurse>);
+    RegisterCard(407, &CardFactory<SBlindness>);
+    RegisterCard(454, &CardFactory<SFreeze>);
+    RegisterCard(439, &CardFactory<SGorgon>);
+    RegisterCard(443, &CardFactory<SSirenSong>);
+    RegisterHelper(4280, &CardFactory<HGorgon>);
+    RegisterHelper(4182, &CardFactory<HGorgonsHead>);
+    RegisterHelper(4183, &CardFactory<HGorgonsGaze>);
     // Made by its song alone; a saved game makes it back.
-    RegisterRestoreOnly(4153, &Factory<HSiren>);
+    RegisterRestoreOnly(4153, &CardFactory<HSiren>);
 }

@@ -285,9 +285,6 @@ private:
     bool m_owesArcher = false;
 };
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return new T(owner);
-}
 CSpell* MakeZanaRule(CPlayer* owner) {
     return new HZanaRule(owner);
 }
@@ -305,14 +302,14 @@ CGroup* MilitiaParkedGroup(CSpell* militia) {
 }
 
 void RegisterHopeLegendCards() {
-    RegisterCard(414, &Factory<XZana>);
-    RegisterHelper(4162, &Factory<HZana>);
-    RegisterCard(408, &Factory<SChaliceOfHope>);
-    RegisterCard(456, &Factory<SCitizensMilitia>);
-    RegisterCard(441, &Factory<SUnicornHerd>);
-    RegisterCard(453, &Factory<SZanasBlessing>);
-    RegisterHelper(4184, &Factory<HUnicornBane>);
-    RegisterHelper(4185, &Factory<HUnicornCurse>);
-    RegisterHelper(4282, &Factory<HBlessedArcher>);
+    RegisterCard(414, &CardFactory<XZana>);
+    RegisterHelper(4162, &CardFactory<HZana>);
+    RegisterCard(408, &CardFactory<SChaliceOfHope>);
+    RegisterCard(456, &CardFactory<SCitizensMilitia>);
+    RegisterCard(441, &CardFactory<SUnicornHerd>);
+    RegisterCard(453, &CardFactory<SZanasBlessing>);
+    RegisterHelper(4184, &CardFactory<HUnicornBane>);
+    RegisterHelper(4185, &CardFactory<HUnicornCurse>);
+    RegisterHelper(4282, &CardFactory<HBlessedArcher>);
     RegisterRestoreOnly(4179, &MakeZanaRule);
 }

@@ -113,19 +113,16 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterJusticeLegendCards() {
-    RegisterCard(434, &Factory<XDracha>);
-    RegisterHelper(4173, &Factory<HDracha>);
-    RegisterCard(457, &Factory<SCityState>);
-    RegisterCard(435, &Factory<SEbonGuardian>);
-    RegisterCard(436, &Factory<SJusticarsReserve>);
-    RegisterCard(412, &Factory<SOstracize>);
-    RegisterHelper(4186, &Factory<HReserveSquare>);
+    RegisterCard(434, &CardFactory<XDracha>);
+    RegisterHelper(4173, &CardFactory<HDracha>);
+    RegisterCard(457, &CardFactory<SCityState>);
+    RegisterCard(435, &CardFactory<SEbonGuardian>);
+    RegisterCard(436, &CardFactory<SJusticarsReserve>);
+    RegisterCard(412, &CardFactory<SOstracize>);
+    RegisterHelper(4186, &CardFactory<HReserveSquare>);
     // Made by its card alone; a saved game makes it back.
-    RegisterRestoreOnly(4187, &Factory<HReserveWorld>);
+    RegisterRestoreOnly(4187, &CardFactory<HReserveWorld>);
 }

@@ -175,20 +175,17 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterLifeLegendCards() {
-    RegisterCard(440, &Factory<XLienna>);
-    RegisterHelper(4174, &Factory<HLienna>);
-    RegisterCard(411, &Factory<SBard>);
-    RegisterCard(442, &Factory<SIncarnate>);
-    RegisterCard(409, &Factory<STerrainBind>);
-    RegisterCard(437, &Factory<SUndine>);
-    RegisterHelper(4188, &Factory<HUndine>);
+    RegisterCard(440, &CardFactory<XLienna>);
+    RegisterHelper(4174, &CardFactory<HLienna>);
+    RegisterCard(411, &CardFactory<SBard>);
+    RegisterCard(442, &CardFactory<SIncarnate>);
+    RegisterCard(409, &CardFactory<STerrainBind>);
+    RegisterCard(437, &CardFactory<SUndine>);
+    RegisterHelper(4188, &CardFactory<HUndine>);
     // Made by the Bard and its helper alone; a saved game makes them back.
-    RegisterRestoreOnly(4158, &Factory<HBard>);
-    RegisterRestoreOnly(4159, &Factory<HBardsSong>);
+    RegisterRestoreOnly(4158, &CardFactory<HBard>);
+    RegisterRestoreOnly(4159, &CardFactory<HBardsSong>);
 }

@@ -199,17 +199,14 @@ public:
 // ------------------------------------------------------------ registration
 
 namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return static_cast<CSpell*>(new T(owner));
-}
 } // namespace
 
 void RegisterMakingLegendCards() {
-    RegisterCard(413, &Factory<XOgi>);
-    RegisterHelper(4161, &Factory<HOgi>);
-    RegisterCard(424, &Factory<SAdrielsTimepiece>);
-    RegisterCard(417, &Factory<SKarkara>);
-    RegisterCard(426, &Factory<SLodeStar>);
-    RegisterCard(425, &Factory<SSiegeEngine>);
-    RegisterHelper(4283, &Factory<HKarkaraCrew>);
+    RegisterCard(413, &CardFactory<XOgi>);
+    RegisterHelper(4161, &CardFactory<HOgi>);
+    RegisterCard(424, &CardFactory<SAdrielsTimepiece>);
+    RegisterCard(417, &CardFactory<SKarkara>);
+    RegisterCard(426, &CardFactory<SLodeStar>);
+    RegisterCard(425, &CardFactory<SSiegeEngine>);
+    RegisterHelper(4283, &CardFactory<HKarkaraCrew>);
 }

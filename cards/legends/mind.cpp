@@ -126,10 +126,6 @@ public:
     std::string GetName() const override { return "Revelation"; }
 };
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return new T(owner);
-}
-
 } // namespace
 
 CGroup* LochDwellerParkedGroup(CSpell* dweller) {
@@ -138,10 +134,10 @@ CGroup* LochDwellerParkedGroup(CSpell* dweller) {
 }
 
 void RegisterMindLegendCards() {
-    RegisterCard(415, &Factory<XAlHakim>);
-    RegisterHelper(4163, &Factory<HAlHakim>);
-    RegisterCard(452, &Factory<SFlyingCarpet>);
-    RegisterCard(423, &Factory<SKumatruAcademy>);
-    RegisterCard(449, &Factory<SLochDweller>);
-    RegisterCard(405, &Factory<SRevelation>);
+    RegisterCard(415, &CardFactory<XAlHakim>);
+    RegisterHelper(4163, &CardFactory<HAlHakim>);
+    RegisterCard(452, &CardFactory<SFlyingCarpet>);
+    RegisterCard(423, &CardFactory<SKumatruAcademy>);
+    RegisterCard(449, &CardFactory<SLochDweller>);
+    RegisterCard(405, &CardFactory<SRevelation>);
 }

@@ -183,24 +183,19 @@ public:
 
 // ------------------------------------------------------------ Registration
 
-namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return new T(owner);
-}
-} // namespace
 
 void RegisterNatureLegendCards() {
-    RegisterCard(450, &Factory<XDiomesia>);
-    RegisterHelper(4175, &Factory<HDiomesia>);
-    RegisterCard(460, &Factory<SGeomancy>);
-    RegisterCard(410, &Factory<SKarillianArrows>);
-    RegisterCard(451, &Factory<SSimianWarriors>);
-    RegisterCard(459, &Factory<SStoneCircle>);
-    RegisterHelper(4157, &Factory<HKarillianVenom>);
-    RegisterHelper(4192, &Factory<HSimianB>);
-    RegisterHelper(4193, &Factory<HSimianA>);
-    RegisterHelper(4194, &Factory<HSimianC>);
+    RegisterCard(450, &CardFactory<XDiomesia>);
+    RegisterHelper(4175, &CardFactory<HDiomesia>);
+    RegisterCard(460, &CardFactory<SGeomancy>);
+    RegisterCard(410, &CardFactory<SKarillianArrows>);
+    RegisterCard(451, &CardFactory<SSimianWarriors>);
+    RegisterCard(459, &CardFactory<SStoneCircle>);
+    RegisterHelper(4157, &CardFactory<HKarillianVenom>);
+    RegisterHelper(4192, &CardFactory<HSimianB>);
+    RegisterHelper(4193, &CardFactory<HSimianA>);
+    RegisterHelper(4194, &CardFactory<HSimianC>);
     // Made by the hero alone; a saved game makes them back.
-    RegisterRestoreOnly(4279, &Factory<HDiomesiaMother>);
-    RegisterRestoreOnly(4176, &Factory<HDiomesiaChild>);
+    RegisterRestoreOnly(4279, &CardFactory<HDiomesiaMother>);
+    RegisterRestoreOnly(4176, &CardFactory<HDiomesiaChild>);
 }

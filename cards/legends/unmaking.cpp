@@ -201,19 +201,15 @@ public:
     std::string GetName() const override { return "Leechwood"; }
 };
 
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return new T(owner);
-}
-
 } // namespace
 
 void RegisterUnmakingLegendCards() {
-    RegisterCard(427, &Factory<XFingle>);
-    RegisterHelper(4167, &Factory<HFingle>);
-    RegisterCard(419, &Factory<SChangingLands>);
-    RegisterCard(428, &Factory<SFinglesFolly>);
-    RegisterCard(430, &Factory<SJumpingLand>);
-    RegisterCard(429, &Factory<SLeechwood>);
-    RegisterHelper(4189, &Factory<HFinglesFolly>);
-    RegisterHelper(4180, &Factory<HLeechwood>);
+    RegisterCard(427, &CardFactory<XFingle>);
+    RegisterHelper(4167, &CardFactory<HFingle>);
+    RegisterCard(419, &CardFactory<SChangingLands>);
+    RegisterCard(428, &CardFactory<SFinglesFolly>);
+    RegisterCard(430, &CardFactory<SJumpingLand>);
+    RegisterCard(429, &CardFactory<SLeechwood>);
+    RegisterHelper(4189, &CardFactory<HFinglesFolly>);
+    RegisterHelper(4180, &CardFactory<HLeechwood>);
 }

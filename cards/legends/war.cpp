@@ -111,17 +111,12 @@ public:
 
 // ------------------------------------------------------------ Registration
 
-namespace {
-template <class T> CSpell* Factory(CPlayer* owner) {
-    return new T(owner);
-}
-} // namespace
 
 void RegisterWarLegendCards() {
-    RegisterCard(421, &Factory<XNgozi>);
-    RegisterHelper(4166, &Factory<HNgozi>);
-    RegisterCard(432, &Factory<SDragonSlayer>);
-    RegisterCard(433, &Factory<SRenegades>);
-    RegisterCard(431, &Factory<SSalamander>);
-    RegisterCard(420, &Factory<SScorchedEarth>);
+    RegisterCard(421, &CardFactory<XNgozi>);
+    RegisterHelper(4166, &CardFactory<HNgozi>);
+    RegisterCard(432, &CardFactory<SDragonSlayer>);
+    RegisterCard(433, &CardFactory<SRenegades>);
+    RegisterCard(431, &CardFactory<SSalamander>);
+    RegisterCard(420, &CardFactory<SScorchedEarth>);
 }

@@ -187,15 +187,7 @@ int RunModalInSlot(EModalSlot kind, QDialog& dialog, const char* tag) {
         slot = &dialog;
     else
         TraceSaft(slot, nullptr, &dialog, "is busy");
-    class SRun : public XQ::IModalDialog {
-    public:
-        explicit SRun(QDialog& d) : m_d(d) {}
-        int DoModal() override { return m_d.exec(); }
-
-    private:
-        QDialog& m_d;
-    } run(dialog);
-    const int result = DoModalTraced(run, tag);
+    const int result = ExecTraced(dialog, tag);
     if (slot == &dialog)
         slot = nullptr;
     else

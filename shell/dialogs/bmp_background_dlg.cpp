@@ -158,3 +158,15 @@ void EndDialogWith(QDialog* dialog, int result) {
     else
         dialog->done(result);
 }
+
+int ExecTraced(QDialog& dialog, const char* where) {
+    class SRun : public XQ::IModalDialog {
+    public:
+        explicit SRun(QDialog& d) : m_d(d) {}
+        int DoModal() override { return m_d.exec(); }
+
+    private:
+        QDialog& m_d;
+    } run(dialog);
+    return DoModalTraced(run, where);
+}

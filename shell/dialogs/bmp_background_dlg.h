@@ -78,3 +78,7 @@ private:
 // Ends a running dialog from outside: 1 its OK, 2 its cancel, any other
 // value ends it with that value.
 void EndDialogWith(QDialog* dialog, int result);
+
+// Runs the dialog modally between the traced "blocks" and "wakens" lines
+// that name the place.
+int ExecTraced(QDialog& dialog, const char* where);

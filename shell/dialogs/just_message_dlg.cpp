@@ -287,15 +287,6 @@ void CJustMessageDlg::OnDestroy() {
 
 namespace {
 
-class CModalRun : public XQ::IModalDialog {
-public:
-    explicit CModalRun(QDialog& dialog) : m_dialog(dialog) {}
-    int DoModal() override { return m_dialog.exec(); }
-
-private:
-    QDialog& m_dialog;
-};
-
 // The message dialog as the platform's box for OK and Yes/No.
 bool PlatformBox(const std::string& text, unsigned type, int& answer, void* owner) {
     if (type != MB_OK && type != MB_YESNO) return false;
@@ -314,8 +305,7 @@ int ShowListMessage(const std::vector<std::string>& pages, int size, int type, c
                     QWidget* owner, const CPoint* position) {
     CJustMessageDlg dialog(pages, size, type, owner, IDNO);
     if (position) dialog.SetPosition(*position);
-    CModalRun run(dialog);
-    return DoModalTraced(run, tag ? tag : "CJMD::PLM()");
+    return ExecTraced(dialog, tag ? tag : "CJMD::PLM()");
 }
 
 bool ShowAppMessageBox(const std::string& text, int type, int& result, const char* tag) {

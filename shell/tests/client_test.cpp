@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QMenuBar>
-#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -189,6 +189,25 @@ protected:
         SNamedPicture p(FindFile(kDirBitmaps, name), CPoint(0, 0));
         EXPECT_TRUE(p.Load()) << name;
         return DibToQImage(*p.dib).convertToFormat(QImage::Format_RGB32).pixel(x, y);
+    }
+    // The client started and logged on as "guest", with the collection and
+    // costs fetched from the server and two decks saved: the player's
+    // (Death.dck) and one for the computer's house (Body.dck).
+    void StartWithComputerDecks(fs::path& decks) {
+        decks = qvtest::FreshDir("Decks");
+        SetDirRoot(kDirDecks, decks.string());
+        qvdeckui::ClearDialogScripts();
+        Start();
+        CShellGameHost& host = *app->GameHost();
+        app->Document()->SetLogonFields("guest", "guest", "");
+        // The collection's cached copy, which a game against the computer reads.
+        ASSERT_TRUE(host.FetchCollection(3));
+        ASSERT_TRUE(host.FetchCosts());
+        CCardCollection own, ai;
+        ASSERT_TRUE(AutoBuild(*host.Collection(), own, 8));
+        ASSERT_TRUE(AutoBuild(*host.Collection(), ai, 6));
+        ASSERT_TRUE(StoreDeckFile(own, (decks / "Death.dck").string()));
+        ASSERT_TRUE(StoreDeckFile(ai, (decks / "Body.dck").string()));
     }
     CFWLoginView* GoToLogOn() {
         Key(app->SplashView(), Qt::Key_Return);
@@ -790,20 +809,9 @@ TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
 TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
     SCostsServer server(home);
     ASSERT_TRUE(server.started) << server.error;
-    const fs::path decks = qvtest::FreshDir("Decks");
-    SetDirRoot(kDirDecks, decks.string());
-    qvdeckui::ClearDialogScripts();
-    Start();
-    CShellGameHost& host = *app->GameHost();
-    app->Document()->SetLogonFields("guest", "guest", "");
-    // The collection's cached copy, which a game against the computer reads.
-    ASSERT_TRUE(host.FetchCollection(3));
-    ASSERT_TRUE(host.FetchCosts());
-    CCardCollection own, ai, houseless;
-    ASSERT_TRUE(AutoBuild(*host.Collection(), own, 8));
-    ASSERT_TRUE(AutoBuild(*host.Collection(), ai, 6));
-    ASSERT_TRUE(StoreDeckFile(own, (decks / "Death.dck").string()));
-    ASSERT_TRUE(StoreDeckFile(ai, (decks / "Body.dck").string()));
+    fs::path decks;
+    ASSERT_NO_FATAL_FAILURE(StartWithComputerDecks(decks));
+    CCardCollection houseless;
     ASSERT_TRUE(LoadDeckFile(houseless, (decks / "Body.dck").string(), 30));
     houseless.SetHouse(0);
     ASSERT_TRUE(StoreDeckFile(houseless, (decks / "None.dck").string()));
@@ -883,19 +891,8 @@ QPushButton* ButtonWithId(QWidget* window, int id) {
 TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     SCostsServer server(home);
     ASSERT_TRUE(server.started) << server.error;
-    const fs::path decks = qvtest::FreshDir("Decks");
-    SetDirRoot(kDirDecks, decks.string());
-    qvdeckui::ClearDialogScripts();
-    Start();
-    CShellGameHost& host = *app->GameHost();
-    app->Document()->SetLogonFields("guest", "guest", "");
-    ASSERT_TRUE(host.FetchCollection(3));
-    ASSERT_TRUE(host.FetchCosts());
-    CCardCollection own, ai;
-    ASSERT_TRUE(AutoBuild(*host.Collection(), own, 8));
-    ASSERT_TRUE(AutoBuild(*host.Collection(), ai, 6));
-    ASSERT_TRUE(StoreDeckFile(own, (decks / "Death.dck").string()));
-    ASSERT_TRUE(StoreDeckFile(ai, (decks / "Body.dck").string()));
+    fs::path decks;
+    ASSERT_NO_FATAL_FAILURE(StartWithComputerDecks(decks));
     Manager().Swap(2, 0);
     Drain();
     auto* contents = View<CFWContentsView>(2);
