@@ -234,6 +234,21 @@ TEST_F(LogViewerSheet, ExecuteAfterTheGameEndedAnswersTheLastTurn) {
     EXPECT_EQ(reader->steps, steps + 1) << "no further Execute was posted";
 }
 
+TEST_F(LogViewerSheet, ANewTurnOfTheGameReadsOnToItsAnchorWithTheGamesTurn) {
+    reader->stops = 3;
+    Open("x.txt");
+    EXPECT_FALSE(sheet->ContinueReplay()) << "no game";
+    EXPECT_EQ(reader->steps, 1);
+    Attach();
+    turn = 4;
+    EXPECT_TRUE(sheet->ContinueReplay());
+    EXPECT_EQ(reader->steps, 2);
+    EXPECT_EQ(Edit(258), "4") << "the protocol's turn follows the game";
+    EXPECT_TRUE(sheet->ContinueReplay());
+    EXPECT_FALSE(sheet->ContinueReplay()) << "the end of the log";
+    EXPECT_EQ(reader->steps, 4);
+}
+
 TEST_F(LogViewerSheet, ReturnLeavesByOperationOneOrThroughTheVictoryAgent) {
     sheet->Return("Win"); // no game: nothing
     std::vector<int> sent;
