@@ -215,6 +215,10 @@ bool CShellGameHost::StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) {
     return true;
 }
 
+void CShellGameHost::ContinueReplay() {
+    if (CSheetLogViewer* sheet = GetLogViewerSheet()) sheet->ContinueReplay();
+}
+
 void CShellGameHost::ForgetReplay() {
     if (CSheetLogViewer* sheet = GetLogViewerSheet()) sheet->DetachGame();
 }

@@ -78,7 +78,7 @@ public:
     XQ::IDispatcher* GameDispatcher() override;
 
     bool StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) override;
-    void ContinueReplay() override {}
+    void ContinueReplay() override;
     void ForgetReplay() override;
 
 private:

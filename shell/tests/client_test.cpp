@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -1068,4 +1069,37 @@ TEST_F(ClientTest, InitGameOnTheLogViewerStartsAReplayThatAttachesItself) {
     EXPECT_EQ(app->Document()->LogonFields().password, "") << "no password from a log";
     EXPECT_TRUE(sheet->HasGame());
     EXPECT_FALSE(init->isEnabled());
+}
+
+TEST_F(ClientTest, TheReplaysFirstTurnReadsTheLogOnToThatTurnsAnchor) {
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    Start();
+    app->Document()->SetLogonFields("guest", "guest", "");
+    ASSERT_TRUE(app->GameHost()->FetchCosts());
+    const fs::path dir = qvtest::FreshDir("replayanchor");
+    const fs::path log = dir / "Game01.txt";
+    {
+        std::ifstream in(fs::path(std::getenv("QV_SOURCE_DIR")) /
+                         "kernel/tests/data/game_log_broken.txt");
+        std::ofstream out(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("COMMENCE") == std::string::npos) out << line << "\n";
+        out << "2006/05/17 21:05:01  :kernel BOARD} :\n"
+            << "2006/05/17 21:05:02  :kernel COMMENCE :1\n"
+            << "2006/05/17 21:05:02  :kernel SPELLANCHOR :1\n";
+    }
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    app->MainFrame()->ToggleLogViewer();
+    qvplatform::PushFileChoice(log.string());
+    sheet->findChild<QAction*>("cmd32771")->trigger();
+    QTest::mouseClick(sheet->findChild<QPushButton*>("c207"), Qt::LeftButton);
+    Drain();
+    ASSERT_TRUE(sheet->HasGame());
+    // The game's first commence took the anchor stop, so the buttons' step
+    // found the end of the log: only Return is left.
+    EXPECT_FALSE(sheet->findChild<QPushButton*>("c205")->isEnabled());
+    EXPECT_TRUE(sheet->findChild<QPushButton*>("c208")->isEnabled());
+    EXPECT_EQ(sheet->findChild<QLineEdit*>("c258")->text(), "1");
 }

@@ -16,7 +16,10 @@
 #include <fstream>
 
 #include "foundation/tests/test_log.h"
+#include "kernel/game_messages.h"
+#include "kernel/iface/game_dispatch.h"
 #include "kernel/iface/sheet_log_viewer.h"
+#include "lobby/core/gmsg_framing.h"
 #include "platform/message_box.h"
 #include "testsupport/test_dirs.h"
 
@@ -234,6 +237,21 @@ TEST_F(LogViewerSheet, ExecuteAfterTheGameEndedAnswersTheLastTurn) {
     EXPECT_EQ(reader->steps, steps + 1) << "no further Execute was posted";
 }
 
+TEST_F(LogViewerSheet, ANewTurnOfTheGameReadsOnToItsAnchorWithTheGamesTurn) {
+    reader->stops = 3;
+    Open("x.txt");
+    EXPECT_FALSE(sheet->ContinueReplay()) << "no game";
+    EXPECT_EQ(reader->steps, 1);
+    Attach();
+    turn = 4;
+    EXPECT_TRUE(sheet->ContinueReplay());
+    EXPECT_EQ(reader->steps, 2);
+    EXPECT_EQ(Edit(258), "4") << "the protocol's turn follows the game";
+    EXPECT_TRUE(sheet->ContinueReplay());
+    EXPECT_FALSE(sheet->ContinueReplay()) << "the end of the log";
+    EXPECT_EQ(reader->steps, 4);
+}
+
 TEST_F(LogViewerSheet, ReturnLeavesByOperationOneOrThroughTheVictoryAgent) {
     sheet->Return("Win"); // no game: nothing
     std::vector<int> sent;
@@ -318,6 +336,64 @@ TEST(LogViewerSheetReader, OpenReadsARealLogIntoThePagesAndASecondOpenStartsAfre
     EXPECT_EQ(edit(254), "");
     EXPECT_EQ(edit(224), "");
     EXPECT_FALSE(sheet.Step()) << "an empty log has no stop";
+    qvplatform::ClearScript();
+    qvplatform::SetHeadlessMode(-1);
+}
+
+// Both players' logged orders reach the game's order handler, the local
+// player's as the own ones, although the dispatcher still holds the nicks of
+// an earlier game: a replay opens no chat link that would set them.
+class OrdersAgent : public XQ::JDispAgent {
+public:
+    explicit OrdersAgent(XQ::IDispatcher* d) : XQ::JDispAgent(d) {
+        m_rows.push_back({kGmsgOrders, XQ::AsGmsgHandler(&OrdersAgent::On)});
+        RegisterGmsgs(m_rows);
+    }
+    void On(const QVStringList&, int from) { got.push_back(from); }
+    std::vector<int> got;
+
+private:
+    std::vector<XQ::SDispRegGmsg> m_rows;
+};
+
+TEST(LogViewerSheetReader, AReplayedTurnDeliversBothPlayersOrdersAsOwnAndOpponents) {
+    qvtest::FreshSettings settings;
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::ClearScript();
+    XQ::CGameDispatcher dispatcher;
+    dispatcher.SetNicks("Carl", "Dora");
+    XQ::SetDispatcher(&dispatcher);
+    {
+        OrdersAgent agent(&dispatcher);
+        QVStringList orders(kGmsgOrders);
+        orders.AddTail("1*2*3");
+        XQ::CGmsgManager manager;
+        XQ::CGmsgPacker packer(400);
+        packer.Pack(manager, orders);
+        const std::string chunk = "G_" + packer.Chunks().front().text;
+        auto rec = [](const std::string& noun, const std::string& word, const std::string& body) {
+            return "2026/12/16 08:00:00  :" + noun + " " + word + " :" + body + "\n";
+        };
+        const fs::path log = qvtest::FreshDir("logsheetorders") / "Game01.txt";
+        std::ofstream(log) << rec("kzlobby", "ServerPlayData", "Ann Bob 127.0.0.1 6667 #gc1 1")
+                           << rec("kernel", "BOARD{", "") << rec("kernel", "BOARD}", "")
+                           << rec("kernel", "COMMENCE", "1") << rec("kernel", "SPELLANCHOR", "1")
+                           << rec("xqcomm", "IrcSend", "PRIVMSG #gc1 :" + chunk)
+                           << rec("kernel", "ORDERS", "1")
+                           << rec("xqcomm", "IrcParse", ":Bob PRIVMSG #gc1 :" + chunk)
+                           << rec("kernel", "ORDERS", "1");
+        CSheetLogViewer sheet(nullptr, &MakeLogReader);
+        qvplatform::PushFileChoice(log.string());
+        sheet.findChild<QAction*>("cmd32771")->trigger();
+        FakeGame game;
+        sheet.AttachGame(nullptr, &game, {[] { return 1; }, nullptr});
+        EXPECT_TRUE(sheet.ContinueReplay()) << "the anchor";
+        EXPECT_FALSE(sheet.Step()) << "only the local orders";
+        EXPECT_TRUE(sheet.Step()) << "both players' orders";
+        EXPECT_EQ(sheet.ExecuteTurn(false), (std::pair<bool, int>{true, 1}));
+        EXPECT_EQ(agent.got, (std::vector<int>{-1, 0}));
+    }
+    XQ::SetDispatcher(nullptr);
     qvplatform::ClearScript();
     qvplatform::SetHeadlessMode(-1);
 }

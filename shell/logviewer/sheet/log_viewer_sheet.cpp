@@ -336,6 +336,18 @@ void CSheetLogViewer::DetachGame() {
     m_link = {};
 }
 
+bool CSheetLogViewer::ContinueReplay() {
+    if (!m_game) return false;
+    // The protocol's turn headers follow the game's turn.
+    if (m_link.currentTurn) {
+        const int turn = m_link.currentTurn();
+        if (turn != -1) m_values.turn = turn;
+    }
+    const bool more = Step();
+    ShowReplay();
+    return more;
+}
+
 bool CSheetLogViewer::Step() {
     return m_reader && m_reader->Step();
 }

@@ -125,6 +125,13 @@ bool CSheetReader::InitGame() {
 
 void CSheetReader::DeliverTurn() {
     XQ::IDispatcher& dispatcher = XQ::GetDispatcher();
+    // A replay opens no chat link, so the dispatcher still knows the nicks
+    // of an earlier game (or none) and would refuse the logged players'
+    // orders: the logged players become its own and the opponent's nick.
+    const SLogPlayer* local = m_reader.Player(0);
+    const SLogPlayer* remote = m_reader.Player(1);
+    if (auto* games = dynamic_cast<XQ::CGameDispatcher*>(&dispatcher); games && local && remote)
+        games->SetNicks(local->name, remote->name);
     m_reader.DeliverTurn([&](const QVStringList& message, int code) {
         // The local player's messages come back as the own ones (-1).
         const SLogPlayer* sender = m_reader.Player(code == -1 ? 0 : 1);
