@@ -516,6 +516,13 @@ const SpellCatalogue::SProvider kCatalogue{CatalogueCost, CatalogueName, Catalog
                                            CatalogueNoteCardUsed, CatalogueEquivalent};
 } // namespace
 
+void CardDataManager::Clear() {
+    m_entries.clear();
+    m_names.clear();
+    m_costsLoaded = false;
+    m_cardDataLoaded = false;
+}
+
 CardDataManager& GetCardDataManager() {
     // The framework's catalogue answers from the table from its first use on.
     static CardDataManager& table = []() -> CardDataManager& {

@@ -97,6 +97,9 @@ public:
     // Numbers without a spell get no entry.
     void RecordRegisteredSpells();
     void FillFromRegistries() { RecordRegisteredSpells(); }
+    // Every entry dropped, as before anything was loaded (tests that fill
+    // the process-wide table empty it again).
+    void Clear();
     void Prepare() { RecordRegisteredSpells(); }
     // The spell's identity, helper and definition into its number's entry.
     CardDataEntry& RecordSpell(const CSpell& spell);

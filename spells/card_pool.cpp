@@ -14,6 +14,8 @@
 namespace {
 
 CardPoolCatalogue g_catalogue = nullptr;
+// Counts the installations, so that pools of an earlier one are not reused.
+int g_installation = 0;
 
 // The fixed list of criterion 4, in its order.
 const int kFixedPool[] = {80,  325, 401, 606, 810, 312, 321, 508, 447, 509, 1008, 109, 15,  41,
@@ -22,8 +24,9 @@ const int kFixedPool[] = {80,  325, 401, 606, 810, 312, 321, 508, 447, 509, 1008
                           566, 565, 902, 313, 32,  68,  428, 572, 573, 602, 431,  579};
 
 // Pools are never removed, so references to them stay valid for the run.
-std::map<std::tuple<int, int, int>, CardPool>& PoolCache() {
-    static std::map<std::tuple<int, int, int>, CardPool> cache;
+using PoolKey = std::tuple<int, int, int, int>;
+std::map<PoolKey, CardPool>& PoolCache() {
+    static std::map<PoolKey, CardPool> cache;
     return cache;
 }
 
@@ -95,6 +98,11 @@ CardPool BuildPool(int mask, int criterion, int parameter) {
 
 void SetCardPoolCatalogue(CardPoolCatalogue catalogue) {
     g_catalogue = catalogue;
+    ++g_installation;
+}
+
+CardPoolCatalogue InstalledCardPoolCatalogue() {
+    return g_catalogue;
 }
 
 int DefaultCardSetMask() {
@@ -135,7 +143,8 @@ int CardSetMaskFromText(const std::string& text) {
 }
 
 void SetGameCardSets(int mask) {
-    if (CGameContext* game = GameFor("SetGameCardSets")) game->Slot<SGameCardSets>().mask = mask & 63;
+    if (CGameContext* game = GameFor("SetGameCardSets"))
+        game->Slot<SGameCardSets>().mask = mask & 63;
 }
 
 int GameCardSets() {
@@ -146,7 +155,7 @@ int GameCardSets() {
 
 const CardPool& GetCardPool(int criterion, int parameter) {
     int mask = GameCardSets();
-    auto key = std::make_tuple(mask, criterion, parameter);
+    auto key = std::make_tuple(g_installation, mask, criterion, parameter);
     auto& cache = PoolCache();
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, BuildPool(mask, criterion, parameter)).first;
@@ -236,5 +245,6 @@ void CardHistogram::Print(std::ostream& out) const {
     for (std::size_t i = 0; i < m_tallies.size(); ++i)
         if (m_tallies[i] != 0) byName[SpellCatalogue::Name((*m_pool)[i])] = m_tallies[i];
     int width = static_cast<int>(std::to_string(m_stats.maximum).size());
-    for (const auto& [name, tally] : byName) out << "\n " << std::setw(width) << tally << " " << name;
+    for (const auto& [name, tally] : byName)
+        out << "\n " << std::setw(width) << tally << " " << name;
 }

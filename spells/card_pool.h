@@ -7,7 +7,9 @@
 // The card-set switches are part of the game: the kernel sets them for each
 // game from its start data (SetGameCardSets), so that both clients build the
 // same pools whatever their local settings say. Pools are built on first
-// request and kept for the run, keyed by (switches, criterion, parameter).
+// request and kept for the run, keyed by (installation of the catalogue,
+// switches, criterion, parameter): a pool built before the catalogue in use
+// was installed never stands in for one of it.
 //
 // Criteria: 1 cards of a total cost; 2 a packed (target mask, spell type,
 // house mask); 3 cards that stand for no other card; 4 a fixed list.
@@ -33,6 +35,8 @@ struct CardPoolEntry {
 // The card data table installs the catalogue (entries in ascending number).
 using CardPoolCatalogue = std::vector<CardPoolEntry> (*)();
 void SetCardPoolCatalogue(CardPoolCatalogue catalogue);
+// The installed catalogue; null when none.
+CardPoolCatalogue InstalledCardPoolCatalogue();
 
 // Card-set switches as a mask: bit s for card set s (0..5).
 // The default switches of the card-set table.

@@ -9,27 +9,26 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_links.h"
 #include "testsupport/fake_game.h"
+#include "testsupport/pool_catalogue.h"
 
 namespace {
 
 // number, spell type, target type, explicit equivalent, cost total, house
 std::vector<CardPoolEntry> Catalogue() {
     return {
-        {-3, 1, 16, 0, 3, 1},  {10, 1, 16, 0, 3, 1},  {11, 3, 3, 0, 2, 2},
-        {12, 4, 12, 0, 3, 6},  {13, 1, 1, 0, 1, 0},   {14, 2, 128, 0, 3, 5},
-        {15, 3, 4, 0, 4, 1},   {615, 1, 2, 22, 3, 3}, {1000, 1, 16, 0, 3, 1},
+        {-3, 1, 16, 0, 3, 1},   {10, 1, 16, 0, 3, 1},   {11, 3, 3, 0, 2, 2},
+        {12, 4, 12, 0, 3, 6},   {13, 1, 1, 0, 1, 0},    {14, 2, 128, 0, 3, 5},
+        {15, 3, 4, 0, 4, 1},    {615, 1, 2, 22, 3, 3},  {1000, 1, 16, 0, 3, 1},
         {1097, 1, 16, 0, 3, 1}, {4200, 1, 16, 0, 3, 1},
     };
 }
 
 class CardPoolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetCardPoolCatalogue(&Catalogue);
-        game.context.CreateSharedRandomizer(1234567);
-    }
+    void SetUp() override { game.context.CreateSharedRandomizer(1234567); }
     int Draws() const { return game.context.SharedRandomizer()->GetDrawCount(); }
 
+    qvtest::PoolCatalogueScope pools{&Catalogue};
     qvtest::FakeGame game;
     SGameSentry sentry{game.context};
 };
@@ -46,19 +45,37 @@ TEST_F(CardPoolTest, CriteriaOverTheCatalogue) {
         {1, 3, {10, 12, 14, 615}},
         {2, PackPoolCriteria(0, 1, 4095), {10, 13, 615}},
         {2, PackPoolCriteria(0, 7, 0), {11, 12, 15}},
-        {2, PackPoolCriteria(256, 0, 0), {11}},             // both minion bits
-        {2, PackPoolCriteria(512, 0, 0), {12}},             // both group bits
-        {2, PackPoolCriteria(4, 0, 0), {12, 15}},           // shares a bit
-        {2, PackPoolCriteria(0, 0, 1 | 4), {10, 12, 15}},   // Body and Making
-        {3, 0, {10, 11, 12, 13, 14, 15}},                   // 615 stands for 22
+        {2, PackPoolCriteria(256, 0, 0), {11}},           // both minion bits
+        {2, PackPoolCriteria(512, 0, 0), {12}},           // both group bits
+        {2, PackPoolCriteria(4, 0, 0), {12, 15}},         // shares a bit
+        {2, PackPoolCriteria(0, 0, 1 | 4), {10, 12, 15}}, // Body and Making
+        {3, 0, {10, 11, 12, 13, 14, 15}},                 // 615 stands for 22
         {5, 0, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetCardPool(c.criterion, c.parameter), c.expected) << c.criterion << "/"
-                                                                     << c.parameter;
+        EXPECT_EQ(GetCardPool(c.criterion, c.parameter), c.expected)
+            << c.criterion << "/" << c.parameter;
     // The Gildmoor card is off by default, 1097 and above never count.
     EXPECT_FALSE(Holds(GetCardPool(1, 3), 1000));
     EXPECT_EQ(&GetCardPool(1, 3), &GetCardPool(1, 3));
+}
+
+std::vector<CardPoolEntry> OneCard() {
+    return {{13, 1, 1, 0, 3, 0}};
+}
+
+TEST_F(CardPoolTest, APoolOfAnotherCatalogueNeverStandsIn) {
+    const CardPool& before = GetCardPool(1, 3);
+    ASSERT_EQ(before, (CardPool{10, 12, 14, 615}));
+    {
+        qvtest::PoolCatalogueScope other(&OneCard);
+        EXPECT_EQ(InstalledCardPoolCatalogue(), &OneCard);
+        EXPECT_EQ(GetCardPool(1, 3), CardPool{13});
+    }
+    EXPECT_EQ(InstalledCardPoolCatalogue(), &Catalogue);
+    EXPECT_EQ(GetCardPool(1, 3), (CardPool{10, 12, 14, 615}));
+    // Pools are kept for the run: the one read before is still whole.
+    EXPECT_EQ(before, (CardPool{10, 12, 14, 615}));
 }
 
 TEST_F(CardPoolTest, TheFixedListKeepsItsOrderAndDropsSetsSwitchedOff) {
@@ -114,7 +131,8 @@ TEST_F(CardPoolTest, SwitchTexts) {
     EXPECT_EQ(CardSetMaskFromText("+G"), 63);
     EXPECT_EQ(CardSetMaskFromText("-A;+G;"), 62);
     EXPECT_EQ(CardSetMaskFromText("-D;-F"), defaults & ~(4 | 16));
-    for (const char* bad : {"G", "+", "+X", "+G-A", ";"}) EXPECT_EQ(CardSetMaskFromText(bad), -1) << bad;
+    for (const char* bad : {"G", "+", "+X", "+G-A", ";"})
+        EXPECT_EQ(CardSetMaskFromText(bad), -1) << bad;
 }
 
 TEST_F(CardPoolTest, PicksDrawOnceUnlessThePoolIsSmall) {

@@ -21,6 +21,7 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_layers.h"
 #include "spells/spell_registry.h"
+#include "testsupport/pool_catalogue.h"
 
 namespace {
 
@@ -175,6 +176,9 @@ TEST_F(BodyTest, CessaoRiftSpillsARandomNeutralGroupWaitsWhileTheSquareIsTakenAn
 // dies of it, and the feature draws may give it Chaos Features, counted
 // by their helper 4199.
 TEST_F(BodyTest, CessaoRiftNewcomersAreWoundedBelowTheirHitPointsAndMayTakeChaosFeatures) {
+    // Chaos Feature casts nothing, whatever an earlier test left in the
+    // card table: its count helper shows it reached a newcomer.
+    qvtest::PoolCatalogueScope pools(+[] { return std::vector<CardPoolEntry>{}; });
     const int squares[][2] = {{3, 3}, {8, 3}, {3, 8}, {8, 8}, {6, 6}};
     std::vector<SpellRef> rifts;
     for (const auto& at : squares) {

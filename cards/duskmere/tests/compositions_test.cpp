@@ -17,6 +17,7 @@
 #include "model/town.h"
 #include "spells/spell_layers.h"
 #include "spells/spell_registry.h"
+#include "testsupport/pool_catalogue.h"
 
 namespace {
 
@@ -277,8 +278,15 @@ void SeedOnTheWind(CompositionTest& t, int card) {
 // Two to eight monsters for the caster, one shared draw a cast; each gnax
 // carries its own helper, which gives a Making swordsman or archer it
 // damages a Chaos Feature.
+std::vector<CardPoolEntry> NoPoolCards() {
+    return {};
+}
+
 void Gnax(CompositionTest& t, int card) {
     auto& game = t.game;
+    // Chaos Feature casts nothing: the pool's cards (whatever an earlier
+    // test left in the card table) would change the victims.
+    qvtest::PoolCatalogueScope pools(&NoPoolCards);
     const unsigned draws[] = {0, 6, 3};
     for (int i = 0; i < 3; ++i) {
         qvtest::NextDrawIs(7, draws[i]);

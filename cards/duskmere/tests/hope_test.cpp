@@ -428,8 +428,12 @@ TEST_F(HopeTest, AtonementWithoutAKillerDoesNothingAndAMonsterKillerGetsNone) {
 
 struct HopeClients : qvtest::CardClients {
     HopeClients() {
-        // The pools read the card catalogue's numbers, sets and equivalents.
-        GetCardDataManager().FillFromRegistries();
+        // The pools read the card catalogue's numbers, sets and equivalents;
+        // pools built before from the empty table do not stand in.
+        CardDataManager& table = GetCardDataManager();
+        m_emptyBefore = table.Entries().empty();
+        table.FillFromRegistries();
+        SetCardPoolCatalogue(InstalledCardPoolCatalogue());
         for (int side : {0, 1}) {
             CardGame& g = Client(side);
             SGameSentry scope(g.context);
@@ -439,6 +443,10 @@ struct HopeClients : qvtest::CardClients {
         }
     }
     ~HopeClients() override {
+        // The table is emptied again, and no pool of its filled state outlives
+        // the test.
+        if (m_emptyBefore) GetCardDataManager().Clear();
+        SetCardPoolCatalogue(InstalledCardPoolCatalogue());
         for (int side : {0, 1}) {
             SGameSentry scope(Client(side).context);
             Client(side).kernel.SetDeck(nullptr);
@@ -472,6 +480,7 @@ struct HopeClients : qvtest::CardClients {
     }
 
     CDeck decks[2];
+    bool m_emptyBefore = false;
 };
 
 TEST_F(HopeClients, InspirationDrawsAlikeOnBothClientsAndGrowsOnlyTheCastersDrawPile) {

@@ -21,11 +21,18 @@
 #include "spells/spell_registry.h"
 #include "testsupport/card_clients.h"
 #include "testsupport/card_test_support.h"
+#include "testsupport/pool_catalogue.h"
 
 namespace {
 
 using qvtest::CardGame;
 using qvtest::LogCapture;
+
+// Summonings for Instability's pool (Legion of the Dead, Trolls), Carapace
+// for Chaos Feature's, so that both really cast on either client.
+std::vector<CardPoolEntry> PoolCards() {
+    return {{15, 1, 16, 0, 1, 1}, {60, 1, 16, 0, 1, 1}, {293, 3, 3, 0, 1, 1}};
+}
 
 struct FrostvaleUnmakingLockstep : qvtest::CardClients {
     // The trace lines without their time stamps and without the line of
@@ -119,6 +126,7 @@ TEST_F(FrostvaleUnmakingLockstep, EachOfTheOrtsDrawsPlaysAlike) {
 }
 
 TEST_F(FrostvaleUnmakingLockstep, GyreDevolutionAndInstabilityDrawAlike) {
+    qvtest::PoolCatalogueScope pools(&PoolCards);
     BothTraced("setup", [](CardGame& g) {
         g.Group(g.Blue(), 2, 2, 2, 1);
         ASSERT_TRUE(g.CastOn(60, g.Blue(), g.At(6, 6)));
@@ -139,11 +147,24 @@ TEST_F(FrostvaleUnmakingLockstep, GyreDevolutionAndInstabilityDrawAlike) {
     });
     TurnsTraced(1);
     BothTraced("Instability", [](CardGame& g) {
+        // The trolls may have moved in the turn: find their square.
+        CSquare* trolls = nullptr;
+        for (int y = 0; y < 16 && !trolls; ++y) {
+            for (int x = 0; x < 16 && !trolls; ++x) {
+                CGroup* group = g.At(x, y) ? g.At(x, y)->GetGroup() : nullptr;
+                if (group && group->GetFirstCreature()->IsMonster()) trolls = g.At(x, y);
+            }
+        }
+        ASSERT_TRUE(trolls);
         CSpell* instability = CreateSpell(912, g.Blue());
         instability->SetSeed(4711);
         instability->SetTarget(g.kernel.GetWorld());
         ASSERT_TRUE(g.Cast(instability));
         EXPECT_EQ(g.At(2, 2)->GetGroup()->CountLiving(), 3) << "led by a recruit: kept";
+        CGroup* summoned = trolls->GetGroup();
+        ASSERT_TRUE(summoned) << "the trolls' square is summoned on";
+        EXPECT_EQ(summoned->GetController(), g.Blue());
+        EXPECT_TRUE(summoned->GetFirstCreature()->IsMonster());
     });
     TurnsTraced(2);
 }

@@ -15,16 +15,29 @@
 #include "model/rules_recruits.h"
 #include "model/square.h"
 #include "model/town.h"
+#include "spells/card_pool.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
+#include "testsupport/pool_catalogue.h"
 
 namespace {
 
 using qvtest::CardGame;
 
 constexpr int kUnmaking = 256;
+
+// Pool sources the tests install: the summonings Legion of the Dead (eight
+// undead) and Trolls (three) for Instability's pool, Carapace for Chaos
+// Feature's; and none at all.
+std::vector<CardPoolEntry> PoolCards() {
+    return {{15, 1, 16, 0, 1, 1}, {60, 1, 16, 0, 1, 1}, {293, 3, 3, 0, 1, 1}};
+}
+std::vector<CardPoolEntry> NoCards() {
+    return {};
+}
+constexpr int kCarapace = 293;
 
 struct FrostvaleUnmakingTest : ::testing::Test {
     qvtest::Headless headless;
@@ -152,6 +165,8 @@ TEST_F(FrostvaleUnmakingTest, DevolutionTurnsTheCastersOwnMonstersIntoNeutralWea
 // ------------------------------------------------------------ Gyre
 
 TEST_F(FrostvaleUnmakingTest, GyreCastsItsCostOfChaosFeaturesOnNonNovices) {
+    // Each Chaos Feature casts Carapace, its pool's only card.
+    qvtest::PoolCatalogueScope pools(&PoolCards);
     CGroup* group = game.Group(game.Red(), 4, 4, 0, 1);
     QVCreature* archer = group->GetFirstCreature();
     ASSERT_TRUE(Novice(group));
@@ -163,6 +178,12 @@ TEST_F(FrostvaleUnmakingTest, GyreCastsItsCostOfChaosFeaturesOnNonNovices) {
     gyre->SetGroup(group);
     ASSERT_TRUE(game.Cast(gyre.get()));
     EXPECT_EQ(Counter(archer, 4199), 2) << "both draws pick the archer";
+    EXPECT_TRUE(archer->FindSpell(kCarapace));
+    for (QVCreature* c : group->Walk()) {
+        if (c != archer) {
+            EXPECT_FALSE(c->FindSpell(kCarapace)) << "a novice";
+        }
+    }
 
     // With no non-novice left to draw, the loop stops without a draw.
     CGroup* novices = CreateGroupOnSquare(game.Red(), game.At(6, 6));
@@ -191,6 +212,8 @@ TEST_F(FrostvaleUnmakingTest, GyreCastsItsCostOfChaosFeaturesOnNonNovices) {
 // ------------------------------------------------------------ Hollow Jester
 
 TEST_F(FrostvaleUnmakingTest, HollowJesterJoinsFeedsChaosThenLeavesAndTheGroupOpensAgain) {
+    // Each Chaos Feature casts Carapace, its pool's only card.
+    qvtest::PoolCatalogueScope pools(&PoolCards);
     EXPECT_FALSE(game.CastOn(911, game.Red(), game.Group(game.Red(), 2, 2, 8))) << "a full group";
     // Three fighters and a novice, who counts for nothing and gets nothing.
     CGroup* group = game.Group(game.Red(), 4, 4, 2, 1);
@@ -211,10 +234,16 @@ TEST_F(FrostvaleUnmakingTest, HollowJesterJoinsFeedsChaosThenLeavesAndTheGroupOp
     for (int turn = 1; turn <= 3; ++turn) {
         game.RunTurn();
         int features = 0;
-        for (QVCreature* c : members)
-            if (c != jester) features += Counter(c, 4199);
+        for (QVCreature* c : members) {
+            if (c == jester) continue;
+            features += Counter(c, 4199);
+            EXPECT_EQ(c->FindSpell(kCarapace) != nullptr, Counter(c, 4199) > 0) << "turn " << turn;
+        }
         EXPECT_EQ(features, turn) << "turn " << turn;
         EXPECT_EQ(Counter(novice, 4199), 0);
+        if (turn < 3) {
+            EXPECT_FALSE(jester->FindSpell(kCarapace));
+        }
     }
     for (QVCreature* c : group->Walk()) EXPECT_NE(c, jester);
     EXPECT_EQ(group->CountLiving(), 3);
@@ -226,30 +255,50 @@ TEST_F(FrostvaleUnmakingTest, HollowJesterJoinsFeedsChaosThenLeavesAndTheGroupOp
 
 TEST_F(FrostvaleUnmakingTest, InstabilityReplacesEveryGroupNotLedByARecruit) {
     CGroup* recruits = game.Group(game.Red(), 2, 2, 2);
-    CGroup* trolls = Trolls(game.Blue(), 6, 6);
+    ASSERT_TRUE(Trolls(game.Blue(), 6, 6));
     CGroup* novices = CreateGroupOnSquare(game.Red(), game.At(8, 3));
     ASSERT_TRUE(Novice(novices));
-    std::vector<QVCreature*> gone = trolls->Walk();
-    gone.push_back(novices->GetFirstCreature());
-    ASSERT_TRUE(game.CastOn(912, game.Red(), game.kernel.GetWorld()));
-    EXPECT_EQ(game.At(2, 2)->GetGroup(), recruits);
-    EXPECT_EQ(recruits->CountLiving(), 2);
-    struct Case {
+    // The kicked squares in board order, with their controllers.
+    struct Kicked {
         int x, y;
         CPlayer* controller;
-    } cases[] = {{6, 6, game.Blue()}, {8, 3, game.Red()}};
-    // The fixture game has no catalogue, so its summoning pool is empty:
-    // the groups are kicked all the same and the squares stay empty.
-    for (const Case& c : cases) {
-        CGroup* now = game.At(c.x, c.y)->GetGroup();
-        EXPECT_FALSE(now) << c.x << "," << c.y;
-        if (!now) continue;
-        EXPECT_EQ(now->GetController(), c.controller);
-        for (QVCreature* creature : now->Walk()) {
-            EXPECT_TRUE(creature->IsMonster());
-            for (QVCreature* old : gone) EXPECT_NE(creature, old);
+    } kicked[] = {{8, 3, game.Red()}, {6, 6, game.Blue()}};
+
+    // Each square's summoning is the card at its drawn start, one shared
+    // draw per square: Legion of the Dead (eight) at 0, Trolls (three) at 1.
+    // The first square's start is set, the second's read ahead. The second
+    // time the monsters of the first cast are swept in turn.
+    {
+        qvtest::PoolCatalogueScope pools(&PoolCards);
+        ASSERT_EQ(GetPackedPool(16, 1, 4095), (CardPool{15, 60}));
+        for (unsigned start : {0u, 1u}) {
+            qvtest::NextDrawIs(2, start);
+            QVRandomizer probe(GetSharedRandomizer()->GetState());
+            const unsigned starts[] = {probe.Draw(1, "probe"), probe.Draw(1, "probe")};
+            ASSERT_EQ(starts[0], start);
+            const int before = Draws();
+            ASSERT_TRUE(game.CastOn(912, game.Red(), game.kernel.GetWorld()));
+            EXPECT_EQ(Draws() - before, 2);
+            EXPECT_EQ(game.At(2, 2)->GetGroup(), recruits);
+            EXPECT_EQ(recruits->CountLiving(), 2);
+            for (int i = 0; i < 2; ++i) {
+                const Kicked& k = kicked[i];
+                CGroup* now = game.At(k.x, k.y)->GetGroup();
+                ASSERT_TRUE(now) << k.x << "," << k.y;
+                EXPECT_EQ(now->GetController(), k.controller) << k.x << "," << k.y;
+                const std::vector<QVCreature*> made = now->Walk();
+                EXPECT_EQ(made.size(), starts[i] == 0 ? 8u : 3u) << k.x << "," << k.y;
+                for (QVCreature* creature : made) EXPECT_TRUE(creature->IsMonster());
+            }
         }
     }
+
+    // With nothing to cast the groups are kicked all the same, and the
+    // squares stay empty.
+    qvtest::PoolCatalogueScope none(&NoCards);
+    ASSERT_TRUE(game.CastOn(912, game.Red(), game.kernel.GetWorld()));
+    EXPECT_EQ(game.At(2, 2)->GetGroup(), recruits);
+    for (const Kicked& k : kicked) EXPECT_FALSE(game.At(k.x, k.y)->GetGroup()) << k.x << "," << k.y;
 }
 
 // ------------------------------------------------------------ Maelstrom
