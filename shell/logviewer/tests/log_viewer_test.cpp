@@ -2,6 +2,7 @@
 // who sent a line, the protocol text, the line repair and the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "foundation/name_tables.h"
@@ -171,9 +172,11 @@ TEST(LogReader, AResetReadsANewLogFromItsFirstLineWithNothingOfTheOld) {
 
 // --- line repair -------------------------------------------------------------
 
+// A fixed session key, so that the bodies made below are the same each run.
 std::string TestKey() {
-    std::string key, token;
-    EXPECT_TRUE(XQ::MakeChallenge("abcdefghijk", key, token));
+    const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string key;
+    for (int i = 0; i < XQ::kSessionKeyLength; ++i) key += chars[(i * 37 + 11) % chars.size()];
     return key;
 }
 std::string Scrambled(std::string body, const std::string& key) {
@@ -281,6 +284,7 @@ TEST(LineRepair, TwoDamagedRunsFarApartTakeTwoFixes) {
     }
     sent = Scrambled(body, key);
     ASSERT_EQ(sent.substr(second, 2), "  ");
+    ASSERT_EQ(std::count(sent.begin(), sent.end(), ' '), 4) << sent;
     std::string line = sent;
     line.erase(second, 1);
     line.erase(first, 1);
