@@ -114,7 +114,9 @@ TEST(LogReader, StepStopsAtTheBoardTheAnchorAndTheOrdersWhichNeedBothPlayersMess
 
 TEST(LogReader, UnknownKeywordsWarnOncePerLineUnknownChatCommandsNotAtAll) {
     LogCapture log(5);
-    Reader r({Kernel("BOGUS", "1"), Parse(":#Quorvel FROB x :y"), Kernel("BOGUS", "2"),
+    Reader r({Kernel("BOGUS", "1"), Parse(":#Quorvel FROB x :y"), "\x01\x02 damaged \xff",
+              ":kernel", Rec("kzlobby", "ChallengeData", "\x7f"), Parse(""),
+              Rec("xqcomm", "IrcParse", ":Bob GMSG #gc1 :G_zz"), Kernel("BOGUS", "2"),
               Parse(":Bob WIBBLE #gc1 :z"), kPlayData});
     EXPECT_FALSE(r.viewer.Step());
     std::string text = log.Text();
