@@ -2,6 +2,8 @@
 // who sent a line, the protocol text, the line repair and the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "foundation/name_tables.h"
@@ -113,7 +115,9 @@ TEST(LogReader, StepStopsAtTheBoardTheAnchorAndTheOrdersWhichNeedBothPlayersMess
 
 TEST(LogReader, UnknownKeywordsWarnOncePerLineUnknownChatCommandsNotAtAll) {
     LogCapture log(5);
-    Reader r({Kernel("BOGUS", "1"), Parse(":#Quorvel FROB x :y"), Kernel("BOGUS", "2"),
+    Reader r({Kernel("BOGUS", "1"), Parse(":#Quorvel FROB x :y"), "\x01\x02 damaged \xff",
+              ":kernel", Rec("kzlobby", "ChallengeData", "\x7f"), Parse(""),
+              Rec("xqcomm", "IrcParse", ":Bob GMSG #gc1 :G_zz"), Kernel("BOGUS", "2"),
               Parse(":Bob WIBBLE #gc1 :z"), kPlayData});
     EXPECT_FALSE(r.viewer.Step());
     std::string text = log.Text();
@@ -171,9 +175,11 @@ TEST(LogReader, AResetReadsANewLogFromItsFirstLineWithNothingOfTheOld) {
 
 // --- line repair -------------------------------------------------------------
 
+// A fixed session key, so that the bodies made below are the same each run.
 std::string TestKey() {
-    std::string key, token;
-    EXPECT_TRUE(XQ::MakeChallenge("abcdefghijk", key, token));
+    const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string key;
+    for (int i = 0; i < XQ::kSessionKeyLength; ++i) key += chars[(i * 37 + 11) % chars.size()];
     return key;
 }
 std::string Scrambled(std::string body, const std::string& key) {
@@ -187,11 +193,12 @@ const std::string kPlain = "G_22_0__1*abcdimlopmunsowhij-0123456789ABCDEF*MPU!ba
 // scrambled form holds a run of blanks is made from the other end: blanks
 // put into the scrambled line, decoded back, wherever that decodes to game
 // line characters. `at` is where the run starts.
-std::string WithBlankRun(const std::string& key, int length, std::size_t from, std::size_t& at) {
-    std::string sent = Scrambled(kPlain, key);
+bool TryBlankRun(const std::string& key, int length, std::size_t from, std::size_t& at,
+                 const std::string& plain, std::string& out) {
+    std::string sent = Scrambled(plain, key);
     // Other blanks go: each becomes a character that still decodes to one a
     // game line may hold.
-    for (std::size_t i = 0; i < sent.size(); ++i)
+    for (std::size_t i = 2; i < sent.size(); ++i)
         for (char c = '0'; sent[i] == ' ' && c <= 'z'; ++c) {
             std::string t = sent;
             t[i] = c;
@@ -205,10 +212,22 @@ std::string WithBlankRun(const std::string& key, int length, std::size_t from, s
         if (!XQ::UnscrambleBody(body, key)) continue;
         bool sound = true;
         for (char c : body.substr(2)) sound = sound && IsGameLineChar(c);
-        if (sound) return body;
+        // Letters and digits in the run, so the framing stays as it was.
+        for (int i = 0; i < length; ++i)
+            sound = sound && std::isalnum(static_cast<unsigned char>(body[at + i]));
+        if (sound) {
+            out = body;
+            return true;
+        }
     }
-    ADD_FAILURE() << "no body with a blank run";
-    return kPlain;
+    return false;
+}
+std::string WithBlankRun(const std::string& key, int length, std::size_t from, std::size_t& at,
+                         const std::string& plain = kPlain) {
+    std::string body;
+    if (!TryBlankRun(key, length, from, at, plain, body))
+        ADD_FAILURE() << "no body with a blank run";
+    return body.empty() ? plain : body;
 }
 
 TEST(LineRepair, TheRunLengthIsRestoredByTheTriesThePartOrders) {
@@ -281,6 +300,7 @@ TEST(LineRepair, TwoDamagedRunsFarApartTakeTwoFixes) {
     }
     sent = Scrambled(body, key);
     ASSERT_EQ(sent.substr(second, 2), "  ");
+    ASSERT_EQ(std::count(sent.begin(), sent.end(), ' '), 4) << sent;
     std::string line = sent;
     line.erase(second, 1);
     line.erase(first, 1);
@@ -319,22 +339,48 @@ TEST(LineRepair, AWrongCharacterWithNoBlankNearTriesTheStartAndStaysUnrepaired) 
 TEST(LineRepair, ALoggedGameLineIsRepairedWithTheRecordedSessionKey) {
     // The recorded log-on gives the key: the nick's nonce, then the
     // challenge that proves it.
+    QVStringList orders(kGmsgOrders);
+    orders.AddTail("abcdimlopmunsowhij0123456789abcdimlopmunsow0123456789");
+    const std::string plain = Chunks(orders).front();
+    // A fresh key each run: one whose scrambled header holds no blank, so
+    // that the run below is the only one the repair can find, and that puts
+    // the run early enough for the text after it to show a wrong length.
     XQ::CIrcLogon client;
-    client.SetAccount({"ann", "ann", "secret", "tag"}, {"host", "Linux-6", "1x1", 1, 1});
-    std::string nonce, key, token;
-    ASSERT_TRUE(XQ::ReadNickNonce(client.NonceForm(), nonce));
-    ASSERT_TRUE(XQ::MakeChallenge(nonce, key, token));
+    std::string nonce, key, token, body;
+    std::size_t run = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        client.SetAccount({"ann", "ann", "secret", "tag"}, {"host", "Linux-6", "1x1", 1, 1});
+        ASSERT_TRUE(XQ::ReadNickNonce(client.NonceForm(), nonce));
+        ASSERT_TRUE(XQ::MakeChallenge(nonce, key, token));
+        if (Scrambled(plain, key).find(' ') >= plain.size() - 45 &&
+            TryBlankRun(key, 3, plain.size() - 45, run, plain, body) && run + 25 < plain.size())
+            break;
+    }
     std::vector<std::string> chunks = Chunks(Orders());
     std::string scrambled = Scrambled(chunks.front(), key);
+    // Ann's orders with a run of blanks in their scrambled payload, logged
+    // one blank short.
+    std::string damaged = Scrambled(body, key);
+    ASSERT_EQ(damaged.substr(run, 3), "   ");
+    damaged.erase(run, 1);
     Reader r({kPlayData, Rec("xqcomm", "IrcSend", "NICK :" + client.NonceForm()),
               Parse(":#Quorvel PING :" + token),
               Rec("xqcomm", "IrcSend", "USER ann@somewhere 1(Linux-6)1x1 1 :tag"),
-              Gmsg("Bob", scrambled)});
+              Gmsg("Bob", scrambled), Rec("xqcomm", "IrcSend", "GMSG #gc1 :" + damaged)});
+    r.sheet.turn = 4;
     r.ReadAll();
     EXPECT_TRUE(r.viewer.Logon().IsComplete());
     EXPECT_EQ(r.viewer.Logon().UserValue(), "1(Linux-6)1x1");
     EXPECT_EQ(r.viewer.Messages().MessageCount("Bob"), 1);
     EXPECT_EQ(r.viewer.Messages().Front("Bob").GetGmsgType(), kGmsgOrders);
+    // The damaged line was repaired, gathered, and its fix reported.
+    EXPECT_TRUE(r.viewer.BothReady()) << r.sheet.protocol;
+    XQ::CGmsgManager scratch;
+    EXPECT_EQ(r.viewer.Messages().Front("Ann").Lines(), scratch.AddChunk("x", body)->Lines());
+    EXPECT_NE(r.sheet.protocol.find("FIX(" + body.substr(0, 12) + ", turn 4): 1 spaces @ " +
+                                    std::to_string(run)),
+              std::string::npos)
+        << r.sheet.protocol;
 }
 
 // --- tables ------------------------------------------------------------------
