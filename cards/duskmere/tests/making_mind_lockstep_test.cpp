@@ -41,17 +41,7 @@ struct MakingMindLockstep : qvtest::CardClients {
     // The card lines of one step on one client, without their times and
     // instance numbers (which name the client).
     template <class F> std::vector<std::string> Traced(CardGame& g, F& step) {
-        return TracedLines(
-            [&] { In(g, step); },
-            [](const std::string& line) {
-                for (const char* mark : {"Dispelling: ", " dies", " dinged", "SPELLEXECUTE"})
-                    if (line.find(mark) != std::string::npos) {
-                        std::size_t gap = line.find("  ");
-                        std::string kept = line.substr(gap == std::string::npos ? 0 : gap + 2);
-                        return kept.substr(0, kept.find('&'));
-                    }
-                return std::string();
-            });
+        return TracedLines([&] { In(g, step); }, &CardLineOf);
     }
     template <class F> void BothTraced(const std::string& what, F step) {
         std::vector<std::string> r = Traced(red, step), b = Traced(blue, step);

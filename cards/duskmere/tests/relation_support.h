@@ -64,4 +64,16 @@ template <class Run, class Keep> std::vector<std::string> TracedLines(Run run, K
     return lines;
 }
 
+// A card line of the log (dispels, deaths, dings, executions) without its
+// time and instance number, which name the client; empty for other lines.
+inline std::string CardLineOf(const std::string& line) {
+    for (const char* mark : {"Dispelling: ", " dies", " dinged", "SPELLEXECUTE"})
+        if (line.find(mark) != std::string::npos) {
+            std::size_t gap = line.find("  ");
+            std::string kept = line.substr(gap == std::string::npos ? 0 : gap + 2);
+            return kept.substr(0, kept.find('&'));
+        }
+    return std::string();
+}
+
 } // namespace duskmere
