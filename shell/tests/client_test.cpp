@@ -59,6 +59,7 @@
 #include "shell/logviewer/sheet/log_viewer_sheet.h"
 #include "shell/main_frame.h"
 #include "testsupport/test_dirs.h"
+#include "testsupport/widget_steps.h"
 
 namespace {
 
@@ -871,21 +872,6 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
     PrimeDeckChooser("");
 }
 
-// Answers the next modal dialog that `ready` recognises, once it is up.
-void AnswerModal(std::function<bool()> ready) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, ready] {
-        if (ready()) timer->deleteLater();
-    });
-    timer->start(20);
-}
-
-QPushButton* ButtonWithId(QWidget* window, int id) {
-    for (auto* b : window ? window->findChildren<QPushButton*>() : QList<QPushButton*>())
-        if (KZUI::ControlId(b) == id) return b;
-    return nullptr;
-}
-
 // The contents page's computer button: the terms, who begins ("The AI"),
 // the opponent's house, then turns against the passive opponent until the
 // player concedes and comes back to the contents page.
@@ -900,10 +886,10 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     ASSERT_NE(contents, nullptr);
 
     // Cancelling the terms launches nothing.
-    AnswerModal([] {
+    qvtest::WhenReady(qApp, [] {
         QDialog* compose = ModalSlot(EModalSlot::kCompose);
         if (!compose || !compose->isVisible()) return false;
-        QTest::mouseClick(ButtonWithId(compose, CChallengeComposeDlg::kCancel), Qt::LeftButton);
+        QTest::mouseClick(qvtest::ButtonOf(compose, CChallengeComposeDlg::kCancel), Qt::LeftButton);
         return true;
     });
     contents->Navigate("app:btnAI");
@@ -912,17 +898,17 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     EXPECT_EQ(app->Document()->GameMode(), 0);
 
     std::vector<std::string> captions;
-    AnswerModal([] {
+    qvtest::WhenReady(qApp, [] {
         QDialog* compose = ModalSlot(EModalSlot::kCompose);
         if (!compose || !compose->isVisible()) return false;
-        QTest::mouseClick(ButtonWithId(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
+        QTest::mouseClick(qvtest::ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
         return true;
     });
-    AnswerModal([&captions] {
+    qvtest::WhenReady(qApp, [&captions] {
         auto* dlg = dynamic_cast<CJustMessageDlg*>(QApplication::activeModalWidget());
         if (!dlg || !dlg->isVisible()) return false;
         captions = dlg->Captions();
-        QTest::mouseClick(ButtonWithId(dlg, kJmdTextButton0 + 2), Qt::LeftButton);
+        QTest::mouseClick(qvtest::ButtonOf(dlg, kJmdTextButton0 + 2), Qt::LeftButton);
         return true;
     });
     for (const char* file : {"Death.dck", "Body.dck"})

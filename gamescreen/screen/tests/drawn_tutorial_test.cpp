@@ -980,7 +980,7 @@ TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld)
 // A world spell of the local player's, in the world's list.
 class WorldCard : public CSpell {
 public:
-    static constexpr int kNumber = 935;
+    static constexpr int kNumber = 936;
     explicit WorldCard(CPlayer* owner) : CSpell(kAlteration, owner, kWorld) {}
     int GetNumber() const override { return kNumber; }
     std::string GetName() const override { return "World Card"; }

@@ -50,6 +50,7 @@
 #include "shell/core/swap_manager.h"
 #include "shell/dialogs/edit_dialog.h"
 #include "testsupport/test_dirs.h"
+#include "testsupport/widget_steps.h"
 
 namespace {
 
@@ -210,15 +211,7 @@ protected:
     qvplatform::ShellOpener m_oldOpener;
 };
 
-// Runs `step` from the event loop (inside any modal dialog) until it
-// answers true.
-void WhenReady(QObject* context, std::function<bool()> step) {
-    auto* timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, step] {
-        if (step()) timer->deleteLater();
-    });
-    timer->start(20);
-}
+using qvtest::WhenReady;
 
 void MoveMouse(QWidget* w, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton,
@@ -245,11 +238,7 @@ bool Boxed(const std::string& part) {
     return false;
 }
 
-QPushButton* ButtonOf(QWidget* window, int id) {
-    for (auto* b : window->findChildren<QPushButton*>())
-        if (KZUI::ControlId(b) == id) return b;
-    return nullptr;
-}
+using qvtest::ButtonOf;
 
 // The machine's states in which a view hid or showed its Return button and
 // disabled or enabled its realm selector, as the events arrive.
