@@ -48,6 +48,11 @@ const std::map<std::string, SGameCommand>& CParseGameCommands::CommandTable() {
     return table;
 }
 
+namespace {
+// Made before the first window, as the client starts.
+const auto& g_commandsAtStart = CParseGameCommands::CommandTable();
+} // namespace
+
 bool CParseGameCommands::Parse(const std::string& text) {
     if (text.empty() || text[0] != '#') return false;
     std::istringstream in(text);

@@ -22,9 +22,20 @@ SColorTable LaunchColours() {
 }
 } // namespace
 
+const SMageProgressRecords& MageProgressRecords() {
+    static const SMageProgressRecords records{
+        SFormatData{3, "%d"}, 111, {"VY_TOGGLEU", "MAGE_CLOSETOWND", "VY_TOGGLED"}};
+    return records;
+}
+
+namespace {
+// Made before the first window, as the client starts.
+const SMageProgressRecords& g_recordsAtStart = MageProgressRecords();
+} // namespace
+
 std::unique_ptr<CTimedProgressDlg> MakeMageProgressState() {
-    auto state = std::make_unique<CTimedProgressDlg>(SFormatData{3, "%d"}, LaunchColours(), 10u,
-                                                     MageProgressSteps());
+    auto state = std::make_unique<CTimedProgressDlg>(MageProgressRecords().counter, LaunchColours(),
+                                                     10u, MageProgressSteps());
     state->ResetRows();
     return state;
 }
@@ -37,17 +48,16 @@ std::unique_ptr<IThreadWindow> MageProgressFactory(void*) {
 
 CMageProgressDlg::CMageProgressDlg(const CHasWndThread& thread, QWidget* parent)
     : QDialog(parent), m_thread(thread) {
-    KZUI::SetControlId(this, 111);
+    const SMageProgressRecords& records = MageProgressRecords();
+    KZUI::SetControlId(this, records.dialogTemplate);
     setWindowTitle(QStringLiteral("Launching Game"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // The three step pictures, shared by every row.
     SIconTable pictures;
-    for (const char* name : {"VY_TOGGLEU", "MAGE_CLOSETOWND", "VY_TOGGLED"})
-        pictures.push_back(KZUI::LoadNamedBitmap(name));
+    for (const char* name : records.bitmaps) pictures.push_back(KZUI::LoadNamedBitmap(name));
     m_pictures.Set(&pictures);
-    const SFormatData format{3, "%d"};
-    m_format.Set(&format);
+    m_format.Set(&records.counter);
     const SColorTable colours = LaunchColours();
     m_colours.Set(&colours);
     const unsigned period = 10;

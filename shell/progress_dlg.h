@@ -11,8 +11,18 @@
 
 class QTimer;
 
-// The client's launch dialog state: the eight steps, the number format
-// "%d" of kind 3, the three step pictures and the three colour triples.
+// What the launch dialog is built from: the counter record handed to the
+// timed progress state, the dialog template and the names of the three
+// step pictures, in the order of the picture table.
+struct SMageProgressRecords {
+    SFormatData counter;
+    int dialogTemplate;
+    const char* bitmaps[3];
+};
+const SMageProgressRecords& MageProgressRecords();
+
+// The client's launch dialog state: the eight steps, the counter record,
+// the three step pictures and the three colour triples.
 std::unique_ptr<CTimedProgressDlg> MakeMageProgressState();
 // The factory the progress thread is given (null without state).
 std::unique_ptr<IThreadWindow> MageProgressFactory(void* userValue);
@@ -27,6 +37,9 @@ public:
     void Refresh();
     const SProgressView& Shown() const { return m_view; }
     CTimedProgressGrp* Row(int i) const;
+    // The three step pictures the rows share, and the counter record.
+    const SIconTable& Pictures() const { return *m_pictures.Get(); }
+    const SFormatData& Counter() const { return *m_format.Get(); }
 
 private:
     const CHasWndThread& m_thread;

@@ -5,10 +5,15 @@
 
 #include "foundation/logstream.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/pane.h"
 #include "gamescreen/board/screen_state.h"
 
 namespace KUI {
+
+CPoint UpperRightCornerPoint() { return BoardCornerSlot(2).anchor; }
+CPoint LowerLeftCornerPoint() { return BoardCornerSlot(1).anchor; }
+CPoint LowerRightCornerPoint() { return BoardCornerSlot(3).anchor; }
 
 namespace {
 

@@ -22,9 +22,10 @@ inline constexpr CRect EdgeRectTop() { return {-8, 0, 568, 100}; }
 inline constexpr CRect EdgeRectBottom() { return {71, 339, 477, 364}; }
 inline constexpr CRect EdgeRectLeft() { return {0, 35, 40, 301}; }
 inline constexpr CRect EdgeRectRight() { return {520, 72, 560, 300}; }
-inline constexpr CPoint UpperRightCornerPoint() { return {721, 162}; }
-inline constexpr CPoint LowerLeftCornerPoint() { return {224, 462}; }
-inline constexpr CPoint LowerRightCornerPoint() { return {694, 461}; }
+// The anchors of the board's corner slots 2, 1 and 3 (BoardCornerSlots).
+CPoint UpperRightCornerPoint();
+CPoint LowerLeftCornerPoint();
+CPoint LowerRightCornerPoint();
 inline constexpr CRect UpperRightHotBand() { return {440, 0, 560, 40}; }
 inline constexpr CRect UpperRightHotBox() { return {440, 40, 560, 100}; }
 inline constexpr CRect LowerRightHotBox() { return {440, 300, 560, 360}; }

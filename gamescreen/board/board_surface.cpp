@@ -45,20 +45,13 @@ void CopyArea(CDIB* source, const CRect& from, CDIB* target, CPoint to) {
 }
 
 CPoint CornerPoint(int c) {
-    switch (c) {
-    case 1:
-        return KUI::LowerLeftCornerPoint();
-    case 2:
-        return KUI::UpperRightCornerPoint();
-    case 3:
-        return KUI::LowerRightCornerPoint();
-    default:
-        return {};
-    }
+    return BoardCornerSlot(c).anchor;
 }
 
 CDIB* EntryImage(KUI::SCornerEntry& e) {
-    if (!e.image) e.image = GetInterfaceImage(InterfaceImagePath("game\\" + e.name, "bmp"));
+    if (!e.image && !e.looked)
+        e.image = GetInterfaceImage(InterfaceImagePath("game\\" + e.name, "bmp"));
+    e.looked = true;
     return e.image;
 }
 
@@ -67,6 +60,27 @@ std::deque<KUI::SCornerEntry>* Corner(int c) {
 }
 
 } // namespace
+
+const std::vector<SBoardCornerSlot>& BoardCornerSlots() {
+    static const std::vector<SBoardCornerSlot> rows = {
+        {1, {224, 462}, nullptr},
+        {2, {721, 162}, "board_UR_globe"},
+        {3, {694, 461}, "board_LR_whirlpool"},
+    };
+    return rows;
+}
+
+namespace {
+// Made before the first window, as the client starts.
+const auto& g_cornerSlotsAtStart = BoardCornerSlots();
+} // namespace
+
+const SBoardCornerSlot& BoardCornerSlot(int slot) {
+    static const SBoardCornerSlot none{0, {}, nullptr};
+    for (const SBoardCornerSlot& row : BoardCornerSlots())
+        if (row.slot == slot) return row;
+    return none;
+}
 
 BoardSurface::BoardSurface(IStrategicMap* owner)
     : m_owner(owner), m_bitmap(std::make_unique<CDIB>()), m_background(std::make_unique<CDIB>()),

@@ -6,6 +6,7 @@
 // the slide of the board picture while a side pane covers it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/geometry.h"
 
@@ -65,6 +66,17 @@ private:
     CSquare* m_selected = nullptr;
     CSquare* m_shownMoves = nullptr;
 };
+
+// The board's corner slots, 1 lower left, 2 upper right, 3 lower right: the
+// window point each draws at and the picture a game starts with (none for 1).
+struct SBoardCornerSlot {
+    int slot;
+    CPoint anchor;
+    const char* firstKey;
+};
+const std::vector<SBoardCornerSlot>& BoardCornerSlots();
+// The row of slot 1..3; an empty row without anchor for any other number.
+const SBoardCornerSlot& BoardCornerSlot(int slot);
 
 // Corner overlays of the current screen: 1 lower left, 2 upper right, 3
 // lower right.

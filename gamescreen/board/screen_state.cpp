@@ -1,6 +1,7 @@
 #include "gamescreen/board/screen_state.h"
 
 #include "gamescreen/board/board_stores.h"
+#include "gamescreen/board/board_surface.h"
 #include "kernel/iface/game_context.h"
 
 namespace KUI {
@@ -14,8 +15,8 @@ struct SScreenStateSlot {
 
 CScreenState::CScreenState() : m_stores(std::make_unique<SBoardStores>()) {
     // The base entries stay at the back of their corners.
-    corners[2].push_back({nullptr, "board_UR_globe", nullptr});
-    corners[3].push_back({nullptr, "board_LR_whirlpool", nullptr});
+    for (const SBoardCornerSlot& row : BoardCornerSlots())
+        if (row.firstKey) corners[row.slot].push_back({nullptr, row.firstKey, nullptr});
 }
 CScreenState::~CScreenState() = default;
 

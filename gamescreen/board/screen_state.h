@@ -17,11 +17,13 @@ namespace KUI {
 
 struct SBoardStores;
 
-// One entry of a corner overlay's stack: the front one is drawn.
+// One entry of a corner overlay's stack: the front one is drawn. Its picture
+// is looked for once: a missing one draws nothing and is reported once.
 struct SCornerEntry {
     const void* key = nullptr;
     std::string name;
     class CDIB* image = nullptr;
+    bool looked = false;
 };
 
 // A timer procedure: the window, the message, the object the timer works

@@ -51,7 +51,43 @@ protected:
 const std::string kAddUsage = "#add [+<n>] <pre>[#<i>]\t";
 const std::string kJmdUsage = "#jmd [SML] [OYT] <file>\t";
 
+const char kAddHelp[] =
+    "If <pre> matches the beginning of exactly 1 card name (case-sensitive), inserts 1 of that "
+    "card on top of your deck, or <n> copies if `+<n>` is specified. Otherwise, prints all card "
+    "names in the match set, with #<i> labels. Specify <pre>#<i> to disambiguate.";
+const char kJmdHelp[] =
+    "Displays message box, size Small | Medium | Large, buttons Ok | Yes,No | Trainer, reading "
+    "text from <file> (relative to your Quorvel dir unless absolute). Each paragraph (separated "
+    "by 2+ consecutive newlines) becomes 1 Trainer page. Lines within each paragraph are "
+    "automatically joined.";
+
+// Read while this file's statics are made, in no fixed order with the
+// parser's own.
+const std::vector<std::pair<std::string, std::string>> g_readAtStart = [] {
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const auto& [word, entry] : CParseGameCommands::CommandTable())
+        seen.push_back(entry.ListingPair());
+    return seen;
+}();
+
 } // namespace
+
+TEST_F(GameCommands, TheListingShowsBothCommandsWithTheirUsageAndHelp) {
+    SRegistry(nullptr, "Debug").WriteString("ShowBillboard", "");
+    parser.PostListing();
+    const Lines expected = {{"Game commands", ""}, {kAddUsage, kAddHelp}, {kJmdUsage, kJmdHelp}};
+    EXPECT_EQ(sink.lines, expected);
+    // The table is whole when another file's statics read it.
+    EXPECT_EQ(g_readAtStart, (Lines{{kAddUsage, kAddHelp}, {kJmdUsage, kJmdHelp}}));
+    // A typed word runs its row's handler: each bare word answers its own usage.
+    for (const auto& [line, shown] : {std::pair{"#add", Lines{{kAddUsage, kAddHelp}}},
+                                      std::pair{"#jmd", Lines{{kJmdUsage, kJmdHelp}}}}) {
+        sink = {};
+        EXPECT_TRUE(parser.Parse(line));
+        EXPECT_EQ(sink.lines, shown) << line;
+    }
+    EXPECT_TRUE(wire.sent.empty());
+}
 
 TEST_F(GameCommands, AddReadsCountAndPrefix) {
     struct Case {

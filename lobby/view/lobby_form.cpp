@@ -40,20 +40,6 @@ constexpr int kTagMaxLength = 180;
 constexpr CPoint kRecordOrigin{10, 417};
 constexpr CPoint kVendorAdPoint{466, 531};
 
-struct SToggleItem {
-    const char* label;
-    int kind;
-    int row;
-    int flag;
-    int control;
-};
-const SToggleItem kToggleItems[4] = {
-    {"Whisper only to ", 1, 5, 8, CFWLobbyView::kPrivate},
-    {"Mute ", 1, 6, 4, CFWLobbyView::kMute},
-    {"Decline all challenges", 2, 5, 0, CFWLobbyView::kDeclineAll},
-    {"Away from keyboard", 2, 6, 0, CFWLobbyView::kAway},
-};
-
 CRect StatusRow(int row) {
     for (const auto& r : XQ::LobbyStatusRows())
         if (r.id == row) return r.rect;
@@ -97,6 +83,32 @@ QPushButton* MakeButton(QWidget* form, int id, const char* caption) {
     return button;
 }
 
+} // namespace
+
+const std::vector<CFWLobbyView::SToggleItem>& LobbyToggleItems() {
+    static const std::vector<CFWLobbyView::SToggleItem> items = {
+        {1, 5, 8, CFWLobbyView::kPrivate, "Whisper to "},
+        {1, 6, 4, CFWLobbyView::kMute, "Mute "},
+        {2, 5, 0, CFWLobbyView::kDeclineAll, "Decline all challenges"},
+        {2, 6, 0, CFWLobbyView::kAway, "Away from keyboard"},
+    };
+    return items;
+}
+
+const std::vector<CFWLobbyView::SHotZone>& LobbyHotZones() {
+    static const std::vector<CFWLobbyView::SHotZone> zones = {
+        {"", 0, XQ::TagRect()},
+        {"Learn", 1, CRect(CPoint(6, 537), CSize(223, 55))},
+        {"BuyCards", 1, CRect(CPoint(240, 537), CSize(223, 55))},
+        {"VendorAd", 2, CRect(CPoint(469, 537), CSize(330, 55))},
+    };
+    return zones;
+}
+
+namespace {
+// Both are made before the first window, as the client starts.
+const auto& g_togglesAtStart = LobbyToggleItems();
+const auto& g_zonesAtStart = LobbyHotZones();
 } // namespace
 
 CFWLobbyView::CFWLobbyView(XQ::IDispatcher* dispatcher)
@@ -168,7 +180,7 @@ void CFWLobbyView::OnInitialUpdate() {
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
     }
     for (int i = 0; i < 4; ++i) {
-        const int id = kToggleItems[i].control;
+        const int id = LobbyToggleItems()[i].control;
         QPushButton* b = MakeButton(this, id, "VY_TOGGLE");
         b->hide();
         m_toggles[i] = std::make_unique<CBmpCheckButton>();
@@ -198,7 +210,7 @@ QPushButton* CFWLobbyView::Button(int id) const {
 
 CBmpCheckButton* CFWLobbyView::Toggle(int id) const {
     for (int i = 0; i < 4; ++i)
-        if (kToggleItems[i].control == id) return m_toggles[i].get();
+        if (LobbyToggleItems()[i].control == id) return m_toggles[i].get();
     return nullptr;
 }
 
@@ -273,10 +285,11 @@ void CFWLobbyView::OnCommand(int id) {
         break;
     default:
         for (int i = 0; i < 4; ++i) {
-            if (kToggleItems[i].control != id || !m_mediator) continue;
+            const CFWLobbyView::SToggleItem& item = LobbyToggleItems()[i];
+            if (item.control != id || !m_mediator) continue;
             const bool on = m_toggles[i]->GetCheck();
-            if (kToggleItems[i].kind == 1)
-                m_mediator->SetOption(kToggleItems[i].flag, on);
+            if (item.mode == 1)
+                m_mediator->SetOption(item.stateCode, on);
             else
                 m_mediator->SetSelectedPublicFlag(i == 2 ? 1 : 2, on);
             Refresh();
@@ -306,13 +319,7 @@ void CFWLobbyView::OnPeopleDoubleClick() {
 }
 
 const CFWLobbyView::SHotZone* CFWLobbyView::HotZoneAt(CPoint point) {
-    static const SHotZone zones[4] = {
-        {"", 0, XQ::TagRect()},
-        {"Learn", 1, CRect(CPoint(6, 537), CSize(223, 55))},
-        {"BuyCards", 1, CRect(CPoint(240, 537), CSize(223, 55))},
-        {"VendorAd", 2, CRect(CPoint(469, 537), CSize(330, 55))},
-    };
-    for (const auto& z : zones)
+    for (const auto& z : LobbyHotZones())
         if (z.rect.PtInRect(point)) return &z;
     return nullptr;
 }
@@ -419,15 +426,16 @@ void CFWLobbyView::UpdateStatusControls() {
     XQ::CPerson* selected = m_mediator->SelectedPerson();
     const int kind = ToggleKind();
     for (int i = 0; i < 4; ++i) {
+        const SToggleItem& item = LobbyToggleItems()[i];
         QAbstractButton* b = m_toggles[i]->GetWindow();
         if (!b) continue;
-        if (kToggleItems[i].kind != kind) {
+        if (item.mode != kind) {
             b->hide();
             continue;
         }
-        if (kind == 1) m_toggles[i]->SetCheck(m_mediator->GetOption(kToggleItems[i].flag));
+        if (kind == 1) m_toggles[i]->SetCheck(m_mediator->GetOption(item.stateCode));
         b->show();
-        m_toggleLabels.push_back(std::string(kToggleItems[i].label) +
+        m_toggleLabels.push_back(std::string(item.label) +
                                  (kind == 1 ? selected->Login() : std::string()));
     }
     const int state = m_fsm ? m_fsm->State() : 0;
@@ -458,9 +466,9 @@ void CFWLobbyView::DrawOver(CDrawDC* dc) {
     DrawIn(dc, StatusRow(1), m_mediator->OwnLogin() + " in", Qt::AlignRight | Qt::AlignTop);
     SelectFontId(dc, 23);
     int label = 0;
-    for (const auto& item : kToggleItems)
-        if (item.kind == ToggleKind() && label < static_cast<int>(m_toggleLabels.size()))
-            DrawIn(dc, StatusRow(item.row), m_toggleLabels[static_cast<std::size_t>(label++)],
+    for (const auto& item : LobbyToggleItems())
+        if (item.mode == ToggleKind() && label < static_cast<int>(m_toggleLabels.size()))
+            DrawIn(dc, StatusRow(item.line), m_toggleLabels[static_cast<std::size_t>(label++)],
                    Qt::AlignLeft | Qt::AlignTop);
     SelectFontId(dc, 27);
     if (XQ::CPerson* selected = m_mediator->SelectedPerson()) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/iface/screen_facets.h"
 #include "lobby/challenge_fsm.h"
@@ -46,10 +47,22 @@ public:
         kDeclineAll = 146,
         kAway = 144,
     };
+    // A banner area: the page key and kind the lobby acts on (0 the tag
+    // line, 1 a web page, 2 the vendor's advert).
     struct SHotZone {
         const char* page;
         int kind;
         CRect rect;
+    };
+    // A status pane toggle: the pane mode it shows in (1 another person
+    // selected, 2 the user), its text line, the mediator's state code it
+    // reads (mode 1), its control and its label.
+    struct SToggleItem {
+        int mode;
+        int line;
+        int stateCode;
+        int control;
+        const char* label;
     };
 
     // The mediator's dispatcher (null: the one in use).
@@ -105,6 +118,8 @@ public:
     void OnPeopleDoubleClick();
     void EditTag();
     void OnHotZoneClick(CPoint point);
+    // The first banner area holding the point (left and top edges inside,
+    // right and bottom outside); null for none.
     static const SHotZone* HotZoneAt(CPoint point);
     // Toggles, challenge button and busy state from the current selection.
     void UpdateStatusControls();
@@ -145,3 +160,8 @@ private:
     std::vector<std::string> m_toggleLabels;
     bool m_leaving = false;
 };
+
+// The status pane's four toggles and the four banner areas, in their order;
+// built on first use.
+const std::vector<CFWLobbyView::SToggleItem>& LobbyToggleItems();
+const std::vector<CFWLobbyView::SHotZone>& LobbyHotZones();

@@ -34,7 +34,31 @@ struct Host : IContentsHost {
     }
 };
 
+// Read while this file's statics are made, in no fixed order with the
+// view's own.
+const std::vector<std::pair<std::string, CFWContentsView::Handler>> g_readAtStart = [] {
+    std::vector<std::pair<std::string, CFWContentsView::Handler>> seen;
+    for (const char* name : {"btnBuildDeck", "btnTrainer", "btnAI", "btnPlay", "btnBuyCards",
+                             "btnTrading", "btnHelp", "btnBack"})
+        seen.emplace_back(name, CFWContentsView::FindButtonHandler(name));
+    return seen;
+}();
+
 } // namespace
+
+TEST(ContentsView, TheTableIsWholeWhenReadFromAnotherFilesStatics) {
+    const std::vector<std::pair<std::string, CFWContentsView::Handler>> expected = {
+        {"btnBuildDeck", &CFWContentsView::BuildDeckCommand},
+        {"btnTrainer", &CFWContentsView::TrainerCommand},
+        {"btnAI", &CFWContentsView::AICommand},
+        {"btnPlay", &CFWContentsView::PlayCommand},
+        {"btnBuyCards", &CFWContentsView::BuyCardsCommand},
+        {"btnTrading", &CFWContentsView::TradingCommand},
+        {"btnHelp", &CFWContentsView::HelpCommand},
+        {"btnBack", &CFWContentsView::BackCommand},
+    };
+    EXPECT_EQ(g_readAtStart, expected);
+}
 
 TEST(ContentsView, EveryButtonRunsItsCommand) {
     const std::pair<const char*, const char*> rows[] = {

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/tests/board_fixture.h"
 #include "gamescreen/board/tests/built_media.h"
+#include "graphics/dib.h"
+#include "graphics/image_dc.h"
 #include "graphics/sound.h"
 #include "kernel/iface/screen_facets.h"
 
@@ -53,7 +61,7 @@ protected:
     std::unique_ptr<BoardSurface> surface;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BoardSurfaceTest, TheBoardBitmapIsTheMainBoard) {
     ASSERT_EQ(surface->GetBitmap()->GetSize(), CSize(800, 600));
@@ -156,6 +164,104 @@ TEST_F(BoardSurfaceTest, TurnIndicatorsAndCornerStacks) {
                   globe->GetPixelColour(inside));
 }
 
+namespace {
+// Read while this file's statics are made, in no fixed order with the board's.
+const std::vector<SBoardCornerSlot> g_slotsReadAtStart = BoardCornerSlots();
+const CPoint g_upperRightAtStart = KUI::UpperRightCornerPoint();
+
+// The board as the window paints it.
+QImage Grabbed(BoardSurface& surface) {
+    QImage shot(800, 600, QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    QPainter painter(&shot);
+    surface.Paint(painter, nullptr);
+    return shot;
+}
+
+// The board is kept in 16 bits: colours match to within that precision.
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 8;
+}
+
+// Whether the corner picture of `name` shows at `anchor` on the shot: every
+// pixel that is not its key colour.
+bool ShowsAt(const QImage& shot, const std::string& name, CPoint anchor) {
+    CDIB* image = GetInterfaceImage(InterfaceImagePath("game\\" + name, "bmp"));
+    if (!image) return false;
+    const QImage art = DibToQImage(*image);
+    const QRgb key = art.pixel(0, 0);
+    int compared = 0;
+    for (int y = 0; y < art.height(); y += 3)
+        for (int x = 0; x < art.width(); x += 3) {
+            if (art.pixel(x, y) == key) continue;
+            if (!Near(shot.pixel(anchor.x + x, anchor.y + y), art.pixel(x, y))) return false;
+            ++compared;
+        }
+    return compared > 0;
+}
+
+int Count(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+} // namespace
+
+TEST_F(BoardSurfaceTest, TheCornerSlotsAtAGamesStartPushesAndAReset) {
+    struct Row {
+        int slot;
+        CPoint anchor;
+        std::string first;
+    };
+    const Row rows[] = {{1, {224, 462}, ""},
+                        {2, {721, 162}, "board_UR_globe"},
+                        {3, {694, 461}, "board_LR_whirlpool"}};
+    ASSERT_EQ(g_slotsReadAtStart.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(g_slotsReadAtStart[i].slot, rows[i].slot);
+        EXPECT_EQ(g_slotsReadAtStart[i].anchor, rows[i].anchor);
+        EXPECT_EQ(std::string(g_slotsReadAtStart[i].firstKey ? g_slotsReadAtStart[i].firstKey : ""),
+                  rows[i].first);
+    }
+    EXPECT_EQ(g_upperRightAtStart, CPoint(721, 162));
+
+    // A game's start: slot 1 empty, 2 and 3 with their first pictures, each
+    // drawn at its anchor.
+    for (const Row& r : rows) EXPECT_EQ(CornerShows(r.slot), r.first) << r.slot;
+    const QImage board = Grabbed(*surface);
+    for (int c = 1; c <= 3; ++c) DrawCorner(c);
+    QImage shot = Grabbed(*surface);
+    EXPECT_TRUE(ShowsAt(shot, "board_UR_globe", {721, 162}));
+    EXPECT_TRUE(ShowsAt(shot, "board_LR_whirlpool", {694, 461}));
+    EXPECT_EQ(shot.copy(224, 462, 60, 60), board.copy(224, 462, 60, 60));
+
+    // A pushed picture covers the first one; its removal shows it again.
+    int spell = 0;
+    PushCorner(3, &spell, "board_UR_globe");
+    shot = Grabbed(*surface);
+    EXPECT_TRUE(ShowsAt(shot, "board_UR_globe", {694, 461}));
+    RemoveCorner(3, &spell);
+    shot = Grabbed(*surface);
+    EXPECT_TRUE(ShowsAt(shot, "board_LR_whirlpool", {694, 461}));
+
+    // A reset empties every slot, pushes and first pictures alike.
+    PushCorner(1, &spell, "board_LL_YourBlue");
+    PushCorner(2, &spell, "board_LR_whirlpool");
+    ClearCorners();
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(CornerShows(c), "") << c;
+    EXPECT_TRUE(screen.State().corners[2].empty());
+
+    // A missing picture draws nothing and is reported once.
+    LogCapture log;
+    const QImage before = Grabbed(*surface);
+    PushCorner(2, &spell, "board_UR_missing");
+    DrawCorner(2);
+    DrawCorner(2);
+    EXPECT_EQ(Grabbed(*surface), before);
+    EXPECT_EQ(Count(log.Text(), "board_UR_missing"), 1) << log.Text();
+}
+
 TEST_F(BoardSurfaceTest, APaneSlidesTheBoardAsideAndBack) {
     CDIB before;
     before.CopyFrom(surface->GetBitmap(), {}, 0);
@@ -169,8 +275,7 @@ TEST_F(BoardSurfaceTest, APaneSlidesTheBoardAsideAndBack) {
     surface->RestoreFromPane(pane, true, std::move(saved));
     EXPECT_TRUE(KUI::SquareTimersOn());
     bool redrawn = false;
-    for (const auto& p : screen.painted)
-        redrawn = redrawn || p.first == CPoint(6, 6);
+    for (const auto& p : screen.painted) redrawn = redrawn || p.first == CPoint(6, 6);
     EXPECT_TRUE(redrawn);
     // Only the corner redraw differs from the board as it was.
     ClearCorner(1);
@@ -183,7 +288,7 @@ TEST_F(BoardSurfaceTest, SquareTimersTickOnlyWhileTheyAreOn) {
     CSquare* s = m.At(5, 5);
     surface->AddSquareTimer(s, 130, 80);
     EXPECT_EQ(map.timers, (std::vector<std::pair<int, int>>{{130, 80}}));
-    EXPECT_EQ(surface->FindTimerSquare(130), nullptr);  // the square owns no timer
+    EXPECT_EQ(surface->FindTimerSquare(130), nullptr); // the square owns no timer
     surface->RemoveSquareTimer(s, -1);
     EXPECT_TRUE(map.killed.empty());
     surface->RemoveSquareTimer(s, 130);

@@ -422,12 +422,21 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     v.Mediator()->SetOption(4, true);
     alice.ClickPerson("bob");
     ASSERT_EQ(v.Mediator()->SelectedPerson(), alice.Person("bob"));
-    EXPECT_EQ(v.ToggleLabels(), (std::vector<std::string>{"Whisper only to bob", "Mute bob"}));
+    EXPECT_EQ(v.ToggleLabels(), (std::vector<std::string>{"Whisper to bob", "Mute bob"}));
     EXPECT_TRUE(shown(CFWLobbyView::kPrivate) && shown(CFWLobbyView::kMute));
     EXPECT_FALSE(shown(CFWLobbyView::kDeclineAll) || shown(CFWLobbyView::kAway));
     EXPECT_EQ(v.ChallengeButton()->Caption(), "Challenge bob");
     EXPECT_TRUE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
-    EXPECT_EQ(v.Toggle(CFWLobbyView::kPrivate)->GetCheck(), v.Mediator()->GetOption(8));
+    EXPECT_FALSE(v.Toggle(CFWLobbyView::kPrivate)->GetCheck());
+    // Each check follows its own state code: private chat (8) on, mute (4) off.
+    v.Mediator()->SetOption(8, true);
+    v.Mediator()->SetOption(4, false);
+    v.Refresh();
+    EXPECT_TRUE(v.Toggle(CFWLobbyView::kPrivate)->GetCheck());
+    EXPECT_FALSE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
+    v.Mediator()->SetOption(8, false);
+    v.Mediator()->SetOption(4, true);
+    v.Refresh();
     QTest::mouseClick(ButtonOf(&v, CFWLobbyView::kMute), Qt::LeftButton);
     EXPECT_FALSE(v.Mediator()->GetOption(4));
     EXPECT_FALSE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
@@ -490,6 +499,101 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
         QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(tag.left + 5, tag.top + 5));
         EXPECT_TRUE(Pump([&] { return !ModalSlot(EModalSlot::kTagEditor); }, 3000)) << key;
         EXPECT_EQ(alice.doc.Tag(), key == Qt::Key_Escape ? std::string(180, 'x') : "new tag");
+    }
+}
+
+// The toggles and banner areas, read while this file's statics are made (in
+// no fixed order with the lobby's own).
+namespace {
+struct SReadAtStart {
+    std::vector<CFWLobbyView::SToggleItem> toggles = LobbyToggleItems();
+    std::vector<CFWLobbyView::SHotZone> zones = LobbyHotZones();
+    const CFWLobbyView::SHotZone* at = CFWLobbyView::HotZoneAt(CPoint(6, 537));
+};
+const SReadAtStart g_readAtStart;
+} // namespace
+
+TEST(LobbyTables, AreWholeWhenReadFromAnotherFilesStatics) {
+    struct Toggle {
+        int mode, line, state, control;
+        std::string label;
+    };
+    const Toggle toggles[] = {{1, 5, 8, 151, "Whisper to "},
+                              {1, 6, 4, 148, "Mute "},
+                              {2, 5, 0, 146, "Decline all challenges"},
+                              {2, 6, 0, 144, "Away from keyboard"}};
+    ASSERT_EQ(g_readAtStart.toggles.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const auto& t = g_readAtStart.toggles[i];
+        EXPECT_EQ(t.mode, toggles[i].mode) << i;
+        EXPECT_EQ(t.line, toggles[i].line) << i;
+        EXPECT_EQ(t.stateCode, toggles[i].state) << i;
+        EXPECT_EQ(t.control, toggles[i].control) << i;
+        EXPECT_EQ(t.label, toggles[i].label) << i;
+    }
+    struct Zone {
+        std::string name;
+        int kind;
+        CRect rect;
+    };
+    const Zone zones[] = {{"", 0, CRect(15, 445, 447, 505)},
+                          {"Learn", 1, CRect(6, 537, 229, 592)},
+                          {"BuyCards", 1, CRect(240, 537, 463, 592)},
+                          {"VendorAd", 2, CRect(469, 537, 799, 592)}};
+    ASSERT_EQ(g_readAtStart.zones.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(g_readAtStart.zones[i].page, zones[i].name) << i;
+        EXPECT_EQ(g_readAtStart.zones[i].kind, zones[i].kind) << i;
+        EXPECT_EQ(g_readAtStart.zones[i].rect, zones[i].rect) << i;
+    }
+    ASSERT_NE(g_readAtStart.at, nullptr);
+    EXPECT_EQ(std::string(g_readAtStart.at->page), "Learn");
+}
+
+// Clicks on the lobby's banners: the area under the point decides what the
+// lobby does (the tag editor, a web page by key, the vendor's advert).
+TEST_F(LobbyForm, BannerClicksActOnTheAreaUnderThePoint) {
+    Client& alice = Make("alice");
+    ASSERT_TRUE(alice.Enter());
+    ASSERT_TRUE(Pump([&] { return alice.view->People()->count() == 1; }));
+    CFWLobbyView& v = *alice.view;
+    v.show();
+    alice.ClickPerson("alice");
+    ASSERT_EQ(v.Mediator()->SelectedPerson(), alice.Person("alice"));
+    struct Case {
+        QPoint at;
+        const char* action; // "tag", the page key opened, or nothing
+    } cases[] = {
+        {{15, 445}, "tag"},       {{446, 504}, "tag"},      {{6, 537}, "Learn"},
+        {{228, 591}, "Learn"},    {{240, 537}, "BuyCards"}, {{462, 560}, "BuyCards"},
+        {{469, 537}, "VendorAd"}, {{798, 591}, "VendorAd"}, {{800, 560}, nullptr},
+        {{230, 560}, nullptr},    {{229, 560}, nullptr},    {{100, 592}, nullptr},
+        {{463, 560}, nullptr},    {{447, 470}, nullptr},    {{100, 505}, nullptr},
+    };
+    for (const Case& c : cases) {
+        m_opened.clear();
+        bool tag = false;
+        if (c.action && std::string(c.action) == "tag")
+            WhenReady(&v, [&] {
+                QDialog* editor = ModalSlot(EModalSlot::kTagEditor);
+                if (!editor) return false;
+                tag = true;
+                EndDialogWith(editor, 2);
+                return true;
+            });
+        QTest::mouseClick(&v, Qt::LeftButton, {}, c.at);
+        const std::string where = std::to_string(c.at.x()) + "," + std::to_string(c.at.y());
+        if (!c.action) {
+            EXPECT_TRUE(m_opened.empty()) << where;
+            EXPECT_FALSE(ModalSlot(EModalSlot::kTagEditor)) << where;
+        } else if (std::string(c.action) == "tag") {
+            EXPECT_TRUE(tag) << where;
+            EXPECT_TRUE(m_opened.empty()) << where;
+        } else {
+            ASSERT_EQ(m_opened.size(), 1u) << where;
+            EXPECT_NE(m_opened[0].find(std::string("urls?") + c.action + "&"), std::string::npos)
+                << where << " " << m_opened[0];
+        }
     }
 }
 
