@@ -11,6 +11,7 @@
 #include "model/novice_record.h"
 #include "model/recruit_factory.h"
 #include "model/rules_players.h"
+#include "model/square.h"
 #include "model/town.h"
 
 namespace {
@@ -22,6 +23,12 @@ constexpr int kEmptySlot = 146;
 // while a novice is being turned into mana).
 constexpr int kManaRowBits[] = {2, 1, 4, 8, 16, 32};
 constexpr int kManaRowArt[] = {168, 170, 172, 174, 176, 178};
+
+// The structure's state as its square keeps it.
+int StructureState(const CRecruitFactory* factory) {
+    const CSquare* square = factory ? factory->GetSquare() : nullptr;
+    return square ? square->GetStructureKind() : CSquare::kNoStructure;
+}
 
 } // namespace
 
@@ -97,13 +104,22 @@ void CStructurePane::DrawPieces() {
             town->IsColony() ? KUI::TownBannerPlacementA(width) : KUI::TownBannerPlacementB(width);
         BlitPlacedOntoBackground(pieces, banner.anchor, banner.source);
     }
-    // The panel along the bar's bottom, with a town's mark on it.
+    // The panel along the bar's bottom, with a town's mark on it. The
+    // structure's state is its square's kind: a standing Quorvel has no
+    // panel, one still pending carries the keep's mark on it.
+    const int state = StructureState(m_factory);
     CPoint panel = CPoint(0, GetRect().Height()) + KUI::StructurePanelOffset();
-    CPoint source = town && town->IsColony() ? KUI::TownPanelSource() : KUI::StructurePanelSource();
-    BlitPlacedOntoBackground(pieces, panel, CRect(source, KUI::StructurePanelSize()));
+    if (state != CSquare::kQuorvel) {
+        CPoint source =
+            town && town->IsColony() ? KUI::TownPanelSource() : KUI::StructurePanelSource();
+        BlitPlacedOntoBackground(pieces, panel, CRect(source, KUI::StructurePanelSize()));
+    }
     if (town) {
         KUI::SPiecePlacement mark =
             town->IsColony() ? KUI::TownMarkPlacementA() : KUI::TownMarkPlacementB();
+        BlitPlacedOntoBackground(pieces, mark.anchor + CSize(panel.x, panel.y), mark.source);
+    } else if (keep && state == CSquare::kQuorvelPending) {
+        KUI::SPiecePlacement mark = KUI::KeepMarkPlacement();
         BlitPlacedOntoBackground(pieces, mark.anchor + CSize(panel.x, panel.y), mark.source);
     }
     DrawManaRow();
@@ -132,7 +148,8 @@ void CStructurePane::RedrawManaRow() {
     // The lit and the plain art differ in shape: the background goes back
     // under the row, then the panel piece, before the spheres are drawn.
     RestoreBackgroundRect(row);
-    if (CDIB* pieces = GetImageById(kPieces)) {
+    CDIB* pieces = GetImageById(kPieces);
+    if (pieces && StructureState(m_factory) != CSquare::kQuorvel) {
         CPoint panel = CPoint(0, GetRect().Height()) + KUI::StructurePanelOffset();
         CRect within = row;
         within.IntersectRect(row, CRect(panel, KUI::StructurePanelSize()));

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <sstream>
 
+#include "cards/ambervale_i/card_layer_support.h"
 #include "foundation/logstream.h"
 #include "foundation/ui/bitmap_button.h"
 #include "foundation/ui/window_utils.h"
@@ -54,6 +55,19 @@
 #include "spells/spell_links.h"
 
 namespace {
+
+// The card layers' art, from the interface pictures, while a drawn screen
+// lives; the pictures belong to the image caches.
+class CScreenCardArt : public CardLayers::ICardArtImages {
+public:
+    CDIB* ImageById(int id) override { return GetImageById(id); }
+    CDIB* NationExtraImage(const std::string& file, int kind) override {
+        return LoadImageOfKind(file, kind);
+    }
+};
+CScreenCardArt g_cardArt;
+int g_screensShowingArt = 0;
+CardLayers::ICardArtImages* g_artBefore = nullptr;
 
 // The window's buttons, in the order their bitmap buttons are kept.
 constexpr int kWindowButtons[] = {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN,
@@ -272,12 +286,19 @@ bool CGroupSpriteScreen::StepJobs() {
     return running;
 }
 
-CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {}
+CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {
+    if (g_screensShowingArt++ == 0) {
+        g_artBefore = CardLayers::CardArtImages();
+        CardLayers::SetCardArtImages(&g_cardArt);
+    }
+}
 
 CMageBoardScreen::~CMageBoardScreen() {
     delete m_menuDialog.data();
     DropReconnectDialog();
     DropBoardView();
+    if (--g_screensShowingArt == 0 && CardLayers::CardArtImages() == &g_cardArt)
+        CardLayers::SetCardArtImages(g_artBefore);
 }
 
 void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {

@@ -325,7 +325,11 @@ int CMageUI::ShowHostedBox(const std::string& text, const std::string& title) {
     return 0;
 }
 
-void CMageUI::TakeSquarePicture(CSquare*) {}
+void CMageUI::TakeSquarePicture(CSquare* square) {
+    // The square's picture is composed anew at its place, with the
+    // neighbours its picture and sprite overlap.
+    if (square && m_dlg.Screen().HasBoardView()) square->RedrawAround();
+}
 
 void CMageUI::ShowSideBar(int page) {
     m_dlg.Screen().SetGroupBarValue(page);

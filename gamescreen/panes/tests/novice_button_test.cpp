@@ -16,6 +16,7 @@
 #include "graphics/dib.h"
 #include "model/novice_record.h"
 #include "model/recruit_factory.h"
+#include "model/square.h"
 #include "model/tests/play_fixture.h"
 #include "model/town.h"
 
@@ -219,6 +220,50 @@ TEST_F(NoviceByMouse, TheManaRowLightsWithAManaOrderAndGoesOutWithItsWithdrawal)
     EXPECT_FALSE(keep->IsTrainingMana());
     EXPECT_TRUE(ShowsOn(plain, pane->Background(), at));
     EXPECT_FALSE(ShowsOn(lit, pane->Background(), at));
+}
+
+// Whether the keep's mark shows on the panel at `panel`, within the mana
+// row's column `column` (the spheres are drawn over the mark).
+bool MarkShows(CDIB* background, CPoint panel, int column) {
+    const KUI::SPiecePlacement mark = KUI::KeepMarkPlacement();
+    const CPoint at = mark.anchor + CSize(panel.x, panel.y);
+    const int left = std::max(at.x, KUI::ManaRowPoint(column).x);
+    const int right = std::min(at.x + mark.source.Width(), KUI::ManaRowPoint(column).x + 39);
+    if (right <= left) return false;
+    return ShowsOn(GetImageById(167), background, CPoint(left, at.y),
+                   mark.source.TopLeft() + CSize(left - at.x, 0),
+                   CSize(right - left, mark.source.Height()), true);
+}
+
+// A keep's panel follows its square's structure state: none once the
+// Quorvel stands, and the keep's mark on it while the Quorvel is pending.
+TEST_F(NoviceByMouse, AKeepsPanelAndMarkFollowItsSquaresStructureState) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    CSquare* square = g.At(8, 9);
+    ASSERT_EQ(square->GetStructureKind(), CSquare::kQuorvel);
+    auto* keep = dynamic_cast<CKeep*>(square->GetFactory());
+    ASSERT_NE(keep, nullptr);
+    // The mark lies under the mana row's last three spheres: it is looked
+    // for in the column of one the keep does not have.
+    const int bits[] = {2, 1, 4, 8, 16, 32};
+    int column = 3;
+    while (bits[column] == keep->GetFirstSphere() || bits[column] == keep->GetSecondSphere())
+        ++column;
+    auto shown = [&] {
+        pane = std::make_unique<CStructurePane>(&window, keep, &window);
+        window.panes = {pane.get()};
+        pane->Show(CPoint(0, 0));
+        const CPoint panel = CPoint(0, pane->GetRect().Height()) + KUI::StructurePanelOffset();
+        // The panel's top strip, clear of the mana row.
+        const CSize strip(KUI::StructurePanelSize().cx, 8);
+        return std::pair{ShowsOn(GetImageById(167), pane->Background(), panel,
+                                 KUI::StructurePanelSource(), strip, true),
+                         MarkShows(pane->Background(), panel, column)};
+    };
+    EXPECT_EQ(shown(), std::pair(false, false));
+    square->SetStructureKind(CSquare::kQuorvelPending);
+    EXPECT_EQ(shown(), std::pair(true, true));
+    square->SetStructureKind(CSquare::kQuorvel);
 }
 
 TEST_F(NoviceByMouse, ATownsPaneShowsItsBannerAndMarkAndAnotherOwnersBadge) {

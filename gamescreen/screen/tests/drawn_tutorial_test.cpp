@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "cards/ambervale_i/card_layer_support.h"
 #include "foundation/folders.h"
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
@@ -235,6 +236,66 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
     CPoint p = KUI::LowerLeftCornerPoint();
     CPoint in(indicator->GetWidth() / 2, indicator->GetHeight() / 2);
     EXPECT_EQ(shot.pixel(p.x + in.x, p.y + in.y), Shown(indicator, in));
+}
+
+// The game window's "take a square's picture" composes the square anew at
+// its place: a mark set behind the board's back shows only then.
+TEST_F(DrawnTutorial, TakingASquaresPictureDrawsItAnewAtItsPlace) {
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    // A plain square with no group near enough for a sprite to cover it.
+    CSquare* square = nullptr;
+    for (CSquare* s : BoardSquares(kernel.GetBoard())) {
+        if (square || s->IsCluttered(true) || s->GetTerrainKind() != 0) continue;
+        bool free = true;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (CSquare* n = At(s->GetPosition().x + dx, s->GetPosition().y + dy))
+                    free = free && !n->HasGroup();
+        if (free) square = s;
+    }
+    ASSERT_NE(square, nullptr);
+    const CPoint top = KUI::SquareToWindow(ScreenPositionOf(square));
+    const QRect around(top.x - 40, top.y, 80, 40);
+    const QImage before = Grab().copy(around);
+    square->SetReachMark(true);
+    DrainEvents();
+    EXPECT_EQ(Grab().copy(around), before);
+    dlg.UI().TakeSquarePicture(square);
+    DrainEvents();
+    EXPECT_NE(Grab().copy(around), before);
+    square->SetReachMark(false);
+    dlg.UI().TakeSquarePicture(square);
+    DrainEvents();
+    EXPECT_EQ(Grab().copy(around), before);
+}
+
+// While a drawn screen lives the card layers' art comes from the interface
+// pictures; without one there is none.
+TEST_F(DrawnTutorial, CardLayersGetTheirArtFromTheDrawnScreen) {
+    ASSERT_NE(CardLayers::CardArtImages(), nullptr);
+    CDIB* none = CardLayers::LoadTrophyImage("", "");
+    EXPECT_NE(none, nullptr);
+    EXPECT_EQ(none, GetImageById(212));
+    CDIB* sword = CardLayers::LoadTrophyImage("sword", "");
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword, LoadImageOfKind("nations\\extra\\sword.bmp", 1));
+    EXPECT_EQ(CardLayers::LoadTrophyImage("nosuchart", ""), nullptr);
+    {
+        // A second screen shares the service; the first keeps it after.
+        CMageBoardScreen other;
+        EXPECT_NE(CardLayers::CardArtImages(), nullptr);
+    }
+    EXPECT_NE(CardLayers::CardArtImages(), nullptr);
+}
+
+TEST(DrawnScreenArt, NoScreenNoCardArt) {
+    EXPECT_EQ(CardLayers::CardArtImages(), nullptr);
+    {
+        CMageBoardScreen screen;
+        EXPECT_NE(CardLayers::CardArtImages(), nullptr);
+    }
+    EXPECT_EQ(CardLayers::CardArtImages(), nullptr);
 }
 
 TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
