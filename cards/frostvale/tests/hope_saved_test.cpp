@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
+#include "kernel/game_player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -78,6 +79,9 @@ TEST_F(FrostvaleHopeSaved, TheValeEmpathyAndChampionPlayOnAsSaved) {
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, bytes));
     EXPECT_EQ(Summary(b), Summary(a));
+    // The champion's capture was credited once, at its cast: the load does
+    // not credit it again.
+    EXPECT_EQ(b.kernel.Player(0)->GetInitiativeDelta(), a.kernel.Player(0)->GetInitiativeDelta());
     for (int turn = 1; turn <= 2; ++turn) {
         for (CardGame* g : {&a, &b}) {
             SGameSentry scope(g->context);

@@ -174,7 +174,8 @@ TEST_F(FrostvaleHopeTest, EmpathyRefusesTheEnemysGroupSpellAndItsRecruitPaysOnce
         hover->SetGroup(group);
         hover->SetState(CSpell::kInHand);
         SpellVerdict verdict;
-        SpellBoard::AsTarget(group)->IsCastable(hover.get(), 0, &verdict);
+        EXPECT_TRUE(SpellBoard::AsTarget(group)->IsCastable(hover.get(), 0, &verdict))
+            << verdict.text;
         EXPECT_EQ(recruit->GetHitPoints(), hp);
     }
     EXPECT_FALSE(OnGroupPaid(831, game.Blue(), group, 2, 1));
@@ -278,6 +279,15 @@ TEST_F(FrostvaleHopeTest, SublimityTradesTheGroupsHitPointsForFirstSphereMana) {
     int mana = 1;
     sublimity->AlterMana(game.Red(), &mana, first);
     EXPECT_EQ(mana, 6);
+    // The charge follows the group's living count after the battles.
+    QVCreature* fallen = group->GetFirstCreature();
+    fallen->Ding(nullptr, nullptr, fallen->GetHitPoints(), 12);
+    ASSERT_FALSE(fallen->IsAlive());
+    game.RunTurn();
+    EXPECT_EQ(sublimity->GetCharge(), 4);
+    mana = 0;
+    sublimity->AlterMana(game.Red(), &mana, first);
+    EXPECT_EQ(mana, 4);
     mana = 1;
     sublimity->AlterMana(game.Red(), &mana, second);
     EXPECT_EQ(mana, 1) << "the second sphere gains nothing";
@@ -445,6 +455,9 @@ TEST_F(FrostvaleHopeTest, TheHopeCardsPlayOnForRealTurns) {
     ASSERT_TRUE(OnSquare(845, game.Blue(), Town(8, 3, game.Blue())));
     ASSERT_TRUE(OnSquare(850, game.Red(), Town(4, 9, game.Red())));
     ASSERT_TRUE(OnWorld(841, game.Red()));
+    ASSERT_TRUE(OnSquare(844, game.Blue(), game.At(6, 6)));
+    game.Group(game.Blue(), 7, 10, 2);
+    ASSERT_TRUE(OnSquare(846, game.Blue(), Town(7, 10, game.Blue())));
     for (int turn = 0; turn < 4; ++turn) game.RunTurn();
     EXPECT_TRUE(red->GetFirstCreature()->FindSpell(4304));
     EXPECT_EQ(game.At(8, 8)->GetGroup() ? game.At(8, 8)->GetGroup()->GetController()
