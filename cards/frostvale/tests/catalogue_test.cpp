@@ -41,6 +41,11 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         const int house = n <= 810 ? 10 : n <= 820 ? 6 : n <= 830 ? 8 : 9;
         EXPECT_EQ(table.GetCost(n).GetHouse(), house) << n;
     }
+    // The Mind file's are of house 12.
+    for (int n = 885; n <= 895; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 12) << n;
+    }
     // The Nature file's are of house 4, the Unmaking file's of 7.
     for (int n = 896; n <= 906; ++n) {
         if (!IsCardRegistered(n)) continue;
@@ -70,6 +75,7 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     // Helpers only their cards make still carry the names they refuse with.
     EXPECT_EQ(read.GetName(4265), "Only One in Play");
     EXPECT_EQ(read.GetName(4294), "Wolf Pack");
+    EXPECT_EQ(read.GetName(4325), "Narh'u'ha");
 }
 
 } // namespace
