@@ -10,6 +10,10 @@
 
 #include "carddata/deck.h"
 #include "cards/frostvale/tests/traced_clients.h"
+#include "kernel/chat_agent.h"
+#include "kernel/chat_loopback.h"
+#include "kernel/game_loopback.h"
+#include "kernel/game_messages.h"
 #include "kernel/game_player.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -24,6 +28,7 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
+#include "testsupport/fake_agents.h"
 #include "testsupport/pool_catalogue.h"
 
 namespace {
@@ -164,6 +169,35 @@ TEST_F(FrostvaleMindLockstep, FarseeingIsComputedOnTheOpponentsClientAlone) {
     EXPECT_EQ(line.text.find("0 Order, "), std::string::npos) << "blue's Order town counts";
     EXPECT_NE(line.text.find(" World."), std::string::npos);
     Turns(1);
+}
+
+// The line on its way: the opponent's chat agent sends it, and the caster's
+// agent receives it as the opponent's plain chat line.
+TEST_F(FrostvaleMindLockstep, TheCastersClientShowsTheOpponentsFarseeingLine) {
+    const char* nick[2] = {"red", "blue"};
+    CGameLoopback link{nick[0], nick[1]};
+    CChatLoopback chat{link};
+    qvtest::FakeChatAgent owner[2];
+    std::unique_ptr<CMageChatAgent> agent[2];
+    for (int side : {0, 1}) {
+        link.SetContext(side, &Client(side).context);
+        chat.SetContext(side, &Client(side).context);
+        owner[side].localRed = side == 0;
+        owner[side].loginName = nick[side];
+        owner[side].opponentName = nick[1 - side];
+        agent[side] = std::make_unique<CMageChatAgent>(owner[side], &link.Endpoint(side));
+    }
+    Both("Farseeing", [](CardGame& g) { ASSERT_TRUE(g.CastOn(888, g.Red(), &g.world)); });
+    for (int side : {0, 1})
+        for (const qvtest::ChatLine& line : Client(side).ui.chat)
+            if (line.flags & 8) agent[side]->SendChat(nick[side], line.text, line.flags);
+    chat.Pump();
+    link.Pump();
+    ASSERT_EQ(owner[0].lines.size(), 1u);
+    EXPECT_EQ(owner[0].lines[0].text.rfind("0 Order, 0 Strife, ", 0), 0u) << owner[0].lines[0].text;
+    EXPECT_TRUE(owner[0].lines[0].flags & kChatShow);
+    EXPECT_EQ(owner[0].lines[0].flags & 3, 2) << "blue's colour";
+    EXPECT_TRUE(owner[1].lines.empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A game with a Teleportation and its world child, an Awaiting that holds a
-// summoned monster group off the board and a Bestiary part way through is
+// summoned monster group off the board, a Bestiary part way through and a
+// Transubstantiation waiting for the next income is
 // saved, loaded into a fresh game and played on: the layer records and the
 // turns match the unsaved game, and the held group comes back when it would
 // have.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
+#include "kernel/game_player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
@@ -59,6 +61,7 @@ struct FrostvaleMindSaved : ::testing::Test {
             CSquare* square = a.At(x, y);
             square->TakeStructure(std::make_unique<CTown>(square, a.Red(), 0, 0));
             square->GetFactory()->AddNovices(8, 1, false);
+            square->GetFactory()->SetManaSphere(1);
         }
         EXPECT_TRUE(a.CastOn(893, a.Red(), SpellBoard::AsTarget(a.At(2, 2))));
         EXPECT_TRUE(a.CastOn(885, a.Red(), SpellBoard::AsTarget(a.At(8, 8))));
@@ -66,6 +69,8 @@ struct FrostvaleMindSaved : ::testing::Test {
         a.RunTurn();
         EXPECT_TRUE(a.CastOn(60, a.Blue(), SpellBoard::AsTarget(a.At(6, 6))));
         EXPECT_FALSE(a.At(6, 6)->GetGroup()) << "held by Awaiting";
+        // Red's Order and Will trade places in the next income.
+        EXPECT_TRUE(a.CastOn(894, a.Red(), &a.world));
     }
     qvtest::Headless headless;
     CardGame a{4711};
@@ -75,6 +80,7 @@ TEST_F(FrostvaleMindSaved, TeleportationAndAHeldMonsterGroupPlayOnAsSaved) {
     const std::string before = Summary(a);
     EXPECT_NE(before.find("world 4327"), std::string::npos) << before;
     EXPECT_NE(before.find("6,6 4128"), std::string::npos) << before;
+    EXPECT_NE(before.find("world 894"), std::string::npos) << before;
     const std::vector<std::uint8_t> bytes = qvtest::SaveCardGame(a);
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, bytes));
@@ -103,6 +109,9 @@ TEST_F(FrostvaleMindSaved, TeleportationAndAHeldMonsterGroupPlayOnAsSaved) {
         // Awaiting would have ended at the commence of the third turn.
         EXPECT_EQ(held != nullptr, turn >= 3) << "turn " << turn;
         if (held) EXPECT_TRUE(held->GetFirstCreature()->IsMonster());
+        // The saved end turn: the swap in the first income, then no more.
+        const CSpellCost& mana = static_cast<CGamePlayer*>(b.Red())->GetMana();
+        EXPECT_EQ(mana.GetCount(16) > mana.GetCount(1), turn == 1) << "turn " << turn;
     }
     SGameSentry scope(b.context);
     EXPECT_TRUE(b.At(2, 2)->GetGroup()) << "the trainee arrived";
