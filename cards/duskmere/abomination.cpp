@@ -65,6 +65,11 @@ bool TargetIsColony(CSpellTarget* target) {
     return square && square->HasStructure() && FindColonyMarker(square) != nullptr;
 }
 
+bool TargetIsOtherStructure(CSpellTarget* target) {
+    auto* square = dynamic_cast<CSquare*>(target);
+    return square && square->HasStructure() && FindColonyMarker(square) == nullptr;
+}
+
 QVCreature* WoundedGroupMate(QVCreature* creature) {
     CGroup* group = creature ? creature->GetGroup() : nullptr;
     QVCreature* most = group ? MostWoundedCreature(group, creature) : nullptr;

@@ -18,6 +18,8 @@ void ChangeStructure(CSpell* spell, CSquare* square, int flags, int kind);
 bool GroupUnwounded(const CSpell* spell);
 // The target square holds a colony (a town with the Colony helper).
 bool TargetIsColony(CSpellTarget* target);
+// The target square holds a structure that is not a colony.
+bool TargetIsOtherStructure(CSpellTarget* target);
 // The most wounded other creature of the creature's group with wounds
 // above 0; none otherwise.
 QVCreature* WoundedGroupMate(QVCreature* creature);
@@ -57,10 +59,13 @@ template <int Mode> struct TCheckIsDamaged {
     }
 };
 
-// With a target square, it holds a colony; without a target it passes.
+// With a target square, its structure passes when it is no colony and A is
+// set, or a colony and B is set; without a target it passes.
 template <int A, int B> struct TCheckStructure {
     bool operator()(CSpell*, CSpellTarget* target) const {
-        return !target || DuskmereLayers::TargetIsColony(target);
+        if (!target) return true;
+        return (A != 0 && DuskmereLayers::TargetIsOtherStructure(target)) ||
+               (B != 0 && DuskmereLayers::TargetIsColony(target));
     }
 };
 

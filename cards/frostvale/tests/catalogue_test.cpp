@@ -46,6 +46,11 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 3) << n;
     }
+    // The Mind file's are of house 12.
+    for (int n = 885; n <= 895; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 12) << n;
+    }
     // The Nature file's are of house 4, the Unmaking file's of 7.
     for (int n = 896; n <= 906; ++n) {
         if (!IsCardRegistered(n)) continue;
@@ -77,6 +82,7 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.GetName(4294), "Wolf Pack");
     EXPECT_EQ(read.GetName(4304), "Empathy");
     EXPECT_EQ(read.GetName(4309), "Zana's Champion");
+    EXPECT_EQ(read.GetName(4325), "Narh'u'ha");
 }
 
 } // namespace
