@@ -75,6 +75,9 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     // Helpers only their cards make still carry the names they refuse with.
     EXPECT_EQ(read.GetName(4265), "Only One in Play");
     EXPECT_EQ(read.GetName(4294), "Wolf Pack");
+    EXPECT_EQ(read.GetName(4311), "Jade Gargoyle");
+    EXPECT_EQ(read.GetName(4314), "Orrery");
+    EXPECT_EQ(read.GetName(4315), "Prohibition");
 }
 
 } // namespace

@@ -359,25 +359,33 @@ TEST_F(FrostvaleJadeGargoyleTest, TheGargoyleAndItsGroupCopiesEndTogether) {
 
 TEST_F(FrostvaleJusticeTest, LawOfTheLandClosesItsBlockToSquareSpellsForSixTurns) {
     PlaceTown(game.At(6, 5), 1);
+    // A Quorvel beside the block: some of its parts fall inside.
+    PlaceQuorvel(game.At(3, 5), 0);
     CSpell* law = OnSquare(kLaw, game.Red(), 5, 5);
     ASSERT_TRUE(law);
     SpellRef held(law);
     EXPECT_FALSE(law->GetEnchantFlag()) << "the card's effect shows only when it ends";
-    int helpers = 0;
+    int helpers = 0, keepParts = 0;
+    CSquare* open = nullptr;
     for (int x = 4; x <= 6; ++x)
         for (int y = 4; y <= 6; ++y) {
             CSquare* s = game.At(x, y);
             const bool skipped = s->GetFactory() || s->IsQuorvelPart();
+            keepParts += s->IsQuorvelPart();
             CSpell* helper = s->FindSpell(4313);
             EXPECT_EQ(helper != nullptr, !skipped) << x << "," << y;
             if (!helper) continue;
             ++helpers;
+            if (x != 5 || y != 5) open = s;
             EXPECT_TRUE(helper->GetEnchantFlag());
             EXPECT_EQ(helper->GetMother(), law);
         }
-    EXPECT_EQ(helpers, 8);
+    EXPECT_GT(keepParts, 0);
+    EXPECT_EQ(helpers, 8 - keepParts);
+    ASSERT_TRUE(open);
+    const int ox = open->GetPosition().x, oy = open->GetPosition().y;
     // Square and terrain spells are refused with the helper's name; others pass.
-    CSpell* helper = game.At(4, 4)->FindSpell(4313);
+    CSpell* helper = open->FindSpell(4313);
     for (int target : {16, 32, 1, 12, 64, 128}) {
         SpellRef probe(CreateSpell(kBlight, game.Blue()));
         probe->SetTargetType(target);
@@ -388,18 +396,18 @@ TEST_F(FrostvaleJusticeTest, LawOfTheLandClosesItsBlockToSquareSpellsForSixTurns
             EXPECT_EQ(reasons, ReasonList{helper->GetName()});
         }
     }
-    EXPECT_FALSE(OnSquare(kBlight, game.Blue(), 4, 4));
+    EXPECT_FALSE(OnSquare(kBlight, game.Blue(), ox, oy));
     EXPECT_FALSE(OnSquare(kBlight, game.Red(), 5, 6));
     EXPECT_TRUE(OnSquare(kBlight, game.Blue(), 8, 8)) << "outside the block";
     for (int turn = 1; turn <= 5; ++turn) game.RunTurn();
     EXPECT_FALSE(law->HasEnded());
-    EXPECT_FALSE(OnSquare(kBlight, game.Blue(), 4, 4));
+    EXPECT_FALSE(OnSquare(kBlight, game.Blue(), ox, oy));
     const int shown = game.ui.Count("ShowSpellZoom");
     game.RunTurn();
     EXPECT_TRUE(law->HasEnded());
-    EXPECT_FALSE(game.At(4, 4)->FindSpell(4313));
+    EXPECT_FALSE(open->FindSpell(4313));
     EXPECT_EQ(game.ui.Count("ShowSpellZoom"), shown + 1) << "the card's end alone is shown";
-    EXPECT_TRUE(OnSquare(kBlight, game.Blue(), 4, 4));
+    EXPECT_TRUE(OnSquare(kBlight, game.Blue(), ox, oy));
 }
 
 // ------------------------------------------------------------ Orrery
