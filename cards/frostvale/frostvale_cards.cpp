@@ -4,6 +4,7 @@
 #include "cards/frostvale/body.h"
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
+#include "cards/frostvale/hope.h"
 #include "cards/frostvale/justice.h"
 #include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
@@ -14,6 +15,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleBodyCards();
     RegisterFrostvaleDeathCards();
     RegisterFrostvaleDespairCards();
+    RegisterFrostvaleHopeCards();
     RegisterFrostvaleJusticeCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();

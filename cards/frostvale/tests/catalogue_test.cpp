@@ -41,12 +41,16 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         const int house = n <= 810 ? 10 : n <= 820 ? 6 : n <= 830 ? 8 : 9;
         EXPECT_EQ(table.GetCost(n).GetHouse(), house) << n;
     }
-    // The Justice file's are of house 5, the Nature file's of 4, the
-    // Unmaking file's of 7.
+    // The Hope file's are of house 3, the Justice file's of 5.
+    for (int n = 841; n <= 850; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 3) << n;
+    }
     for (int n = 851; n <= 861; ++n) {
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 5) << n;
     }
+    // The Nature file's are of house 4, the Unmaking file's of 7.
     for (int n = 896; n <= 906; ++n) {
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 4) << n;
@@ -56,7 +60,7 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         EXPECT_EQ(table.GetCost(n).GetHouse(), 7) << n;
     }
     // A revolving card starts in its house's first sphere alone.
-    for (int n : {805, 897, 910}) {
+    for (int n : {805, 843, 897, 910}) {
         EXPECT_EQ(table.GetCost(n).GetCountOf(CSpellCost::kSecondSphere), 0) << n;
         EXPECT_GT(table.GetCost(n).Total(), 0) << n;
     }
@@ -75,6 +79,8 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     // Helpers only their cards make still carry the names they refuse with.
     EXPECT_EQ(read.GetName(4265), "Only One in Play");
     EXPECT_EQ(read.GetName(4294), "Wolf Pack");
+    EXPECT_EQ(read.GetName(4304), "Empathy");
+    EXPECT_EQ(read.GetName(4309), "Zana's Champion");
     EXPECT_EQ(read.GetName(4311), "Jade Gargoyle");
     EXPECT_EQ(read.GetName(4314), "Orrery");
     EXPECT_EQ(read.GetName(4315), "Prohibition");

@@ -161,6 +161,53 @@ void GhostTown(FrostvaleComposition& t, int card) {
     EXPECT_TRUE(FindColonyMarker(square));
 }
 
+// Everything its caster controls flies and walks every terrain, for as
+// many turns as it cost; the opponent's creatures keep their own walks.
+void HandOfZana(FrostvaleComposition& t, int card) {
+    auto& game = t.game;
+    QVCreature* red = game.Group(game.Red(), 2, 4, 1)->GetFirstCreature();
+    QVCreature* blue = game.Group(game.Blue(), 8, 8, 1)->GetFirstCreature();
+    const int walks[] = {1, 2, 4, 8, 16, 32};
+    CSpell* spell = CreateSpell(card, game.Red());
+    CSpellCost cost;
+    cost.Set(3, 2, 0);
+    spell->SetCost(cost);
+    spell->SetTarget(&game.world);
+    SpellRef held(game.Cast(spell));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->GetRemainingTurns(), 2);
+    for (int turn = 0; turn < 2; ++turn) {
+        for (int walk : walks) {
+            EXPECT_TRUE(red->HasWalkAbility(walk)) << walk;
+            EXPECT_FALSE(blue->HasWalkAbility(walk)) << walk;
+        }
+        game.RunTurn();
+    }
+    EXPECT_TRUE(held->HasEnded());
+    EXPECT_FALSE(red->HasWalkAbility(32));
+}
+
+// Refused on a swordsman; an archer shoots harder, rises a level and its
+// missiles pierce armour, its hand weapon unchanged.
+void DevasQuiver(FrostvaleComposition& t, int card) {
+    auto& game = t.game;
+    CGroup* group = game.Group(game.Red(), 4, 4, 1, 1);
+    QVCreature* swordsman = group->GetFirstCreature();
+    QVCreature* archer = group->Walk().back();
+    EXPECT_FALSE(game.CastOn(card, game.Red(), swordsman));
+    const int missile = archer->GetMissile(), level = archer->GetLevel();
+    const int hand = swordsman->GetWeaponFlavour(2);
+    ASSERT_TRUE(game.CastOn(card, game.Blue(), archer)) << "any player's archer";
+    EXPECT_EQ(archer->GetMissile(), missile + 2);
+    EXPECT_EQ(archer->GetLevel(), level + 1);
+    const int flavour = archer->GetWeaponFlavour(2);
+    ASSERT_TRUE(flavour & 2);
+    EXPECT_TRUE(flavour & 8);
+    EXPECT_EQ(swordsman->GetWeaponFlavour(2), hand);
+    game.RunTurn();
+    EXPECT_EQ(archer->GetMissile(), missile + 2);
+}
+
 TEST_P(FrostvaleComposition, ActsAsItsLayersSay) {
     GetParam().run(*this, GetParam().card);
 }
@@ -170,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Cards, FrostvaleComposition,
                                            CompositionCase{"GhostTown", 824, &GhostTown},
                                            CompositionCase{"Corrosion", 834, &Corrosion},
                                            CompositionCase{"Immateriality", 838, &Immateriality},
-                                           CompositionCase{"Paranoia", 839, &Paranoia}),
+                                           CompositionCase{"Paranoia", 839, &Paranoia},
+                                           CompositionCase{"HandOfZana", 843, &HandOfZana},
+                                           CompositionCase{"DevasQuiver", 847, &DevasQuiver}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,6 @@
 // A game with a Hapax Legomenon holding its ban, a Jade Gargoyle with its
-// group copies, a Law of the Land with its squares, an Injunction and an
-// Orrery is saved, loaded into a fresh game and played on: the ban still
+// group copies, a Law of the Land and a Vale of Peace with their squares,
+// an Injunction and an Orrery is saved, loaded into a fresh game and played on: the ban still
 // holds, no child is made twice, the load notes no spell, and the turns
 // match the unsaved game.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "spells/layer_state.h"
 #include "spells/spell.h"
@@ -24,14 +25,16 @@ namespace {
 
 using qvtest::CardGame;
 
-bool IsJustice(int number) {
-    return (number >= 851 && number <= 861) || (number >= 4310 && number <= 4315);
+// The Justice cards and helpers, and Vale of Peace with its helper.
+bool IsSaved(int number) {
+    return (number >= 851 && number <= 861) || (number >= 4310 && number <= 4315) ||
+           number == 848 || number == 4305;
 }
 
 std::string Records(CSpellTarget* target, const std::string& label) {
     std::string text;
     for (const SpellRef& s : AttachedSpells(target))
-        if (s && !s->HasEnded() && IsJustice(s->GetNumber())) {
+        if (s && !s->HasEnded() && IsSaved(s->GetNumber())) {
             CLayerState state;
             s->SaveLayerState(state);
             text += " " + label + std::to_string(s->GetNumber()) + "[" + state.Text() + "]/" +
@@ -49,10 +52,11 @@ std::string Summary(CardGame& g) {
         });
     SGameSentry scope(g.context);
     text += Records(g.kernel.GetWorld(), "world ");
-    for (int x = 3; x <= 5; ++x)
-        for (int y = 7; y <= 9; ++y)
-            text += Records(SpellBoard::AsTarget(g.At(x, y)),
-                            "sq" + std::to_string(x) + std::to_string(y) + " ");
+    for (CPoint centre : {CPoint{4, 8}, CPoint{8, 3}})
+        for (int x = centre.x - 1; x <= centre.x + 1; ++x)
+            for (int y = centre.y - 1; y <= centre.y + 1; ++y)
+                text += Records(SpellBoard::AsTarget(g.At(x, y)),
+                                "sq" + std::to_string(x) + std::to_string(y) + " ");
     text += g.kernel.Hand().IsDrawing() ? " drawing" : " not drawing";
     text += " corner " + g.ui.corners.Shown(2);
     return text;
@@ -75,6 +79,8 @@ struct FrostvaleJusticeSaved : ::testing::Test {
         EXPECT_TRUE(a.CastOn(856, a.Red(), guarded->GetFirstCreature()));
         EXPECT_TRUE(a.CastOn(858, a.Blue(), SpellBoard::AsTarget(a.At(4, 8))));
         EXPECT_TRUE(a.CastOn(855, a.Red(), &a.world));
+        PlaceTown(a.At(8, 3), 0);
+        EXPECT_TRUE(a.CastOn(848, a.Red(), SpellBoard::AsTarget(a.At(8, 3))));
         a.RunTurn();
         // The mirrored copy is part of what the gargoyle carries.
         EXPECT_TRUE(a.CastOn(809, a.Blue(), guarded->Walk()[1]));
@@ -89,6 +95,8 @@ TEST_F(FrostvaleJusticeSaved, TheBanTheGargoyleTheLawTheInjunctionAndTheOrreryPl
     EXPECT_NE(before.find("world 854[L1 3 0 1 851]"), std::string::npos) << before;
     EXPECT_NE(before.find("not drawing"), std::string::npos);
     EXPECT_NE(before.find("corner board_UR_orrery"), std::string::npos);
+    EXPECT_NE(before.find("sq83 848"), std::string::npos) << before;
+    EXPECT_NE(before.find(" 4305["), std::string::npos) << before;
     const std::vector<std::uint8_t> bytes = qvtest::SaveCardGame(a);
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, bytes));
@@ -108,6 +116,13 @@ TEST_F(FrostvaleJusticeSaved, TheBanTheGargoyleTheLawTheInjunctionAndTheOrreryPl
             for (const SpellRef& s : AttachedSpells(c)) copies += s->GetNumber() == 4312;
             EXPECT_EQ(copies, 1);
         }
+        for (int x = 3; x <= 9; ++x)
+            for (int y = 2; y <= 9; ++y) {
+                int helpers = 0;
+                for (const SpellRef& s : AttachedSpells(SpellBoard::AsTarget(b.At(x, y))))
+                    helpers += s->GetNumber() == 4305 || s->GetNumber() == 4313;
+                EXPECT_LE(helpers, 1) << x << "," << y;
+            }
         int orreries = 0;
         for (const SpellRef& s : AttachedSpells(b.kernel.GetWorld()))
             orreries += s->GetNumber() == 4314;
