@@ -71,6 +71,17 @@ TEST_F(FrostvaleJusticeLockstep, ExiledMonsterGroupsMarchOffAlike) {
     });
 }
 
+TEST_F(FrostvaleJusticeLockstep, TheOrreryShowsAndRefusesAlikeOnBothClients) {
+    Both("orrery", [](CardGame& g) {
+        QVCreature* bearer = g.Group(g.Red(), 3, 3, 1)->GetFirstCreature();
+        ASSERT_TRUE(g.CastOn(859, g.Red(), bearer));
+        EXPECT_EQ(g.ui.corners.Shown(2), "board_UR_orrery");
+        EXPECT_FALSE(g.CastOn(851, g.Blue(), &g.world));
+        EXPECT_FALSE(g.CastOn(851, g.Red(), &g.world));
+    });
+    TracedTurns(1);
+}
+
 // Each client holds its own player's hand and deck: each discards the same
 // card from the same slot, and each Well returns it on its own client.
 struct FrostvaleWellLockstep : FrostvaleJusticeLockstep {
