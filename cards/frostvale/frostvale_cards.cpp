@@ -5,6 +5,7 @@
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
 #include "cards/frostvale/hope.h"
+#include "cards/frostvale/justice.h"
 #include "cards/frostvale/mind.h"
 #include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
@@ -16,6 +17,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleDeathCards();
     RegisterFrostvaleDespairCards();
     RegisterFrostvaleHopeCards();
+    RegisterFrostvaleJusticeCards();
     RegisterFrostvaleMindCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();

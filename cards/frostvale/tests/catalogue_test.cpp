@@ -46,6 +46,11 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 3) << n;
     }
+    // The Justice file's are of house 5.
+    for (int n = 851; n <= 861; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 5) << n;
+    }
     // The Mind file's are of house 12.
     for (int n = 885; n <= 895; ++n) {
         if (!IsCardRegistered(n)) continue;
@@ -82,6 +87,9 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.GetName(4294), "Wolf Pack");
     EXPECT_EQ(read.GetName(4304), "Empathy");
     EXPECT_EQ(read.GetName(4309), "Zana's Champion");
+    EXPECT_EQ(read.GetName(4311), "Jade Gargoyle");
+    EXPECT_EQ(read.GetName(4314), "Orrery");
+    EXPECT_EQ(read.GetName(4315), "Prohibition");
     EXPECT_EQ(read.GetName(4325), "Narh'u'ha");
 }
 
