@@ -4,6 +4,7 @@
 #include "cards/frostvale/body.h"
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
+#include "cards/frostvale/making.h"
 #include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
 
@@ -13,6 +14,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleBodyCards();
     RegisterFrostvaleDeathCards();
     RegisterFrostvaleDespairCards();
+    RegisterFrostvaleMakingCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();
 }

@@ -50,8 +50,15 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 7) << n;
     }
+    // The Making file's are of house 1.
+    for (int n = 874; n <= 884; ++n) {
+        ASSERT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 1) << n;
+    }
+    // Master Fletcher's text names its helper.
+    EXPECT_EQ(table.GetEntry(879).helper, 4322);
     // A revolving card starts in its house's first sphere alone.
-    for (int n : {805, 897, 910}) {
+    for (int n : {805, 882, 897, 910}) {
         EXPECT_EQ(table.GetCost(n).GetCountOf(CSpellCost::kSecondSphere), 0) << n;
         EXPECT_GT(table.GetCost(n).Total(), 0) << n;
     }
@@ -70,6 +77,9 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     // Helpers only their cards make still carry the names they refuse with.
     EXPECT_EQ(read.GetName(4265), "Only One in Play");
     EXPECT_EQ(read.GetName(4294), "Wolf Pack");
+    EXPECT_EQ(read.GetName(4320), "Juggernaut's Bulk");
+    // Man-Catcher's data names the recruit it is cast on.
+    EXPECT_EQ(read.GetRecord(878).targetType, 1);
 }
 
 } // namespace
