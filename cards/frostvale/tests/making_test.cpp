@@ -20,6 +20,7 @@
 #include "model/square.h"
 #include "model/town.h"
 #include "spells/event_codes.h"
+#include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_layers.h"
@@ -541,6 +542,17 @@ TEST_F(FrostvaleMakingTest, WarhammerDoublesTheMeleeOfTheCastAndIdlesTheOddRound
     EXPECT_EQ(c[0]->GetMelee(), 2 * melee);
     // A later change of melee leaves the amount as it was.
     ASSERT_TRUE(game.CastOn(829, game.Red(), c[0])) << "Reaper, +1 melee";
+    EXPECT_EQ(c[0]->GetMelee(), 2 * melee + 1);
+    // A recast, as a reloaded game makes it, keeps the saved amount: taken
+    // again it would include itself.
+    CSpell* hammer = c[0]->FindSpell(884);
+    ASSERT_TRUE(hammer);
+    CLayerState saved, again;
+    hammer->SaveLayerState(saved);
+    hammer->SetCastMode(kRecastMark);
+    hammer->Execute();
+    hammer->SaveLayerState(again);
+    EXPECT_EQ(again.Text(), saved.Text());
     EXPECT_EQ(c[0]->GetMelee(), 2 * melee + 1);
     const int attacks = c[0]->GetAttacksPerTurn();
     CGroup* foe = game.Group(game.Blue(), 4, 5, 1);
