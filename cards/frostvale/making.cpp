@@ -44,10 +44,11 @@ class SRangefinder;
 class HRangefinder
     : public THelper<
           4321, 0,
-          TTellsMother<SRangefinder,
-                       TCheckReq<TCheckMinionHouse<4095, 8192>,
-                                 TAlterRound<2, 1, 1, TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>,
-                                 1, 4>>> {
+          TTellsMother<
+              SRangefinder,
+              TCheckReq<TCheckMinionHouse<4095, 8192>,
+                        TAlterRound<2, 1, 1, TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>, 1,
+                        4>>> {
 public:
     using THelper::THelper;
     HRangefinder* NewInstance() const override {
@@ -82,11 +83,12 @@ public:
 // On the Juggernaut: Unmaking spells on minions and groups are refused; it
 // climbs, and every square it enters loses its enchantments and turns Barren.
 class HJuggernaut
-    : public THelper<4320, 0,
-                     TSquander<TCmpAnd<TCmpHouse<256>, TCmpTT<15>>,
-                               TTerrainWalk<4, TDispelOnMove<TPaveOnMove<
-                                                   -1, 12, ESpell<QVCreatureSpell, 3, 2>>>>,
-                               5, 4>> {
+    : public THelper<
+          4320, 0,
+          TSquander<
+              TCmpAnd<TCmpHouse<256>, TCmpTT<15>>,
+              TTerrainWalk<4, TDispelOnMove<TPaveOnMove<-1, 12, ESpell<QVCreatureSpell, 3, 2>>>>, 5,
+              4>> {
 public:
     using THelper::THelper;
     // The reason of its refusals; a catalogue name, when there is one, wins.
@@ -119,9 +121,8 @@ public:
 
 // In the group's next battle archers lose their attacks in the odd rounds,
 // the others in the even ones.
-class SLooseBearings
-    : public TWhileFighting<
-          TAlterEveryKthRound<4, -1000, -1, 2, TAlterRoot<ESpell<CInfectiousCreatureSpell, 4, 12>>>> {
+class SLooseBearings : public TWhileFighting<TAlterEveryKthRound<
+                           4, -1000, -1, 2, TAlterRoot<ESpell<CInfectiousCreatureSpell, 4, 12>>>> {
 public:
     using TWhileFighting::TWhileFighting;
     SLooseBearings* NewInstance() const override { return new SLooseBearings(GetOwner()); }
@@ -160,9 +161,8 @@ public:
 };
 
 // The recruit and the enemy's hardest hitter stand idle in its next battle.
-class SManCatcher
-    : public TCheckState<3, TCheckIsFriendly<1>, TGetEnemy<27, TOneChild<HManCatcher, BIdle>>, 1,
-                         4> {
+class SManCatcher : public TCheckState<3, TCheckIsFriendly<1>,
+                                       TGetEnemy<27, TOneChild<HManCatcher, BIdle>>, 1, 4> {
 public:
     explicit SManCatcher(CPlayer* owner) : TCheckState(owner) { SetTargetType(1); }
     int GetNumber() const override { return 878; }
@@ -193,10 +193,10 @@ public:
 
 // An archer's missiles pass armour.
 class HMasterFletcher
-    : public THelper<4322, 879,
-                     TCheckReq<TCheckMinionHouse<4095, 8192>,
-                               TAlterMask<64, 2, 8, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>, 1,
-                               4>> {
+    : public THelper<
+          4322, 879,
+          TCheckReq<TCheckMinionHouse<4095, 8192>,
+                    TAlterMask<64, 2, 8, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>, 1, 4>> {
 public:
     using THelper::THelper;
     HMasterFletcher* NewInstance() const override { return new HMasterFletcher(GetOwner()); }
@@ -247,10 +247,10 @@ public:
 // ------------------------------------------------------------ Stronghold
 
 class SStronghold
-    : public TCheckReq<TCheckTerrain<3, 1>,
-                       TAlterTheirsIf<16, 1, TMinionHouse<4095, 12288>,
-                                      TAlterRoot<ESpell<CSpell, 3, 16>>>,
-                       1, 4> {
+    : public TCheckReq<
+          TCheckTerrain<3, 1>,
+          TAlterTheirsIf<16, 1, TMinionHouse<4095, 12288>, TAlterRoot<ESpell<CSpell, 3, 16>>>, 1,
+          4> {
 public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 881; }
@@ -298,11 +298,11 @@ public:
 // The swordsman's melee doubles as it stood at the cast; it has no attacks
 // in the odd rounds of a battle.
 class SWarhammer
-    : public TCheckReq<TCheckMinionHouse<4095, 4096>,
-                       TAlterVary<1, TAlterEveryKthRound<
-                                         4, -1000, 1, 2,
-                                         TAlterRoot<TWeaponArt<ESpell<QVCreatureSpell, 3, 1>>>>>,
-                       1, 4> {
+    : public TCheckReq<
+          TCheckMinionHouse<4095, 4096>,
+          TAlterVary<1, TAlterEveryKthRound<4, -1000, 1, 2,
+                                            TAlterRoot<TWeaponArt<ESpell<QVCreatureSpell, 3, 1>>>>>,
+          1, 4> {
 public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 884; }

@@ -53,7 +53,8 @@ TEST_F(FrostvaleMakingLockstep, AMinefieldGoesOffAlikeUnderAStandingGroup) {
     Both("minefield", [](CardGame& g) {
         ASSERT_TRUE(g.CastOn(880, g.Red(), g.At(5, 5)));
         CGroup* group = g.Group(g.Blue(), 5, 5, 3, 1);
-        for (QVCreature* c : group->Walk()) c->SetMaxHitPoints(20), c->SetHitPoints(c->GetMaxHitPoints());
+        for (QVCreature* c : group->Walk())
+            c->SetMaxHitPoints(20), c->SetHitPoints(c->GetMaxHitPoints());
     });
     // Armed at the second commence, set off at the third: a draw per creature.
     EXPECT_GE(TracedTurns(4), 4);

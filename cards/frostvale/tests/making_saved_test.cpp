@@ -59,7 +59,8 @@ struct FrostvaleMakingSaved : ::testing::Test {
         EXPECT_TRUE(a.CastOn(880, a.Red(), a.At(5, 5)));
         a.RunTurn();
         CGroup* standing = a.Group(a.Blue(), 5, 5, 3);
-        for (QVCreature* c : standing->Walk()) c->SetMaxHitPoints(20), c->SetHitPoints(c->GetMaxHitPoints());
+        for (QVCreature* c : standing->Walk())
+            c->SetMaxHitPoints(20), c->SetHitPoints(c->GetMaxHitPoints());
         hammered = a.Group(a.Red(), 2, 2, 1)->GetFirstCreature();
         melee = hammered->GetMelee();
         EXPECT_TRUE(a.CastOn(884, a.Red(), hammered));

@@ -102,12 +102,11 @@ TEST_F(FrostvaleMakingTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
         int number;
         const char* name;
         int type, target;
-    } cases[] = {{874, "Rangefinder", 3, 1},   {875, "Domed City", 3, 64},
-                 {876, "Juggernaut", 1, 16},   {877, "Loose Bearings", 4, 12},
-                 {878, "Man-Catcher", 4, 1},   {879, "Master Fletcher", 3, 64},
-                 {880, "Minefield", 4, 16},    {881, "Stronghold", 3, 16},
-                 {882, "Toy Factory", 4, 16},  {883, "Trebuchet", 2, 12},
-                 {884, "Warhammer", 3, 1}};
+    } cases[] = {
+        {874, "Rangefinder", 3, 1},     {875, "Domed City", 3, 64}, {876, "Juggernaut", 1, 16},
+        {877, "Loose Bearings", 4, 12}, {878, "Man-Catcher", 4, 1}, {879, "Master Fletcher", 3, 64},
+        {880, "Minefield", 4, 16},      {881, "Stronghold", 3, 16}, {882, "Toy Factory", 4, 16},
+        {883, "Trebuchet", 2, 12},      {884, "Warhammer", 3, 1}};
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));
         ASSERT_TRUE(spell) << c.number;
@@ -565,6 +564,61 @@ TEST_F(FrostvaleMakingTest, WarhammerDoublesTheMeleeOfTheCastAndIdlesTheOddRound
     weak->SetMelee(0);
     ASSERT_TRUE(game.CastOn(884, game.Red(), weak));
     EXPECT_EQ(weak->GetMelee(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The cards in one game over several real turns (the roaming Juggernaut
+// aside): the lasting ones stay, the timed ones run out, and nothing
+// disturbs the others.
+TEST_F(FrostvaleMakingTest, AllTheCardsPlayOnTogetherOverRealTurns) {
+    Town(game, 5, 5, game.Red());
+    Terrain(game, 3, 7, kMountain);
+    ASSERT_TRUE(CastToyFactory(game, game.At(5, 6), 2));
+    ASSERT_TRUE(game.CastOn(880, game.Red(), game.At(8, 5)));
+    ASSERT_TRUE(game.CastOn(881, game.Red(), game.At(3, 7)));
+    ASSERT_TRUE(game.CastOn(875, game.Red(), game.At(5, 5)));
+    ASSERT_TRUE(game.CastOn(879, game.Red(), game.At(5, 5)) == nullptr) << "under the dome";
+    CGroup* archers = game.Group(game.Red(), 2, 2, 0, 2);
+    ASSERT_TRUE(game.CastOn(874, game.Red(), archers->Walk()[0]));
+    QVCreature* swordsman = Recruit(game, game.Red(), 3, 2);
+    const int melee = swordsman->GetMelee();
+    ASSERT_TRUE(game.CastOn(884, game.Red(), swordsman));
+    CGroup* bearings = game.Group(game.Blue(), 8, 9, 2);
+    ASSERT_TRUE(game.CastOn(877, game.Red(), bearings));
+    QVCreature* catcher = Recruit(game, game.Blue(), 9, 7);
+    ASSERT_TRUE(game.CastOn(878, game.Blue(), catcher));
+    CGroup* target = game.Group(game.Blue(), 4, 5, 3);
+    ASSERT_TRUE(game.CastOn(883, game.Red(), target));
+    EXPECT_EQ(target->CountLiving(), 2);
+    for (int turn = 0; turn < 3; ++turn) game.RunTurn();
+    EXPECT_TRUE(archers->Walk()[0]->FindSpell(874));
+    EXPECT_TRUE(archers->Walk()[1]->FindSpell(4321));
+    EXPECT_EQ(swordsman->GetMelee(), 2 * melee);
+    ASSERT_TRUE(bearings->GetFirstCreature());
+    EXPECT_TRUE(bearings->GetFirstCreature()->FindSpell(877)) << "no battle yet";
+    EXPECT_TRUE(catcher->FindSpell(878));
+    EXPECT_TRUE(game.At(5, 5)->FindSpell(875));
+    EXPECT_TRUE(game.At(3, 7)->FindSpell(881));
+    EXPECT_FALSE(game.At(5, 6)->FindSpell(882)) << "two turns paid";
+    // Its Combustioneers walk off on their own.
+    int made = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (CSquare* sq = game.At(x, y);
+                sq && sq->GetGroup() && sq->GetGroup()->GetOwner() == game.Red() &&
+                sq->GetGroup()->GetFirstCreature() &&
+                sq->GetGroup()->GetFirstCreature()->GetInspectionCardId() == 551)
+                ++made;
+    EXPECT_GE(made, 1);
+    CSpell* mine = game.At(8, 5)->FindSpell(880);
+    ASSERT_TRUE(mine);
+    int value = -1;
+    std::string label;
+    mine->GetCounter(value, label);
+    EXPECT_EQ(value, 0);
 }
 
 } // namespace
