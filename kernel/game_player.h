@@ -124,7 +124,7 @@ public:
     void RefundSpellCost(CSpell* spell);
     // The income of one sphere: every structure's mana of it, then
     // ALTER_MANA to the edge player and the other player.
-    int ManaIncome(int sphere);
+    int ManaIncome(int sphere) override;
     // At a commence: the income of the six spheres, through ALTER_MANA2 on
     // the world, becomes the mana (nothing carries over) and the collected
     // mana.

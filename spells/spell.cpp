@@ -1,4 +1,5 @@
 #include "spells/spell.h"
+#include "spells/spell_state.h"
 
 #include <charconv>
 #include <cstdio>
@@ -654,6 +655,10 @@ CSpellTarget* TargetOfSpellByKind(const CSpell* spell) {
     default:
         return nullptr;
     }
+}
+
+bool SpellStateIn(const CSpell* spell, int mask) {
+    return spell && (spell->GetState() & mask) != 0;
 }
 
 CSpellTarget* TargetOfSpellByKindEx(const CSpell* spell) {

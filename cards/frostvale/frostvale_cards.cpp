@@ -5,6 +5,7 @@
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
 #include "cards/frostvale/making.h"
+#include "cards/frostvale/mind.h"
 #include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
 
@@ -15,6 +16,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleDeathCards();
     RegisterFrostvaleDespairCards();
     RegisterFrostvaleMakingCards();
+    RegisterFrostvaleMindCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();
 }

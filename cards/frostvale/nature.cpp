@@ -21,6 +21,7 @@
 #include "cards/ambervale_ii/mana_layers.h"
 #include "cards/ambervale_ii/reveal_layers.h"
 #include "cards/frostvale/frostvale_layers.h"
+#include "cards/frostvale/hope_layers.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -82,30 +83,6 @@ public:
         }
         if (ended > 0) BoardScreen().RedrawSquare(square, 0);
     }
-};
-
-// Every group of the swept squares that Test accepts gets Maker's spell,
-// cast on it for the caster where CastPolicy yields the group. The groups
-// are collected first and cast on after the sweep.
-template <class Test, class CastPolicy, class Maker>
-class TCastEachGroup : public CAppliesToSquare {
-public:
-    using CAppliesToSquare::CAppliesToSquare;
-    void OnGroup(CGroup* group) override {
-        if (group && Test::Test(group)) m_collected.push_back(group);
-    }
-    void Apply() override {
-        CSpell* caster = Caster();
-        for (CGroup* group : m_collected) {
-            CGroup* target = CastPolicy{}(caster, group, Maker::kNumber);
-            if (!target) continue;
-            if (CSpell* made = Maker{}(caster ? caster->GetOwner() : nullptr))
-                CastSpellOnGroupObject(made, target, caster, 0);
-        }
-    }
-
-private:
-    std::vector<CGroup*> m_collected;
 };
 
 // ------------------------------------------------------------ Back to Nature

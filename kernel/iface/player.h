@@ -62,6 +62,9 @@ public:
     // Kept by the kernel's player; these defaults keep nothing.
     // The player's mana of one sphere bit changes by the amount.
     virtual void AddMana(int sphere, int amount) {}
+    // The player's income of one sphere bit, as the next collection would
+    // count it.
+    virtual int ManaIncome(int sphere) { return 0; }
     // The spell joins the player's orders and is cast in its next spell
     // phase; false when the player keeps no orders.
     virtual bool FileSpell(CSpell* spell) { return false; }

@@ -41,6 +41,11 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         const int house = n <= 810 ? 10 : n <= 820 ? 6 : n <= 830 ? 8 : 9;
         EXPECT_EQ(table.GetCost(n).GetHouse(), house) << n;
     }
+    // The Mind file's are of house 12.
+    for (int n = 885; n <= 895; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 12) << n;
+    }
     // The Nature file's are of house 4, the Unmaking file's of 7.
     for (int n = 896; n <= 906; ++n) {
         if (!IsCardRegistered(n)) continue;
@@ -80,6 +85,7 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.GetName(4320), "Juggernaut's Bulk");
     // Man-Catcher's data names the recruit it is cast on.
     EXPECT_EQ(read.GetRecord(878).targetType, 1);
+    EXPECT_EQ(read.GetName(4325), "Narh'u'ha");
 }
 
 } // namespace
