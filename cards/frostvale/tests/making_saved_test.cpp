@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/town.h"
 #include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
+#include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
@@ -115,6 +118,81 @@ TEST_F(FrostvaleMakingSaved, TheArmedMinefieldTheWarhammerAndTheToyFactoryPlayOn
     EXPECT_EQ(wounded, 3);
     EXPECT_FALSE(b.At(4, 9)->FindSpell(882)) << "the factory's turns ran out";
     EXPECT_EQ(b.At(2, 2)->GetGroup()->GetFirstCreature()->GetMelee(), 2 * melee);
+}
+
+} // namespace
+
+namespace {
+
+// The Making spells with the Mind house's Teleportation and an Awaiting
+// that holds a summoned monster group (and the factory's Combustioneers)
+// off the board.
+struct FrostvaleMakingMindSaved : FrostvaleMakingSaved {
+    FrostvaleMakingMindSaved() {
+        SGameSentry scope(a.context);
+        for (auto [x, y] : {std::pair{7, 2}, {8, 8}}) {
+            CSquare* square = a.At(x, y);
+            square->TakeStructure(std::make_unique<CTown>(square, a.Red(), 0, 0));
+            square->GetFactory()->AddNovices(8, 1, false);
+        }
+        EXPECT_TRUE(a.CastOn(893, a.Red(), SpellBoard::AsTarget(a.At(7, 2))));
+        EXPECT_TRUE(a.CastOn(886, a.Red(), &a.world));
+        EXPECT_TRUE(a.CastOn(60, a.Blue(), SpellBoard::AsTarget(a.At(6, 6))));
+        EXPECT_FALSE(a.At(6, 6)->GetGroup()) << "held by Awaiting";
+    }
+    // The Making summary with the Mind records of the world and the squares.
+    static std::string WithMind(CardGame& g) {
+        std::string text = Summary(g);
+        SGameSentry scope(g.context);
+        auto records = [&text](const std::string& where, CSpellTarget* target) {
+            for (const SpellRef& s : AttachedSpells(target)) {
+                const int n = s->GetNumber();
+                if (n != 886 && n != 893 && n != 4327 && n != 4128) continue;
+                text += " " + where + Records(s.get());
+            }
+        };
+        records("world", g.kernel.GetWorld());
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                if (CSquare* s = g.At(x, y)) {
+                    const std::string where = std::to_string(x) + "," + std::to_string(y);
+                    records(where, SpellBoard::AsTarget(s));
+                    if (CGroup* group = s->GetGroup())
+                        text += " " + where + " g" + std::to_string(group->CountLiving());
+                }
+        return text;
+    }
+};
+
+TEST_F(FrostvaleMakingMindSaved, MakingAndMindSpellsPlayOnAsSaved) {
+    const std::string before = WithMind(a);
+    EXPECT_NE(before.find("world 4327"), std::string::npos) << before;
+    EXPECT_NE(before.find("6,6 4128"), std::string::npos) << before;
+    EXPECT_NE(before.find(" 880:"), std::string::npos) << before;
+    const std::vector<std::uint8_t> bytes = qvtest::SaveCardGame(a);
+    CardGame b{1};
+    ASSERT_TRUE(qvtest::LoadCardGame(b, bytes));
+    EXPECT_EQ(WithMind(b), before);
+    for (CardGame* g : {&a, &b}) {
+        SGameSentry scope(g->context);
+        ASSERT_TRUE(g->At(8, 8)->GetFactory()->TrainBySlot(-1, 1, 1, 0x1000));
+    }
+    bool heldCameBack = false;
+    for (int turn = 1; turn <= 4; ++turn) {
+        for (CardGame* g : {&a, &b}) {
+            SGameSentry scope(g->context);
+            g->RunTurn();
+        }
+        EXPECT_EQ(WithMind(b), WithMind(a)) << "turn " << turn;
+        SGameSentry scope(b.context);
+        if (CGroup* held = b.At(6, 6)->GetGroup())
+            heldCameBack = heldCameBack || held->GetFirstCreature()->IsMonster();
+    }
+    SGameSentry scope(b.context);
+    EXPECT_TRUE(heldCameBack);
+    EXPECT_TRUE(b.At(7, 2)->GetGroup()) << "the trainee arrived";
+    EXPECT_EQ(b.At(2, 2)->GetGroup()->GetFirstCreature()->GetMelee(), 2 * melee);
+    EXPECT_FALSE(b.At(5, 5)->FindSpell(880)) << "the standing group set it off";
 }
 
 } // namespace
