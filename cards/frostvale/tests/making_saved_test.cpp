@@ -42,7 +42,8 @@ std::string Summary(CardGame& g) {
         qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
             out << c->GetKind() << " " << c->GetHitPoints() << " " << c->GetMelee();
             for (const SpellRef& s : AttachedSpells(c))
-                if (s->GetNumber() >= 874 && s->GetNumber() <= 884) out << Records(s.get());
+                if ((s->GetNumber() >= 874 && s->GetNumber() <= 884) || s->GetNumber() == 4321)
+                    out << Records(s.get());
         });
     text = text.substr(0, text.rfind(" draws "));
     SGameSentry scope(g.context);
@@ -67,6 +68,8 @@ struct FrostvaleMakingSaved : ::testing::Test {
         hammered = a.Group(a.Red(), 2, 2, 1)->GetFirstCreature();
         melee = hammered->GetMelee();
         EXPECT_TRUE(a.CastOn(884, a.Red(), hammered));
+        CGroup* archers = a.Group(a.Red(), 2, 4, 0, 2);
+        EXPECT_TRUE(a.CastOn(874, a.Red(), archers->GetFirstCreature()));
         CSquare* town = a.At(4, 8);
         town->TakeStructure(std::make_unique<CTown>(town, a.Red(), 0, 0));
         CSpell* factory = CreateSpell(882, a.Red());
@@ -104,6 +107,15 @@ TEST_F(FrostvaleMakingSaved, TheArmedMinefieldTheWarhammerAndTheToyFactoryPlayOn
         ASSERT_TRUE(group);
         EXPECT_EQ(group->GetFirstCreature()->GetMelee(), 2 * melee);
     }
+    {
+        // Rangefinder's children came back linked to it.
+        SGameSentry scope(b.context);
+        std::vector<QVCreature*> archers = b.At(2, 4)->GetGroup()->Walk();
+        CSpell* child = archers[1]->FindSpell(4321);
+        ASSERT_TRUE(child);
+        ASSERT_TRUE(child->GetMother());
+        EXPECT_EQ(child->GetMother(), archers[0]->FindSpell(874));
+    }
     for (int turn = 1; turn <= 3; ++turn) {
         for (CardGame* g : {&a, &b}) {
             SGameSentry scope(g->context);
@@ -118,6 +130,10 @@ TEST_F(FrostvaleMakingSaved, TheArmedMinefieldTheWarhammerAndTheToyFactoryPlayOn
     EXPECT_EQ(wounded, 3);
     EXPECT_FALSE(b.At(4, 9)->FindSpell(882)) << "the factory's turns ran out";
     EXPECT_EQ(b.At(2, 2)->GetGroup()->GetFirstCreature()->GetMelee(), 2 * melee);
+    // The loaded Rangefinder still ends its children with it.
+    std::vector<QVCreature*> archers = b.At(2, 4)->GetGroup()->Walk();
+    archers[0]->FindSpell(874)->Expire();
+    for (QVCreature* c : archers) EXPECT_FALSE(c->FindSpell(4321));
 }
 
 } // namespace
