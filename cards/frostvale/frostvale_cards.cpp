@@ -6,6 +6,7 @@
 #include "cards/frostvale/despair.h"
 #include "cards/frostvale/hope.h"
 #include "cards/frostvale/justice.h"
+#include "cards/frostvale/making.h"
 #include "cards/frostvale/mind.h"
 #include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
@@ -18,6 +19,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleDespairCards();
     RegisterFrostvaleHopeCards();
     RegisterFrostvaleJusticeCards();
+    RegisterFrostvaleMakingCards();
     RegisterFrostvaleMindCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();

@@ -65,8 +65,15 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 7) << n;
     }
+    // The Making file's are of house 1.
+    for (int n = 874; n <= 884; ++n) {
+        ASSERT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 1) << n;
+    }
+    // Master Fletcher's text names its helper.
+    EXPECT_EQ(table.GetEntry(879).helper, 4322);
     // A revolving card starts in its house's first sphere alone.
-    for (int n : {805, 843, 897, 910}) {
+    for (int n : {805, 843, 882, 897, 910}) {
         EXPECT_EQ(table.GetCost(n).GetCountOf(CSpellCost::kSecondSphere), 0) << n;
         EXPECT_GT(table.GetCost(n).Total(), 0) << n;
     }
@@ -90,6 +97,9 @@ TEST_F(FrostvaleCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
     EXPECT_EQ(read.GetName(4311), "Jade Gargoyle");
     EXPECT_EQ(read.GetName(4314), "Orrery");
     EXPECT_EQ(read.GetName(4315), "Prohibition");
+    EXPECT_EQ(read.GetName(4320), "Juggernaut's Bulk");
+    // Man-Catcher's data names the recruit it is cast on.
+    EXPECT_EQ(read.GetRecord(878).targetType, 1);
     EXPECT_EQ(read.GetName(4325), "Narh'u'ha");
 }
 
