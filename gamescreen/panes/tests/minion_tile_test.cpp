@@ -158,18 +158,24 @@ TEST_F(MinionTile, WeaponMarkersSpellCountAndHiddenOverlay) {
     EXPECT_EQ(forced, plain);
     spell->hidden = false;
 
-    // One spell: count mark 1 at (25, 10); six spells: no mark at all.
+    // One spell: count mark 1 at (25, 10); five: mark 5; six: no mark at all.
     CDIB* one = GetSpellDropMinionImage(1);
     ASSERT_NE(one, nullptr);
     CPoint inside(one->GetWidth() / 2, one->GetHeight() / 2);
     ASSERT_NE(Shown(one, inside), Shown(one, {0, 0}));
     EXPECT_EQ(plain.pixel(25 + inside.x, 10 + inside.y), Shown(one, inside));
-    for (int i = 0; i < 5; ++i) {
-        auto* s = new WalkingSpell(50 + i);
+    auto attach = [&](int number) {
+        auto* s = new WalkingSpell(number);
         s->SetCreature(creature);
         s->SetState(CSpell::kInEffect);
         creature->AttachDirect(s);
-    }
+    };
+    for (int i = 0; i < 4; ++i) attach(50 + i);
+    CDIB* five = GetSpellDropMinionImage(5);
+    ASSERT_NE(five, nullptr);
+    ASSERT_NE(Shown(five, inside), Shown(one, inside));
+    EXPECT_EQ(Show().pixel(25 + inside.x, 10 + inside.y), Shown(five, inside));
+    attach(54);
     QRect mark(25, 10, one->GetWidth(), one->GetHeight());
     QImage six = Show().copy(mark);
     creature->DropAll();

@@ -243,16 +243,35 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
 TEST_F(DrawnTutorial, TakingASquaresPictureDrawsItAnewAtItsPlace) {
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
-    // A plain square with no group near enough for a sprite to cover it.
+    // A terrain strip's tick composes its square's picture, and with it the
+    // layers of the squares that picture overlaps: held still, only the take
+    // redraws.
+    KUI::SetSquareTimersOn(false);
+    // A plain square whose picture nothing covers: off the board's frame and
+    // corners, no sprite near enough to stand over it, and nothing tall on
+    // the squares in front.
+    auto plain = [](CSquare* s) {
+        return !s->IsCluttered(true) && s->GetTerrainKind() == 0 && !s->IsQuorvelPart() &&
+               s->GetStructureKind() == 0;
+    };
     CSquare* square = nullptr;
-    for (CSquare* s : BoardSquares(kernel.GetBoard())) {
-        if (square || s->IsCluttered(true) || s->GetTerrainKind() != 0) continue;
+    CSquareArray* board = kernel.GetBoard();
+    for (CSquare* s : BoardSquares(board)) {
+        const CPoint p = ScreenPositionOf(s);
+        if (!plain(s) || KUI::IsTopEdge(p) || KUI::IsBottomEdge(p) || KUI::IsLeftEdge(p) ||
+            KUI::IsRightEdge(p) || p.x == 11 || p.y == 11)
+            continue;
         bool free = true;
         for (int dx = -2; dx <= 2; ++dx)
             for (int dy = -2; dy <= 2; ++dy)
-                if (CSquare* n = At(s->GetPosition().x + dx, s->GetPosition().y + dy))
+                if (CSquare* n = SquareAtScreenPosition(board, p + CSize(dx, dy)))
                     free = free && !n->HasGroup();
-        if (free) square = s;
+        for (CSize front : {CSize(1, 0), CSize(0, 1), CSize(1, 1)})
+            if (CSquare* n = SquareAtScreenPosition(board, p + front)) free = free && plain(n);
+        if (free) {
+            square = s;
+            break;
+        }
     }
     ASSERT_NE(square, nullptr);
     const CPoint top = KUI::SquareToWindow(ScreenPositionOf(square));
@@ -263,11 +282,21 @@ TEST_F(DrawnTutorial, TakingASquaresPictureDrawsItAnewAtItsPlace) {
     EXPECT_EQ(Grab().copy(around), before);
     dlg.UI().TakeSquarePicture(square);
     DrainEvents();
-    EXPECT_NE(Grab().copy(around), before);
+    QImage taken = Grab();
+    EXPECT_NE(taken.copy(around), before);
+    // The mark stands on the square: its pixel at the diamond's centre.
+    CDIB* mark = GetImageById(91);
+    ASSERT_NE(mark, nullptr);
+    const CPoint in(mark->GetWidth() / 2, mark->GetHeight() - 20);
+    ASSERT_NE(Shown(mark, in), Shown(mark, {0, 0}));
+    const CPoint at =
+        KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(square), mark->GetSize()));
+    EXPECT_EQ(taken.pixel(at.x + in.x, at.y + in.y), Shown(mark, in));
     square->SetReachMark(false);
     dlg.UI().TakeSquarePicture(square);
     DrainEvents();
     EXPECT_EQ(Grab().copy(around), before);
+    KUI::SetSquareTimersOn(true);
 }
 
 // While a drawn screen lives the card layers' art comes from the interface

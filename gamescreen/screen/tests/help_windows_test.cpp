@@ -15,6 +15,7 @@
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/minion_help.h"
 #include "gamescreen/screen/spell_help.h"
+#include "gamescreen/screen/tests/layout_scope.h"
 #include "gamescreen/tables/font_table.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/window_layout.h"
@@ -49,15 +50,14 @@ public:
 
 class HelpWindows : public BuiltMediaTest {
 protected:
+    ScreenLayoutScope layouts;
     void SetUp() override {
         BuiltMediaTest::SetUp();
         RegisterGameScreenFonts();
-        RegisterScreenLayouts();
         host.setGeometry(0, 0, 800, 600);
         host.show();
     }
     void TearDown() override {
-        ClearScreenLayoutTable();
         BuiltMediaTest::TearDown();
     }
     // A monster of card 7 (stats: hand 2, no missile, 7 hit points, armour 4).

@@ -14,6 +14,7 @@
 #include "foundation/ui/bitmap_button.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/screen/mana_dialog.h"
+#include "gamescreen/screen/tests/layout_scope.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/window_layout.h"
 #include "graphics/media_caches.h"
@@ -33,6 +34,7 @@ struct Host : ISpellHelp {
 
 class ManaDialog : public ::testing::Test {
 protected:
+    ScreenLayoutScope layouts;
     void SetUp() override {
         const char* h = std::getenv("QV_BUILD_HOME");
         std::filesystem::path home = h ? h : "";
@@ -40,14 +42,12 @@ protected:
         SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
         KZ::InitMediaLibrary();
         LoadAllImages();
-        RegisterScreenLayouts();
         board.setGeometry(0, 0, 800, 600);
         board.show();
         qvplatform::ClearShownBoxes();
     }
     void TearDown() override {
         KZUI::SetNamedBitmapLoader(nullptr);
-        ClearScreenLayoutTable();
         ClearImageSlots();
         KZ::ClearMediaCaches();
         qvplatform::ClearShownBoxes();

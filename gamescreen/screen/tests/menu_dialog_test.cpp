@@ -18,6 +18,7 @@
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamescreen/screen/menu_dialog.h"
+#include "gamescreen/screen/tests/layout_scope.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/window_layout.h"
 #include "graphics/media_caches.h"
@@ -30,10 +31,10 @@ namespace {
 
 class MenuDialog : public ::testing::Test {
 protected:
+    ScreenLayoutScope layouts;
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         KZ::InitMediaLibrary();
-        RegisterScreenLayouts();
         auto& words = TheMessageDictionary().Entries();
         words["MenuConcede"] = "Do you really want to concede this game?";
         words["MenuOfferedDraw"] = "You have already offered a draw this turn.";
@@ -48,7 +49,6 @@ protected:
         qvplatform::ClearScript();
         unsetenv("QV_SCREEN_SIZE");
         KZUI::SetNamedBitmapLoader(nullptr);
-        ClearScreenLayoutTable();
         TheMessageDictionary().Entries().clear();
         ClearImageSlots();
         KZ::ClearMediaCaches();

@@ -29,6 +29,7 @@
 #include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamescreen/screen/menu_dialog.h"
+#include "gamescreen/screen/tests/layout_scope.h"
 #include "gamescreen/tables/layout_table.h"
 #include "gamescreen/tables/window_layout.h"
 #include "graphics/chat_display.h"
@@ -46,10 +47,10 @@ namespace {
 
 class MouseGame : public ::testing::Test {
 protected:
+    ScreenLayoutScope layouts;
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         KZ::InitMediaLibrary();
-        RegisterScreenLayouts();
         // Spells zoom out of the board; with "Zooms" off they go by themselves.
         WriteOption(ZoomsOptionName(), kFlagOff);
         TheMessageDictionary().Entries()["MenuConcede"] = "Do you really want to concede?";
@@ -64,7 +65,6 @@ protected:
     void TearDown() override {
         qvplatform::ClearScript();
         KZUI::SetNamedBitmapLoader(nullptr);
-        ClearScreenLayoutTable();
         TheMessageDictionary().Entries().clear();
         ClearImageSlots();
         KZ::ClearMediaCaches();
