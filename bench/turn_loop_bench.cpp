@@ -39,7 +39,6 @@ public:
     explicit BenchHost(IFWKernel& kernel) : m_kernel(kernel) {}
     IFWKernel& Kernel() override { return m_kernel; }
     bool IsExiting() override { return false; }
-    bool IsNetworkGame() override { return false; }
     void SetPhase(int) override {}
     void ShowTurn(int) override {}
     void ResetSelectedDisplay() override {}

@@ -244,7 +244,7 @@ void ReportSyncError(const std::string& cause) {
 // --- CSummaryCheck
 
 bool CSummaryCheck::SendSummary() {
-    if (!m_kernel.AreOrdersLive() || m_kernel.IsModeOne()) return true;
+    if (!m_kernel.GetBoard()) return true;
     std::unique_ptr<SGameSum_> summary = std::move(m_spare);
     if (summary)
         summary->Restart(m_kernel.IsViewTurned());
@@ -253,6 +253,13 @@ bool CSummaryCheck::SendSummary() {
     summary->Compute(m_kernel.GetBoard());
     summary->AddPlayers(m_kernel);
     std::string terse = summary->TerseText();
+    // Every game logs it, so that a replay of the log can be held against
+    // the game it was recorded from.
+    Log(4) << "GAMESUM(" << m_agent.GetTurn() << "): " << terse << std::endl;
+    if (!m_kernel.AreOrdersLive() || m_kernel.IsModeOne()) {
+        m_spare = std::move(summary);
+        return true;
+    }
     // Current before it is sent: the local delivery may compare at once.
     SetCurrentSummary(std::move(summary));
     m_agent.SendSummary(-1, terse);

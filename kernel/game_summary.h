@@ -122,8 +122,9 @@ class CSummaryCheck {
 public:
     CSummaryCheck(IFWKernel& kernel, CGameAgent& agent) : m_kernel(kernel), m_agent(agent) {}
 
-    // At the end of a commence: in a network game (orders live, not a local
-    // game) a new summary is made, computed and sent. Always true.
+    // At the end of every commence a new summary is made, computed and
+    // logged ("GAMESUM(turn): " and its terse text); a network game with
+    // live orders also sends it. Always true.
     bool SendSummary();
     // The game agent has both texts of one category (-1 the terse summary).
     void CompareSummaries(int category, const std::string& local, const std::string& remote);

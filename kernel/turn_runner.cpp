@@ -172,7 +172,7 @@ void CTurnRunner::Commence() {
     CollectAll();
     TestForEnd();
     if (Halted()) return;
-    if (m_host.IsNetworkGame()) m_host.SendSummary();
+    m_host.SendSummary();
 }
 
 void CTurnRunner::CommenceAfterScenario() {
@@ -186,7 +186,7 @@ void CTurnRunner::CommenceAfterScenario() {
     if (Halted()) return;
     m_host.WaitForBoardView();
     m_host.CastScenarioSpell();
-    if (m_host.IsNetworkGame()) m_host.SendSummary();
+    m_host.SendSummary();
 }
 
 std::string CTurnRunner::NextScenario() {

@@ -57,7 +57,6 @@ public:
     virtual IFWKernel& Kernel() = 0;
     // The halt predicate: the window is leaving the game.
     virtual bool IsExiting() = 0;
-    virtual bool IsNetworkGame() = 0;
 
     // --- The screen.
     virtual void SetPhase(int phase) = 0;
@@ -85,6 +84,7 @@ public:
     virtual void ContinueReplay() = 0;
     // 1 victory, -1 defeat, 0 draw.
     virtual void GameDecided(int outcome) = 0;
+    // The game's summary at the end of every commence.
     virtual void SendSummary() = 0;
     // The clock hand-over when the orders phase opens.
     virtual void HandOverClocks() = 0;

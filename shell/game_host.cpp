@@ -211,6 +211,11 @@ bool CShellGameHost::StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) {
         else
             agent->SendDraw();
     };
+    link.inGame = [this](const std::function<void()>& step) {
+        if (!m_window) return;
+        SGameSentry scope(m_window->Context());
+        step();
+    };
     sheet->AttachGame(kernel, viewer, std::move(link));
     return true;
 }

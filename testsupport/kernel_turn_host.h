@@ -18,7 +18,6 @@ public:
         : m_kernel(kernel), m_steps(steps), m_turn(turn) {}
     IFWKernel& Kernel() override { return m_kernel; }
     bool IsExiting() override { return false; }
-    bool IsNetworkGame() override { return false; }
     void SetPhase(int) override {}
     void ShowTurn(int) override {}
     void ResetSelectedDisplay() override {}

@@ -229,12 +229,19 @@ TEST_F(SummaryExchange, ASyncErrorNamesItsCause) {
     EXPECT_EQ(qvplatform::ShownBoxes()[0].text, "Out of step. Cause: a forged move");
 }
 
-TEST_F(SummaryExchange, OnlyNetworkGamesSendSummaries) {
+TEST_F(SummaryExchange, OnlyNetworkGamesSendSummariesButEveryGameLogsIt) {
+    KernelLog log(4);
     pair.red.game.kernel.gameKind = 1;
     pair.blue.game.kernel.ordersLive = false;
     Exchange();
     EXPECT_TRUE(pair.link.Sent().empty());
     EXPECT_TRUE(pair.red.orders.comparisons.empty());
+    // Each side logs its summary of the turn: alike, as the game is.
+    const std::string text = log.Text();
+    const std::size_t at = text.find("GAMESUM(1): |");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_EQ(log.CountOf(line), 2) << text;
 }
 
 TEST_F(SummaryExchange, ASummaryFromOneSideWaits) {

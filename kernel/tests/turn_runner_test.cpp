@@ -42,7 +42,6 @@ public:
 
     IFWKernel& Kernel() override { return m_kernel; }
     bool IsExiting() override { return exiting; }
-    bool IsNetworkGame() override { return network; }
     void SetPhase(int phase) override {
         phases.push_back(phase);
         Note("Phase" + std::to_string(phase));
@@ -116,7 +115,6 @@ public:
     }
 
     bool exiting = false;
-    bool network = true;
     bool red = true;
     bool loadResult = true;
     int turn = 0;
@@ -335,7 +333,6 @@ TEST_F(TurnRunnerTest, ANamedScenarioIsLoadedAndCommencedAfterLoading) {
     PhaseCard* card = AddPhaseCard(neutral);
     card->scenario = "scenario2.map";
     host.files["scenario2.map"] = "/maps/scenario2.map";
-    host.network = false;
     runner.Commence();
     EXPECT_EQ(host.Count("Load /maps/scenario2.map"), 1);
     EXPECT_EQ(host.Count("FactoriesCommence0"), 1);

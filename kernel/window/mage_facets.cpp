@@ -800,15 +800,19 @@ int CMageLogViewer::OnExit() {
     return m_dlg.OnExit();
 }
 void CMageLogViewer::Forward(int a, int b, int c) {
+    SGameSentry scope(m_dlg.Context());
     m_dlg.OrderFacet().ClockState(a, b, c);
 }
 void CMageLogViewer::AddCards(const std::string& cardName, int count) {
+    SGameSentry scope(m_dlg.Context());
     // A recorded "#add" is replayed wherever the game was recorded.
     AddNamedCards(m_dlg, cardName, count);
 }
 // The records hold board positions as the rules keep them, never turned for
-// a view, so they are found again as they are.
+// a view, so they are found again as they are. The log viewer calls from
+// outside the window's events: each replayed order runs in the game's scope.
 bool CMageLogViewer::ReplayCast(const SKioCastPotent& record) {
+    SGameSentry scope(m_dlg.Context());
     IFWKernel* kernel = m_dlg.Kernel();
     CGameKernel* game = m_dlg.GameKernel();
     if (!kernel || !game) return false;
@@ -837,6 +841,7 @@ bool CMageLogViewer::ReplayCast(const SKioCastPotent& record) {
     return CMD::CastPotent(spell, target);
 }
 bool CMageLogViewer::ReplayTrainMana(const SKioTrainMana& record) {
+    SGameSentry scope(m_dlg.Context());
     CGameKernel* game = m_dlg.GameKernel();
     CGamePlayer* local = game ? game->LocalPlayer() : nullptr;
     CRecruitFactory* quorvel = local ? local->FindQuorvel() : nullptr;
@@ -845,6 +850,7 @@ bool CMageLogViewer::ReplayTrainMana(const SKioTrainMana& record) {
                                     record.mana);
 }
 bool CMageLogViewer::ReplayTrainRecruit(const SKioTrainRecruit& record) {
+    SGameSentry scope(m_dlg.Context());
     IFWKernel* kernel = m_dlg.Kernel();
     CSquare* square = kernel ? kernel->SquareAt(record.factory, false) : nullptr;
     CRecruitFactory* structure = square && square->HasStructure() ? square->GetFactory() : nullptr;
@@ -854,6 +860,7 @@ bool CMageLogViewer::ReplayTrainRecruit(const SKioTrainRecruit& record) {
                                   record.unitClass) != nullptr;
 }
 bool CMageLogViewer::ReplayMove(const SKioMoveGroup& record) {
+    SGameSentry scope(m_dlg.Context());
     IFWKernel* kernel = m_dlg.Kernel();
     CSquare* from = kernel ? kernel->SquareAt(record.from, false) : nullptr;
     if (!from) return false;
@@ -866,6 +873,7 @@ bool CMageLogViewer::ReplayMove(const SKioMoveGroup& record) {
     return true;
 }
 bool CMageLogViewer::ReplayMana(const SKioChooseMana& record) {
+    SGameSentry scope(m_dlg.Context());
     IFWKernel* kernel = m_dlg.Kernel();
     CSquare* square = kernel ? kernel->SquareAt(record.position, false) : nullptr;
     CRecruitFactory* structure = square && square->HasStructure() ? square->GetFactory() : nullptr;

@@ -19,9 +19,6 @@ IFWKernel& CMageTurnHost::Kernel() {
 bool CMageTurnHost::IsExiting() {
     return m_dlg.Flags().IsExiting();
 }
-bool CMageTurnHost::IsNetworkGame() {
-    return m_dlg.StoredKind() == 2;
-}
 void CMageTurnHost::SetPhase(int phase) {
     m_dlg.Screen().SetPhase(phase);
 }

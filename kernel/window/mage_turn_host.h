@@ -17,7 +17,6 @@ public:
 
     IFWKernel& Kernel() override;
     bool IsExiting() override;
-    bool IsNetworkGame() override;
     void SetPhase(int phase) override;
     void ShowTurn(int turn) override;
     void ResetSelectedDisplay() override;

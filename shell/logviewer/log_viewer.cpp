@@ -450,6 +450,9 @@ int CLogViewer::DispatchMessage(int sender, const XQ::CIrcMessage& line,
 int CLogViewer::OnPlayData(const SRecordHolder& r) {
     KZ::SServerPlayData data;
     ReadRecordBody(r.body, data);
+    // The replay plays the recorded game's sides and channel, as a replay.
+    *m_playData = data;
+    m_playData->m_mode = 3;
     m_owner.Started() = r.date + " " + r.time;
     m_owner.GameChannel() = data.m_channel;
     m_owner.ServerPort() = std::to_string(data.m_server.Port());
@@ -600,7 +603,13 @@ int CLogViewer::OnNick(int, const XQ::CIrcMessage& m) {
 }
 int CLogViewer::OnPing(int, const XQ::CIrcMessage& m) {
     if (m_logon->IsComplete()) return 1;
-    return m_logon->Ping(m.Trailing()) ? 1 : -1;
+    if (m.HasPrefix()) return m_logon->Ping(m.Trailing()) ? 1 : -1;
+    // The server's PING has no prefix, so no trailing text: its token is
+    // what follows "PING :", as the socket takes it.
+    const std::string& raw = m.Line();
+    std::string token = raw.size() > 6 ? raw.substr(6) : std::string();
+    while (!token.empty() && (token.back() == '\r' || token.back() == '\t')) token.pop_back();
+    return m_logon->Ping(token) ? 1 : -1;
 }
 int CLogViewer::OnPong(int, const XQ::CIrcMessage& m) {
     if (m_logon->IsComplete() && !m_logon->PongValue().empty()) return 1;

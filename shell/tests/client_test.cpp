@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QHostAddress>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -29,7 +32,9 @@
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
+#include "foundation/record_line.h"
 #include "foundation/settings.h"
+#include "foundation/tests/test_log.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
@@ -44,10 +49,13 @@
 #include "kernel/game_player.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_screen.h"
+#include "kernel/window/tests/server_game.h"
 #include "lobby/challenge_data.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "platform/message_box.h"
+#include "server/chat_server.h"
 #include "server/server_app.h"
+#include "server/server_store.h"
 #include "shell/contents_view.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
@@ -868,6 +876,28 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
         EXPECT_EQ(Manager().CurrentIndex(), 2);
         EXPECT_EQ(GetGameWindow(), nullptr);
     }
+
+    // Cancelling the opponent's house fails the start: no game, and the
+    // contents page again.
+    qvdeckui::PushDialogScript([](QDialog& d) {
+        auto& dlg = static_cast<qvdeckui::CDeckOpenBuildDlg&>(d);
+        EXPECT_TRUE(dlg.SetFileName("Death.dck"));
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    qvdeckui::PushDialogScript(
+        [](QDialog& d) { static_cast<qvdeckui::CDeckOpenBuildDlg&>(d).CancelButton()->click(); });
+    qvplatform::ClearShownBoxes();
+    app->Document()->SetPlayData(std::make_unique<KZ::SChallengeData>(),
+                                 std::make_unique<KZ::SServerPlayData>("guest", "NullAI", 1, "#ai"),
+                                 nullptr, nullptr);
+    Manager().Launch(2, 4);
+    for (int i = 0; i < 100 && (GetGameWindow() || Manager().CurrentIndex() != 2); ++i)
+        QTest::qWait(20);
+    Drain();
+    EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+    EXPECT_EQ(GetGameWindow(), nullptr);
+    EXPECT_EQ(Manager().CurrentIndex(), 2);
+    EXPECT_EQ(qvplatform::ShownBoxes().size(), 1u) << "the start's failure is told";
     qvdeckui::ClearDialogScripts();
     PrimeDeckChooser("");
 }
@@ -1088,4 +1118,147 @@ TEST_F(ClientTest, TheReplaysFirstTurnReadsTheLogOnToThatTurnsAnchor) {
     EXPECT_FALSE(sheet->findChild<QPushButton*>("c205")->isEnabled());
     EXPECT_TRUE(sheet->findChild<QPushButton*>("c208")->isEnabled());
     EXPECT_EQ(sheet->findChild<QLineEdit*>("c258")->text(), "1");
+}
+
+namespace {
+
+// The game summaries a log holds, one per commence, in order.
+std::vector<std::string> LoggedSummaries(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (std::size_t at = line.find("GAMESUM("); at != std::string::npos)
+            found.push_back(line.substr(at));
+    return found;
+}
+
+// A network game over the real chat server in this process: the red
+// client's game window here, the blue one in the peer program. Each side
+// trains, marches and casts by script for three turns, then red concedes.
+// The text is this process's log of the game, which holds only the red
+// client's lines, as a client's game log does; `lastTurn` is the turn the
+// game ended in.
+void PlayLoggedServerGame(std::string& text, int& lastTurn) {
+    qvtest::LogCapture log(5);
+    qvserver::ServerStore store(
+        QString::fromStdString((qvtest::FreshDir("replaystore") / "db.sqlite").string()));
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    ASSERT_TRUE(store.AddAccount("Ann", "Ann-pw1", &error)) << error;
+    ASSERT_TRUE(store.AddAccount("Bob", "Bob-pw1", &error)) << error;
+    qvserver::ChatServer server(store, qvserver::ChatOptions{});
+    ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
+    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string channel = "#gc41";
+    // What the lobby logs when it launches the game window.
+    KZ::SServerPlayData play;
+    play.m_mode = 1;
+    play.m_player = "Ann";
+    play.m_trainer = "Bob";
+    play.m_channel = channel;
+    play.m_server = XQ::ServerAddress("127.0.0.1", server.Port());
+    play.m_initiative = true;
+    WriteRecordLine(play, 5);
+    // The terms both windows play on: plains everywhere, the plain layout.
+    KZ::SChallengeData terms;
+    terms.m_terrain = -1;
+    terms.m_layout = 0;
+    terms.m_channel = channel;
+    WriteRecordLine(terms, 5);
+
+    const fs::path report = qvtest::FreshDir("replaypeer") / "report.txt";
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(qvtest::kPeerServerVar, QString::fromStdString(address));
+    env.insert(qvtest::kPeerChannelVar, QString::fromStdString(channel));
+    env.insert(qvtest::kPeerReportVar, QString::fromStdString(report.string()));
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(QV_GAME_PEER), {});
+    ASSERT_TRUE(peer.waitForStarted(10000));
+    struct SKillAtEnd {
+        QProcess& p;
+        ~SKillAtEnd() {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(5000);
+            }
+        }
+    } killAtEnd{peer};
+    ASSERT_TRUE(qvtest::WaitPumping(
+        [&] { return ReadAll(report).find("LAUNCHED") != std::string::npos; }, 60000));
+
+    qvtest::ServerGameClient red(true, address, channel);
+    ASSERT_TRUE(red.Launch()) << red.dispatcher.LastError();
+    ASSERT_TRUE(qvtest::WaitPumping([&] { return red.Started(); }));
+    for (int turn = 1; turn <= qvtest::kServerGameTurns; ++turn) {
+        ASSERT_TRUE(red.PlayTurn(turn)) << "turn " << turn;
+        EXPECT_EQ(red.turns.back().reported, 0) << "turn " << turn;
+    }
+    // The red side's orders held a march (the blue side's script is the same).
+    EXPECT_NE(log.Text().find("  Moves   : 1"), std::string::npos);
+    lastTurn = red.client.Agent().GetTurn();
+    qvplatform::PushBoxAnswer(IDYES);
+    red.client.dlg.AskConcede();
+    ASSERT_TRUE(qvtest::WaitPumping([&] { return red.client.host.leaveCount == 1; }));
+    ASSERT_TRUE(qvtest::WaitPumping([&] { return peer.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(peer.exitCode(), 0);
+    red.client.dlg.DestroyView();
+    text = log.Text();
+}
+
+} // namespace
+
+// A logged network game, replayed turn by turn through the log viewer in
+// the client's game window, reaches the game's last turn and sums the game
+// up alike after every turn.
+TEST_F(ClientTest, AReplayOfALoggedNetworkGameSumsUpEveryTurnAsTheGameDid) {
+    // Both games on the same card costs.
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    Start();
+    app->Document()->SetLogonFields("guest", "guest", "");
+    ASSERT_TRUE(app->GameHost()->FetchCosts());
+    XQ::IDispatcher& clients = XQ::GetDispatcher();
+    std::string live;
+    int lastTurn = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayLoggedServerGame(live, lastTurn));
+    XQ::SetDispatcher(&clients);
+    const std::vector<std::string> liveSums = LoggedSummaries(live);
+    ASSERT_EQ(liveSums.size(), static_cast<std::size_t>(lastTurn));
+    // The live game's window pointed the pictures elsewhere.
+    SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
+    const fs::path log = qvtest::FreshDir("replayfidelity") / "Game01.txt";
+    qvtest::WriteFile(log, live);
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    app->MainFrame()->ToggleLogViewer();
+    qvplatform::PushFileChoice(log.string());
+    sheet->findChild<QAction*>("cmd32771")->trigger();
+    // The log-on was read back: the game lines decode with its session key.
+    EXPECT_FALSE(sheet->Reader().LogOnRecord().sessionKey.empty());
+    QTest::mouseClick(sheet->findChild<QPushButton*>("c207"), Qt::LeftButton);
+    Drain();
+    ASSERT_TRUE(sheet->HasGame());
+    auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
+    ASSERT_NE(game, nullptr);
+    QPushButton* next = sheet->findChild<QPushButton*>("c206");
+    QPushButton* back = sheet->findChild<QPushButton*>("c208");
+    for (int i = 0; i < 3000 && !back->isEnabled(); ++i) {
+        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
+    // The replay writes a game log of its own.
+    LogStream().flush();
+    const std::string replayed = qvtest::ReadFile(LogStream().FileName());
+    EXPECT_EQ(game->TurnHost().CurrentTurn(), lastTurn);
+    EXPECT_EQ(sheet->findChild<QLineEdit*>("c258")->text().toStdString(), std::to_string(lastTurn));
+    EXPECT_EQ(LoggedSummaries(replayed), liveSums);
+
+    // Return leaves the replay.
+    QTest::mouseClick(back, Qt::LeftButton);
+    for (int i = 0; i < 200 && GetGameWindow(); ++i) QTest::qWait(20);
+    EXPECT_EQ(GetGameWindow(), nullptr);
+    EXPECT_FALSE(sheet->HasGame());
 }

@@ -361,7 +361,10 @@ std::pair<bool, int> CSheetLogViewer::ExecuteTurn(bool more) {
     m_game->SetBusy(more);
     auto turnNow = [this] { return m_link.currentTurn ? m_link.currentTurn() : -1; };
     const int t0 = turnNow();
-    if (m_reader) m_reader->DeliverTurn();
+    if (m_reader && m_link.inGame)
+        m_link.inGame([this] { m_reader->DeliverTurn(); });
+    else if (m_reader)
+        m_reader->DeliverTurn();
     const int t1 = m_game ? turnNow() : -1;
     if (t1 != -1) return {true, t1};
     return {false, t0};

@@ -77,6 +77,9 @@ struct SReplayGameLink {
     std::function<int()> currentTurn;
     // Sends the victory agent's message of type 40, 41 or 43.
     std::function<void(int type)> sendResult;
+    // Runs the step in the game's scope, as the game's own events run: the
+    // delivered orders are handled before the delivery returns.
+    std::function<void(const std::function<void()>& step)> inGame;
 };
 
 class CSheetLogViewer : public QDialog {

@@ -364,7 +364,8 @@ TEST(LineRepair, ALoggedGameLineIsRepairedWithTheRecordedSessionKey) {
     ASSERT_EQ(damaged.substr(run, 3), "   ");
     damaged.erase(run, 1);
     Reader r({kPlayData, Rec("xqcomm", "IrcSend", "NICK :" + client.NonceForm()),
-              Parse(":#Quorvel PING :" + token),
+              // As the socket logs the server's challenge: without a prefix.
+              Parse("PING :" + token),
               Rec("xqcomm", "IrcSend", "USER ann@somewhere 1(Linux-6)1x1 1 :tag"),
               Gmsg("Bob", scrambled), Rec("xqcomm", "IrcSend", "GMSG #gc1 :" + damaged)});
     r.sheet.turn = 4;

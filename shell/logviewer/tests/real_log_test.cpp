@@ -105,6 +105,12 @@ TEST_F(RealLog, TheReaderStepsThroughAPlayedGameTurnByTurn) {
 
     // The pages: the play data, the start handshake, the board and the end.
     EXPECT_EQ(sheet.channel, "#gc1");
+    // The recorded play data, kept for a replay of the game.
+    EXPECT_EQ(viewer.PlayData().m_mode, 3);
+    EXPECT_EQ(viewer.PlayData().m_player, "Ann");
+    EXPECT_EQ(viewer.PlayData().m_trainer, "Bob");
+    EXPECT_EQ(viewer.PlayData().m_channel, "#gc1");
+    EXPECT_TRUE(viewer.PlayData().m_initiative);
     EXPECT_EQ(sheet.port, "6667");
     EXPECT_EQ(viewer.Player(0)->name, "Ann");
     EXPECT_EQ(viewer.Player(0)->isRed, 1);
