@@ -4,6 +4,7 @@
 #include "cards/frostvale/body.h"
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
+#include "cards/frostvale/life.h"
 #include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
 
@@ -13,6 +14,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleBodyCards();
     RegisterFrostvaleDeathCards();
     RegisterFrostvaleDespairCards();
+    RegisterFrostvaleLifeCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();
 }

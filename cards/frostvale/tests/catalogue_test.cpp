@@ -41,7 +41,12 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         const int house = n <= 810 ? 10 : n <= 820 ? 6 : n <= 830 ? 8 : 9;
         EXPECT_EQ(table.GetCost(n).GetHouse(), house) << n;
     }
-    // The Nature file's are of house 4, the Unmaking file's of 7.
+    // The Life file's are of house 2, the Nature file's of 4, the Unmaking
+    // file's of 7.
+    for (int n = 862; n <= 873; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 2) << n;
+    }
     for (int n = 896; n <= 906; ++n) {
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 4) << n;
