@@ -21,6 +21,7 @@
 #include "cards/ambervale_ii/nature_layers.h"
 #include "cards/ambervale_ii/unmaking_layers.h"
 #include "cards/duskmere/abomination_layers.h"
+#include "cards/frostvale/justice_life_layers.h"
 #include "cards/legends/body_layers.h"
 #include "cards/legends/death_layers.h"
 #include "model/creature.h"

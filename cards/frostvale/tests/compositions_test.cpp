@@ -265,7 +265,7 @@ void Individualism(FrostvaleComposition& t, int card) {
 
 // Refused on the caster's own group; on an enemy group no group spell of
 // either player reaches its creatures, a minion spell does.
-[[maybe_unused]] void SeelieFavor(FrostvaleComposition& t, int card) {
+void SeelieFavor(FrostvaleComposition& t, int card) {
     auto& game = t.game;
     EXPECT_FALSE(game.CastOn(card, game.Red(), game.Group(game.Red(), 2, 2, 1)));
     CGroup* blues = game.Group(game.Blue(), 8, 8, 2);
@@ -300,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(Cards, FrostvaleComposition,
                                            CompositionCase{"AdrielsMantle", 862, &AdrielsMantle},
                                            CompositionCase{"Cadre", 864, &Cadre},
                                            CompositionCase{"ElixirVitae", 866, &ElixirVitae},
-                                           CompositionCase{"Individualism", 869, &Individualism}),
+                                           CompositionCase{"Individualism", 869, &Individualism},
+                                           CompositionCase{"SeelieFavor", 871, &SeelieFavor}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -400,6 +400,7 @@ TEST_F(FrostvaleLifeTest, EveryLifeCardCastsAndTheTurnsRunOn) {
     on(867, game.CastOn(867, red, reds->Walk()[2]));
     on(868, OnSquare(868, blue, game.At(6, 3)));
     on(870, game.CastOn(870, red, redFew));
+    on(871, game.CastOn(871, blue, reds));
     on(872, game.CastOn(872, blue, game.Group(blue, 8, 4, 2)->GetFirstCreature()));
     on(873, OnSquare(873, red, game.At(5, 8)));
     on(869, game.CastOn(869, blue, &game.world));
