@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
@@ -271,7 +272,17 @@ TEST_F(FrostvaleLifeTest, LiennasSteedPlansOneDiagonalStepAsItsControllerSeesThe
     CGroup* reds = game.Group(game.Red(), 5, 5, 2);
     CGroup* blues = game.Group(game.Blue(), 8, 7, 2);
     EXPECT_FALSE(game.CastOn(870, game.Red(), blues)) << "not on the other player's group";
-    ASSERT_TRUE(game.CastOn(870, game.Red(), reds));
+    {
+        // Only the lead copy of the two acts: one move is filed.
+        qvtest::LogCapture log(7);
+        ASSERT_TRUE(game.CastOn(870, game.Red(), reds));
+        const std::string text = log.Text();
+        std::size_t moves = 0;
+        for (std::size_t at = text.find("MOVE :"); at != std::string::npos;
+             at = text.find("MOVE :", at + 1))
+            ++moves;
+        EXPECT_EQ(moves, 1u) << text;
+    }
     EXPECT_EQ(Destination(reds), game.At(4, 4));
     ASSERT_TRUE(game.CastOn(870, game.Blue(), blues));
     EXPECT_EQ(Destination(blues), game.At(9, 8)) << "blue's view is the board turned";
