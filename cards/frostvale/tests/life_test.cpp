@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/ambervale_i/card_layer_support.h"
 #include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -29,6 +30,17 @@ namespace {
 using qvtest::CardGame;
 
 constexpr int kSwordsman = 0x1000, kArcher = 0x2000;
+
+// Notes the weapon images asked for.
+class ArtNames : public CardLayers::ICardArtImages {
+public:
+    CDIB* ImageById(int) override { return nullptr; }
+    CDIB* NationExtraImage(const std::string& file, int) override {
+        asked.push_back(file);
+        return nullptr;
+    }
+    std::vector<std::string> asked;
+};
 
 struct FrostvaleLifeTest : ::testing::Test {
     qvtest::Headless headless;
@@ -193,41 +205,60 @@ TEST_F(FrostvaleLifeTest, FaeGiftGoesOnlyOnASwordsmanAndMakesItOfLifeForGood) {
 
 TEST_F(FrostvaleLifeTest, FaeGiftsBlowsHealTheirTargetUntilTheCardEnds) {
     QVCreature* fae = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
-    CGroup* enemies = game.Group(game.Blue(), 4, 5, 2);
-    QVCreature* struck = enemies->GetFirstCreature();
+    QVCreature* struck = game.Group(game.Blue(), 8, 8, 2)->GetFirstCreature();
     Wound(struck, 4);
     SpellRef gift(game.CastOn(867, game.Red(), fae));
     ASSERT_TRUE(gift);
     fae->SetVictim(struck);
     struck->TakeDamage_(fae, 3, kFlavourPiercing);
     EXPECT_EQ(struck->GetWounds(), 1) << "healed by the blow's 3";
+    struck->TakeDamage_(fae, 3, kFlavourPiercing);
+    EXPECT_EQ(struck->GetWounds(), 0) << "up to its maximum";
     // Another creature's blow hurts as ever.
     QVCreature* other = game.Group(game.Red(), 6, 6, 1)->GetFirstCreature();
     other->SetVictim(struck);
     struck->TakeDamage_(other, 2, kFlavourPiercing);
-    EXPECT_EQ(struck->GetWounds(), 3);
-    fae->SetVictim(nullptr);
+    EXPECT_EQ(struck->GetWounds(), 2);
     other->SetVictim(nullptr);
-
-    // In a real battle its blows never lower the enemies' hit points.
-    std::vector<int> before;
-    for (QVCreature* c : enemies->Walk()) before.push_back(c->GetHitPoints());
-    CompleteGroupMoveTo(fae->GetGroup(), game.At(4, 5));
-    game.RunTurn();
-    std::vector<QVCreature*> after = enemies->Walk();
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        EXPECT_TRUE(after[i]->IsAlive());
-        EXPECT_GE(after[i]->GetHitPoints(), before[i]) << i;
-    }
-
+    // Once the card has ended its blows hurt again.
     gift->Expire();
-    const int hp = struck->GetHitPoints();
-    if (fae->IsAlive()) {
-        fae->SetVictim(struck);
-        struck->TakeDamage_(fae, 2, kFlavourPiercing);
-        EXPECT_EQ(struck->GetHitPoints(), hp - 2) << "the gift has ended";
-        fae->SetVictim(nullptr);
+    struck->TakeDamage_(fae, 2, kFlavourPiercing);
+    EXPECT_EQ(struck->GetWounds(), 4);
+    fae->SetVictim(nullptr);
+}
+
+// The same battle on one seed, with and without the gift; the enemies
+// strike for nothing, so the recruit lives through it.
+TEST(FrostvaleLifeBattle, InARealBattleTheFaeGiftsBlowsNeverHurt) {
+    qvtest::Headless headless;
+    for (bool gifted : {true, false}) {
+        SCOPED_TRACE(gifted ? "gifted" : "plain");
+        CardGame game(777);
+        QVCreature* fae = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
+        CGroup* enemies = game.Group(game.Blue(), 4, 5, 2);
+        for (QVCreature* c : enemies->Walk()) {
+            c->SetMelee(0);
+            c->Ding(nullptr, nullptr, 2, 12);
+        }
+        if (gifted) {
+            ASSERT_TRUE(game.CastOn(867, game.Red(), fae));
+        }
+        int before = 0, after = 0;
+        for (QVCreature* c : enemies->Walk()) before += c->GetHitPoints();
+        CompleteGroupMoveTo(fae->GetGroup(), game.At(4, 5));
+        game.RunTurn();
+        ASSERT_TRUE(fae->IsAlive());
+        for (QVCreature* c : enemies->Walk()) {
+            if (gifted) {
+                EXPECT_EQ(c->GetWounds(), 0);
+            }
+            after += c->IsAlive() ? c->GetHitPoints() : 0;
+        }
+        if (gifted) {
+            EXPECT_GT(after, before);
+        } else {
+            EXPECT_LT(after, before);
+        }
     }
 }
 
@@ -328,6 +359,11 @@ TEST_F(FrostvaleLifeTest, VivantNeverAttacksAndHealsItsGroup) {
     EXPECT_LE(all[0]->GetMissile(), 0);
     EXPECT_LE(all[0]->GetAttacksPerTurn(), 0);
     EXPECT_GT(all[1]->GetAttacksPerTurn(), 0);
+    ArtNames images;
+    CardLayers::SetCardArtImages(&images);
+    vivant->GetWeaponArt(0, 0);
+    CardLayers::SetCardArtImages(nullptr);
+    EXPECT_EQ(images.asked, std::vector<std::string>{"nations\\extra\\Vivant.bmp"});
 
     // Each round the most wounded comrade, the first of equals, by up to 3.
     Wound(all[0], 6);
