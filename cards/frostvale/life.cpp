@@ -78,11 +78,10 @@ public:
 
 // ------------------------------------------------------------ Cadre
 
-using SCadreBase = TCheckReq<
-    TCheckMinionHouse<kAnyHouse, 8192>,
-    TAlterIf<2, 1, TVictimMinionHouse<kAnyHouse, 4096>,
-             TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>,
-    1, 4>;
+using SCadreBase = TCheckReq<TCheckMinionHouse<kAnyHouse, 8192>,
+                             TAlterIf<2, 1, TVictimMinionHouse<kAnyHouse, 4096>,
+                                      TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>,
+                             1, 4>;
 
 // Archers of the group shoot one harder at swordsmen.
 class SCadre : public SCadreBase {
@@ -114,11 +113,11 @@ using HElixirVitae =
 // Every recruit of a recruit-led group, of either player, gets +6 maximum
 // hit points once.
 class SElixirVitae
-    : public THasHelper<
-          4319, TApplyToSquares<0, 1, 4194320,
-                                TCastEachMinion<TMinionHouse<kAnyHouse, 12288>, SCastOnce,
-                                                TVisible<TMakeSpell<4319, 0>, 1>>,
-                                ESpell<CSpell, 2, 128>>> {
+    : public THasHelper<4319,
+                        TApplyToSquares<0, 1, 4194320,
+                                        TCastEachMinion<TMinionHouse<kAnyHouse, 12288>, SCastOnce,
+                                                        TVisible<TMakeSpell<4319, 0>, 1>>,
+                                        ESpell<CSpell, 2, 128>>> {
 public:
     using THasHelper::THasHelper;
     int GetNumber() const override { return 866; }
@@ -165,8 +164,7 @@ int HFaeGift::OnTakeDamage(QVCreature* attacker, int amount) {
 // ------------------------------------------------------------ Fae Quadrille
 
 // The four squares around are healed; for two turns no group enters its own.
-class SFaeQuadrille
-    : public TFinite2<2, TCantEnter<TTestGroup<7, 28672>, ESpell<CSpell, 4, 16>>> {
+class SFaeQuadrille : public TFinite2<2, TCantEnter<TTestGroup<7, 28672>, ESpell<CSpell, 4, 16>>> {
 public:
     using TFinite2::TFinite2;
     int GetNumber() const override { return 868; }

@@ -53,7 +53,7 @@ struct FrostvaleLifeLockstep : frostvale::TracedClients {
                             out << " " << n << "&" << spell->GetInstanceIndex() << "p"
                                 << (spell->GetOwner() == g.Red() ? 0 : 1) << "v"
                                 << c->IsVisibleTo(c->GetController() == g.Red() ? g.Blue()
-                                                                                 : g.Red());
+                                                                                : g.Red());
                 }
             }
         return out.str();

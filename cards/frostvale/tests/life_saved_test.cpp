@@ -60,7 +60,8 @@ std::string SortedSpells(const std::string& text) {
 // player and the layer records of the Life spells on it; the Life spells on
 // the world and on the squares.
 std::string Summary(CardGame& g) {
-    std::string text = SortedSpells(qvtest::SavedStateText(g, [&g](std::ostream& out, QVCreature* c, CGamePlayer*) {
+    std::string text = SortedSpells(
+        qvtest::SavedStateText(g, [&g](std::ostream& out, QVCreature* c, CGamePlayer*) {
             out << c->GetHitPoints() << " " << c->GetMaxHitPoints() << " " << c->GetHouseBit()
                 << " v" << c->IsVisibleTo(c->GetController() == g.Red() ? g.Blue() : g.Red());
             for (const SpellRef& s : AttachedSpells(c))
@@ -83,8 +84,7 @@ std::string Summary(CardGame& g) {
     spellsOn("world", g.kernel.GetWorld());
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
-            if (CSquare* s = g.At(x, y))
-                spellsOn(std::to_string(x) + "," + std::to_string(y), s);
+            if (CSquare* s = g.At(x, y)) spellsOn(std::to_string(x) + "," + std::to_string(y), s);
     return text;
 }
 

@@ -76,12 +76,18 @@ TEST_F(FrostvaleLifeTest, EveryCardAndHelperAnswersItsNumberNameTypeAndTarget) {
         const char* name;
         int type;
         int target;
-    } cases[] = {{862, "Adriel's Mantle", 4, 12}, {863, "Auberol's Grace", 3, 64},
-                 {864, "Cadre", 3, 4},            {865, "Clandestine", 4, 64},
-                 {866, "Elixir Vitae", 2, 128},   {867, "Fae Gift", 3, 1},
-                 {868, "Fae Quadrille", 4, 16},   {869, "Individualism", 4, 128},
-                 {870, "Lienna's Steed", 2, 4},   {871, "Seelie Favor", 3, 12},
-                 {872, "Vivant", 3, 1},           {873, "Wellspring", 4, 16}};
+    } cases[] = {{862, "Adriel's Mantle", 4, 12},
+                 {863, "Auberol's Grace", 3, 64},
+                 {864, "Cadre", 3, 4},
+                 {865, "Clandestine", 4, 64},
+                 {866, "Elixir Vitae", 2, 128},
+                 {867, "Fae Gift", 3, 1},
+                 {868, "Fae Quadrille", 4, 16},
+                 {869, "Individualism", 4, 128},
+                 {870, "Lienna's Steed", 2, 4},
+                 {871, "Seelie Favor", 3, 12},
+                 {872, "Vivant", 3, 1},
+                 {873, "Wellspring", 4, 16}};
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));
         ASSERT_TRUE(spell) << c.number;
