@@ -237,6 +237,7 @@ void ElixirVitae(FrostvaleComposition& t, int card) {
         EXPECT_EQ(led.back()->GetMaxHitPoints(), ledMax);
     }
     EXPECT_FALSE(game.world.FindSpell(card)) << "a manifestation";
+    monsters->KickAll(nullptr, nullptr, 4, nullptr);
     game.RunTurn();
     EXPECT_EQ(recruits[0]->GetMaxHitPoints(), before[0] + 6);
 }

@@ -291,6 +291,7 @@ TEST_F(FrostvaleLifeTest, FaeQuadrilleHealsTheFourNeighboursAndKeepsEveryGroupOu
     CGroup* dancers = game.Group(game.Red(), 8, 4, 1);
     ASSERT_TRUE(OnSquare(836, game.Blue(), game.At(2, 8)));
     EXPECT_EQ(dance->OnPlanEnter(game.At(2, 8)->GetGroup(), game.At(2, 8)), 4);
+    game.At(2, 8)->GetGroup()->KickAll(nullptr, nullptr, 4, nullptr);
     EXPECT_EQ(dance->OnPlanEnter(game.Group(game.Blue(), 9, 4, 1), game.At(9, 4)), 4);
     for (int turn = 0; turn < 2; ++turn) {
         CompleteGroupMoveTo(dancers, floor);
@@ -413,6 +414,8 @@ TEST_F(FrostvaleLifeTest, WellspringHealsTheWholeBoardForTheFirstRecruitsAndIsGo
     card->OnEnter(monsters, spring);
     EXPECT_FALSE(card->HasEnded());
     EXPECT_EQ(Wounds(hurt[0]), (std::vector<int>{5, 5}));
+    // Off the board again, so that it hunts nobody while the turn runs.
+    monsters->KickAll(nullptr, nullptr, 4, nullptr);
 
     CGroup* walkers = game.Group(game.Red(), 5, 6, 1);
     Wound(walkers->GetFirstCreature(), 2);
