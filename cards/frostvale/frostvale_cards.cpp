@@ -6,6 +6,7 @@
 #include "cards/frostvale/despair.h"
 #include "cards/frostvale/hope.h"
 #include "cards/frostvale/justice.h"
+#include "cards/frostvale/life.h"
 #include "cards/frostvale/making.h"
 #include "cards/frostvale/mind.h"
 #include "cards/frostvale/nature.h"
@@ -19,6 +20,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleDespairCards();
     RegisterFrostvaleHopeCards();
     RegisterFrostvaleJusticeCards();
+    RegisterFrostvaleLifeCards();
     RegisterFrostvaleMakingCards();
     RegisterFrostvaleMindCards();
     RegisterFrostvaleNatureCards();

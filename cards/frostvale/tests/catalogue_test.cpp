@@ -51,6 +51,11 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 5) << n;
     }
+    // The Life file's are of house 2.
+    for (int n = 862; n <= 873; ++n) {
+        if (!IsCardRegistered(n)) continue;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 2) << n;
+    }
     // The Mind file's are of house 12.
     for (int n = 885; n <= 895; ++n) {
         if (!IsCardRegistered(n)) continue;

@@ -206,6 +206,131 @@ void DevasQuiver(FrostvaleComposition& t, int card) {
     EXPECT_EQ(swordsman->GetWeaponFlavour(2), hand);
     game.RunTurn();
     EXPECT_EQ(archer->GetMissile(), missile + 2);
+// For two turns no minion or group spell of either player reaches the
+// group's creatures; a world spell still goes on.
+void AdrielsMantle(FrostvaleComposition& t, int card) {
+    auto& game = t.game;
+    CGroup* group = game.Group(game.Red(), 4, 4, 2);
+    SpellRef mantle(game.CastOn(card, game.Red(), group));
+    ASSERT_TRUE(mantle);
+    std::vector<QVCreature*> pair = group->Walk();
+    for (QVCreature* c : pair) ASSERT_TRUE(c->FindSpell(card));
+    for (int turn = 0; turn < 2; ++turn) {
+        EXPECT_FALSE(game.CastOn(832, game.Red(), pair[0])) << "the caster's own, turn " << turn;
+        EXPECT_FALSE(game.CastOn(837, game.Blue(), group)) << turn;
+        SpellRef probe(CreateSpell(832, game.Blue()));
+        ReasonList reasons;
+        EXPECT_EQ(pair[1]->FindSpell(card)->OnAllowEnchant(probe.get(), &reasons), 4);
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_EQ(reasons[0], "Adriel's Mantle");
+        game.RunTurn();
+    }
+    EXPECT_FALSE(pair[0]->FindSpell(card));
+    EXPECT_TRUE(game.CastOn(837, game.Blue(), group));
+}
+
+// Only archers take it; they shoot one harder while aimed at a swordsman.
+void Cadre(FrostvaleComposition& t, int card) {
+    auto& game = t.game;
+    EXPECT_FALSE(game.CastOn(card, game.Red(), game.Group(game.Red(), 2, 2, 2)));
+    CGroup* group = game.Group(game.Red(), 4, 4, 0, 2);
+    MakeRecruitForGroup(group, group->GetSquare(), 1, 0x1000, -1);
+    std::vector<QVCreature*> all = group->Walk();
+    const int missile = all[0]->GetMissile();
+    ASSERT_TRUE(game.CastOn(card, game.Red(), group));
+    EXPECT_TRUE(all[0]->FindSpell(card) && all[1]->FindSpell(card));
+    EXPECT_FALSE(all[2]->FindSpell(card)) << "the swordsman";
+    EXPECT_EQ(all[0]->GetMissile(), missile) << "no victim";
+    QVCreature* swordsman = game.Group(game.Blue(), 4, 5, 1)->GetFirstCreature();
+    QVCreature* archer = game.Group(game.Blue(), 5, 5, 0, 1)->GetFirstCreature();
+    all[0]->SetVictim(swordsman);
+    EXPECT_EQ(all[0]->GetMissile(), missile + 1);
+    all[0]->SetVictim(archer);
+    EXPECT_EQ(all[0]->GetMissile(), missile);
+    all[0]->SetVictim(nullptr);
+    game.RunTurn();
+    EXPECT_TRUE(all[1]->FindSpell(card));
+}
+
+// Every swordsman and archer of a recruit-led group, of both players, gets
+// +6 maximum hit points once; monsters and monster-led groups get nothing.
+void ElixirVitae(FrostvaleComposition& t, int card) {
+    auto& game = t.game;
+    CGroup* reds = game.Group(game.Red(), 2, 2, 1, 1);
+    CGroup* blues = game.Group(game.Blue(), 8, 8, 2);
+    ASSERT_TRUE(game.CastOn(836, game.Blue(), SpellBoard::AsTarget(game.At(6, 3))));
+    CGroup* monsters = game.At(6, 3)->GetGroup();
+    ASSERT_TRUE(monsters);
+    MakeRecruitForGroup(monsters, monsters->GetSquare(), 1, 0x1000, -1);
+    std::vector<QVCreature*> recruits = reds->Walk();
+    for (QVCreature* c : blues->Walk()) recruits.push_back(c);
+    std::vector<int> before;
+    for (QVCreature* c : recruits) before.push_back(c->GetMaxHitPoints());
+    std::vector<QVCreature*> led = monsters->Walk();
+    const int ledMax = led.back()->GetMaxHitPoints();
+    for (int cast = 0; cast < 2; ++cast) {
+        ASSERT_TRUE(t.OnWorld(card, game.Red())) << cast;
+        for (std::size_t i = 0; i < recruits.size(); ++i) {
+            EXPECT_EQ(recruits[i]->GetMaxHitPoints(), before[i] + 6) << i;
+            EXPECT_EQ(CountSpellNumberOnTarget(recruits[i], 4319, nullptr), 1) << i;
+            CSpell* helper = recruits[i]->FindSpell(4319);
+            ASSERT_TRUE(helper);
+            EXPECT_EQ(helper->GetOwner(), game.Red());
+            EXPECT_TRUE(helper->GetEnchantFlag());
+        }
+        for (QVCreature* c : led) EXPECT_FALSE(c->FindSpell(4319));
+        EXPECT_EQ(led.back()->GetMaxHitPoints(), ledMax);
+    }
+    EXPECT_FALSE(game.world.FindSpell(card)) << "a manifestation";
+    monsters->KickAll(nullptr, nullptr, 4, nullptr);
+    game.RunTurn();
+    EXPECT_EQ(recruits[0]->GetMaxHitPoints(), before[0] + 6);
+}
+
+// For three turns no group spell of either player is cast; minion spells are.
+void Individualism(FrostvaleComposition& t, int card) {
+    auto& game = t.game;
+    CGroup* reds = game.Group(game.Red(), 2, 2, 2);
+    CGroup* blues = game.Group(game.Blue(), 8, 8, 2);
+    SpellRef spell(t.OnWorld(card, game.Blue()));
+    ASSERT_TRUE(spell);
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_FALSE(game.CastOn(837, game.Red(), blues)) << turn;
+        EXPECT_FALSE(game.CastOn(837, game.Blue(), reds)) << turn;
+        SpellRef probe(CreateSpell(837, game.Red()));
+        ReasonList reasons;
+        EXPECT_EQ(spell->OnAllowEnchant(probe.get(), &reasons), 4);
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_EQ(reasons[0], "Individualism");
+        game.RunTurn();
+    }
+    EXPECT_TRUE(game.CastOn(832, game.Red(), blues->GetFirstCreature()));
+    EXPECT_TRUE(spell->HasEnded());
+    EXPECT_TRUE(game.CastOn(837, game.Red(), blues));
+}
+
+// Refused on the caster's own group; on an enemy group no group spell of
+// either player reaches its creatures, a minion spell does.
+void SeelieFavor(FrostvaleComposition& t, int card) {
+    auto& game = t.game;
+    EXPECT_FALSE(game.CastOn(card, game.Red(), game.Group(game.Red(), 2, 2, 1)));
+    CGroup* blues = game.Group(game.Blue(), 8, 8, 2);
+    SpellRef favor(game.CastOn(card, game.Red(), blues));
+    ASSERT_TRUE(favor);
+    std::vector<QVCreature*> pair = blues->Walk();
+    for (QVCreature* c : pair) ASSERT_TRUE(c->FindSpell(card));
+    EXPECT_FALSE(game.CastOn(837, game.Red(), blues));
+    EXPECT_FALSE(game.CastOn(837, game.Blue(), blues));
+    SpellRef probe(CreateSpell(837, game.Blue()));
+    ReasonList reasons;
+    EXPECT_EQ(pair[0]->FindSpell(card)->OnAllowEnchant(probe.get(), &reasons), 4);
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0], "Seelie Favor");
+    EXPECT_TRUE(game.CastOn(832, game.Red(), pair[0]));
+    game.RunTurn();
+    game.RunTurn();
+    EXPECT_TRUE(pair[1]->FindSpell(card)) << "until removed";
+    EXPECT_FALSE(game.CastOn(837, game.Red(), blues));
 }
 
 TEST_P(FrostvaleComposition, ActsAsItsLayersSay) {
@@ -219,7 +344,12 @@ INSTANTIATE_TEST_SUITE_P(Cards, FrostvaleComposition,
                                            CompositionCase{"Immateriality", 838, &Immateriality},
                                            CompositionCase{"Paranoia", 839, &Paranoia},
                                            CompositionCase{"HandOfZana", 843, &HandOfZana},
-                                           CompositionCase{"DevasQuiver", 847, &DevasQuiver}),
+                                           CompositionCase{"DevasQuiver", 847, &DevasQuiver},
+                                           CompositionCase{"AdrielsMantle", 862, &AdrielsMantle},
+                                           CompositionCase{"Cadre", 864, &Cadre},
+                                           CompositionCase{"ElixirVitae", 866, &ElixirVitae},
+                                           CompositionCase{"Individualism", 869, &Individualism},
+                                           CompositionCase{"SeelieFavor", 871, &SeelieFavor}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
