@@ -212,11 +212,17 @@ protected:
 // The records the server listed for a login (WHO replies), in log order.
 std::vector<std::string> WhoRecords(const std::string& logs, const std::string& login) {
     std::vector<std::string> records;
-    const std::regex line(" 352 \\S+ #\\S+ \\S+ \\S+ \\S+ " + login + " H :0 (\\S+)");
+    const std::regex line(" 352 \\S+ #\\S+ [^\\n]*? " + login + " H :0 (\\S+)");
     for (auto it = std::sregex_iterator(logs.begin(), logs.end(), line);
          it != std::sregex_iterator(); ++it)
         records.push_back((*it)[1]);
     return records;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
 }
 
 // The won/lost/drawn tally of a person record ("number,rating,w/l/d/x,...").
@@ -272,9 +278,102 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
     ASSERT_NO_FATAL_FAILURE(StartClient(bob, bobScript));
     Finish(ann);
     Finish(bob);
+    // The deck editor Ann's client started ends by its own script.
+    const fs::path editorLog = ann.home / "Logs" / "Quillmark01.txt";
+    for (int i = 0; i < 3000 && ReadFile(editorLog).find("Script: done: quit") == std::string::npos;
+         ++i)
+        usleep(20000);
+    KeepLogs(ann);
     const std::string annLogs = ann.Logs(), bobLogs = bob.Logs();
     ASSERT_EQ(ann.rc, 0) << annLogs;
     ASSERT_EQ(bob.rc, 0) << bobLogs;
+    const SClient* clients[] = {&ann, &bob};
+    const std::string* logs[] = {&annLogs, &bobLogs};
+    std::string realm[2], play[2], terms[2], red[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(clients[i]->login);
+        const std::string& all = *logs[i];
+        const std::string other = clients[1 - i]->login;
+        // Logged on, and in the same realm, where each saw the other.
+        EXPECT_NE(all.find("Script: done: wait ContentsView 30000"), std::string::npos);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(all, m, std::regex("IrcSend :JOIN (#\\w+)")));
+        realm[i] = m[1];
+        EXPECT_NE(all.find("Script: done: item People " + other), std::string::npos);
+        // Both got PLAY for the same game channel, with the same terms.
+        ASSERT_TRUE(std::regex_search(
+            all, m,
+            std::regex(":kzlobby ServerPlayData :" + clients[i]->login + " " + other +
+                       " \\S+ \\d+ (#gc\\d+) ([01])")));
+        play[i] = m[1];
+        red[i] = m[2];
+        ASSERT_TRUE(std::regex_search(
+            all, m, std::regex(":kzlobby ChallengeData :" + other + " (.*)")));
+        terms[i] = m[1];
+        // Its game log: the game started, each turn's summaries agreed with
+        // the other client's, the player's own recruit and moves went in,
+        // and every turn ended with its orders.
+        const std::string game = ReadFile(clients[i]->home / "Logs" / "Game01.txt");
+        EXPECT_NE(game.find("IrcParse ::#Quorvel PRIVMSG " + play[i] + " :G_30_"),
+                  std::string::npos);
+        EXPECT_GE(Count(game, "CHECKSUM: ok"), 3) << game;
+        EXPECT_EQ(game.find("CHECKSUM: error"), std::string::npos);
+        EXPECT_EQ(game.find("GetKernel: no current game"), std::string::npos);
+        EXPECT_EQ(Count(game, ":kernel TRRE :"), 2) << "a recruit each, on both clients";
+        EXPECT_EQ(Count(game, "Game step: the group at "), 2);
+        EXPECT_EQ(Count(game, ":kernel MOVE :"), 2);
+        EXPECT_NE(game.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 3."), std::string::npos);
+        // The game over, the lobby again, and a WHO record after it.
+        EXPECT_NE(all.find("IrcParse ::#Quorvel PRIVMSG " + play[i] + " :G_60_"), std::string::npos);
+        const auto back = all.find("Script: done: log 60000 Returning to Lobby");
+        ASSERT_NE(back, std::string::npos);
+        EXPECT_NE(all.find("Script: done: wait LobbyView 60000", back), std::string::npos);
+        // No password in any log.
+        for (const std::string& password : {annPassword, bobPassword})
+            EXPECT_EQ(all.find(password), std::string::npos);
+    }
+    EXPECT_EQ(realm[0], realm[1]);
+    EXPECT_EQ(play[0], play[1]);
+    EXPECT_EQ(terms[0], terms[1]);
+    EXPECT_NE(red[0], red[1]) << "one red, one blue";
+    // The same seed: both boards and their spells came out alike.
+    auto boardOf = [](const SClient& c) {
+        std::string lines;
+        std::istringstream in(ReadFile(c.home / "Logs" / "Game01.txt"));
+        for (std::string line; std::getline(in, line);)
+            if (line.find(":kernel BOARD") != std::string::npos ||
+                (line.find(":kernel SPELLACTIVE") != std::string::npos &&
+                 line.find("on Minion") == std::string::npos))
+                lines += line.substr(line.find(":kernel")) + "\n";
+        return lines;
+    };
+    EXPECT_EQ(boardOf(ann), boardOf(bob));
+    EXPECT_GT(Count(boardOf(ann), "SPELLACTIVE"), 10);
+    EXPECT_NE(annLogs.find("Local player has lost"), std::string::npos);
+    EXPECT_NE(bobLogs.find("Local player has won"), std::string::npos);
+    // The next WHO record of each, after the return: Ann lost by her
+    // concession, Bob won.
+    auto records = [](const SClient& c, const char* file) {
+        return WhoRecords(ReadFile(c.home / "Logs" / file), c.login);
+    };
+    const std::vector<std::string> annBefore = records(ann, "Lobby01.txt");
+    const std::vector<std::string> annAfter = records(ann, "Lobby02.txt");
+    const std::vector<std::string> bobAfter = records(bob, "Lobby02.txt");
+    ASSERT_FALSE(annBefore.empty());
+    ASSERT_FALSE(annAfter.empty());
+    ASSERT_FALSE(bobAfter.empty());
+    EXPECT_EQ(Tally(annBefore.front()), "0/0/0/0");
+    EXPECT_EQ(Tally(annAfter.front()), "0/0/0/1");
+    EXPECT_EQ(Tally(bobAfter.front()), "1/0/0/0");
+    // The build-deck button started the deck editor with the login on its
+    // command line and the password through the pipe; it logged in by
+    // itself.
+    const std::string editor = ReadFile(editorLog);
+    EXPECT_NE(editor.find("CSMA: log-on from the command line for \"ann\"."), std::string::npos)
+        << editor;
+    EXPECT_NE(editor.find("Main frame: logged in as \"ann\""), std::string::npos);
+    EXPECT_NE(editor.find("Script: done: wait DeckWindow 30000"), std::string::npos);
+    EXPECT_EQ(editor.find(annPassword), std::string::npos);
 }
 
 // The contents page's computer button in the real program: the terms and
