@@ -19,11 +19,11 @@
 #include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
 #include "kernel/window/mage_dlg.h"
+#include "model/board_shape.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/novice_record.h"
-#include "model/board_shape.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -200,8 +200,7 @@ int MoveStep(const std::string&, std::function<void()>&, std::string& why) {
         why = "the group dragged from " + Where(from) + " to " + Where(to) + " got no move";
         return -1;
     }
-    Log(5) << "Game step: the group at " << Where(from) << " ordered to " << Where(to)
-           << std::endl;
+    Log(5) << "Game step: the group at " << Where(from) << " ordered to " << Where(to) << std::endl;
     return 1;
 }
 

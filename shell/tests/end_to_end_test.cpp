@@ -74,7 +74,8 @@ protected:
     }
     void Keep(const fs::path& file, const std::string& as) {
         std::error_code ec;
-        if (fs::exists(file)) fs::copy_file(file, out / as, fs::copy_options::overwrite_existing, ec);
+        if (fs::exists(file))
+            fs::copy_file(file, out / as, fs::copy_options::overwrite_existing, ec);
     }
     // Accounts that own four of every card with a cost, in the server's
     // store, before the server starts.
@@ -94,10 +95,10 @@ protected:
     // The server as ./run starts it; the clients are pointed at it.
     void StartServer() {
         const fs::path portFile = serverHome / "Server" / "port";
-        const long pid = qvplatform::SpawnProcess(
-            (built / "bin" / "quorvel-server").string(),
-            {"--home", serverHome.string(), "--port", "0", "--chat-port", "0", "--port-file",
-             portFile.string(), "--costs", costs});
+        const long pid =
+            qvplatform::SpawnProcess((built / "bin" / "quorvel-server").string(),
+                                     {"--home", serverHome.string(), "--port", "0", "--chat-port",
+                                      "0", "--port-file", portFile.string(), "--costs", costs});
         ASSERT_GT(pid, 0);
         running.push_back(pid);
         std::string port;
@@ -117,11 +118,10 @@ protected:
         ASSERT_TRUE(qvserver::ParseCostLines(ReadFile(costs), list, &error)) << error;
         CCardCollection owned, deck;
         for (const qvserver::CardCost& c : list) {
-            GetCardDataManager().ApplyCostLine(std::to_string(c.card) + "," +
-                                               std::to_string(c.first) + "," +
-                                               std::to_string(c.second) + "," +
-                                               std::to_string(c.house) + "," +
-                                               std::to_string(c.rarity));
+            GetCardDataManager().ApplyCostLine(
+                std::to_string(c.card) + "," + std::to_string(c.first) + "," +
+                std::to_string(c.second) + "," + std::to_string(c.house) + "," +
+                std::to_string(c.rarity));
             owned.Add(c.card, 4);
         }
         ASSERT_TRUE(AutoBuild(owned, deck, house)) << house;
@@ -190,9 +190,12 @@ protected:
     }
     // The log-on through the splash and the log-on view.
     static std::vector<std::string> LogOn(const std::string& login, const std::string& password) {
-        return {"wait SplashView",      "click VS_LOGIN",
-                "wait LoginView",       "type Account " + login,
-                "type Password " + password, "key Password Return",
+        return {"wait SplashView",
+                "click VS_LOGIN",
+                "wait LoginView",
+                "type Account " + login,
+                "type Password " + password,
+                "key Password Return",
                 "wait ContentsView 30000"};
     }
     // The deck editor's: its log-on opens a new deck, then it ends.
@@ -268,9 +271,9 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
     Append(annScript, turns({"answer 6", "close GameWindow"}));
     Append(annScript, {"log 30000 352 ann", "sleep 300", "quit"});
     std::vector<std::string> bobScript = LogOn("bob", bobPassword);
-    Append(bobScript, {"deck " + bobDeck.string(), "link ContentsView btnPlay",
-                       "wait LobbyView 30000", "item People ann", "wait ChallengePonderDlg 60000",
-                       "click CHALLENGE_ACCEPT"});
+    Append(bobScript,
+           {"deck " + bobDeck.string(), "link ContentsView btnPlay", "wait LobbyView 30000",
+            "item People ann", "wait ChallengePonderDlg 60000", "click CHALLENGE_ACCEPT"});
     Append(bobScript, turns({"answer 1"}));
     Append(bobScript, {"log 30000 352 bob", "sleep 300", "quit"});
 
@@ -301,14 +304,13 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
         realm[i] = m[1];
         EXPECT_NE(all.find("Script: done: item People " + other), std::string::npos);
         // Both got PLAY for the same game channel, with the same terms.
-        ASSERT_TRUE(std::regex_search(
-            all, m,
-            std::regex(":kzlobby ServerPlayData :" + clients[i]->login + " " + other +
-                       " \\S+ \\d+ (#gc\\d+) ([01])")));
+        ASSERT_TRUE(std::regex_search(all, m,
+                                      std::regex(":kzlobby ServerPlayData :" + clients[i]->login +
+                                                 " " + other + " \\S+ \\d+ (#gc\\d+) ([01])")));
         play[i] = m[1];
         red[i] = m[2];
-        ASSERT_TRUE(std::regex_search(
-            all, m, std::regex(":kzlobby ChallengeData :" + other + " (.*)")));
+        ASSERT_TRUE(
+            std::regex_search(all, m, std::regex(":kzlobby ChallengeData :" + other + " (.*)")));
         terms[i] = m[1];
         // Its game log: the game started, each turn's summaries agreed with
         // the other client's, the player's own recruit and moves went in,
@@ -324,7 +326,8 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
         EXPECT_EQ(Count(game, ":kernel MOVE :"), 2);
         EXPECT_NE(game.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 3."), std::string::npos);
         // The game over, the lobby again, and a WHO record after it.
-        EXPECT_NE(all.find("IrcParse ::#Quorvel PRIVMSG " + play[i] + " :G_60_"), std::string::npos);
+        EXPECT_NE(all.find("IrcParse ::#Quorvel PRIVMSG " + play[i] + " :G_60_"),
+                  std::string::npos);
         const auto back = all.find("Script: done: log 60000 Returning to Lobby");
         ASSERT_NE(back, std::string::npos);
         EXPECT_NE(all.find("Script: done: wait LobbyView 60000", back), std::string::npos);
@@ -400,21 +403,21 @@ TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
     // A game against the computer reads the collection's cached copy: the
     // deck editor, started from the contents page, fetches it first.
     std::vector<std::string> script = LogOn("guest", password);
-    Append(script, {"link ContentsView btnBuildDeck",
-                    "file " + (guest.home / "Cache" / "guest.dacl").string() + " 60000",
-                    "deck " + (decks / "Death.dck").string(),
-                    "deck " + (decks / "None.dck").string(),
-                    "deck " + (decks / "Body.dck").string(), "link ContentsView btnAI",
-                    "wait ChallengeComposeDlg", "click CHALLENGE_SEND",
-                    // Who begins: the third caption, "The AI".
-                    "wait 622", "click 622", "wait GameWindow 60000"});
+    Append(script,
+           {"link ContentsView btnBuildDeck",
+            "file " + (guest.home / "Cache" / "guest.dacl").string() + " 60000",
+            "deck " + (decks / "Death.dck").string(), "deck " + (decks / "None.dck").string(),
+            "deck " + (decks / "Body.dck").string(), "link ContentsView btnAI",
+            "wait ChallengeComposeDlg", "click CHALLENGE_SEND",
+            // Who begins: the third caption, "The AI".
+            "wait 622", "click 622", "wait GameWindow 60000"});
     for (int turn = 1; turn <= 3; ++turn) {
         script.push_back("turn " + std::to_string(turn) + " 90000");
         script.push_back(turn == 1 ? "recruit" : "move");
         script.push_back("click MAGE_ENDTURN");
     }
-    Append(script, {"turn 4 90000", "answer 6", "close GameWindow", "wait ContentsView 60000",
-                    "quit"});
+    Append(script,
+           {"turn 4 90000", "answer 6", "close GameWindow", "wait ContentsView 60000", "quit"});
     ASSERT_NO_FATAL_FAILURE(StartClient(guest, script, EditorScript()));
     Finish(guest);
     const std::string logs = guest.Logs();

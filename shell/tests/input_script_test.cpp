@@ -98,14 +98,14 @@ TEST_F(InputScriptLogTest, EnabledWaitsForTheButtonAndOwnCommandsRetryUntilDoneO
     button.setEnabled(false);
     button.show();
     int tries = 0;
-    CInputScript::AddCommand("ripen", [&tries](const std::string& args, std::function<void()>&,
-                                               std::string& why) {
-        if (args == "never") {
-            why = "it never ripens";
-            return -1;
-        }
-        return ++tries >= 3 ? 1 : 0;
-    });
+    CInputScript::AddCommand(
+        "ripen", [&tries](const std::string& args, std::function<void()>&, std::string& why) {
+            if (args == "never") {
+                why = "it never ripens";
+                return -1;
+            }
+            return ++tries >= 3 ? 1 : 0;
+        });
     CInputScript script;
     script.Load({"enabled LaterButton 3000", "ripen soon", "ripen never"});
     QTimer::singleShot(300, [&button] { button.setEnabled(true); });
