@@ -9,10 +9,18 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QDialogButtonBox>
+#include <QPushButton>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
+
+#include "carddata/ui/dialog_runner.h"
+#include "carddata/ui/post_file_dialog.h"
 
 #include "foundation/log_watch.h"
 #include "foundation/logstream.h"
@@ -62,7 +70,27 @@ int Number(const std::string& text, int def) {
     }
 }
 
+std::map<std::string, CInputScript::Command>& Commands() {
+    static std::map<std::string, CInputScript::Command> commands;
+    return commands;
+}
+
+// The time limit a line ends with, or the default.
+int LastNumber(const std::string& text, int def) {
+    const auto space = text.find_last_of(' ');
+    const std::string last = space == std::string::npos ? text : text.substr(space + 1);
+    if (last.empty() || last.find_first_not_of("0123456789") != std::string::npos) return def;
+    return Number(last, def);
+}
+
 } // namespace
+
+void CInputScript::AddCommand(const std::string& verb, Command command) {
+    if (command)
+        Commands()[verb] = std::move(command);
+    else
+        Commands().erase(verb);
+}
 
 // Lines kept for a log step at most; older ones go first.
 constexpr std::size_t kKeptLogLines = 20000;
@@ -111,6 +139,13 @@ bool CInputScript::LoadFromEnvironment() {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     Load(lines);
+    // A program this one starts (the deck editor) must not run this script.
+    if (const char* child = std::getenv("QV_CHILD_INPUT_SCRIPT")) {
+        setenv("QV_INPUT_SCRIPT", child, 1);
+        unsetenv("QV_CHILD_INPUT_SCRIPT");
+    } else {
+        unsetenv("QV_INPUT_SCRIPT");
+    }
     return true;
 }
 
@@ -229,6 +264,33 @@ bool CInputScript::Run(const std::string& line) {
         timedOut(limit);
         return false;
     }
+    if (verb == "file") {
+        if (std::filesystem::exists(name)) return true;
+        timedOut(Number(arg, 10000));
+        return false;
+    }
+    if (verb == "deck") {
+        // The chooser runs headless: the script plays the user's part.
+        const std::string file = name + (arg.empty() ? "" : " " + arg);
+        qvdeckui::PushDialogScript([file](QDialog& dialog) {
+            auto* chooser = dynamic_cast<qvdeckui::CPostFileDialog*>(&dialog);
+            auto* box = dialog.findChild<QDialogButtonBox*>();
+            QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+            if (chooser && open && chooser->SetFileName(file)) open->click();
+        });
+        return true;
+    }
+    if (const auto own = Commands().find(verb); own != Commands().end()) {
+        std::string why;
+        const std::string args = name + (arg.empty() ? "" : " " + arg);
+        const int result = own->second(args, m_action, why);
+        if (result > 0) return true;
+        if (result < 0)
+            Fail(line + ": " + why);
+        else
+            timedOut(LastNumber(args, 30000));
+        return false;
+    }
     if (verb == "gone") {
         if (!Find(name)) return true;
         timedOut(Number(arg, 10000));
@@ -236,7 +298,9 @@ bool CInputScript::Run(const std::string& line) {
     }
     QWidget* w = Find(name);
     if (!w) {
-        timedOut(verb == "wait" ? Number(arg, 10000) : verb == "item" ? 30000 : 10000);
+        timedOut(verb == "wait" || verb == "enabled" ? Number(arg, 10000)
+                 : verb == "item"                     ? 30000
+                                                      : 10000);
         return false;
     }
     if (verb == "item") {
@@ -259,6 +323,11 @@ bool CInputScript::Run(const std::string& line) {
         return true;
     }
     if (verb == "wait") return true;
+    if (verb == "enabled") {
+        if (w->isEnabled()) return true;
+        timedOut(Number(arg, 10000));
+        return false;
+    }
     QPointer<QWidget> target = w;
     if (verb == "click") {
         m_action = [target] {
@@ -306,7 +375,12 @@ bool CInputScript::Run(const std::string& line) {
             Fail("no page: " + line);
             return false;
         }
-        view->Navigate("app:" + arg);
+        // A link may run a modal dialog (the computer game's terms): after
+        // the step, so that the next steps run inside its loop.
+        QPointer<CDispatchHtmlView> page = view;
+        m_action = [page, arg] {
+            if (page) page->Navigate("app:" + arg);
+        };
         return true;
     }
     Fail("unknown command: " + line);

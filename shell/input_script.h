@@ -21,9 +21,18 @@
 //   link NAME ELEMENT     follows the page's "app:" link ELEMENT
 //   close NAME            asks the window to close (its close button)
 //   answer N              the next scripted message box answers N (6 yes, 7 no)
+//   deck FILE             the next deck chooser opens FILE
+//   enabled NAME [ms]     until NAME is visible and enabled (default 10000 ms)
+//   file PATH [ms]        until the file exists (default 10000 ms), such as
+//                         one another program writes
 //   sleep MS              lets the program run for a while
 //   grab FILE             saves the whole screen as a PNG picture
 //   quit                  closes the main window
+// A program adds commands of its own (AddCommand), such as the client's
+// game-window steps.
+//
+// The script is this program's only: programs it starts get the file
+// QV_CHILD_INPUT_SCRIPT names as their script, or none.
 #include <QObject>
 #include <QTimer>
 
@@ -56,6 +65,15 @@ public:
 
     // The visible widget of a name, or null.
     static QWidget* Find(const std::string& name);
+
+    // A command of the program's own, given the rest of its line: 1 done,
+    // 0 not yet (tried again until its time limit, 30000 ms or the line's
+    // last word when that is a number), -1 failed with `why`. Events that
+    // may open a modal dialog go into `action`, sent once the step is left.
+    // An empty command removes the verb.
+    using Command = std::function<int(const std::string& args, std::function<void()>& action,
+                                      std::string& why)>;
+    static void AddCommand(const std::string& verb, Command command);
 
 private:
     void Step();

@@ -20,6 +20,7 @@
 #include "shell/fenwarden_app.h"
 #include "shell/input_script.h"
 #include "shell/progress_dlg.h"
+#include "shell/script_game_steps.h"
 
 int main(int argc, char** argv) {
     if (!qvplatform::PrepareGuiStart()) return 1;
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     setup.progressFactory = &MageProgressFactory;
     CFenwardenApp client(std::move(setup));
     // A script of user actions, when one is named, drives the real widgets.
+    AddGameScriptCommands();
     CInputScript script;
     if (!script.LoadFromEnvironment()) return 2;
     if (!client.InitInstance()) {

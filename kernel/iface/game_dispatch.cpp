@@ -1,10 +1,12 @@
 #include "kernel/iface/game_dispatch.h"
 
 #include <cctype>
+#include <optional>
 
 #include "kernel/iface/reconn_agent.h"
 
 #include "foundation/logstream.h"
+#include "kernel/iface/game_context.h"
 #include "foundation/text_helpers.h"
 #include "lobby/core/irc_message.h"
 #include "lobby/core/irc_privmsg.h"
@@ -110,6 +112,8 @@ void CGameDispatcher::RouteLine(const CIrcMessage& message) {
         return;
     }
     // A copy: the entry may go while its handler runs.
+    std::optional<SGameSentry> scope;
+    if (m_game) scope.emplace(*m_game);
     entry.agent->OnMessage(entry.handler, message);
 }
 
@@ -117,6 +121,8 @@ void CGameDispatcher::RoutePriv(const CIrcPrivMsg& message) {
     auto it = m_keywords.find(message.Keyword());
     if (it == m_keywords.end()) return;
     SPrivEntry entry = it->second;
+    std::optional<SGameSentry> scope;
+    if (m_game) scope.emplace(*m_game);
     entry.agent->OnPrivMsg(entry.handler, message);
 }
 
@@ -194,6 +200,8 @@ void CGameDispatcher::DeliverLocal(const QVStringList& message, int from) {
     if (it == m_table.end()) return;
     // The entry may go while its handler runs (an agent destroyed by it).
     SEntry entry = it->second;
+    std::optional<SGameSentry> scope;
+    if (m_game) scope.emplace(*m_game);
     entry.agent->OnGameMessage(entry.handler, message, from);
 }
 

@@ -19,6 +19,8 @@
 
 #include "foundation/string_list.h"
 
+class CGameContext;
+
 namespace XQ {
 
 class JDispAgent;
@@ -260,6 +262,12 @@ public:
     // A private message by its keyword; nothing without a handler.
     void RoutePriv(const CIrcPrivMsg& message);
 
+    // The game whose window takes the deliveries (null: none): every handler
+    // runs with that game current, as the window's own events do, so that
+    // the opponent's orders (a recruit trained, a spell cast) reach its game.
+    void SetGameContext(CGameContext* game) { m_game = game; }
+    CGameContext* GameContext() const { return m_game; }
+
 protected:
     // Sends the message to the target; whether it went out.
     virtual bool Transmit(const QVStringList& message, const std::string& target);
@@ -286,6 +294,7 @@ private:
     std::string m_channel;
     std::string m_ownNick;
     std::string m_opponentNick;
+    CGameContext* m_game = nullptr;
 };
 
 // Who may send a game message of a type: 1 the opponent only, 2 the game

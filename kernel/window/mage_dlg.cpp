@@ -455,6 +455,9 @@ void CMageDlg::RunPhases() {
 
 void CMageDlg::MakeAgents() {
     XQ::IDispatcher* games = m_host.GameDispatcher();
+    // The chat connection delivers into this game.
+    if (auto* deliveries = dynamic_cast<XQ::CGameDispatcher*>(games ? games : &XQ::GetDispatcher()))
+        deliveries->SetGameContext(&m_context);
     if (!m_chatAgent) m_chatAgent = std::make_unique<CMageChatAgent>(m_chat, games);
     if (!m_victoryAgent) {
         m_ownVictoryAgent = std::make_unique<CVictoryAgent>(m_victory, games);
@@ -478,6 +481,9 @@ void CMageDlg::DropAgents() {
     if (m_ownVictoryAgent) AttachVictoryAgent(nullptr);
     m_ownVictoryAgent.reset();
     m_chatAgent.reset();
+    XQ::IDispatcher* games = m_host.GameDispatcher();
+    auto* deliveries = dynamic_cast<XQ::CGameDispatcher*>(games ? games : &XQ::GetDispatcher());
+    if (deliveries && deliveries->GameContext() == &m_context) deliveries->SetGameContext(nullptr);
 }
 
 void CMageDlg::AttachAgents(CGameAgent* agent, CSummaryCheck* check) {

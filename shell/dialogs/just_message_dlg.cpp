@@ -222,6 +222,8 @@ void CJustMessageDlg::LayOutButtons() {
             if (m_captions[i].empty() || m_textButtons[i]) continue;
             auto* b = new QPushButton(QStringLiteral("JM_BLANK"), this);
             KZUI::SetControlId(b, kJmdTextButton0 + i);
+            // The faces all read "JM_BLANK": a script names them by their id.
+            b->setObjectName(QString::number(kJmdTextButton0 + i));
             b->setAutoDefault(false);
             b->resize(kJmdButtonWidth, kJmdButtonHeight);
             m_textFaces[i] = std::make_unique<CBmpTextButton>();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -86,6 +87,36 @@ TEST_F(InputScriptLogTest, ALogStepWithoutTextFails) {
     EXPECT_TRUE(script.Failed());
     EXPECT_NE(ReadAll(logs / "first.txt").find("Script: failed: no text in: log"),
               std::string::npos);
+}
+
+// "enabled" waits for a disabled button; a command of the program's own
+// is tried again while it answers 0, and its failure ends the script with
+// its reason.
+TEST_F(InputScriptLogTest, EnabledWaitsForTheButtonAndOwnCommandsRetryUntilDoneOrFailed) {
+    QPushButton button("Later");
+    button.setObjectName("LaterButton");
+    button.setEnabled(false);
+    button.show();
+    int tries = 0;
+    CInputScript::AddCommand(
+        "ripen", [&tries](const std::string& args, std::function<void()>&, std::string& why) {
+            if (args == "never") {
+                why = "it never ripens";
+                return -1;
+            }
+            return ++tries >= 3 ? 1 : 0;
+        });
+    CInputScript script;
+    script.Load({"enabled LaterButton 3000", "ripen soon", "ripen never"});
+    QTimer::singleShot(300, [&button] { button.setEnabled(true); });
+    RunScript(script);
+    CInputScript::AddCommand("ripen", nullptr);
+    EXPECT_TRUE(script.Failed());
+    EXPECT_EQ(tries, 3);
+    const std::string log = ReadAll(logs / "first.txt");
+    EXPECT_NE(log.find("Script: done: enabled LaterButton 3000"), std::string::npos) << log;
+    EXPECT_NE(log.find("Script: done: ripen soon"), std::string::npos);
+    EXPECT_NE(log.find("Script: failed: ripen never: it never ripens"), std::string::npos) << log;
 }
 
 } // namespace

@@ -28,24 +28,17 @@
 #include "foundation/shared_file.h"
 #include "platform/gui_start.h"
 #include "platform/process.h"
+#include "shell/tests/program_homes.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void LinkOrCopy(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::create_hard_link(from, to, ec);
-    if (ec) fs::copy_file(from, to);
-}
+using qvtest::AllLogs;
+using qvtest::LinkOrCopy;
+using qvtest::MakeClientHome;
+using qvtest::ReadFile;
 
 class ProgramsTest : public ::testing::Test {
 protected:
@@ -345,18 +338,6 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
 
 // --- A network game between two clients ---------------------------------------------
 
-// A client home beside the test's: its own Cache, Decks and Logs, the
-// programs and pictures of the build.
-void MakeClientHome(const fs::path& built, const fs::path& home) {
-    for (const char* d : {"bin", "Cache", "Decks"}) fs::create_directories(home / d);
-    LinkOrCopy(built / "bin" / "quorvel", home / "bin" / "quorvel");
-    for (const char* d : {"bitmaps", "images", "sounds", "maps"})
-        fs::create_directory_symlink(built / "bin" / d, home / "bin" / d);
-    for (const auto& e : fs::directory_iterator(built / "Cache"))
-        if (fs::is_regular_file(e.path()))
-            LinkOrCopy(e.path(), home / "Cache" / e.path().filename());
-}
-
 // The script of one client: log on, enter the lobby, the lobby steps, then
 // the game's start (offscreen the deck chooser closes unanswered, three
 // times, and a deck is built for the player), the steps of the game and
@@ -379,16 +360,6 @@ std::vector<std::string> NetworkScript(const std::string& login, const std::stri
     lines.insert(lines.end(),
                  {"log 60000 Returning to Lobby", "wait LobbyView 60000", "sleep 500", "quit"});
     return lines;
-}
-
-std::string AllLogs(const fs::path& home) {
-    std::string all;
-    if (!fs::exists(home / "Logs")) return all;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(home / "Logs")) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) all += "==== " + f.filename().string() + "\n" + ReadFile(f);
-    return all;
 }
 
 TEST_F(ProgramsTest, TwoClientsChallengeInTheLobbyPlayAndComeBackToIt) {

@@ -1,0 +1,451 @@
+// The whole client, end to end: the built quorvel-server on 127.0.0.1 with
+// accounts, collections and costs seeded here, decks saved beforehand with
+// the deck code, and real quorvel processes (and the deck editor one of
+// them starts) driven offscreen by input scripts. The scripts, the logs of
+// every process and the game logs stay in the test's output folder
+// (end-to-end/<test> below the working folder) for inspection.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "carddata/card_collection.h"
+#include "carddata/card_data.h"
+#include "carddata/deck_tools.h"
+#include "platform/process.h"
+#include "server/server_store.h"
+#include "shell/tests/program_homes.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qvtest::AllLogs;
+using qvtest::ReadFile;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* b = std::getenv("QV_BUILD_HOME");
+        ASSERT_NE(b, nullptr);
+        built = b;
+        costs = (built / "Server" / "costs.txt").string();
+        ASSERT_TRUE(fs::exists(costs));
+        out = fs::current_path() / "end-to-end" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        serverHome = qvtest::FreshDir("e2e-server");
+        fs::create_directories(serverHome / "Server");
+        Env("QT_QPA_PLATFORM", "offscreen");
+        Env("XDG_DATA_HOME", qvtest::FreshDir("e2e-data").string());
+    }
+    void TearDown() override {
+        for (long pid : running) {
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+            qvplatform::WaitProcess(pid, 10000);
+        }
+        Keep(serverHome / "Server" / "quorvel-server.log", "server.log");
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+    void Env(const std::string& name, std::optional<std::string> value = std::nullopt) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    void Keep(const fs::path& file, const std::string& as) {
+        std::error_code ec;
+        if (fs::exists(file))
+            fs::copy_file(file, out / as, fs::copy_options::overwrite_existing, ec);
+    }
+    // Accounts that own four of every card with a cost, in the server's
+    // store, before the server starts.
+    void SeedAccounts(const std::map<std::string, std::string>& accounts) {
+        qvserver::ServerStore store(
+            QString::fromStdString((serverHome / "Server" / "quorvel-server.sqlite").string()));
+        std::string error;
+        ASSERT_TRUE(store.Open(&error)) << error;
+        std::vector<qvserver::CardCost> list;
+        ASSERT_TRUE(qvserver::ParseCostLines(ReadFile(costs), list, &error)) << error;
+        ASSERT_TRUE(store.ReplaceCosts(list));
+        for (const auto& [login, password] : accounts) {
+            ASSERT_TRUE(store.AddAccount(login, password, &error)) << error;
+            ASSERT_TRUE(store.GrantAllCards(login, 4));
+        }
+    }
+    // The server as ./run starts it; the clients are pointed at it.
+    void StartServer() {
+        const fs::path portFile = serverHome / "Server" / "port";
+        const long pid =
+            qvplatform::SpawnProcess((built / "bin" / "quorvel-server").string(),
+                                     {"--home", serverHome.string(), "--port", "0", "--chat-port",
+                                      "0", "--port-file", portFile.string(), "--costs", costs});
+        ASSERT_GT(pid, 0);
+        running.push_back(pid);
+        std::string port;
+        for (int i = 0; i < 500 && port.empty(); ++i) {
+            std::istringstream(ReadFile(portFile)) >> port;
+            if (port.empty()) usleep(20000);
+        }
+        ASSERT_FALSE(port.empty());
+        Env("QV_CONFIG_SITES", "127.0.0.1:" + port);
+    }
+    // A deck of the house built from every card with a cost, saved as the
+    // deck editor saves it.
+    void SaveDeck(int house, const fs::path& path) {
+        // The costs the server serves give the cards their houses.
+        std::vector<qvserver::CardCost> list;
+        std::string error;
+        ASSERT_TRUE(qvserver::ParseCostLines(ReadFile(costs), list, &error)) << error;
+        CCardCollection owned, deck;
+        for (const qvserver::CardCost& c : list) {
+            GetCardDataManager().ApplyCostLine(
+                std::to_string(c.card) + "," + std::to_string(c.first) + "," +
+                std::to_string(c.second) + "," + std::to_string(c.house) + "," +
+                std::to_string(c.rarity));
+            owned.Add(c.card, 4);
+        }
+        ASSERT_TRUE(AutoBuild(owned, deck, house)) << house;
+        deck.SetName(path.stem().string());
+        fs::create_directories(path.parent_path());
+        ASSERT_TRUE(StoreDeckFile(deck, path.string())) << path;
+    }
+    struct SClient {
+        std::string login;
+        fs::path home;
+        long pid = 0;
+        int rc = -1;
+        std::string Logs() const { return AllLogs(home); }
+    };
+    // A client of its own home and settings, run by the script; a deck
+    // editor it starts runs `editorScript`.
+    void StartClient(SClient& client, const std::vector<std::string>& script,
+                     const std::vector<std::string>& editorScript = {}) {
+        if (client.home.empty()) client.home = qvtest::FreshDir(client.login);
+        qvtest::MakeClientHome(built, client.home);
+        Env("XDG_CONFIG_HOME", qvtest::FreshDir(client.login + "-config").string());
+        Env("QV_INPUT_SCRIPT", WriteScript(script, client.login + "-script.txt"));
+        if (editorScript.empty()) {
+            Env("QV_CHILD_INPUT_SCRIPT");
+        } else {
+            qvtest::LinkOrCopy(built / "bin" / "quillmark", client.home / "bin" / "quillmark");
+            fs::create_directories(client.home / "Help");
+            fs::create_directory_symlink(built / "Help" / "Quillmark",
+                                         client.home / "Help" / "Quillmark");
+            Env("QV_CHILD_INPUT_SCRIPT",
+                WriteScript(editorScript, client.login + "-editor-script.txt"));
+        }
+        // Its standard error (the headless message boxes) into a file.
+        const int keptError = ::dup(2);
+        const int errors = ::open((out / (client.login + "-stderr.txt")).c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(errors, 2);
+        client.pid = qvplatform::SpawnProcess((client.home / "bin" / "quorvel").string(), {});
+        ::dup2(keptError, 2);
+        ::close(keptError);
+        ::close(errors);
+        ASSERT_GT(client.pid, 0);
+    }
+    std::string WriteScript(const std::vector<std::string>& lines, const std::string& name) {
+        const fs::path path = out / name;
+        std::ofstream file(path);
+        for (const std::string& line : lines) file << line << "\n";
+        return path.string();
+    }
+    // The client's logs (its start-up log, the lobby's, the games' and the
+    // deck editor's) into the output folder.
+    void KeepLogs(const SClient& client) {
+        for (const fs::path& dir : {client.home / "Logs", client.home / "bin"})
+            if (fs::exists(dir))
+                for (const auto& e : fs::directory_iterator(dir))
+                    if (e.path().extension() == ".txt")
+                        Keep(e.path(), client.login + "-" + e.path().filename().string());
+    }
+    void Finish(SClient& client, int ms = 150000) {
+        client.rc = qvplatform::WaitProcess(client.pid, ms);
+        if (client.rc < 0) {
+            ::kill(static_cast<pid_t>(client.pid), SIGKILL);
+            qvplatform::WaitProcess(client.pid, 10000);
+        }
+        KeepLogs(client);
+    }
+    // The log-on through the splash and the log-on view.
+    static std::vector<std::string> LogOn(const std::string& login, const std::string& password) {
+        return {"wait SplashView",
+                "click VS_LOGIN",
+                "wait LoginView",
+                "type Account " + login,
+                "type Password " + password,
+                "key Password Return",
+                "wait ContentsView 30000"};
+    }
+    // The deck editor's: its log-on opens a new deck, then it ends.
+    static std::vector<std::string> EditorScript() {
+        return {"wait MainFrame 30000", "wait DeckWindow 30000", "sleep 300", "quit"};
+    }
+    static void Append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+        to.insert(to.end(), lines.begin(), lines.end());
+    }
+
+    fs::path built, out, serverHome;
+    std::string costs;
+    std::vector<long> running;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// The records the server listed for a login (WHO replies), in log order.
+std::vector<std::string> WhoRecords(const std::string& logs, const std::string& login) {
+    std::vector<std::string> records;
+    const std::regex line(" 352 \\S+ #\\S+ [^\\n]*? " + login + " H :0 (\\S+)");
+    for (auto it = std::sregex_iterator(logs.begin(), logs.end(), line);
+         it != std::sregex_iterator(); ++it)
+        records.push_back((*it)[1]);
+    return records;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The won/lost/drawn tally of a person record ("number,rating,w/l/d/x,...").
+std::string Tally(const std::string& record) {
+    std::istringstream in(record);
+    std::string number, rating, tally;
+    std::getline(in, number, ',');
+    std::getline(in, rating, ',');
+    std::getline(in, tally, ',');
+    return tally;
+}
+
+TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
+    const std::string annPassword = "Ann-pw-7781", bobPassword = "Bob-pw-3312";
+    ASSERT_NO_FATAL_FAILURE(SeedAccounts({{"ann", annPassword}, {"bob", bobPassword}}));
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    SClient ann, bob;
+    ann.login = "ann";
+    bob.login = "bob";
+    const fs::path annDeck = qvtest::FreshDir("ann-decks") / "Ann.dck";
+    const fs::path bobDeck = qvtest::FreshDir("bob-decks") / "Bob.dck";
+    ASSERT_NO_FATAL_FAILURE(SaveDeck(8, annDeck));
+    ASSERT_NO_FATAL_FAILURE(SaveDeck(6, bobDeck));
+
+    // Each side, in the game: turn 1 a recruit, then a move each turn, End
+    // Turn every turn; at turn 4 Ann concedes through the close box.
+    auto turns = [](const std::vector<std::string>& atFour) {
+        std::vector<std::string> lines = {"wait GameWindow 60000", "log 90000 kernel PLAYER"};
+        for (int turn = 1; turn <= 3; ++turn) {
+            lines.push_back("turn " + std::to_string(turn) + " 90000");
+            lines.push_back(turn == 1 ? "recruit" : "move");
+            lines.push_back("click MAGE_ENDTURN");
+        }
+        lines.push_back("turn 4 90000");
+        lines.insert(lines.end(), atFour.begin(), atFour.end());
+        lines.insert(lines.end(), {"log 60000 Returning to Lobby", "wait LobbyView 60000"});
+        return lines;
+    };
+    std::vector<std::string> annScript = LogOn("ann", annPassword);
+    Append(annScript, {"deck " + annDeck.string(), "link ContentsView btnBuildDeck",
+                       "link ContentsView btnPlay", "wait LobbyView 30000", "item People bob",
+                       "click VY_CHALLENGE", "wait ChallengeComposeDlg", "click CHALLENGE_SEND"});
+    Append(annScript, turns({"answer 6", "close GameWindow"}));
+    Append(annScript, {"log 30000 352 ann", "sleep 300", "quit"});
+    std::vector<std::string> bobScript = LogOn("bob", bobPassword);
+    Append(bobScript,
+           {"deck " + bobDeck.string(), "link ContentsView btnPlay", "wait LobbyView 30000",
+            "item People ann", "wait ChallengePonderDlg 60000", "click CHALLENGE_ACCEPT"});
+    Append(bobScript, turns({"answer 1"}));
+    Append(bobScript, {"log 30000 352 bob", "sleep 300", "quit"});
+
+    ASSERT_NO_FATAL_FAILURE(StartClient(ann, annScript, EditorScript()));
+    ASSERT_NO_FATAL_FAILURE(StartClient(bob, bobScript));
+    Finish(ann);
+    Finish(bob);
+    // The deck editor Ann's client started ends by its own script.
+    const fs::path editorLog = ann.home / "Logs" / "Quillmark01.txt";
+    for (int i = 0; i < 3000 && ReadFile(editorLog).find("Script: done: quit") == std::string::npos;
+         ++i)
+        usleep(20000);
+    KeepLogs(ann);
+    const std::string annLogs = ann.Logs(), bobLogs = bob.Logs();
+    ASSERT_EQ(ann.rc, 0) << annLogs;
+    ASSERT_EQ(bob.rc, 0) << bobLogs;
+    const SClient* clients[] = {&ann, &bob};
+    const std::string* logs[] = {&annLogs, &bobLogs};
+    std::string realm[2], play[2], terms[2], red[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(clients[i]->login);
+        const std::string& all = *logs[i];
+        const std::string other = clients[1 - i]->login;
+        // Logged on, and in the same realm, where each saw the other.
+        EXPECT_NE(all.find("Script: done: wait ContentsView 30000"), std::string::npos);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(all, m, std::regex("IrcSend :JOIN (#\\w+)")));
+        realm[i] = m[1];
+        EXPECT_NE(all.find("Script: done: item People " + other), std::string::npos);
+        // Both got PLAY for the same game channel, with the same terms.
+        ASSERT_TRUE(std::regex_search(all, m,
+                                      std::regex(":kzlobby ServerPlayData :" + clients[i]->login +
+                                                 " " + other + " \\S+ \\d+ (#gc\\d+) ([01])")));
+        play[i] = m[1];
+        red[i] = m[2];
+        ASSERT_TRUE(
+            std::regex_search(all, m, std::regex(":kzlobby ChallengeData :" + other + " (.*)")));
+        terms[i] = m[1];
+        // Its game log: the game started, each turn's summaries agreed with
+        // the other client's, the player's own recruit and moves went in,
+        // and every turn ended with its orders.
+        const std::string game = ReadFile(clients[i]->home / "Logs" / "Game01.txt");
+        EXPECT_NE(game.find("IrcParse ::#Quorvel PRIVMSG " + play[i] + " :G_30_"),
+                  std::string::npos);
+        EXPECT_GE(Count(game, "CHECKSUM: ok"), 3) << game;
+        EXPECT_EQ(game.find("CHECKSUM: error"), std::string::npos);
+        EXPECT_EQ(game.find("GetKernel: no current game"), std::string::npos);
+        EXPECT_EQ(Count(game, ":kernel TRRE :"), 2) << "a recruit each, on both clients";
+        EXPECT_EQ(Count(game, "Game step: the group at "), 2);
+        EXPECT_EQ(Count(game, ":kernel MOVE :"), 2);
+        EXPECT_NE(game.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 3."), std::string::npos);
+        // The game over, the lobby again, and a WHO record after it.
+        EXPECT_NE(all.find("IrcParse ::#Quorvel PRIVMSG " + play[i] + " :G_60_"),
+                  std::string::npos);
+        const auto back = all.find("Script: done: log 60000 Returning to Lobby");
+        ASSERT_NE(back, std::string::npos);
+        EXPECT_NE(all.find("Script: done: wait LobbyView 60000", back), std::string::npos);
+        // No password in any log.
+        for (const std::string& password : {annPassword, bobPassword})
+            EXPECT_EQ(all.find(password), std::string::npos);
+    }
+    EXPECT_EQ(realm[0], realm[1]);
+    EXPECT_EQ(play[0], play[1]);
+    EXPECT_EQ(terms[0], terms[1]);
+    EXPECT_NE(red[0], red[1]) << "one red, one blue";
+    // The same seed: both boards and their spells came out alike.
+    auto boardOf = [](const SClient& c) {
+        std::string lines;
+        std::istringstream in(ReadFile(c.home / "Logs" / "Game01.txt"));
+        for (std::string line; std::getline(in, line);)
+            if (line.find(":kernel BOARD") != std::string::npos ||
+                (line.find(":kernel SPELLACTIVE") != std::string::npos &&
+                 line.find("on Minion") == std::string::npos))
+                lines += line.substr(line.find(":kernel")) + "\n";
+        return lines;
+    };
+    EXPECT_EQ(boardOf(ann), boardOf(bob));
+    EXPECT_GT(Count(boardOf(ann), "SPELLACTIVE"), 10);
+    EXPECT_NE(annLogs.find("Local player has lost"), std::string::npos);
+    EXPECT_NE(bobLogs.find("Local player has won"), std::string::npos);
+    // The next WHO record of each, after the return: Ann lost by her
+    // concession, Bob won.
+    auto records = [](const SClient& c, const char* file) {
+        return WhoRecords(ReadFile(c.home / "Logs" / file), c.login);
+    };
+    const std::vector<std::string> annBefore = records(ann, "Lobby01.txt");
+    const std::vector<std::string> annAfter = records(ann, "Lobby02.txt");
+    const std::vector<std::string> bobAfter = records(bob, "Lobby02.txt");
+    ASSERT_FALSE(annBefore.empty());
+    ASSERT_FALSE(annAfter.empty());
+    ASSERT_FALSE(bobAfter.empty());
+    EXPECT_EQ(Tally(annBefore.front()), "0/0/0/0");
+    EXPECT_EQ(Tally(annAfter.front()), "0/0/0/1");
+    EXPECT_EQ(Tally(bobAfter.front()), "1/0/0/0");
+    // The build-deck button started the deck editor with the login on its
+    // command line and the password through the pipe; it logged in by
+    // itself.
+    const std::string editor = ReadFile(editorLog);
+    EXPECT_NE(editor.find("CSMA: log-on from the command line for \"ann\"."), std::string::npos)
+        << editor;
+    EXPECT_NE(editor.find("Main frame: logged in as \"ann\""), std::string::npos);
+    EXPECT_NE(editor.find("Script: done: wait DeckWindow 30000"), std::string::npos);
+    EXPECT_EQ(editor.find(annPassword), std::string::npos);
+}
+
+// The contents page's computer button in the real program: the terms and
+// who begins ("The AI") answered by the script, the player's deck, a deck
+// without a house refused for the computer and the chooser opened again,
+// turns against the passive opponent, and the concession back to the
+// contents page.
+TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
+    const std::string password = "Gst-pw-5590";
+    ASSERT_NO_FATAL_FAILURE(SeedAccounts({{"guest", password}}));
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    const fs::path decks = qvtest::FreshDir("guest-decks");
+    ASSERT_NO_FATAL_FAILURE(SaveDeck(8, decks / "Death.dck"));
+    ASSERT_NO_FATAL_FAILURE(SaveDeck(6, decks / "Body.dck"));
+    {
+        CCardCollection houseless;
+        ASSERT_TRUE(LoadDeckFile(houseless, (decks / "Body.dck").string(), 30));
+        houseless.SetHouse(0);
+        ASSERT_TRUE(StoreDeckFile(houseless, (decks / "None.dck").string()));
+    }
+    SClient guest;
+    guest.login = "guest";
+    guest.home = qvtest::FreshDir("guest");
+    // A game against the computer reads the collection's cached copy: the
+    // deck editor, started from the contents page, fetches it first.
+    std::vector<std::string> script = LogOn("guest", password);
+    Append(script,
+           {"link ContentsView btnBuildDeck",
+            "file " + (guest.home / "Cache" / "guest.dacl").string() + " 60000",
+            "deck " + (decks / "Death.dck").string(), "deck " + (decks / "None.dck").string(),
+            "deck " + (decks / "Body.dck").string(), "link ContentsView btnAI",
+            "wait ChallengeComposeDlg", "click CHALLENGE_SEND",
+            // Who begins: the third caption, "The AI".
+            "wait 622", "click 622", "wait GameWindow 60000"});
+    for (int turn = 1; turn <= 3; ++turn) {
+        script.push_back("turn " + std::to_string(turn) + " 90000");
+        script.push_back(turn == 1 ? "recruit" : "move");
+        script.push_back("click MAGE_ENDTURN");
+    }
+    Append(script,
+           {"turn 4 90000", "answer 6", "close GameWindow", "wait ContentsView 60000", "quit"});
+    ASSERT_NO_FATAL_FAILURE(StartClient(guest, script, EditorScript()));
+    Finish(guest);
+    const std::string logs = guest.Logs();
+    ASSERT_EQ(guest.rc, 0) << logs;
+    const std::string boxes = ReadFile(out / "guest-stderr.txt");
+    // The deck without a house was refused and the chooser asked again.
+    EXPECT_NE(boxes.find("Selected deck has no house!  Choose a different deck."),
+              std::string::npos)
+        << boxes;
+    const std::string game = ReadFile(guest.home / "Logs" / "AI01.txt");
+    // The play data: "NullAI" on "#ai", the computer begins, so the player
+    // is blue and the red init comes from the computer (house 6, Body.dck).
+    EXPECT_NE(game.find(":kzlobby ServerPlayData :guest NullAI localhost 0 #ai 0"),
+              std::string::npos)
+        << game;
+    EXPECT_NE(game.find("IrcParse ::NullAI JOIN :#ai"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(game, std::regex("IrcParse ::NullAI PRIVMSG #ai :G_7_2__\\S*"
+                                                   "__NullAI\\*6_")))
+        << game;
+    // Turns ran with the passive opponent: a recruit, then moves by mouse.
+    EXPECT_NE(game.find("Game step: a swordsman recruited"), std::string::npos);
+    EXPECT_NE(game.find("Game step: the group at"), std::string::npos);
+    EXPECT_NE(game.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 3."), std::string::npos);
+    // The concession ends the game, and the contents page is back.
+    EXPECT_NE(boxes.find("Do you really want to concede this game? -> 6"), std::string::npos);
+    const auto back = logs.find("--------- Returning to Lobby");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_NE(logs.find("Script: done: wait ContentsView 60000", back), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// Home folders for the built programs started by the tests: the programs
+// and pictures of the build, with Cache, Decks and Logs of their own.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec) std::filesystem::copy_file(from, to);
+}
+
+// A client home beside the test's: its own Cache, Decks and Logs, the
+// programs and pictures of the build.
+inline void MakeClientHome(const std::filesystem::path& built, const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    for (const char* d : {"bin", "Cache", "Decks"}) fs::create_directories(home / d);
+    LinkOrCopy(built / "bin" / "quorvel", home / "bin" / "quorvel");
+    for (const char* d : {"bitmaps", "images", "sounds", "maps"})
+        fs::create_directory_symlink(built / "bin" / d, home / "bin" / d);
+    for (const auto& e : fs::directory_iterator(built / "Cache"))
+        if (fs::is_regular_file(e.path()))
+            LinkOrCopy(e.path(), home / "Cache" / e.path().filename());
+}
+
+// Every log of a home, in name order, each after a "==== NAME" line.
+inline std::string AllLogs(const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    std::string all;
+    if (!fs::exists(home / "Logs")) return all;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(home / "Logs")) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) all += "==== " + f.filename().string() + "\n" + ReadFile(f);
+    return all;
+}
+
+} // namespace qvtest
