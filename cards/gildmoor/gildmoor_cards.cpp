@@ -1,0 +1,5 @@
+#include "cards/gildmoor/gildmoor_cards.h"
+
+// The house files are called in house order, Abomination to War.
+void RegisterGildmoorCards() {
+}
