@@ -1,0 +1,7 @@
+#pragma once
+// The turn phase the kernel is in, kept per game: the turn runner sets it
+// at each phase on both clients alike, so rules may read it (the screen's
+// phase display is a client's own and never decides a rule).
+// 0 outside a turn; else the runner's phase numbers (1 commence ... 6 collection).
+int KernelTurnPhase();
+void SetKernelTurnPhase(int phase);
