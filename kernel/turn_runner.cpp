@@ -159,7 +159,9 @@ void CTurnRunner::StartCommence() {
 }
 
 void CTurnRunner::CollectAll() {
+    SetSharedManaCollection(true);
     for (CGamePlayer* p : PlayerOrder()) m_host.CollectMana(*p);
+    SetSharedManaCollection(false);
     m_host.RedrawMana();
 }
 

@@ -1,6 +1,8 @@
 #include <cstddef>
 
 #include "cards/gildmoor/abomination_layers.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/game_context.h"
 #include "kernel/iface/turn_phase.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
@@ -22,7 +24,10 @@ int TurnPhase() {
 }
 
 void CountCopies(const CSpell* spell, unsigned counts[3]) {
-    CSpellTarget* target = spell ? spell->GetTarget() : nullptr;
+    if (!spell) return;
+    // A world spell stands on the kernel's world.
+    CSpellTarget* target = spell->GetTarget();
+    if (!target && GetKernel()) target = GetKernel()->GetWorld();
     if (!target) return;
     for (CSpellNode* node = target->GetSpellList(true); node; node = node->Next()) {
         CSpell* other = node->Spell();

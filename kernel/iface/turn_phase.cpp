@@ -5,6 +5,7 @@
 namespace {
 struct STurnPhase {
     int phase = 0;
+    bool collecting = false;
 };
 } // namespace
 
@@ -16,4 +17,14 @@ int KernelTurnPhase() {
 
 void SetKernelTurnPhase(int phase) {
     if (CGameContext* game = CurrentGame()) game->Slot<STurnPhase>().phase = phase;
+}
+
+bool InSharedManaCollection() {
+    CGameContext* game = CurrentGame();
+    const STurnPhase* slot = game ? game->FindSlot<STurnPhase>() : nullptr;
+    return slot && slot->collecting;
+}
+
+void SetSharedManaCollection(bool on) {
+    if (CGameContext* game = CurrentGame()) game->Slot<STurnPhase>().collecting = on;
 }

@@ -8,11 +8,11 @@
 #include "cards/ambervale_ii/nature_layers.h"
 #include "cards/gildmoor/abomination_layers.h"
 #include "kernel/iface/turn_phase.h"
-#include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"
 #include "spells/layer_state.h"
+#include "spells/spell_links.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
 
@@ -44,20 +44,14 @@ public:
     int last = 0;
 };
 
-class SSummoner : public ESpell<CSpell, 1, 16> {
-public:
-    using ESpell::ESpell;
-    int GetNumber() const override { return 993; }
-};
-
 struct GildmoorLayerGame : ::testing::Test {
     qvtest::Headless headless;
     CardGame game;
 
     CGroup* Monsters(CPlayer* owner, int x, int y) {
-        SpellRef summoning(new SSummoner(owner));
-        summoning->SetTarget(game.At(x, y));
-        return CreateBareMonsterGroup(summoning.get(), 9, 417, 1, nullptr, nullptr, 0, 0, nullptr);
+        // Card 60 summons trolls on a square.
+        game.CastOn(60, owner, SpellBoard::AsTarget(game.At(x, y)));
+        return game.At(x, y)->GetGroup();
     }
     template <class Spell> Spell* OnSquare(CPlayer* owner, int x, int y) {
         // Attached in effect with no cast, so the square's events reach it.
@@ -82,22 +76,26 @@ TEST_F(GildmoorLayerGame, CancelTheirDyingSavesOnlyTheCreaturesItsTestAccepts) {
     // The owner's own recruits and monsters die.
     CGroup* red = game.Group(game.Red(), 5, 5, 1);
     ASSERT_TRUE(OnSquare<SEnemySaver>(game.Red(), 5, 5));
-    red->GetFirstCreature()->Kick(nullptr, nullptr, 1);
-    EXPECT_FALSE(red->GetFirstCreature()->IsAlive());
+    QVCreature* mine = red->GetFirstCreature();
+    mine->Kick(nullptr, nullptr, 1);
+    EXPECT_FALSE(mine->IsAlive());
     CGroup* monsters = Monsters(game.Blue(), 6, 6);
     ASSERT_TRUE(monsters && monsters->GetFirstCreature()->IsMonster());
     ASSERT_TRUE(OnSquare<SEnemySaver>(game.Red(), 6, 6));
-    monsters->GetFirstCreature()->Kick(nullptr, nullptr, 1);
-    EXPECT_FALSE(monsters->GetFirstCreature()->IsAlive());
+    QVCreature* troll = monsters->GetFirstCreature();
+    troll->Kick(nullptr, nullptr, 1);
+    EXPECT_FALSE(troll->IsAlive());
     // The friendly test turns it round: own recruits live, enemies die.
     CGroup* own = game.Group(game.Red(), 7, 7, 1);
     CGroup* enemy = game.Group(game.Blue(), 7, 8, 1);
     ASSERT_TRUE(OnSquare<SOwnSaver>(game.Red(), 7, 7));
     ASSERT_TRUE(OnSquare<SOwnSaver>(game.Red(), 7, 8));
-    own->GetFirstCreature()->Kick(nullptr, nullptr, 1);
-    enemy->GetFirstCreature()->Kick(nullptr, nullptr, 1);
-    EXPECT_TRUE(own->GetFirstCreature()->IsAlive());
-    EXPECT_FALSE(enemy->GetFirstCreature()->IsAlive());
+    QVCreature* friendC = own->GetFirstCreature();
+    QVCreature* enemyC = enemy->GetFirstCreature();
+    friendC->Kick(nullptr, nullptr, 1);
+    enemyC->Kick(nullptr, nullptr, 1);
+    EXPECT_TRUE(friendC->IsAlive());
+    EXPECT_FALSE(enemyC->IsAlive());
 }
 
 TEST_F(GildmoorLayerGame, CountDiesIfIgnoresDeathsOnceTheTurnsLeftZero) {
