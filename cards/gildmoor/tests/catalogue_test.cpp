@@ -35,6 +35,9 @@ TEST_F(GildmoorCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText)
     // The Abomination file's cards are of house 10, whether or not the
     // library registers them yet: the joined costs carry them.
     for (int n = 1000; n <= 1007; ++n) EXPECT_EQ(table.GetCost(n).GetHouse(), 10) << n;
+    // Maloch's Pact records its helper, whose text the card data carries.
+    EXPECT_EQ(table.GetEntry(1002).helper, 4339);
+    EXPECT_FALSE(table.GetText(1002, 5).empty());
 }
 
 TEST_F(GildmoorCatalogueTest, TheCardDataFileWrittenFromTheLibraryVerifies) {
