@@ -15,6 +15,7 @@
 #include "cards/ambervale_ii/war.h"
 #include "cards/duskmere/duskmere_cards.h"
 #include "cards/frostvale/frostvale_cards.h"
+#include "cards/gildmoor/gildmoor_cards.h"
 #include "cards/legends/legend_cards.h"
 #include "spells/spell_registry.h"
 
@@ -35,6 +36,7 @@ void RegisterAllCardSets() {
     RegisterLegendCards();
     RegisterDuskmereCards();
     RegisterFrostvaleCards();
+    RegisterGildmoorCards();
 }
 
 void InstallCardSets() {

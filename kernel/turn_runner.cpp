@@ -5,6 +5,7 @@
 #include "kernel/game_player.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
+#include "kernel/iface/turn_phase.h"
 #include "kernel/kernel_records.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
@@ -13,6 +14,14 @@
 #include "spells/event_codes.h"
 #include "spells/spell.h"
 #include "spells/spell_node.h"
+
+namespace {
+// The rules read the kernel's phase; the screen shows it.
+void EnterPhase(ITurnHost& host, int phase) {
+    SetKernelTurnPhase(phase);
+    host.SetPhase(phase);
+}
+} // namespace
 
 ITurnSteps::~ITurnSteps() = default;
 
@@ -59,7 +68,7 @@ void CTurnRunner::RunPhases() {
 void CTurnRunner::SpellPhase() {
     SendEach(ON_PRE_SPELL_PHASE);
     if (Halted()) return;
-    m_host.SetPhase(kPhaseSpells);
+    EnterPhase(m_host, kPhaseSpells);
     m_host.DiscardPending();
     IFWKernel& kernel = m_host.Kernel();
     for (CGamePlayer* p : PlayerOrder()) {
@@ -75,7 +84,7 @@ void CTurnRunner::SpellPhase() {
 }
 
 void CTurnRunner::MovementPhase() {
-    m_host.SetPhase(kPhaseMovement);
+    EnterPhase(m_host, kPhaseMovement);
     LogLine(6, "Before movement phase");
     SendEach(ON_PRE_MOVE_PHASE);
     if (Halted()) return;
@@ -108,7 +117,7 @@ int CTurnRunner::PreCombatAnswer() {
 }
 
 void CTurnRunner::CombatPhase() {
-    m_host.SetPhase(kPhaseCombat);
+    EnterPhase(m_host, kPhaseCombat);
     LogLine(6, "Before combat phase");
     if (PreCombatAnswer() <= 4) return;
     if (Halted()) return;
@@ -119,7 +128,7 @@ void CTurnRunner::CombatPhase() {
 }
 
 void CTurnRunner::CollectionPhase() {
-    m_host.SetPhase(kPhaseCollection);
+    EnterPhase(m_host, kPhaseCollection);
     LogLine(6, "All combat over phase");
     SendEach(ON_ALL_COMBAT_OVER);
     if (Halted()) return;
@@ -136,7 +145,7 @@ void CTurnRunner::StartCommence() {
     int turn = m_host.NextTurn();
     LogKernelRecord(SKioTurnCommence(turn));
     m_host.ShowTurn(turn);
-    m_host.SetPhase(kPhaseCommence);
+    EnterPhase(m_host, kPhaseCommence);
     m_host.ClearDrawOffered();
     if (CGameContext* game = CurrentGame()) game->AnimatingGroups().clear();
     for (CGamePlayer* p : PlayerOrder()) p->StartTurnForGroups();
@@ -150,7 +159,9 @@ void CTurnRunner::StartCommence() {
 }
 
 void CTurnRunner::CollectAll() {
+    SetSharedManaCollection(true);
     for (CGamePlayer* p : PlayerOrder()) m_host.CollectMana(*p);
+    SetSharedManaCollection(false);
     m_host.RedrawMana();
 }
 
@@ -199,7 +210,7 @@ std::string CTurnRunner::NextScenario() {
 }
 
 void CTurnRunner::OpenOrdersPhase() {
-    m_host.SetPhase(kPhaseOrders);
+    EnterPhase(m_host, kPhaseOrders);
     m_host.HandOverClocks();
     LogKernelRecord(SKioTurnPlayer(m_host.CurrentTurn()));
     // A replay keeps the end-turn button off.
