@@ -1,5 +1,8 @@
 #include "cards/gildmoor/gildmoor_cards.h"
 
+#include "cards/gildmoor/body.h"
+
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
+    RegisterGildmoorBodyCards();
 }
