@@ -1,11 +1,25 @@
-// The Gildmoor Body house: Animus of World, the token card that comes back
-// to the hand.
+// The Gildmoor Body house: the Carnivorous Plant that cannot move; Jungle,
+// which paves Forest and strengthens monsters summoned there; Korgian
+// Loincloth; Mountaindancer, whose group climbs; Seedbearers, who plant
+// forests where they go; and Animus of World, the token card that comes
+// back to the hand.
 #include "cards/gildmoor/body.h"
 
 #include <string>
 
+#include "cards/ambervale_i/board_layers.h"
+#include "cards/ambervale_i/body_group_layers.h"
 #include "cards/ambervale_i/body_layers.h"
+#include "cards/ambervale_i/card_policies.h"
+#include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/hope_layers.h"
+#include "cards/ambervale_i/summoning_layers.h"
+#include "cards/ambervale_ii/nature_layers.h"
 #include "cards/gildmoor/body_death_layers.h"
+#include "cards/legends/death_layers.h"
+#include "spells/combat_layers.h"
+#include "spells/conditional_stat_layers.h"
+#include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
@@ -21,6 +35,112 @@ public:
     std::string GetName() const override { return "Animus of World"; }
 };
 
+// ------------------------------------------------------------ Carnivorous Plant
+
+// The plant's fighting rule: melee grows with its current hit points, drops
+// by 5 while its player has the edge, and it withdraws from round 4 on.
+using HCarnivorousPlant =
+    THelper<4344, 0,
+            TAlterCalc<1, SAddCurrHp,
+                       TAlterIf<1, -5, TOwnerHasInit<1>,
+                                TAlterRoot<TWithdrawInRound<4, ESpell<QVCreatureSpell, 3, 2>>>>>>;
+
+class SCarnivorousPlant
+    : public TAddOneSpell<
+          TMakeSpell<4344, 0>,
+          TAddOneSpell<TMakeSpell<4253, 0>,
+                       TCreateMonsterGroup<1, 1, THasSeed<ESpell<CSpell, 1, 16>>>>> {
+public:
+    using TAddOneSpell::TAddOneSpell;
+    int GetNumber() const override { return 1008; }
+    std::string GetName() const override { return "Carnivorous Plant"; }
+};
+
+// ------------------------------------------------------------ Jungle
+
+// On each monster summoned in the jungle: +3 maximum hit points, healed.
+class HJungle : public THelper<
+                    4345, 1009,
+                    TCheckReq<TCheckMinionHouse<4095, 16384>,
+                              TAlterMaxCurHp<3, TAlterRoot<ESpell<QVCreatureSpell, 3, 2>>>, 1, 4>> {
+public:
+    explicit HJungle(CPlayer* owner) : THelper(owner) {
+        SetEnchantFlag(true);
+        SetStackable(true);
+    }
+};
+
+class SJungle
+    : public THasHelper<4345, TCheckState<8, TCheckTerrain<1, 1>,
+                                          TPave<-100, 1,
+                                                TZoomPostSummoning<TCastIterOnSummoning<
+                                                    16384, SIsTrue, SCastOnce, TMakeSpell<4345, 0>,
+                                                    ESpell<CSpell, 3, 16>>>>>> {
+public:
+    using THasHelper::THasHelper;
+    int GetNumber() const override { return 1009; }
+    std::string GetName() const override { return "Jungle"; }
+};
+
+// ------------------------------------------------------------ Korgian Loincloth
+
+class SKorgianLoincloth
+    : public TAlterFixed<8, 1, TAlterFixed<16, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>> {
+public:
+    using TAlterFixed::TAlterFixed;
+    int GetNumber() const override { return 1010; }
+    std::string GetName() const override { return "Korgian Loincloth"; }
+};
+
+// ------------------------------------------------------------ Mountaindancer
+
+class SMountaindancer;
+
+// The dancer's group climbs while the dancer lasts.
+class HMountaindancer
+    : public THelper<
+          4346, 0,
+          TTellsMother<SMountaindancer, TTerrainWalk<4, ESpell<CInfectiousCreatureSpell, 4, 4>>>> {
+public:
+    using THelper::THelper;
+    HMountaindancer* NewInstance() const override {
+        auto* fresh = new HMountaindancer(GetOwner());
+        fresh->CopyLayerStateFrom(*this);
+        return fresh;
+    }
+};
+
+class SMountaindancer
+    : public TCheckReq<
+          TCheckMinionHouse<4095, 4096>,
+          TAlterFixed<1, 1,
+                      TAlterRoot<TGroupMother<HMountaindancer, ESpell<QVCreatureSpell, 3, 1>>>>,
+          1, 4> {
+public:
+    using TCheckReq::TCheckReq;
+    int GetNumber() const override { return 1011; }
+    std::string GetName() const override { return "Mountaindancer"; }
+};
+
+// ------------------------------------------------------------ Seedbearers
+
+class SSeedbearers
+    : public THasHelper<4104, TPaveOnMove<-1, 1, ESpell<CInfectiousCreatureSpell, 3, 12>>> {
+public:
+    using THasHelper::THasHelper;
+    SSeedbearers* NewInstance() const override { return new SSeedbearers(GetOwner()); }
+    int GetNumber() const override { return 1014; }
+    std::string GetName() const override { return "Seedbearers"; }
+};
+
 void RegisterGildmoorBodyCards() {
     RegisterCard(1015, &CardFactory<SAnimusOfWorld>);
+    RegisterCard(1008, &CardFactory<SCarnivorousPlant>);
+    RegisterCard(1009, &CardFactory<SJungle>);
+    RegisterCard(1010, &CardFactory<SKorgianLoincloth>);
+    RegisterCard(1011, &CardFactory<SMountaindancer>);
+    RegisterCard(1014, &CardFactory<SSeedbearers>);
+    RegisterHelper(4344, &CardFactory<HCarnivorousPlant>);
+    RegisterHelper(4345, &CardFactory<HJungle>);
+    RegisterRestoreOnly(4346, &CardFactory<HMountaindancer>);
 }

@@ -52,6 +52,11 @@ bool HasVictim(const QVCreature* creature) {
     return creature && creature->GetVictim();
 }
 
+bool HasEdge(const CSpell* spell, int relation) {
+    CPlayer* player = spell ? PlayerForRelation(relation, spell) : nullptr;
+    return player && player == PlayerForCode(64);
+}
+
 bool InsertCard(CSpell* squandered) {
     if (!squandered) return false;
     return InsertCardInDeckAtRandom(squandered->GetOwner(), squandered->GetNumber(), 0);

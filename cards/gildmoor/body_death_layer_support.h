@@ -23,6 +23,8 @@ bool IsHandCast(int castMode);
 // The creature's current hit points; 0 without one.
 int CurrentHp(QVCreature* creature);
 bool HasVictim(const QVCreature* creature);
+// The player of the relation is the player with the edge.
+bool HasEdge(const CSpell* spell, int relation);
 
 // The squandered spell's card goes into its owner's deck at a shared-random
 // place (one draw on every client); whether the local deck took it.

@@ -97,6 +97,19 @@ public:
     int HpTouch() override { return Calc{}(this->GetCreature()); }
 };
 
+// Stat policy: adds the spell's creature's current hit points.
+struct SAddCurrHp {
+    static void Apply(CSpell& spell, int* value) {
+        *value += BodyDeathLayers::CurrentHp(spell.GetCreature());
+    }
+};
+
+// The player of Relation (as PlayerForRelation) is the one with the edge
+// this turn, alike on both clients.
+template <int Relation> struct TOwnerHasInit {
+    static bool Test(CSpell* spell) { return BodyDeathLayers::HasEdge(spell, Relation); }
+};
+
 // --- Recasts on expiry.
 
 // The made helper takes nothing from the spell.

@@ -1,0 +1,165 @@
+// The Gildmoor Body cards cast in the fixture game, with turns run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/game_player.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/group_move.h"
+#include "model/rules_terrain.h"
+#include "model/square.h"
+#include "spells/layer_support.h"
+#include "spells/spell.h"
+#include "spells/spell_registry.h"
+#include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
+
+namespace {
+
+using qvtest::CardGame;
+
+constexpr int kPlains = 0;
+constexpr int kForest = 1;
+
+void Terrain(CardGame& g, int x, int y, int kind) {
+    AddHelperToTarget(g.At(x, y), kind, nullptr, true, true);
+    ASSERT_EQ(g.At(x, y)->GetTerrainKind(), kind);
+}
+
+// One step of the group onto the square, with the arrival's events.
+void Step(CGroup* group, CSquare* square) {
+    group->GetMove()->SetDestination(square);
+    group->ExecuteMove();
+    group->MoveWithEvents();
+}
+
+int CountOn(QVCreature* creature, int number) {
+    int n = 0;
+    for (const SpellRef& s : AttachedSpells(creature))
+        n += s->GetNumber() == number && !s->HasEnded();
+    return n;
+}
+
+struct GildmoorBody : ::testing::Test {
+    qvtest::Headless headless;
+    CardGame game;
+};
+
+// The pure compositions: each card's effect on its target, and its refusal.
+TEST_F(GildmoorBody, TheStatCardsChangeTheirTargetAndRefuseTheWrongOne) {
+    struct Case {
+        int number;
+        int archers; // 1: cast on an archer
+        int melee, armour, level;
+        bool cast;
+    } cases[] = {
+        {1010, 0, 0, 1, 1, true}, // Korgian Loincloth
+        {1010, 1, 0, 1, 1, true},
+        {1011, 0, 1, 0, 0, true}, // Mountaindancer: swordsmen only
+        {1011, 1, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + (c.archers ? " archer" : " swordsman"));
+        CardGame g;
+        CGroup* group = g.Group(g.Red(), 4, 4, 1 - c.archers, c.archers);
+        QVCreature* r = group->GetFirstCreature();
+        const int melee = r->GetMelee(), armour = r->GetArmor(), level = r->GetLevel();
+        CSpell* spell = g.CastOn(c.number, g.Red(), r);
+        EXPECT_EQ(spell != nullptr, c.cast);
+        EXPECT_EQ(r->GetMelee() - melee, c.melee);
+        EXPECT_EQ(r->GetArmor() - armour, c.armour);
+        EXPECT_EQ(r->GetLevel() - level, c.level);
+    }
+}
+
+TEST_F(GildmoorBody, AMountaindancersGroupClimbsWhileItLastsAndItsChildEndsWithIt) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 2);
+    QVCreature* dancer = group->GetFirstCreature();
+    QVCreature* mate = group->Walk()[1];
+    EXPECT_FALSE(Layers::HasWalkAbility(mate, 4));
+    CSpell* spell = game.CastOn(1011, game.Red(), dancer);
+    ASSERT_TRUE(spell);
+    EXPECT_TRUE(Layers::HasWalkAbility(mate, 4));
+    EXPECT_TRUE(Layers::HasWalkAbility(dancer, 4));
+    game.RunTurn();
+    EXPECT_TRUE(Layers::HasWalkAbility(mate, 4));
+    spell->Expire();
+    EXPECT_FALSE(Layers::HasWalkAbility(mate, 4));
+    EXPECT_EQ(CountOn(mate, 4346), 0);
+}
+
+TEST_F(GildmoorBody, SeedbearersTurnTheSquaresTheyEnterIntoForestAndLeaveForestAsItIs) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 2);
+    Terrain(game, 5, 4, kPlains);
+    ASSERT_TRUE(game.CastOn(1014, game.Red(), group));
+    // Every creature of the group carries its own copy.
+    for (QVCreature* c : group->Walk()) EXPECT_EQ(CountOn(c, 1014), 1);
+    const int before = game.At(4, 4)->GetTerrainKind();
+    Step(group, game.At(5, 4));
+    ASSERT_EQ(group->GetSquare(), game.At(5, 4));
+    EXPECT_EQ(game.At(5, 4)->GetTerrainKind(), kForest);
+    EXPECT_EQ(game.At(4, 4)->GetTerrainKind(), before);
+    // Into a Forest: the square keeps the forest it has.
+    Terrain(game, 6, 4, kForest);
+    CSpell* forest = nullptr;
+    for (const SpellRef& s : AttachedSpells(game.At(6, 4)))
+        if (s->GetTerrainKind() == kForest) forest = s.get();
+    Step(group, game.At(6, 4));
+    ASSERT_EQ(group->GetSquare(), game.At(6, 4));
+    int forests = 0;
+    for (const SpellRef& s : AttachedSpells(game.At(6, 4)))
+        forests += s->GetTerrainKind() == kForest && !s->HasEnded();
+    EXPECT_EQ(forests, 1);
+    EXPECT_TRUE(forest && !forest->HasEnded());
+}
+
+// The plant on the square it was summoned on.
+QVCreature* Plant(CardGame& g, int x, int y) {
+    CGroup* group = g.At(x, y)->GetGroup();
+    return group ? group->GetFirstCreature() : nullptr;
+}
+
+TEST_F(GildmoorBody, TheCarnivorousPlantCannotMoveAndHitsWithItsHitPointsLessWithTheEdge) {
+    ASSERT_TRUE(game.CastOn(1008, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4))));
+    QVCreature* plant = Plant(game, 4, 4);
+    ASSERT_TRUE(plant);
+    EXPECT_TRUE(plant->IsMonster());
+    EXPECT_EQ(CountOn(plant, 4344), 1);
+    EXPECT_EQ(CountOn(plant, 4253), 1);
+    // It can plan no move.
+    CGroup* group = plant->GetGroup();
+    EXPECT_FALSE(group->CanEnter(game.At(4, 4), game.At(5, 4)));
+    game.RunTurn();
+    EXPECT_EQ(plant->GetGroup()->GetSquare(), game.At(4, 4));
+    // Melee follows the current hit points; 5 less while red has the edge.
+    ASSERT_TRUE(game.kernel.LocalHasEdge());
+    plant->SetHitPoints(12);
+    EXPECT_EQ(plant->GetMelee(), 7);
+    game.kernel.SetLocalHasEdge(false);
+    EXPECT_EQ(plant->GetMelee(), 12);
+    plant->SetHitPoints(3);
+    EXPECT_EQ(plant->GetMelee(), 3);
+    game.kernel.SetLocalHasEdge(true);
+}
+
+TEST_F(GildmoorBody, JunglePavesForestStrengthensEachMonsterSummonedThereAndEndsOffForest) {
+    Terrain(game, 4, 4, kPlains);
+    CSpell* jungle = game.CastOn(1009, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4)));
+    ASSERT_TRUE(jungle);
+    EXPECT_EQ(game.At(4, 4)->GetTerrainKind(), kForest);
+    ASSERT_TRUE(game.CastOn(1008, game.Blue(), static_cast<CSpellTarget*>(game.At(4, 4))));
+    QVCreature* plant = Plant(game, 4, 4);
+    ASSERT_TRUE(plant);
+    EXPECT_EQ(CountOn(plant, 4345), 1);
+    CSpell* bonus = plant->FindSpell(4345);
+    ASSERT_TRUE(bonus);
+    EXPECT_EQ(bonus->GetDisplayNumber() == 1009 || bonus->GetIdentityNumber() == 1009, true);
+    EXPECT_EQ(plant->GetHitPoints(), plant->GetMaxHitPoints());
+    // A square that stops being Forest drops the jungle.
+    Terrain(game, 4, 4, kPlains);
+    EXPECT_TRUE(jungle->HasEnded());
+}
+
+} // namespace
