@@ -6,6 +6,7 @@
 #include "cards/gildmoor/body.h"
 
 #include <string>
+#include <vector>
 
 #include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/body_group_layers.h"
@@ -17,6 +18,14 @@
 #include "cards/ambervale_ii/nature_layers.h"
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/legends/death_layers.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/group_move.h"
+#include "model/rules_casting.h"
+#include "model/rules_groups.h"
+#include "model/rules_recruits.h"
+#include "model/square.h"
+#include "spells/board_hop.h"
 #include "spells/combat_layers.h"
 #include "spells/conditional_stat_layers.h"
 #include "spells/mother_layers.h"
@@ -122,6 +131,91 @@ public:
     std::string GetName() const override { return "Mountaindancer"; }
 };
 
+// ------------------------------------------------------------ Outcast
+
+namespace {
+
+// The made spell on the group, cast for the parent's owner with the parent
+// as parent.
+void CastOnGroup(int number, bool helper, CSpell* parent, CGroup* group) {
+    CSpell* made = helper ? MakeHelperSpell(number, parent->GetOwner())
+                          : MakeCardSpell(number, parent->GetOwner());
+    if (!made || !group) {
+        SpellRef dispose(made);
+        return;
+    }
+    made->SetGroup(group);
+    CastSpellWithFlags(made, parent, 0);
+}
+
+// A group of the home group's controller left on the home square (an
+// outcast whose move was refused) goes back into the home group, without
+// the group spells it took along.
+void RejoinOutcasts(CGroup* home) {
+    CSquare* square = home ? home->GetSquare() : nullptr;
+    if (!square) return;
+    const std::vector<CGroup*> groups = square->GetGroups();
+    for (CGroup* group : groups) {
+        if (group == home || group->GetController() != home->GetController()) continue;
+        for (QVCreature* c : group->Walk()) BoardHop::ExpireGroupSpells(c, nullptr);
+        group->MergeInto(home);
+    }
+}
+
+} // namespace
+
+// Holds the rest of the group in place for a turn; at the end of the
+// movement phase an outcast still beside it rejoins it.
+class HOutcast
+    : public THelper<4347, 0,
+                     TFinite2<1, TCancelMove<TCantMove<ESpell<CInfectiousCreatureSpell, 4, 12>>>>> {
+public:
+    using THelper::THelper;
+    HOutcast* NewInstance() const override {
+        auto* fresh = new HOutcast(GetOwner());
+        fresh->CopyLayerStateFrom(*this);
+        return fresh;
+    }
+    int OnPreCombatPhase() override {
+        const int answer = THelper::OnPreCombatPhase();
+        RejoinOutcasts(GetGroup());
+        return answer;
+    }
+};
+
+class SOutcast
+    : public TCheckReq<TCheckIsFriendly<1>,
+                       TCheckReq<TCheckAtLeastN<2, 1>, ESpell<QVCreatureSpell, 4, 1>, 1, 4>, 1, 4> {
+public:
+    using TCheckReq::TCheckReq;
+    int GetNumber() const override { return 1013; }
+    std::string GetName() const override { return "Outcast"; }
+    // When the group is about to move, the recruit goes alone with its
+    // destination and Fleetness, and the rest stays behind for a turn.
+    void OnPreMovePhase() override {
+        TCheckReq::OnPreMovePhase();
+        SSpellHold hold(this);
+        QVCreature* creature = GetCreature();
+        CGroup* old = creature ? creature->GetGroup() : nullptr;
+        CSquare* square = old ? old->GetSquare() : nullptr;
+        if (!square || !old->GetMove()) return;
+        CSquare* destination = old->GetMove()->GetDestination();
+        if (!destination || destination == square) return;
+        CGroup* alone = SplitCreatureIntoNewGroup(creature, this);
+        if (!alone || creature->IsRemoved()) return;
+        alone->UpdateSprite(2);
+        BoardHop::ExpireGroupSpells(creature, nullptr);
+        Expire();
+        CompleteGroupMoveTo(alone, destination);
+        CastOnGroup(687, false, this, alone);
+        CastOnGroup(4347, true, this, old);
+        // The old group stays the square's group; the new one is still
+        // held by the square.
+        square->RemoveGroup(alone);
+        square->SetGroup(alone);
+    }
+};
+
 // ------------------------------------------------------------ Seedbearers
 
 class SSeedbearers
@@ -139,8 +233,10 @@ void RegisterGildmoorBodyCards() {
     RegisterCard(1009, &CardFactory<SJungle>);
     RegisterCard(1010, &CardFactory<SKorgianLoincloth>);
     RegisterCard(1011, &CardFactory<SMountaindancer>);
+    RegisterCard(1013, &CardFactory<SOutcast>);
     RegisterCard(1014, &CardFactory<SSeedbearers>);
     RegisterHelper(4344, &CardFactory<HCarnivorousPlant>);
     RegisterHelper(4345, &CardFactory<HJungle>);
+    RegisterHelper(4347, &CardFactory<HOutcast>);
     RegisterRestoreOnly(4346, &CardFactory<HMountaindancer>);
 }

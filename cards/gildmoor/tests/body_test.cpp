@@ -162,4 +162,69 @@ TEST_F(GildmoorBody, JunglePavesForestStrengthensEachMonsterSummonedThereAndEnds
     EXPECT_TRUE(jungle->HasEnded());
 }
 
+TEST_F(GildmoorBody, AnOutcastWaitsWhileItsGroupStaysPut) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 3);
+    QVCreature* recruit = group->GetFirstCreature();
+    CSpell* outcast = game.CastOn(1013, game.Red(), recruit);
+    ASSERT_TRUE(outcast);
+    game.RunTurn();
+    EXPECT_FALSE(outcast->HasEnded());
+    EXPECT_EQ(recruit->GetGroup(), group);
+    EXPECT_EQ(group->CountLiving(), 3);
+    // Refused on a lone recruit and on the opponent's.
+    EXPECT_FALSE(
+        game.CastOn(1013, game.Red(), game.Group(game.Red(), 6, 6, 1)->GetFirstCreature()));
+    EXPECT_FALSE(
+        game.CastOn(1013, game.Red(), game.Group(game.Blue(), 8, 8, 2)->GetFirstCreature()));
+}
+
+TEST_F(GildmoorBody, AnOutcastGoesAloneWithFleetnessAndTheRestStaysForATurn) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 3);
+    QVCreature* recruit = group->GetFirstCreature();
+    ASSERT_TRUE(game.CastOn(1014, game.Red(), group)); // a group spell on each
+    CSpell* outcast = game.CastOn(1013, game.Red(), recruit);
+    ASSERT_TRUE(outcast);
+    group->GetMove()->SetDestination(game.At(5, 4));
+    outcast->OnPreMovePhase();
+    EXPECT_TRUE(outcast->HasEnded());
+    CGroup* alone = recruit->GetGroup();
+    ASSERT_NE(alone, group);
+    EXPECT_EQ(alone->CountLiving(), 1);
+    EXPECT_EQ(alone->GetSquare(), game.At(4, 4));
+    EXPECT_EQ(alone->GetMove()->GetDestination(), game.At(5, 4));
+    EXPECT_EQ(CountOn(recruit, 687), 1);
+    EXPECT_EQ(CountOn(recruit, 1014), 0);
+    // The rest: its group spells kept, its move dropped and barred, and
+    // still the square's group; the square holds both.
+    EXPECT_EQ(group->CountLiving(), 2);
+    for (QVCreature* c : group->Walk()) {
+        EXPECT_EQ(CountOn(c, 1014), 1);
+        EXPECT_EQ(CountOn(c, 4347), 1);
+    }
+    EXPECT_NE(group->GetMove()->GetDestination(), game.At(5, 4));
+    EXPECT_FALSE(group->CanEnter(game.At(4, 4), game.At(5, 4)));
+    EXPECT_EQ(game.At(4, 4)->GetGroup(), group);
+    EXPECT_TRUE(game.At(4, 4)->HasGroup(alone));
+}
+
+TEST_F(GildmoorBody, AnOutcastWhoseMoveIsRefusedIsBackInTheOldGroupAfterTheMovementPhase) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 3);
+    QVCreature* recruit = group->GetFirstCreature();
+    CSpell* outcast = game.CastOn(1013, game.Red(), recruit);
+    ASSERT_TRUE(outcast);
+    // Water its recruits cannot enter: the outcast's move is refused.
+    Terrain(game, 5, 4, 2);
+    ASSERT_FALSE(group->CanEnter(game.At(4, 4), game.At(5, 4)));
+    group->GetMove()->SetDestination(game.At(5, 4));
+    game.RunTurn();
+    EXPECT_TRUE(outcast->HasEnded()); // it went off
+    EXPECT_EQ(recruit->GetGroup(), group);
+    EXPECT_EQ(group->CountLiving(), 3);
+    EXPECT_EQ(game.At(4, 4)->GetGroups().size(), 1u);
+    EXPECT_EQ(CountOn(recruit, 687), 0);
+    // The hold ends at the next commence.
+    game.RunTurn();
+    for (QVCreature* c : group->Walk()) EXPECT_EQ(CountOn(c, 4347), 0);
+}
+
 } // namespace
