@@ -18,9 +18,12 @@
 #include "cards/ambervale_ii/nature_layers.h"
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/legends/death_layers.h"
+#include "cards/legends/despair_layers.h"
+#include "cards/legends/legend_layers.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/model_rules.h"
 #include "model/rules_casting.h"
 #include "model/rules_groups.h"
 #include "model/rules_recruits.h"
@@ -31,6 +34,38 @@
 #include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
+
+// ------------------------------------------------------------ Oro and Vlad
+
+// Oro, the Body swordsman hero.
+class HOro : public THelper<4343, 0, TIsHero<ESpell<QVCreatureSpell, 5, 1>>> {
+public:
+    using THelper::THelper;
+    const char* GetProperName() const override { return "Oro"; }
+};
+
+using XOroBase =
+    TCheckReq<TCheckIsFriendly<1>,
+              TCheckReq<TCheckOr<TCheckHasOption<1>, TCheckIsEmpty<1>>,
+                        TAddHero<1, 4096, 4343, ESpell<CSpell, 5, 64>, SDoNothing>, 1, 4>,
+              1, 4>;
+
+class XOro : public XOroBase {
+public:
+    using XOroBase::XOroBase;
+    int GetNumber() const override { return 1012; }
+    std::string GetName() const override { return "Oro and Vlad"; }
+    // The hero gets Rite of Growth; a cast from the hand also casts the
+    // twin legend on the same structure, which casts this one no more.
+    void OnRecruitMade(QVCreature* recruit) override {
+        XOroBase::OnRecruitMade(recruit);
+        if (CSpell* rite = MakeCardSpell(6, GetOwner()))
+            CastSpellOnCreature(rite, recruit, nullptr, 0);
+        if (GetCastMode() & 1) return; // made by another spell
+        if (CSpell* twin = MakeSpell(1096, GetOwner(), 0))
+            CastSpellOnTargetObject(twin, GetTarget(), nullptr, 0);
+    }
+};
 
 // ------------------------------------------------------------ Animus of World
 
@@ -228,6 +263,8 @@ public:
 };
 
 void RegisterGildmoorBodyCards() {
+    RegisterCard(1012, &CardFactory<XOro>);
+    RegisterHelper(4343, &CardFactory<HOro>);
     RegisterCard(1015, &CardFactory<SAnimusOfWorld>);
     RegisterCard(1008, &CardFactory<SCarnivorousPlant>);
     RegisterCard(1009, &CardFactory<SJungle>);

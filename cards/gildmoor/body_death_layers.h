@@ -110,6 +110,14 @@ template <int Relation> struct TOwnerHasInit {
     static bool Test(CSpell* spell) { return BodyDeathLayers::HasEdge(spell, Relation); }
 };
 
+// A requirement: the spell's cast mode has a bit of Mask (bit 0: the spell
+// was made by another spell).
+template <int Mask> struct TCheckHasOption {
+    bool operator()(CSpell* spell, CSpellTarget*) const {
+        return spell && (spell->GetCastMode() & Mask) != 0;
+    }
+};
+
 // --- Recasts on expiry.
 
 // The made helper takes nothing from the spell.

@@ -1,15 +1,18 @@
 // The Gildmoor Body cards cast in the fixture game, with turns run.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/tests/test_log.h"
 #include "kernel/game_player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
+#include "model/town.h"
 #include "spells/layer_support.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
@@ -225,6 +228,61 @@ TEST_F(GildmoorBody, AnOutcastWhoseMoveIsRefusedIsBackInTheOldGroupAfterTheMovem
     // The hold ends at the next commence.
     game.RunTurn();
     for (QVCreature* c : group->Walk()) EXPECT_EQ(CountOn(c, 4347), 0);
+}
+
+void Town(CardGame& g, int x, int y, CPlayer* owner) {
+    CSquare* square = g.At(x, y);
+    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
+}
+
+TEST_F(GildmoorBody, OroAndVladIsRefusedOnAnotherPlayersStructureAndOnAnOccupiedSquare) {
+    Town(game, 3, 3, game.Blue());
+    Town(game, 6, 6, game.Red());
+    Town(game, 7, 7, nullptr);
+    game.Group(game.Red(), 6, 6, 1);
+    struct Case {
+        int x, y, castMode;
+        bool cast;
+    } cases[] = {
+        {3, 3, 0, false}, // another player's
+        {6, 6, 0, false}, // occupied
+        {6, 6, 1, true},  // occupied, but made by another spell
+    };
+    for (const Case& c : cases) {
+        SpellRef card(CreateSpell(1012, game.Red()));
+        card->SetTarget(game.At(c.x, c.y));
+        card->SetCastMode(c.castMode);
+        EXPECT_EQ(card->CheckRequirementsOn(game.At(c.x, c.y)) > 4, c.cast) << c.x;
+    }
+}
+
+TEST_F(GildmoorBody, OroAndVladMakesTheHeroOroWithRiteOfGrowthOncePerGame) {
+    Town(game, 7, 7, game.Red());
+    {
+        SpellRef probe(CreateSpell(1012, game.Red()));
+        probe->SetTarget(game.At(7, 7));
+        EXPECT_EQ(probe->CheckRequirementsOn(game.At(7, 7)), 5);
+        EXPECT_EQ(probe->CheckRequirements(), 5);
+    }
+    qvtest::LogCapture log(1);
+    CSpell* card = game.CastOn(1012, game.Red(), static_cast<CSpellTarget*>(game.At(7, 7)));
+    ASSERT_TRUE(card);
+    CGroup* group = game.At(7, 7)->GetGroup();
+    ASSERT_TRUE(group);
+    // The twin legend cannot be made yet: only Oro's hero is there.
+    ASSERT_EQ(group->CountLiving(), 1);
+    QVCreature* oro = group->GetFirstCreature();
+    EXPECT_EQ(oro->GetHouseBit(), 1);
+    EXPECT_EQ(oro->GetKind(), 1); // a swordsman
+    CSpell* hero = oro->FindSpell(4343);
+    ASSERT_TRUE(hero);
+    EXPECT_STREQ(hero->GetProperName(), "Oro");
+    EXPECT_TRUE(oro->FindSpell(6));
+    EXPECT_TRUE(log.Has("1096!")) << log.Text();
+    // Once per game, for either player.
+    Town(game, 8, 8, nullptr);
+    EXPECT_FALSE(game.CastOn(1012, game.Blue(), static_cast<CSpellTarget*>(game.At(8, 8))));
+    EXPECT_FALSE(game.At(8, 8)->GetGroup());
 }
 
 } // namespace
