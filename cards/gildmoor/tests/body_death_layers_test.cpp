@@ -198,12 +198,14 @@ struct GildmoorTokenClients : qvtest::CardClients {
     std::string State(CardGame& g) override {
         SGameSentry scope(g.context);
         std::string text = Summary(g);
-        for (QVCreature* c : g.At(4, 4)->GetGroup()->Walk())
-            text += " " + std::to_string(c->GetMaxHitPoints());
+        for (CPoint at : {CPoint(4, 4), CPoint(8, 8)})
+            if (CGroup* group = g.At(at.x, at.y)->GetGroup())
+                for (QVCreature* c : group->Walk())
+                    text += " " + std::to_string(c->GetMaxHitPoints());
         return text;
     }
     // The order of the owner's hand card, cast there on the owner's recruit.
-    QVStringList CastFromOwnersHand(CardGame& g, CPlayer* owner, int tokens) {
+    QVStringList CastFromOwnersHand(CardGame& g, CPlayer* owner, int tokens, CPoint at = {4, 4}) {
         QVStringList lines;
         CSpell* card = g.kernel.DrawIntoHand(owner, kAnimus, 0);
         if (!card) {
@@ -214,7 +216,7 @@ struct GildmoorTokenClients : qvtest::CardClients {
         SpellRef held(card);
         g.kernel.Hand().Remove(card);
         static_cast<QVCreatureSpell*>(card)->SetCreature(
-            g.At(4, 4)->GetGroup()->GetFirstCreature());
+            g.At(at.x, at.y)->GetGroup()->GetFirstCreature());
         CSpellChain chain;
         chain.Add(std::make_unique<CSpellPacket>(card));
         card->SetSeed(chain.At(0).seed);
@@ -258,6 +260,27 @@ TEST_F(GildmoorTokenClients, ATwoTokenCopyIsCastByItsOwnerAndAcceptedByThePeer) 
     });
     In(blue, [](CardGame& g) { EXPECT_TRUE(InHand(g, kAnimus).empty()); });
     Turns(1);
+}
+
+TEST_F(GildmoorTokenClients, TokenCopiesOfBothPlayersAreCastAlikeAndTheTurnsStayInStep) {
+    Both("groups", [](CardGame& g) {
+        g.Group(g.Red(), 4, 4, 1);
+        g.Group(g.Blue(), 8, 8, 1);
+    });
+    QVStringList reds, blues;
+    In(red, [&](CardGame& g) { reds = CastFromOwnersHand(g, g.Red(), 2); });
+    In(blue, [&](CardGame& g) { blues = CastFromOwnersHand(g, g.Blue(), 2, {8, 8}); });
+    EXPECT_EQ(CheckOn(blue, blue.Red(), reds, true).refused, 0);
+    EXPECT_EQ(CheckOn(red, red.Blue(), blues, true).refused, 0);
+    EXPECT_EQ(State(red), State(blue));
+    Turns(3);
+    // Each hand holds only its own player's three-token copy.
+    Each([](CardGame& g) {
+        std::vector<CSpell*> copies = InHand(g, kAnimus);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0]->GetOwner(), g.kernel.GetLocalPlayer());
+        EXPECT_EQ(Tokens(copies[0])->GetTokens(), 3);
+    });
 }
 
 TEST_F(GildmoorTokenClients, ACostWithAnotherSurchargeOrOnAnotherSphereIsRefused) {
