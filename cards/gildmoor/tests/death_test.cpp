@@ -8,6 +8,7 @@
 #include "kernel/hand.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/rules_terrain.h"
 #include "model/square.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
@@ -17,6 +18,20 @@
 namespace {
 
 using qvtest::CardGame;
+
+TEST(GildmoorDeath, DehydrationKillsARecruitOnDesertOnly) {
+    qvtest::Headless headless;
+    CardGame game;
+    AddHelperToTarget(game.At(4, 4), 4, nullptr, true, true);
+    AddHelperToTarget(game.At(6, 6), 0, nullptr, true, true);
+    QVCreature* dry = game.Group(game.Blue(), 4, 4, 2)->GetFirstCreature();
+    QVCreature* wet = game.Group(game.Blue(), 6, 6, 1)->GetFirstCreature();
+    EXPECT_FALSE(game.CastOn(1016, game.Red(), wet));
+    EXPECT_FALSE(wet->IsRemoved());
+    ASSERT_TRUE(game.CastOn(1016, game.Red(), dry));
+    EXPECT_TRUE(dry->IsRemoved() || dry->GetHitPoints() <= 0);
+    EXPECT_EQ(game.At(4, 4)->GetGroup()->CountLiving(), 1);
+}
 
 TEST(GildmoorDeath, HarmMonsterLeavesEachMonsterOfTheGroupAtOneHitPoint) {
     qvtest::Headless headless;
