@@ -220,7 +220,13 @@ EResolve CSpellPacket::Resolve(IOrderAgent& agent, int side) {
     CSpell* made = MakeCardSpell(number, agent.PlayerFor(side));
     if (!made) return SetResult(EResolve::kDropped);
     spell = made;
-    if (!CostFitsCard(cost, number, made)) {
+    // A token card's surcharge is checked against the tokens the order
+    // carries in its charge.
+    const int madeCharge = made->GetCharge();
+    made->SetCharge(charge);
+    const bool fits = CostFitsCard(cost, number, made);
+    made->SetCharge(madeCharge);
+    if (!fits) {
         spell = nullptr;
         return Refuse("spell with a cost that does not fit its card");
     }

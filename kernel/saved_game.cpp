@@ -297,6 +297,11 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
         CSpell* s = m_storedHand ? nullptr : hand.SpellAt(slot);
         WriteCost(ar, s ? s->GetOwnCost() : CSpellCost());
     }
+    // Their charges: a token card's tokens go with its raised cost.
+    for (int slot = 0; slot < CHand::kSize; ++slot) {
+        CSpell* s = m_storedHand ? nullptr : hand.SpellAt(slot);
+        ar.WriteInt(s ? s->GetCharge() : 0);
+    }
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -364,6 +369,10 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     CSpellCost handCosts[CHand::kSize];
     if (version >= 5)
         for (CSpellCost& cost : handCosts) cost = ReadCost(ar);
+    int handCharges[CHand::kSize] = {};
+    bool chargesSaved = version >= 6;
+    if (chargesSaved)
+        for (int& charge : handCharges) charge = ar.ReadInt();
 
     // A group whose control a spell changed was in its controller's list
     // when saved; the board record puts it back in its owner's. The saved
@@ -412,8 +421,11 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
         if (slots[slot].card != 0 &&
             !hand.Restore(slot, k.LocalPlayer(), slots[slot].card, slots[slot].house))
             Log(2) << "CMD::Ser: dropped hand card " << slots[slot].card << std::endl;
-        else if (version >= 5 && slots[slot].card != 0)
+        else if (version >= 5 && slots[slot].card != 0) {
+            // The charge first: a token card's cost is checked against it.
+            if (CSpell* s = hand.SpellAt(slot); s && chargesSaved) s->SetCharge(handCharges[slot]);
             RestoreHandCost(hand.SpellAt(slot), handCosts[slot]);
+        }
     hand.SetLastDiscard(lastDiscard);
     hand.SetDrawing(drawing);
     if (localHasEdge != k.LocalHasEdge()) k.SetLocalHasEdge(localHasEdge);

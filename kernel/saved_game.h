@@ -44,7 +44,7 @@ public:
     // once-per-game record after it, 4 the board's realm after that
     // (terrain rolled after a load uses the realm's weights), 5 the hand
     // cards' own costs after that (a card that revolves keeps its cost).
-    static constexpr int kExtensionVersion = 5;
+    static constexpr int kExtensionVersion = 6;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).

@@ -1,8 +1,12 @@
 #include "cards/gildmoor/gildmoor_cards.h"
 
 #include "cards/gildmoor/abomination.h"
+#include "cards/gildmoor/body.h"
+#include "cards/gildmoor/death.h"
 
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
     RegisterGildmoorAbominationCards();
+    RegisterGildmoorBodyCards();
+    RegisterGildmoorDeathCards();
 }

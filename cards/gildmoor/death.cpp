@@ -1,0 +1,53 @@
+// The Gildmoor Death house, so far: Dehydration, which kills a recruit on
+// Desert; Harm Monster, which leaves every monster
+// of a group at 1 hit point, and Terrifying Mystery, the Mystery token card.
+#include "cards/gildmoor/death.h"
+
+#include <string>
+
+#include "cards/ambervale_i/body_layers.h"
+#include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/hope_layers.h"
+#include "cards/ambervale_ii/reveal_layers.h"
+#include "cards/gildmoor/body_death_layers.h"
+#include "spells/spell_registry.h"
+#include "spells/stat_layers.h"
+
+// ------------------------------------------------------------ Dehydration
+
+class SDehydration
+    : public TCheckReq<TCheckTerrain<4, 1>,
+                       TReveal<1, TDieMinion<-100, 1, ESpell<QVCreatureSpell, 2, 1>>>, 1, 4> {
+public:
+    using TCheckReq::TCheckReq;
+    int GetNumber() const override { return 1016; }
+    std::string GetName() const override { return "Dehydration"; }
+};
+
+// ------------------------------------------------------------ Harm Monster
+
+class SHarmMonster
+    : public TTouchCurHpCalc<TNMinusCurHp<1, 0>, ESpell<CInfectiousCreatureSpell, 2, 8>> {
+public:
+    using TTouchCurHpCalc::TTouchCurHpCalc;
+    SHarmMonster* NewInstance() const override { return new SHarmMonster(GetOwner()); }
+    int GetNumber() const override { return 1019; }
+    std::string GetName() const override { return "Harm Monster"; }
+};
+
+// ------------------------------------------------------------ Terrifying Mystery
+
+class STerrifyingMystery
+    : public TExpanseCost<
+          TAlterFixed<1, -1, TAlterFixed<2, -1, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>>>> {
+public:
+    using TExpanseCost::TExpanseCost;
+    int GetNumber() const override { return 1022; }
+    std::string GetName() const override { return "Terrifying Mystery"; }
+};
+
+void RegisterGildmoorDeathCards() {
+    RegisterCard(1016, &CardFactory<SDehydration>);
+    RegisterCard(1019, &CardFactory<SHarmMonster>);
+    RegisterCard(1022, &CardFactory<STerrifyingMystery>);
+}
