@@ -169,6 +169,19 @@ TEST_F(EmberlightSmallTest, RevisionsActAsTheirBaseCards) {
     EXPECT_EQ(game.CastOn(615, game.Blue(), group), nullptr);
 }
 
+TEST_F(EmberlightSmallTest, TheBlueAuksGroupCarriesWaterWalkingAndSwims) {
+    AddHelperToTarget(game.At(5, 5), 2, nullptr, false, true);
+    ASSERT_TRUE(game.CastOn(508, game.Red(), game.At(6, 6)));
+    CGroup* auks = game.At(6, 6)->GetGroup();
+    ASSERT_TRUE(auks);
+    QVCreature* auk = auks->GetFirstCreature();
+    ASSERT_TRUE(auk->FindSpell(43));
+    EXPECT_EQ(auk->FindSpell(43)->GetEquivalentNumber(), 83);
+    EXPECT_TRUE(Layers::HasWalkAbility(auk, 2));
+    game.RunTurn();
+    EXPECT_TRUE(Layers::HasWalkAbility(auk, 2));
+}
+
 TEST_F(EmberlightSmallTest, SwordOfZanaIIDestroysTheEnemyAtItsBattlesStart) {
     CGroup* red = game.Group(game.Red(), 4, 4, 2);
     game.Group(game.Blue(), 4, 5, 3);
