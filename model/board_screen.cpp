@@ -26,6 +26,11 @@ void IBoardScreen::SetOpponentQuorvel(CPoint) {}
 void IBoardScreen::RefreshStructureBar(CSquare*) {}
 void IBoardScreen::CloseStructureBar(CRecruitFactory*) {}
 void IBoardScreen::PlaySoundById(int) {}
+int IBoardScreen::PlaySoundById(int soundId, bool, int) {
+    PlaySoundById(soundId);
+    return 0;
+}
+void IBoardScreen::StopSoundById(int) {}
 void IBoardScreen::ShowPlayerMessage(const std::string&, int, int) {}
 void IBoardScreen::PumpMessages() {}
 std::unique_ptr<BSubscriber> IBoardScreen::MakeMinionSubscriber(QVCreature*, int) {

@@ -47,6 +47,11 @@ public:
     virtual void CloseStructureBar(CRecruitFactory* structure);
     // A sound of the game screen's sound table.
     virtual void PlaySoundById(int soundId);
+    // The same sound, looping until stopped when `loop` is set, at a pan of
+    // the table's range; answers the sound played, 0 when it cannot be had
+    // (this screen plays the sound once and answers 0).
+    virtual int PlaySoundById(int soundId, bool loop, int pan);
+    virtual void StopSoundById(int soundId);
     // A text in the game window's message pane (display kind, duration).
     virtual void ShowPlayerMessage(const std::string& text, int kind, int duration);
     // Runs the waiting window messages (timers keep ticking meanwhile).

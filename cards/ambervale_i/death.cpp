@@ -11,6 +11,7 @@
 #include "cards/ambervale_i/common_stacks.h"
 #include "cards/ambervale_i/dying_layers.h"
 #include "cards/ambervale_i/effect_layers.h"
+#include "cards/ambervale_i/revised_bases.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -23,14 +24,9 @@
 
 // ------------------------------------------------------------ Apocalypse
 
-// Every swordsman and archer of a group not led by a monster, all squares
-// swept before the first is kicked.
-class SApocalypse
-    : public TApplyToSquares<0, 1, 4194320,
-                             TApplyEachMinion<TMinionHouse<4095, 12288>, TKicksTheBucket<1>>,
-                             ESpell<CSpell, 3, 128>> {
+class SApocalypse : public PApocalypseCard {
 public:
-    using TApplyToSquares::TApplyToSquares;
+    using PApocalypseCard::PApocalypseCard;
     int GetNumber() const override { return 333; }
     std::string GetName() const override { return "Apocalypse"; }
 };
@@ -271,8 +267,7 @@ public:
 
 // ------------------------------------------------------------ registration
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 bool NecromancerHasRevived(const CSpell* spell) {
     auto* helper = dynamic_cast<const HNecromancer*>(spell);

@@ -11,6 +11,7 @@
 #include "cards/ambervale_i/castability_layers.h"
 #include "cards/ambervale_i/common_stacks.h"
 #include "cards/ambervale_i/despair_layers.h"
+#include "cards/ambervale_i/revised_bases.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_i/timing_layers.h"
 #include "model/board_screen.h"
@@ -73,15 +74,9 @@ using HBleakTrainee =
 // The group in the structure swims.
 using HBleakGroup = THelper<4272, 210, TTerrainWalk<2, ESpell<CInfectiousCreatureSpell, 3, 4>>>;
 
-class SBleakIsle
-    : public THasHelper<
-          4272,
-          TCheckReq<TCheckStructureWhose<3>,
-                    TPaveArea<4, 2,
-                              TCastOnGroup<SCastOnAnyGroup, SCastGroupOnce, TMakeGroupSpell<4272, 0>,
-                                           TEquipTrainee<4273, ESpell<CSpell, 3, 64>>>>>> {
+class SBleakIsle : public PBleakIsleCard {
 public:
-    using THasHelper::THasHelper;
+    using PBleakIsleCard::PBleakIsleCard;
     int GetNumber() const override { return 210; }
     std::string GetName() const override { return "Bleak Isle"; }
 };
@@ -256,8 +251,7 @@ public:
 
 // ------------------------------------------------------------ registration
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 void RegisterDespairCards() {
     RegisterCard(37, &CardFactory<SAlbatross>);

@@ -4,6 +4,9 @@
 #include "cards/frostvale/body.h"
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
+#include "cards/frostvale/emberlight_mirage.h"
+#include "cards/frostvale/emberlight_revisions.h"
+#include "cards/frostvale/emberlight_sounds.h"
 #include "cards/frostvale/hope.h"
 #include "cards/frostvale/justice.h"
 #include "cards/frostvale/life.h"
@@ -12,7 +15,8 @@
 #include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
 
-// The house files are called in house order, Abomination to Unmaking.
+// The house files are called in house order, Abomination to Unmaking, then
+// the Emberlight files.
 void RegisterFrostvaleCards() {
     RegisterFrostvaleAbominationCards();
     RegisterFrostvaleBodyCards();
@@ -25,4 +29,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleMindCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();
+    RegisterEmberlightRevisionCards();
+    RegisterEmberlightSoundCards();
+    RegisterEmberlightMirageCards();
 }

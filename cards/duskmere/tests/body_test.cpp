@@ -94,7 +94,7 @@ TEST_F(BodyTest, BlueAukIsCastableNextToWaterDiagonalsIncludedAndNotFartherAway)
     EXPECT_EQ(auk->CheckRequirementsOn(game.At(4, 5)), 5);
     EXPECT_LT(auk->CheckRequirementsOn(game.At(7, 7)), 5);
     EXPECT_LT(auk->CheckRequirementsOn(game.At(5, 7)), 5);
-    // Water Walking is not built yet: the auk comes without it.
+    // The auk's Water Walking is shown with the card that makes it.
     ASSERT_TRUE(game.CastOn(508, game.Red(), game.At(6, 6)));
     CGroup* group = game.At(6, 6)->GetGroup();
     ASSERT_TRUE(group);

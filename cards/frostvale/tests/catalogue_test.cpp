@@ -23,7 +23,8 @@ struct FrostvaleCatalogueTest : qvtest::InstalledCatalogue {
 
 TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText) {
     EXPECT_GT(texts, 0);
-    for (int n = 801; n <= 928; ++n) {
+    // War Drums (928) stands in the Emberlight catalogue.
+    for (int n = 801; n <= 927; ++n) {
         if (!IsCardRegistered(n)) continue;
         const CSpellCost& cost = table.GetCost(n);
         EXPECT_GT(cost.GetHouse(), 0) << n;
