@@ -4,6 +4,7 @@
 #include "cards/frostvale/body.h"
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
+#include "cards/frostvale/emberlight.h"
 #include "cards/frostvale/hope.h"
 #include "cards/frostvale/justice.h"
 #include "cards/frostvale/making.h"
@@ -23,4 +24,6 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleMindCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();
+    // The Emberlight files follow the houses: the three small files, then 601-614.
+    RegisterEmberlightCards();
 }

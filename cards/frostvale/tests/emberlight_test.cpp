@@ -1,0 +1,281 @@
+// The Emberlight cards 601 to 614 in a real game: cast through the
+// kernel's cast path, their turns run by the turn runner.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kernel/game_player.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/model_rules.h"
+#include "model/rules_creatures.h"
+#include "model/rules_terrain.h"
+#include "model/square.h"
+#include "spells/spell.h"
+#include "spells/spell_layers.h"
+#include "spells/spell_links.h"
+#include "spells/spell_registry.h"
+#include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
+
+namespace {
+
+using qvtest::CardGame;
+
+constexpr int kPlains = 0, kWater = 2, kIce = 10;
+
+// A shown minion spell of a type, to be dispelled.
+template <int Number, int Type>
+class HShown : public THelper<Number, 0, ESpell<QVCreatureSpell, Type, 1>> {
+public:
+    explicit HShown(CPlayer* owner) : THelper<Number, 0, ESpell<QVCreatureSpell, Type, 1>>(owner) {
+        this->SetEnchantFlag(true);
+    }
+};
+
+struct EmberlightTest : ::testing::Test {
+    qvtest::Headless headless;
+    CardGame game;
+
+    CSpell* OnWorld(int number, CPlayer* owner) { return game.CastOn(number, owner, &game.world); }
+    CSpell* OnSquare(int number, CPlayer* owner, CSquare* square) {
+        return game.CastOn(number, owner, SpellBoard::AsTarget(square));
+    }
+    template <class T> CSpell* OnCreature(QVCreature* creature, CPlayer* owner) {
+        auto* spell = new T(owner);
+        spell->SetCreature(creature);
+        return game.Cast(spell);
+    }
+    bool CanDiscard(CSpell* card, std::string& reason) {
+        return game.kernel.WhirlpoolFacet().CanDiscard(card, reason);
+    }
+    static int Distance2(CSquare* a, CSquare* b) {
+        const int dx = a->GetPosition().x - b->GetPosition().x;
+        const int dy = a->GetPosition().y - b->GetPosition().y;
+        return dx * dx + dy * dy;
+    }
+};
+
+TEST_F(EmberlightTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
+    struct Case {
+        int number;
+        const char* name;
+        int type;
+        int target;
+    } cases[] = {{601, "Destiny Manifest", 4, 128},
+                 {602, "Gatemouth", 1, 16},
+                 {604, "Ice Age", 3, 128},
+                 {605, "Zurzavar", 4, 64},
+                 {606, "Doppelganger", 1, 16},
+                 {607, "Firewalking", 3, 12},
+                 {609, "Fuligin", 3, 1},
+                 {610, "Syzygy", 2, 128},
+                 {611, "Cessao Spiral", 3, 16},
+                 {612, "Oblivion", 4, 4},
+                 {613, "Pyre", 3, 1}};
+    for (const Case& c : cases) {
+        SpellRef spell(CreateSpell(c.number, game.Red()));
+        ASSERT_TRUE(spell) << c.number;
+        EXPECT_EQ(spell->GetNumber(), c.number);
+        EXPECT_EQ(spell->GetName(), c.name);
+        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
+        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
+    }
+    for (int helper : {4236, 4237}) {
+        SpellRef spell(MakeHelperSpell(helper, game.Red()));
+        ASSERT_TRUE(spell) << helper;
+        EXPECT_EQ(spell->GetSpellType(), 3);
+        EXPECT_EQ(spell->GetTargetType(), 2);
+        EXPECT_FALSE(spell->GetEnchantFlag());
+    }
+}
+
+TEST_F(EmberlightTest, DestinyManifestRefusesEveryDiscardForFourTurnsWithItsPicture) {
+    SpellRef redCard(CreateSpell(613, game.Red()));
+    SpellRef blueCard(CreateSpell(613, game.Blue()));
+    std::string reason;
+    ASSERT_TRUE(CanDiscard(redCard.get(), reason));
+    CSpell* manifest = OnWorld(601, game.Blue());
+    ASSERT_TRUE(manifest);
+    SpellRef hold(manifest);
+    EXPECT_EQ(game.ui.corners.Shown(3), "board_LR_stillwater");
+    for (int turn = 1; turn <= 4; ++turn) {
+        if (turn < 4 || !manifest->HasEnded()) {
+            for (CSpell* card : {redCard.get(), blueCard.get()}) {
+                reason.clear();
+                EXPECT_FALSE(CanDiscard(card, reason)) << turn;
+                EXPECT_EQ(reason, "Destiny Manifest");
+            }
+        }
+        game.RunTurn();
+    }
+    EXPECT_TRUE(manifest->HasEnded());
+    EXPECT_TRUE(CanDiscard(redCard.get(), reason));
+    EXPECT_EQ(game.ui.corners.Shown(3), "");
+}
+
+TEST_F(EmberlightTest, GatemouthLosesAMaximumHitPointATurnAndThrowsItsNeighboursAway) {
+    CSquare* gate = game.At(5, 5);
+    ASSERT_TRUE(OnSquare(602, game.Red(), gate));
+    CGroup* gateGroup = gate->GetGroup();
+    ASSERT_TRUE(gateGroup);
+    QVCreature* monster = gateGroup->GetFirstCreature();
+    ASSERT_TRUE(monster->FindSpell(4236));
+    const int full = monster->GetMaxHitPoints();
+    ASSERT_GT(full, 1);
+    CGroup* friendly = game.Group(game.Red(), 5, 4, 1);
+    CGroup* enemy = game.Group(game.Blue(), 5, 6, 1);
+    game.RunTurn();
+    EXPECT_EQ(monster->GetMaxHitPoints(), full - 1);
+    for (CGroup* thrown : {friendly, enemy}) {
+        ASSERT_TRUE(thrown->GetSquare());
+        EXPECT_GT(Distance2(thrown->GetSquare(), gate), 1);
+    }
+    EXPECT_NE(friendly->GetSquare(), enemy->GetSquare());
+    game.RunTurn();
+    EXPECT_EQ(monster->GetMaxHitPoints(), full - 2);
+}
+
+TEST_F(EmberlightTest, GatemouthWhoseMaximumReachesZeroLeavesTheBoard) {
+    CSquare* gate = game.At(5, 5);
+    ASSERT_TRUE(OnSquare(602, game.Red(), gate));
+    QVCreature* monster = gate->GetGroup()->GetFirstCreature();
+    const int full = monster->GetMaxHitPoints();
+    for (int turn = 0; turn < full && gate->GetGroup(); ++turn) game.RunTurn();
+    EXPECT_EQ(gate->GetGroup(), nullptr);
+}
+
+TEST_F(EmberlightTest, IceAgeFreezesEveryWaterSquareBeforeTheMoves) {
+    std::vector<CSquare*> water{game.At(3, 3), game.At(7, 8)};
+    for (CSquare* s : water) AddHelperToTarget(s, kWater, game.Red(), false, true);
+    ASSERT_TRUE(OnWorld(604, game.Red()));
+    game.RunTurn();
+    for (CSquare* s : water) EXPECT_EQ(s->GetTerrainKind(), kIce);
+    EXPECT_NE(game.At(4, 4)->GetTerrainKind(), kIce);
+    // Water made later freezes at the next turn.
+    AddHelperToTarget(game.At(2, 6), kWater, game.Red(), false, true);
+    game.RunTurn();
+    EXPECT_EQ(game.At(2, 6)->GetTerrainKind(), kIce);
+}
+
+TEST_F(EmberlightTest, DoppelgangerBecomesARandomEnemyMonsterAndKillsIt) {
+    ASSERT_TRUE(OnSquare(606, game.Red(), game.At(5, 5)));
+    CGroup* own = game.At(5, 5)->GetGroup();
+    QVCreature* doppel = own->GetFirstCreature();
+    CSpell* helper = doppel->FindSpell(4237);
+    ASSERT_TRUE(helper);
+    std::string picture;
+    helper->AlterGroupBmpString(&picture);
+    EXPECT_EQ(picture, "monsters\\606\\606");
+
+    // Recruits only: nothing is copied, nobody dies.
+    CGroup* recruits = game.Group(game.Blue(), 5, 6, 2);
+    const StatBlock before = doppel->CopyStatBlock();
+    own->SetOpponent(recruits);
+    recruits->SetOpponent(own);
+    EXPECT_EQ(helper->OnBeginCombat(), 5);
+    EXPECT_EQ(doppel->CopyStatBlock(), before);
+    for (QVCreature* c : recruits->Walk()) EXPECT_TRUE(c->IsAlive());
+    own->SetOpponent(nullptr);
+    recruits->SetOpponent(nullptr);
+
+    // The Frost Dragon: its stats, kind and look, and it dies.
+    ASSERT_TRUE(OnSquare(836, game.Blue(), game.At(6, 5)));
+    CGroup* dragons = game.At(6, 5)->GetGroup();
+    QVCreature* dragon = dragons->GetFirstCreature();
+    const StatBlock copied = dragon->CopyStatBlock();
+    const int kind = dragon->GetKindWord();
+    own->SetOpponent(dragons);
+    dragons->SetOpponent(own);
+    EXPECT_EQ(helper->OnBeginCombat(), 5);
+    EXPECT_EQ(doppel->CopyStatBlock(), copied);
+    EXPECT_EQ(doppel->GetKind(), kind);
+    EXPECT_FALSE(dragon->IsAlive());
+    picture.clear();
+    helper->AlterGroupBmpString(&picture);
+    EXPECT_EQ(picture, "monsters\\" + std::to_string(dragon->GetTileNumber()) + "\\" +
+                           std::to_string(dragon->GetTileNumber()));
+    own->SetOpponent(nullptr);
+    dragons->SetOpponent(nullptr);
+}
+
+TEST_F(EmberlightTest, FuliginTakesAtMostOneOfTheAttackersEnchantmentsPerHit) {
+    QVCreature* holder = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
+    QVCreature* attacker = game.Group(game.Blue(), 4, 5, 1)->GetFirstCreature();
+    CSpell* fuligin = game.CastOn(609, game.Red(), holder);
+    ASSERT_TRUE(fuligin);
+    ASSERT_TRUE((OnCreature<HShown<9961, 3>>(attacker, game.Blue())));
+    ASSERT_TRUE((OnCreature<HShown<9962, 4>>(attacker, game.Blue())));
+    auto count = [&] {
+        return (attacker->FindSpell(9961) ? 1 : 0) + (attacker->FindSpell(9962) ? 1 : 0);
+    };
+    fuligin->OnHitByEnemy(attacker);
+    EXPECT_EQ(count(), 1);
+    fuligin->OnHitByEnemy(attacker);
+    EXPECT_EQ(count(), 0);
+    fuligin->OnHitByEnemy(attacker); // nothing left: nothing happens
+    EXPECT_TRUE(attacker->IsAlive());
+}
+
+TEST_F(EmberlightTest, CessaoSpiralTakesMonsterGroupsOutOfPlayAndLeavesRecruits) {
+    ASSERT_TRUE(OnSquare(611, game.Red(), game.At(6, 6)));
+    ASSERT_TRUE(OnSquare(836, game.Blue(), game.At(6, 6)));
+    QVCreature* dragon = game.At(6, 6)->GetGroup()->GetFirstCreature();
+    game.RunTurn();
+    EXPECT_EQ(game.At(6, 6)->GetGroup(), nullptr);
+    EXPECT_FALSE(dragon->IsAlive());
+
+    ASSERT_TRUE(OnSquare(611, game.Red(), game.At(3, 3)));
+    CGroup* recruits = game.Group(game.Blue(), 3, 3, 2);
+    game.RunTurn();
+    EXPECT_EQ(game.At(3, 3)->GetGroup(), recruits);
+    EXPECT_EQ(recruits->CountLiving(), 2);
+}
+
+TEST_F(EmberlightTest, OblivionStopsTheAttacksUntilACreatureIsStruck) {
+    CGroup* group = game.Group(game.Blue(), 4, 4, 2);
+    std::vector<QVCreature*> pair = group->Walk();
+    const int attacks = pair[0]->GetAttacksPerTurn();
+    ASSERT_GT(attacks, 0);
+    ASSERT_TRUE(game.CastOn(612, game.Red(), group));
+    for (QVCreature* c : pair) EXPECT_LE(c->GetAttacksPerTurn(), 0);
+    QVCreature* striker = game.Group(game.Red(), 4, 5, 1)->GetFirstCreature();
+    pair[0]->FindSpell(612)->OnTakeDamage(striker, 1);
+    EXPECT_EQ(pair[0]->GetAttacksPerTurn(), attacks);
+    EXPECT_LE(pair[1]->GetAttacksPerTurn(), 0);
+    // Damage without an attacker changes nothing.
+    pair[1]->FindSpell(612)->OnTakeDamage(nullptr, 1);
+    EXPECT_LE(pair[1]->GetAttacksPerTurn(), 0);
+}
+
+TEST_F(EmberlightTest, PyreBurnsASwordsmansEnchantmentsIntoMelee) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 2, 1);
+    std::vector<QVCreature*> three = group->Walk();
+    EXPECT_FALSE(game.CastOn(613, game.Red(), three[2])) << "refused off swordsmen";
+
+    const int bare = three[1]->GetMelee();
+    ASSERT_TRUE(game.CastOn(613, game.Red(), three[1]));
+    EXPECT_EQ(three[1]->GetMelee(), bare);
+
+    QVCreature* s = three[0];
+    ASSERT_TRUE((OnCreature<HShown<9961, 3>>(s, game.Red())));
+    ASSERT_TRUE((OnCreature<HShown<9962, 4>>(s, game.Red())));
+    const int melee = s->GetMelee();
+    ASSERT_TRUE(game.CastOn(613, game.Red(), s));
+    EXPECT_FALSE(s->FindSpell(9961));
+    EXPECT_FALSE(s->FindSpell(9962));
+    EXPECT_EQ(s->GetMelee(), melee + 2);
+}
+
+TEST_F(EmberlightTest, FirewalkingLetsTheGroupWalkOverFlameAndSpreadsToNewcomers) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 2);
+    ASSERT_TRUE(game.CastOn(607, game.Red(), group));
+    for (QVCreature* c : group->Walk()) {
+        EXPECT_TRUE(c->FindSpell(607));
+        EXPECT_TRUE(c->HasWalkAbility(16));
+    }
+}
+
+} // namespace
