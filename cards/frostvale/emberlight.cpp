@@ -8,15 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "cards/ambervale_i/board_layers.h"
+#include "cards/ambervale_i/body_layers.h"
 #include "cards/ambervale_i/card_layer_support.h"
 #include "cards/ambervale_i/card_policies.h"
 #include "cards/ambervale_i/castability_layers.h"
 #include "cards/ambervale_i/effect_layers.h"
+#include "cards/ambervale_i/hope_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
+#include "cards/ambervale_ii/nature_layers.h"
 #include "cards/duskmere/art_mana_layers.h"
 #include "cards/frostvale/emberlight_layers.h"
 #include "cards/frostvale/frostvale_layers.h"
 #include "cards/frostvale/terrain_cost_layers.h"
+#include "cards/legends/despair_layers.h"
+#include "cards/legends/gorgons_gaze.h"
 #include "cards/legends/unmaking_layers.h"
 #include "model/choice_filter.h"
 #include "model/creature.h"
@@ -25,15 +31,18 @@
 #include "model/random_picks.h"
 #include "model/rules_creatures.h"
 #include "model/rules_players.h"
+#include "model/shared_random.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/square_predicates.h"
 #include "model/stat_block.h"
+#include "model/target_selection.h"
 #include "model/victim_choice.h"
 #include "spells/board_hop.h"
 #include "spells/combat_layers.h"
 #include "spells/layer_support.h"
 #include "spells/spell_layers.h"
+#include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
@@ -302,6 +311,57 @@ public:
     }
 };
 
+// ------------------------------------------------------------ Lava Flow
+
+// Three turns of lava, then barren ground.
+using HLavaRun = THelper<4238, 0, TTempTerrain<11, 12, TFinite2<3, ESpell<CSpell, 4, 16>>>>;
+
+// A volcano (a mountain becomes one) that, about one turn in three, spreads
+// lava to one or two free neighbours that are neither mountain nor volcano.
+class SLavaFlow
+    : public THasHelper<
+          4155,
+          TCheckReq<TCheckOr<TCheckTerrain<5, 1>, TCheckAnd<TCheckIsState<7>, TCheckTerrain<3, 1>>>,
+                    TPave<-100, 5, ESpell<CSpell, 3, 16>>, 1, 4>> {
+public:
+    using THasHelper::THasHelper;
+    int GetNumber() const override { return 608; }
+    std::string GetName() const override { return "Lava Flow"; }
+    void OnCommencePhase() override {
+        THasHelper::OnCommencePhase();
+        if (SharedRandom(3) != 0) return;
+        CSquare* square = SquareOfSpellByKind(this);
+        if (!square) return;
+        SSpellHold hold(this);
+        ChoiceFilter filter;
+        filter.Init(GetOwner());
+        SquareList list = SelectTargets(4, square, 147470, &filter, nullptr);
+        if (!list) return;
+        std::vector<CSquare*> free;
+        for (QVNode<CSquare>* n = list.get(); n; n = n->Next())
+            if (n->Value()) free.push_back(n->Value());
+        if (free.empty()) return;
+        for (int n = SharedRandom(2) + 1; n > 0 && !free.empty(); --n) {
+            const int at = SharedRandom(static_cast<unsigned>(free.size()));
+            CSquare* to = free[at];
+            free.erase(free.begin() + at);
+            CastSpellOnTargetObject(new HLavaRun(GetOwner()), SpellBoard::AsTarget(to), this, 0);
+        }
+    }
+};
+
+// ------------------------------------------------------------ Shield of Vela
+
+// One in play; three gazes on one victim kill it.
+class SShieldOfVela
+    : public TOneInPlay<614,
+                        TGazeOnStrikeEnemy<HGorgonsGaze, 3, 0, ESpell<QVCreatureSpell, 3, 1>>> {
+public:
+    explicit SShieldOfVela(CPlayer* owner) : TOneInPlay(owner) { SetHelperId(4183); }
+    int GetNumber() const override { return 614; }
+    std::string GetName() const override { return "Shield of Vela"; }
+};
+
 // ------------------------------------------------------------ Registration
 
 void RegisterEmberlightCards() {
@@ -310,12 +370,14 @@ void RegisterEmberlightCards() {
     RegisterCard(613, &CardFactory<SPyre>);
     RegisterCard(604, &CardFactory<SIceAge>);
     RegisterCard(612, &CardFactory<SOblivion>);
+    RegisterCard(614, &CardFactory<SShieldOfVela>);
     RegisterCard(601, &CardFactory<SDestinyManifest>);
     RegisterCard(609, &CardFactory<SFuligin>);
     RegisterCard(607, &CardFactory<SFireWalking>);
     RegisterCard(610, &CardFactory<SSyzygy>);
     RegisterCard(602, &CardFactory<SGatemouth>);
     RegisterCard(605, &CardFactory<SZurzavar>);
+    RegisterCard(608, &CardFactory<SLavaFlow>);
     RegisterHelper(4236, &CardFactory<HGatemouth>);
     RegisterHelper(4237, &CardFactory<HDoppelganger>);
 }

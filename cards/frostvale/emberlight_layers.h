@@ -75,3 +75,16 @@ public:
         return 4;
     }
 };
+
+// Requirement checks: both checks pass, and the spell's own state word is
+// in Mask (7: in a hand, being cast or executing).
+template <class P1, class P2> struct TCheckAnd {
+    bool operator()(CSpell* spell, CSpellTarget* target) const {
+        return P1{}(spell, target) && P2{}(spell, target);
+    }
+};
+template <int Mask> struct TCheckIsState {
+    bool operator()(CSpell* spell, CSpellTarget*) const {
+        return spell && (spell->GetState() & Mask) != 0;
+    }
+};

@@ -12,8 +12,10 @@
 #include "model/model_rules.h"
 #include "model/rules_creatures.h"
 #include "model/rules_terrain.h"
+#include "model/shared_random.h"
 #include "model/square.h"
 #include "spells/spell.h"
+#include "spells/spell_cost.h"
 #include "spells/spell_layers.h"
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
@@ -24,7 +26,8 @@ namespace {
 
 using qvtest::CardGame;
 
-constexpr int kPlains = 0, kWater = 2, kIce = 10;
+constexpr int kPlains = 0, kWater = 2, kMountain = 3, kVolcano = 5, kIce = 10, kLava = 11,
+              kBarren = 12;
 
 // A shown minion spell of a type, to be dispelled.
 template <int Number, int Type>
@@ -74,7 +77,9 @@ TEST_F(EmberlightTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
                  {610, "Syzygy", 2, 128},
                  {611, "Cessao Spiral", 3, 16},
                  {612, "Oblivion", 4, 4},
-                 {613, "Pyre", 3, 1}};
+                 {613, "Pyre", 3, 1},
+                 {608, "Lava Flow", 3, 16},
+                 {614, "Shield of Vela", 3, 1}};
     for (const Case& c : cases) {
         SpellRef spell(CreateSpell(c.number, game.Red()));
         ASSERT_TRUE(spell) << c.number;
@@ -276,6 +281,98 @@ TEST_F(EmberlightTest, FirewalkingLetsTheGroupWalkOverFlameAndSpreadsToNewcomers
         EXPECT_TRUE(c->FindSpell(607));
         EXPECT_TRUE(c->HasWalkAbility(16));
     }
+}
+
+TEST_F(EmberlightTest, LavaFlowPavesAVolcanoAndSpreadsLavaThatTurnsBarren) {
+    CSquare* plain = game.At(4, 4);
+    ASSERT_EQ(plain->GetTerrainKind(), kPlains);
+    EXPECT_FALSE(OnSquare(608, game.Red(), plain)) << "neither volcano nor mountain";
+    CSquare* peak = game.At(6, 6);
+    AddHelperToTarget(peak, kMountain, game.Red(), false, true);
+    // One neighbour is a mountain: never lava.
+    AddHelperToTarget(game.At(6, 5), kMountain, game.Red(), false, true);
+    CSpell* flow = OnSquare(608, game.Red(), peak);
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(peak->GetTerrainKind(), kVolcano);
+    EXPECT_EQ(flow->GetHelperId(), 4155);
+
+    QVRandomizer* random = GetSharedRandomizer();
+    // Two of three draws: nothing flows, one draw.
+    qvtest::NextDrawIs(3, 1);
+    int before = random->GetDrawCount();
+    flow->OnCommencePhase();
+    EXPECT_EQ(random->GetDrawCount(), before + 1);
+    std::vector<CSquare*> around{game.At(5, 6), game.At(7, 6), game.At(6, 7)};
+    for (CSquare* s : around) EXPECT_EQ(s->GetTerrainKind(), kPlains);
+
+    // A flow: the draw, the count (1 or 2), one pick from each list.
+    qvtest::NextDrawIs(3, 0);
+    before = random->GetDrawCount();
+    flow->OnCommencePhase();
+    int lava = 0;
+    for (CSquare* s : around) lava += s->GetTerrainKind() == kLava ? 1 : 0;
+    ASSERT_GE(lava, 1);
+    ASSERT_LE(lava, 2);
+    EXPECT_EQ(random->GetDrawCount(), before + 2 + lava);
+    EXPECT_EQ(game.At(6, 5)->GetTerrainKind(), kMountain);
+    CSquare* first = nullptr;
+    for (CSquare* s : around)
+        if (s->GetTerrainKind() == kLava) first = s;
+    CSpell* run = first->FindSpell(4238);
+    ASSERT_TRUE(run);
+    // Three turns of lava, then barren ground.
+    for (int turn = 0; turn < 2; ++turn) {
+        run->OnCommencePhase();
+        EXPECT_EQ(first->GetTerrainKind(), kLava) << turn;
+    }
+    SpellRef keep(run);
+    run->OnCommencePhase();
+    EXPECT_TRUE(run->HasEnded());
+    EXPECT_EQ(first->GetTerrainKind(), kBarren);
+}
+
+TEST_F(EmberlightTest, ShieldOfVelaIsOneInPlayAndItsThirdGazeKills) {
+    QVCreature* bearer = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
+    QVCreature* second = game.Group(game.Red(), 2, 2, 1)->GetFirstCreature();
+    CSpell* shield = game.CastOn(614, game.Red(), bearer);
+    ASSERT_TRUE(shield);
+    EXPECT_EQ(shield->GetHelperId(), 4183);
+    EXPECT_FALSE(game.CastOn(614, game.Red(), second)) << "one in play";
+
+    QVCreature* victim = game.Group(game.Blue(), 4, 5, 1)->GetFirstCreature();
+    shield->OnStrikeEnemy(victim);
+    shield->OnStrikeEnemy(victim);
+    EXPECT_TRUE(victim->IsAlive());
+    EXPECT_TRUE(victim->FindSpell(4183));
+    shield->OnStrikeEnemy(victim);
+    EXPECT_FALSE(victim->IsAlive());
+
+    SpellRef keep(shield);
+    shield->ExpireNow();
+    EXPECT_TRUE(game.CastOn(614, game.Red(), second)) << "accepted once the first is gone";
+}
+
+TEST_F(EmberlightTest, SyzygyLowersTheOwnersCostsForTheNextTurnOnly) {
+    auto inHand = [&](CPlayer* owner) {
+        SpellRef spell(CreateSpell(613, owner));
+        CSpellCost cost;
+        cost.Set(owner->GetHouse(), 3, 0);
+        spell->SetCost(cost);
+        spell->SetState(CSpell::kInHand);
+        return spell;
+    };
+    SpellRef reds = inHand(game.Red()), blues = inHand(game.Blue());
+    const CSpellCost redBase = reds->GetEffectiveCost(), blueBase = blues->GetEffectiveCost();
+    CSpell* syzygy = OnWorld(610, game.Red());
+    ASSERT_TRUE(syzygy);
+    SpellRef held(syzygy);
+    EXPECT_TRUE(reds->GetEffectiveCost().Equals(redBase)) << "not in the cast's turn";
+    game.RunTurn();
+    EXPECT_LT(reds->GetEffectiveCost().Total(), redBase.Total());
+    EXPECT_TRUE(blues->GetEffectiveCost().Equals(blueBase)) << "the opponent's never change";
+    game.RunTurn();
+    EXPECT_TRUE(syzygy->HasEnded());
+    EXPECT_TRUE(reds->GetEffectiveCost().Equals(redBase));
 }
 
 } // namespace
