@@ -177,7 +177,8 @@ public:
 class HDoppelganger : public THelper<4237, 0, TCopiesSprite<ESpell<QVCreatureSpell, 3, 2>>> {
 public:
     explicit HDoppelganger(CPlayer* owner) : THelper(owner) { SetCopiedNumber(606); }
-    FROSTVALE_NEW_INSTANCE(HDoppelganger)
+    // A clone starts again from the constructor's look.
+    HDoppelganger* NewInstance() const override { return new HDoppelganger(GetOwner()); }
     int OnBeginCombat() override {
         THelper::OnBeginCombat();
         QVCreature* creature = GetCreature();

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "spells/layer_state.h"
+
 #include "cards/duskmere/making_mind_layer_support.h"
 #include "cards/duskmere/making_mind_layers.h"
 #include "cards/legends/legend_layers.h"
@@ -45,9 +47,18 @@ public:
     int GetCopiedNumber() const { return m_copiedNumber; }
     bool IsInMovePhase() const { return m_inMovePhase; }
     // A saved game gives the look back as it was.
-    void RestoreCopiedLook(int number, bool inMovePhase) {
+    void SaveLayerState(CLayerState& state) const override {
+        Inner::SaveLayerState(state);
+        state.Put(m_copiedNumber);
+        state.Put(m_inMovePhase ? 1 : 0);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Inner::RestoreLayerState(state);
+        int number = m_copiedNumber, inMove = m_inMovePhase ? 1 : 0;
+        state.Take(number);
+        state.Take(inMove);
         SetCopiedNumber(number);
-        m_inMovePhase = inMovePhase;
+        m_inMovePhase = inMove != 0;
     }
 
     // Monsters whose copied look shows only in combat: the Jade Dragon.
