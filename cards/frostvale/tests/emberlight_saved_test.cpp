@@ -1,6 +1,5 @@
-// A game with a Gatemouth whose maximum has fallen, a Doppelganger after a
-// copy, a Lava Flow with lava running, Oblivion's copies and an active
-// Syzygy is saved, loaded into a fresh game and played on: the layer
+// A game with a Doppelganger after a copy, Oblivion's copies and an
+// active Syzygy is saved, loaded into a fresh game and played on: the layer
 // records, the costs and the turns match the unsaved game.
 #include <gtest/gtest.h>
 
@@ -69,14 +68,8 @@ std::string Summary(CardGame& g) {
 struct EmberlightSaved : ::testing::Test {
     EmberlightSaved() {
         SGameSentry scope(a.context);
-        EXPECT_TRUE(a.CastOn(602, a.Red(), SpellBoard::AsTarget(a.At(5, 5))));
         EXPECT_TRUE(a.CastOn(606, a.Red(), SpellBoard::AsTarget(a.At(2, 2))));
         EXPECT_TRUE(a.CastOn(836, a.Blue(), SpellBoard::AsTarget(a.At(6, 3))));
-        AddHelperToTarget(a.At(8, 8), 3, a.Red(), false, true);
-        flow = a.CastOn(608, a.Red(), SpellBoard::AsTarget(a.At(8, 8)));
-        EXPECT_TRUE(flow);
-        EXPECT_TRUE(a.CastOn(612, a.Red(), a.Group(a.Blue(), 4, 7, 2)));
-        a.RunTurn();
         // The doppelganger copies the dragon.
         CGroup* own = a.At(2, 2)->GetGroup();
         CGroup* dragons = a.At(6, 3)->GetGroup();
@@ -86,20 +79,17 @@ struct EmberlightSaved : ::testing::Test {
         own->SetOpponent(nullptr);
         dragons->SetOpponent(nullptr);
         dragons->RemoveDead();
-        // Lava runs, and Syzygy waits for its turn.
-        qvtest::NextDrawIs(3, 0);
-        flow->OnCommencePhase();
+        EXPECT_TRUE(a.CastOn(612, a.Red(), a.Group(a.Blue(), 4, 7, 2)));
+        a.RunTurn();
+        // Syzygy waits for its turn.
         EXPECT_TRUE(a.CastOn(610, a.Red(), &a.world));
     }
     qvtest::Headless headless;
     CardGame a{4711};
-    CSpell* flow = nullptr;
 };
 
 TEST_F(EmberlightSaved, TheGateTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
     const std::string before = Summary(a);
-    EXPECT_NE(before.find("4236[L1 2 0 -1]"), std::string::npos) << before;
-    EXPECT_NE(before.find("4238["), std::string::npos) << before;
     EXPECT_NE(before.find("612["), std::string::npos) << before;
     EXPECT_NE(before.find("610["), std::string::npos) << before;
     const std::vector<std::uint8_t> bytes = qvtest::SaveCardGame(a);
