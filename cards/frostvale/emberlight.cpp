@@ -166,7 +166,7 @@ public:
         CGroup* group = square ? square->GetGroup() : nullptr;
         if (!group) return;
         if (CSpell* move = MakeHelperSpell(4271, GetOwner()))
-            CastSpellOnTarget(move, group, nullptr, 0);
+            CastSpellOnTarget(move, group, SpellBoard::AsTarget(square), 0);
     }
 };
 

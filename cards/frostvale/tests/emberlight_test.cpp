@@ -2,6 +2,7 @@
 // kernel's cast path, their turns run by the turn runner.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,9 +12,12 @@
 #include "model/group.h"
 #include "model/model_rules.h"
 #include "model/rules_creatures.h"
+#include "model/rules_groups.h"
 #include "model/rules_terrain.h"
 #include "model/shared_random.h"
 #include "model/square.h"
+#include "model/square_array.h"
+#include "model/town.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_layers.h"
@@ -373,6 +377,40 @@ TEST_F(EmberlightTest, SyzygyLowersTheOwnersCostsForTheNextTurnOnly) {
     game.RunTurn();
     EXPECT_TRUE(syzygy->HasEnded());
     EXPECT_TRUE(reds->GetEffectiveCost().Equals(redBase));
+}
+
+TEST_F(EmberlightTest, ZurzavarMovesAGroupOnItsStructureAtRandomForFourTurns) {
+    CSquare* square = game.At(5, 5);
+    square->TakeStructure(std::make_unique<CTown>(square, game.Blue(), 0, 0));
+    CSpell* zurzavar = OnSquare(605, game.Red(), square);
+    ASSERT_TRUE(zurzavar);
+    SpellRef keep(zurzavar);
+    // No group: nothing.
+    zurzavar->OnPreMovePhase();
+    CGroup* group = game.Group(game.Blue(), 5, 5, 1);
+    ASSERT_EQ(group->GetSquare(), square);
+    const int before = GetSharedRandomizer()->GetDrawCount();
+    zurzavar->OnPreMovePhase();
+    EXPECT_TRUE(group->GetFirstCreature()->FindSpell(4271) ||
+                GetSharedRandomizer()->GetDrawCount() > before);
+    for (int turn = 0; turn < 4; ++turn) game.RunTurn();
+    EXPECT_TRUE(zurzavar->HasEnded());
+}
+
+TEST_F(EmberlightTest, GatemouthWithoutAFreeSquareThrowsNobody) {
+    CSquare* gate = game.At(5, 5);
+    ASSERT_TRUE(OnSquare(602, game.Red(), gate));
+    CGroup* neighbour = game.Group(game.Blue(), 5, 6, 1);
+    // Every other square far enough away is taken.
+    std::vector<CGroup*> fillers;
+    for (CSquare* s : BoardSquares())
+        if (!s->GetGroup() && !s->GetFactory() && Distance2(s, gate) > 1)
+            fillers.push_back(CreateGroupOnSquare(game.Neutral(), s));
+    ASSERT_FALSE(fillers.empty());
+    const int before = GetSharedRandomizer()->GetDrawCount();
+    gate->GetGroup()->GetFirstCreature()->FindSpell(4236)->OnPreCombatPhase();
+    EXPECT_EQ(neighbour->GetSquare(), game.At(5, 6));
+    EXPECT_EQ(GetSharedRandomizer()->GetDrawCount(), before);
 }
 
 } // namespace
