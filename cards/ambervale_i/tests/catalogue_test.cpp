@@ -39,8 +39,9 @@ using qvtest::Installed;
 bool InSetRange(int n) {
     if (n >= 400 && n <= 460) return false;
     if (n >= 501 && n <= 587) return false;
-    // The Frostvale set has a catalogue test of its own.
+    // The Frostvale and Emberlight sets have catalogue tests of their own.
     if (n >= 801 && n <= 928) return false;
+    if ((n >= 600 && n <= 618) || n == 666 || n == 672) return false;
     return (n >= 1 && n < 714) || (n > 800 && n < 929) || (n > 999 && n <= kLastCardNumber);
 }
 
