@@ -4,6 +4,7 @@
 #include "cards/frostvale/body.h"
 #include "cards/frostvale/death.h"
 #include "cards/frostvale/despair.h"
+#include "cards/frostvale/emberlight.h"
 #include "cards/frostvale/emberlight_mirage.h"
 #include "cards/frostvale/emberlight_revisions.h"
 #include "cards/frostvale/emberlight_sounds.h"
@@ -29,7 +30,9 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleMindCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();
+    // The Emberlight files follow the houses: the three small files, then 601-614.
     RegisterEmberlightRevisionCards();
     RegisterEmberlightSoundCards();
     RegisterEmberlightMirageCards();
+    RegisterEmberlightCards();
 }

@@ -14,6 +14,7 @@
 #include "cards/ambervale_i/common_stacks.h"
 #include "cards/ambervale_ii/reveal_layers.h"
 #include "cards/legends/despair_layers.h"
+#include "cards/legends/gorgons_gaze.h"
 #include "cards/legends/legend_layers.h"
 #include "spells/spell_registry.h"
 
@@ -101,27 +102,6 @@ public:
 
 // ------------------------------------------------------------ Gorgon
 
-// The count of gazes on a creature: melee and missile damage lower by it,
-// armour higher.
-class HGorgonsGaze
-    : public THelper<4183, 614,
-                     TAlterQuantity<1, SSubQuantity,
-                                    TAlterQuantity<2, SSubQuantity,
-                                                   TAlterQuantity<8, SAddQuantity,
-                                                                  TAlterRoot<THasQuantity<ESpell<
-                                                                      QVCreatureSpell, 3, 3>>>>>>> {
-public:
-    using THelper::THelper;
-    HGorgonsGaze* NewInstance() const override {
-        auto* fresh = new HGorgonsGaze(GetOwner());
-        fresh->CopyLayerStateFrom(*this);
-        return fresh;
-    }
-    std::string GetName() const override { return "Gorgon's Gaze"; }
-};
-
-template <> struct THelperNumber<HGorgonsGaze> { static constexpr int value = 4183; };
-
 // On the summoned gorgon: its gaze, undone by Mirrored Armor (123), and
 // its head for the swordsman that kills it.
 class HGorgon
@@ -204,8 +184,7 @@ public:
 
 // ------------------------------------------------------------ registration
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 void RegisterDespairLegendCards() {
     RegisterCard(438, &CardFactory<XNihil>);

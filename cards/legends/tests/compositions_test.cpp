@@ -376,7 +376,7 @@ const Composition kCompositions[] = {
          EXPECT_TRUE(recruit->IsAlive());
          EXPECT_EQ(recruit->GetHitPoints(), 20);
      }},
-    // One monster on Lava, without Firewalking while that card is missing.
+    // One monster on Lava, carrying Firewalking.
     {"Salamander", 1,
      [](CardGame& g, Scene& s) {
          qvplatform::ClearShownBoxes();
@@ -387,12 +387,14 @@ const Composition kCompositions[] = {
          std::vector<QVCreature*> cs = Creatures(s.group);
          ASSERT_EQ(cs.size(), 1u);
          EXPECT_EQ(cs[0]->GetStats().maxHitPoints, FindMonsterTemplate(431)->stats.maxHitPoints);
-         EXPECT_EQ(cs[0]->FindSpell(607), nullptr);
+         ASSERT_NE(cs[0]->FindSpell(607), nullptr);
+         EXPECT_EQ(cs[0]->FindSpell(607)->GetOwner(), g.Red());
+         EXPECT_TRUE(cs[0]->HasWalkAbility(16));
          EXPECT_EQ(g.At(6, 6)->GetTerrainKind(), 11);
          bool squawked = false;
          for (const qvplatform::ShownBox& box : qvplatform::ShownBoxes())
              squawked = squawked || box.text.find("607") != std::string::npos;
-         EXPECT_TRUE(squawked);
+         EXPECT_FALSE(squawked) << "the card is there";
      },
      [](CardGame& g, Scene& s, int) {
          EXPECT_EQ(Creatures(s.group).size(), 1u);
