@@ -66,6 +66,7 @@
 #include "shell/irc_reconn_dlg.h"
 #include "shell/logviewer/sheet/log_viewer_sheet.h"
 #include "shell/main_frame.h"
+#include "shell/tests/client_replay.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_steps.h"
 
@@ -94,20 +95,6 @@ public:
     static inline std::function<void()> onEnter;
 };
 
-// The Cache folder of the test binary: the request layer works its cache
-// paths out once per process, so it is one folder for every test, a copy
-// of the built page and dictionary (the build's own stays untouched).
-const fs::path& TestCache(const fs::path& built) {
-    static const fs::path cache = [&] {
-        fs::path c = qvtest::FreshDir("Cache");
-        for (const auto& e : fs::directory_iterator(built / "Cache"))
-            if (e.path().extension() != ".nsc" && e.path().extension() != ".dacl")
-                fs::copy_file(e.path(), c / e.path().filename());
-        return c;
-    }();
-    return cache;
-}
-
 class ClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -118,19 +105,7 @@ protected:
         ASSERT_TRUE(fs::exists(home / "Cache" / "Contents.html"));
         qvplatform::SetHeadlessMode(1);
         logs = qvtest::FreshDir("Logs");
-        // The built pictures, archives, sounds and sprites, as the client
-        // finds them below its bin folder.
-        SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
-        SetDirRoot(kDirImages, (home / "bin" / "images").string());
-        SetDirRoot(kDirSounds, (home / "bin" / "sounds").string());
-        SetDirRoot(kDirSprites, (home / "bin" / "bitmaps" / "groups" / "sprites").string());
-        SetSpriteFolder(kDirSprites);
-        SetDirRoot(kDirCache, TestCache(home).string());
-        SetDirRoot(kDirMaps, (home / "bin" / "maps").string());
-        SetDirRoot(kDirBin, (home / "bin").string());
-        SetDirRoot(kDirLogs, logs.string());
-        TheMessageDictionary().Load(kDirCache, "Quorvel Messages.xml", 2);
-        InitMediaAndTables();
+        qvtest::UseBuiltClientFolders(home, logs);
         for (const char* v : {"Login", "Tag", "LastRealm"})
             SRegistry(nullptr, "UserInput").WriteString(v, "");
         StandInLobby::entries = 0;
@@ -147,11 +122,7 @@ protected:
             SRegistry(nullptr, "UserInput").WriteString(v, "");
         for (const char* v : {"TrainerScenario", "TrainerLogViewer", "ShowProgressUI"})
             SRegistry(nullptr, "Debug").WriteString(v, "");
-        // The numbered image slots point into the caches.
-        ClearImageSlots();
-        KZ::ClearMediaCaches();
-        SetSpriteFolder(kDirBitmaps);
-        ResetFolderTable();
+        qvtest::DropBuiltClientFolders();
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
     }
@@ -726,7 +697,7 @@ TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
 TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
     const fs::path shipped = home / "Cache" / "Quorvel.nsc";
     ASSERT_TRUE(fs::exists(shipped));
-    const fs::path cached = TestCache(home) / "Quorvel.nsc";
+    const fs::path cached = qvtest::TestCache(home) / "Quorvel.nsc";
     fs::copy_file(shipped, cached, fs::copy_options::overwrite_existing);
     struct SDropCached {
         fs::path path;
@@ -1122,16 +1093,6 @@ TEST_F(ClientTest, TheReplaysFirstTurnReadsTheLogOnToThatTurnsAnchor) {
 
 namespace {
 
-// The game summaries a log holds, one per commence, in order.
-std::vector<std::string> LoggedSummaries(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (std::size_t at = line.find("GAMESUM("); at != std::string::npos)
-            found.push_back(line.substr(at));
-    return found;
-}
-
 // A network game over the real chat server in this process: the red
 // client's game window here, the blue one in the peer program. Each side
 // trains, marches and casts by script for three turns, then red concedes.
@@ -1224,41 +1185,11 @@ TEST_F(ClientTest, AReplayOfALoggedNetworkGameSumsUpEveryTurnAsTheGameDid) {
     int lastTurn = 0;
     ASSERT_NO_FATAL_FAILURE(PlayLoggedServerGame(live, lastTurn));
     XQ::SetDispatcher(&clients);
-    const std::vector<std::string> liveSums = LoggedSummaries(live);
+    const std::vector<std::string> liveSums = qvtest::LoggedSummaries(live);
     ASSERT_EQ(liveSums.size(), static_cast<std::size_t>(lastTurn));
     // The live game's window pointed the pictures elsewhere.
     SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
     const fs::path log = qvtest::FreshDir("replayfidelity") / "Game01.txt";
     qvtest::WriteFile(log, live);
-    CSheetLogViewer* sheet = GetLogViewerSheet();
-    ASSERT_NE(sheet, nullptr);
-    app->MainFrame()->ToggleLogViewer();
-    qvplatform::PushFileChoice(log.string());
-    sheet->findChild<QAction*>("cmd32771")->trigger();
-    // The log-on was read back: the game lines decode with its session key.
-    EXPECT_FALSE(sheet->Reader().LogOnRecord().sessionKey.empty());
-    QTest::mouseClick(sheet->findChild<QPushButton*>("c207"), Qt::LeftButton);
-    Drain();
-    ASSERT_TRUE(sheet->HasGame());
-    auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
-    ASSERT_NE(game, nullptr);
-    QPushButton* next = sheet->findChild<QPushButton*>("c206");
-    QPushButton* back = sheet->findChild<QPushButton*>("c208");
-    for (int i = 0; i < 3000 && !back->isEnabled(); ++i) {
-        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
-        QTest::qWait(10);
-    }
-    ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
-    // The replay writes a game log of its own.
-    LogStream().flush();
-    const std::string replayed = qvtest::ReadFile(LogStream().FileName());
-    EXPECT_EQ(game->TurnHost().CurrentTurn(), lastTurn);
-    EXPECT_EQ(sheet->findChild<QLineEdit*>("c258")->text().toStdString(), std::to_string(lastTurn));
-    EXPECT_EQ(LoggedSummaries(replayed), liveSums);
-
-    // Return leaves the replay.
-    QTest::mouseClick(back, Qt::LeftButton);
-    for (int i = 0; i < 200 && GetGameWindow(); ++i) QTest::qWait(20);
-    EXPECT_EQ(GetGameWindow(), nullptr);
-    EXPECT_FALSE(sheet->HasGame());
+    qvtest::ReplayLoggedGame(*app, log, lastTurn, liveSums);
 }

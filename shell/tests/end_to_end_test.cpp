@@ -23,8 +23,16 @@
 #include "carddata/card_collection.h"
 #include "carddata/card_data.h"
 #include "carddata/deck_tools.h"
+#include "carddata/server_host_pool.h"
+#include "foundation/settings.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 #include "server/server_store.h"
+#include "shell/core/fenwarden_doc.h"
+#include "shell/fenwarden_app.h"
+#include "shell/game_host.h"
+#include "shell/main_frame.h"
+#include "shell/tests/client_replay.h"
 #include "shell/tests/program_homes.h"
 #include "testsupport/test_dirs.h"
 
@@ -202,6 +210,50 @@ protected:
     static std::vector<std::string> EditorScript() {
         return {"wait MainFrame 30000", "wait DeckWindow 30000", "sleep 300", "quit"};
     }
+    // The client's list of servers is read again from the configured site.
+    static void ResetHostPool() {
+        XQ::GetServerHostPool().Init();
+        XQ::GetServerHostPool().SetConfigured(false);
+    }
+    // The game log replayed turn by turn in a client of this process: it
+    // reaches the live game's last turn and logs the same summaries.
+    void ReplayInProcess(const fs::path& log, const std::string& login,
+                         const std::string& password) {
+        const std::vector<std::string> liveSums = qvtest::LoggedSummaries(ReadFile(log));
+        ASSERT_FALSE(liveSums.empty()) << log;
+        const int lastTurn = static_cast<int>(liveSums.size());
+        EXPECT_EQ(liveSums.back().rfind("GAMESUM(" + std::to_string(lastTurn) + "):", 0), 0u)
+            << liveSums.back();
+        qvplatform::SetHeadlessMode(1);
+        const fs::path replayLogs = qvtest::FreshDir("e2e-replay-logs");
+        qvtest::UseBuiltClientFolders(built, replayLogs);
+        // The replay's spells go by themselves, without a zoom to click away.
+        const int zooms = ReadOption(ZoomsOptionName(), kFlagOn);
+        WriteOption(ZoomsOptionName(), kFlagOff);
+        {
+            SClientSetup setup;
+            setup.startup = [] { return true; };
+            CFenwardenApp app(std::move(setup));
+            if (app.InitInstance()) {
+                app.MainFrame()->activateWindow();
+                // The card costs, from the server the game was played on.
+                ResetHostPool();
+                app.Document()->SetLogonFields(login, password, "");
+                EXPECT_TRUE(app.GameHost()->FetchCosts());
+                qvtest::ReplayLoggedGame(app, log, lastTurn, liveSums);
+            } else {
+                ADD_FAILURE() << "the client did not start";
+            }
+        }
+        WriteOption(ZoomsOptionName(), zooms);
+        ResetHostPool();
+        qvtest::DropBuiltClientFolders();
+        // The replay's own game log beside the live ones.
+        for (const auto& e : fs::directory_iterator(replayLogs))
+            Keep(e.path(), "replay-" + e.path().filename().string());
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
+    }
     static void Append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
         to.insert(to.end(), lines.begin(), lines.end());
     }
@@ -377,6 +429,9 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
     EXPECT_NE(editor.find("Main frame: logged in as \"ann\""), std::string::npos);
     EXPECT_NE(editor.find("Script: done: wait DeckWindow 30000"), std::string::npos);
     EXPECT_EQ(editor.find(annPassword), std::string::npos);
+    // Ann's game log, replayed here turn by turn, sums the game up as the
+    // live game did.
+    ReplayInProcess(ann.home / "Logs" / "Game01.txt", "ann", annPassword);
 }
 
 // The contents page's computer button in the real program: the terms and
