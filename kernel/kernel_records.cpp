@@ -7,7 +7,10 @@
 #include <sstream>
 
 #include "foundation/logstream.h"
+#include "foundation/record_line.h"
 #include "foundation/word_map.h"
+#include "kernel/iface/game_dispatch.h"
+#include "lobby/core/irc_privmsg.h"
 #include "kernel/record_lines.h"
 #include "model/model_rules.h"
 #include "model/vocabulary.h"
@@ -108,6 +111,19 @@ void SKioSpellActive::WriteBody(std::ostream& out) const {
     if (castFlags & 0x20) out << " [downcast]";
     if (castFlags & 0x01) out << " [helper]";
     out << " on " << holderText << '.';
+}
+
+bool CSessionDeckKey::Scramble(std::string& text) const {
+    return XQ::ScrambleBody(text, m_key);
+}
+bool CSessionDeckKey::Unscramble(std::string& text) const {
+    return XQ::UnscrambleBody(text, m_key);
+}
+
+void WriteDeckRecord(const std::string& deckText) {
+    const char* key = XQ::GetDispatcher().SessionKey();
+    const CSessionDeckKey sessionKey(key ? key : "");
+    WriteRecordLine(SKioDeck(deckText, key && *key ? &sessionKey : nullptr), 5);
 }
 
 bool SKioDeck::ReadBody(std::istream& in) {

@@ -131,6 +131,22 @@ private:
     const IDeckTextKey* m_key;
 };
 
+// The session key's scrambler: the chat log-on's key, both ways.
+class CSessionDeckKey final : public IDeckTextKey {
+public:
+    explicit CSessionDeckKey(std::string key) : m_key(std::move(key)) {}
+    bool Scramble(std::string& text) const override;
+    bool Unscramble(std::string& text) const override;
+
+private:
+    std::string m_key;
+};
+
+// Writes a loaded deck's text to the log as a DECK line at level 5,
+// scrambled with the session key of the dispatcher's chat log-on when there
+// is one. The client installs it as the decks' default record writer.
+void WriteDeckRecord(const std::string& deckText);
+
 // "HAND": card [":" house letter] "@" hand index.
 class SKioHand final : public RKio {
 public:

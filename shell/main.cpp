@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "carddata/server_host_pool.h"
+#include "carddata/deck.h"
 #include "cards/card_sets.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
@@ -10,6 +11,7 @@
 #include "foundation/system_helpers.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
+#include "kernel/kernel_records.h"
 #include "graphics/media_caches.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     InitMediaAndTables();
     // OK and Yes/No boxes show the application's message dialog.
     InstallShellDialogs();
+    // Every deck the game loads goes into the game log, for replays.
+    SetDefaultDeckRecordWriter(&WriteDeckRecord);
     SStartupServices& services = StartupServices();
     services.initServerHostPool = [] { return InitServerHostPool(); };
     services.resetCardSetSwitches = [] { ResetCardSetSwitches(); };

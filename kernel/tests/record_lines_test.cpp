@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "foundation/logstream.h"
+#include "kernel/iface/game_dispatch.h"
 #include "kernel/kernel_records.h"
 #include "kernel/record_lines.h"
 #include "testsupport/test_dirs.h"
@@ -316,6 +317,57 @@ TEST(KernelRecords, DeckTextIsScrambledWithTheSessionKey) {
 
     // A text the key cannot carry is written plain rather than lost.
     EXPECT_EQ(Line(SKioDeck("odd!", &key)), ":kernel DECK :0 odd!");
+}
+
+// A dispatcher whose chat log-on won a session key.
+class KeyedDispatcher : public XQ::CGameDispatcher {
+public:
+    const char* SessionKey() const override { return m_key.c_str(); }
+
+private:
+    std::string m_key = [] {
+        std::string key;
+        for (int i = 0; i < 96; ++i) key += "0123456789abcdef"[(i * 7 + 3) % 16];
+        return key;
+    }();
+};
+
+// The DECK line of a captured log, or "".
+std::string DeckLine(const std::string& log) {
+    const std::size_t at = log.find(":kernel DECK :");
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+TEST(KernelRecords, ALoadedDecksLineIsScrambledWithTheChatSessionsKey) {
+    const std::string text = "CDeck {Body 0:{ } 3:{ 17 17 23 }}";
+    {
+        LogCapture log;
+        WriteDeckRecord(text);
+        EXPECT_EQ(DeckLine(log.Text()), ":kernel DECK :0 " + text) << "no log-on: plain";
+    }
+    KeyedDispatcher keyed;
+    struct Installed {
+        explicit Installed(XQ::IDispatcher* d) { XQ::SetDispatcher(d); }
+        ~Installed() { XQ::SetDispatcher(nullptr); }
+    } installed(&keyed);
+    {
+        LogCapture log;
+        WriteDeckRecord(text);
+        const std::string line = DeckLine(log.Text());
+        EXPECT_EQ(line.rfind(":kernel DECK :1 ", 0), 0u) << line;
+        EXPECT_EQ(line.find(text), std::string::npos);
+        // The log viewer reads it back with the recorded key.
+        const CSessionDeckKey key(keyed.SessionKey());
+        auto back = ParseKernelRecordLine("2006/05/17 21:04:33  " + line, &key);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(static_cast<SKioDeck&>(*back).deckText, text);
+    }
+    {
+        LogCapture quiet(4);
+        WriteDeckRecord(text);
+        EXPECT_EQ(DeckLine(quiet.Text()), "") << "level 5 lines are off";
+    }
 }
 
 TEST(KernelRecords, MalformedLinesAreRefusedWithALogLine) {
