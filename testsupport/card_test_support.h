@@ -51,6 +51,13 @@ template <class F> void ExpectTurnsAlike(CardGame& a, CardGame& b, int turns, F 
     }
 }
 
+// Calls f(x, y, group) for each square's group, row by row.
+template <class F> void ForEachGroup(CardGame& g, F f) {
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (CSquare* s = g.At(x, y); s && s->GetGroup()) f(x, y, s->GetGroup());
+}
+
 // Reseeds the shared randomizer so its next draw of n answers value.
 inline void NextDrawIs(unsigned n, unsigned value) {
     for (std::uint32_t seed = 1; seed < 100000; ++seed) {
