@@ -3,6 +3,8 @@
 // message boxes, the creatures on a square, a step run inside a game's
 // sentry, a seed that makes the next shared draw known, and the
 // save-and-load copy of one game into another.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +37,25 @@ inline std::vector<QVCreature*> Creatures(CardGame& g, int x, int y) {
 template <class F> void Step(CardGame& g, F f) {
     SGameSentry scope(g.context);
     f(g);
+}
+
+// Runs the same turns on a game and its reloaded copy; their summaries
+// agree after each.
+template <class F> void ExpectTurnsAlike(CardGame& a, CardGame& b, int turns, F summary) {
+    for (int turn = 1; turn <= turns; ++turn) {
+        for (CardGame* g : {&a, &b}) {
+            SGameSentry scope(g->context);
+            g->RunTurn();
+        }
+        EXPECT_EQ(summary(b), summary(a)) << "turn " << turn;
+    }
+}
+
+// Calls f(x, y, group) for each square's group, row by row.
+template <class F> void ForEachGroup(CardGame& g, F f) {
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (CSquare* s = g.At(x, y); s && s->GetGroup()) f(x, y, s->GetGroup());
 }
 
 // Reseeds the shared randomizer so its next draw of n answers value.

@@ -14,6 +14,7 @@
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -48,24 +49,16 @@ struct FrostvaleAbominationTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleAbominationTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type;
-        int targets;
-    } cases[] = {{801, "Carbuncle", 4, 1},      {802, "Devouring", 2, 1},
-                 {803, "Dissention", 2, 3},     {804, "Eat And Run", 2, 1},
-                 {805, "Fiend", 1, 128},        {806, "Implosion", 4, 12},
-                 {807, "Salted Wounds", 2, 12}, {808, "Scars of Kolekh", 3, 12},
-                 {809, "Soul Eater", 3, 1},     {810, "Winged Monkeys", 1, 16}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.targets) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{801, "Carbuncle", 4, 1},
+                                              {802, "Devouring", 2, 1},
+                                              {803, "Dissention", 2, 3},
+                                              {804, "Eat And Run", 2, 1},
+                                              {805, "Fiend", 1, 128},
+                                              {806, "Implosion", 4, 12},
+                                              {807, "Salted Wounds", 2, 12},
+                                              {808, "Scars of Kolekh", 3, 12},
+                                              {809, "Soul Eater", 3, 1},
+                                              {810, "Winged Monkeys", 1, 16}});
     for (int helper : {4291, 4292}) {
         SpellRef spell(MakeHelperSpell(helper, game.Red()));
         ASSERT_TRUE(spell) << helper;

@@ -21,6 +21,7 @@
 #include "spells/spell_registry.h"
 #include "spells/terrain_kinds.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 #include "testsupport/scoped_factory.h"
 
@@ -43,23 +44,16 @@ struct FrostvaleBodyTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleBodyTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type, target;
-    } cases[] = {{811, "Big Rock", 3, 1},         {812, "Brother Wolf", 2, 4},
-                 {813, "Brown Striders", 1, 128}, {814, "Eagle Spirit", 3, 1},
-                 {815, "Lion Spirit", 3, 1},      {816, "Lizard Spirit", 3, 1},
-                 {817, "Shapeshifter", 3, 1},     {818, "Spirit Binding", 3, 1},
-                 {819, "Vision Quest", 2, 1},     {820, "Visionary", 3, 1}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{811, "Big Rock", 3, 1},
+                                              {812, "Brother Wolf", 2, 4},
+                                              {813, "Brown Striders", 1, 128},
+                                              {814, "Eagle Spirit", 3, 1},
+                                              {815, "Lion Spirit", 3, 1},
+                                              {816, "Lizard Spirit", 3, 1},
+                                              {817, "Shapeshifter", 3, 1},
+                                              {818, "Spirit Binding", 3, 1},
+                                              {819, "Vision Quest", 2, 1},
+                                              {820, "Visionary", 3, 1}});
     EXPECT_TRUE(IsHelperRegistered(4295));
     EXPECT_TRUE(IsHelperRegistered(4297));
     EXPECT_TRUE(IsHelperRegistered(4298));

@@ -206,6 +206,8 @@ void DevasQuiver(FrostvaleComposition& t, int card) {
     EXPECT_EQ(swordsman->GetWeaponFlavour(2), hand);
     game.RunTurn();
     EXPECT_EQ(archer->GetMissile(), missile + 2);
+}
+
 // For two turns no minion or group spell of either player reaches the
 // group's creatures; a world spell still goes on.
 void AdrielsMantle(FrostvaleComposition& t, int card) {

@@ -19,6 +19,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -60,23 +61,16 @@ struct FrostvaleDeathTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleDeathTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type;
-        int targets;
-    } cases[] = {{821, "Bone Chariot", 3, 12}, {822, "Day of the Dead", 4, 128},
-                 {823, "Drought", 4, 16},      {824, "Ghost Town", 3, 64},
-                 {825, "Harmattan", 3, 12},    {826, "Sacrifice", 2, 4},
-                 {827, "Sandstorm", 4, 4},     {828, "Soul Jar", 4, 4},
-                 {829, "Reaper", 3, 1},        {830, "The Withering", 4, 128}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.targets) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{821, "Bone Chariot", 3, 12},
+                                              {822, "Day of the Dead", 4, 128},
+                                              {823, "Drought", 4, 16},
+                                              {824, "Ghost Town", 3, 64},
+                                              {825, "Harmattan", 3, 12},
+                                              {826, "Sacrifice", 2, 4},
+                                              {827, "Sandstorm", 4, 4},
+                                              {828, "Soul Jar", 4, 4},
+                                              {829, "Reaper", 3, 1},
+                                              {830, "The Withering", 4, 128}});
     SpellRef drought(MakeHelperSpell(4300, game.Red()));
     ASSERT_TRUE(drought);
     EXPECT_TRUE(drought->GetEnchantFlag());

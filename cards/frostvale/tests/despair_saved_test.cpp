@@ -97,13 +97,7 @@ TEST_F(FrostvaleDespairSaved, TheCopiesTheDragonAndAWaitingDissolutionPlayOnAsSa
         EXPECT_TRUE(frail->IsAlive());
         EXPECT_EQ(frail->GetMaxHitPoints(), 1);
     }
-    for (int turn = 1; turn <= 4; ++turn) {
-        for (CardGame* g : {&a, &b}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, b, 4, Summary);
 }
 
 } // namespace

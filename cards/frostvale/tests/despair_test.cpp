@@ -22,6 +22,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -77,23 +78,16 @@ struct FrostvaleDespairTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleDespairTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type;
-        int target;
-    } cases[] = {{831, "Atrophy", 3, 12},      {832, "Backlash", 2, 1},
-                 {833, "Blight", 2, 16},       {834, "Corrosion", 4, 128},
-                 {835, "Dissolution", 2, 128}, {836, "Frost Dragon", 1, 16},
-                 {837, "Frostbite", 4, 12},    {838, "Immateriality", 4, 128},
-                 {839, "Paranoia", 4, 128},    {840, "Shadow Friend", 2, 1}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{831, "Atrophy", 3, 12},
+                                              {832, "Backlash", 2, 1},
+                                              {833, "Blight", 2, 16},
+                                              {834, "Corrosion", 4, 128},
+                                              {835, "Dissolution", 2, 128},
+                                              {836, "Frost Dragon", 1, 16},
+                                              {837, "Frostbite", 4, 12},
+                                              {838, "Immateriality", 4, 128},
+                                              {839, "Paranoia", 4, 128},
+                                              {840, "Shadow Friend", 2, 1}});
     SpellRef helper(MakeHelperSpell(4303, game.Red()));
     ASSERT_TRUE(helper);
     EXPECT_EQ(helper->GetSpellType(), 3);

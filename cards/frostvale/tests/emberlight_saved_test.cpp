@@ -96,13 +96,7 @@ TEST_F(EmberlightSaved, TheGateTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, bytes));
     EXPECT_EQ(Summary(b), before);
-    for (int turn = 1; turn <= 4; ++turn) {
-        for (CardGame* g : {&a, &b}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, b, 4, Summary);
 }
 
 } // namespace

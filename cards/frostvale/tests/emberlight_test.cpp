@@ -24,6 +24,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -66,32 +67,19 @@ struct EmberlightTest : ::testing::Test {
 };
 
 TEST_F(EmberlightTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type;
-        int target;
-    } cases[] = {{601, "Destiny Manifest", 4, 128},
-                 {602, "Gatemouth", 1, 16},
-                 {604, "Ice Age", 3, 128},
-                 {605, "Zurzavar", 4, 64},
-                 {606, "Doppelganger", 1, 16},
-                 {607, "Firewalking", 3, 12},
-                 {609, "Fuligin", 3, 1},
-                 {610, "Syzygy", 2, 128},
-                 {611, "Cessao Spiral", 3, 16},
-                 {612, "Oblivion", 4, 4},
-                 {613, "Pyre", 3, 1},
-                 {608, "Lava Flow", 3, 16},
-                 {614, "Shield of Vela", 3, 1}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{601, "Destiny Manifest", 4, 128},
+                                              {602, "Gatemouth", 1, 16},
+                                              {604, "Ice Age", 3, 128},
+                                              {605, "Zurzavar", 4, 64},
+                                              {606, "Doppelganger", 1, 16},
+                                              {607, "Firewalking", 3, 12},
+                                              {609, "Fuligin", 3, 1},
+                                              {610, "Syzygy", 2, 128},
+                                              {611, "Cessao Spiral", 3, 16},
+                                              {612, "Oblivion", 4, 4},
+                                              {613, "Pyre", 3, 1},
+                                              {608, "Lava Flow", 3, 16},
+                                              {614, "Shield of Vela", 3, 1}});
     for (int helper : {4236, 4237}) {
         SpellRef spell(MakeHelperSpell(helper, game.Red()));
         ASSERT_TRUE(spell) << helper;

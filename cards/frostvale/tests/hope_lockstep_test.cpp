@@ -20,6 +20,7 @@
 #include "model/town.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -31,16 +32,11 @@ struct FrostvaleHopeLockstep : frostvale::TracedClients {
         std::ostringstream out;
         out << Summary(g);
         SGameSentry scope(g.context);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x) {
-                CSquare* s = g.At(x, y);
-                CGroup* group = s ? s->GetGroup() : nullptr;
-                if (!group) continue;
-                out << "\n@" << x << "," << y << " p" << GetPlayerIndex(group->GetController());
-                for (QVCreature* c : group->Walk())
-                    out << " " << c->GetHouseBit() << "/" << c->GetKind() << "/"
-                        << c->GetHitPoints();
-            }
+        qvtest::ForEachGroup(g, [&](int x, int y, CGroup* group) {
+            out << "\n@" << x << "," << y << " p" << GetPlayerIndex(group->GetController());
+            for (QVCreature* c : group->Walk())
+                out << " " << c->GetHouseBit() << "/" << c->GetKind() << "/" << c->GetHitPoints();
+        });
         return out.str();
     }
     static int HopeArchers(CardGame& g, int x, int y) {

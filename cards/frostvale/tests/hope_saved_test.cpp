@@ -82,13 +82,7 @@ TEST_F(FrostvaleHopeSaved, TheValeEmpathyAndChampionPlayOnAsSaved) {
     // The champion's capture was credited once, at its cast: the load does
     // not credit it again.
     EXPECT_EQ(b.kernel.Player(0)->GetInitiativeDelta(), a.kernel.Player(0)->GetInitiativeDelta());
-    for (int turn = 1; turn <= 2; ++turn) {
-        for (CardGame* g : {&a, &b}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, b, 2, Summary);
     // The loaded mothers know their children: the refusals still hold, and
     // ending a mother ends every child it had before the save.
     for (CardGame* g : {&a, &b}) {

@@ -25,6 +25,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -91,23 +92,16 @@ struct FrostvaleHopeTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleHopeTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type;
-        int target;
-    } cases[] = {{841, "Emancipation", 2, 128}, {842, "Empathy", 3, 1},
-                 {843, "Hand of Zana", 4, 128}, {844, "Illender", 2, 16},
-                 {845, "Perfection", 3, 64},    {846, "Sublimity", 4, 64},
-                 {847, "Deva's Quiver", 3, 1},  {848, "Vale of Peace", 3, 64},
-                 {849, "Volunteers", 4, 128},   {850, "Zana's Champion", 2, 64}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{841, "Emancipation", 2, 128},
+                                              {842, "Empathy", 3, 1},
+                                              {843, "Hand of Zana", 4, 128},
+                                              {844, "Illender", 2, 16},
+                                              {845, "Perfection", 3, 64},
+                                              {846, "Sublimity", 4, 64},
+                                              {847, "Deva's Quiver", 3, 1},
+                                              {848, "Vale of Peace", 3, 64},
+                                              {849, "Volunteers", 4, 128},
+                                              {850, "Zana's Champion", 2, 64}});
     struct Helper {
         int number, type, target;
         bool shown;

@@ -16,6 +16,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -27,20 +28,17 @@ struct FrostvaleJusticeLockstep : frostvale::TracedClients {
     std::string State(CardGame& g) override {
         std::string text = Summary(g);
         SGameSentry scope(g.context);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x) {
-                CSquare* s = g.At(x, y);
-                CGroup* group = s ? s->GetGroup() : nullptr;
-                if (!group || !group->CountLiving()) continue;
-                text += " " + std::to_string(x) + "," + std::to_string(y) + ":" +
-                        std::to_string(group->CountLiving());
-                for (QVCreature* c : group->Walk()) {
-                    text += "/" + std::to_string(c->GetHitPoints()) + "m" +
-                            std::to_string(c->GetMelee());
-                    for (const SpellRef& spell : AttachedSpells(c))
-                        if (!spell->HasEnded()) text += "." + std::to_string(spell->GetNumber());
-                }
+        qvtest::ForEachGroup(g, [&](int x, int y, CGroup* group) {
+            if (!group->CountLiving()) return;
+            text += " " + std::to_string(x) + "," + std::to_string(y) + ":" +
+                    std::to_string(group->CountLiving());
+            for (QVCreature* c : group->Walk()) {
+                text +=
+                    "/" + std::to_string(c->GetHitPoints()) + "m" + std::to_string(c->GetMelee());
+                for (const SpellRef& spell : AttachedSpells(c))
+                    if (!spell->HasEnded()) text += "." + std::to_string(spell->GetNumber());
             }
+        });
         return text;
     }
 };

@@ -132,13 +132,7 @@ TEST_F(FrostvaleJusticeSaved, TheBanTheGargoyleTheLawTheInjunctionAndTheOrreryPl
         QVCreature* gargoyle = guarded->GetFirstCreature();
         EXPECT_FALSE(b.CastOn(809, b.Blue(), gargoyle));
     }
-    for (int turn = 1; turn <= 4; ++turn) {
-        for (CardGame* g : {&a, &b}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, b, 4, Summary);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -55,29 +56,17 @@ struct FrostvaleJusticeTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleJusticeTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type, target;
-    } cases[] = {{851, "Census", 4, 128},
-                 {852, "Exile", 2, 128},
-                 {853, "Gilt", 4, 12},
-                 {854, "Hapax Legomenon", 3, 128},
-                 {855, "Injunction", 4, 128},
-                 {856, "Jade Gargoyle", 2, 1},
-                 {857, "Dracha's Decree", 3, 64},
-                 {858, "Law of the Land", 4, 16},
-                 {859, "Orrery", 3, 1},
-                 {860, "Prohibition", 4, 128},
-                 {861, "The Well", 4, 128}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{851, "Census", 4, 128},
+                                              {852, "Exile", 2, 128},
+                                              {853, "Gilt", 4, 12},
+                                              {854, "Hapax Legomenon", 3, 128},
+                                              {855, "Injunction", 4, 128},
+                                              {856, "Jade Gargoyle", 2, 1},
+                                              {857, "Dracha's Decree", 3, 64},
+                                              {858, "Law of the Land", 4, 16},
+                                              {859, "Orrery", 3, 1},
+                                              {860, "Prohibition", 4, 128},
+                                              {861, "The Well", 4, 128}});
     for (int helper : {4310, 4311, 4313, 4315}) EXPECT_TRUE(IsHelperRegistered(helper)) << helper;
     // Only their makers make these.
     for (int helper : {4312, 4314}) EXPECT_FALSE(IsHelperRegistered(helper)) << helper;

@@ -23,6 +23,7 @@
 #include "spells/spell.h"
 #include "spells/spell_links.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -36,26 +37,21 @@ struct FrostvaleLifeLockstep : frostvale::TracedClients {
         std::ostringstream out;
         out << Summary(g);
         SGameSentry scope(g.context);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x) {
-                CSquare* s = g.At(x, y);
-                CGroup* group = s ? s->GetGroup() : nullptr;
-                if (!group) continue;
-                CGroupMove* move = group->GetMove();
-                CSquare* to = move ? move->GetDestination() : nullptr;
-                out << "\n@" << x << "," << y << " ->";
-                if (to) out << to->GetPosition().x << "," << to->GetPosition().y;
-                for (QVCreature* c : group->Walk()) {
-                    out << " " << c->GetHitPoints() << "/" << c->GetMaxHitPoints() << "/"
-                        << c->GetHouseBit();
-                    for (int n : {4317, 4318, 4319, 867, 872})
-                        if (CSpell* spell = c->FindSpell(n))
-                            out << " " << n << "&" << spell->GetInstanceIndex() << "p"
-                                << (spell->GetOwner() == g.Red() ? 0 : 1) << "v"
-                                << c->IsVisibleTo(c->GetController() == g.Red() ? g.Blue()
-                                                                                : g.Red());
-                }
+        qvtest::ForEachGroup(g, [&](int x, int y, CGroup* group) {
+            CGroupMove* move = group->GetMove();
+            CSquare* to = move ? move->GetDestination() : nullptr;
+            out << "\n@" << x << "," << y << " ->";
+            if (to) out << to->GetPosition().x << "," << to->GetPosition().y;
+            for (QVCreature* c : group->Walk()) {
+                out << " " << c->GetHitPoints() << "/" << c->GetMaxHitPoints() << "/"
+                    << c->GetHouseBit();
+                for (int n : {4317, 4318, 4319, 867, 872})
+                    if (CSpell* spell = c->FindSpell(n))
+                        out << " " << n << "&" << spell->GetInstanceIndex() << "p"
+                            << (spell->GetOwner() == g.Red() ? 0 : 1) << "v"
+                            << c->IsVisibleTo(c->GetController() == g.Red() ? g.Blue() : g.Red());
             }
+        });
         return out.str();
     }
     // One step on both clients, whose trace lines must be equal.

@@ -155,13 +155,7 @@ TEST_F(FrostvaleLifeSaved, TheLifeCardsPlayOnAsSaved) {
         neighbour->TakeDamage_(gifted, 2, kFlavourPiercing);
         gifted->SetVictim(nullptr);
     }
-    for (int turn = 1; turn <= 4; ++turn) {
-        for (CardGame* g : {&a, &b}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, b, 4, Summary);
 }
 
 } // namespace

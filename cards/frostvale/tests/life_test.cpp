@@ -23,6 +23,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -71,31 +72,18 @@ struct FrostvaleLifeTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleLifeTest, EveryCardAndHelperAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type;
-        int target;
-    } cases[] = {{862, "Adriel's Mantle", 4, 12},
-                 {863, "Auberol's Grace", 3, 64},
-                 {864, "Cadre", 3, 4},
-                 {865, "Clandestine", 4, 64},
-                 {866, "Elixir Vitae", 2, 128},
-                 {867, "Fae Gift", 3, 1},
-                 {868, "Fae Quadrille", 4, 16},
-                 {869, "Individualism", 4, 128},
-                 {870, "Lienna's Steed", 2, 4},
-                 {871, "Seelie Favor", 3, 12},
-                 {872, "Vivant", 3, 1},
-                 {873, "Wellspring", 4, 16}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{862, "Adriel's Mantle", 4, 12},
+                                              {863, "Auberol's Grace", 3, 64},
+                                              {864, "Cadre", 3, 4},
+                                              {865, "Clandestine", 4, 64},
+                                              {866, "Elixir Vitae", 2, 128},
+                                              {867, "Fae Gift", 3, 1},
+                                              {868, "Fae Quadrille", 4, 16},
+                                              {869, "Individualism", 4, 128},
+                                              {870, "Lienna's Steed", 2, 4},
+                                              {871, "Seelie Favor", 3, 12},
+                                              {872, "Vivant", 3, 1},
+                                              {873, "Wellspring", 4, 16}});
     // The trainees' and the elixir's helpers carry their card's identity.
     for (auto [helper, card] : {std::pair{4317, 863}, {4318, 865}, {4319, 866}}) {
         ASSERT_TRUE(IsHelperRegistered(helper));

@@ -116,13 +116,7 @@ TEST_F(FrostvaleMakingSaved, TheArmedMinefieldTheWarhammerAndTheToyFactoryPlayOn
         ASSERT_TRUE(child->GetMother());
         EXPECT_EQ(child->GetMother(), archers[0]->FindSpell(874));
     }
-    for (int turn = 1; turn <= 3; ++turn) {
-        for (CardGame* g : {&a, &b}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, b, 3, Summary);
     SGameSentry scope(b.context);
     EXPECT_FALSE(b.At(5, 5)->FindSpell(880)) << "the standing group set it off";
     int wounded = 0;

@@ -26,6 +26,7 @@
 #include "spells/spell_layers.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -98,23 +99,17 @@ struct FrostvaleMakingTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleMakingTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type, target;
-    } cases[] = {
-        {874, "Rangefinder", 3, 1},     {875, "Domed City", 3, 64}, {876, "Juggernaut", 1, 16},
-        {877, "Loose Bearings", 4, 12}, {878, "Man-Catcher", 4, 1}, {879, "Master Fletcher", 3, 64},
-        {880, "Minefield", 4, 16},      {881, "Stronghold", 3, 16}, {882, "Toy Factory", 4, 16},
-        {883, "Trebuchet", 2, 12},      {884, "Warhammer", 3, 1}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{874, "Rangefinder", 3, 1},
+                                              {875, "Domed City", 3, 64},
+                                              {876, "Juggernaut", 1, 16},
+                                              {877, "Loose Bearings", 4, 12},
+                                              {878, "Man-Catcher", 4, 1},
+                                              {879, "Master Fletcher", 3, 64},
+                                              {880, "Minefield", 4, 16},
+                                              {881, "Stronghold", 3, 16},
+                                              {882, "Toy Factory", 4, 16},
+                                              {883, "Trebuchet", 2, 12},
+                                              {884, "Warhammer", 3, 1}});
     for (int helper : {4320, 4322}) EXPECT_TRUE(IsHelperRegistered(helper)) << helper;
     for (int helper : {4321, 4323}) {
         EXPECT_FALSE(MakeHelperSpell(helper, game.Red())) << helper;

@@ -30,6 +30,7 @@
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 #include "testsupport/pool_catalogue.h"
 
@@ -93,24 +94,17 @@ struct FrostvaleMindTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleMindTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type, target;
-    } cases[] = {{885, "Bestiary", 4, 64},       {886, "Awaiting", 4, 128},
-                 {887, "Ch'tai Exchange", 2, 1}, {888, "Farseeing", 2, 128},
-                 {889, "Flail of Sar'ul", 3, 1}, {890, "Foresight", 3, 12},
-                 {891, "Narh'u'ha", 2, 128},     {892, "Seal of Djai", 4, 16},
-                 {893, "Teleportation", 4, 64},  {894, "Transubstantiation", 2, 128},
-                 {895, "Usam University", 4, 64}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{885, "Bestiary", 4, 64},
+                                              {886, "Awaiting", 4, 128},
+                                              {887, "Ch'tai Exchange", 2, 1},
+                                              {888, "Farseeing", 2, 128},
+                                              {889, "Flail of Sar'ul", 3, 1},
+                                              {890, "Foresight", 3, 12},
+                                              {891, "Narh'u'ha", 2, 128},
+                                              {892, "Seal of Djai", 4, 16},
+                                              {893, "Teleportation", 4, 64},
+                                              {894, "Transubstantiation", 2, 128},
+                                              {895, "Usam University", 4, 64}});
     EXPECT_TRUE(IsHelperRegistered(4325));
     SpellRef narhuha(MakeHelperSpell(4325, game.Red()));
     EXPECT_EQ(narhuha->GetName(), "Narh'u'ha");

@@ -24,6 +24,7 @@
 #include "spells/spell_layers.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 #include "testsupport/scoped_factory.h"
 
@@ -59,29 +60,17 @@ struct FrostvaleNatureTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleNatureTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type, target;
-    } cases[] = {{896, "Back to Nature", 2, 128},
-                 {897, "Biting Wind", 2, 3},
-                 {898, "Druid", 3, 1},
-                 {899, "Earthquake", 2, 16},
-                 {900, "Fusillade", 3, 12},
-                 {901, "Gale Force", 2, 128},
-                 {902, "Icecaps", 1, 16},
-                 {903, "Natural Order", 2, 16},
-                 {904, "Straight Arrow", 3, 1},
-                 {905, "Uproot", 1, 16},
-                 {906, "Woodhenge", 4, 16}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{896, "Back to Nature", 2, 128},
+                                              {897, "Biting Wind", 2, 3},
+                                              {898, "Druid", 3, 1},
+                                              {899, "Earthquake", 2, 16},
+                                              {900, "Fusillade", 3, 12},
+                                              {901, "Gale Force", 2, 128},
+                                              {902, "Icecaps", 1, 16},
+                                              {903, "Natural Order", 2, 16},
+                                              {904, "Straight Arrow", 3, 1},
+                                              {905, "Uproot", 1, 16},
+                                              {906, "Woodhenge", 4, 16}});
     for (int helper : {4329, 4330, 4331}) EXPECT_TRUE(IsHelperRegistered(helper)) << helper;
     SpellRef icecaps(CreateSpell(902, game.Red()));
     EXPECT_EQ(icecaps->GetHelperId(), 4103);

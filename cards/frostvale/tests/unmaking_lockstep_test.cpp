@@ -53,20 +53,15 @@ struct FrostvaleUnmakingLockstep : qvtest::CardClients {
         std::ostringstream out;
         out << Summary(g);
         SGameSentry scope(g.context);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x) {
-                CSquare* s = g.At(x, y);
-                CGroup* group = s ? s->GetGroup() : nullptr;
-                if (!group) continue;
-                out << "\n@" << x << "," << y << " p" << GetPlayerIndex(group->GetController());
-                for (QVCreature* c : group->Walk()) {
-                    out << " " << c->GetKind() << "/" << c->GetHouseBit() << "/"
-                        << c->GetHitPoints();
-                    for (int n : {710, 4199, 4332, 4333, 4334, 4335, 4336})
-                        if (CSpell* spell = c->FindSpell(n))
-                            out << " " << n << ":" << spell->GetRemainingTurns();
-                }
+        qvtest::ForEachGroup(g, [&](int x, int y, CGroup* group) {
+            out << "\n@" << x << "," << y << " p" << GetPlayerIndex(group->GetController());
+            for (QVCreature* c : group->Walk()) {
+                out << " " << c->GetKind() << "/" << c->GetHouseBit() << "/" << c->GetHitPoints();
+                for (int n : {710, 4199, 4332, 4333, 4334, 4335, 4336})
+                    if (CSpell* spell = c->FindSpell(n))
+                        out << " " << n << ":" << spell->GetRemainingTurns();
             }
+        });
         return out.str();
     }
     // A step on both clients whose trace lines must match as well.

@@ -89,13 +89,7 @@ TEST_F(FrostvaleUnmakingSaved, TheJesterTheRuntsTheMaelstromAndTheAccruedArmourP
         EXPECT_TRUE(jesters->GetFirstCreature()->FindSpell(4334));
         EXPECT_FALSE(GroupCanTakeRecruit(jesters));
     }
-    for (int turn = 1; turn <= 4; ++turn) {
-        for (CardGame* g : {&a, &b}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(Summary(b), Summary(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, b, 4, Summary);
     SGameSentry scope(b.context);
     EXPECT_TRUE(GroupCanTakeRecruit(b.At(2, 2)->GetGroup())) << "the jester left";
     EXPECT_FALSE(b.At(4, 8)->HasStructure()) << "the Maelstrom took the town";

@@ -19,6 +19,7 @@
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 #include "testsupport/pool_catalogue.h"
 
@@ -78,24 +79,17 @@ struct FrostvaleUnmakingTest : ::testing::Test {
 };
 
 TEST_F(FrostvaleUnmakingTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type, target;
-    } cases[] = {{907, "Cruel Greaves", 2, 1}, {908, "Devolution", 2, 8},
-                 {909, "Ergotism", 4, 1},      {910, "Gyre", 2, 12},
-                 {911, "Hollow Jester", 2, 4}, {912, "Instability", 2, 128},
-                 {913, "Maelstrom", 4, 64},    {914, "Magnetic Accrual", 2, 1},
-                 {915, "Ort", 2, 4},           {916, "Runts", 4, 64},
-                 {917, "Rust", 4, 64}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.target) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{907, "Cruel Greaves", 2, 1},
+                                              {908, "Devolution", 2, 8},
+                                              {909, "Ergotism", 4, 1},
+                                              {910, "Gyre", 2, 12},
+                                              {911, "Hollow Jester", 2, 4},
+                                              {912, "Instability", 2, 128},
+                                              {913, "Maelstrom", 4, 64},
+                                              {914, "Magnetic Accrual", 2, 1},
+                                              {915, "Ort", 2, 4},
+                                              {916, "Runts", 4, 64},
+                                              {917, "Rust", 4, 64}});
     for (int helper : {4332, 4333, 4336}) EXPECT_TRUE(IsHelperRegistered(helper)) << helper;
     for (int helper : {4334, 4335}) EXPECT_FALSE(IsHelperRegistered(helper)) << helper;
     EXPECT_EQ(SpellRef(CreateSpell(913, game.Red()))->GetHelperId(), 4102);

@@ -23,6 +23,7 @@
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
@@ -60,23 +61,13 @@ struct GildmoorAbominationTest : ::testing::Test {
 };
 
 TEST_F(GildmoorAbominationTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
-    struct Case {
-        int number;
-        const char* name;
-        int type;
-        int targets;
-    } cases[] = {{1000, "Civil Unrest", 3, 128},      {1001, "Crucible", 4, 128},
-                 {1002, "Maloch's Pact", 2, 12},      {1003, "Perverse Speed", 3, 4},
-                 {1005, "Song of the Doomed", 2, 128}, {1006, "Wild Abandon", 2, 128},
-                 {1007, "Willing Supplicants", 3, 64}};
-    for (const Case& c : cases) {
-        SpellRef spell(CreateSpell(c.number, game.Red()));
-        ASSERT_TRUE(spell) << c.number;
-        EXPECT_EQ(spell->GetNumber(), c.number);
-        EXPECT_EQ(spell->GetName(), c.name);
-        EXPECT_EQ(spell->GetSpellType(), c.type) << c.number;
-        EXPECT_EQ(spell->GetTargetType(), c.targets) << c.number;
-    }
+    qvtest::ExpectCardIdentities(game.Red(), {{1000, "Civil Unrest", 3, 128},
+                                              {1001, "Crucible", 4, 128},
+                                              {1002, "Maloch's Pact", 2, 12},
+                                              {1003, "Perverse Speed", 3, 4},
+                                              {1005, "Song of the Doomed", 2, 128},
+                                              {1006, "Wild Abandon", 2, 128},
+                                              {1007, "Willing Supplicants", 3, 64}});
     SpellRef pact(MakeHelperSpell(4339, game.Red()));
     ASSERT_TRUE(pact);
     EXPECT_TRUE(pact->GetEnchantFlag());

@@ -24,7 +24,8 @@ struct GildmoorCatalogueTest : qvtest::InstalledCatalogue {
 TEST_F(GildmoorCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText) {
     EXPECT_GT(texts, 0);
     for (int n = 1000; n <= 1096; ++n) {
-        if (!IsCardRegistered(n)) continue;
+        // Jester at Court is an Emberlight card, checked by that set's test.
+        if (!IsCardRegistered(n) || n == 1083) continue;
         const CSpellCost& cost = table.GetCost(n);
         EXPECT_GT(cost.GetHouse(), 0) << n;
         EXPECT_GE(cost.Total(), 1) << n;
