@@ -43,6 +43,8 @@ bool InSetRange(int n) {
     if (n >= 801 && n <= 928) return false;
     // So do the Emberlight files, 43, 672 and 1083 among them.
     if ((n >= 600 && n <= 666) || n == 43 || n == 672 || n == 1083) return false;
+    // And the Gildmoor set.
+    if (n >= 1000 && n <= 1096) return false;
     return (n >= 1 && n < 714) || (n > 800 && n < 929) || (n > 999 && n <= kLastCardNumber);
 }
 

@@ -62,10 +62,11 @@ std::vector<std::uint8_t> OldForm(std::vector<std::uint8_t> bytes) {
     EXPECT_NE(at, bytes.end());
     if (at == bytes.end()) return bytes;
     std::size_t version = static_cast<std::size_t>(at - bytes.begin()) + tag.size();
-    EXPECT_EQ(bytes[version], 5);
+    EXPECT_EQ(bytes[version], 6);
     bytes[version] = 1;
-    // The hand's five costs (seven ints each) end the file, the realm before them.
-    bytes.resize(bytes.size() - 5 * 7 * 4 - 4);
+    // The hand's five charges end the file, its five costs (seven ints each)
+    // before them, the realm before those.
+    bytes.resize(bytes.size() - 5 * 4 - 5 * 7 * 4 - 4);
     // The world's record comes before it: its length byte, then its text.
     const std::string layers = "L1 ";
     auto record = std::find_end(bytes.begin(), bytes.end(), layers.begin(), layers.end());

@@ -94,11 +94,20 @@ TEST_F(MindTest, ItrokosGateCastsTheFirstCastableCardFromTheDrawnStart) {
 }
 
 TEST_F(MindTest, ItrokosGateWithNoCastableCardDoesNothing) {
-    // Only Gildmoor in play: the pool holds its cards, none of which makes a
-    // spell yet, so every start finds nothing to cast.
+    // Only Gildmoor in play, its cards taken out of the registry for the
+    // test: every start finds nothing to cast.
     SetGameCardSets(1 << 5);
     const CardPool& pool = GetCardPool(4, 0);
     ASSERT_FALSE(pool.empty());
+    struct Unregistered {
+        std::vector<std::pair<int, SpellFactory>> swapped;
+        ~Unregistered() {
+            for (auto& [card, factory] : swapped) SwapCardFactory(card, factory);
+        }
+    } unregistered;
+    for (int card : pool)
+        if (SpellFactory factory = SwapCardFactory(card, nullptr))
+            unregistered.swapped.emplace_back(card, factory);
     for (int card : pool) {
         SpellRef spell(CreateSpell(card, game.Red()));
         ASSERT_FALSE(spell) << card;

@@ -219,10 +219,10 @@ TEST_F(EmberlightTest, FuliginTakesAtMostOneOfTheAttackersEnchantmentsPerHit) {
 TEST_F(EmberlightTest, CessaoSpiralTakesMonsterGroupsOutOfPlayAndLeavesRecruits) {
     ASSERT_TRUE(OnSquare(611, game.Red(), game.At(6, 6)));
     ASSERT_TRUE(OnSquare(836, game.Blue(), game.At(6, 6)));
-    QVCreature* dragon = game.At(6, 6)->GetGroup()->GetFirstCreature();
+    ASSERT_NE(game.At(6, 6)->GetGroup(), nullptr);
+    // The turn's collection frees the group taken out, so only the board is read after it.
     game.RunTurn();
     EXPECT_EQ(game.At(6, 6)->GetGroup(), nullptr);
-    EXPECT_FALSE(dragon->IsAlive());
 
     ASSERT_TRUE(OnSquare(611, game.Red(), game.At(3, 3)));
     CGroup* recruits = game.Group(game.Blue(), 3, 3, 2);

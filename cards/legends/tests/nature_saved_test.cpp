@@ -121,14 +121,15 @@ TEST(SavedNatureLegendTest, DiomesiasHeroJumpingLandLeechwoodAndTheRealmComeBack
     EXPECT_EQ(Summary(b, fromB), Summary(a, fromA));
 }
 
-// The realm ends the file; one out of range refuses the file.
+// The realm stands before the hand's records; one out of range refuses the file.
 TEST(SavedNatureLegendTest, AnUnknownRealmRefusesTheFile) {
     HeadlessBoxes boxes;
     CardGame a{5};
     Step(a, [](CardGame& g) { g.kernel.GetBoard()->AssignTerrainZones(2); });
     std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    // The realm comes before the five hand cards' costs (seven ints each).
-    const std::size_t realmAt = 4 + 5 * 7 * 4;
+    // The realm comes before the five hand cards' costs (seven ints each)
+    // and their five charges.
+    const std::size_t realmAt = 4 + 5 * 7 * 4 + 5 * 4;
     ASSERT_GE(saved.size(), realmAt);
     const std::vector<std::uint8_t> realm2 = {2, 0, 0, 0};
     ASSERT_TRUE(std::equal(realm2.begin(), realm2.end(), saved.end() - realmAt));
