@@ -1,5 +1,6 @@
 #include "cards/frostvale/hope_layer_support.h"
 
+#include "cards/ambervale_ii/mana_layer_support.h"
 #include "kernel/iface/player.h"
 #include "model/creature.h"
 #include "model/model_rules.h"
@@ -33,17 +34,7 @@ bool EndNow(CSpell* spell) {
 }
 
 bool AddPrimaryMana(CSpell* spell, int amount, int house, int* value, int sphere) {
-    int bit = house;
-    if (!bit) {
-        if (QVCreature* creature = spell->GetCreature())
-            bit = creature->GetHouseBit();
-        else if (CPlayer* player = PlayerOfSpellTargetOrOwner(spell))
-            bit = player->GetHouseBit();
-    }
-    const int first = HouseManaPair(HouseIndexFromBit(bit)).first;
-    if (!(sphere & first)) return false;
-    *value += amount ? amount : spell->GetCharge();
-    return true;
+    return ManaLayers::AddPrimary(spell, amount, house, value, sphere);
 }
 
 } // namespace HopeLayers
