@@ -308,15 +308,16 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
     ASSERT_NO_FATAL_FAILURE(SaveDeck(6, bobDeck));
 
     // Each side, in the game: turn 1 a recruit, then a move each turn, End
-    // Turn every turn; at turn 4 Ann concedes through the close box.
-    auto turns = [](const std::vector<std::string>& atFour) {
+    // Turn every turn; at turn 4 Ann concedes through the close box. Bob
+    // does not wait for turn 4: the concession may reach him before it.
+    auto turns = [](const std::vector<std::string>& atFour, bool waitForFour) {
         std::vector<std::string> lines = {"wait GameWindow 60000", "log 90000 kernel PLAYER"};
         for (int turn = 1; turn <= 3; ++turn) {
             lines.push_back("turn " + std::to_string(turn) + " 90000");
             lines.push_back(turn == 1 ? "recruit" : "move");
             lines.push_back("click MAGE_ENDTURN");
         }
-        lines.push_back("turn 4 90000");
+        if (waitForFour) lines.push_back("turn 4 90000");
         lines.insert(lines.end(), atFour.begin(), atFour.end());
         lines.insert(lines.end(), {"log 60000 Returning to Lobby", "wait LobbyView 60000"});
         return lines;
@@ -325,13 +326,13 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
     Append(annScript, {"deck " + annDeck.string(), "link ContentsView btnBuildDeck",
                        "link ContentsView btnPlay", "wait LobbyView 30000", "item People bob",
                        "click VY_CHALLENGE", "wait ChallengeComposeDlg", "click CHALLENGE_SEND"});
-    Append(annScript, turns({"answer 6", "close GameWindow"}));
+    Append(annScript, turns({"answer 6", "close GameWindow"}, true));
     Append(annScript, {"log 30000 352 ann", "sleep 300", "quit"});
     std::vector<std::string> bobScript = LogOn("bob", bobPassword);
     Append(bobScript,
            {"deck " + bobDeck.string(), "link ContentsView btnPlay", "wait LobbyView 30000",
             "item People ann", "wait ChallengePonderDlg 60000", "click CHALLENGE_ACCEPT"});
-    Append(bobScript, turns({"answer 1"}));
+    Append(bobScript, turns({"answer 1"}, false));
     Append(bobScript, {"log 30000 352 bob", "sleep 300", "quit"});
 
     ASSERT_NO_FATAL_FAILURE(StartClient(ann, annScript, EditorScript()));
