@@ -244,7 +244,9 @@ void ReportSyncError(const std::string& cause) {
 // --- CSummaryCheck
 
 bool CSummaryCheck::SendSummary() {
-    if (!m_kernel.GetBoard()) return true;
+    const bool sent = m_kernel.AreOrdersLive() && !m_kernel.IsModeOne();
+    // Worked out only when it is sent or logged.
+    if (!m_kernel.GetBoard() || (!sent && !Log(4).IsEnabled())) return true;
     std::unique_ptr<SGameSum_> summary = std::move(m_spare);
     if (summary)
         summary->Restart(m_kernel.IsViewTurned());
@@ -256,7 +258,7 @@ bool CSummaryCheck::SendSummary() {
     // Every game logs it, so that a replay of the log can be held against
     // the game it was recorded from.
     Log(4) << "GAMESUM(" << m_agent.GetTurn() << "): " << terse << std::endl;
-    if (!m_kernel.AreOrdersLive() || m_kernel.IsModeOne()) {
+    if (!sent) {
         m_spare = std::move(summary);
         return true;
     }

@@ -17,6 +17,7 @@
 #include "cards/ambervale_i/effect_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_ii/unmaking_layers.h"
+#include "cards/frostvale/cancel_attacks_number.h"
 #include "cards/frostvale/terrain_cost_layers.h"
 #include "cards/legends/nature_layers.h"
 #include "kernel/iface/fw_ui.h"
@@ -40,11 +41,6 @@ void RedrawBoard() {
 }
 
 } // namespace
-
-// Main's attack-cancelling helper, counted by the layers that add it.
-template <> struct THelperNumber<HCancelAttacks> {
-    static constexpr int value = HCancelAttacks::kNumber;
-};
 
 // ------------------------------------------------------------ Atrophy
 

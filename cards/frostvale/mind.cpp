@@ -18,6 +18,7 @@
 #include "cards/ambervale_i/timing_layers.h"
 #include "cards/ambervale_ii/recruit_layers.h"
 #include "cards/ambervale_ii/unmaking_layers.h"
+#include "cards/frostvale/cancel_attacks_number.h"
 #include "cards/duskmere/abomination_layers.h"
 #include "cards/duskmere/body_layers.h"
 #include "cards/duskmere/making_mind_layers.h"
@@ -47,11 +48,6 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_layers.h"
 #include "spells/spell_registry.h"
-
-// Main's attack-cancelling helper, counted by the layers that add it.
-template <> struct THelperNumber<HCancelAttacks> {
-    static constexpr int value = HCancelAttacks::kNumber;
-};
 
 namespace {
 

@@ -474,25 +474,9 @@ int CLogViewer::OnChallenge(const SRecordHolder& r) {
     return 1;
 }
 
-namespace {
-// The recorded session key, through which logged deck texts are scrambled.
-class CLogDeckKey : public IDeckTextKey {
-public:
-    explicit CLogDeckKey(const CLogonRecord& logon) : m_logon(logon) {}
-    bool Scramble(std::string& text) const override {
-        return XQ::ScrambleBody(text, m_logon.SessionKey());
-    }
-    bool Unscramble(std::string& text) const override {
-        return XQ::UnscrambleBody(text, m_logon.SessionKey());
-    }
-
-private:
-    const CLogonRecord& m_logon;
-};
-} // namespace
-
 int CLogViewer::OnDeck(const SRecordHolder& r) {
-    CLogDeckKey key(*m_logon);
+    // The recorded session key, through which logged deck texts are scrambled.
+    const CSessionDeckKey key(m_logon->SessionKey());
     SKioDeck deck(m_logon->HasKey() ? &key : nullptr);
     ReadRecordBody(r.body, deck);
     m_deckText = deck.deckText;
