@@ -6,10 +6,12 @@
 #include <string>
 
 #include "cards/ambervale_i/body_layers.h"
+#include "cards/ambervale_i/card_policies.h"
 #include "cards/ambervale_i/castability_layers.h"
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/ambervale_ii/reveal_layers.h"
 #include "cards/gildmoor/body_death_layers.h"
+#include "spells/conditional_stat_layers.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
@@ -22,6 +24,23 @@ public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 1016; }
     std::string GetName() const override { return "Dehydration"; }
+};
+
+// ------------------------------------------------------------ Garrote of Bes-Kandra
+
+// A swordsman that strikes in the first battle round, with +3 melee there,
+// and that is always given a victim by the wise choice.
+class SGarroteOfBesKandra
+    : public TCheckReq<
+          TCheckMinionHouse<4095, 4096>,
+          TChooseVictim<TUnlessVictim<SWiselyVictim>,
+                        TAlterMask<64, 16, 32,
+                                   TAlterRound<1, 3, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>,
+          1, 4> {
+public:
+    using TCheckReq::TCheckReq;
+    int GetNumber() const override { return 1018; }
+    std::string GetName() const override { return "Garrote of Bes-Kandra"; }
 };
 
 // ------------------------------------------------------------ Harm Monster
@@ -48,6 +67,7 @@ public:
 
 void RegisterGildmoorDeathCards() {
     RegisterCard(1016, &CardFactory<SDehydration>);
+    RegisterCard(1018, &CardFactory<SGarroteOfBesKandra>);
     RegisterCard(1019, &CardFactory<SHarmMonster>);
     RegisterCard(1022, &CardFactory<STerrifyingMystery>);
 }

@@ -2,14 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "kernel/hand.h"
+#include "foundation/tests/test_log.h"
+#include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
+#include "model/victim_choice.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
@@ -71,6 +78,79 @@ TEST(GildmoorDeath, TerrifyingMysteryLowersBothAttacksAndComesBackOnTheMysterySp
     EXPECT_EQ(dynamic_cast<IHasTokens*>(copy)->GetTokens(), 2);
     EXPECT_EQ(copy->GetOwnCost().GetCountOf(gildmoor::kMystery), 3);
     EXPECT_EQ(copy->GetOwnCost().GetHouse(), gildmoor::kDeath);
+}
+
+// The first round's line of a whole battle of a lone red swordsman against
+// three blue ones, and the second round's, as the battle traces them.
+std::pair<std::string, std::string> FirstRounds(CardGame& game, bool garrote) {
+    CGroup* red = game.Group(game.Red(), 4, 4, 1);
+    if (garrote) {
+        EXPECT_TRUE(game.CastOn(1018, game.Red(), red->GetFirstCreature()));
+    }
+    CGroup* blue = game.Group(game.Blue(), 4, 5, 3);
+    red->SetOpponent(blue);
+    blue->SetOpponent(red);
+    qvtest::LogCapture log(6);
+    CBattle battle(nullptr, red, blue);
+    game.kernel.SetBattle(&battle);
+    EXPECT_TRUE(battle.RunToEnd());
+    game.kernel.SetBattle(nullptr);
+    std::pair<std::string, std::string> rounds;
+    std::istringstream in(log.Text());
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" 1a.SR ") != std::string::npos) rounds.first = line.substr(line.find('{'));
+        if (line.find(" 2a.SR ") != std::string::npos) rounds.second = line.substr(line.find('{'));
+    }
+    return rounds;
+}
+
+TEST(GildmoorDeath, GarroteStrikesInTheFirstRoundWithItsBonusAndFightsAsUsualAfterwards) {
+    qvtest::Headless headless;
+    {
+        CardGame game;
+        EXPECT_FALSE(game.CastOn(1018, game.Red(), game.Group(game.Red(), 6, 6, 0, 1)->GetFirstCreature()));
+    }
+    // Each side: damage|armour|hit points|attacks left@victim. A recruit of
+    // melee 2 has no attack in round 1 without the card; with it, one at 5.
+    struct Case {
+        bool garrote;
+        const char* first;
+        const char* second;
+    } cases[] = {{false, "{2|1|09|0@- }", "{[2|1|09|1@"},
+                 {true, "{[5|1|09|1@-]}", "{[2|1|09|1@"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.garrote);
+        CardGame game;
+        auto [first, second] = FirstRounds(game, c.garrote);
+        EXPECT_EQ(first.rfind(c.first, 0), 0u) << first;
+        EXPECT_EQ(second.rfind(c.second, 0), 0u) << second;
+        // Struck in round 1 (9 - (5 - 1 armour)), or untouched.
+        EXPECT_EQ(second.find("|05|") != std::string::npos, c.garrote) << second;
+    }
+}
+
+TEST(GildmoorDeath, GarroteGivesAVictimByTheWiseChoiceAndKeepsOneAlreadyChosen) {
+    qvtest::Headless headless;
+    CardGame game;
+    CGroup* red = game.Group(game.Red(), 4, 4, 1);
+    QVCreature* sword = red->GetFirstCreature();
+    CSpell* garrote = game.CastOn(1018, game.Red(), sword);
+    ASSERT_TRUE(garrote);
+    CGroup* blue = game.Group(game.Blue(), 4, 5, 3);
+    red->SetOpponent(blue);
+    blue->SetOpponent(red);
+    std::vector<QVCreature*> foes = blue->Walk();
+    foes[0]->SetHitPoints(1); // the wise choice: the one it kills
+    ChooseVictim(sword);
+    QVCreature* wise = sword->GetVictim();
+    ASSERT_TRUE(wise);
+    ASSERT_NE(wise, foes[2]);
+    sword->SetVictim(nullptr);
+    garrote->OnEnsureVictim(sword);
+    EXPECT_EQ(sword->GetVictim(), wise);
+    sword->SetVictim(foes[2]);
+    garrote->OnEnsureVictim(sword);
+    EXPECT_EQ(sword->GetVictim(), foes[2]);
 }
 
 } // namespace
