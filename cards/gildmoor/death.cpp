@@ -10,7 +10,12 @@
 #include "cards/ambervale_i/castability_layers.h"
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/ambervale_ii/reveal_layers.h"
+#include "cards/duskmere/making_mind_layers.h"
+#include "cards/frostvale/terrain_cost_layers.h"
 #include "cards/gildmoor/body_death_layers.h"
+#include "cards/legends/death_layers.h"
+#include "cards/legends/life_layers.h"
+#include "spells/framework_predicates.h"
 #include "spells/conditional_stat_layers.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
@@ -54,6 +59,26 @@ public:
     std::string GetName() const override { return "Harm Monster"; }
 };
 
+// ------------------------------------------------------------ Keeper Code
+
+using SKeeperCodeBase = TOnePerPlayer<
+    1020, TAddsQuorvelRecruit<128, 4096,
+                              TFuneral<6, 4095, 12288, TIsAdapt_void<TVoidIsBattle<0>>,
+                                       ESpell<CSpell, 3, 128>>>>;
+
+// Another player's swordsman or archer dying outside battle gives the
+// owner a Death swordsman at the owner's Quorvel. One per player.
+class SKeeperCode : public SKeeperCodeBase {
+public:
+    using SKeeperCodeBase::SKeeperCodeBase;
+    int GetNumber() const override { return 1020; }
+    std::string GetName() const override { return "Keeper Code"; }
+    int OnFuneral(QVCreature*, QVCreature*) override {
+        AddRecruit();
+        return 0;
+    }
+};
+
 // ------------------------------------------------------------ Terrifying Mystery
 
 class STerrifyingMystery
@@ -69,5 +94,6 @@ void RegisterGildmoorDeathCards() {
     RegisterCard(1016, &CardFactory<SDehydration>);
     RegisterCard(1018, &CardFactory<SGarroteOfBesKandra>);
     RegisterCard(1019, &CardFactory<SHarmMonster>);
+    RegisterCard(1020, &CardFactory<SKeeperCode>);
     RegisterCard(1022, &CardFactory<STerrifyingMystery>);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -12,8 +13,10 @@
 #include "kernel/hand.h"
 #include "foundation/tests/test_log.h"
 #include "model/battle.h"
+#include "model/recruit_factory.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/model_rules.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "model/victim_choice.h"
@@ -151,6 +154,101 @@ TEST(GildmoorDeath, GarroteGivesAVictimByTheWiseChoiceAndKeepsOneAlreadyChosen) 
     sword->SetVictim(foes[2]);
     garrote->OnEnsureVictim(sword);
     EXPECT_EQ(sword->GetVictim(), foes[2]);
+}
+
+// --- Keeper Code
+
+struct GildmoorKeeperCode : ::testing::Test {
+    void Keep(int x, int y, CPlayer* owner) {
+        CSquare* square = game.At(x, y);
+        square->TakeStructure(std::make_unique<CKeep>(square, owner, 0, 0));
+    }
+    QVCreature* Lone(CPlayer* owner, int x, int y, bool archer = false) {
+        return game.Group(owner, x, y, archer ? 0 : 1, archer ? 1 : 0)->GetFirstCreature();
+    }
+    std::vector<QVCreature*> AtQuorvel() { return qvtest::Creatures(game, 2, 5); }
+    int Effects() { return game.ui.Count("ShowSpellZoom"); }
+    qvtest::Headless headless;
+    CardGame game;
+};
+
+TEST_F(GildmoorKeeperCode, AnEnemyDyingOutsideBattleGivesADeathSwordsmanAtTheQuorvel) {
+    Keep(2, 5, game.Red());
+    ASSERT_TRUE(game.CastOn(1020, game.Red(), &game.world));
+    // The owner's own recruit gives nothing.
+    Lone(game.Red(), 6, 6)->Kick(nullptr, nullptr, 3);
+    EXPECT_TRUE(AtQuorvel().empty());
+    // Two enemy deaths in one turn (a swordsman, an archer): two recruits,
+    // one effect.
+    const int effects = Effects();
+    Lone(game.Blue(), 8, 8)->Kick(nullptr, nullptr, 3);
+    Lone(game.Blue(), 9, 9, true)->Kick(nullptr, nullptr, 3);
+    std::vector<QVCreature*> made = AtQuorvel();
+    ASSERT_EQ(made.size(), 2u);
+    for (QVCreature* r : made) {
+        EXPECT_EQ(r->GetKind(), QVCreature::kSwordsman);
+        EXPECT_EQ(r->GetHouseBit(), 128);
+        EXPECT_EQ(r->GetController(), game.Red());
+    }
+    EXPECT_EQ(Effects(), effects + 1);
+    // Another turn: the effect shows again; an archer killed by a spell
+    // counts as well.
+    game.RunTurn();
+    Lone(game.Blue(), 8, 8)->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(AtQuorvel().size(), 3u);
+    EXPECT_EQ(Effects(), effects + 2);
+    QVCreature* archer = Lone(game.Blue(), 9, 9, true);
+    AddHelperToTarget(game.At(9, 9), 4, nullptr, true, true);
+    ASSERT_TRUE(game.CastOn(1016, game.Blue(), archer));
+    EXPECT_EQ(AtQuorvel().size(), 4u);
+    // One dying in a battle gives nothing.
+    CGroup* reds = game.Group(game.Red(), 4, 4, 3);
+    CGroup* blues = game.Group(game.Blue(), 4, 5, 1);
+    blues->GetFirstCreature()->SetHitPoints(1);
+    reds->SetOpponent(blues);
+    blues->SetOpponent(reds);
+    CBattle battle(nullptr, reds, blues);
+    game.kernel.SetBattle(&battle);
+    EXPECT_TRUE(battle.RunToEnd());
+    game.kernel.SetBattle(nullptr);
+    EXPECT_FALSE(blues->HasLivingCreature());
+    EXPECT_EQ(AtQuorvel().size(), 4u);
+}
+
+TEST_F(GildmoorKeeperCode, NothingWithoutAQuorvelOrWithAnotherPlayersGroupOnIt) {
+    ASSERT_TRUE(game.CastOn(1020, game.Red(), &game.world));
+    Lone(game.Blue(), 8, 8)->Kick(nullptr, nullptr, 3);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (CSquare* s = game.At(x, y); s && s->GetGroup())
+                ADD_FAILURE() << "a group at " << x << "," << y;
+    Keep(2, 5, game.Red());
+    CGroup* enemy = game.Group(game.Blue(), 2, 5, 1);
+    Lone(game.Blue(), 8, 8)->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(game.At(2, 5)->GetGroup(), enemy);
+    EXPECT_EQ(AtQuorvel().size(), 1u);
+    // The death is not counted again once the square is free.
+    enemy->GetFirstCreature()->Kick(nullptr, nullptr, 3);
+    EXPECT_TRUE(AtQuorvel().empty());
+}
+
+TEST_F(GildmoorKeeperCode, OnePerPlayerTheSecondRefusedWithTheCardsName) {
+    CSpell* first = game.CastOn(1020, game.Red(), &game.world);
+    ASSERT_TRUE(first);
+    SpellRef second(CreateSpell(1020, game.Red()));
+    ReasonList reasons;
+    EXPECT_EQ(first->OnAllowEnchant(second.get(), &reasons), 3);
+    EXPECT_EQ(reasons, ReasonList{"Keeper Code"});
+    EXPECT_FALSE(game.CastOn(1020, game.Red(), &game.world));
+    // The opponent may cast one; then each player's is in play.
+    SpellRef theirs(CreateSpell(1020, game.Blue()));
+    reasons.clear();
+    EXPECT_EQ(first->OnAllowEnchant(theirs.get(), &reasons), 5);
+    EXPECT_TRUE(reasons.empty());
+    EXPECT_TRUE(game.CastOn(1020, game.Blue(), &game.world));
+    int copies = 0;
+    for (const SpellRef& s : AttachedSpells(&game.world)) copies += s->GetNumber() == 1020;
+    EXPECT_EQ(copies, 2);
 }
 
 } // namespace
