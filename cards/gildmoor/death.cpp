@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "cards/ambervale_i/board_layers.h"
+#include "cards/ambervale_i/body_group_layers.h"
 #include "cards/ambervale_i/body_layers.h"
 #include "cards/ambervale_i/card_policies.h"
 #include "cards/ambervale_i/castability_layers.h"
@@ -79,6 +81,28 @@ public:
     }
 };
 
+// ------------------------------------------------------------ Slave Labor
+
+// The lasting Death mana bonus that Slave Labor leaves; shown as the card.
+class HSlaveLabor
+    : public THelper<4348, 1021, TRealshift<TAddMana<THouseMana<1, 128>, ESpell<CSpell, 3, 128>>>> {
+public:
+    using THelper::THelper;
+};
+
+using SSlaveLaborBase = TRecastOnExpire<
+    4348, SCopyGlobe, TZoomDup<1, 1>,
+    TFinite2<3, TSquander<TCmpAnd<TCmpCaster<1>, TCmpTT<15>>, ESpell<CSpell, 4, 128>, 5, 4>>>;
+
+// For three turns its caster's spells on minions and groups are refused;
+// then the bonus helper comes.
+class SSlaveLabor : public SSlaveLaborBase {
+public:
+    using SSlaveLaborBase::SSlaveLaborBase;
+    int GetNumber() const override { return 1021; }
+    std::string GetName() const override { return "Slave Labor"; }
+};
+
 // ------------------------------------------------------------ Terrifying Mystery
 
 class STerrifyingMystery
@@ -95,5 +119,7 @@ void RegisterGildmoorDeathCards() {
     RegisterCard(1018, &CardFactory<SGarroteOfBesKandra>);
     RegisterCard(1019, &CardFactory<SHarmMonster>);
     RegisterCard(1020, &CardFactory<SKeeperCode>);
+    RegisterCard(1021, &CardFactory<SSlaveLabor>);
     RegisterCard(1022, &CardFactory<STerrifyingMystery>);
+    RegisterHelper(4348, &CardFactory<HSlaveLabor>);
 }

@@ -20,7 +20,9 @@
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "model/victim_choice.h"
+#include "model/vocabulary.h"
 #include "spells/spell.h"
+#include "spells/spell_cost.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
@@ -249,6 +251,95 @@ TEST_F(GildmoorKeeperCode, OnePerPlayerTheSecondRefusedWithTheCardsName) {
     int copies = 0;
     for (const SpellRef& s : AttachedSpells(&game.world)) copies += s->GetNumber() == 1020;
     EXPECT_EQ(copies, 2);
+}
+
+// --- Slave Labor
+
+// The world's unended spells of a number.
+std::vector<CSpell*> OnWorld(CardGame& game, int number) {
+    std::vector<CSpell*> found;
+    for (const SpellRef& s : AttachedSpells(&game.world))
+        if (s->GetNumber() == number && !s->HasEnded()) found.push_back(s.get());
+    return found;
+}
+
+TEST(GildmoorSlaveLabor, RefusesItsCastersMinionAndGroupSpellsWithItsNameAndNothingElse) {
+    qvtest::Headless headless;
+    CardGame game;
+    CSpell* labor = game.CastOn(1021, game.Red(), &game.world);
+    ASSERT_TRUE(labor);
+    EXPECT_TRUE(labor->IsStackable());
+    struct Probe {
+        int card;
+        bool red;
+        int answer;
+    } probes[] = {{1018, true, 4},  {1010, true, 4},  {1019, true, 4},  {1014, true, 4},
+                  {1009, true, 5},  {1012, true, 5},  {1000, true, 5},  {1018, false, 5},
+                  {1019, false, 5}, {1014, false, 5}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.card);
+        SpellRef probe(CreateSpell(p.card, p.red ? game.Red() : game.Blue()));
+        ReasonList reasons;
+        EXPECT_EQ(labor->OnAllowEnchant(probe.get(), &reasons), p.answer) << p.red;
+        EXPECT_EQ(reasons, p.answer == 4 ? ReasonList{"Slave Labor"} : ReasonList{}) << p.red;
+    }
+    // Through the kernel, for its three turns.
+    QVCreature* red = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
+    QVCreature* blue = game.Group(game.Blue(), 8, 8, 1)->GetFirstCreature();
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        EXPECT_FALSE(game.CastOn(1018, game.Red(), red));
+        EXPECT_FALSE(labor->HasEnded());
+        EXPECT_TRUE(OnWorld(game, 4348).empty());
+        game.RunTurn();
+    }
+    EXPECT_TRUE(game.CastOn(1018, game.Blue(), blue));
+    EXPECT_TRUE(game.CastOn(1008, game.Red(), static_cast<CSpellTarget*>(game.At(6, 6))));
+    EXPECT_TRUE(game.CastOn(1020, game.Red(), &game.world));
+    // Ended: the caster's minion spells pass again.
+    EXPECT_TRUE(labor->HasEnded());
+    EXPECT_TRUE(game.CastOn(1018, game.Red(), red));
+}
+
+TEST(GildmoorSlaveLabor, ThenItsHelperAddsDeathManaForTheCasterButNotAfterARecast) {
+    qvtest::Headless headless;
+    for (int mode : {0, kRecastMark}) {
+        SCOPED_TRACE(mode);
+        CardGame game;
+        CSpell* labor = CreateSpell(1021, game.Red());
+        labor->SetTarget(&game.world);
+        ASSERT_TRUE(game.Cast(labor, mode));
+        SpellRef held(labor);
+        const int zooms = game.ui.Count("ShowSpellZoom");
+        for (int turn = 0; turn < 3; ++turn) game.RunTurn();
+        EXPECT_TRUE(labor->HasEnded());
+        std::vector<CSpell*> bonus = OnWorld(game, 4348);
+        if (mode != 0) {
+            EXPECT_TRUE(bonus.empty());
+            continue;
+        }
+        ASSERT_EQ(bonus.size(), 1u);
+        CSpell* helper = bonus[0];
+        EXPECT_EQ(helper->GetOwner(), game.Red());
+        EXPECT_EQ(helper->GetIdentityNumber(), 1021);
+        EXPECT_TRUE(helper->GetEnchantFlag());
+        EXPECT_FALSE(helper->GetRevealFlag()) << "no longer counted as made by another spell";
+        // Only the helper's effect is shown, not the expiry's.
+        EXPECT_EQ(game.ui.Count("ShowSpellZoom"), zooms + 1);
+        const int death = HouseManaMask(8);
+        ASSERT_NE(death, 0);
+        for (int sphere : CSpellCost::kSpheres) {
+            int mine = 2, theirs = 2;
+            helper->AlterMana(game.Red(), &mine, sphere);
+            helper->AlterMana(game.Blue(), &theirs, sphere);
+            EXPECT_EQ(mine, (sphere & death) ? 3 : 2) << sphere;
+            EXPECT_EQ(theirs, 2) << sphere;
+        }
+        // It lasts.
+        game.RunTurn();
+        game.RunTurn();
+        EXPECT_EQ(OnWorld(game, 4348).size(), 1u);
+    }
 }
 
 } // namespace
