@@ -18,6 +18,8 @@
 #include "cards/legends/death_layers.h"
 #include "cards/legends/life_layers.h"
 #include "spells/framework_predicates.h"
+#include "model/rules_groups.h"
+#include "model/rules_players.h"
 #include "spells/conditional_stat_layers.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
@@ -114,6 +116,22 @@ public:
     std::string GetName() const override { return "Terrifying Mystery"; }
 };
 
+// ------------------------------------------------------------ Waste Not
+
+// A squandered card goes back into its owner's deck, at a place drawn on
+// both clients; only the owner's client changes its deck and says so.
+class SWasteNot : public TInsertsCardRandom<TPostSquanderOnce<ESpell<CSpell, 3, 128>>> {
+public:
+    using TInsertsCardRandom::TInsertsCardRandom;
+    int GetNumber() const override { return 1023; }
+    std::string GetName() const override { return "Waste Not"; }
+    void OnSquanderedOnce(CSpell* spell) override {
+        if (!InsertSquanderedCard(spell)) return;
+        ShowPlayerMessageString(this, SpellNameText(spell) + " has been inserted into your deck.",
+                                2, 20);
+    }
+};
+
 void RegisterGildmoorDeathCards() {
     RegisterCard(1016, &CardFactory<SDehydration>);
     RegisterCard(1018, &CardFactory<SGarroteOfBesKandra>);
@@ -121,5 +139,6 @@ void RegisterGildmoorDeathCards() {
     RegisterCard(1020, &CardFactory<SKeeperCode>);
     RegisterCard(1021, &CardFactory<SSlaveLabor>);
     RegisterCard(1022, &CardFactory<STerrifyingMystery>);
+    RegisterCard(1023, &CardFactory<SWasteNot>);
     RegisterHelper(4348, &CardFactory<HSlaveLabor>);
 }

@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "carddata/deck.h"
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "kernel/hand.h"
+#include "model/shared_random.h"
 #include "foundation/tests/test_log.h"
 #include "model/battle.h"
 #include "model/recruit_factory.h"
@@ -341,5 +344,91 @@ TEST(GildmoorSlaveLabor, ThenItsHelperAddsDeathManaForTheCasterButNotAfterARecas
         EXPECT_EQ(OnWorld(game, 4348).size(), 1u);
     }
 }
+
+// --- Waste Not
+
+struct GildmoorWasteNot : ::testing::TestWithParam<bool> {
+    GildmoorWasteNot() : game(12345, GetParam()) {
+        SGameSentry scope(game.context);
+        game.kernel.SetDeck(&deck);
+        for (int card : {154, 47, 154}) deck.PutAtBottom(card, 3);
+    }
+    ~GildmoorWasteNot() override {
+        SGameSentry scope(game.context);
+        game.kernel.SetDeck(nullptr);
+    }
+    // Dehydration of the player on a recruit on Plains: refused, squandered.
+    CSpell* Squandered(CPlayer* owner, int castMode = 0, CSpell* parent = nullptr) {
+        CSpell* spell = CreateSpell(1016, owner);
+        static_cast<QVCreatureSpell*>(spell)->SetCreature(
+            game.Group(game.Blue(), 6, 6, 1)->GetFirstCreature());
+        held.push_back(SpellRef(spell));
+        EXPECT_FALSE(game.kernel.CastSpell(spell, castMode, parent));
+        return spell;
+    }
+    int Draws() { return game.context.SharedRandomizer()->GetDrawCount(); }
+    std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        for (const auto& line : game.ui.chat) texts.push_back(line.text);
+        return texts;
+    }
+    bool RedIsLocal() const { return GetParam(); }
+
+    qvtest::Headless headless;
+    CardGame game;
+    CDeck deck;
+    std::vector<SpellRef> held;
+};
+
+TEST_P(GildmoorWasteNot, ASquanderedCardGoesIntoItsOwnersDeckAtTheSharedDrawnPlace) {
+    CSpell* waste = game.CastOn(1023, game.Red(), &game.world);
+    ASSERT_TRUE(waste);
+    const std::size_t chat = game.ui.chat.size();
+    for (CPlayer* owner : {game.Red(), game.Blue()}) {
+        SCOPED_TRACE(owner == game.Red() ? "red's" : "blue's");
+        const bool local = (owner == game.Red()) == RedIsLocal();
+        const int size = deck.Count(), draws = Draws();
+        std::string trace;
+        {
+            qvtest::LogCapture log(7);
+            Squandered(owner);
+            trace = log.Text();
+        }
+        // One draw over the local deck's size, on every client.
+        EXPECT_EQ(Draws(), draws + 1);
+        const std::string over = " of " + std::to_string(size) + " (SRandom)";
+        const std::size_t at = trace.find(over);
+        ASSERT_NE(at, std::string::npos) << trace;
+        const int place = std::stoi(trace.substr(trace.rfind(' ', at - 1) + 1));
+        if (!local) {
+            EXPECT_EQ(deck.Count(), size);
+            continue;
+        }
+        ASSERT_EQ(deck.Count(), size + 1);
+        EXPECT_EQ(deck.CardAt(place).card, 1016);
+    }
+    // The owner's client alone says so.
+    std::vector<std::string> said = Messages();
+    said.erase(said.begin(), said.begin() + static_cast<std::ptrdiff_t>(chat));
+    EXPECT_EQ(said, std::vector<std::string>{"Dehydration has been inserted into your deck."});
+}
+
+TEST_P(GildmoorWasteNot, ASpellMadeByAnotherIsIgnoredAndOneHeardTwiceCountsOnce) {
+    CSpell* waste = game.CastOn(1023, game.Red(), &game.world);
+    ASSERT_TRUE(waste);
+    const int size = deck.Count(), draws = Draws();
+    Squandered(game.Red(), 7, waste);
+    EXPECT_EQ(Draws(), draws);
+    EXPECT_EQ(deck.Count(), size);
+    CSpell* once = Squandered(game.Red());
+    waste->OnPostSquander(once);
+    EXPECT_EQ(Draws(), draws + 1);
+    EXPECT_EQ(deck.Count(), size + (RedIsLocal() ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachClient, GildmoorWasteNot, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RedLocal" : "BlueLocal";
+                         });
 
 } // namespace
