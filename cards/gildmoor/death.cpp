@@ -1,6 +1,7 @@
-// The Gildmoor Death house, so far: Dehydration, which kills a recruit on
-// Desert; Harm Monster, which leaves every monster
-// of a group at 1 hit point, and Terrifying Mystery, the Mystery token card.
+// The Gildmoor Death house: a recruit dying on Desert, a famine that turns
+// the board to desert, a garrotte for swordsmen, monsters harmed down to one
+// hit point, recruits from enemy deaths, slave labour, the Mystery token
+// card, and squandered cards put back into the deck.
 #include "cards/gildmoor/death.h"
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/legends/death_layers.h"
 #include "cards/legends/life_layers.h"
+#include "cards/legends/making_layers.h"
 #include "spells/framework_predicates.h"
 #include "model/rules_groups.h"
 #include "model/rules_players.h"
@@ -33,6 +35,21 @@ public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 1016; }
     std::string GetName() const override { return "Dehydration"; }
+};
+
+// ------------------------------------------------------------ Famine
+
+using SFamineBase =
+    THasHelper<4118, TFinite2<5, TPavesRandom<1, 32782, 1, 4, ESpell<CSpell, 4, 128>>>>;
+
+// One random square of the board turns Desert at each of its five commence
+// phases, the last included.
+class SFamine : public SFamineBase {
+public:
+    explicit SFamine(CPlayer* owner) : SFamineBase(owner) { SetStackable(true); }
+    int GetNumber() const override { return 1017; }
+    std::string GetName() const override { return "Famine"; }
+    void EachTurn() override { PaveRandom(); }
 };
 
 // ------------------------------------------------------------ Garrote of Bes-Kandra
@@ -134,6 +151,7 @@ public:
 
 void RegisterGildmoorDeathCards() {
     RegisterCard(1016, &CardFactory<SDehydration>);
+    RegisterCard(1017, &CardFactory<SFamine>);
     RegisterCard(1018, &CardFactory<SGarroteOfBesKandra>);
     RegisterCard(1019, &CardFactory<SHarmMonster>);
     RegisterCard(1020, &CardFactory<SKeeperCode>);

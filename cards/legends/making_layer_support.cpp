@@ -21,8 +21,9 @@ void MakeFree(CSpellCost* cost, int house) {
 
 int PaveRandomSquares(CSpell* spell, int count, int flags, int algorithm, int terrain) {
     CSquare* centre = SquareOfSpellTarget(spell);
-    // Nothing paved without a centre: the answer is the count paved.
-    if (!centre) return 0;
+    // The whole board (algorithm 1) needs no centre, as for a world spell;
+    // every other selection grows from one, so without it nothing is paved.
+    if (!centre && (algorithm & 0xFFFF) != 1) return 0;
     ChoiceFilter filter;
     filter.Init(PlayerOfSpellTarget(spell));
     const int described = DescribeTargetFlags(centre, flags, &filter);

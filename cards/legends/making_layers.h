@@ -12,8 +12,9 @@ namespace MakingLegendLayers {
 // The cost empties (every sphere 0, no spare) and takes the house index.
 void MakeFree(CSpellCost* cost, int house);
 // Count squares drawn from the selection around the spell's target square
-// for the player of the target, each paved with the terrain for the owner;
-// answers how many were paved (none without a square).
+// (or from the whole board, algorithm 1, with a square or none) for the
+// player of the target, each paved with the terrain for the owner; answers
+// how many were paved (none without a square for any other algorithm).
 int PaveRandomSquares(CSpell* spell, int count, int flags, int algorithm, int terrain);
 // The spell's group (its creature's) still has a living creature.
 bool SpellGroupLives(const CSpell* spell);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cstddef>
 #include <memory>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "model/model_rules.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
+#include "model/square_array.h"
 #include "model/victim_choice.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
@@ -159,6 +161,61 @@ TEST(GildmoorDeath, GarroteGivesAVictimByTheWiseChoiceAndKeepsOneAlreadyChosen) 
     sword->SetVictim(foes[2]);
     garrote->OnEnsureVictim(sword);
     EXPECT_EQ(sword->GetVictim(), foes[2]);
+}
+
+// --- Famine
+
+// The board's Desert squares, by position.
+std::set<std::pair<int, int>> Deserts() {
+    std::set<std::pair<int, int>> found;
+    for (CSquare* s : BoardSquares())
+        if (s->GetTerrainKind() == 4) found.insert({s->GetPosition().x, s->GetPosition().y});
+    return found;
+}
+
+TEST(GildmoorFamine, OneRandomSquareTurnsDesertAtEachOfItsFiveCommencePhasesThenItEnds) {
+    qvtest::Headless headless;
+    CardGame game;
+    CSpell* famine = game.CastOn(1017, game.Red(), &game.world);
+    ASSERT_TRUE(famine);
+    SpellRef held(famine);
+    EXPECT_EQ(famine->GetHelperId(), 4118);
+    EXPECT_TRUE(Deserts().empty()) << "nothing on the cast";
+    std::set<std::pair<int, int>> before;
+    for (int turn = 1; turn <= 5; ++turn) {
+        SCOPED_TRACE(turn);
+        const int draws = game.context.SharedRandomizer()->GetDrawCount();
+        game.RunTurn();
+        EXPECT_GE(game.context.SharedRandomizer()->GetDrawCount(), draws + 1);
+        std::set<std::pair<int, int>> now = Deserts();
+        // Each Desert square stays; one more (the seed draws five apart).
+        EXPECT_TRUE(std::includes(now.begin(), now.end(), before.begin(), before.end()));
+        EXPECT_EQ(now.size(), before.size() + 1);
+        EXPECT_EQ(famine->HasEnded(), turn == 5);
+        before = now;
+    }
+    game.RunTurn();
+    EXPECT_EQ(Deserts(), before);
+}
+
+// Desert squares are never drawn: with nothing else left there is nothing
+// to select, no draw, and the turns still count.
+TEST(GildmoorFamine, OnADesertBoardNothingIsDrawnAndTheTurnsStillCount) {
+    qvtest::Headless headless;
+    CardGame game;
+    for (CSquare* s : BoardSquares()) AddHelperToTarget(s, 4, nullptr, true, true);
+    const std::set<std::pair<int, int>> all = Deserts();
+    ASSERT_FALSE(all.empty());
+    CSpell* famine = game.CastOn(1017, game.Red(), &game.world);
+    ASSERT_TRUE(famine);
+    SpellRef held(famine);
+    for (int turn = 1; turn <= 5; ++turn) {
+        const int draws = game.context.SharedRandomizer()->GetDrawCount();
+        game.RunTurn();
+        EXPECT_EQ(game.context.SharedRandomizer()->GetDrawCount(), draws) << turn;
+        EXPECT_EQ(Deserts(), all);
+        EXPECT_EQ(famine->HasEnded(), turn == 5) << turn;
+    }
 }
 
 // --- Keeper Code
