@@ -19,10 +19,10 @@
 #include "cards/legends/death_layers.h"
 #include "cards/legends/life_layers.h"
 #include "cards/legends/making_layers.h"
-#include "spells/framework_predicates.h"
 #include "model/rules_groups.h"
 #include "model/rules_players.h"
 #include "spells/conditional_stat_layers.h"
+#include "spells/framework_predicates.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
@@ -59,9 +59,10 @@ public:
 class SGarroteOfBesKandra
     : public TCheckReq<
           TCheckMinionHouse<4095, 4096>,
-          TChooseVictim<TUnlessVictim<SWiselyVictim>,
-                        TAlterMask<64, 16, 32,
-                                   TAlterRound<1, 3, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>,
+          TChooseVictim<
+              TUnlessVictim<SWiselyVictim>,
+              TAlterMask<64, 16, 32,
+                         TAlterRound<1, 3, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>,
           1, 4> {
 public:
     using TCheckReq::TCheckReq;
@@ -83,9 +84,9 @@ public:
 // ------------------------------------------------------------ Keeper Code
 
 using SKeeperCodeBase = TOnePerPlayer<
-    1020, TAddsQuorvelRecruit<128, 4096,
-                              TFuneral<6, 4095, 12288, TIsAdapt_void<TVoidIsBattle<0>>,
-                                       ESpell<CSpell, 3, 128>>>>;
+    1020, TAddsQuorvelRecruit<
+              128, 4096,
+              TFuneral<6, 4095, 12288, TIsAdapt_void<TVoidIsBattle<0>>, ESpell<CSpell, 3, 128>>>>;
 
 // Another player's swordsman or archer dying outside battle gives the
 // owner a Death swordsman at the owner's Quorvel. One per player.

@@ -49,7 +49,8 @@ struct GildmoorDeathLockstep : frostvale::TracedClients {
     static void Squander(CardGame& g, CPlayer* owner, int x, int y) {
         CSpell* spell = CreateSpell(1016, owner);
         SpellRef held(spell);
-        static_cast<QVCreatureSpell*>(spell)->SetCreature(g.At(x, y)->GetGroup()->GetFirstCreature());
+        static_cast<QVCreatureSpell*>(spell)->SetCreature(
+            g.At(x, y)->GetGroup()->GetFirstCreature());
         EXPECT_FALSE(g.kernel.CastSpell(spell, 0, nullptr));
     }
     static int Inserted(const CDeck& deck) {

@@ -45,7 +45,8 @@ void Play(CardGame& g) {
     for (CPlayer* owner : {g.Red(), g.Blue()}) {
         CSpell* spell = CreateSpell(1016, owner);
         SpellRef held(spell);
-        static_cast<QVCreatureSpell*>(spell)->SetCreature(g.At(6, 6)->GetGroup()->GetFirstCreature());
+        static_cast<QVCreatureSpell*>(spell)->SetCreature(
+            g.At(6, 6)->GetGroup()->GetFirstCreature());
         EXPECT_FALSE(g.kernel.CastSpell(spell, 0, nullptr));
     }
     g.RunTurn();

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -13,15 +13,15 @@
 #include "carddata/deck.h"
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
-#include "kernel/hand.h"
-#include "model/shared_random.h"
 #include "foundation/tests/test_log.h"
+#include "kernel/hand.h"
 #include "model/battle.h"
-#include "model/recruit_factory.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
+#include "model/recruit_factory.h"
 #include "model/rules_terrain.h"
+#include "model/shared_random.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/victim_choice.h"
@@ -30,11 +30,40 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
 
 namespace {
 
 using qvtest::CardGame;
+
+TEST(GildmoorDeath, EveryCardAnswersItsNumberNameTypeAndTarget) {
+    qvtest::Headless headless;
+    CardGame game;
+    qvtest::ExpectCardIdentities(game.Red(), {{1016, "Dehydration", 2, 1},
+                                              {1017, "Famine", 4, 128},
+                                              {1018, "Garrote of Bes-Kandra", 3, 1},
+                                              {1019, "Harm Monster", 2, 8},
+                                              {1020, "Keeper Code", 3, 128},
+                                              {1021, "Slave Labor", 4, 128},
+                                              {1022, "Terrifying Mystery", 3, 3},
+                                              {1023, "Waste Not", 3, 128}});
+    // Stackable: the two world spells that count turns, the one per player
+    // and the token card; Waste Not is one of a kind.
+    for (int n : {1017, 1020, 1021, 1022}) {
+        SpellRef card(CreateSpell(n, game.Red()));
+        EXPECT_TRUE(card->IsStackable()) << n;
+    }
+    SpellRef waste(CreateSpell(1023, game.Red()));
+    EXPECT_FALSE(waste->IsStackable());
+    SpellRef bonus(MakeHelperSpell(4348, game.Red()));
+    ASSERT_TRUE(bonus);
+    EXPECT_EQ(bonus->GetNumber(), 4348);
+    EXPECT_TRUE(bonus->GetEnchantFlag());
+    EXPECT_TRUE(bonus->IsStackable());
+    SpellRef labor(CreateSpell(1021, game.Red()));
+    EXPECT_EQ(labor->GetHelperId(), 4348);
+}
 
 TEST(GildmoorDeath, DehydrationKillsARecruitOnDesertOnly) {
     qvtest::Headless headless;
@@ -118,7 +147,8 @@ TEST(GildmoorDeath, GarroteStrikesInTheFirstRoundWithItsBonusAndFightsAsUsualAft
     qvtest::Headless headless;
     {
         CardGame game;
-        EXPECT_FALSE(game.CastOn(1018, game.Red(), game.Group(game.Red(), 6, 6, 0, 1)->GetFirstCreature()));
+        EXPECT_FALSE(
+            game.CastOn(1018, game.Red(), game.Group(game.Red(), 6, 6, 0, 1)->GetFirstCreature()));
     }
     // Each side: damage|armour|hit points|attacks left@victim. A recruit of
     // melee 2 has no attack in round 1 without the card; with it, one at 5.
@@ -126,8 +156,7 @@ TEST(GildmoorDeath, GarroteStrikesInTheFirstRoundWithItsBonusAndFightsAsUsualAft
         bool garrote;
         const char* first;
         const char* second;
-    } cases[] = {{false, "{2|1|09|0@- }", "{[2|1|09|1@"},
-                 {true, "{[5|1|09|1@-]}", "{[2|1|09|1@"}};
+    } cases[] = {{false, "{2|1|09|0@- }", "{[2|1|09|1@"}, {true, "{[5|1|09|1@-]}", "{[2|1|09|1@"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.garrote);
         CardGame game;
@@ -333,8 +362,8 @@ TEST(GildmoorSlaveLabor, RefusesItsCastersMinionAndGroupSpellsWithItsNameAndNoth
         int card;
         bool red;
         int answer;
-    } probes[] = {{1018, true, 4},  {1010, true, 4},  {1019, true, 4},  {1014, true, 4},
-                  {1009, true, 5},  {1012, true, 5},  {1000, true, 5},  {1018, false, 5},
+    } probes[] = {{1018, true, 4},  {1010, true, 4}, {1019, true, 4}, {1014, true, 4},
+                  {1009, true, 5},  {1012, true, 5}, {1000, true, 5}, {1018, false, 5},
                   {1019, false, 5}, {1014, false, 5}};
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.card);
@@ -424,9 +453,11 @@ struct GildmoorWasteNot : ::testing::TestWithParam<bool> {
         return spell;
     }
     int Draws() { return game.context.SharedRandomizer()->GetDrawCount(); }
+    // The chat lines, each with its display flags.
     std::vector<std::string> Messages() {
         std::vector<std::string> texts;
-        for (const auto& line : game.ui.chat) texts.push_back(line.text);
+        for (const auto& line : game.ui.chat)
+            texts.push_back(line.text + " @" + std::to_string(line.flags));
         return texts;
     }
     bool RedIsLocal() const { return GetParam(); }
@@ -467,7 +498,7 @@ TEST_P(GildmoorWasteNot, ASquanderedCardGoesIntoItsOwnersDeckAtTheSharedDrawnPla
     // The owner's client alone says so.
     std::vector<std::string> said = Messages();
     said.erase(said.begin(), said.begin() + static_cast<std::ptrdiff_t>(chat));
-    EXPECT_EQ(said, std::vector<std::string>{"Dehydration has been inserted into your deck."});
+    EXPECT_EQ(said, std::vector<std::string>{"Dehydration has been inserted into your deck. @20"});
 }
 
 TEST_P(GildmoorWasteNot, ASpellMadeByAnotherIsIgnoredAndOneHeardTwiceCountsOnce) {
