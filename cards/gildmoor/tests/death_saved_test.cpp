@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "carddata/deck.h"
-#include "kernel/game_summary.h"
 #include "kernel/saved_game.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "spells/spell.h"
+#include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
 
@@ -22,19 +22,18 @@ namespace {
 
 using qvtest::CardGame;
 
-// Every summary category and the local deck (the draw count is the
-// session's, not the game's: the turns compare their draws).
+// The clients' summary of the game, without the draw count (the session's,
+// not the game's: the turns compare their draws), and the local deck.
+struct SummaryOf : qvtest::CardClients {
+    static std::string Text(CardGame& g, const CDeck& deck) {
+        std::string text = Summary(g, false) + "\ndeck";
+        for (int i = 0; i < deck.Count(); ++i) text += " " + std::to_string(deck.CardAt(i).card);
+        return text;
+    }
+};
+
 std::string Summary(CardGame& g, const CDeck& deck) {
-    SGameSentry scope(g.context);
-    SGameSum_ sum(g.kernel.IsViewTurned());
-    sum.Compute(g.kernel.GetBoard());
-    sum.AddPlayers(g.kernel);
-    std::string text = sum.TerseText();
-    for (int category = 1; category < SGameSum_::kCategories; ++category)
-        text += "\n" + sum.DetailText(category);
-    text += "\ndeck";
-    for (int i = 0; i < deck.Count(); ++i) text += " " + std::to_string(deck.CardAt(i).card);
-    return text;
+    return SummaryOf::Text(g, deck);
 }
 
 // One step of play: an enemy swordsman dies outside battle and a spell of
