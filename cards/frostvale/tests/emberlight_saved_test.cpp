@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/town.h"
 #include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
@@ -154,6 +156,30 @@ TEST_F(EmberlightSaved, TheGateTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
     }
     // The reloaded lava has had its three turns.
     EXPECT_TRUE(lava->HasEnded());
+}
+
+// The Jester's one-per-player refusal comes back with its world child.
+TEST(EmberlightSavedJester, ASecondJesterOfTheSamePlayerIsStillRefusedAfterALoad) {
+    qvtest::Headless headless;
+    CardGame a{4711};
+    auto town = [](CardGame& g, int x, int y, CPlayer* owner) {
+        CSquare* square = g.At(x, y);
+        if (!square->HasStructure())
+            square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
+        return SpellBoard::AsTarget(square);
+    };
+    qvtest::Step(a, [&](CardGame& g) {
+        town(g, 2, 8, g.Red());
+        town(g, 9, 3, g.Blue());
+        EXPECT_TRUE(g.CastOn(1083, g.Red(), town(g, 5, 5, g.Red())));
+    });
+    const std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
+    qvtest::Step(*b, [&](CardGame& g) {
+        EXPECT_TRUE(g.At(5, 5)->FindSpell(1083));
+        EXPECT_EQ(g.CastOn(1083, g.Red(), town(g, 2, 8, g.Red())), nullptr);
+        EXPECT_TRUE(g.CastOn(1083, g.Blue(), town(g, 9, 3, g.Blue())));
+    });
 }
 
 } // namespace
