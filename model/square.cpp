@@ -1,6 +1,8 @@
 #include "model/square.h"
 
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #include "foundation/archive.h"
 #include "foundation/logstream.h"
@@ -226,15 +228,29 @@ bool CSquare::RemovePending(CSpell* spell) {
 }
 
 bool CSquare::Attach(CSpell* spell, int castMode) {
+    if (!spell || spell->GetTargetType() != CSpell::kTerrain)
+        return CSpellTarget::Attach(spell, castMode);
     // A square never carries two terrains: the current one ends first.
-    if (spell && spell->GetTargetType() == CSpell::kTerrain) {
-        for (const SpellRef& ref : AttachedSpells(this))
-            if (ref->GetTargetType() == CSpell::kTerrain && !ref->HasEnded()) {
-                ref->ExpireNow();
-                break;
-            }
+    SpellRef old;
+    const std::vector<SpellRef> attached = AttachedSpells(this);
+    for (const SpellRef& ref : attached)
+        if (ref->GetTargetType() == CSpell::kTerrain && !ref->HasEnded()) {
+            old = ref;
+            break;
+        }
+    if (!old) return CSpellTarget::Attach(spell, castMode);
+    // The square's other spells are judged on the new terrain, not on the
+    // bare ground between the two (a spell that paves its own square would
+    // otherwise end by its own paving).
+    {
+        std::vector<std::unique_ptr<SRevalidationSpare>> spared;
+        for (const SpellRef& ref : attached)
+            if (ref != old) spared.push_back(std::make_unique<SRevalidationSpare>(this, ref.get()));
+        old->ExpireNow();
     }
-    return CSpellTarget::Attach(spell, castMode);
+    const bool done = CSpellTarget::Attach(spell, castMode);
+    Revalidate(nullptr);
+    return done;
 }
 
 void CSquare::NoteCast(CSpell* spell, bool succeeded) {

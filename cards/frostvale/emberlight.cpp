@@ -317,13 +317,23 @@ public:
 // Three turns of lava, then barren ground.
 using HLavaRun = THelper<4238, 0, TTempTerrain<11, 12, TFinite2<3, ESpell<CSpell, 4, 16>>>>;
 
+// A saved game casts the flow again before the volcano it laid, which is
+// newer: its recast stands on the bare board.
+struct SLavaFlowRecast {
+    bool operator()(CSpell* spell, CSpellTarget*) const {
+        return spell && !IsFreshCast(spell->GetCastMode());
+    }
+};
+
 // A volcano (a mountain becomes one) that, about one turn in three, spreads
 // lava to one or two free neighbours that are neither mountain nor volcano.
 class SLavaFlow
     : public THasHelper<
           4155,
-          TCheckReq<TCheckOr<TCheckTerrain<5, 1>, TCheckAnd<TCheckIsState<7>, TCheckTerrain<3, 1>>>,
-                    TPave<-100, 5, ESpell<CSpell, 3, 16>>, 1, 4>> {
+          TCheckReq<
+              TCheckOr<TCheckTerrain<5, 1>,
+                       TCheckAnd<TCheckIsState<7>, TCheckOr<TCheckTerrain<3, 1>, SLavaFlowRecast>>>,
+              TPave<-100, 5, ESpell<CSpell, 3, 16>>, 1, 4>> {
 public:
     using THasHelper::THasHelper;
     int GetNumber() const override { return 608; }
@@ -381,4 +391,6 @@ void RegisterEmberlightCards() {
     RegisterCard(608, &CardFactory<SLavaFlow>);
     RegisterHelper(4236, &CardFactory<HGatemouth>);
     RegisterHelper(4237, &CardFactory<HDoppelganger>);
+    // Made by the flow alone; a saved game makes it back.
+    RegisterRestoreOnly(4238, &CardFactory<HLavaRun>);
 }

@@ -6,6 +6,7 @@
 
 #include "cards/ambervale_i/board_layers.h"
 #include "cards/duskmere/making_mind_layers.h"
+#include "cards/frostvale/frostvale_layers.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "model/board_screen.h"
@@ -112,7 +113,9 @@ int CardNotOnTop(int top) {
     return pool[1];
 }
 
-class SJesterAtCourt : public TOnePerPlayer<1083, ESpell<CSpell, 3, 64>> {
+// One per player on its structure (the structure hears it) and, through
+// its world child, on every other.
+class SJesterAtCourt : public TOnePerPlayer<1083, TOneInPlay<1083, ESpell<CSpell, 3, 64>, true>> {
 public:
     using TOnePerPlayer::TOnePerPlayer;
     int GetNumber() const override { return 1083; }

@@ -147,11 +147,18 @@ public:
     }
 };
 
-// Refuses every spell of its refused number, for both players.
+// Refuses every spell of its refused number, for both players; a negative
+// number refuses that number only to the spells of its own owner.
 template <class Base> class TOneVary : public TOneOnly<Base> {
 public:
     using TOneOnly<Base>::TOneOnly;
-    bool Excludes(CSpell* spell) override { return spell && spell->GetNumber() == m_refusedNumber; }
+    bool Watches(CSpell* spell) override {
+        return m_refusedNumber >= 0 || (spell && spell->GetOwner() == this->GetOwner());
+    }
+    bool Excludes(CSpell* spell) override {
+        return spell &&
+               spell->GetNumber() == (m_refusedNumber < 0 ? -m_refusedNumber : m_refusedNumber);
+    }
     int GetRefusedNumber() const { return m_refusedNumber; }
     void SetRefusedNumber(int number) { m_refusedNumber = number; }
     void CopyLayerStateFrom(const TOneVary& from) {
@@ -177,8 +184,11 @@ public:
     explicit HOneInPlay(CPlayer* owner, int number = 0) : THelper(owner) {
         SetRefusedNumber(number);
     }
+    // One per player refuses with its card's name.
     std::string GetName() const override {
-        return FrostvaleLayers::OneInPlayName(THelper::GetName());
+        return FrostvaleLayers::OneInPlayName(GetRefusedNumber() < 0
+                                                  ? Layers::CatalogueName(-GetRefusedNumber())
+                                                  : THelper::GetName());
     }
     HOneInPlay* NewInstance() const override {
         auto* fresh = new HOneInPlay(GetOwner());
@@ -187,11 +197,15 @@ public:
     }
 };
 
-// While in effect, no further spell of Number is attached anywhere.
-template <int Number, class Base> class TOneInPlay : public TOneChild<HOneInPlay, Base> {
+// While in effect, no further spell of Number is attached anywhere: by
+// anyone, or (PerOwner) by its owner.
+template <int Number, class Base, bool PerOwner = false>
+class TOneInPlay : public TOneChild<HOneInPlay, Base> {
 public:
     using TOneChild<HOneInPlay, Base>::TOneChild;
-    HOneInPlay* MakeOneChild() override { return new HOneInPlay(nullptr, Number); }
+    HOneInPlay* MakeOneChild() override {
+        return new HOneInPlay(nullptr, PerOwner ? -Number : Number);
+    }
 };
 
 // A child that passes every summoning it hears on to its mother.

@@ -36,6 +36,7 @@
 #include "gamescreen/tables/tables_startup.h"
 #include "graphics/chat_display.h"
 #include "graphics/dib.h"
+#include "graphics/sound.h"
 #include "graphics/timer_text.h"
 #include "graphics/tool_tip.h"
 #include "kernel/game_messages.h"
@@ -261,6 +262,16 @@ bool CGroupSpriteScreen::IsGroupAnimating(CGroup* group) {
 
 void CGroupSpriteScreen::PlaySoundById(int soundId) {
     ::PlaySoundById(soundId, 0, 0);
+}
+
+int CGroupSpriteScreen::PlaySoundById(int soundId, bool loop, int pan) {
+    CDirectXSound* sound = GetSound(soundId, 0);
+    if (!sound || !sound->PlayIfEnabled(loop ? sndkit::kPlayLooping : 0, pan)) return 0;
+    return soundId;
+}
+
+void CGroupSpriteScreen::StopSoundById(int soundId) {
+    ::StopSoundById(soundId);
 }
 
 bool CGroupSpriteScreen::IsAnyAnimating() const {

@@ -60,6 +60,10 @@ public:
     void StartGroupAnimation(CGroup* group, int mode, bool combatArt) override;
     bool IsGroupAnimating(CGroup* group) override;
     void PlaySoundById(int soundId) override;
+    // The cue of the sound table, looping until stopped when `loop` is
+    // set; answers the cue played, 0 when it cannot be had or sound is off.
+    int PlaySoundById(int soundId, bool loop, int pan) override;
+    void StopSoundById(int soundId) override;
     // A creature's side-pane tile.
     std::unique_ptr<BSubscriber> MakeMinionSubscriber(QVCreature* creature, int mode) override;
     // A group leaving the square the group pane shows takes its tiles along.

@@ -35,6 +35,31 @@ TEST(Square, TerrainIsTheOneTerrainSpell) {
     EXPECT_TRUE(s->FindAttachedSpell(water));
 }
 
+// A square spell that stays while the square's terrain is one of two kinds.
+class NeedsTerrain : public TestSquareSpell {
+public:
+    NeedsTerrain(int number, int first, int second)
+        : TestSquareSpell(number, CSpell::kSquare, 3), first(first), second(second) {}
+    int CheckRequirements() override {
+        auto* square = dynamic_cast<CSquare*>(GetTarget());
+        const int kind = square ? square->GetTerrainKind() : -1;
+        return kind == first || kind == second ? 5 : 4;
+    }
+    int first, second;
+};
+
+TEST(Square, ANewTerrainJudgesTheSquaresSpellsOnItselfNotOnTheBareGround) {
+    ModelGame g;
+    CSquare* s = g.At(5, 5);
+    AttachTo(s, new TestTerrain(4104, 1));
+    SpellRef both(AttachTo(s, new NeedsTerrain(700, 1, 2)));
+    SpellRef forestOnly(AttachTo(s, new NeedsTerrain(701, 1, 1)));
+    AttachTo(s, new TestTerrain(4100, 2));
+    EXPECT_EQ(s->GetTerrainKind(), 2);
+    EXPECT_FALSE(both->HasEnded()) << "forest to water keeps a spell that takes either";
+    EXPECT_TRUE(forestOnly->HasEnded());
+}
+
 TEST(Square, TargetableByKindStructureAndQuorvel) {
     ModelGame g;
     CSquare* s = g.At(5, 5);

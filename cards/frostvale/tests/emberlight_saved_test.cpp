@@ -1,9 +1,12 @@
-// A game with a Doppelganger after a copy, Oblivion's copies and an
-// active Syzygy is saved, loaded into a fresh game and played on: the layer
-// records, the costs and the turns match the unsaved game.
+// A game with a Gatemouth whose maximum has fallen, a Doppelganger after a
+// copy, a Lava Flow with lava running, Oblivion's copies and an active
+// Syzygy is saved, loaded into a fresh game and played on: the layer
+// records, the costs, the turns and the shared draws since the load match
+// the unsaved game.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/town.h"
 #include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
@@ -40,8 +44,10 @@ void Records(std::ostream& out, CSpellTarget* target) {
 }
 
 // Every creature's stats and kind with its Emberlight records; every
-// square's terrain and records; the world's; a red card's cost.
-std::string Summary(CardGame& g) {
+// square's terrain and records; the world's; a red card's cost. The shared
+// draws are counted from `drawsFrom`: a save keeps the randomizer's state,
+// not how often the game drew before.
+std::string Summary(CardGame& g, int drawsFrom) {
     std::string text =
         qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
             out << c->GetHitPoints() << " " << c->GetMaxHitPoints() << " " << c->GetMelee() << " "
@@ -55,6 +61,8 @@ std::string Summary(CardGame& g) {
         Records(squares, SpellBoard::AsTarget(s));
     }
     Records(squares, g.kernel.GetWorld());
+    text = text.substr(0, text.rfind(" draws ")) + " draws " +
+           std::to_string(g.context.SharedRandomizer()->GetDrawCount() - drawsFrom);
     text += squares.str();
     SpellRef card(CreateSpell(613, g.Red()));
     CSpellCost cost;
@@ -65,11 +73,27 @@ std::string Summary(CardGame& g) {
     return text;
 }
 
+int Draws(CardGame& g) {
+    return g.context.SharedRandomizer()->GetDrawCount();
+}
+
+// The square of the gate's group, wherever it has walked.
+CSquare* GateSquare(CardGame& g) {
+    for (CSquare* s : BoardSquares())
+        if (CGroup* group = s->GetGroup())
+            if (group->GetFirstCreature()->FindSpell(4236)) return s;
+    return nullptr;
+}
+
 struct EmberlightSaved : ::testing::Test {
     EmberlightSaved() {
         SGameSentry scope(a.context);
+        EXPECT_TRUE(a.CastOn(602, a.Red(), SpellBoard::AsTarget(a.At(5, 5))));
         EXPECT_TRUE(a.CastOn(606, a.Red(), SpellBoard::AsTarget(a.At(2, 2))));
         EXPECT_TRUE(a.CastOn(836, a.Blue(), SpellBoard::AsTarget(a.At(6, 3))));
+        AddHelperToTarget(a.At(8, 8), 3, a.Red(), false, true);
+        CSpell* flow = a.CastOn(608, a.Red(), SpellBoard::AsTarget(a.At(8, 8)));
+        EXPECT_TRUE(flow);
         // The doppelganger copies the dragon.
         CGroup* own = a.At(2, 2)->GetGroup();
         CGroup* dragons = a.At(6, 3)->GetGroup();
@@ -80,23 +104,82 @@ struct EmberlightSaved : ::testing::Test {
         dragons->SetOpponent(nullptr);
         dragons->RemoveDead();
         EXPECT_TRUE(a.CastOn(612, a.Red(), a.Group(a.Blue(), 4, 7, 2)));
+        // The gate's maximum falls once.
         a.RunTurn();
-        // Syzygy waits for its turn.
+        // Lava runs, and Syzygy waits for its turn.
+        qvtest::NextDrawIs(3, 0);
+        flow->OnCommencePhase();
         EXPECT_TRUE(a.CastOn(610, a.Red(), &a.world));
+        // Groups of both players wait next to the gate for its next throw.
+        CSquare* gate = GateSquare(a);
+        EXPECT_TRUE(gate);
+        if (!gate) return;
+        int placed = 0;
+        for (CSquare* s : BoardSquares())
+            if (!s->GetGroup() && s->DistanceTo(gate) == 1 && placed < 2) {
+                ++placed;
+                a.Group(placed == 1 ? a.Blue() : a.Red(), s->GetPosition().x, s->GetPosition().y,
+                        1);
+            }
+        EXPECT_EQ(placed, 2);
     }
     qvtest::Headless headless;
     CardGame a{4711};
 };
 
 TEST_F(EmberlightSaved, TheGateTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
-    const std::string before = Summary(a);
+    const int fromA = Draws(a);
+    const std::string before = Summary(a, fromA);
+    EXPECT_NE(before.find("4236[L1 2 0 -1]"), std::string::npos) << before;
+    EXPECT_NE(before.find("4238["), std::string::npos) << before;
     EXPECT_NE(before.find("612["), std::string::npos) << before;
     EXPECT_NE(before.find("610["), std::string::npos) << before;
     const std::vector<std::uint8_t> bytes = qvtest::SaveCardGame(a);
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, bytes));
-    EXPECT_EQ(Summary(b), before);
-    qvtest::ExpectTurnsAlike(a, b, 4, Summary);
+    const int fromB = Draws(b);
+    EXPECT_EQ(Summary(b, fromB), before);
+    SpellRef lava;
+    qvtest::Step(b, [&](CardGame&) {
+        for (CSquare* s : BoardSquares())
+            if (CSpell* run = s->FindSpell(4238)) lava = run;
+    });
+    ASSERT_TRUE(lava);
+    for (int turn = 1; turn <= 4; ++turn) {
+        for (CardGame* g : {&a, &b}) {
+            SGameSentry scope(g->context);
+            g->RunTurn();
+        }
+        EXPECT_EQ(Summary(b, fromB), Summary(a, fromA)) << "turn " << turn;
+        // The gate throws both neighbours (a draw each) and the flow draws.
+        if (turn == 1) EXPECT_GE(Draws(a) - fromA, 3);
+    }
+    // The reloaded lava has had its three turns.
+    EXPECT_TRUE(lava->HasEnded());
+}
+
+// The Jester's one-per-player refusal comes back with its world child.
+TEST(EmberlightSavedJester, ASecondJesterOfTheSamePlayerIsStillRefusedAfterALoad) {
+    qvtest::Headless headless;
+    CardGame a{4711};
+    auto town = [](CardGame& g, int x, int y, CPlayer* owner) {
+        CSquare* square = g.At(x, y);
+        if (!square->HasStructure())
+            square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
+        return SpellBoard::AsTarget(square);
+    };
+    qvtest::Step(a, [&](CardGame& g) {
+        town(g, 2, 8, g.Red());
+        town(g, 9, 3, g.Blue());
+        EXPECT_TRUE(g.CastOn(1083, g.Red(), town(g, 5, 5, g.Red())));
+    });
+    const std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
+    qvtest::Step(*b, [&](CardGame& g) {
+        EXPECT_TRUE(g.At(5, 5)->FindSpell(1083));
+        EXPECT_EQ(g.CastOn(1083, g.Red(), town(g, 2, 8, g.Red())), nullptr);
+        EXPECT_TRUE(g.CastOn(1083, g.Blue(), town(g, 9, 3, g.Blue())));
+    });
 }
 
 } // namespace

@@ -61,7 +61,10 @@ const CSpellCost& NoCost(int) {
     return none;
 }
 std::string PoolName(int number) {
-    return number == 15 ? "Legion of the Dead" : number == 60 ? "Trolls" : "";
+    return number == 15     ? "Legion of the Dead"
+           : number == 60   ? "Trolls"
+           : number == 1083 ? "Jester at Court"
+                            : "";
 }
 std::string NoText(int, int) {
     return {};
@@ -274,17 +277,27 @@ TEST_F(EmberlightSmallTest, JesterTellsTheOwnerACardNotOnTopAndIsOnePerPlayer) {
     ASSERT_EQ(game.ui.chat.size(), 2u);
     EXPECT_EQ(game.ui.chat[0].text, "Red's top card isn't Legion of the Dead!");
 
-    // A second of the same player is refused with its name; the opponent
-    // may cast one, which shows nothing on this client.
-    SpellRef second(CreateSpell(1083, game.Red()));
-    SpellVerdict verdict;
-    EXPECT_FALSE(SpellBoard::AsTarget(court)->IsCastable(second.get(), 0, &verdict));
-    EXPECT_EQ(verdict.text, "Jester at Court");
-    EXPECT_EQ(game.CastOn(1083, game.Red(), court), nullptr);
-    EXPECT_TRUE(game.CastOn(1083, game.Blue(), Town(9, 3, game.Blue())));
+    // A second of the same player is refused with its name, on the same
+    // structure and on any other; the opponent may cast one, which shows
+    // nothing on this client, and then no second one either.
+    CSquare* otherTown = Town(2, 8, game.Red());
+    for (CSquare* at : {court, otherTown}) {
+        SpellRef second(CreateSpell(1083, game.Red()));
+        SpellVerdict verdict;
+        EXPECT_FALSE(SpellBoard::AsTarget(at)->IsCastable(second.get(), 0, &verdict));
+        EXPECT_EQ(verdict.text, "Jester at Court");
+        EXPECT_EQ(game.CastOn(1083, game.Red(), at), nullptr);
+    }
+    CSquare* blueTown = Town(9, 3, game.Blue());
+    EXPECT_TRUE(game.CastOn(1083, game.Blue(), blueTown));
+    EXPECT_EQ(game.CastOn(1083, game.Blue(), Town(9, 8, game.Blue())), nullptr);
     game.ui.chat.clear();
     game.RunTurn();
     EXPECT_EQ(game.ui.chat.size(), 2u);
+
+    // Once the first has gone, its player may cast another elsewhere.
+    court->FindSpell(1083)->ExpireNow();
+    EXPECT_TRUE(game.CastOn(1083, game.Red(), otherTown));
 }
 
 TEST_F(EmberlightSmallTest, NebsMirageAcceptsOnlyDesert) {

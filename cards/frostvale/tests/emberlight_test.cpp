@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "kernel/game_player.h"
+#include "model/battle.h"
+#include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -198,6 +200,83 @@ TEST_F(EmberlightTest, DoppelgangerBecomesARandomEnemyMonsterAndKillsIt) {
     dragons->SetOpponent(nullptr);
 }
 
+// The group sprites the game asks the screen to redraw, with their flags.
+struct SpriteLog : IBoardScreen {
+    void UpdateGroupSprite(CGroup* group, int flags) override { updates.push_back({group, flags}); }
+    int RefreshesOf(CGroup* group) const {
+        int n = 0;
+        for (const auto& [g, flags] : updates) n += g == group && flags == 14 ? 1 : 0;
+        return n;
+    }
+    std::vector<std::pair<CGroup*, int>> updates;
+};
+
+TEST_F(EmberlightTest, DoppelgangerCopiesTheWeaponAndTheJadeDragonsLookInBattle) {
+    SpriteLog sprites;
+    SetBoardScreen(&sprites);
+    struct Restore {
+        ~Restore() { SetBoardScreen(nullptr); }
+    } restore;
+    ASSERT_TRUE(OnSquare(606, game.Red(), game.At(5, 5)));
+    CGroup* own = game.At(5, 5)->GetGroup();
+    QVCreature* doppel = own->GetFirstCreature();
+    CSpell* helper = doppel->FindSpell(4237);
+    ASSERT_TRUE(helper);
+    auto picture = [&] {
+        std::string name = "own";
+        helper->AlterGroupBmpString(&name);
+        return name;
+    };
+    // A battle against the monster group on the square; the copy happens
+    // at its start.
+    auto battleWith = [&](int card, int x, int y, bool bow) {
+        EXPECT_TRUE(OnSquare(card, game.Blue(), game.At(x, y))) << card;
+        CGroup* enemy = game.At(x, y)->GetGroup();
+        if (!enemy) return;
+        QVCreature* monster = enemy->GetFirstCreature();
+        SetBow(monster, bow);
+        EXPECT_EQ(monster->HasMissileWeapon(), bow);
+        own->SetOpponent(enemy);
+        enemy->SetOpponent(own);
+        CBattle battle(nullptr, own, enemy);
+        game.kernel.SetBattle(&battle);
+        battle.RunToEnd();
+        game.kernel.SetBattle(nullptr);
+        own->SetOpponent(nullptr);
+        enemy->SetOpponent(nullptr);
+        EXPECT_FALSE(monster->IsAlive()) << card;
+    };
+
+    // The Jade Dragon with a bow: the bow comes with the copy, and its look
+    // shows only in combat, redrawn at each switch.
+    battleWith(565, 6, 5, true);
+    EXPECT_TRUE(doppel->FindSpell(4097));
+    EXPECT_TRUE(doppel->HasMissileWeapon());
+    EXPECT_EQ(picture(), "monsters\\565\\565");
+    sprites.updates.clear();
+    helper->OnPreMovePhase();
+    EXPECT_EQ(picture(), "own");
+    EXPECT_EQ(sprites.RefreshesOf(own), 1);
+    helper->OnPreCombatPhase();
+    EXPECT_EQ(picture(), "monsters\\565\\565");
+    EXPECT_EQ(sprites.RefreshesOf(own), 2);
+
+    // A Frost Dragon without one: the bow goes, and its look stays in
+    // every phase with no redraw.
+    battleWith(836, 4, 5, false);
+    EXPECT_FALSE(doppel->FindSpell(4097));
+    EXPECT_FALSE(doppel->HasMissileWeapon());
+    const std::string frost = picture();
+    EXPECT_NE(frost, "own");
+    EXPECT_NE(frost, "monsters\\565\\565");
+    sprites.updates.clear();
+    helper->OnPreMovePhase();
+    EXPECT_EQ(picture(), frost);
+    helper->OnPreCombatPhase();
+    EXPECT_EQ(picture(), frost);
+    EXPECT_EQ(sprites.RefreshesOf(own), 0);
+}
+
 TEST_F(EmberlightTest, FuliginTakesAtMostOneOfTheAttackersEnchantmentsPerHit) {
     QVCreature* holder = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
     QVCreature* attacker = game.Group(game.Blue(), 4, 5, 1)->GetFirstCreature();
@@ -287,6 +366,8 @@ TEST_F(EmberlightTest, LavaFlowPavesAVolcanoAndSpreadsLavaThatTurnsBarren) {
     ASSERT_TRUE(flow);
     EXPECT_EQ(peak->GetTerrainKind(), kVolcano);
     EXPECT_EQ(flow->GetHelperId(), 4155);
+    // Its own paving does not end it: the square judges it on the volcano.
+    EXPECT_FALSE(flow->HasEnded());
 
     QVRandomizer* random = GetSharedRandomizer();
     // Two of three draws: nothing flows, one draw.

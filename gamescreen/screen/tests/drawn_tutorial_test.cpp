@@ -327,6 +327,42 @@ TEST(DrawnScreenArt, NoScreenNoCardArt) {
     EXPECT_EQ(CardLayers::CardArtImages(), nullptr);
 }
 
+// The model's sounds by id play from the drawn screen's sound table: once,
+// or looping until stopped; a cue that cannot be had, or sound off, gives 0.
+class DrawnScreenSound : public BuiltMediaTest {
+protected:
+    FreshSettings settings;
+};
+
+TEST_F(DrawnScreenSound, SoundsByIdPlayOnceOrLoopUntilStopped) {
+    WriteOption("Sound", kFlagOn);
+    ASSERT_EQ(LoadGameSounds(nullptr), 0);
+    CMageBoardScreen screen;
+    IBoardScreen& facet = screen.Groups();
+    auto cue = [](int id) {
+        CDirectXSound* s = PeekSoundSlot(id);
+        return s ? s->Sound() : nullptr;
+    };
+    constexpr std::uint32_t kPlaying = sndkit::kStatusPlaying, kLooping = sndkit::kStatusLooping;
+
+    EXPECT_EQ(facet.PlaySoundById(33, true, 0), 33);
+    ASSERT_TRUE(cue(33));
+    EXPECT_EQ(cue(33)->Starts(), 1);
+    EXPECT_EQ(cue(33)->CountBuffersWithStatus(kLooping), 1);
+    EXPECT_EQ(facet.PlaySoundById(34, false, 0), 34);
+    ASSERT_TRUE(cue(34));
+    EXPECT_EQ(cue(34)->CountBuffersWithStatus(kLooping), 0);
+    EXPECT_EQ(cue(34)->Starts(), 1);
+
+    facet.StopSoundById(33);
+    EXPECT_EQ(cue(33)->CountBuffersWithStatus(kPlaying | kLooping), 0);
+
+    EXPECT_EQ(facet.PlaySoundById(kSoundCueCount, false, 0), 0);
+    facet.StopSoundById(kSoundCueCount); // out of range: nothing to stop
+    WriteOption("Sound", kFlagOff);
+    EXPECT_EQ(facet.PlaySoundById(35, false, 0), 0);
+}
+
 TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
     // The cues of the built home folder, played with the option on.
     FreshSettings settings;
