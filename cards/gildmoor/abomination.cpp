@@ -235,20 +235,17 @@ public:
     void SaveLayerState(CLayerState& state) const override {
         THelper::SaveLayerState(state);
         BoardHop::PutSquare(state, m_home);
-        state.Put(m_hop ? 1 : 0);
+        state.PutLink(m_hop.get());
     }
     void RestoreLayerState(CLayerState& state) override {
         THelper::RestoreLayerState(state);
         m_home = BoardHop::TakeSquare(state, nullptr);
-        int linked = 0;
-        m_hopLinked = state.Take(linked) && linked != 0;
+        m_hop = SpellRef(dynamic_cast<HSlaverHop*>(state.TakeLink()));
     }
 
 private:
-    // The gate's hop, made on first use; a reloaded gate finds its own on
-    // its square.
+    // The gate's hop, made on first use.
     HSlaverHop* Hop(bool make) {
-        if (!m_hop && m_hopLinked) m_hop = FindHop();
         if (m_hop || !make) return static_cast<HSlaverHop*>(m_hop.get());
         CSpellTarget* square = GetTarget();
         SpellRef made(MakeHelperSpell(4341, GetOwner()));
@@ -258,17 +255,9 @@ private:
         m_hop = made;
         return hop;
     }
-    SpellRef FindHop() const {
-        CSpellTarget* square = GetTarget();
-        for (CSpellNode* n = square ? square->GetSpellList(true) : nullptr; n; n = n->Next())
-            if (CSpell* s = n->Spell(); s && s->GetNumber() == 4341 && s->GetOwner() == GetOwner())
-                return SpellRef(s);
-        return {};
-    }
 
     CSquare* m_home = nullptr;
     SpellRef m_hop;
-    bool m_hopLinked = false;
 };
 
 // The captives: harmless, kept out of battles, controlled by the enslaver;

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "cards/gildmoor/tests/slavers_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
-#include "model/rules_groups.h"
 #include "model/rule_constants.h"
+#include "model/rules_groups.h"
 #include "model/rules_recruits.h"
 #include "model/square.h"
 #include "spells/board_hop.h"
@@ -26,24 +27,8 @@ namespace {
 
 using qvtest::CardGame;
 
-constexpr int kGate = 4340, kHop = 4341, kEnslaved = 4342;
-
-// A world spell that runs the test's checks at the start of each battle
-// and at the collection, moments the whole turn's run passes by.
-class SProbe : public ESpell<CSpell, 3, 128> {
-public:
-    using ESpell::ESpell;
-    int GetNumber() const override { return 9951; }
-    int OnBeginCombat() override {
-        if (atBattle) atBattle();
-        return ESpell::OnBeginCombat();
-    }
-    void OnAllCombatOver() override {
-        ESpell::OnAllCombatOver();
-        if (atCollection) atCollection();
-    }
-    std::function<void()> atBattle, atCollection;
-};
+using namespace gildmoor;
+constexpr int kGate = kSlaverGate, kHop = kSlaverHop;
 
 // Kills its creature when a dispel takes it off.
 class SDoomOnUndo : public ESpell<QVCreatureSpell, 3, 1> {
@@ -60,16 +45,9 @@ public:
 struct GildmoorSlaversTest : ::testing::Test {
     qvtest::Headless headless;
     CardGame game;
-    SProbe* probe = nullptr;
+    SPhaseProbe* probe = CastProbe(game);
 
-    GildmoorSlaversTest() {
-        probe = new SProbe(game.Red());
-        probe->SetTarget(&game.world);
-        EXPECT_TRUE(game.Cast(probe));
-    }
-    static void Weaken(CGroup* group) {
-        for (QVCreature* c : group->Walk()) c->SetHitPoints(1);
-    }
+    GildmoorSlaversTest() { EXPECT_TRUE(probe); }
     bool ChatHas(const std::string& text) {
         for (const auto& line : game.ui.chat)
             if (line.text.find(text) != std::string::npos) return true;
@@ -96,10 +74,7 @@ struct GildmoorSlaversTest : ::testing::Test {
         probe->atCollection = [this] { StepAside(); };
         return blue->Walk();
     }
-    void StepAside() {
-        if (slavers->GetSquare() == game.At(4, 4))
-            EXPECT_TRUE(BoardHop::HopAcross(slavers, game.At(4, 3), 0, 0));
-    }
+    void StepAside() { gildmoor::StepAside(game, slavers, {4, 4}, {4, 3}); }
     CGroup* slavers = nullptr;
 };
 
