@@ -16,6 +16,7 @@
 #include "spells/layer_support.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
+#include "spells/stat_layers.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
 
@@ -145,6 +146,44 @@ TEST_F(GildmoorBody, TheCarnivorousPlantCannotMoveAndHitsWithItsHitPointsLessWit
     plant->SetHitPoints(3);
     EXPECT_EQ(plant->GetMelee(), 3);
     game.kernel.SetLocalHasEdge(true);
+}
+
+// Armour no blow gets through, and the last battle round its creature saw.
+class SStoneSkin : public TAlterFixed<8, 100, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>> {
+public:
+    using TAlterFixed::TAlterFixed;
+    int GetNumber() const override { return 9953; }
+    int OnNewCombatRound(int round) override {
+        lastRound = round;
+        return TAlterFixed::OnNewCombatRound(round);
+    }
+    int lastRound = 0;
+};
+
+TEST_F(GildmoorBody, InARealBattleTheCarnivorousPlantWithdrawsFromTheFourthRoundOn) {
+    // The plant and a red swordsman, each beside a blue group; no blow hurts.
+    ASSERT_TRUE(game.CastOn(1008, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4))));
+    QVCreature* plant = Plant(game, 4, 4);
+    ASSERT_TRUE(plant);
+    QVCreature* swordsman = game.Group(game.Red(), 8, 4, 1)->GetFirstCreature();
+    QVCreature* plantFoe = game.Group(game.Blue(), 4, 5, 1)->GetFirstCreature();
+    QVCreature* swordsmanFoe = game.Group(game.Blue(), 8, 5, 1)->GetFirstCreature();
+    std::vector<SStoneSkin*> skins;
+    for (QVCreature* c : {plant, plantFoe, swordsman, swordsmanFoe}) {
+        auto* skin = new SStoneSkin(game.Red());
+        skin->SetCreature(c);
+        ASSERT_TRUE(game.Cast(skin));
+        skins.push_back(skin);
+    }
+    game.RunTurn();
+    // Rounds 1 to 3 are fought; at the start of the fourth the plant breaks
+    // the battle off. The swordsman's battle runs its ten rounds.
+    EXPECT_EQ(skins[0]->lastRound, 4);
+    EXPECT_EQ(skins[1]->lastRound, 4);
+    EXPECT_EQ(skins[2]->lastRound, 10);
+    EXPECT_EQ(skins[3]->lastRound, 10);
+    EXPECT_TRUE(plant->IsAlive());
+    EXPECT_EQ(plant->GetGroup()->GetSquare(), game.At(4, 4));
 }
 
 TEST_F(GildmoorBody, JunglePavesForestStrengthensEachMonsterSummonedThereAndEndsOffForest) {
