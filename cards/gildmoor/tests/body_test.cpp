@@ -250,23 +250,38 @@ TEST_F(GildmoorBody, AnOutcastGoesAloneWithFleetnessAndTheRestStaysForATurn) {
 }
 
 TEST_F(GildmoorBody, AnOutcastWhoseMoveIsRefusedIsBackInTheOldGroupAfterTheMovementPhase) {
-    CGroup* group = game.Group(game.Red(), 4, 4, 3);
-    QVCreature* recruit = group->GetFirstCreature();
-    CSpell* outcast = game.CastOn(1013, game.Red(), recruit);
-    ASSERT_TRUE(outcast);
-    // Water its recruits cannot enter: the outcast's move is refused.
-    Terrain(game, 5, 4, 2);
-    ASSERT_FALSE(group->CanEnter(game.At(4, 4), game.At(5, 4)));
-    group->GetMove()->SetDestination(game.At(5, 4));
+    // The edge player's outcast and the other player's, whose square must
+    // wait for its own player's moves.
+    struct Refused {
+        CPlayer* player;
+        int y;
+        CGroup* group = nullptr;
+        QVCreature* recruit = nullptr;
+        CSpell* outcast = nullptr;
+    } cases[] = {{game.Red(), 4}, {game.Blue(), 7}};
+    for (Refused& c : cases) {
+        c.group = game.Group(c.player, 4, c.y, 3);
+        c.recruit = c.group->GetFirstCreature();
+        c.outcast = game.CastOn(1013, c.player, c.recruit);
+        ASSERT_TRUE(c.outcast);
+        // Water its recruits cannot enter: the outcast's move is refused.
+        Terrain(game, 5, c.y, 2);
+        ASSERT_FALSE(c.group->CanEnter(game.At(4, c.y), game.At(5, c.y)));
+        c.group->GetMove()->SetDestination(game.At(5, c.y));
+    }
     game.RunTurn();
-    EXPECT_TRUE(outcast->HasEnded()); // it went off
-    EXPECT_EQ(recruit->GetGroup(), group);
-    EXPECT_EQ(group->CountLiving(), 3);
-    EXPECT_EQ(game.At(4, 4)->GetGroups().size(), 1u);
-    EXPECT_EQ(CountOn(recruit, 687), 0);
+    for (Refused& c : cases) {
+        EXPECT_TRUE(c.outcast->HasEnded()) << c.y; // it went off
+        EXPECT_EQ(c.recruit->GetGroup(), c.group) << c.y;
+        EXPECT_TRUE(c.recruit->IsAlive()) << c.y;
+        EXPECT_EQ(c.group->CountLiving(), 3) << c.y;
+        EXPECT_EQ(game.At(4, c.y)->GetGroups().size(), 1u) << c.y;
+        EXPECT_EQ(CountOn(c.recruit, 687), 0) << c.y;
+    }
     // The hold ends at the next commence.
     game.RunTurn();
-    for (QVCreature* c : group->Walk()) EXPECT_EQ(CountOn(c, 4347), 0);
+    for (Refused& c : cases)
+        for (QVCreature* r : c.group->Walk()) EXPECT_EQ(CountOn(r, 4347), 0) << c.y;
 }
 
 void Town(CardGame& g, int x, int y, CPlayer* owner) {
