@@ -1,7 +1,7 @@
 // Both clients of one game, each with its own real kernel and view, play
 // the Body cards that fight, split groups and pave alike: a Carnivorous
 // Plant's battle broken off in its fourth round, an outcast that leaves its
-// group as it moves (and one whose move is refused), Seedbearers paving the
+// group as it moves (and one of each player whose move is refused), Seedbearers paving the
 // squares they enter, and a Mountaindancer's group climbing; with equal
 // summaries, shared draws and trace lines every turn.
 #include <gtest/gtest.h>
@@ -54,8 +54,8 @@ TEST_F(GildmoorBodyLockstep, PlantOutcastsSeedbearersAndDancerPlayAlike) {
         // The plant and a blue group beside it that it beats.
         ASSERT_TRUE(g.CastOn(1008, g.Red(), static_cast<CSpellTarget*>(g.At(4, 4))));
         g.Group(g.Blue(), 4, 5, 2);
-        // An outcast leaves its group as the group moves; another's move
-        // into water is refused.
+        // An outcast leaves its group as the group moves; two others' moves
+        // into water are refused.
         CGroup* leaving = g.Group(g.Red(), 8, 3, 3);
         ASSERT_TRUE(g.CastOn(1013, g.Red(), leaving->GetFirstCreature()));
         CompleteGroupMoveTo(leaving, g.At(8, 4));
@@ -63,6 +63,10 @@ TEST_F(GildmoorBodyLockstep, PlantOutcastsSeedbearersAndDancerPlayAlike) {
         CGroup* refused = g.Group(g.Red(), 2, 7, 3);
         ASSERT_TRUE(g.CastOn(1013, g.Red(), refused->GetFirstCreature()));
         CompleteGroupMoveTo(refused, g.At(2, 8));
+        Terrain(g, 6, 2, kWater);
+        CGroup* blueRefused = g.Group(g.Blue(), 6, 3, 3);
+        ASSERT_TRUE(g.CastOn(1013, g.Blue(), blueRefused->GetFirstCreature()));
+        CompleteGroupMoveTo(blueRefused, g.At(6, 2));
         // Seedbearers walk onto plains.
         Terrain(g, 6, 7, kPlains);
         CGroup* seeds = g.Group(g.Blue(), 6, 8, 2);
@@ -82,6 +86,8 @@ TEST_F(GildmoorBodyLockstep, PlantOutcastsSeedbearersAndDancerPlayAlike) {
         EXPECT_EQ(g.At(8, 3)->GetGroup()->CountLiving(), 2) << "the outcast went alone";
         EXPECT_EQ(g.At(2, 7)->CountGroups(), 1) << "the refused outcast rejoined";
         EXPECT_EQ(g.At(2, 7)->GetGroup()->CountLiving(), 3);
+        ASSERT_EQ(g.At(6, 3)->CountGroups(), 1);
+        EXPECT_EQ(g.At(6, 3)->GetGroup()->CountLiving(), 3) << "so did the other player's";
         EXPECT_EQ(g.At(6, 7)->GetTerrainKind(), 1);
         EXPECT_TRUE(g.At(9, 6)->GetGroup());
     });
