@@ -34,8 +34,8 @@
 #include "model/model_rules.h"
 #include "model/recruit_factory.h"
 #include "model/rules_casting.h"
-#include "model/rules_recruits.h"
 #include "model/rules_players.h"
+#include "model/rules_recruits.h"
 #include "model/square.h"
 #include "spells/board_hop.h"
 #include "spells/combat_layers.h"
@@ -161,7 +161,8 @@ public:
 // Holds the captives of one battle off the board and lands them on the
 // slavers' square at the next commence phase, enslaved. A taken landing
 // square keeps them held: it never tries again.
-class HSlaverHop : public THelper<4341, 0, TVariadBoardHop<1, 1, SGroupAlways, ESpell<CSpell, 4, 16>>> {
+class HSlaverHop
+    : public THelper<4341, 0, TVariadBoardHop<1, 1, SGroupAlways, ESpell<CSpell, 4, 16>>> {
 public:
     using THelper::THelper;
     HSlaverHop* NewInstance() const override {
@@ -306,8 +307,8 @@ public:
 class SSlavers
     : public THasHelper<
           4342, TCheckReq<TCheckIsFriendly<1>,
-                          TAlterEveryKthRound<4, 1, -1, 10,
-                                              TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>>> {
+                          TAlterEveryKthRound<
+                              4, 1, -1, 10, TAlterRoot<ESpell<CInfectiousCreatureSpell, 3, 4>>>>> {
 public:
     using THasHelper::THasHelper;
     FROSTVALE_NEW_INSTANCE(SSlavers)

@@ -39,7 +39,8 @@ struct GildmoorBodyLockstep : frostvale::TracedClients {
                     text += "\n@" + std::to_string(x) + "," + std::to_string(y) + " p" +
                             std::to_string(GetPlayerIndex(group->GetController())) + " x" +
                             std::to_string(group->CountLiving());
-                    for (QVCreature* c : group->Walk()) text += " " + std::to_string(c->GetHitPoints());
+                    for (QVCreature* c : group->Walk())
+                        text += " " + std::to_string(c->GetHitPoints());
                 }
             }
         return text;

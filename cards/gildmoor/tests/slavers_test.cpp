@@ -137,6 +137,8 @@ TEST_F(GildmoorSlaversTest, EnemyRecruitsDyingInTheBattleAreHeldOffTheBoardAndLa
         EXPECT_EQ(c->GetMelee(), 0);
         EXPECT_EQ(c->GetAttacksPerTurn(), 0);
         EXPECT_EQ(c->GetArmor(), 0);
+        EXPECT_EQ(c->GetMissile(), 0);
+        EXPECT_EQ(c->GetLevel(), 0);
     }
     EXPECT_FALSE(OnSquare(kHop, 4, 5)) << "the hop ends with the landing";
 }
