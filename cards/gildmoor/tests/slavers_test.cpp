@@ -22,6 +22,7 @@
 #include "testsupport/card_game.h"
 #include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
+#include "testsupport/doom_on_undo.h"
 
 namespace {
 
@@ -30,17 +31,7 @@ using qvtest::CardGame;
 using namespace gildmoor;
 constexpr int kGate = kSlaverGate, kHop = kSlaverHop;
 
-// Kills its creature when a dispel takes it off.
-class SDoomOnUndo : public ESpell<QVCreatureSpell, 3, 1> {
-public:
-    using ESpell::ESpell;
-    int GetNumber() const override { return 9952; }
-    void Undo() override {
-        QVCreature* c = GetCreature();
-        ESpell::Undo();
-        if (c && !c->IsRemoved()) c->Kick(nullptr, this, 4);
-    }
-};
+using SDoomOnUndo = qvtest::TDoomOnUndo<9952>;
 
 struct GildmoorSlaversTest : ::testing::Test {
     qvtest::Headless headless;
