@@ -95,6 +95,10 @@ TEST_F(GildmoorSlaversLockstep, TheRoadFromTheBattlesToTheNovicesRunsAlike) {
         EXPECT_EQ(captives->GetController(), g.Red());
         EXPECT_EQ(captives->CountLiving(), 3);
         EXPECT_TRUE(g.At(8, 5)->FindSpell(gildmoor::kSlaverHop)) << "the other captives stay held";
+        CGroup* blues = g.At(7, 8)->GetGroup();
+        ASSERT_TRUE(blues) << "blue's captives";
+        EXPECT_EQ(blues->GetController(), g.Blue());
+        EXPECT_EQ(blues->CountLiving(), 2);
         CompleteGroupMoveTo(captives, g.At(3, 4));
     });
     const int novices = [this] {

@@ -107,6 +107,7 @@ TEST(GildmoorAbominationSaved, HeldAndEnslavedCaptivesComeBackAndPlayOn) {
     }
     const std::string before = gildmoor::RaidsState(a);
     ASSERT_NE(before.find("@4,4 p0 x3 e3"), std::string::npos) << before;
+    ASSERT_NE(before.find("@7,8 p1 x2 e2"), std::string::npos) << before;
     ASSERT_NE(before.find("\nhop "), std::string::npos) << before;
 
     std::unique_ptr<CardGame> b = qvtest::Reloaded(a);

@@ -55,11 +55,12 @@ inline void StepAside(qvtest::CardGame& g, CGroup* slavers, CPoint from, CPoint 
         BoardHop::HopAcross(slavers, g.At(to.x, to.y), 0, 0);
 }
 
-// Two raids. Red's slavers at 4,4 (six swordsmen) attack blue's weakened
+// Three raids. Red's slavers at 4,4 (six swordsmen) attack blue's weakened
 // two swordsmen and archer at 4,5 and step aside to 4,3 after the combat;
 // red's town at 3,4 is the captives' structure. At 8,4 blue's weakened two
 // swordsmen attack red's slavers, who keep their square, so those captives
-// stay held off the board.
+// stay held off the board. Blue's slavers at 7,8 take red's weakened
+// swordsman and archer at 7,9 and step aside to 6,8.
 inline void SetUpRaids(qvtest::CardGame& g, SPhaseProbe* probe) {
     PlaceTown(g.At(3, 4), 0);
     CGroup* raiders = g.Group(g.Red(), 4, 4, 6);
@@ -72,7 +73,14 @@ inline void SetUpRaids(qvtest::CardGame& g, SPhaseProbe* probe) {
     CGroup* attackers = g.Group(g.Blue(), 8, 5, 2);
     Weaken(attackers);
     CompleteGroupMoveTo(attackers, g.At(8, 4));
-    probe->atCollection = [&g, raiders] { StepAside(g, raiders, {4, 4}, {4, 3}); };
+    CGroup* blueSlavers = g.Group(g.Blue(), 7, 8, 6);
+    g.CastOn(kSlavers, g.Blue(), blueSlavers);
+    CGroup* redRaided = g.Group(g.Red(), 7, 9, 1, 1);
+    Weaken(redRaided);
+    probe->atCollection = [&g, raiders, blueSlavers] {
+        StepAside(g, raiders, {4, 4}, {4, 3});
+        StepAside(g, blueSlavers, {7, 8}, {6, 8});
+    };
 }
 
 // Every group with its controller, living count and enslaved creatures,
