@@ -31,6 +31,16 @@ const std::string& StateWord(int state) {
     return GroupStateName(std::clamp(state, 0, 8));
 }
 
+// A group on the square whose move its player has still to make (a group
+// split off by a spell before the moves): the square is settled once that
+// move is made, in its own player's turn, not earlier by another player's.
+bool AwaitsAMove(const CSquare* square) {
+    for (CGroup* g : square->GetGroups())
+        if (CGroupMove* move = g->PeekMove(); move && !move->Stays() && move->GetSource() == square)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CKernelTurnSteps::CKernelTurnSteps(CGameKernel& kernel, FHalted halted, FRunBattle run)
@@ -139,7 +149,7 @@ bool CKernelTurnSteps::SettleCrowdedSquares() {
     for (int pass = 0; pass < kMaxResolvePasses; ++pass) {
         bool crowded = false;
         for (CSquare* square : BoardSquares(board)) {
-            if (square->CountGroups() < 2) continue;
+            if (square->CountGroups() < 2 || AwaitsAMove(square)) continue;
             crowded = true;
             const std::string where = DescribeTarget(square);
             const std::string who = DescribeTarget(square->GetGroups()[1]);

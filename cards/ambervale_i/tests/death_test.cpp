@@ -22,6 +22,7 @@
 #include "spells/spell_layers.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
+#include "testsupport/doom_on_undo.h"
 #include "town_support.h"
 
 namespace {
@@ -187,17 +188,7 @@ TEST_F(DeathTest, NecromancerRevivesEachMateOnceButNeverItsOwnRecruit) {
     EXPECT_EQ(c[2]->FindSpell(4127), nullptr);
 }
 
-// Kills its creature when it is taken off (mask 1: a dispel of mask 3 takes it).
-class SDoomOnUndo : public ESpell<QVCreatureSpell, 3, 1> {
-public:
-    using ESpell::ESpell;
-    int GetNumber() const override { return 9901; }
-    void Undo() override {
-        QVCreature* c = GetCreature();
-        ESpell::Undo();
-        if (c && !c->IsRemoved()) c->Kick(nullptr, this, 4);
-    }
-};
+using SDoomOnUndo = qvtest::TDoomOnUndo<9901>;
 
 TEST_F(DeathTest, ARevivalWhoseDispelRemovesTheCreatureLetsItDie) {
     CGroup* group = game.Group(game.Red(), 4, 4, 2);

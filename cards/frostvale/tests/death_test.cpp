@@ -21,6 +21,7 @@
 #include "testsupport/card_game.h"
 #include "testsupport/card_identities.h"
 #include "testsupport/card_test_support.h"
+#include "testsupport/doom_on_undo.h"
 
 namespace {
 
@@ -263,17 +264,7 @@ TEST_F(FrostvaleDeathTest, SandstormHurtsStopsAndHidesAGroupOnDesert) {
     for (QVCreature* c : group->Walk()) EXPECT_FALSE(c->FindSpell(827));
 }
 
-// Kills its creature when it is taken off.
-class SDoomOnUndo : public ESpell<QVCreatureSpell, 3, 1> {
-public:
-    using ESpell::ESpell;
-    int GetNumber() const override { return 954; }
-    void Undo() override {
-        QVCreature* c = GetCreature();
-        ESpell::Undo();
-        if (c && !c->IsRemoved()) c->Kick(nullptr, this, 4);
-    }
-};
+using SDoomOnUndo = qvtest::TDoomOnUndo<954>;
 
 TEST_F(FrostvaleDeathTest, SoulJarSavesTheFirstToDieAndSendsItOffAlone) {
     CGroup* group = game.Group(game.Red(), 4, 4, 3);

@@ -2,16 +2,20 @@
 // Civil Unrest of both players and Song of the Doomed alike, with equal
 // summaries, shared draws and trace lines every turn, though one client
 // asks its mana and structure displays many times between the cast and the
-// collection.
+// collection; and the Slavers road, from the battles to the novices, with
+// captives held off the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "cards/frostvale/tests/traced_clients.h"
+#include "cards/gildmoor/tests/slavers_test_support.h"
 #include "kernel/game_player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/town.h"
 #include "spells/spell.h"
@@ -72,6 +76,41 @@ TEST_F(GildmoorAbominationLockstep, CivilUnrestOfBothPlayersAndSongsAlikeWhateve
     AskDisplays(blue);
     TracedTurns(2);
     EXPECT_NE(State(red).find("song 1/1/1"), std::string::npos) << State(red);
+}
+
+struct GildmoorSlaversLockstep : frostvale::TracedClients {
+    std::string State(CardGame& g) override { return Summary(g) + gildmoor::RaidsState(g); }
+};
+
+TEST_F(GildmoorSlaversLockstep, TheRoadFromTheBattlesToTheNovicesRunsAlike) {
+    Both("raids", [](CardGame& g) {
+        gildmoor::SPhaseProbe* probe = gildmoor::CastProbe(g);
+        ASSERT_TRUE(probe);
+        gildmoor::SetUpRaids(g, probe);
+    });
+    EXPECT_GT(TracedTurns(1), 0) << "the battles draw";
+    Each([](CardGame& g) {
+        CGroup* captives = g.At(4, 4)->GetGroup();
+        ASSERT_TRUE(captives);
+        EXPECT_EQ(captives->GetController(), g.Red());
+        EXPECT_EQ(captives->CountLiving(), 3);
+        EXPECT_TRUE(g.At(8, 5)->FindSpell(gildmoor::kSlaverHop)) << "the other captives stay held";
+        CGroup* blues = g.At(7, 8)->GetGroup();
+        ASSERT_TRUE(blues) << "blue's captives";
+        EXPECT_EQ(blues->GetController(), g.Blue());
+        EXPECT_EQ(blues->CountLiving(), 2);
+        CompleteGroupMoveTo(captives, g.At(3, 4));
+    });
+    const int novices = [this] {
+        SGameSentry scope(red.context);
+        return red.At(3, 4)->GetFactory()->NoviceCount();
+    }();
+    TracedTurns(2);
+    Each([novices](CardGame& g) {
+        EXPECT_FALSE(g.At(3, 4)->GetGroup());
+        EXPECT_GE(g.At(3, 4)->GetFactory()->NoviceCount(), std::min(8, novices + 3));
+        EXPECT_TRUE(g.At(8, 5)->FindSpell(gildmoor::kSlaverHop));
+    });
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 // A game with Civil Unrest after its count (and a copy cast after it), a
 // Crucible after its first beat, and a counting and a paying Song of the
 // Doomed is saved, loaded into a fresh game and played on like the unsaved
-// game.
+// game; so is one with captives held off the board and others enslaved.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "cards/gildmoor/tests/slavers_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
+#include "model/rules_groups.h"
 #include "model/rules_recruits.h"
 #include "model/square.h"
 #include "spells/spell.h"
@@ -89,6 +91,37 @@ TEST(GildmoorAbominationSaved, CountsBeatsAndSongsComeBackAndPlayOn) {
         EXPECT_FALSE(next.crucible) << "its second beat ends it";
         EXPECT_EQ(next.paying, 2);
     }
+}
+
+TEST(GildmoorAbominationSaved, HeldAndEnslavedCaptivesComeBackAndPlayOn) {
+    qvtest::Headless headless;
+    CardGame a;
+    {
+        SGameSentry scope(a.context);
+        gildmoor::SPhaseProbe* probe = gildmoor::CastProbe(a);
+        ASSERT_TRUE(probe);
+        gildmoor::SetUpRaids(a, probe);
+        a.RunTurn();
+        // The probe is the test's, not the game's.
+        probe->ExpireNow();
+    }
+    const std::string before = gildmoor::RaidsState(a);
+    ASSERT_NE(before.find("@4,4 p0 x3 e3"), std::string::npos) << before;
+    ASSERT_NE(before.find("@7,8 p1 x2 e2"), std::string::npos) << before;
+    ASSERT_NE(before.find("\nhop "), std::string::npos) << before;
+
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(gildmoor::RaidsState(*b), before);
+    for (CardGame* g : {&a, b.get()}) {
+        SGameSentry scope(g->context);
+        CompleteGroupMoveTo(g->At(4, 4)->GetGroup(), g->At(3, 4));
+    }
+    qvtest::ExpectTurnsAlike(a, *b, 2, [](CardGame& g) { return gildmoor::RaidsState(g); });
+    const std::string after = gildmoor::RaidsState(*b);
+    EXPECT_EQ(after.find("@3,4"), std::string::npos) << "the captives became novices";
+    EXPECT_GE(std::stoi(after.substr(after.rfind("novices ") + 8)), 3) << after;
+    EXPECT_NE(after.find("\nhop "), std::string::npos) << "still held";
 }
 
 } // namespace

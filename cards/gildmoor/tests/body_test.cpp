@@ -16,6 +16,7 @@
 #include "spells/layer_support.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
+#include "spells/stat_layers.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
 
@@ -147,6 +148,44 @@ TEST_F(GildmoorBody, TheCarnivorousPlantCannotMoveAndHitsWithItsHitPointsLessWit
     game.kernel.SetLocalHasEdge(true);
 }
 
+// Armour no blow gets through, and the last battle round its creature saw.
+class SStoneSkin : public TAlterFixed<8, 100, TAlterRoot<ESpell<QVCreatureSpell, 3, 3>>> {
+public:
+    using TAlterFixed::TAlterFixed;
+    int GetNumber() const override { return 9953; }
+    int OnNewCombatRound(int round) override {
+        lastRound = round;
+        return TAlterFixed::OnNewCombatRound(round);
+    }
+    int lastRound = 0;
+};
+
+TEST_F(GildmoorBody, InARealBattleTheCarnivorousPlantWithdrawsFromTheFourthRoundOn) {
+    // The plant and a red swordsman, each beside a blue group; no blow hurts.
+    ASSERT_TRUE(game.CastOn(1008, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4))));
+    QVCreature* plant = Plant(game, 4, 4);
+    ASSERT_TRUE(plant);
+    QVCreature* swordsman = game.Group(game.Red(), 8, 4, 1)->GetFirstCreature();
+    QVCreature* plantFoe = game.Group(game.Blue(), 4, 5, 1)->GetFirstCreature();
+    QVCreature* swordsmanFoe = game.Group(game.Blue(), 8, 5, 1)->GetFirstCreature();
+    std::vector<SStoneSkin*> skins;
+    for (QVCreature* c : {plant, plantFoe, swordsman, swordsmanFoe}) {
+        auto* skin = new SStoneSkin(game.Red());
+        skin->SetCreature(c);
+        ASSERT_TRUE(game.Cast(skin));
+        skins.push_back(skin);
+    }
+    game.RunTurn();
+    // Rounds 1 to 3 are fought; at the start of the fourth the plant breaks
+    // the battle off. The swordsman's battle runs its ten rounds.
+    EXPECT_EQ(skins[0]->lastRound, 4);
+    EXPECT_EQ(skins[1]->lastRound, 4);
+    EXPECT_EQ(skins[2]->lastRound, 10);
+    EXPECT_EQ(skins[3]->lastRound, 10);
+    EXPECT_TRUE(plant->IsAlive());
+    EXPECT_EQ(plant->GetGroup()->GetSquare(), game.At(4, 4));
+}
+
 TEST_F(GildmoorBody, JunglePavesForestStrengthensEachMonsterSummonedThereAndEndsOffForest) {
     Terrain(game, 4, 4, kPlains);
     CSpell* jungle = game.CastOn(1009, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4)));
@@ -211,23 +250,38 @@ TEST_F(GildmoorBody, AnOutcastGoesAloneWithFleetnessAndTheRestStaysForATurn) {
 }
 
 TEST_F(GildmoorBody, AnOutcastWhoseMoveIsRefusedIsBackInTheOldGroupAfterTheMovementPhase) {
-    CGroup* group = game.Group(game.Red(), 4, 4, 3);
-    QVCreature* recruit = group->GetFirstCreature();
-    CSpell* outcast = game.CastOn(1013, game.Red(), recruit);
-    ASSERT_TRUE(outcast);
-    // Water its recruits cannot enter: the outcast's move is refused.
-    Terrain(game, 5, 4, 2);
-    ASSERT_FALSE(group->CanEnter(game.At(4, 4), game.At(5, 4)));
-    group->GetMove()->SetDestination(game.At(5, 4));
+    // The edge player's outcast and the other player's, whose square must
+    // wait for its own player's moves.
+    struct Refused {
+        CPlayer* player;
+        int y;
+        CGroup* group = nullptr;
+        QVCreature* recruit = nullptr;
+        CSpell* outcast = nullptr;
+    } cases[] = {{game.Red(), 4}, {game.Blue(), 7}};
+    for (Refused& c : cases) {
+        c.group = game.Group(c.player, 4, c.y, 3);
+        c.recruit = c.group->GetFirstCreature();
+        c.outcast = game.CastOn(1013, c.player, c.recruit);
+        ASSERT_TRUE(c.outcast);
+        // Water its recruits cannot enter: the outcast's move is refused.
+        Terrain(game, 5, c.y, 2);
+        ASSERT_FALSE(c.group->CanEnter(game.At(4, c.y), game.At(5, c.y)));
+        c.group->GetMove()->SetDestination(game.At(5, c.y));
+    }
     game.RunTurn();
-    EXPECT_TRUE(outcast->HasEnded()); // it went off
-    EXPECT_EQ(recruit->GetGroup(), group);
-    EXPECT_EQ(group->CountLiving(), 3);
-    EXPECT_EQ(game.At(4, 4)->GetGroups().size(), 1u);
-    EXPECT_EQ(CountOn(recruit, 687), 0);
+    for (Refused& c : cases) {
+        EXPECT_TRUE(c.outcast->HasEnded()) << c.y; // it went off
+        EXPECT_EQ(c.recruit->GetGroup(), c.group) << c.y;
+        EXPECT_TRUE(c.recruit->IsAlive()) << c.y;
+        EXPECT_EQ(c.group->CountLiving(), 3) << c.y;
+        EXPECT_EQ(game.At(4, c.y)->GetGroups().size(), 1u) << c.y;
+        EXPECT_EQ(CountOn(c.recruit, 687), 0) << c.y;
+    }
     // The hold ends at the next commence.
     game.RunTurn();
-    for (QVCreature* c : group->Walk()) EXPECT_EQ(CountOn(c, 4347), 0);
+    for (Refused& c : cases)
+        for (QVCreature* r : c.group->Walk()) EXPECT_EQ(CountOn(r, 4347), 0) << c.y;
 }
 
 void Town(CardGame& g, int x, int y, CPlayer* owner) {
