@@ -1,9 +1,11 @@
-// A game with a Doppelganger after a copy, Oblivion's copies and an
-// active Syzygy is saved, loaded into a fresh game and played on: the layer
-// records, the costs and the turns match the unsaved game.
+// A game with a Seelie Court holding a town away, a Doppelganger after a
+// copy, Oblivion's copies and an active Syzygy is saved, loaded into a
+// fresh game and played on: the layer records, the costs and the turns
+// match the unsaved game, and the town comes back when it would have.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,9 +13,11 @@
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/town.h"
 #include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
@@ -40,7 +44,8 @@ void Records(std::ostream& out, CSpellTarget* target) {
 }
 
 // Every creature's stats and kind with its Emberlight records; every
-// square's terrain and records; the world's; a red card's cost.
+// square's terrain and records; the world's; a red card's cost; the
+// randomizer's state; the Court's town.
 std::string Summary(CardGame& g) {
     std::string text =
         qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
@@ -49,6 +54,10 @@ std::string Summary(CardGame& g) {
             Records(out, c);
         });
     SGameSentry scope(g.context);
+    // The draws made before the save are not counted again after a load:
+    // the randomizer's state stands for them.
+    text = text.substr(0, text.rfind(" draws ")) + " state " +
+           std::to_string(g.context.SharedRandomizer()->GetState());
     std::ostringstream squares;
     for (CSquare* s : BoardSquares()) {
         squares << " " << s->GetTerrainKind();
@@ -62,7 +71,18 @@ std::string Summary(CardGame& g) {
     card->SetCost(cost);
     card->SetState(CSpell::kInHand);
     text += " red's cost " + card->GetEffectiveCost().GetCode();
+    // The Court's town, on the board or away, and its novices.
+    CSquare* court = g.At(8, 4);
+    text += court->HasStructure() ? " town shown " : " town away ";
+    if (court->HasStructure())
+        text += std::to_string(court->GetFactory()->NoviceCount()) + " " +
+                std::to_string(court->GetFactory()->GetRecord().countdown);
     return text;
+}
+
+bool TownShown(CardGame& g) {
+    SGameSentry scope(g.context);
+    return g.At(8, 4)->HasStructure();
 }
 
 struct EmberlightSaved : ::testing::Test {
@@ -80,7 +100,14 @@ struct EmberlightSaved : ::testing::Test {
         dragons->SetOpponent(nullptr);
         dragons->RemoveDead();
         EXPECT_TRUE(a.CastOn(612, a.Red(), a.Group(a.Blue(), 4, 7, 2)));
+        CSquare* town = a.At(8, 4);
+        town->TakeStructure(std::make_unique<CTown>(town, a.Blue(), 0, 0));
+        town->GetFactory()->SetManaSphere(4);
+        EXPECT_TRUE(a.CastOn(603, a.Red(), SpellBoard::AsTarget(town)));
         a.RunTurn();
+        // Saved with the town away.
+        for (int turn = 0; turn < 6 && town->HasStructure(); ++turn) a.RunTurn();
+        EXPECT_FALSE(town->HasStructure());
         // Syzygy waits for its turn.
         EXPECT_TRUE(a.CastOn(610, a.Red(), &a.world));
     }
@@ -92,11 +119,22 @@ TEST_F(EmberlightSaved, TheGateTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
     const std::string before = Summary(a);
     EXPECT_NE(before.find("612["), std::string::npos) << before;
     EXPECT_NE(before.find("610["), std::string::npos) << before;
+    EXPECT_NE(before.find("603["), std::string::npos) << before;
     const std::vector<std::uint8_t> bytes = qvtest::SaveCardGame(a);
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, bytes));
     EXPECT_EQ(Summary(b), before);
-    qvtest::ExpectTurnsAlike(a, b, 4, Summary);
+    ASSERT_FALSE(TownShown(b));
+    // The town comes back within three turns, in the same turn on both.
+    int back[2] = {0, 0};
+    for (int turn = 1; turn <= 4; ++turn) {
+        qvtest::ExpectTurnsAlike(a, b, 1, Summary);
+        for (int i : {0, 1})
+            if (!back[i] && TownShown(i == 0 ? a : b)) back[i] = turn;
+    }
+    EXPECT_GE(back[0], 1);
+    EXPECT_LE(back[0], 3);
+    EXPECT_EQ(back[1], back[0]);
 }
 
 } // namespace
