@@ -372,6 +372,16 @@ std::unique_ptr<CRecruitFactory> CSquare::RemoveStructure(bool destroy) {
     return structure;
 }
 
+std::unique_ptr<CRecruitFactory> CSquare::LiftStructure() {
+    return RemoveStructure(false);
+}
+
+bool CSquare::PutStructure(std::unique_ptr<CRecruitFactory>& structure) {
+    if (!structure || HasStructure() || !IsPlaced()) return false;
+    TakeStructure(std::move(structure));
+    return true;
+}
+
 // --- Display state
 
 void CSquare::Redraw(int flags) {

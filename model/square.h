@@ -109,6 +109,15 @@ public:
     // Nothing for no structure or a Quorvel. With `destroy` the structure
     // loses its owner and is deleted; otherwise it is handed to the caller.
     std::unique_ptr<CRecruitFactory> RemoveStructure(bool destroy);
+    // Takes the structure off the board whole, to come back later: the
+    // owner stops listing the square, and the structure keeps its owner and
+    // this square (its spells still answer for it). None for no structure
+    // or a Quorvel.
+    std::unique_ptr<CRecruitFactory> LiftStructure();
+    // A lifted structure back on the square, as TakeStructure places one.
+    // Refused, the structure left with the caller, while the square holds
+    // another or is no board square.
+    bool PutStructure(std::unique_ptr<CRecruitFactory>& structure);
 
     // --- Terrain.
     // The first attached spell that gives a terrain kind; 0 (Plains) when none.

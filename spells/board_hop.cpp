@@ -14,6 +14,7 @@
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/event_codes.h"
@@ -74,17 +75,15 @@ CSquare* TakeSquare(CLayerState& state, CSquare* fallback) {
     return SquareAt({x, y});
 }
 
-void PutGroup(CLayerState& state, CGroup* group) {
-    if (!group) {
-        state.Put(0);
-        return;
-    }
-    XQ::CArchive ar;
-    group->Serialize(ar);
-    const std::vector<std::uint8_t>& bytes = ar.Buffer();
+namespace {
+
+// An archive's bytes as their count and then four to a value, low byte
+// first; a 0 instead when they would not fit the record (what is lost is
+// logged under the name).
+void PutBytes(CLayerState& state, const std::vector<std::uint8_t>& bytes, const char* what) {
     const int words = static_cast<int>((bytes.size() + 3) / 4);
     if (state.Count() + 1 + words > CLayerState::kMaxValues) {
-        Log(2) << "BoardHop: the held group is too large to save; it is lost" << std::endl;
+        Log(2) << "BoardHop: the held " << what << " is too large to save; it is lost" << std::endl;
         state.Put(0);
         return;
     }
@@ -99,25 +98,45 @@ void PutGroup(CLayerState& state, CGroup* group) {
     }
 }
 
-CGroup* TakeGroup(CLayerState& state, CSquare* square) {
+// The bytes PutBytes stored; false for none, a refused size or a record
+// that ends early.
+bool TakeBytes(CLayerState& state, std::vector<std::uint8_t>& bytes, const char* what) {
     int size = 0;
-    if (!state.Take(size) || size <= 0) return nullptr;
+    if (!state.Take(size) || size <= 0) return false;
     if (size > 4 * CLayerState::kMaxValues) {
-        Log(2) << "BoardHop: refused a held group of " << size << " bytes" << std::endl;
-        return nullptr;
+        Log(2) << "BoardHop: refused a held " << what << " of " << size << " bytes" << std::endl;
+        return false;
     }
-    std::vector<std::uint8_t> bytes;
+    bytes.clear();
     bytes.reserve(static_cast<std::size_t>(size));
     while (static_cast<int>(bytes.size()) < size) {
         int value = 0;
         if (!state.Take(value)) {
-            Log(2) << "BoardHop: a held group's record ends early" << std::endl;
-            return nullptr;
+            Log(2) << "BoardHop: a held " << what << "'s record ends early" << std::endl;
+            return false;
         }
         auto word = static_cast<std::uint32_t>(value);
         for (int b = 0; b < 4 && static_cast<int>(bytes.size()) < size; ++b)
             bytes.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
     }
+    return true;
+}
+
+} // namespace
+
+void PutGroup(CLayerState& state, CGroup* group) {
+    if (!group) {
+        state.Put(0);
+        return;
+    }
+    XQ::CArchive ar;
+    group->Serialize(ar);
+    PutBytes(state, ar.Buffer(), "group");
+}
+
+CGroup* TakeGroup(CLayerState& state, CSquare* square) {
+    std::vector<std::uint8_t> bytes;
+    if (!TakeBytes(state, bytes, "group")) return nullptr;
     std::unique_ptr<CGroup> group = CGroup::Construct();
     try {
         XQ::CArchive ar(std::move(bytes));
@@ -130,6 +149,40 @@ CGroup* TakeGroup(CLayerState& state, CSquare* square) {
     group->SetSquare(square);
     if (SpellGame::IsRestoring()) RestoredHeld().push_back(group.get());
     return group.release();
+}
+
+void PutHeldStructure(CLayerState& state, const CRecruitFactory* structure) {
+    if (!structure) {
+        state.Put(0);
+        return;
+    }
+    XQ::CArchive ar;
+    ar.WriteObject(structure);
+    PutBytes(state, ar.Buffer(), "structure");
+}
+
+std::unique_ptr<CRecruitFactory> TakeHeldStructure(CLayerState& state) {
+    std::vector<std::uint8_t> bytes;
+    if (!TakeBytes(state, bytes, "structure")) return nullptr;
+    std::unique_ptr<CRecruitFactory> structure;
+    try {
+        XQ::CArchive ar(std::move(bytes));
+        structure.reset(static_cast<CRecruitFactory*>(ar.ReadObject(StructureClasses()).release()));
+    } catch (const std::exception& e) {
+        Log(2) << "BoardHop: refused a damaged held structure: " << e.what() << std::endl;
+        return nullptr;
+    }
+    if (!structure) return nullptr;
+    // Reading files the structure with its owner as if it stood on its
+    // square; a held one is off the board.
+    CSquare* square = structure->GetSquare();
+    if (CPlayer* owner = structure->GetOwner()) {
+        CRecruitFactory* standing =
+            square && square->HasStructure() ? square->GetFactory() : nullptr;
+        if (!standing || standing->GetOwner() != owner) owner->RemoveFactorySquare(square);
+        owner->AddInitiativeDelta(-1);
+    }
+    return structure;
 }
 
 CGroup* HopOff(CGroup* group, int flags) {

@@ -7,8 +7,12 @@
 // return square allows, or, when the hop ends any other way, it is parked
 // (its creatures leave the game with a log line and its controller files
 // the emptied group again).
+#include <memory>
+
 #include "foundation/geometry.h"
 #include "spells/spell_layers.h"
+
+class CRecruitFactory;
 
 namespace BoardHop {
 
@@ -39,6 +43,11 @@ CSquare* TakeSquare(CLayerState& state, CSquare* fallback);
 // none or a damaged record.
 void PutGroup(CLayerState& state, CGroup* group);
 CGroup* TakeGroup(CLayerState& state, CSquare* square);
+// A structure held off the board in a layer-state record, whole; the
+// structure back with its owner and square but in no list, or null for
+// none or a damaged record.
+void PutHeldStructure(CLayerState& state, const CRecruitFactory* structure);
+std::unique_ptr<CRecruitFactory> TakeHeldStructure(CLayerState& state);
 // Disposes of a group still off the board when its hop ends.
 void ParkGroup(CGroup* group);
 // Expires the group enchantments the creature carries (but the spared

@@ -1,10 +1,11 @@
 // The Emberlight cards: a world that forbids discards, a gate that throws
-// its neighbours away, a doppelganger, an ice age, random moves on a
-// structure, flamewalk, a spiral that takes monsters out of the game, lost
-// attacks, a pyre of enchantments, a dispelling shield, a burst of cheaper
-// spells.
+// its neighbours away, a court that hides a structure, a doppelganger, an
+// ice age, random moves on a structure, flamewalk, a spiral that takes
+// monsters out of the game, lost attacks, a pyre of enchantments, a
+// dispelling shield, a burst of cheaper spells.
 #include "cards/frostvale/emberlight.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_ii/nature_layers.h"
+#include "cards/duskmere/abomination_layers.h"
 #include "cards/duskmere/art_mana_layers.h"
 #include "cards/frostvale/emberlight_layers.h"
 #include "cards/frostvale/frostvale_layers.h"
@@ -24,11 +26,14 @@
 #include "cards/legends/despair_layers.h"
 #include "cards/legends/gorgons_gaze.h"
 #include "cards/legends/unmaking_layers.h"
+#include "kernel/iface/player.h"
+#include "model/board_screen.h"
 #include "model/choice_filter.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
 #include "model/random_picks.h"
+#include "model/recruit_factory.h"
 #include "model/rules_creatures.h"
 #include "model/rules_players.h"
 #include "model/shared_random.h"
@@ -40,6 +45,7 @@
 #include "model/victim_choice.h"
 #include "spells/board_hop.h"
 #include "spells/combat_layers.h"
+#include "spells/layer_state.h"
 #include "spells/layer_support.h"
 #include "spells/spell_layers.h"
 #include "spells/spell_links.h"
@@ -134,6 +140,104 @@ public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 602; }
     std::string GetName() const override { return "Gatemouth"; }
+};
+
+// ------------------------------------------------------------ Seelie Court
+
+// The structure leaves the board for one to three turns, then stands again
+// for one to three, over and over; while it is away its owner keeps its
+// mana and its novices, and it waits to come back while a group or another
+// structure holds the square. A Quorvel never leaves: its countdowns only
+// draw.
+class SSeelieCourt
+    : public TCheckState<3, TCheckStructure<1, 0>, TWrack<80, ESpell<CSpell, 3, 64>>> {
+public:
+    using TCheckState::TCheckState;
+    int GetNumber() const override { return 603; }
+    std::string GetName() const override { return "Seelie Court"; }
+    // A reloaded Court stands as it was saved, its structure maybe away.
+    bool IsRequirementActive() override {
+        return IsFreshCast(GetCastMode()) && TCheckState::IsRequirementActive();
+    }
+    void Execute() override {
+        TCheckState::Execute();
+        if (!IsFreshCast(GetCastMode())) return;
+        SSpellHold hold(this);
+        CSquare* square = SquareOfSpellByKind(this);
+        if (!square) return;
+        Lift(square);
+        // The kernel stepped it this turn, before the spells.
+        m_steppedThisTurn = m_held != nullptr;
+    }
+    void Undo() override {
+        DropHeld();
+        TCheckState::Undo();
+    }
+    void OnCommencePhase() override {
+        TCheckState::OnCommencePhase();
+        SSpellHold hold(this);
+        // The kernel steps the structures on the board as a turn starts,
+        // and clears their used novices at its commence: the one away
+        // takes both steps here.
+        if (m_held && !m_steppedThisTurn) m_held->NoviceTick();
+        m_steppedThisTurn = false;
+        Countdown();
+        if (m_held) m_held->ClearUsedNovices();
+    }
+    void AlterMana(CPlayer* player, int* amount, int sphere) override {
+        TCheckState::AlterMana(player, amount, sphere);
+        if (m_held && amount && player && player == m_held->GetOwner())
+            *amount += m_held->CreateMana(sphere);
+    }
+    // The structure away is in no board record: the Court keeps it in its own.
+    void SaveLayerState(CLayerState& state) const override {
+        TCheckState::SaveLayerState(state);
+        BoardHop::PutHeldStructure(state, m_held.get());
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        TCheckState::RestoreLayerState(state);
+        if (std::unique_ptr<CRecruitFactory> held = BoardHop::TakeHeldStructure(state))
+            m_held = std::move(held);
+    }
+
+private:
+    void Countdown() {
+        const int left = GetRemainingTurns() - 1;
+        SetRemainingTurns(left > 0 ? left : 0);
+        if (left > 0) return;
+        CSquare* square = SquareOfSpellByKind(this);
+        if (!square) return;
+        if (square->HasStructure() && !m_held) {
+            Lift(square);
+            return;
+        }
+        // It waits for a free square, asked again each turn.
+        if (square->HasStructure() || square->HasGroup() || !m_held) return;
+        // Placing a structure ends the square's enchantments: not this one.
+        SetEnchantFlag(false);
+        square->PutStructure(m_held);
+        SetEnchantFlag(true);
+        square->Redraw(0);
+        SetTargetType(kStructure);
+        SetRemainingTurns(static_cast<int>(SharedRandom(3)) + 1);
+    }
+    void Lift(CSquare* square) {
+        SetTargetType(kSquare);
+        m_held = square->LiftStructure();
+        SetRemainingTurns(static_cast<int>(SharedRandom(3)) + 1);
+    }
+    // A structure still away when the Court ends goes with it: no list and
+    // no bar knows it any more, and its owner has lost a structure.
+    void DropHeld() {
+        if (!m_held) return;
+        std::unique_ptr<CRecruitFactory> gone = std::move(m_held);
+        BoardScreen().CloseStructureBar(gone.get());
+        if (CPlayer* owner = gone->GetOwner()) owner->AddInitiativeDelta(-1);
+    }
+
+    std::unique_ptr<CRecruitFactory> m_held;
+    // Lifted by this turn's cast, after the kernel's step of the structure.
+    bool m_steppedThisTurn = false;
 };
 
 // ------------------------------------------------------------ Ice Age
@@ -383,6 +487,7 @@ void RegisterEmberlightCards() {
     RegisterCard(612, &CardFactory<SOblivion>);
     RegisterCard(614, &CardFactory<SShieldOfVela>);
     RegisterCard(601, &CardFactory<SDestinyManifest>);
+    RegisterCard(603, &CardFactory<SSeelieCourt>);
     RegisterCard(609, &CardFactory<SFuligin>);
     RegisterCard(607, &CardFactory<SFireWalking>);
     RegisterCard(610, &CardFactory<SSyzygy>);

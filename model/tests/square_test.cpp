@@ -117,6 +117,41 @@ TEST(Square, PlacingAStructureEndsOnlyEnchantments) {
     EXPECT_TRUE(s->HasStructure());
 }
 
+TEST(Square, LiftedStructureKeepsItsOwnerAndSquareAndComesBack) {
+    ModelGame g;
+    CSquare* s = g.At(6, 4);
+    s->TakeStructure(std::make_unique<CRecruitFactory>(nullptr, 4));
+    CRecruitFactory* town = s->GetFactory();
+    int delta = g.neutral.initiativeDelta;
+    std::unique_ptr<CRecruitFactory> lifted = s->LiftStructure();
+    ASSERT_EQ(lifted.get(), town);
+    EXPECT_FALSE(s->HasStructure());
+    EXPECT_EQ(s->GetStructureKind(), CSquare::kNoStructure);
+    EXPECT_TRUE(g.neutral.factorySquares.empty());
+    EXPECT_EQ(town->GetOwner(), &g.neutral);
+    EXPECT_EQ(town->GetSquare(), s);
+    // Not onto a square that holds another, nor off the board.
+    CSquare* other = g.At(3, 3);
+    other->TakeStructure(std::make_unique<CRecruitFactory>(nullptr, 4));
+    EXPECT_FALSE(other->PutStructure(lifted));
+    EXPECT_FALSE(g.board->SquareAt({0, 0})->PutStructure(lifted));
+    ASSERT_EQ(lifted.get(), town);
+    EXPECT_EQ(g.neutral.initiativeDelta - delta, 1) << "the other town only";
+    delta = g.neutral.initiativeDelta;
+    ASSERT_TRUE(s->PutStructure(lifted));
+    EXPECT_EQ(lifted, nullptr);
+    EXPECT_EQ(s->GetFactory(), town);
+    EXPECT_EQ(s->GetStructureKind(), 4);
+    EXPECT_EQ(g.neutral.factorySquares, (std::vector<CSquare*>{other, s}));
+    // Away and back is no change of hands.
+    EXPECT_EQ(g.neutral.initiativeDelta - delta, 0);
+    // A Quorvel stays.
+    s->SetStructureKind(CSquare::kQuorvel);
+    EXPECT_EQ(s->LiftStructure(), nullptr);
+    EXPECT_EQ(s->GetFactory(), town);
+    EXPECT_EQ(g.At(7, 7)->LiftStructure(), nullptr);
+}
+
 TEST(Square, QuorvelPartsAndArrows) {
     ModelGame g;
     CSquare* centre = g.At(8, 9);

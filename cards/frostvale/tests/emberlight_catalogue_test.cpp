@@ -36,6 +36,12 @@ TEST_F(EmberlightCatalogueTest, EveryCardHasACostOfItsTierAndARulesText) {
     // A revision card has its base card's house.
     for (auto [revision, base] : {std::pair{615, 22}, {616, 333}, {617, 210}, {43, 83}, {618, 170}})
         EXPECT_EQ(table.GetCost(revision).GetHouse(), table.GetCost(base).GetHouse()) << revision;
+    // The Seelie Court: a lasting effect on one structure, tier 2, of Life.
+    ASSERT_TRUE(IsCardRegistered(603));
+    EXPECT_EQ(table.GetCost(603).Total(), 2);
+    EXPECT_EQ(table.GetCost(603).GetHouse(), 2);
+    EXPECT_EQ(table.GetCost(603).GetSpare(), 0);
+    EXPECT_FALSE(table.GetText(603, 0).empty());
     // Bleak Isle II's helper keeps its text.
     EXPECT_EQ(table.GetEntry(617).helper, 4272);
     EXPECT_FALSE(table.GetText(4272, 0).empty());

@@ -1,16 +1,22 @@
 // Both clients of one game play the Emberlight cards alike: the Gatemouth's
 // hops, the Doppelganger's pick, Lava Flow's draws, Syzygy's cheaper
-// spells and Destiny Manifest's refused discards, with equal summaries and
-// shared draws every turn.
+// spells, Destiny Manifest's refused discards and the Seelie Court's
+// countdowns, with equal summaries and shared draws every turn (and equal
+// trace lines for the Court).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "cards/frostvale/tests/traced_clients.h"
 #include "foundation/randomizer.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
+#include "model/town.h"
+#include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_links.h"
@@ -90,6 +96,72 @@ TEST_F(EmberlightLockstep, TheEmberlightCardsPlayAlikeOnBothClients) {
         EXPECT_GT(g.context.SharedRandomizer()->GetDrawCount(), 0u);
         EXPECT_EQ(g.At(8, 8)->GetTerrainKind(), 5);
     });
+}
+
+// The summary, with each Court's square: its structure shown or away, and
+// the Court's target type, turns and record (the structure away within).
+struct SeelieCourtLockstep : frostvale::TracedClients {
+    std::string State(CardGame& g) override {
+        std::string text = Summary(g);
+        SGameSentry scope(g.context);
+        for (auto [x, y] : {std::pair{5, 5}, {2, 2}}) {
+            CSquare* s = g.At(x, y);
+            text += s->HasStructure() ? " shown" : " away";
+            for (const SpellRef& spell : AttachedSpells(s))
+                if (spell->GetNumber() == 603 && !spell->HasEnded()) {
+                    CLayerState record;
+                    spell->SaveLayerState(record);
+                    text += " " + std::to_string(spell->GetTargetType()) + "/" +
+                            std::to_string(spell->GetRemainingTurns()) + " " + record.Text();
+                }
+        }
+        return text;
+    }
+    static bool Shown(CardGame& g) {
+        SGameSentry scope(g.context);
+        return g.At(5, 5)->HasStructure();
+    }
+};
+
+TEST_F(SeelieCourtLockstep, TheCourtsCountdownsDrawAlikeOnBothClients) {
+    Both("setup", [](CardGame& g) {
+        CSquare* town = g.At(5, 5);
+        town->TakeStructure(std::make_unique<CTown>(town, g.Blue(), 0, 0));
+        town->GetFactory()->SetManaSphere(4);
+        // A red town makes as much: each client traces its own player's mana.
+        CSquare* own = g.At(8, 8);
+        own->TakeStructure(std::make_unique<CTown>(own, g.Red(), 0, 0));
+        own->GetFactory()->SetManaSphere(4);
+        CSquare* keep = g.At(2, 2);
+        keep->TakeStructure(std::make_unique<CKeep>(keep, g.Red(), 0, 0));
+        ASSERT_TRUE(g.CastOn(603, g.Red(), SpellBoard::AsTarget(town)));
+        ASSERT_TRUE(g.CastOn(603, g.Blue(), SpellBoard::AsTarget(keep)));
+    });
+    int draws = 0, changes = 0;
+    bool shown = Shown(red);
+    auto turns = [&](int count) {
+        for (int turn = 0; turn < count; ++turn) {
+            draws += TracedTurns(1);
+            if (Shown(red) != shown) ++changes;
+            shown = Shown(red);
+        }
+    };
+    // A group holds the square while the town is away; it waits.
+    for (int turn = 0; turn < 6 && Shown(red); ++turn) turns(1);
+    ASSERT_FALSE(Shown(red));
+    Both("squatter", [](CardGame& g) { g.Group(g.Blue(), 5, 5, 1); });
+    const int before = changes;
+    turns(4);
+    EXPECT_EQ(changes, before) << "away while the group stands there";
+    Both("squatter leaves", [](CardGame& g) {
+        CGroup* group = g.At(5, 5)->GetGroup();
+        group->KickAll(nullptr, nullptr, 4, nullptr);
+        group->RemoveDead();
+    });
+    turns(8);
+    EXPECT_GT(changes, before + 1);
+    // Every countdown of both Courts is a shared draw.
+    EXPECT_GE(draws, 6);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// A game with a Gatemouth whose maximum has fallen, a Doppelganger after a
-// copy, a Lava Flow with lava running, Oblivion's copies and an active
-// Syzygy is saved, loaded into a fresh game and played on: the layer
-// records, the costs, the turns and the shared draws since the load match
-// the unsaved game.
+// A game with a Gatemouth whose maximum has fallen, a Seelie Court holding
+// a town away, a Doppelganger after a copy, a Lava Flow with lava running,
+// Oblivion's copies and an active Syzygy is saved, loaded into a fresh game
+// and played on: the layer records, the costs, the turns and the shared
+// draws since the load match the unsaved game, and the town comes back when
+// it would have.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -44,9 +46,9 @@ void Records(std::ostream& out, CSpellTarget* target) {
 }
 
 // Every creature's stats and kind with its Emberlight records; every
-// square's terrain and records; the world's; a red card's cost. The shared
-// draws are counted from `drawsFrom`: a save keeps the randomizer's state,
-// not how often the game drew before.
+// square's terrain and records; the world's; a red card's cost; the Court's
+// town. The shared draws are counted from `drawsFrom`: a save keeps the
+// randomizer's state, not how often the game drew before.
 std::string Summary(CardGame& g, int drawsFrom) {
     std::string text =
         qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
@@ -70,7 +72,18 @@ std::string Summary(CardGame& g, int drawsFrom) {
     card->SetCost(cost);
     card->SetState(CSpell::kInHand);
     text += " red's cost " + card->GetEffectiveCost().GetCode();
+    // The Court's town, on the board or away, and its novices.
+    CSquare* court = g.At(8, 4);
+    text += court->HasStructure() ? " town shown " : " town away ";
+    if (court->HasStructure())
+        text += std::to_string(court->GetFactory()->NoviceCount()) + " " +
+                std::to_string(court->GetFactory()->GetRecord().countdown);
     return text;
+}
+
+bool TownShown(CardGame& g) {
+    SGameSentry scope(g.context);
+    return g.At(8, 4)->HasStructure();
 }
 
 int Draws(CardGame& g) {
@@ -109,6 +122,12 @@ struct EmberlightSaved : ::testing::Test {
         // Lava runs, and Syzygy waits for its turn.
         qvtest::NextDrawIs(3, 0);
         flow->OnCommencePhase();
+        // The Court takes a town away; the game is saved with it away.
+        CSquare* town = a.At(8, 4);
+        town->TakeStructure(std::make_unique<CTown>(town, a.Blue(), 0, 0));
+        town->GetFactory()->SetManaSphere(4);
+        EXPECT_TRUE(a.CastOn(603, a.Red(), SpellBoard::AsTarget(town)));
+        EXPECT_FALSE(town->HasStructure());
         EXPECT_TRUE(a.CastOn(610, a.Red(), &a.world));
         // Groups of both players wait next to the gate for its next throw.
         CSquare* gate = GateSquare(a);
@@ -127,13 +146,14 @@ struct EmberlightSaved : ::testing::Test {
     CardGame a{4711};
 };
 
-TEST_F(EmberlightSaved, TheGateTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
+TEST_F(EmberlightSaved, TheGateTheCourtTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
     const int fromA = Draws(a);
     const std::string before = Summary(a, fromA);
     EXPECT_NE(before.find("4236[L1 2 0 -1]"), std::string::npos) << before;
     EXPECT_NE(before.find("4238["), std::string::npos) << before;
     EXPECT_NE(before.find("612["), std::string::npos) << before;
     EXPECT_NE(before.find("610["), std::string::npos) << before;
+    EXPECT_NE(before.find("603["), std::string::npos) << before;
     const std::vector<std::uint8_t> bytes = qvtest::SaveCardGame(a);
     CardGame b{1};
     ASSERT_TRUE(qvtest::LoadCardGame(b, bytes));
@@ -145,6 +165,8 @@ TEST_F(EmberlightSaved, TheGateTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
             if (CSpell* run = s->FindSpell(4238)) lava = run;
     });
     ASSERT_TRUE(lava);
+    ASSERT_FALSE(TownShown(b));
+    int back[2] = {0, 0};
     for (int turn = 1; turn <= 4; ++turn) {
         for (CardGame* g : {&a, &b}) {
             SGameSentry scope(g->context);
@@ -153,7 +175,13 @@ TEST_F(EmberlightSaved, TheGateTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
         EXPECT_EQ(Summary(b, fromB), Summary(a, fromA)) << "turn " << turn;
         // The gate throws both neighbours (a draw each) and the flow draws.
         if (turn == 1) EXPECT_GE(Draws(a) - fromA, 3);
+        for (int i : {0, 1})
+            if (!back[i] && TownShown(i == 0 ? a : b)) back[i] = turn;
     }
+    // The town comes back within three turns, in the same turn on both.
+    EXPECT_GE(back[0], 1);
+    EXPECT_LE(back[0], 3);
+    EXPECT_EQ(back[1], back[0]);
     // The reloaded lava has had its three turns.
     EXPECT_TRUE(lava->HasEnded());
 }

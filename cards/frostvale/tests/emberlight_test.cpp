@@ -2,17 +2,20 @@
 // kernel's cast path, their turns run by the turn runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/tests/test_log.h"
 #include "kernel/game_player.h"
 #include "model/battle.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
+#include "model/recruit_factory.h"
 #include "model/rules_creatures.h"
 #include "model/rules_groups.h"
 #include "model/rules_terrain.h"
@@ -20,6 +23,8 @@
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/town.h"
+#include "spells/board_hop.h"
+#include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_layers.h"
@@ -61,6 +66,26 @@ struct EmberlightTest : ::testing::Test {
     bool CanDiscard(CSpell* card, std::string& reason) {
         return game.kernel.WhirlpoolFacet().CanDiscard(card, reason);
     }
+    // A town of the owner making one mana of sphere 4.
+    CRecruitFactory* Town(int x, int y, CPlayer* owner) {
+        CSquare* square = game.At(x, y);
+        square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
+        square->GetFactory()->SetManaSphere(4);
+        return square->GetFactory();
+    }
+    static bool Lists(CPlayer* player, CSquare* square) {
+        const std::vector<CSquare*>& squares = player->GetFactorySquares();
+        return std::find(squares.begin(), squares.end(), square) != squares.end();
+    }
+    // Turns run until the square holds a structure (or none), at most
+    // `limit`; how many, 0 when it never did.
+    int TurnsUntil(CSquare* square, bool shown, int limit) {
+        for (int turn = 1; turn <= limit; ++turn) {
+            game.RunTurn();
+            if (square->HasStructure() == shown) return turn;
+        }
+        return 0;
+    }
     static int Distance2(CSquare* a, CSquare* b) {
         const int dx = a->GetPosition().x - b->GetPosition().x;
         const int dy = a->GetPosition().y - b->GetPosition().y;
@@ -71,6 +96,7 @@ struct EmberlightTest : ::testing::Test {
 TEST_F(EmberlightTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
     qvtest::ExpectCardIdentities(game.Red(), {{601, "Destiny Manifest", 4, 128},
                                               {602, "Gatemouth", 1, 16},
+                                              {603, "Seelie Court", 3, 64},
                                               {604, "Ice Age", 3, 128},
                                               {605, "Zurzavar", 4, 64},
                                               {606, "Doppelganger", 1, 16},
@@ -144,6 +170,180 @@ TEST_F(EmberlightTest, GatemouthWhoseMaximumReachesZeroLeavesTheBoard) {
     const int full = monster->GetMaxHitPoints();
     for (int turn = 0; turn < full && gate->GetGroup(); ++turn) game.RunTurn();
     EXPECT_EQ(gate->GetGroup(), nullptr);
+}
+
+TEST_F(EmberlightTest, SeelieCourtIsRefusedOffStructuresAndOnAColony) {
+    EXPECT_FALSE(OnSquare(603, game.Red(), game.At(4, 4)));
+    PlaceColonyTown(game.At(6, 6), 1, nullptr);
+    ASSERT_EQ(game.At(6, 6)->GetFactory()->GetKind(), CRecruitFactory::kColonyTown);
+    EXPECT_FALSE(OnSquare(603, game.Red(), game.At(6, 6)));
+    EXPECT_TRUE(game.At(6, 6)->HasStructure());
+    Town(3, 3, game.Blue());
+    EXPECT_TRUE(OnSquare(603, game.Red(), game.At(3, 3)));
+}
+
+TEST_F(EmberlightTest, SeelieCourtTakesATownAwayWhileItsOwnerKeepsItsManaAndNovices) {
+    CSquare* square = game.At(5, 5);
+    CRecruitFactory* town = Town(5, 5, game.Blue());
+    // A second town of the owner, on the board throughout, to compare with.
+    CRecruitFactory* other = Town(8, 3, game.Blue());
+    auto* blue = static_cast<CGamePlayer*>(game.Blue());
+    ASSERT_EQ(blue->ManaIncome(4), 2);
+    // Cast in the turn's spells, after the structures' step.
+    SpellRef court(CreateSpell(603, game.Red()));
+    court->SetTarget(SpellBoard::AsTarget(square));
+    ASSERT_TRUE(game.kernel.Player(0)->AddPotent(court.get()));
+    // Nothing else for the square, away or shown, with the card's name.
+    auto refuses = [&](int number) {
+        SpellRef other(CreateSpell(number, game.Blue()));
+        SpellVerdict verdict;
+        EXPECT_FALSE(SpellBoard::AsTarget(square)->IsCastable(other.get(), 0, &verdict)) << number;
+        EXPECT_EQ(verdict.text, "Seelie Court") << number;
+    };
+    std::vector<bool> states;
+    for (int turn = 1; turn <= 16; ++turn) {
+        game.RunTurn();
+        ASSERT_TRUE(court->IsInEffect()) << turn;
+        const bool isShown = square->HasStructure();
+        states.push_back(isShown);
+        // Its mana and its novices come as the other town's do, away or not.
+        EXPECT_EQ(blue->ManaIncome(4), 2) << turn;
+        EXPECT_EQ(static_cast<CGamePlayer*>(game.Red())->ManaIncome(4), 0) << turn;
+        EXPECT_EQ(town->NoviceCount(), other->NoviceCount()) << turn;
+        EXPECT_EQ(town->GetRecord().countdown, other->GetRecord().countdown) << turn;
+        EXPECT_EQ(town->GetOwner(), game.Blue()) << turn;
+        EXPECT_EQ(Lists(game.Blue(), square), isShown) << turn;
+        EXPECT_EQ(court->GetTargetType(), isShown ? CSpell::kStructure : CSpell::kSquare) << turn;
+        if (isShown) {
+            EXPECT_EQ(square->GetFactory(), town) << turn;
+            refuses(605);
+        } else {
+            refuses(611);
+        }
+    }
+    EXPECT_GT(other->NoviceCount(), 0);
+    // Away and shown by turns, one to three turns each, over and over (the
+    // first and the last run may be cut short).
+    std::vector<int> runs{1};
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        if (states[i] != states[i - 1]) runs.push_back(0);
+        ++runs.back();
+    }
+    ASSERT_GE(runs.size(), 6u);
+    for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+        EXPECT_GE(runs[i], 1) << i;
+        EXPECT_LE(runs[i], 3) << i;
+    }
+}
+
+TEST_F(EmberlightTest, SeelieCourtWaitsWhileAGroupOrAStructureHoldsTheSquare) {
+    CSquare* square = game.At(5, 5);
+    CRecruitFactory* town = Town(5, 5, game.Red());
+    CSpell* spell = OnSquare(603, game.Blue(), square);
+    ASSERT_TRUE(spell);
+    SpellRef keep(spell);
+    CGroup* squatter = game.Group(game.Blue(), 5, 5, 1);
+    for (int turn = 0; turn < 5; ++turn) {
+        game.RunTurn();
+        EXPECT_FALSE(square->HasStructure()) << turn;
+    }
+    // Another structure stands there once the group has gone (placed as
+    // one that leaves the square's enchantments be).
+    squatter->KickAll(nullptr, nullptr, 4, nullptr);
+    squatter->RemoveDead();
+    ASSERT_FALSE(square->HasGroup());
+    spell->SetEnchantFlag(false);
+    square->TakeStructure(std::make_unique<CTown>(square, game.Blue(), 0, 0));
+    spell->SetEnchantFlag(true);
+    CRecruitFactory* stranger = square->GetFactory();
+    for (int turn = 0; turn < 2; ++turn) game.RunTurn();
+    EXPECT_EQ(square->GetFactory(), stranger);
+    EXPECT_TRUE(Lists(game.Blue(), square));
+    EXPECT_FALSE(spell->HasEnded());
+    // The square free, the town is back at the next commence, its owner's.
+    square->RemoveStructure(true);
+    game.RunTurn();
+    EXPECT_EQ(square->GetFactory(), town);
+    EXPECT_EQ(town->GetOwner(), game.Red());
+    EXPECT_TRUE(Lists(game.Red(), square));
+    EXPECT_FALSE(Lists(game.Blue(), square));
+}
+
+TEST_F(EmberlightTest, SeelieCourtOnAQuorvelOnlyDrawsAtEachCountdown) {
+    CSquare* square = game.At(2, 2);
+    square->TakeStructure(std::make_unique<CKeep>(square, game.Red(), 0, 0));
+    CRecruitFactory* quorvel = square->GetFactory();
+    unsigned draws = GetSharedRandomizer()->GetDrawCount();
+    CSpell* court = OnSquare(603, game.Blue(), square);
+    ASSERT_TRUE(court);
+    SpellRef keep(court);
+    EXPECT_EQ(GetSharedRandomizer()->GetDrawCount(), draws + 1);
+    int countdowns = 0;
+    for (int turn = 0; turn < 9; ++turn) {
+        const int left = court->GetRemainingTurns();
+        draws = GetSharedRandomizer()->GetDrawCount();
+        court->OnCommencePhase();
+        EXPECT_EQ(GetSharedRandomizer()->GetDrawCount(), draws + (left == 1 ? 1 : 0)) << turn;
+        if (left == 1) ++countdowns;
+        EXPECT_EQ(square->GetFactory(), quorvel);
+        EXPECT_TRUE(Lists(game.Red(), square));
+    }
+    EXPECT_GE(countdowns, 3);
+}
+
+TEST_F(EmberlightTest, SeelieCourtEndingWithItsTownAwayTakesTheTownWithIt) {
+    CSquare* square = game.At(5, 5);
+    Town(5, 5, game.Blue());
+    CSpell* court = OnSquare(603, game.Red(), square);
+    ASSERT_TRUE(court);
+    SpellRef keep(court);
+    ASSERT_FALSE(square->HasStructure());
+    auto* blue = static_cast<CGamePlayer*>(game.Blue());
+    const int delta = blue->GetInitiativeDelta();
+    court->ExpireNow();
+    EXPECT_EQ(blue->ManaIncome(4), 0);
+    EXPECT_EQ(blue->GetInitiativeDelta(), delta - 1);
+    for (int turn = 0; turn < 4; ++turn) game.RunTurn();
+    EXPECT_FALSE(square->HasStructure());
+    EXPECT_FALSE(Lists(game.Blue(), square));
+    // The square takes other spells again.
+    EXPECT_TRUE(OnSquare(611, game.Blue(), square));
+}
+
+TEST_F(EmberlightTest, AStructureAwayGoesIntoARecordWholeAndDamagedOnesAreRefused) {
+    CSquare* square = game.At(5, 5);
+    CRecruitFactory* town = Town(5, 5, game.Blue());
+    town->AddNovices(2, 0, false);
+    std::unique_ptr<CRecruitFactory> away = square->LiftStructure();
+    ASSERT_EQ(away.get(), town);
+    CLayerState state;
+    BoardHop::PutHeldStructure(state, away.get());
+    std::unique_ptr<CRecruitFactory> back = BoardHop::TakeHeldStructure(state);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetRuntimeClass(), CTown::RuntimeClass());
+    EXPECT_EQ(back->GetOwner(), game.Blue());
+    EXPECT_EQ(back->GetSquare(), square);
+    EXPECT_EQ(back->NoviceCount(), 2);
+    EXPECT_EQ(back->GetRecord().countdown, town->GetRecord().countdown);
+    EXPECT_EQ(back->GetRecord().mana.GetCount(4), 1);
+    // Read back, it is still away: no list names its square.
+    EXPECT_FALSE(Lists(game.Blue(), square));
+    EXPECT_FALSE(square->HasStructure());
+
+    qvtest::LogCapture log(9);
+    CLayerState none, huge, cut, garbage;
+    none.Put(0);
+    huge.Put(1 << 30);
+    cut.Put(40);
+    cut.Put(1);
+    garbage.Put(8);
+    garbage.Put(-1);
+    garbage.Put(-1);
+    for (CLayerState* bad : {&none, &huge, &cut, &garbage})
+        EXPECT_EQ(BoardHop::TakeHeldStructure(*bad), nullptr);
+    EXPECT_TRUE(log.Has("refused a held structure"));
+    EXPECT_TRUE(log.Has("structure's record ends early"));
+    EXPECT_TRUE(log.Has("refused a damaged held structure"));
 }
 
 TEST_F(EmberlightTest, IceAgeFreezesEveryWaterSquareBeforeTheMoves) {

@@ -440,12 +440,6 @@ public:
     using ESpell::ESpell;
     int GetNumber() const override { return 941; }
 };
-// A square enchantment answering the number the order spares.
-class SSpared : public ESpell<CSpell, 4, 16> {
-public:
-    using ESpell::ESpell;
-    int GetNumber() const override { return 603; }
-};
 
 TEST_F(FrostvaleNatureTest, NaturalOrderEndsTheBlocksSquareEnchantmentsButTheSparedOnes) {
     qvtest::ScopedFactory charm(qvtest::ScopedFactory::kCard, 941,
@@ -458,10 +452,15 @@ TEST_F(FrostvaleNatureTest, NaturalOrderEndsTheBlocksSquareEnchantmentsButTheSpa
     };
     SpellRef centre = charmOn(game.At(5, 5)), corner = charmOn(game.At(6, 6)),
              outside = charmOn(game.At(8, 5));
-    SpellRef spared(new SSpared(game.Blue()));
-    spared->SetEnchantFlag(true);
-    ASSERT_TRUE(CastSpellOnTargetObject(spared.get(), game.At(4, 4), nullptr, 1));
+    // A Seelie Court holding its town away is a square enchantment it spares.
+    CSquare* courtSquare = game.At(4, 4);
+    courtSquare->TakeStructure(std::make_unique<CTown>(courtSquare, game.Blue(), 0, 0));
+    CSpell* court = game.CastOn(603, game.Red(), courtSquare);
+    ASSERT_TRUE(court);
+    SpellRef spared(court);
     ASSERT_TRUE(spared->GetEnchantFlag());
+    ASSERT_EQ(spared->GetTargetType(), CSpell::kSquare);
+    ASSERT_FALSE(courtSquare->HasStructure());
     QVCreature* archer = Recruit(game, game.Red(), 5, 6, true);
     ASSERT_TRUE(game.CastOn(904, game.Red(), archer));
     CSpell* world = game.CastOn(813, game.Blue(), World(game));
