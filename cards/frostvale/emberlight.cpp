@@ -189,15 +189,21 @@ public:
         if (m_held && amount && player && player == m_held->GetOwner())
             *amount += m_held->CreateMana(sphere);
     }
-    // The structure away is in no board record: the Court keeps it in its own.
+    // The structure away is in no board record: the Court keeps it in its
+    // own, and whether this turn's step is done (a game saved between the
+    // cast and the commence must not step the structure twice).
     void SaveLayerState(CLayerState& state) const override {
         TCheckState::SaveLayerState(state);
         BoardHop::PutHeldStructure(state, m_held.get());
+        state.Put(m_steppedThisTurn ? 1 : 0);
     }
     void RestoreLayerState(CLayerState& state) override {
         TCheckState::RestoreLayerState(state);
         if (std::unique_ptr<CRecruitFactory> held = BoardHop::TakeHeldStructure(state))
             m_held = std::move(held);
+        int stepped = 0;
+        state.Take(stepped);
+        m_steppedThisTurn = m_held && stepped == 1;
     }
 
 private:
