@@ -186,6 +186,67 @@ TEST_F(EmberlightSaved, TheGateTheCourtTheCopyTheLavaAndTheBurstPlayOnAsSaved) {
     EXPECT_TRUE(lava->HasEnded());
 }
 
+// A Court's town, on the board with its novices and countdown or away in
+// the Court's record, and its owner's income.
+std::string CourtText(CardGame& g) {
+    SGameSentry scope(g.context);
+    CSquare* square = g.At(5, 5);
+    std::ostringstream out;
+    if (CRecruitFactory* town = square->HasStructure() ? square->GetFactory() : nullptr)
+        out << "shown " << town->NoviceCount() << " " << town->GetRecord().countdown;
+    else
+        out << "away";
+    Records(out, SpellBoard::AsTarget(square));
+    out << " income " << static_cast<CGamePlayer*>(g.Blue())->ManaIncome(4);
+    return out.str();
+}
+
+// Saved in its cast's turn or later, the Court steps its town away exactly
+// as the unsaved game does: once a turn, never twice, never skipped.
+TEST(EmberlightSavedCourt, ACourtSavedInItsCastsTurnOrLaterStepsItsTownAsUnsaved) {
+    struct Case {
+        const char* name;
+        bool inSpellPhase;
+        int turnsBeforeSave;
+    };
+    const Case cases[] = {
+        {"cast in the spell phase, saved as that turn ends", true, 0},
+        {"cast, saved before the turn's commence", false, 0},
+        {"cast, saved two turns later", false, 2},
+    };
+    qvtest::Headless headless;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardGame a{4711};
+        {
+            SGameSentry scope(a.context);
+            CSquare* square = a.At(5, 5);
+            square->TakeStructure(std::make_unique<CTown>(square, a.Blue(), 0, 0));
+            square->GetFactory()->SetManaSphere(4);
+            if (c.inSpellPhase) {
+                SpellRef court(CreateSpell(603, a.Red()));
+                court->SetTarget(SpellBoard::AsTarget(square));
+                ASSERT_TRUE(a.kernel.Player(0)->AddPotent(court.get()));
+                a.RunTurn();
+            } else {
+                ASSERT_TRUE(a.CastOn(603, a.Red(), SpellBoard::AsTarget(square)));
+            }
+            ASSERT_FALSE(square->HasStructure());
+            for (int turn = 0; turn < c.turnsBeforeSave; ++turn) a.RunTurn();
+        }
+        const std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(CourtText(*b), CourtText(a));
+        for (int turn = 1; turn <= 8; ++turn) {
+            for (CardGame* g : {&a, b.get()}) {
+                SGameSentry scope(g->context);
+                g->RunTurn();
+            }
+            EXPECT_EQ(CourtText(*b), CourtText(a)) << "turn " << turn;
+        }
+    }
+}
+
 // The Jester's one-per-player refusal comes back with its world child.
 TEST(EmberlightSavedJester, ASecondJesterOfTheSamePlayerIsStillRefusedAfterALoad) {
     qvtest::Headless headless;
