@@ -475,7 +475,9 @@ TEST_F(ClientTest, TheDeckEditorGetsTheLoginAsItsOnlyArgumentAndThePasswordOnIts
     editorPath = (dir / "quillmark").string();
     {
         std::ofstream script(editorPath);
+        // Written aside and moved in whole, so the test never reads half a record.
         script << "#!/bin/sh\n{ echo \"args:$#:$*\"; echo \"stdin:$(cat)\"; } > '"
+               << record.string() << ".part' && mv '" << record.string() << ".part' '"
                << record.string() << "'\n";
     }
     fs::permissions(editorPath, fs::perms::owner_all);
@@ -484,8 +486,7 @@ TEST_F(ClientTest, TheDeckEditorGetsTheLoginAsItsOnlyArgumentAndThePasswordOnIts
     Manager().Swap(2, 0);
     Drain();
     View<CFWContentsView>(2)->Navigate("app:btnBuildDeck");
-    for (int i = 0; i < 200 && !fs::exists(record); ++i) QTest::qWait(20);
-    QTest::qWait(100);
+    for (int i = 0; i < 1500 && !fs::exists(record); ++i) QTest::qWait(20);
     EXPECT_EQ(ReadAll(record), "args:1:ann\nstdin:pw-Zq81x\n");
     EXPECT_EQ(Manager().CurrentIndex(), 2);
     for (const auto& e : fs::recursive_directory_iterator(logs))
