@@ -18,9 +18,16 @@
 #include "cards/ambervale_ii/war_layers.h"
 #include "cards/duskmere/making_mind_layers.h"
 #include "cards/gildmoor/body_death_layers.h"
+#include "cards/gildmoor/justice_life_layers.h"
+#include "cards/legends/death_layers.h"
+#include "cards/legends/life_layers.h"
 #include "cards/legends/mind_layers.h"
 #include "kernel/iface/game_context.h"
+#include "model/creature.h"
 #include "model/rules_players.h"
+#include "spells/board_hop.h"
+#include "spells/combat_layers.h"
+#include "spells/layer_support.h"
 #include "spells/mother_layers.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
@@ -56,6 +63,29 @@ public:
     using SCourtPoliticsBase::SCourtPoliticsBase;
     int GetNumber() const override { return 1049; }
     std::string GetName() const override { return "Court Politics"; }
+};
+
+// ------------------------------------------------------------ Day of Mourning
+
+using SDayOfMourningBase = TFinite2<
+    5, TRemovesCards<1, 1,
+                     TLocalInWhom<1, TFuneral<0, 4095, 12288, SIsTrue, ESpell<CSpell, 4, 128>>>>>;
+
+// A dying swordsman or archer of any player costs its controller the top
+// card of his deck, on his client only.
+class SDayOfMourning : public SDayOfMourningBase {
+public:
+    using SDayOfMourningBase::SDayOfMourningBase;
+    int GetNumber() const override { return 1050; }
+    std::string GetName() const override { return "Day of Mourning"; }
+    int OnFuneral(QVCreature*, QVCreature* creature) override {
+        RemoveCardsOf(creature->GetController());
+        return 0;
+    }
+    void OnCardRemoved(int card, int) override {
+        if (card == 0) return;
+        ShowPlayerMessageString(this, Layers::CatalogueName(card) + " was removed.", 2, 4);
+    }
 };
 
 // ------------------------------------------------------------ Faerie Glade
@@ -155,12 +185,41 @@ public:
     }
 };
 
+// ------------------------------------------------------------ Standoff
+
+using SStandoffBase =
+    TFinite2<2, TApplyToSquares<0, 1, 0x400010, TApplyEachGroup<SGroupAlways, SCancelMove>,
+                                TCantMoveIf<TSGQGroupHasAny<TMinionHouse<4095, 12288>, 1, 1>,
+                                            ESpell<CSpell, 4, 128>>>>;
+
+// Every recruit group's planned move is cancelled at the cast; for two
+// turns no group with a living swordsman or archer may plan one.
+class SStandoff : public SStandoffBase {
+public:
+    using SStandoffBase::SStandoffBase;
+    int GetNumber() const override { return 1054; }
+    std::string GetName() const override { return "Standoff"; }
+};
+
+// ------------------------------------------------------------ Strategic Withdrawals
+
+// Every battle breaks off at the start of its seventh round.
+class SStrategicWithdrawals : public TOncePerBattle<TWithdrawInRound<7, ESpell<CSpell, 3, 128>>> {
+public:
+    using TOncePerBattle::TOncePerBattle;
+    int GetNumber() const override { return 1055; }
+    std::string GetName() const override { return "Strategic Withdrawals"; }
+};
+
 void RegisterGildmoorLifeCards() {
     RegisterCard(1048, &CardFactory<SAdrielsPromise>);
     RegisterCard(1049, &CardFactory<SCourtPolitics>);
+    RegisterCard(1050, &CardFactory<SDayOfMourning>);
     RegisterCard(1051, &CardFactory<SFaerieGlade>);
     RegisterCard(1052, &CardFactory<SGreaterClarity>);
     RegisterCard(1053, &CardFactory<SSpyAtCourt>);
+    RegisterCard(1054, &CardFactory<SStandoff>);
+    RegisterCard(1055, &CardFactory<SStrategicWithdrawals>);
     RegisterHelper(4361, &CardFactory<HCourtPolitics>);
     RegisterHelper(4362, &CardFactory<HFaerieGlade>);
 }

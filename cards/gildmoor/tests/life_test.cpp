@@ -8,10 +8,15 @@
 #include "carddata/deck.h"
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
+#include "cards/legends/tests/reveal_game.h"
+#include "foundation/tests/test_log.h"
 #include "kernel/hand.h"
+#include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/group_move.h"
 #include "model/recruit_factory.h"
+#include "model/rules_groups.h"
 #include "model/rules_players.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
@@ -52,15 +57,20 @@ TEST(GildmoorLife, EveryCardAnswersItsNumberNameTypeAndTarget) {
     CardGame game;
     qvtest::ExpectCardIdentities(game.Red(), {{1048, "Adriel's Promise", 4, 128},
                                               {1049, "Court Politics", 4, 128},
+                                              {1050, "Day of Mourning", 4, 128},
                                               {1051, "Faerie Glade", 3, 16},
                                               {1052, "Greater Clarity", 3, 1},
-                                              {1053, "Spy at Court", 3, 64}});
+                                              {1053, "Spy at Court", 3, 64},
+                                              {1054, "Standoff", 4, 128},
+                                              {1055, "Strategic Withdrawals", 3, 128}});
     for (int n : {1049, 1051, 1052, 1053}) {
         SpellRef card(CreateSpell(n, game.Red()));
         EXPECT_TRUE(card->IsStackable()) << n;
     }
-    SpellRef promise(CreateSpell(1048, game.Red()));
-    EXPECT_FALSE(promise->IsStackable());
+    for (int n : {1048, 1050, 1054, 1055}) {
+        SpellRef card(CreateSpell(n, game.Red()));
+        EXPECT_FALSE(card->IsStackable()) << n;
+    }
     for (int helper : {4361, 4362}) {
         SpellRef h(MakeHelperSpell(helper, game.Red()));
         ASSERT_TRUE(h) << helper;
@@ -344,6 +354,183 @@ TEST_F(GildmoorFaerieGlade, AHelperWhoseSquareStopsBeingForestGoesAndTheLastEnds
     CSpell* helper = MakeHelperSpell(4362, game.Red());
     helper->SetTarget(static_cast<CSpellTarget*>(game.At(5, 6)));
     EXPECT_FALSE(game.Cast(helper));
+}
+
+// --- Day of Mourning
+
+struct GildmoorDayOfMourning : ::testing::TestWithParam<bool> {
+    GildmoorDayOfMourning() : game(12345, GetParam()) {
+        SGameSentry scope(game.context);
+        game.kernel.SetDeck(&deck);
+        for (int card : {154, 47, 15}) deck.PutAtBottom(card, 3);
+    }
+    ~GildmoorDayOfMourning() override {
+        SGameSentry scope(game.context);
+        game.kernel.SetDeck(nullptr);
+    }
+    QVCreature* Lone(CPlayer* owner, int x, int y, int kind) {
+        CGroup* group = CreateGroupOnSquare(owner, game.At(x, y));
+        return MakeRecruitForGroup(group, game.At(x, y), 1, kind, 0);
+    }
+    std::vector<int> Deck() {
+        std::vector<int> cards;
+        deck.Peek(cards, 100);
+        return cards;
+    }
+    std::vector<std::string> Said() {
+        std::vector<std::string> out;
+        for (const auto& line : game.ui.chat)
+            out.push_back(line.text + " @" + std::to_string(line.flags));
+        game.ui.chat.clear();
+        return out;
+    }
+    bool RedLocal() const { return GetParam(); }
+    CPlayer* Local() { return RedLocal() ? game.Red() : game.Blue(); }
+    CPlayer* Remote() { return RedLocal() ? game.Blue() : game.Red(); }
+
+    legendtest::ScopedCardNames names; // "C<number>"
+    qvtest::Headless headless;
+    CardGame game;
+    CDeck deck;
+};
+
+TEST_P(GildmoorDayOfMourning, ADyingSoldierCostsItsControllerTheTopDeckCardOnThatClientOnly) {
+    // Cast by the remote player: whose card it is does not matter.
+    CSpell* card = game.CastOn(1050, Remote(), &game.world);
+    ASSERT_TRUE(card);
+    SpellRef held(card);
+    Said();
+    // The other player's swordsman and archer: nothing here.
+    Lone(Remote(), 8, 8, 0x1000)->Kick(nullptr, nullptr, 3);
+    Lone(Remote(), 9, 9, 0x2000)->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(Deck(), (std::vector<int>{154, 47, 15}));
+    // A monster of the local player: nothing. (Novices stay in their
+    // structures as counts; none stands on the board to die.)
+    ASSERT_TRUE(game.CastOn(1008, Local(), static_cast<CSpellTarget*>(game.At(7, 7))));
+    game.At(7, 7)->GetGroup()->GetFirstCreature()->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(Deck(), (std::vector<int>{154, 47, 15}));
+    EXPECT_TRUE(Said().empty());
+    // The local player's swordsman, then archer: the top card each time,
+    // the first pile first, with the local message.
+    deck.PutOnTop(1016, 3);
+    Lone(Local(), 4, 4, 0x1000)->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(Deck(), (std::vector<int>{154, 47, 15}));
+    game.RunTurn();
+    Lone(Local(), 5, 5, 0x2000)->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(Deck(), (std::vector<int>{47, 15}));
+    const std::string removed = " was removed. @4";
+    EXPECT_EQ(Said(), (std::vector<std::string>{"C1016" + removed, "C154" + removed}));
+}
+
+TEST_P(GildmoorDayOfMourning, AnEmptyDeckRemovesNothingAndSaysNothingAndTheCardLastsFiveTurns) {
+    CSpell* card = game.CastOn(1050, Local(), &game.world);
+    ASSERT_TRUE(card);
+    SpellRef held(card);
+    while (deck.Count() > 0) deck.Draw();
+    Said();
+    Lone(Local(), 4, 4, 0x1000)->Kick(nullptr, nullptr, 3);
+    EXPECT_TRUE(Said().empty());
+    deck.PutAtBottom(154, 3);
+    for (int turn = 1; turn <= 5; ++turn) {
+        game.RunTurn();
+        EXPECT_EQ(card->HasEnded(), turn == 5) << turn;
+    }
+    Lone(Local(), 5, 5, 0x1000)->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(deck.Count(), 1) << "ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachClient, GildmoorDayOfMourning, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RedLocal" : "BlueLocal";
+                         });
+
+// --- Standoff
+
+TEST(GildmoorStandoff, CancelsEveryRecruitGroupsMoveThenHoldsSoldiersForTwoTurns) {
+    qvtest::Headless headless;
+    CardGame game;
+    CGroup* red = game.Group(game.Red(), 4, 4, 1);
+    CGroup* blue = game.Group(game.Blue(), 8, 8, 0, 1);
+    ASSERT_TRUE(game.CastOn(1008, game.Blue(), static_cast<CSpellTarget*>(game.At(6, 6))));
+    CGroup* monsters = game.At(6, 6)->GetGroup();
+    CGroup* fallen = game.Group(game.Red(), 2, 6, 1);
+    for (auto [g, x, y] :
+         std::vector<std::tuple<CGroup*, int, int>>{{red, 4, 5}, {blue, 8, 7}, {monsters, 6, 5}})
+        CompleteGroupMoveTo(g, game.At(x, y));
+    fallen->GetFirstCreature()->Kick(nullptr, nullptr, 3);
+    CSpell* card = game.CastOn(1054, game.Red(), &game.world);
+    ASSERT_TRUE(card);
+    SpellRef held(card);
+    EXPECT_FALSE(red->PeekMove());
+    EXPECT_FALSE(blue->PeekMove());
+    ASSERT_TRUE(monsters->PeekMove()) << "a monster group keeps its move";
+    // For its two turns: soldiers may not plan a move; monsters and a group
+    // whose soldiers are dead may (novices never stand on the board).
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        EXPECT_FALSE(red->CanMoveTo(game.At(4, 4), game.At(4, 5)));
+        EXPECT_FALSE(blue->CanMoveTo(game.At(8, 8), game.At(8, 7)));
+        EXPECT_EQ(card->OnPlanMove(red, game.At(4, 5)), 4);
+        EXPECT_EQ(card->OnPlanMove(monsters, game.At(6, 5)), 5);
+        EXPECT_EQ(card->OnPlanMove(fallen, game.At(2, 7)), 5);
+        // Blue's planned move does not happen.
+        CompleteGroupMoveTo(blue, game.At(8, 7));
+        game.RunTurn();
+        EXPECT_EQ(blue->GetSquare(), game.At(8, 8));
+    }
+    EXPECT_TRUE(card->HasEnded());
+    EXPECT_TRUE(red->CanMoveTo(game.At(4, 4), game.At(4, 5)));
+}
+
+// --- Strategic Withdrawals
+
+// The last round a whole battle of three red swordsmen against three blue
+// ones fights, as the battle's trace lines number them.
+int LastRound(CardGame& game, int x = 4) {
+    CGroup* red = game.Group(game.Red(), x, 4, 3);
+    CGroup* blue = game.Group(game.Blue(), x, 5, 3);
+    for (CGroup* g : {red, blue})
+        for (QVCreature* c : g->Walk()) {
+            StatBlock tough = c->CopyStatBlock();
+            tough.maxHitPoints = 40;
+            c->SetStatBlock(tough);
+            c->SetHitPoints(40);
+        }
+    red->SetOpponent(blue);
+    blue->SetOpponent(red);
+    qvtest::LogCapture log(6);
+    CBattle battle(nullptr, red, blue);
+    game.kernel.SetBattle(&battle);
+    EXPECT_TRUE(battle.RunToEnd());
+    game.kernel.SetBattle(nullptr);
+    int last = 0;
+    for (int round = 1; round <= 10; ++round)
+        if (log.Text().find(" " + std::to_string(round) + "a.SR ") != std::string::npos)
+            last = round;
+    return last;
+}
+
+TEST(GildmoorStrategicWithdrawals, EveryBattleEndsBeforeItsSeventhRoundWithOneEffectATurn) {
+    qvtest::Headless headless;
+    {
+        CardGame game;
+        ASSERT_GT(LastRound(game), 6) << "the fixture battle outlasts six rounds";
+    }
+    CardGame game;
+    CSpell* card = game.CastOn(1055, game.Blue(), &game.world);
+    ASSERT_TRUE(card);
+    const int zooms = game.ui.Count("ShowSpellZoom");
+    EXPECT_EQ(LastRound(game), 6);
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), zooms + 1);
+    // A second battle in the same turn: again cut short, no second effect.
+    EXPECT_EQ(LastRound(game, 7), 6);
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), zooms + 1);
+    // The answers: rounds 1 to 6 pass, the seventh withdraws every time.
+    for (int round = 1; round <= 6; ++round) EXPECT_EQ(card->OnNewCombatRound(round), 5) << round;
+    EXPECT_EQ(card->OnNewCombatRound(7), 4);
+    EXPECT_EQ(card->OnNewCombatRound(8), 4);
+    game.RunTurn();
+    EXPECT_FALSE(card->HasEnded());
 }
 
 } // namespace
