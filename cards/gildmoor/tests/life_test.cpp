@@ -529,8 +529,11 @@ TEST(GildmoorStrategicWithdrawals, EveryBattleEndsBeforeItsSeventhRoundWithOneEf
     for (int round = 1; round <= 6; ++round) EXPECT_EQ(card->OnNewCombatRound(round), 5) << round;
     EXPECT_EQ(card->OnNewCombatRound(7), 4);
     EXPECT_EQ(card->OnNewCombatRound(8), 4);
+    // The next turn shows it again, and the card stays.
     game.RunTurn();
     EXPECT_FALSE(card->HasEnded());
+    EXPECT_EQ(LastRound(game, 9), 6);
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), zooms + 2);
 }
 
 } // namespace
