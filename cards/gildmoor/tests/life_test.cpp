@@ -11,6 +11,7 @@
 #include "cards/legends/tests/reveal_game.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/hand.h"
+#include "kernel/order_packets.h"
 #include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -291,6 +292,11 @@ TEST(GildmoorGreaterClarity, OnlyOnAnArcherGivesOneMoreMissileAndComesBackWithAT
     EXPECT_EQ(dynamic_cast<IHasTokens*>(copy)->GetTokens(), 2);
     EXPECT_EQ(copy->GetOwnCost().GetHouse(), kLife);
     EXPECT_EQ(copy->GetOwnCost().GetCountOf(kClarity), 3);
+    // An order for the copy fits with its own surcharge only.
+    EXPECT_TRUE(CostFitsCard(copy->GetOwnCost(), 1052, copy));
+    CSpellCost dearer = copy->GetOwnCost();
+    dearer.AddCount(kClarity, 1);
+    EXPECT_FALSE(CostFitsCard(dearer, 1052, copy));
 }
 
 // --- Faerie Glade
