@@ -9,6 +9,7 @@
 
 #include "carddata/deck.h"
 #include "cards/frostvale/tests/traced_clients.h"
+#include "cards/gildmoor/tests/life_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
@@ -24,24 +25,6 @@ namespace {
 using qvtest::CardGame;
 
 struct GildmoorLifeLockstep : frostvale::TracedClients {
-    GildmoorLifeLockstep() {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            Client(side).kernel.SetDeck(&decks[side]);
-            for (int card : kDeck[side]) decks[side].PutAtBottom(card, 3);
-        }
-    }
-    ~GildmoorLifeLockstep() override {
-        for (int side : {0, 1}) {
-            SGameSentry scope(Client(side).context);
-            Client(side).kernel.SetDeck(nullptr);
-        }
-    }
-    static std::vector<int> Cards(const CDeck& deck) {
-        std::vector<int> cards;
-        deck.Peek(cards, 100);
-        return cards;
-    }
     // A lone swordsman of the player dies outside battle.
     static void Dies(CardGame& g, CPlayer* owner, int x, int y) {
         CGroup* group = CreateGroupOnSquare(owner, g.At(x, y));
@@ -53,8 +36,9 @@ struct GildmoorLifeLockstep : frostvale::TracedClients {
         return out;
     }
 
-    const std::vector<int> kDeck[2] = {{154, 47, 15, 207, 208}, {1009, 1016, 1017, 1018, 69}};
-    CDeck decks[2];
+    static inline const std::vector<int> kDeck[2] = {{154, 47, 15, 207, 208},
+                                                     {1009, 1016, 1017, 1018, 69}};
+    gildmoor::ScopedLocalDeck local[2] = {{red, kDeck[0]}, {blue, kDeck[1]}};
 };
 
 TEST_F(GildmoorLifeLockstep, DayOfMourningChangesOnlyTheDyingSoldiersPlayersDeck) {
@@ -67,15 +51,15 @@ TEST_F(GildmoorLifeLockstep, DayOfMourningChangesOnlyTheDyingSoldiersPlayersDeck
     // Turn by turn: one red death, then two blue ones.
     Both("red dies", [](CardGame& g) { Dies(g, g.Red(), 3, 3); });
     TracedTurns(1);
-    EXPECT_EQ(Cards(decks[0]), (std::vector<int>{47, 15, 207, 208}));
-    EXPECT_EQ(Cards(decks[1]), kDeck[1]);
+    EXPECT_EQ(local[0].Cards(), (std::vector<int>{47, 15, 207, 208}));
+    EXPECT_EQ(local[1].Cards(), kDeck[1]);
     Both("blue dies twice", [](CardGame& g) {
         Dies(g, g.Blue(), 9, 9);
         Dies(g, g.Blue(), 9, 8);
     });
     TracedTurns(2);
-    EXPECT_EQ(Cards(decks[0]), (std::vector<int>{47, 15, 207, 208}));
-    EXPECT_EQ(Cards(decks[1]), (std::vector<int>{1017, 1018, 69}));
+    EXPECT_EQ(local[0].Cards(), (std::vector<int>{47, 15, 207, 208}));
+    EXPECT_EQ(local[1].Cards(), (std::vector<int>{1017, 1018, 69}));
     EXPECT_EQ(Chat(red).size(), 1u);
     EXPECT_EQ(Chat(blue).size(), 2u);
 }
@@ -98,8 +82,8 @@ TEST_F(GildmoorLifeLockstep, SpyAtCourtReportsDifferOnlyInTheChat) {
     EXPECT_EQ(Chat(red).size(), 6u);
     EXPECT_EQ(Chat(blue).size(), 3u);
     EXPECT_NE(Chat(red), Chat(blue));
-    EXPECT_EQ(Cards(decks[0]), kDeck[0]);
-    EXPECT_EQ(Cards(decks[1]), kDeck[1]);
+    EXPECT_EQ(local[0].Cards(), kDeck[0]);
+    EXPECT_EQ(local[1].Cards(), kDeck[1]);
 }
 
 } // namespace

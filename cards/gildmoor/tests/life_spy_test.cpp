@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "carddata/deck.h"
+#include "cards/gildmoor/tests/life_test_support.h"
 #include "cards/legends/tests/reveal_game.h"
 #include "model/recruit_factory.h"
 #include "model/rules_players.h"
@@ -33,29 +34,18 @@ std::string Name(int card) {
 struct GildmoorSpyAtCourt : ::testing::TestWithParam<bool> {
     GildmoorSpyAtCourt() : game(12345, GetParam()) {
         SGameSentry scope(game.context);
-        game.kernel.SetDeck(&deck);
-        for (int card : kDeck) deck.PutAtBottom(card, 3);
         for (int card : kHand) AddCardToHand(game.kernel.GetLocalPlayer(), card, 3);
         PlaceTown(game.At(4, 8), 0);
         PlaceTown(game.At(8, 4), 1);
         PlaceTown(game.At(6, 6), 2);
         PlaceTown(game.At(9, 5), 1);
     }
-    ~GildmoorSpyAtCourt() override {
-        SGameSentry scope(game.context);
-        game.kernel.SetDeck(nullptr);
-    }
     CSpell* Spy(CPlayer* owner, int x, int y) {
         return game.CastOn(1053, owner, SpellBoard::AsTarget(game.At(x, y)));
     }
     // This client's chat lines since the last call, with colour and flags.
     std::vector<std::string> Said() {
-        std::vector<std::string> out;
-        for (const auto& line : game.ui.chat)
-            out.push_back(line.text + " @" + Colour(line.colourSpec) + "/" +
-                          std::to_string(line.flags));
-        game.ui.chat.clear();
-        return out;
+        return gildmoor::TakeChat(game, [this](int index) { return Colour(index); });
     }
     // The line's colour as the player it is of.
     std::string Colour(int index) {
@@ -89,7 +79,8 @@ struct GildmoorSpyAtCourt : ::testing::TestWithParam<bool> {
     legendtest::ScopedCardNames names;
     qvtest::Headless headless;
     CardGame game;
-    CDeck deck;
+    gildmoor::ScopedLocalDeck local{game, kDeck};
+    CDeck& deck = local.deck;
 };
 
 TEST_P(GildmoorSpyAtCourt, OnItsOwnStructureTheOwnersClientShowsTheOwnersCardOncePerTurn) {
@@ -187,9 +178,7 @@ std::vector<std::string> OneGame() {
     legendtest::ScopedCardNames names;
     qvtest::Headless headless;
     CardGame game;
-    CDeck deck;
-    game.kernel.SetDeck(&deck);
-    for (int card : kDeck) deck.PutAtBottom(card, 3);
+    gildmoor::ScopedLocalDeck deck{game, kDeck};
     PlaceTown(game.At(4, 8), 0);
     EXPECT_TRUE(game.CastOn(1053, game.Red(), SpellBoard::AsTarget(game.At(4, 8))));
     game.runner.Commence();
@@ -197,7 +186,6 @@ std::vector<std::string> OneGame() {
     game.RunTurn();
     std::vector<std::string> said;
     for (const auto& line : game.ui.chat) said.push_back(line.text);
-    game.kernel.SetDeck(nullptr);
     return said;
 }
 

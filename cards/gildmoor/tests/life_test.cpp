@@ -8,6 +8,7 @@
 #include "carddata/deck.h"
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
+#include "cards/gildmoor/tests/life_test_support.h"
 #include "cards/legends/tests/reveal_game.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/hand.h"
@@ -365,31 +366,13 @@ TEST_F(GildmoorFaerieGlade, AHelperWhoseSquareStopsBeingForestGoesAndTheLastEnds
 // --- Day of Mourning
 
 struct GildmoorDayOfMourning : ::testing::TestWithParam<bool> {
-    GildmoorDayOfMourning() : game(12345, GetParam()) {
-        SGameSentry scope(game.context);
-        game.kernel.SetDeck(&deck);
-        for (int card : {154, 47, 15}) deck.PutAtBottom(card, 3);
-    }
-    ~GildmoorDayOfMourning() override {
-        SGameSentry scope(game.context);
-        game.kernel.SetDeck(nullptr);
-    }
+    GildmoorDayOfMourning() : game(12345, GetParam()) {}
     QVCreature* Lone(CPlayer* owner, int x, int y, int kind) {
         CGroup* group = CreateGroupOnSquare(owner, game.At(x, y));
         return MakeRecruitForGroup(group, game.At(x, y), 1, kind, 0);
     }
-    std::vector<int> Deck() {
-        std::vector<int> cards;
-        deck.Peek(cards, 100);
-        return cards;
-    }
-    std::vector<std::string> Said() {
-        std::vector<std::string> out;
-        for (const auto& line : game.ui.chat)
-            out.push_back(line.text + " @" + std::to_string(line.flags));
-        game.ui.chat.clear();
-        return out;
-    }
+    std::vector<int> Deck() { return local.Cards(); }
+    std::vector<std::string> Said() { return gildmoor::TakeChat(game); }
     bool RedLocal() const { return GetParam(); }
     CPlayer* Local() { return RedLocal() ? game.Red() : game.Blue(); }
     CPlayer* Remote() { return RedLocal() ? game.Blue() : game.Red(); }
@@ -397,7 +380,8 @@ struct GildmoorDayOfMourning : ::testing::TestWithParam<bool> {
     legendtest::ScopedCardNames names; // "C<number>"
     qvtest::Headless headless;
     CardGame game;
-    CDeck deck;
+    gildmoor::ScopedLocalDeck local{game, {154, 47, 15}};
+    CDeck& deck = local.deck;
 };
 
 TEST_P(GildmoorDayOfMourning, ADyingSoldierCostsItsControllerTheTopDeckCardOnThatClientOnly) {
