@@ -8,6 +8,7 @@
 
 #include "carddata/deck.h"
 #include "cards/gildmoor/tests/life_test_support.h"
+#include "cards/legends/tests/reveal_chat_link.h"
 #include "cards/legends/tests/reveal_game.h"
 #include "model/recruit_factory.h"
 #include "model/rules_players.h"
@@ -171,6 +172,32 @@ INSTANTIATE_TEST_SUITE_P(EachClient, GildmoorSpyAtCourt, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "RedLocal" : "BlueLocal";
                          });
+
+// Both clients on the chat link: red's spy on blue's town.
+using GildmoorSpyAtCourtChat = legendtest::RevealChatLink;
+
+TEST_F(GildmoorSpyAtCourtChat, TheSpysOwnerReadsTheOpponentsNextDeckCardAsTheOpponentsLine) {
+    Cards(0, 0, 3, 0);
+    Cards(1, 0, 3, 3);
+    Each([](CardGame& g) {
+        PlaceTown(g.At(8, 4), 1);
+        ASSERT_TRUE(g.CastOn(1053, g.Red(), SpellBoard::AsTarget(g.At(8, 4))));
+        g.ui.chat.clear();
+    });
+    for (int turn = 1; turn <= 2; ++turn) {
+        SCOPED_TRACE(turn);
+        Turns(1);
+        EXPECT_TRUE(red.ui.chat.empty()) << "the owner's client computes nothing";
+        Forward();
+        EXPECT_EQ(sent[0], 0);
+        EXPECT_EQ(sent[1], turn);
+        ASSERT_EQ(owner[0].lines.size(), static_cast<std::size_t>(turn));
+        // Blue's next deck card, kCards[3], as blue's line.
+        EXPECT_EQ(owner[0].lines.back().text, "Opponent's deck: C18.");
+        EXPECT_NE(owner[0].lines.back().speaker.find("blue"), std::string::npos);
+        EXPECT_TRUE(owner[1].lines.empty());
+    }
+}
 
 // One game on red's client: red's spy on red's town reports at the game's
 // opening commence, then at the commence of two turns.
