@@ -412,6 +412,22 @@ TEST_P(GildmoorDayOfMourning, ADyingSoldierCostsItsControllerTheTopDeckCardOnTha
     EXPECT_EQ(Said(), (std::vector<std::string>{"C1016" + removed, "C154" + removed}));
 }
 
+// A soldier killed in a battle counts as well.
+TEST_P(GildmoorDayOfMourning, ASoldierDyingInABattleCounts) {
+    ASSERT_TRUE(game.CastOn(1050, Local(), &game.world));
+    CGroup* mine = game.Group(Local(), 4, 4, 1);
+    CGroup* theirs = game.Group(Remote(), 4, 5, 3);
+    mine->GetFirstCreature()->SetHitPoints(1);
+    mine->SetOpponent(theirs);
+    theirs->SetOpponent(mine);
+    CBattle battle(nullptr, mine, theirs);
+    game.kernel.SetBattle(&battle);
+    EXPECT_TRUE(battle.RunToEnd());
+    game.kernel.SetBattle(nullptr);
+    ASSERT_FALSE(mine->HasLivingCreature());
+    EXPECT_EQ(Deck(), (std::vector<int>{47, 15}));
+}
+
 TEST_P(GildmoorDayOfMourning, AnEmptyDeckRemovesNothingAndSaysNothingAndTheCardLastsFiveTurns) {
     CSpell* card = game.CastOn(1050, Local(), &game.world);
     ASSERT_TRUE(card);
