@@ -4,15 +4,11 @@
 // opponent's hand as the opponent's chat line; nothing shared changes.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "carddata/deck.h"
-#include "cards/legends/tests/reveal_game.h"
-#include "kernel/chat_agent.h"
-#include "kernel/chat_loopback.h"
-#include "kernel/game_loopback.h"
+#include "cards/legends/tests/reveal_chat_link.h"
 #include "kernel/game_messages.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -20,47 +16,12 @@
 #include "spells/spell.h"
 #include "spells/spell_links.h"
 #include "testsupport/card_clients.h"
-#include "testsupport/fake_agents.h"
 
 namespace {
 
 using qvtest::CardGame;
 
-constexpr const char* kNick[2] = {"red", "blue"};
-
-struct RevealChatTest : legendtest::RevealGame {
-    RevealChatTest() {
-        for (int side : {0, 1}) {
-            CardGame& g = Client(side);
-            link.SetContext(side, &g.context);
-            chat.SetContext(side, &g.context);
-            owner[side].localRed = side == 0;
-            owner[side].loginName = kNick[side];
-            owner[side].opponentName = kNick[1 - side];
-            agent[side] = std::make_unique<CMageChatAgent>(owner[side], &link.Endpoint(side));
-        }
-    }
-    // What the game window does with the lines the rules hand it: a line
-    // meant for the opponent goes out through its chat agent; then the
-    // link carries everything sent.
-    void Forward() {
-        for (int side : {0, 1}) {
-            for (const qvtest::ChatLine& line : Client(side).ui.chat)
-                if (line.flags & 8) {
-                    agent[side]->SendChat(kNick[side], line.text, line.flags);
-                    ++sent[side];
-                }
-            Client(side).ui.chat.clear();
-        }
-        chat.Pump();
-        link.Pump();
-    }
-    CGameLoopback link{kNick[0], kNick[1]};
-    CChatLoopback chat{link};
-    qvtest::FakeChatAgent owner[2];
-    std::unique_ptr<CMageChatAgent> agent[2];
-    int sent[2] = {0, 0};
-};
+using RevealChatTest = legendtest::RevealChatLink;
 
 TEST_F(RevealChatTest, TheOwnersClientReceivesTheOpponentsHandAsItsChatLine) {
     Cards(0, 5, 4, 0);
