@@ -274,6 +274,10 @@ void CGroupSpriteScreen::StopSoundById(int soundId) {
     ::StopSoundById(soundId);
 }
 
+void CGroupSpriteScreen::CloseStructureBar(CRecruitFactory* structure) {
+    m_owner.ForgetStructurePane(structure);
+}
+
 bool CGroupSpriteScreen::IsAnyAnimating() const {
     for (const auto& [group, sprite] : m_sprites)
         if (!sprite->Job().IsFinished()) return true;
@@ -666,6 +670,17 @@ CSideBar* CMageBoardScreen::PaneOfStructure(CRecruitFactory* structure) {
     if (!pane)
         pane = std::make_unique<CStructurePane>(&m_dlg->SideBarFacet(), structure, &m_dlg->MD());
     return pane.get();
+}
+
+void CMageBoardScreen::ForgetStructurePane(CRecruitFactory* structure) {
+    auto it = m_structurePanes.find(structure);
+    if (it == m_structurePanes.end()) return;
+    CSideBar* pane = it->second.get();
+    if (m_dlg && m_dlg->RightBar() == pane)
+        m_dlg->ClosePane(pane);
+    else if (m_openPane == pane)
+        ClosePane(pane);
+    m_structurePanes.erase(it);
 }
 
 void CMageBoardScreen::OpenPane(CSideBar* pane, CPoint point) {

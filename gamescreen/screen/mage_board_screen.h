@@ -64,6 +64,8 @@ public:
     // set; answers the cue played, 0 when it cannot be had or sound is off.
     int PlaySoundById(int soundId, bool loop, int pan) override;
     void StopSoundById(int soundId) override;
+    // A structure leaving the board takes its pane along.
+    void CloseStructureBar(CRecruitFactory* structure) override;
     // A creature's side-pane tile.
     std::unique_ptr<BSubscriber> MakeMinionSubscriber(QVCreature* creature, int mode) override;
     // A group leaving the square the group pane shows takes its tiles along.
@@ -136,6 +138,9 @@ public:
     void RefreshGroupBar() override;
     // Structure panes: made on first use, shown over the board's right.
     CSideBar* PaneOfStructure(CRecruitFactory* structure) override;
+    // Closes the structure's pane if it is open and drops it: the pane
+    // points at the structure, which is leaving or going.
+    void ForgetStructurePane(CRecruitFactory* structure);
     void OpenPane(CSideBar* pane, CPoint point) override;
     void ClosePane(CSideBar* pane) override;
     bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "cards/ambervale_i/card_layer_support.h"
 #include "foundation/folders.h"
@@ -947,6 +948,34 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     EXPECT_EQ(agent.GetTurn(), 1);
     // The objective was met: the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
+}
+
+TEST_F(DrawnLessonTwo, AStructureLeavingTheBoardClosesAndDropsItsOpenPane) {
+    CSquare* town = At(8, 6);
+    ASSERT_TRUE(town && town->GetFactory());
+    Click(town);
+    CStructurePane* pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(dlg.RightBar(), pane);
+    {
+        SGameSentry scope(dlg.Context());
+        town->RemoveStructure(true);
+    }
+    // Nothing points at the gone town any more: the pane is closed and
+    // dropped, and the window paints without it.
+    EXPECT_EQ(OpenPane(), nullptr);
+    EXPECT_EQ(dlg.RightBar(), nullptr);
+    dlg.repaint();
+    DrainEvents();
+    // A new town there gets a pane of its own.
+    {
+        SGameSentry scope(dlg.Context());
+        town->TakeStructure(std::make_unique<CTown>(town, nullptr, 0, 0));
+    }
+    Click(town);
+    pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->Factory(), town->GetFactory());
 }
 
 } // namespace
