@@ -271,4 +271,206 @@ TEST_F(GildmoorGraniteGuardian, TheCardEndsWithItsLastCreature) {
     game.RunTurn();
 }
 
+// --- Road Building
+
+std::vector<std::pair<int, int>> HelperSquares(CardGame& g, int number) {
+    std::vector<std::pair<int, int>> squares;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (CSquare* square = g.At(x, y); square && CountOn(square, number) > 0) {
+                EXPECT_EQ(CountOn(square, number), 1) << x << "," << y;
+                squares.push_back({x, y});
+            }
+    return squares;
+}
+
+TEST_F(GildmoorJustice, RoadBuildingProtectsTheCrossOfItsSquareUpToStructuresAndTheEdge) {
+    Town(game, 1, 4, game.Red());
+    Town(game, 4, 7, game.Blue());
+    CSpell* road = game.CastOn(1044, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4)));
+    ASSERT_TRUE(road);
+    SpellRef held(road);
+    EXPECT_FALSE(road->GetEnchantFlag()); // the mother is hidden
+    std::vector<std::pair<int, int>> expected;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (game.At(x, y) && ((y == 4 && x >= 2) || (x == 4 && y <= 6)))
+                expected.push_back({x, y});
+    EXPECT_EQ(HelperSquares(game, 4360), expected);
+    ASSERT_GT(expected.size(), 8u);
+
+    // Every later square spell on the road is refused, anyone's, with the
+    // helper's name; off the road, and other kinds, pass.
+    CSpell* helper = game.At(4, 0)->FindSpell(4360);
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->GetMother(), road);
+    for (CPlayer* player : {game.Red(), game.Blue()}) {
+        SpellRef probe(new SSquareProbe(player));
+        probe->SetTarget(game.At(4, 0));
+        ReasonList reasons;
+        EXPECT_EQ(helper->OnAllowEnchant(probe.get(), &reasons), 4);
+        EXPECT_EQ(reasons, (ReasonList{helper->GetName()}));
+        EXPECT_FALSE(CastOnTarget(game, new SSquareProbe(player), game.At(4, 0)));
+    }
+    EXPECT_TRUE(CastOnTarget(game, new SSquareProbe(game.Blue()), game.At(6, 6)));
+    EXPECT_TRUE(CastOnTarget(game, new SStructureProbe(game.Blue()), game.At(4, 7)));
+    EXPECT_FALSE(game.CastOn(1044, game.Blue(), static_cast<CSpellTarget*>(game.At(7, 4))));
+    EXPECT_EQ(CountOn(game.At(7, 4), 4360), 1);
+
+    // The road lasts through turns; the mother ends with its last helper.
+    game.RunTurn();
+    EXPECT_EQ(HelperSquares(game, 4360), expected);
+    std::vector<SpellRef> helpers;
+    for (auto [x, y] : expected) helpers.push_back(SpellRef(game.At(x, y)->FindSpell(4360)));
+    for (size_t i = 0; i < helpers.size(); ++i) {
+        EXPECT_FALSE(road->HasEnded()) << i;
+        helpers[i]->Expire();
+    }
+    EXPECT_TRUE(road->HasEnded());
+    EXPECT_TRUE(HelperSquares(game, 4360).empty());
+}
+
+// --- Summoning Licensure
+
+TEST_F(GildmoorJustice, SummoningLicensureRefusesTheFirstSummoningOfEitherPlayerAndEnds) {
+    CSpell* licensure = game.CastOn(1046, game.Red(), &game.world);
+    ASSERT_TRUE(licensure);
+    SpellRef held(licensure);
+    // Other kinds pass, and so does a Summoning in a hand.
+    EXPECT_TRUE(CastOnTarget(game, new SWorldProbe<4>(game.Red()), &game.world));
+    SpellRef inHand(CreateSpell(1041, game.Blue()));
+    inHand->SetState(CSpell::kInHand);
+    ReasonList reasons;
+    EXPECT_EQ(licensure->OnAllowEnchant(inHand.get(), &reasons), 5);
+    EXPECT_FALSE(licensure->HasEnded());
+    // Blue's Summoning is the first: refused with the card's name, then it ends.
+    const int zooms = game.ui.Count("ShowSpellZoom");
+    EXPECT_FALSE(game.CastOn(1041, game.Blue(), &game.world));
+    EXPECT_TRUE(licensure->HasEnded());
+    // Its own effect as it ends, and the refused cast's.
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), zooms + 2);
+    EXPECT_TRUE(game.CastOn(1041, game.Red(), &game.world));
+
+    // The reason, asked of a fresh one: red's own Summoning too.
+    CSpell* second = game.CastOn(1046, game.Blue(), &game.world);
+    ASSERT_TRUE(second);
+    SpellRef summoning(CreateSpell(1041, game.Red()));
+    summoning->SetState(CSpell::kBeingCast);
+    reasons.clear();
+    EXPECT_EQ(second->OnAllowEnchant(summoning.get(), &reasons), 4);
+    EXPECT_EQ(reasons, (ReasonList{"Summoning Licensure"}));
+    EXPECT_TRUE(second->HasEnded());
+}
+
+// --- Trump
+
+TEST_F(GildmoorJustice, TrumpDispelsTheNewestEnchantmentAPlayerCastAndNothingElse) {
+    game.Group(game.Red(), 4, 4, 1);
+    CSpell* rule = game.CastOn(1045, game.Red(), &game.world);
+    CSpell* preservation = game.CastOn(1043, game.Blue(), &game.world);
+    ASSERT_TRUE(rule && preservation);
+    // Newer, and never trumped: a spell made by another, a Summoning turned
+    // Conjuration, a Manifestation, the hero with its Justicars and Retribution.
+    ASSERT_TRUE(CastOnTarget(game, new SWorldProbe<4>(game.Red()), &game.world, 7));
+    CSpell* guardian = game.CastOn(1041, game.Blue(), &game.world);
+    ASSERT_TRUE(guardian);
+    EXPECT_EQ(guardian->GetSpellType(), 4);
+    ASSERT_TRUE(game.CastOn(1042, game.Red(), game.At(4, 4)->GetGroup()));
+    ASSERT_TRUE(CastOnTarget(game, new SWorldProbe<2>(game.Blue()), &game.world));
+    for (CSpell* s : {rule, preservation}) EXPECT_TRUE(SSpIsTrumpable::Test(s));
+    EXPECT_FALSE(SSpIsTrumpable::Test(guardian));
+
+    struct Step {
+        CPlayer* caster;
+        CSpell* dispelled;
+    } steps[] = {{game.Red(), preservation}, {game.Blue(), rule}, {game.Red(), nullptr}};
+    for (const Step& step : steps) {
+        qvtest::LogCapture log(5);
+        ASSERT_TRUE(game.CastOn(1047, step.caster, &game.world));
+        if (step.dispelled) {
+            EXPECT_TRUE(step.dispelled->HasEnded());
+            EXPECT_TRUE(log.Has("Dispelling: " + step.dispelled->GetName() + " &" +
+                                std::to_string(step.dispelled->GetInstanceIndex())))
+                << log.Text();
+        } else {
+            EXPECT_FALSE(log.Has("Dispelling: ")) << log.Text();
+        }
+    }
+    EXPECT_FALSE(guardian->HasEnded());
+    EXPECT_TRUE(GraniteGuardianGroup(guardian));
+}
+
+TEST_F(GildmoorJustice, PreservationsHelperCountsAsCastAndCanBeTrumped) {
+    CSpell* preservation = game.CastOn(1043, game.Red(), &game.world);
+    ASSERT_TRUE(preservation);
+    SpellRef held(preservation);
+    for (int turn = 0; turn < 3; ++turn) game.RunTurn();
+    EXPECT_TRUE(preservation->HasEnded());
+    std::vector<CSpell*> helpers = OnWorld(game, 4359);
+    ASSERT_EQ(helpers.size(), 1u);
+    CSpell* helper = helpers[0];
+    EXPECT_EQ(helper->GetOwner(), game.Red());
+    EXPECT_TRUE(helper->GetCastMode() & 1);
+    EXPECT_FALSE(helper->GetRevealFlag());
+    SpellRef keep(helper);
+    ASSERT_TRUE(game.CastOn(1047, game.Blue(), &game.world));
+    EXPECT_TRUE(helper->HasEnded());
+}
+
+// --- The pure compositions: what each refuses and lets through, turn by turn.
+
+TEST_F(GildmoorJustice, PreservationAndRuleByExampleRefuseByKindAndByTurn) {
+    enum Kind { kSquare, kStructure, kMinion, kWorld };
+    auto probe = [&](CPlayer* owner, Kind kind) -> CSpell* {
+        switch (kind) {
+        case kSquare:
+            return new SSquareProbe(owner);
+        case kStructure:
+            return new SStructureProbe(owner);
+        case kMinion:
+            return new SMinionProbe(owner);
+        default:
+            return new SWorldProbe<4>(owner);
+        }
+    };
+    struct Row {
+        int card;
+        int turns; // run before the probe
+        bool red;  // the probe's owner: the caster (red) or blue
+        Kind kind;
+        int answer;
+    } rows[] = {
+        {1043, 0, true, kSquare, 4}, {1043, 0, true, kStructure, 4}, {1043, 0, true, kMinion, 5},
+        {1043, 0, true, kWorld, 5},  {1043, 0, false, kSquare, 5},   {1043, 2, true, kSquare, 4},
+        {1045, 0, true, kWorld, 5},  {1045, 0, false, kWorld, 5},    {1045, 1, true, kMinion, 4},
+        {1045, 1, false, kWorld, 5}, {1045, 2, true, kWorld, 5},     {1045, 2, false, kSquare, 4},
+        {1045, 3, true, kWorld, 5},  {1045, 3, false, kWorld, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.card) + " after " + std::to_string(row.turns));
+        CardGame g;
+        CSpell* card = g.CastOn(row.card, g.Red(), &g.world);
+        ASSERT_TRUE(card);
+        SpellRef held(card);
+        for (int t = 0; t < row.turns; ++t) g.RunTurn();
+        ASSERT_FALSE(card->HasEnded());
+        SpellRef spell(probe(row.red ? g.Red() : g.Blue(), row.kind));
+        ReasonList reasons;
+        EXPECT_EQ(card->OnAllowEnchant(spell.get(), &reasons), row.answer) << row.kind;
+        EXPECT_EQ(reasons.size(), row.answer == 4 ? 1u : 0u);
+        if (!reasons.empty()) EXPECT_EQ(reasons[0], card->GetName());
+    }
+    // Rule by Example ends after its fourth turn, Preservation after its third.
+    for (int card : {1043, 1045}) {
+        CardGame g;
+        CSpell* spell = g.CastOn(card, g.Red(), &g.world);
+        SpellRef held(spell);
+        for (int t = 0; t < (card == 1043 ? 3 : 4); ++t) {
+            EXPECT_FALSE(spell->HasEnded()) << card;
+            g.RunTurn();
+        }
+        EXPECT_TRUE(spell->HasEnded()) << card;
+    }
+}
+
 } // namespace
