@@ -126,7 +126,9 @@ TEST_F(GildmoorJustice, OzandeIsRefusedOnAnotherPlayersGroupAndOnAFullOne) {
 void ExpectJusticarsOnceOnEach(CGroup* group) {
     for (QVCreature* c : group->Walk()) {
         EXPECT_EQ(CountOn(c, 538), 1);
-        if (CSpell* justicars = c->FindSpell(538)) EXPECT_TRUE(justicars->GetEnchantFlag());
+        if (CSpell* justicars = c->FindSpell(538)) {
+            EXPECT_TRUE(justicars->GetEnchantFlag());
+        }
     }
 }
 
@@ -458,7 +460,9 @@ TEST_F(GildmoorJustice, PreservationAndRuleByExampleRefuseByKindAndByTurn) {
         ReasonList reasons;
         EXPECT_EQ(card->OnAllowEnchant(spell.get(), &reasons), row.answer) << row.kind;
         EXPECT_EQ(reasons.size(), row.answer == 4 ? 1u : 0u);
-        if (!reasons.empty()) EXPECT_EQ(reasons[0], card->GetName());
+        if (!reasons.empty()) {
+            EXPECT_EQ(reasons[0], card->GetName());
+        }
     }
     // Rule by Example ends after its fourth turn, Preservation after its third.
     for (int card : {1043, 1045}) {
