@@ -14,9 +14,11 @@
 #include "model/group.h"
 #include "model/square.h"
 #include "model/town.h"
+#include "model/vocabulary.h"
 #include "spells/basic_helpers.h"
 #include "spells/board_hop.h"
 #include "spells/spell.h"
+#include "spells/spell_cost.h"
 #include "spells/spell_layers.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
@@ -414,6 +416,19 @@ TEST_F(GildmoorJustice, PreservationsHelperCountsAsCastAndCanBeTrumped) {
     EXPECT_EQ(helper->GetOwner(), game.Red());
     EXPECT_TRUE(helper->GetCastMode() & 1);
     EXPECT_FALSE(helper->GetRevealFlag());
+    EXPECT_EQ(helper->GetIdentityNumber(), 1043);
+    // One more of each Justice sphere for its owner only.
+    // Justice is house bit 16, the catalogue's house 5.
+    ASSERT_EQ(HouseIndexFromBit(16), 5);
+    const int justice = HouseManaMask(5);
+    ASSERT_NE(justice, 0);
+    for (int sphere : CSpellCost::kSpheres) {
+        int mine = 2, theirs = 2;
+        helper->AlterMana(game.Red(), &mine, sphere);
+        helper->AlterMana(game.Blue(), &theirs, sphere);
+        EXPECT_EQ(mine, (sphere & justice) ? 3 : 2) << sphere;
+        EXPECT_EQ(theirs, 2) << sphere;
+    }
     SpellRef keep(helper);
     ASSERT_TRUE(game.CastOn(1047, game.Blue(), &game.world));
     EXPECT_TRUE(helper->HasEnded());
