@@ -3,6 +3,7 @@
 #include "cards/gildmoor/abomination.h"
 #include "cards/gildmoor/body.h"
 #include "cards/gildmoor/death.h"
+#include "cards/gildmoor/justice.h"
 #include "cards/gildmoor/life.h"
 
 // The house files are called in house order, Abomination to War.
@@ -10,5 +11,6 @@ void RegisterGildmoorCards() {
     RegisterGildmoorAbominationCards();
     RegisterGildmoorBodyCards();
     RegisterGildmoorDeathCards();
+    RegisterGildmoorJusticeCards();
     RegisterGildmoorLifeCards();
 }
