@@ -51,6 +51,8 @@
 #include "kernel/window/mage_screen.h"
 #include "kernel/window/tests/server_game.h"
 #include "lobby/challenge_data.h"
+#include "model/recruit_factory.h"
+#include "model/vocabulary.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "platform/message_box.h"
 #include "server/chat_server.h"
@@ -1153,9 +1155,20 @@ void PlayLoggedServerGame(std::string& text, int& lastTurn) {
     ASSERT_TRUE(red.Launch()) << red.dispatcher.LastError();
     ASSERT_TRUE(qvtest::WaitPumping([&] { return red.Started(); }));
     for (int turn = 1; turn <= qvtest::kServerGameTurns; ++turn) {
+        if (turn == 2) {
+            // Red chooses its keep's other sphere: the choice travels in
+            // red's orders, and the window logs it when the orders apply.
+            ASSERT_TRUE(qvtest::WaitPumping([&] {
+                return red.client.Agent().GetTurn() == 2 && red.client.dlg.IsEndTurnEnabled() &&
+                       !red.client.dlg.Flags().IsExecuting();
+            }));
+            CGamePlayer& ann = red.client.Me();
+            ann.FindQuorvel()->ChooseManaSphere(HouseManaPair(ann.GetHouse()).second);
+        }
         ASSERT_TRUE(red.PlayTurn(turn)) << "turn " << turn;
         EXPECT_EQ(red.turns.back().reported, 0) << "turn " << turn;
     }
+    EXPECT_NE(log.Text().find(":kernel MANA :"), std::string::npos);
     // The red side's orders held a march (the blue side's script is the same).
     EXPECT_NE(log.Text().find("  Moves   : 1"), std::string::npos);
     lastTurn = red.client.Agent().GetTurn();
