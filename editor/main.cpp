@@ -127,7 +127,10 @@ int main(int argc, char** argv) {
     if (const int failed = LoadCardBlankImages())
         Log(1) << "CSMA: Failed to load " << failed << " images." << std::endl;
     LogLine(4, "CSMA: Loading card manager.");
-    GetCardDataManager().LoadCardTexts();
+    // The card definitions (a revision's base card among them, which the
+    // deck rules count as one family) from the linked card library, then
+    // the card texts.
+    GetCardDataManager().FillFromRegistries();
     LogLine(4, "CSMA: Loading preferences.");
     LoadPreferenceTexts();
     LogLine(4, "CSMA: Enabling HTML Help.");

@@ -1,5 +1,7 @@
 #include "kernel/game_kernel.h"
 
+#include <algorithm>
+
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
 #include "kernel/iface/fw_ui.h"
@@ -69,6 +71,7 @@ void CGameKernel::SetWorld(CRuleTarget* world) {
 }
 
 void CGameKernel::ClearGame() {
+    m_replayedChoices.clear();
     Log(7) << "CMD: clearing hand." << std::endl;
     m_hand.DiscardAll();
     m_hand.ClearPendingDiscard(m_hand.GetPendingDiscard());
@@ -403,7 +406,25 @@ void CGameKernel::ChooseManaAt(int sphere, CSquare* square, CPlayer* holder) {
     if (player != LocalPlayer()) return;
     if (IFWUI* ui = UI()) ui->RedrawMana();
     CPoint at = square ? square->GetPosition() : CPoint(-1, -1);
+    if (m_ordersKind == kRecordedOrders && !m_replayingChoice)
+        m_replayedChoices.emplace_back(sphere, at);
     LogKernelRecord(SKioChooseMana(sphere, at));
+}
+
+bool CGameKernel::ReplayManaChoice(int sphere, CPoint position) {
+    const auto it = std::find(m_replayedChoices.begin(), m_replayedChoices.end(),
+                              std::pair<int, CPoint>(sphere, position));
+    if (it != m_replayedChoices.end()) {
+        m_replayedChoices.erase(it);
+        return true;
+    }
+    CSquare* square = m_board ? SquareAt(position, false) : nullptr;
+    CRecruitFactory* structure = square && square->HasStructure() ? square->GetFactory() : nullptr;
+    if (!structure || sphere <= 0) return false;
+    m_replayingChoice = true;
+    structure->ChooseManaSphere(sphere);
+    m_replayingChoice = false;
+    return true;
 }
 
 bool CGameKernel::QueueManaChoice(int sphere, CSquare* square) {

@@ -184,6 +184,11 @@ public:
     void ChooseMana(int sphere, CRecruitFactory* structure) override;
     void ChooseManaAt(int sphere, CSquare* square, CPlayer* holder) override;
     bool QueueManaChoice(int sphere, CSquare* square) override;
+    // A replay's logged mana choice of the local player. A network game's
+    // orders carried it, so the replayed orders (or the spell that made it)
+    // set it already; a local game's reaches the replay by its record only.
+    // False when the position holds no structure to choose for.
+    bool ReplayManaChoice(int sphere, CPoint position);
     int PeekDeck(std::vector<int>& cards, int n) override;
     void AssignDeckText(int house, const std::string& text, bool shuffle) override;
     int RandomDeckPosition() override;
@@ -257,4 +262,8 @@ private:
     // Set by SetKinds for a network game with live orders: a peer applies
     // the same orders, so local choices travel in them.
     bool m_exchangesOrders = false;
+    // The local player's choices a replay has set while its recorded
+    // orders ran, each waiting for its logged record.
+    std::vector<std::pair<int, CPoint>> m_replayedChoices;
+    bool m_replayingChoice = false;
 };

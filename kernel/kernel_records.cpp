@@ -128,7 +128,9 @@ void WriteDeckRecord(const std::string& deckText) {
 
 bool SKioDeck::ReadBody(std::istream& in) {
     if (!(in >> scrambled)) return false;
-    SkipBlanks(in);
+    // One blank parts the flag from the text: a scrambled text may begin
+    // with blanks of its own.
+    if (in.peek() == ' ') in.get();
     deckText = RestOfLine(in);
     if (scrambled != 0 && m_key) {
         std::string text = deckText;

@@ -47,7 +47,10 @@ std::uint32_t NextSpellStampNumber() {
 
 std::string SpellTimeStampText(const SpellTimeStamp& stamp) {
     char number[16];
-    std::snprintf(number, sizeof number, "0x%x", static_cast<unsigned>(stamp.pointer));
+    // Eight upper-case hex digits without a prefix: a logged game line is
+    // checked against the characters game lines hold, and those have no "x"
+    // and no small "e" or "f".
+    std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(stamp.pointer));
     return std::string(number) + "!" + std::to_string(stamp.time);
 }
 

@@ -38,8 +38,9 @@ struct SpellTimeStamp {
     std::int64_t time = 0;
     bool operator==(const SpellTimeStamp&) const = default;
 };
-// The text form: the number in hexadecimal with "0x" in front, "!", and the
-// time in decimal. Reading refuses anything else (the stamp unchanged).
+// The text form: the number as eight upper-case hexadecimal digits, "!",
+// and the time in decimal. Reading also takes the number with "0x" in
+// front and refuses anything else (the stamp unchanged).
 std::string SpellTimeStampText(const SpellTimeStamp& stamp);
 bool ReadSpellTimeStamp(const std::string& text, SpellTimeStamp& stamp);
 // The next stamp number of the current game (of the process outside one).

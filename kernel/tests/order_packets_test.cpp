@@ -154,7 +154,8 @@ TEST(OrderPackets, SpellChainCarriesTheNumbersInFront) {
     EXPECT_EQ(lines[3].rfind("0*-1*16*", 0), 0u);
     EXPECT_NE(lines[3].find("*5*6*3*"), std::string::npos);
     // The stamp is a number of the game, never an address.
-    EXPECT_EQ(stamp.rfind("0x", 0), 0u);
+    EXPECT_LT(world->GetTimeStamp().pointer, 0x10000u);
+    EXPECT_EQ(stamp.find_first_not_of("0123456789ABCDEF!"), std::string::npos) << stamp;
     EXPECT_NE(world->GetTimeStamp().pointer, square->GetTimeStamp().pointer);
     EXPECT_EQ(world->GetTimeStamp().pointer & 3u, 1u); // made on the red client
 
@@ -175,10 +176,14 @@ TEST(OrderPackets, SpellChainCarriesTheNumbersInFront) {
 }
 
 TEST(OrderPackets, TimeStampTextReadsBack) {
-    SpellTimeStamp stamp{0x1235, 0, 1700000000123};
-    EXPECT_EQ(SpellTimeStampText(stamp), "0x1235!1700000000123");
+    SpellTimeStamp stamp{0xFE35, 0, 1700000000123};
+    EXPECT_EQ(SpellTimeStampText(stamp), "0000FE35!1700000000123");
     SpellTimeStamp back;
-    EXPECT_TRUE(ReadSpellTimeStamp("0x1235!1700000000123", back));
+    EXPECT_TRUE(ReadSpellTimeStamp("0000FE35!1700000000123", back));
+    EXPECT_EQ(back, stamp);
+    // The older form with its prefix still reads.
+    back = {};
+    EXPECT_TRUE(ReadSpellTimeStamp("0xfe35!1700000000123", back));
     EXPECT_EQ(back, stamp);
     for (const char* bad : {"", "0x12", "!5", "0xzz!5", "0x1!", "0x1!5x"})
         EXPECT_FALSE(ReadSpellTimeStamp(bad, back)) << bad;

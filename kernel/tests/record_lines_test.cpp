@@ -368,6 +368,20 @@ TEST(KernelRecords, ALoadedDecksLineIsScrambledWithTheChatSessionsKey) {
         WriteDeckRecord(text);
         EXPECT_EQ(DeckLine(quiet.Text()), "") << "level 5 lines are off";
     }
+    // A key under which the text scrambles to one that begins with a blank:
+    // the blank stays part of the text when the line is read back.
+    bool found = false;
+    for (char first = '!'; first <= '~' && !found; ++first) {
+        const CSessionDeckKey key(first + std::string(keyed.SessionKey()).substr(1));
+        std::ostringstream body;
+        SKioDeck(text, &key).WriteBody(body);
+        if (body.str().rfind("1  ", 0) != 0) continue;
+        found = true;
+        auto back = ParseKernelRecordLine(":kernel DECK :" + body.str(), &key);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(static_cast<SKioDeck&>(*back).deckText, text);
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(KernelRecords, MalformedLinesAreRefusedWithALogLine) {

@@ -874,12 +874,8 @@ bool CMageLogViewer::ReplayMove(const SKioMoveGroup& record) {
 }
 bool CMageLogViewer::ReplayMana(const SKioChooseMana& record) {
     SGameSentry scope(m_dlg.Context());
-    IFWKernel* kernel = m_dlg.Kernel();
-    CSquare* square = kernel ? kernel->SquareAt(record.position, false) : nullptr;
-    CRecruitFactory* structure = square && square->HasStructure() ? square->GetFactory() : nullptr;
-    if (!structure || record.mana <= 0) return false;
-    structure->ChooseManaSphere(record.mana);
-    return true;
+    CGameKernel* game = m_dlg.GameKernel();
+    return game && game->ReplayManaChoice(record.mana, record.position);
 }
 
 void CMageOrderAgent::OrdersRefused(const std::string& cause) {

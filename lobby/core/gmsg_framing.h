@@ -110,6 +110,9 @@ public:
     // has left the assembly (so the handler may clear the manager).
     void Deliver(const std::string& nick, int from,
                  const std::function<void(const QVStringList&, int)>& deliver);
+    // Takes the sender's newest message out of the assembly, for a reader
+    // that is done with it while older ones wait.
+    void DropNewest(const std::string& nick);
     int MessageCount(const std::string& nick) const;
     // Every buffered record from the one with exactly that number on.
     int CollectFrom(int seq, std::vector<SBuffered>& list) const;

@@ -22,6 +22,24 @@ bool UnscrambleBody(std::string& body, const std::string& sessionKey) {
     return dec_string(body, sessionKey, kSessionKeySelector);
 }
 
+std::string PrivateBody(const CIrcMessage& line) {
+    std::string body = line.Trailing();
+    if (line.IsUrgent()) {
+        body = line.RawTrailing();
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t end = body.find(' ', at);
+            std::string word = body.substr(at, end == std::string::npos ? end : end - at);
+            if (!IsUrgentWord(word)) break;
+            at = end == std::string::npos ? body.size() : end + 1;
+        }
+        body.erase(0, at);
+    }
+    while (!body.empty() && (body.back() == '\r' || body.back() == '\n' || body.back() == '\t'))
+        body.pop_back();
+    return body;
+}
+
 CIrcPrivMsg::CIrcPrivMsg(std::string target, std::string urgentMark, std::string keyword,
                          std::string arguments, bool scramble)
     : m_privTarget(std::move(target)), m_urgentMark(std::move(urgentMark)),
@@ -33,23 +51,7 @@ CIrcPrivMsg::CIrcPrivMsg(const CIrcMessage& line, const std::string& sessionKey)
     : CIrcMessage(line) {
     m_privTarget = line.Target();
     if (!IsPrivate()) return; // no keyword: no agent takes it
-    // The body is what follows the urgent words and their one space each, so
-    // a scrambled body that begins with a space keeps it.
-    m_body = line.Trailing();
-    if (line.IsUrgent()) {
-        m_body = line.RawTrailing();
-        std::size_t at = 0;
-        for (;;) {
-            std::size_t end = m_body.find(' ', at);
-            std::string word = m_body.substr(at, end == std::string::npos ? end : end - at);
-            if (!IsUrgentWord(word)) break;
-            at = end == std::string::npos ? m_body.size() : end + 1;
-        }
-        m_body.erase(0, at);
-    }
-    while (!m_body.empty() &&
-           (m_body.back() == '\r' || m_body.back() == '\n' || m_body.back() == '\t'))
-        m_body.pop_back();
+    m_body = PrivateBody(line);
     if (line.IsUrgent()) m_urgentMark = "URGENT";
     if (SameCommand(line.Command(), "GMSG")) {
         m_scramble = true;

@@ -17,6 +17,10 @@ inline constexpr int kSessionKeySelector = 0;
 // character the scrambler cannot carry.
 bool ScrambleBody(std::string& body, const std::string& sessionKey);
 bool UnscrambleBody(std::string& body, const std::string& sessionKey);
+// The body of a private line: its text after the urgent words and their one
+// space each (a scrambled body that begins with a space keeps it), without
+// the line end.
+std::string PrivateBody(const CIrcMessage& line);
 
 // The trailing-blanks test: "#spa" arms a one-shot hook, and the log-on
 // records where the echo marker sits in the session key. The next scrambled

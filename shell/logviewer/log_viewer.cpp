@@ -675,10 +675,18 @@ int CLogViewer::OnGmsg(int sender, const XQ::CIrcMessage& m) {
 // session key, then gathered under the sender's name.
 int CLogViewer::GameLine(int sender, const XQ::CIrcMessage& m) {
     if (m_skip) return 1;
-    std::string chunk = m.Trailing();
+    // As the game takes it: a scrambled body may begin with a blank.
+    std::string chunk = XQ::PrivateBody(m);
     if (m.Command() == "GMSG" && m_logon->HasKey()) {
         SRepairResult repair = RepairGameLine(chunk, m_logon->SessionKey(), m_owner.Turn());
         m_owner.Protocol() += repair.report;
+        // Still scrambled, it may happen to read as a chunk header and
+        // start a message that never ends, holding the sender's orders back.
+        if (!repair.repaired) {
+            Log(3) << "CLV: the game line at line " << m_lineCount << " from " << m.SenderName()
+                   << " does not decode; left out" << std::endl;
+            return 1;
+        }
     }
     const std::string& name = m.SenderName();
     QVStringList* gathered = m_messages->AddChunk(name, chunk);
@@ -690,8 +698,14 @@ int CLogViewer::GameLine(int sender, const XQ::CIrcMessage& m) {
                  sender);
     if (!gathered->IsReady()) return 1;
     const int result = DispatchMessage(sender, m, *gathered);
-    // The orders stay for the turn's hand-over; anything else is done with.
-    if (result != 4 && &m_messages->Front(name) == gathered) m_messages->Deliver(name, 0, {});
+    // The orders stay for the turn's hand-over; anything else is done with,
+    // also when it came after orders that still wait.
+    if (result != 4) {
+        if (&m_messages->Front(name) == gathered)
+            m_messages->Deliver(name, 0, {});
+        else
+            m_messages->DropNewest(name);
+    }
     return result;
 }
 

@@ -62,17 +62,24 @@ void DropBuiltClientFolders() {
     ResetFolderTable();
 }
 
-std::vector<std::string> LoggedSummaries(const std::string& text) {
+namespace {
+// The bodies of one kind of record, in log order.
+std::vector<std::string> RecordsOf(const std::string& text, const std::string& prefix) {
     std::vector<std::string> found;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (std::size_t at = line.find("GAMESUM("); at != std::string::npos)
+        if (std::size_t at = line.find(prefix); at != std::string::npos)
             found.push_back(line.substr(at));
     return found;
 }
+} // namespace
+
+std::vector<std::string> LoggedSummaries(const std::string& text) {
+    return RecordsOf(text, "GAMESUM(");
+}
 
 void ReplayLoggedGame(CFenwardenApp& app, const fs::path& log, int lastTurn,
-                      const std::vector<std::string>& liveSums) {
+                      const std::vector<std::string>& liveSums, bool deckCardsKnown) {
     CSheetLogViewer* sheet = GetLogViewerSheet();
     ASSERT_NE(sheet, nullptr);
     app.MainFrame()->ToggleLogViewer();
@@ -101,6 +108,14 @@ void ReplayLoggedGame(CFenwardenApp& app, const fs::path& log, int lastTurn,
     EXPECT_EQ(game->TurnHost().CurrentTurn(), lastTurn);
     EXPECT_EQ(sheet->findChild<QLineEdit*>("c258")->text().toStdString(), std::to_string(lastTurn));
     EXPECT_EQ(LoggedSummaries(replayed), liveSums);
+    // Each mana choice is set once, as in the live game; with the deck's
+    // cards known here, the hand is dealt from the logged deck and each
+    // logged cast is cast again.
+    const std::string played = ReadFile(log);
+    std::vector<std::string> same = {":kernel MANA :"};
+    if (deckCardsKnown) same.insert(same.end(), {":kernel HAND :", ":kernel CAST :"});
+    for (const std::string& record : same)
+        EXPECT_EQ(RecordsOf(replayed, record), RecordsOf(played, record)) << record;
 
     // Return leaves the replay.
     QTest::mouseClick(back, Qt::LeftButton);

@@ -47,11 +47,19 @@
 #include "kernel/game_agent.h"
 #include "kernel/game_kernel.h"
 #include "kernel/game_player.h"
+#include "kernel/hand.h"
+#include "kernel/kernel_records.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_screen.h"
 #include "kernel/window/tests/server_game.h"
 #include "lobby/challenge_data.h"
 #include "lobby/view/challenge_dialogs.h"
+#include "model/board_shape.h"
+#include "model/recruit_factory.h"
+#include "model/rules_casting.h"
+#include "model/square.h"
+#include "model/square_array.h"
+#include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "server/chat_server.h"
 #include "server/server_app.h"
@@ -1102,6 +1110,11 @@ namespace {
 // game ended in.
 void PlayLoggedServerGame(std::string& text, int& lastTurn) {
     qvtest::LogCapture log(5);
+    // The client logs each loaded deck, as its start-up sets it to.
+    struct SDeckLines {
+        DeckRecordWriter old = SetDefaultDeckRecordWriter(&WriteDeckRecord);
+        ~SDeckLines() { SetDefaultDeckRecordWriter(std::move(old)); }
+    } deckLines;
     qvserver::ServerStore store(
         QString::fromStdString((qvtest::FreshDir("replaystore") / "db.sqlite").string()));
     std::string error;
@@ -1154,9 +1167,40 @@ void PlayLoggedServerGame(std::string& text, int& lastTurn) {
     ASSERT_TRUE(red.Launch()) << red.dispatcher.LastError();
     ASSERT_TRUE(qvtest::WaitPumping([&] { return red.Started(); }));
     for (int turn = 1; turn <= qvtest::kServerGameTurns; ++turn) {
+        ASSERT_TRUE(qvtest::WaitPumping([&] {
+            return red.client.Agent().GetTurn() == turn && red.client.dlg.IsEndTurnEnabled() &&
+                   !red.client.dlg.Flags().IsExecuting();
+        }));
+        CGamePlayer& ann = red.client.Me();
+        if (turn == 1) {
+            // Red casts a card of its hand near its keep, as its spell
+            // button does when the card is dropped there.
+            CSpell* wound = nullptr;
+            for (int slot = 0; slot < CHand::kSize && !wound; ++slot)
+                if (CSpell* s = red.client.kernel.Hand().SpellAt(slot);
+                    s && s->GetNumber() == qvtest::kWoundCard)
+                    wound = s;
+            ASSERT_NE(wound, nullptr) << "the hand was dealt from the deck";
+            CSquare* near = nullptr;
+            for (CSquare* next :
+                 NeighbourSquares(ann.FindQuorvel()->GetSquare(), SliceOrthogonal()))
+                for (CSquare* two : NeighbourSquares(next, SliceOrthogonal()))
+                    if (!near && !two->HasGroup() && !two->HasStructure() && !two->IsQuorvelPart())
+                        near = two;
+            ASSERT_NE(near, nullptr);
+            wound->SetTarget(near);
+            ASSERT_TRUE(CMD::CastPotent(wound, near));
+        }
+        if (turn == 2) {
+            // Red chooses its keep's other sphere: the choice travels in
+            // red's orders, and the window logs it when the orders apply.
+            ann.FindQuorvel()->ChooseManaSphere(HouseManaPair(ann.GetHouse()).second);
+        }
         ASSERT_TRUE(red.PlayTurn(turn)) << "turn " << turn;
         EXPECT_EQ(red.turns.back().reported, 0) << "turn " << turn;
     }
+    EXPECT_NE(log.Text().find(":kernel MANA :"), std::string::npos);
+    EXPECT_NE(log.Text().find(":kernel SPELLEXECUTE :[Wound]"), std::string::npos);
     // The red side's orders held a march (the blue side's script is the same).
     EXPECT_NE(log.Text().find("  Moves   : 1"), std::string::npos);
     lastTurn = red.client.Agent().GetTurn();
@@ -1192,5 +1236,5 @@ TEST_F(ClientTest, AReplayOfALoggedNetworkGameSumsUpEveryTurnAsTheGameDid) {
     SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
     const fs::path log = qvtest::FreshDir("replayfidelity") / "Game01.txt";
     qvtest::WriteFile(log, live);
-    qvtest::ReplayLoggedGame(*app, log, lastTurn, liveSums);
+    qvtest::ReplayLoggedGame(*app, log, lastTurn, liveSums, true);
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,8 +126,19 @@ protected:
         std::vector<qvserver::CardCost> list;
         std::string error;
         ASSERT_TRUE(qvserver::ParseCostLines(ReadFile(costs), list, &error)) << error;
+        // This process has no card definitions, so a revision would count
+        // as a family apart from its base card and the deck would hold
+        // eight of one family; the client's check takes four of them out.
+        // A player's deck holds the base cards only.
+        std::set<int> revisions;
+        for (const qvserver::CardCost& c : list) {
+            CardRecord base;
+            base.number = c.card;
+            if (const int revision = base.Counterpart()) revisions.insert(revision);
+        }
         CCardCollection owned, deck;
         for (const qvserver::CardCost& c : list) {
+            if (revisions.count(c.card)) continue;
             // A client starts with its default sets: a card of a set switched
             // off (Gildmoor) would be taken out of the deck at the game's start.
             const int set = CardSetOfNumber(c.card);
@@ -379,6 +391,9 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
         EXPECT_GE(Count(game, "CHECKSUM: ok"), 3) << game;
         EXPECT_EQ(game.find("CHECKSUM: error"), std::string::npos);
         EXPECT_EQ(game.find("GetKernel: no current game"), std::string::npos);
+        // The saved deck was played as it stands.
+        EXPECT_EQ(game.find("Asking to remove cards"), std::string::npos);
+        EXPECT_EQ(game.find("COD: Building deck"), std::string::npos);
         EXPECT_EQ(Count(game, ":kernel TRRE :"), 2) << "a recruit each, on both clients";
         EXPECT_EQ(Count(game, "Game step: the group at "), 2);
         EXPECT_EQ(Count(game, ":kernel MOVE :"), 2);
@@ -445,9 +460,7 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
 // without a house refused for the computer and the chooser opened again,
 // turns against the passive opponent, and the concession back to the
 // contents page.
-// Off for now: with the new sets' costs the player's deck meets the
-// remove-cards dialog at the start and the first turn does not begin.
-TEST_F(EndToEnd, DISABLED_AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
+TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
     const std::string password = "Gst-pw-5590";
     ASSERT_NO_FATAL_FAILURE(SeedAccounts({{"guest", password}}));
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -496,6 +509,7 @@ TEST_F(EndToEnd, DISABLED_AComputerGameFromTheContentsPageRunsTurnsUntilTheConce
     EXPECT_NE(game.find(":kzlobby ServerPlayData :guest NullAI localhost 0 #ai 0"),
               std::string::npos)
         << game;
+    EXPECT_EQ(game.find("Asking to remove cards"), std::string::npos);
     EXPECT_NE(game.find("IrcParse ::NullAI JOIN :#ai"), std::string::npos);
     EXPECT_TRUE(std::regex_search(game, std::regex("IrcParse ::NullAI PRIVMSG #ai :G_7_2__\\S*"
                                                    "__NullAI\\*6_")))

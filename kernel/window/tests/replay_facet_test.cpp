@@ -9,8 +9,11 @@
 #include "foundation/tests/test_log.h"
 #include "kernel/kernel_records.h"
 #include "kernel/window/tests/network_fixture.h"
+#include "model/model_rules.h"
+#include "model/recruit_factory.h"
 #include "model/rules_casting.h"
 #include "model/rules_groups.h"
+#include "model/vocabulary.h"
 #include "spells/spell_target.h"
 
 namespace qvtest {
@@ -187,6 +190,32 @@ TEST_F(ReplayFacet, ARecordedManaChoiceNeedsAStructureOnItsSquare) {
     const std::size_t queued = red.Me().ManaChoices().size();
     EXPECT_TRUE(Viewer().ReplayMana(SKioChooseMana(2, home->GetSquare()->GetPosition())));
     EXPECT_EQ(red.Me().ManaChoices().size(), queued + 1);
+}
+
+// In a replay the orders of a network game set the local player's choice
+// and then its logged record comes: the sphere is granted once. A choice
+// that only its record carries (a local game's) is set by the record.
+TEST_F(ReplayFacet, AReplayGrantsALoggedManaChoiceOnceWhetherTheOrdersOrItsRecordSetIt) {
+    SGameSentry scope(red.dlg.Context());
+    red.kernel.SetKinds(CGameKernel::kReplayGame, CGameKernel::kRecordedOrders);
+    CGamePlayer& me = red.Me();
+    CRecruitFactory* home = me.FindQuorvel();
+    ASSERT_NE(home, nullptr);
+    const CPoint at = home->GetSquare()->GetPosition();
+    const int sphere = HouseManaPair(me.GetHouse()).second;
+    const int before = me.GetMana().GetCount(sphere);
+    // The replayed orders apply the choice, as the orders' batch does.
+    ASSERT_TRUE(ApplySquareManaChoice(home->GetSquare(), sphere, &me));
+    EXPECT_EQ(me.GetMana().GetCount(sphere), before + 1);
+    EXPECT_TRUE(Viewer().ReplayMana(SKioChooseMana(sphere, at)));
+    EXPECT_EQ(me.GetMana().GetCount(sphere), before + 1);
+    // Records with no choice of the orders before them set it each time.
+    EXPECT_TRUE(Viewer().ReplayMana(SKioChooseMana(sphere, at)));
+    EXPECT_TRUE(Viewer().ReplayMana(SKioChooseMana(sphere, at)));
+    EXPECT_EQ(me.GetMana().GetCount(sphere), before + 3);
+    EXPECT_EQ(home->GetManaSphere(), sphere);
+    EXPECT_TRUE(me.ManaChoices().empty()) << "nothing queued in a replay";
+    red.kernel.SetKinds(CGameKernel::kNetworkGame, CGameKernel::kLiveOrders);
 }
 
 } // namespace
