@@ -317,6 +317,15 @@ void CGmsgManager::Deliver(const std::string& nick, int from,
     if (deliver) deliver(message, from);
 }
 
+void CGmsgManager::DropNewest(const std::string& nick) {
+    auto it = m_assembly.find(nick);
+    if (it == m_assembly.end() || it->second.empty() || !it->second.back().IsReady()) return;
+    if (it->second.size() < 2)
+        it->second.back().Clear();
+    else
+        it->second.pop_back();
+}
+
 int CGmsgManager::CollectFrom(int seq, std::vector<SBuffered>& list) const {
     auto it = std::find_if(m_buffer.begin(), m_buffer.end(),
                            [seq](const SBuffered& b) { return b.seq == seq; });
