@@ -72,7 +72,7 @@ std::vector<std::string> LoggedSummaries(const std::string& text) {
 }
 
 void ReplayLoggedGame(CFenwardenApp& app, const fs::path& log, int lastTurn,
-                      const std::vector<std::string>& liveSums) {
+                      const std::vector<std::string>& liveSums, int pauseMs) {
     CSheetLogViewer* sheet = GetLogViewerSheet();
     ASSERT_NE(sheet, nullptr);
     app.MainFrame()->ToggleLogViewer();
@@ -92,7 +92,10 @@ void ReplayLoggedGame(CFenwardenApp& app, const fs::path& log, int lastTurn,
     QPushButton* back = sheet->findChild<QPushButton*>("c208");
     for (int i = 0; i < 3000 && !back->isEnabled(); ++i) {
         if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
-        QTest::qWait(10);
+        if (pauseMs > 0)
+            QTest::qWait(pauseMs);
+        else
+            QApplication::processEvents();
     }
     ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
     // The replay writes a game log of its own.

@@ -25,10 +25,10 @@ void DropBuiltClientFolders();
 std::vector<std::string> LoggedSummaries(const std::string& text);
 
 // Opens the game log in the log viewer, starts its game (Init Game) and
-// steps it turn by turn (Next) to the end; checks that the replay reaches
-// `lastTurn` and logs `liveSums` as its own summaries, then leaves it
-// (Return).
+// steps it turn by turn (Next, every `pauseMs`; 0 clicks as soon as the
+// events are done) to the end; checks that the replay reaches `lastTurn`
+// and logs `liveSums` as its own summaries, then leaves it (Return).
 void ReplayLoggedGame(CFenwardenApp& app, const std::filesystem::path& log, int lastTurn,
-                      const std::vector<std::string>& liveSums);
+                      const std::vector<std::string>& liveSums, int pauseMs = 10);
 
 } // namespace qvtest
