@@ -91,7 +91,13 @@ void ReplayLoggedGame(CFenwardenApp& app, const fs::path& log, int lastTurn,
     QPushButton* next = sheet->findChild<QPushButton*>("c206");
     QPushButton* back = sheet->findChild<QPushButton*>("c208");
     for (int i = 0; i < 3000 && !back->isEnabled(); ++i) {
-        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
+        if (next->isEnabled()) {
+            const int turn = game->TurnHost().CurrentTurn();
+            QTest::mouseClick(next, Qt::LeftButton);
+            // A click returns once its turn has run: the next click meets
+            // the next turn, however soon it comes.
+            EXPECT_EQ(game->TurnHost().CurrentTurn(), turn + 1);
+        }
         if (pauseMs > 0)
             QTest::qWait(pauseMs);
         else
