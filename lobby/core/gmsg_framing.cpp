@@ -319,9 +319,9 @@ void CGmsgManager::Deliver(const std::string& nick, int from,
 
 void CGmsgManager::DropNewest(const std::string& nick) {
     auto it = m_assembly.find(nick);
-    if (it == m_assembly.end() || it->second.empty()) return;
+    if (it == m_assembly.end() || it->second.empty() || !it->second.back().IsReady()) return;
     if (it->second.size() < 2)
-        it->second.front().Clear();
+        it->second.back().Clear();
     else
         it->second.pop_back();
 }

@@ -110,8 +110,8 @@ public:
     // has left the assembly (so the handler may clear the manager).
     void Deliver(const std::string& nick, int from,
                  const std::function<void(const QVStringList&, int)>& deliver);
-    // Takes the sender's newest message out of the assembly, for a reader
-    // that is done with it while older ones wait.
+    // Drops the sender's newest message when it is complete, wherever it
+    // stands behind older ones; a message under assembly stays.
     void DropNewest(const std::string& nick);
     int MessageCount(const std::string& nick) const;
     // Every buffered record from the one with exactly that number on.

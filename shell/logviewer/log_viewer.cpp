@@ -699,7 +699,9 @@ int CLogViewer::GameLine(int sender, const XQ::CIrcMessage& m) {
     if (!gathered->IsReady()) return 1;
     const int result = DispatchMessage(sender, m, *gathered);
     // The orders stay for the turn's hand-over; anything else is done with,
-    // also when it came after orders that still wait.
+    // also when it came in behind orders still held. A player who ran ahead
+    // sends its next summary and clocks before the hand-over of the orders
+    // they follow, and a turn must be handed its orders, not those.
     if (result != 4) {
         if (&m_messages->Front(name) == gathered)
             m_messages->Deliver(name, 0, {});

@@ -79,7 +79,8 @@ std::vector<std::string> LoggedSummaries(const std::string& text) {
 }
 
 void ReplayLoggedGame(CFenwardenApp& app, const fs::path& log, int lastTurn,
-                      const std::vector<std::string>& liveSums, bool deckCardsKnown) {
+                      const std::vector<std::string>& liveSums, bool deckCardsKnown,
+                      int pauseMs) {
     CSheetLogViewer* sheet = GetLogViewerSheet();
     ASSERT_NE(sheet, nullptr);
     app.MainFrame()->ToggleLogViewer();
@@ -98,8 +99,17 @@ void ReplayLoggedGame(CFenwardenApp& app, const fs::path& log, int lastTurn,
     QPushButton* next = sheet->findChild<QPushButton*>("c206");
     QPushButton* back = sheet->findChild<QPushButton*>("c208");
     for (int i = 0; i < 3000 && !back->isEnabled(); ++i) {
-        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
-        QTest::qWait(10);
+        if (next->isEnabled()) {
+            const int turn = game->TurnHost().CurrentTurn();
+            QTest::mouseClick(next, Qt::LeftButton);
+            // A click returns once its turn has run: the next click meets
+            // the next turn, however soon it comes.
+            EXPECT_EQ(game->TurnHost().CurrentTurn(), turn + 1);
+        }
+        if (pauseMs > 0)
+            QTest::qWait(pauseMs);
+        else
+            QApplication::processEvents();
     }
     ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
     // The replay writes a game log of its own.

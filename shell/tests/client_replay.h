@@ -25,12 +25,13 @@ void DropBuiltClientFolders();
 std::vector<std::string> LoggedSummaries(const std::string& text);
 
 // Opens the game log in the log viewer, starts its game (Init Game) and
-// steps it turn by turn (Next) to the end; checks that the replay reaches
-// `lastTurn` and logs `liveSums` as its own summaries and the log's mana
-// choices once each, then leaves it (Return). When this process can make
-// the logged deck's cards, also that the hand and the casts come out as
-// logged.
+// steps it turn by turn (Next, every `pauseMs`; 0 clicks as soon as the
+// events are done) to the end; checks that the replay reaches `lastTurn`
+// and logs `liveSums` as its own summaries and the log's mana choices once
+// each, then leaves it (Return). When this process can make the logged
+// deck's cards, also that the hand and the casts come out as logged.
 void ReplayLoggedGame(CFenwardenApp& app, const std::filesystem::path& log, int lastTurn,
-                      const std::vector<std::string>& liveSums, bool deckCardsKnown = false);
+                      const std::vector<std::string>& liveSums, bool deckCardsKnown = false,
+                      int pauseMs = 10);
 
 } // namespace qvtest

@@ -1213,11 +1213,65 @@ void PlayLoggedServerGame(std::string& text, int& lastTurn) {
     text = log.Text();
 }
 
+// The log as a loaded machine writes it when the opponent ran ahead: the
+// opponent's next messages (its summary and clocks of the next turn) came in
+// with its orders, before the local side handed that turn over. Answers the
+// number of turns whose hand-over now follows such a message.
+int OpponentRanAhead(std::string& text, const std::string& opponent) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::string fromOpponent = "IrcParse ::" + opponent + " GMSG ";
+    auto isFromOpponent = [&](const std::string& l) {
+        return l.find(fromOpponent) != std::string::npos;
+    };
+    auto isUrgent = [](const std::string& l) { return l.find(" :URGENT ") != std::string::npos; };
+    auto find = [&](const std::string& record) {
+        auto at = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.ends_with(record); });
+        return static_cast<std::size_t>(at - lines.begin());
+    };
+    int ahead = 0;
+    for (int turn = 1;; ++turn) {
+        const std::size_t handOver = find(":kernel ORDERS :" + std::to_string(turn));
+        const std::size_t commence = find(":kernel COMMENCE :" + std::to_string(turn + 1));
+        if (handOver == lines.size() || commence == lines.size()) break;
+        // The opponent's messages after the commence, up to the next orders
+        // (or concession) of either side.
+        std::vector<std::string> moved;
+        for (std::size_t i = commence; i < lines.size();) {
+            if (lines[i].find("IrcSend :GMSG ") != std::string::npos && !isUrgent(lines[i]))
+                break;
+            if (!isFromOpponent(lines[i])) {
+                ++i;
+            } else if (isUrgent(lines[i])) {
+                moved.push_back(lines[i]);
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                break;
+            }
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(handOver), moved.begin(),
+                     moved.end());
+        // The opponent's last line before the hand-over came after its orders.
+        for (std::size_t i = handOver + moved.size(); i-- > 0;)
+            if (isFromOpponent(lines[i])) {
+                ahead += isUrgent(lines[i]) ? 1 : 0;
+                break;
+            }
+    }
+    text.clear();
+    for (const std::string& l : lines) text += l + "\n";
+    return ahead;
+}
+
 } // namespace
 
 // A logged network game, replayed turn by turn through the log viewer in
 // the client's game window, reaches the game's last turn and sums the game
-// up alike after every turn.
+// up alike after every turn. So does the log of the same game as a loaded
+// machine writes it, with the opponent a turn ahead, however fast Next is
+// clicked.
 TEST_F(ClientTest, AReplayOfALoggedNetworkGameSumsUpEveryTurnAsTheGameDid) {
     // Both games on the same card costs.
     SCostsServer server(home);
@@ -1237,4 +1291,10 @@ TEST_F(ClientTest, AReplayOfALoggedNetworkGameSumsUpEveryTurnAsTheGameDid) {
     const fs::path log = qvtest::FreshDir("replayfidelity") / "Game01.txt";
     qvtest::WriteFile(log, live);
     qvtest::ReplayLoggedGame(*app, log, lastTurn, liveSums, true);
+
+    std::string loaded = live;
+    EXPECT_EQ(OpponentRanAhead(loaded, "Bob"), lastTurn - 1);
+    const fs::path aheadLog = qvtest::FreshDir("replayahead") / "Game01.txt";
+    qvtest::WriteFile(aheadLog, loaded);
+    qvtest::ReplayLoggedGame(*app, aheadLog, lastTurn, liveSums, true, 0);
 }

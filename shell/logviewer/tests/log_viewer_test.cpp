@@ -113,6 +113,43 @@ TEST(LogReader, StepStopsAtTheBoardTheAnchorAndTheOrdersWhichNeedBothPlayersMess
     EXPECT_FALSE(r.viewer.Step());
 }
 
+// A player who ran ahead: its summary of the next turn reaches the log
+// before the hand-over of the orders it follows. Each hand-over still gets
+// that turn's orders, and nothing else stays held.
+TEST(LogReader, EachTurnIsHandedItsOwnOrdersWhenTheOtherPlayersNextMessagesCameFirst) {
+    auto orders = [](int turn) {
+        QVStringList m(kGmsgOrders);
+        m.AddTail(std::to_string(turn));
+        return m;
+    };
+    auto gmsg = [](const std::string& sender, const QVStringList& m) {
+        return Gmsg(sender, Chunks(m).front());
+    };
+    QVStringList summary;
+    WriteMsg(summary, SGameSumMsg{0, "|0|2"});
+    Reader r({kPlayData, Kernel("BOARD{"), Kernel("BOARD}"), Kernel("COMMENCE", "1"),
+              Kernel("SPELLANCHOR", "1"), Kernel("PLAYER", "1"), Sent(orders(1)),
+              gmsg("Bob", orders(1)), gmsg("Bob", summary), gmsg("Bob", Chat("ahead")),
+              Kernel("ORDERS", "1"), Kernel("COMMENCE", "2"), Kernel("SPELLANCHOR", "2"),
+              Kernel("PLAYER", "2"), Sent(orders(2)), gmsg("Bob", orders(2)),
+              Kernel("ORDERS", "2")});
+    std::vector<std::string> handed;
+    auto handOver = [&] {
+        r.viewer.DeliverTurn([&](const QVStringList& m, int code) {
+            handed.push_back(std::to_string(code) + ":" + std::to_string(m.GetGmsgType()) + ":" +
+                             (m.IsEmpty() ? std::string() : m.GetAt(0)));
+        });
+    };
+    for (const char* stop : {"LOGSTART", "ANCHOR", "ORDERS", "ANCHOR", "ORDERS"}) {
+        EXPECT_TRUE(r.viewer.Step()) << stop;
+        EXPECT_EQ(r.viewer.LastStop(), stop);
+        if (std::string(stop) == "ORDERS") handOver();
+    }
+    EXPECT_EQ(handed, (std::vector<std::string>{"-1:20:1", "0:20:1", "-1:20:2", "0:20:2"}));
+    EXPECT_NE(r.sheet.protocol.find("R: ahead\r\n"), std::string::npos);
+    EXPECT_FALSE(r.viewer.BothReady());
+}
+
 TEST(LogReader, UnknownKeywordsWarnOncePerLineUnknownChatCommandsNotAtAll) {
     LogCapture log(5);
     Reader r({Kernel("BOGUS", "1"), Parse(":#Quorvel FROB x :y"), "\x01\x02 damaged \xff",
