@@ -1,0 +1,236 @@
+// The Gildmoor Making cards cast in the fixture game, with turns run.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards/gildmoor/making.h"
+#include "cards/gildmoor/tests/life_test_support.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/model_rules.h"
+#include "model/rules_groups.h"
+#include "model/square.h"
+#include "model/town.h"
+#include "model/vocabulary.h"
+#include "spells/basic_helpers.h"
+#include "spells/spell.h"
+#include "spells/spell_cost.h"
+#include "spells/spell_links.h"
+#include "spells/spell_registry.h"
+#include "testsupport/card_game.h"
+#include "testsupport/card_identities.h"
+#include "testsupport/card_test_support.h"
+
+namespace {
+
+using qvtest::CardGame;
+
+constexpr int kMaking = 1, kLife = 2;
+constexpr int kOrder = 1, kWill = 16, kClarity = 4, kWorld = 32;
+
+void Town(CardGame& g, int x, int y, CPlayer* owner) {
+    CSquare* square = g.At(x, y);
+    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
+}
+
+CSpellTarget* SquareTarget(CardGame& g, int x, int y) {
+    return g.At(x, y);
+}
+
+int CountOn(CSpellTarget* target, int number) {
+    int n = 0;
+    for (const SpellRef& s : AttachedSpells(target))
+        n += s->GetNumber() == number && !s->HasEnded();
+    return n;
+}
+
+struct GildmoorMaking : ::testing::Test {
+    qvtest::Headless headless;
+    CardGame game;
+};
+
+TEST_F(GildmoorMaking, EveryCardAnswersItsNumberNameTypeAndTarget) {
+    qvtest::ExpectCardIdentities(game.Red(), {{1056, "Appeal to Hope", 2, 64},
+                                              {1057, "Boret'hu's Influence", 4, 128},
+                                              {1058, "Dwarven Airship", 4, 12},
+                                              {1059, "Field Armorer", 3, 1},
+                                              {1060, "Natural Defenses", 2, 16},
+                                              {1061, "Pinnacle of Order", 3, 1},
+                                              {1062, "Quantum Mechanic", 2, 128},
+                                              {1063, "Theralda Glaivesforge", 5, 64}});
+    SpellRef armorer(CreateSpell(1059, game.Red()));
+    EXPECT_EQ(armorer->GetHelperId(), 4365);
+    SpellRef defenses(CreateSpell(1060, game.Red()));
+    EXPECT_EQ(defenses->GetHelperId(), 4105);
+    SpellRef pinnacle(CreateSpell(1061, game.Red()));
+    EXPECT_TRUE(pinnacle->IsStackable());
+    for (int n : {1057, 1058}) {
+        SpellRef card(CreateSpell(n, game.Red()));
+        EXPECT_EQ(card->GetRemainingTurns(), n == 1057 ? 2 : 10) << n;
+    }
+    struct Helper {
+        int number, identity;
+        bool enchant;
+    } helpers[] = {{4363, 0, false}, {4364, 0, false}, {4365, 1059, true}};
+    for (const Helper& h : helpers) {
+        SpellRef helper(MakeHelperSpell(h.number, game.Red()));
+        ASSERT_TRUE(helper) << h.number;
+        EXPECT_EQ(helper->GetNumber(), h.number);
+        EXPECT_EQ(helper->GetIdentityOverride(), h.identity) << h.number;
+        EXPECT_EQ(helper->GetEnchantFlag(), h.enchant) << h.number;
+        EXPECT_EQ(helper->IsStackable(), h.enchant) << h.number;
+    }
+}
+
+// --- Theralda Glaivesforge
+
+TEST_F(GildmoorMaking, TheraldaIsRefusedOnAnOpponentsStructureAndBesideAFullGroup) {
+    Town(game, 3, 3, game.Blue());
+    Town(game, 5, 5, game.Red());
+    Town(game, 7, 7, game.Red());
+    game.Group(game.Red(), 5, 5, 8);
+    game.Group(game.Red(), 7, 7, 7);
+    struct Case {
+        int x;
+        int answer;
+    } cases[] = {{3, 4}, {5, 4}, {7, 5}};
+    for (const Case& c : cases) {
+        SpellRef card(CreateSpell(1063, game.Red()));
+        card->SetTarget(game.At(c.x, c.x));
+        EXPECT_EQ(card->CheckRequirementsOn(game.At(c.x, c.x)), c.answer) << c.x;
+    }
+}
+
+// A card in the red player's hand with an own cost; house and counts by sphere.
+SpellRef HandCard(CardGame& g, CPlayer* owner, int number, int house,
+                  std::initializer_list<std::pair<int, int>> counts) {
+    SpellRef card(CreateSpell(number, owner));
+    CSpellCost cost;
+    cost.Set(house, 0, 0);
+    for (auto [sphere, n] : counts) cost.SetCount(sphere, n);
+    card->SetCost(cost);
+    card->SetState(CSpell::kInHand);
+    return card;
+}
+
+TEST_F(GildmoorMaking, TheraldaMakesARankTwoMakingSwordsmanHeroThatCheapensOtherHousesMakingMana) {
+    Town(game, 6, 6, game.Red());
+    // A Life card of red using Order, a Making card of red, and blue's Life card.
+    SpellRef life = HandCard(game, game.Red(), 1050, kLife, {{kClarity, 2}, {kWorld, 1}, {kOrder, 1}});
+    SpellRef making = HandCard(game, game.Red(), 1057, kMaking, {{kOrder, 2}, {kWill, 1}});
+    SpellRef theirs = HandCard(game, game.Blue(), 1050, kLife, {{kClarity, 2}, {kWorld, 1}, {kOrder, 1}});
+    auto counts = [](CSpell* s) {
+        CSpellCost c = s->GetEffectiveCost();
+        return std::vector<int>{c.GetCount(kClarity), c.GetCount(kWorld), c.GetCount(kOrder),
+                                c.GetCount(kWill)};
+    };
+    ASSERT_EQ(counts(life.get()), (std::vector<int>{2, 1, 1, 0}));
+
+    CSpell* card = game.CastOn(1063, game.Red(), SquareTarget(game, 6, 6));
+    ASSERT_TRUE(card);
+    CGroup* group = game.At(6, 6)->GetGroup();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->CountLiving(), 1);
+    QVCreature* hero = group->GetFirstCreature();
+    EXPECT_EQ(hero->GetHouseBit(), 4);
+    EXPECT_EQ(hero->GetKind(), 1);      // a swordsman
+    EXPECT_EQ(hero->GetKillState(), 3); // promoted: rank 2
+    CSpell* helper = hero->FindSpell(4363);
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->GetIdentityNumber(), 1063);
+    EXPECT_EQ(hero->GetInspectionCardId(), 1063);
+    std::string tile;
+    helper->AlterRecruitTile(&tile);
+    EXPECT_EQ(tile, "nations\\heroes\\1063\\");
+
+    EXPECT_EQ(counts(life.get()), (std::vector<int>{1, 0, 1, 0})) << "one less of each Life sphere";
+    EXPECT_EQ(counts(making.get()), (std::vector<int>{0, 0, 2, 1})) << "Making keeps its cost";
+    EXPECT_EQ(counts(theirs.get()), (std::vector<int>{2, 1, 1, 0})) << "the opponent's keeps it";
+
+    // Once per game, for either player.
+    Town(game, 8, 8, game.Blue());
+    EXPECT_FALSE(game.CastOn(1063, game.Blue(), SquareTarget(game, 8, 8)));
+    EXPECT_FALSE(game.At(8, 8)->GetGroup());
+
+    // The hero's end restores the costs.
+    hero->Kick(nullptr, nullptr, 1);
+    game.RunTurn();
+    EXPECT_EQ(counts(life.get()), (std::vector<int>{2, 1, 1, 0}));
+}
+
+// --- Appeal to Hope
+
+TEST_F(GildmoorMaking, AppealToHopeIsRefusedOnAnotherPlayersStructureAndOnAnOccupiedOne) {
+    Town(game, 3, 3, game.Blue());
+    Town(game, 5, 5, game.Red());
+    Town(game, 7, 7, game.Red());
+    game.Group(game.Red(), 5, 5, 1);
+    struct Case {
+        int x;
+        bool cast;
+    } cases[] = {{3, false}, {5, false}, {7, true}};
+    for (const Case& c : cases) {
+        SpellRef card(CreateSpell(1056, game.Red()));
+        card->SetTarget(game.At(c.x, c.x));
+        EXPECT_EQ(card->CheckRequirementsOn(game.At(c.x, c.x)) == 5, c.cast) << c.x;
+    }
+}
+
+TEST_F(GildmoorMaking, AppealToHopeRaisesANeutralImmobileGarrisonOfAppellants) {
+    Town(game, 6, 6, game.Red());
+    ASSERT_TRUE(game.CastOn(1056, game.Red(), SquareTarget(game, 6, 6)));
+    CGroup* group = game.At(6, 6)->GetGroup();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetController(), game.Neutral());
+    std::vector<QVCreature*> creatures = group->Walk();
+    ASSERT_EQ(creatures.size(), 8u);
+    for (std::size_t i = 0; i < creatures.size(); ++i) {
+        SCOPED_TRACE(i);
+        QVCreature* c = creatures[i];
+        EXPECT_EQ(c->GetHouseBit(), 2048);
+        EXPECT_EQ(c->GetKind(), i < 4 ? 1 : 2); // swordsmen, then archers
+        EXPECT_EQ(FirstProperName(c), "Appellant of Hope");
+        EXPECT_EQ(c->GetInspectionCardId(), 1056);
+        EXPECT_TRUE(c->FindSpell(4254));
+    }
+    EXPECT_TRUE(group->FindSpell(4259) || creatures[0]->FindSpell(4259));
+    // It never moves.
+    game.RunTurn();
+    game.RunTurn();
+    EXPECT_EQ(game.At(6, 6)->GetGroup(), group);
+}
+
+// --- Natural Defenses, Pinnacle of Order and Quantum Mechanic
+
+TEST_F(GildmoorMaking, NaturalDefensesPavesMountainBesideTheCastersStructureOnly) {
+    Town(game, 5, 5, game.Red());
+    Town(game, 9, 9, game.Blue());
+    struct Case {
+        int x, y;
+        bool cast;
+    } cases[] = {{5, 6, true}, {6, 6, false}, {9, 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        const int before = game.At(c.x, c.y)->GetTerrainKind();
+        EXPECT_EQ(game.CastOn(1060, game.Red(), SquareTarget(game, c.x, c.y)) != nullptr, c.cast);
+        EXPECT_EQ(game.At(c.x, c.y)->GetTerrainKind(), c.cast ? 3 : before);
+    }
+    // Already Mountain: nothing more is paved.
+    const int helpers = CountOn(game.At(5, 6), 4105);
+    game.CastOn(1060, game.Red(), SquareTarget(game, 5, 6));
+    EXPECT_EQ(game.At(5, 6)->GetTerrainKind(), 3);
+    EXPECT_EQ(CountOn(game.At(5, 6), 4105), helpers);
+}
+
+TEST_F(GildmoorMaking, PinnacleOfOrderGivesArmourAndStacks) {
+    QVCreature* recruit = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
+    const int armour = recruit->GetArmor();
+    ASSERT_TRUE(game.CastOn(1061, game.Red(), recruit));
+    EXPECT_EQ(recruit->GetArmor(), armour + 1);
+    ASSERT_TRUE(game.CastOn(1061, game.Red(), recruit));
+    EXPECT_EQ(recruit->GetArmor(), armour + 2);
+}
+
+} // namespace
