@@ -124,11 +124,12 @@ public:
 
 using SDwarvenAirshipBase =
     TCheckState<3, TCheckIsFriendly<1>,
-                TFinite2<10, TTerrainWalk<32, TOnEnterStructure<TSGQSetDuration<10>,
+                TFinite2<10, TTerrainWalk<63, TOnEnterStructure<TSGQSetDuration<10>,
                                                                ESpell<CInfectiousCreatureSpell,
                                                                       4, 12>>>>>;
 
-// The group flies; each landing on a structure sets the count back to ten,
+// The group flies, and so walks every terrain a flier may (all six walk
+// bits); each landing on a structure sets the count back to ten,
 // and the first copy to run out kicks the whole group.
 class SDwarvenAirship : public SDwarvenAirshipBase {
 public:

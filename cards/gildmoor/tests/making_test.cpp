@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cards/gildmoor/making.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "cards/gildmoor/tests/life_test_support.h"
+#include "model/tests/log_capture.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -231,6 +233,144 @@ TEST_F(GildmoorMaking, PinnacleOfOrderGivesArmourAndStacks) {
     EXPECT_EQ(recruit->GetArmor(), armour + 1);
     ASSERT_TRUE(game.CastOn(1061, game.Red(), recruit));
     EXPECT_EQ(recruit->GetArmor(), armour + 2);
+}
+
+TEST(GildmoorQuantumMechanic, EachClientPutsItsOwnDecksSingleSphereCardsFirstNeverForNeutral) {
+    qvtest::Headless headless;
+    // 9701 and 9703 single-sphere, 9702 and 9704 of two spheres.
+    gildmoor::ScopedCatalogueCost a(9701, kMaking, 2, 0), b(9702, kMaking, 1, 1),
+        c(9703, kLife, 0, 2), d(9704, kLife, 1, 1);
+    struct Case {
+        bool localRed;
+        int caster; // 0 red, 1 blue, 2 neutral
+        std::vector<int> after;
+    } cases[] = {
+        // The queued 9704 joins in front first, so it leads the two-sphere cards.
+        {true, 0, {9701, 9703, 9704, 9702}},
+        {true, 1, {9701, 9703, 9704, 9702}},
+        {false, 0, {9701, 9703, 9704, 9702}},
+        {true, 2, {9704, 9702, 9701, 9703}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.caster);
+        CardGame game(12345, k.localRed);
+        gildmoor::ScopedLocalDeck deck(game, {9702, 9701, 9703});
+        deck.deck.PutOnTop(9704, 3);
+        CPlayer* caster = k.caster == 2 ? game.Neutral() : game.kernel.GetPlayer(k.caster);
+        const auto draws = game.context.SharedRandomizer()->GetDrawCount();
+        qvtest::LogCapture log(7);
+        if (k.caster == 2) {
+            SpellRef card(CreateSpell(1062, caster));
+            card->Execute();
+        } else {
+            ASSERT_TRUE(game.CastOn(1062, caster, static_cast<CSpellTarget*>(&game.world)));
+        }
+        EXPECT_EQ(deck.Cards(), k.after);
+        EXPECT_EQ(log.Starting("partition, before: ").size(), k.caster == 2 ? 0u : 1u);
+        EXPECT_EQ(log.Starting("partition, after : ").size(), k.caster == 2 ? 0u : 1u);
+        EXPECT_EQ(game.context.SharedRandomizer()->GetDrawCount(), draws);
+    }
+}
+
+TEST(GildmoorQuantumMechanic, AnEmptyDeckStillLogsBothLines) {
+    qvtest::Headless headless;
+    CardGame game;
+    gildmoor::ScopedLocalDeck deck(game, {});
+    qvtest::LogCapture log(7);
+    ASSERT_TRUE(game.CastOn(1062, game.Red(), static_cast<CSpellTarget*>(&game.world)));
+    EXPECT_EQ(log.Starting("partition, before: ").size(), 1u);
+    EXPECT_EQ(log.Starting("partition, after : ").size(), 1u);
+}
+
+// --- Boret'hu's Influence
+
+// A card's catalogue name for a scope (the test binary reads no catalogue).
+class ScopedCatalogueName {
+public:
+    ScopedCatalogueName(int number, const std::string& name)
+        : m_number(number), m_saved(GetCardDataManager().GetOrCreateEntry(number).record.name) {
+        GetCardDataManager().GetOrCreateEntry(number).record.name = name;
+    }
+    ~ScopedCatalogueName() { GetCardDataManager().GetOrCreateEntry(m_number).record.name = m_saved; }
+    ScopedCatalogueName(const ScopedCatalogueName&) = delete;
+    ScopedCatalogueName& operator=(const ScopedCatalogueName&) = delete;
+
+private:
+    int m_number;
+    std::string m_saved;
+};
+
+TEST(GildmoorBorethusInfluence, NotedSpellsGoToTheBottomOfTheirOwnersDeckOnTheOwnersClientForTwoTurns) {
+    qvtest::Headless headless;
+    for (bool localRed : {true, false}) {
+        SCOPED_TRACE(localRed);
+        CardGame game(12345, localRed);
+        gildmoor::ScopedLocalDeck deck(game, {9801});
+        ScopedCatalogueName name(1061, "Pinnacle of Order");
+        // Blue casts the Influence; red's Pinnacle is noted on red's client.
+        CSpell* influence =
+            game.CastOn(1057, game.Blue(), static_cast<CSpellTarget*>(&game.world));
+        ASSERT_TRUE(influence);
+        gildmoor::TakeChat(game);
+        QVCreature* recruit = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
+        ASSERT_TRUE(game.CastOn(1061, game.Red(), recruit));
+        const std::vector<std::string> chat = gildmoor::TakeChat(game);
+        if (localRed) {
+            EXPECT_EQ(deck.Cards(), (std::vector<int>{9801, 1061}));
+            ASSERT_EQ(chat.size(), 1u);
+            EXPECT_EQ(chat[0].rfind("Pinnacle of Order has been added to the bottom of your deck.", 0), 0u)
+                << chat[0];
+        } else {
+            EXPECT_EQ(deck.Cards(), (std::vector<int>{9801}));
+            EXPECT_TRUE(chat.empty());
+        }
+        // Two turns, then it ends; later casts are not copied.
+        game.RunTurn();
+        EXPECT_FALSE(influence->HasEnded());
+        game.RunTurn();
+        EXPECT_TRUE(influence->HasEnded());
+        ASSERT_TRUE(game.CastOn(1061, game.Red(), recruit));
+        EXPECT_EQ(deck.Cards().size(), localRed ? 2u : 1u);
+    }
+}
+
+// --- Dwarven Airship
+
+TEST_F(GildmoorMaking, DwarvenAirshipIsRefusedOnAnEnemyGroupAndFlies) {
+    CGroup* enemy = game.Group(game.Blue(), 3, 3, 2);
+    EXPECT_FALSE(game.CastOn(1058, game.Red(), enemy));
+    CGroup* group = game.Group(game.Red(), 5, 5, 2);
+    ASSERT_TRUE(game.CastOn(1058, game.Red(), group));
+    for (QVCreature* c : group->Walk()) {
+        ASSERT_TRUE(c->FindSpell(1058));
+        EXPECT_EQ(c->FindSpell(1058)->GetRemainingTurns(), 10);
+    }
+    for (int bit : {32, 1, 2, 4, 8, 16}) {
+        SCOPED_TRACE(bit);
+        EXPECT_TRUE(group->GetFirstCreature()->HasWalkAbility(bit));
+    }
+}
+
+TEST_F(GildmoorMaking, DwarvenAirshipResetsOnAStructureAndKicksTheWholeGroupWhenItRunsOut) {
+    Town(game, 6, 5, game.Red());
+    CGroup* group = game.Group(game.Red(), 5, 5, 3);
+    ASSERT_TRUE(game.CastOn(1058, game.Red(), group));
+    std::vector<QVCreature*> creatures = group->Walk();
+    for (int i = 0; i < 4; ++i) game.RunTurn();
+    EXPECT_EQ(creatures[0]->FindSpell(1058)->GetRemainingTurns(), 6);
+    // One copy behind: the landing resets it too.
+    creatures[1]->FindSpell(1058)->SetRemainingTurns(3);
+    CompleteGroupMoveTo(group, game.At(6, 5));
+    game.RunTurn(); // landed (10), then the commence counts one down
+    ASSERT_EQ(game.At(6, 5)->GetGroup(), group);
+    for (QVCreature* c : creatures) EXPECT_EQ(c->FindSpell(1058)->GetRemainingTurns(), 9);
+    CompleteGroupMoveTo(group, game.At(7, 5)); // off the structure: no reset
+    game.RunTurn();
+    EXPECT_EQ(creatures[0]->FindSpell(1058)->GetRemainingTurns(), 8);
+    // The first copy to run out kicks the whole group, once.
+    creatures[2]->FindSpell(1058)->SetRemainingTurns(1);
+    game.RunTurn();
+    for (QVCreature* c : creatures) EXPECT_FALSE(c->IsAlive());
 }
 
 } // namespace
