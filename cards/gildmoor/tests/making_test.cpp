@@ -9,6 +9,7 @@
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "cards/gildmoor/tests/life_test_support.h"
 #include "model/tests/log_capture.h"
+#include "foundation/randomizer.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -371,6 +372,72 @@ TEST_F(GildmoorMaking, DwarvenAirshipResetsOnAStructureAndKicksTheWholeGroupWhen
     creatures[2]->FindSpell(1058)->SetRemainingTurns(1);
     game.RunTurn();
     for (QVCreature* c : creatures) EXPECT_FALSE(c->IsAlive());
+}
+
+// --- Field Armorer
+
+int ArmedCount(const std::vector<CGroup*>& groups) {
+    int n = 0;
+    for (CGroup* g : groups)
+        for (QVCreature* c : g->Walk()) n += CountOn(c, 4365);
+    return n;
+}
+
+TEST_F(GildmoorMaking, FieldArmorerArmsOneSharedRandomNeighbourEachTurnForGood) {
+    QVCreature* armorer = game.Group(game.Red(), 5, 5, 1)->GetFirstCreature();
+    CGroup* north = game.Group(game.Red(), 5, 4, 4);
+    CGroup* east = game.Group(game.Red(), 6, 5, 2, 2);
+    game.Group(game.Red(), 7, 7, 4); // not beside it
+    CSpell* card = game.CastOn(1059, game.Red(), armorer);
+    ASSERT_TRUE(card);
+    std::vector<int> armour;
+    for (CGroup* g : {north, east})
+        for (QVCreature* c : g->Walk()) armour.push_back(c->GetArmor());
+
+    // Eight candidates: one draw.
+    QVRandomizer* random = game.context.SharedRandomizer();
+    int draws = random->GetDrawCount();
+    card->OnCommencePhase();
+    EXPECT_EQ(random->GetDrawCount(), draws + 1);
+    EXPECT_EQ(ArmedCount({north, east}), 1);
+    EXPECT_EQ(CountOn(armorer, 4365), 0);
+    // Through whole turns: one more each turn, never twice on one creature.
+    game.RunTurn();
+    game.RunTurn();
+    EXPECT_EQ(ArmedCount({north, east}), 3);
+    std::size_t i = 0;
+    for (CGroup* g : {north, east})
+        for (QVCreature* c : g->Walk()) {
+            EXPECT_LE(CountOn(c, 4365), 1);
+            EXPECT_EQ(c->GetArmor(), armour[i++] + CountOn(c, 4365));
+            if (CSpell* helper = c->FindSpell(4365)) {
+                EXPECT_EQ(helper->GetIdentityNumber(), 1059);
+                EXPECT_TRUE(helper->GetEnchantFlag());
+            }
+        }
+}
+
+TEST_F(GildmoorMaking, FieldArmorerWithOneCandidateArmsItWithoutADraw) {
+    QVCreature* armorer = game.Group(game.Red(), 5, 5, 1)->GetFirstCreature();
+    CGroup* single = game.Group(game.Red(), 5, 6, 1);
+    // Enemy recruits and monsters beside it are no candidates.
+    CGroup* enemy = game.Group(game.Blue(), 4, 5, 4);
+    ASSERT_TRUE(game.CastOn(60, game.Red(), SquareTarget(game, 6, 5)));
+    CGroup* monsters = game.At(6, 5)->GetGroup();
+    ASSERT_TRUE(monsters && monsters->GetFirstCreature()->IsMonster());
+    EXPECT_FALSE(game.CastOn(1059, game.Red(), enemy->GetFirstCreature()));
+    CSpell* card = game.CastOn(1059, game.Red(), armorer);
+    ASSERT_TRUE(card);
+    QVRandomizer* random = game.context.SharedRandomizer();
+    const int draws = random->GetDrawCount();
+    card->OnCommencePhase();
+    EXPECT_EQ(random->GetDrawCount(), draws);
+    EXPECT_EQ(ArmedCount({single}), 1);
+    EXPECT_EQ(ArmedCount({enemy, monsters}), 0);
+    // Nobody left to arm: nothing, and no draw.
+    card->OnCommencePhase();
+    EXPECT_EQ(random->GetDrawCount(), draws);
+    EXPECT_EQ(ArmedCount({single}), 1);
 }
 
 } // namespace
