@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/making.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "cards/gildmoor/tests/life_test_support.h"
@@ -131,8 +132,10 @@ TEST_F(GildmoorMaking, TheraldaMakesARankTwoMakingSwordsmanHeroThatCheapensOther
     };
     ASSERT_EQ(counts(life.get()), (std::vector<int>{2, 1, 1, 0}));
 
+    const int refreshes = game.ui.Count("RefreshGroupBar");
     CSpell* card = game.CastOn(1063, game.Red(), SquareTarget(game, 6, 6));
     ASSERT_TRUE(card);
+    EXPECT_GT(game.ui.Count("RefreshGroupBar"), refreshes) << "the owner's hand is repriced";
     CGroup* group = game.At(6, 6)->GetGroup();
     ASSERT_TRUE(group);
     ASSERT_EQ(group->CountLiving(), 1);
@@ -157,10 +160,12 @@ TEST_F(GildmoorMaking, TheraldaMakesARankTwoMakingSwordsmanHeroThatCheapensOther
     EXPECT_FALSE(game.CastOn(1063, game.Blue(), SquareTarget(game, 8, 8)));
     EXPECT_FALSE(game.At(8, 8)->GetGroup());
 
-    // The hero's end restores the costs.
+    // The hero's end restores the costs and reprices the hand again.
+    const int ended = game.ui.Count("RefreshGroupBar");
     hero->Kick(nullptr, nullptr, 1);
     game.RunTurn();
     EXPECT_EQ(counts(life.get()), (std::vector<int>{2, 1, 1, 0}));
+    EXPECT_GT(game.ui.Count("RefreshGroupBar"), ended);
 }
 
 // --- Appeal to Hope
@@ -227,11 +232,23 @@ TEST_F(GildmoorMaking, NaturalDefensesPavesMountainBesideTheCastersStructureOnly
     EXPECT_EQ(CountOn(game.At(5, 6), 4105), helpers);
 }
 
-TEST_F(GildmoorMaking, PinnacleOfOrderGivesArmourAndStacks) {
+TEST(GildmoorPinnacleOfOrder, GivesArmourStacksAndComesBackOnTheOrderSphere) {
+    qvtest::Headless headless;
+    gildmoor::ScopedCatalogueCost cost{1061, kMaking, 2, 0};
+    CardGame game;
     QVCreature* recruit = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
     const int armour = recruit->GetArmor();
-    ASSERT_TRUE(game.CastOn(1061, game.Red(), recruit));
+    CSpell* card = CreateSpell(1061, game.Red());
+    card->SetCostFromCatalogue(0);
+    static_cast<QVCreatureSpell*>(card)->SetCreature(recruit);
+    ASSERT_TRUE(game.Cast(card));
     EXPECT_EQ(recruit->GetArmor(), armour + 1);
+    CSpell* copy = game.kernel.Hand().SpellAt(0);
+    ASSERT_TRUE(copy && copy->GetNumber() == 1061);
+    EXPECT_EQ(dynamic_cast<IHasTokens*>(copy)->GetTokens(), 2);
+    EXPECT_EQ(copy->GetOwnCost().GetCountOf(kOrder), 3);
+    EXPECT_EQ(copy->GetOwnCost().GetHouse(), kMaking);
+    // A second one stacks on the same recruit.
     ASSERT_TRUE(game.CastOn(1061, game.Red(), recruit));
     EXPECT_EQ(recruit->GetArmor(), armour + 2);
 }
