@@ -39,7 +39,8 @@ int HouseOfBit(int bit);
 // local deck's cards that Pred accepts come first, in their order; the
 // queued cards join the deck in front beforehand. Never for a neutral owner
 // with Whom 3.
-template <int Whom, class Pred, class Base> class TPartitionsDeck : public TLocalInWhom<Whom, Base> {
+template <int Whom, class Pred, class Base>
+class TPartitionsDeck : public TLocalInWhom<Whom, Base> {
 public:
     using TLocalInWhom<Whom, Base>::TLocalInWhom;
     void PartitionDeckBy() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "carddata/card_mono_cost.h"
 #include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/body_group_layers.h"
 #include "cards/ambervale_i/card_policies.h"
@@ -27,7 +28,6 @@
 #include "cards/legends/despair_layers.h"
 #include "cards/legends/hope_layers.h"
 #include "cards/legends/legend_layers.h"
-#include "carddata/card_mono_cost.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "model/group.h"
@@ -44,14 +44,13 @@
 
 // The hero: while it lives its owner's spells of other houses whose own
 // cost uses a Making sphere cost one less of each sphere of their house.
-using HTheralda =
-    THelper<4363, 0,
-            TIsHero<TAlterSpellCostIf<16, -1, -1, SCostHouse, TSharesHouseCost<4>,
-                                      ESpell<QVCreatureSpell, 5, 1>>>>;
+using HTheralda = THelper<4363, 0,
+                          TIsHero<TAlterSpellCostIf<16, -1, -1, SCostHouse, TSharesHouseCost<4>,
+                                                    ESpell<QVCreatureSpell, 5, 1>>>>;
 
 using XTheraldaBase =
-    TCheckReq<TCheckIsFriendly<1>,
-              TAddHero<4, 4096, 4363, ESpell<CSpell, 5, 64>, SCreaturePromote>, 1, 4>;
+    TCheckReq<TCheckIsFriendly<1>, TAddHero<4, 4096, 4363, ESpell<CSpell, 5, 64>, SCreaturePromote>,
+              1, 4>;
 
 class XTheraldaGlaivesforge : public XTheraldaBase {
 public:
@@ -64,8 +63,7 @@ public:
 
 // Names each garrison minion; infectious, so a copy made for a minion must
 // be of this class to keep the name.
-class HAppellantOfHope
-    : public THelper<4364, 0, TCardArt<ESpell<CInfectiousCreatureSpell, 3, 4>>> {
+class HAppellantOfHope : public THelper<4364, 0, TCardArt<ESpell<CInfectiousCreatureSpell, 3, 4>>> {
 public:
     using THelper::THelper;
     HAppellantOfHope* NewInstance() const override {
@@ -78,15 +76,15 @@ public:
 
 using SAppealToHopeBase = TCheckReq<
     TCheckStructureWhose<1>,
-    TCheckReq<TCheckIsEmpty<1>,
-              TAddOneSpell<TMakeGroupSpell<4254, 0>,
-                           TAddOneSpell<TMakeGroupSpell<4364, 0>,
-                                        TCreateRecruitGroup<
-                                            4,
-                                            TGriAnd<TCreateFixedRecruits<4, 2048, 4096>,
-                                                    TCreateFixedRecruits<4, 2048, 8192>>,
-                                            ESpell<CSpell, 2, 64>>>>,
-              1, 4>,
+    TCheckReq<
+        TCheckIsEmpty<1>,
+        TAddOneSpell<TMakeGroupSpell<4254, 0>,
+                     TAddOneSpell<TMakeGroupSpell<4364, 0>,
+                                  TCreateRecruitGroup<4,
+                                                      TGriAnd<TCreateFixedRecruits<4, 2048, 4096>,
+                                                              TCreateFixedRecruits<4, 2048, 8192>>,
+                                                      ESpell<CSpell, 2, 64>>>>,
+        1, 4>,
     1, 4>;
 
 // Four Hope swordsmen and four Hope archers for the neutral player on the
@@ -122,11 +120,10 @@ public:
 
 // ------------------------------------------------------------ Dwarven Airship
 
-using SDwarvenAirshipBase =
-    TCheckState<3, TCheckIsFriendly<1>,
-                TFinite2<10, TTerrainWalk<63, TOnEnterStructure<TSGQSetDuration<10>,
-                                                               ESpell<CInfectiousCreatureSpell,
-                                                                      4, 12>>>>>;
+using SDwarvenAirshipBase = TCheckState<
+    3, TCheckIsFriendly<1>,
+    TFinite2<10, TTerrainWalk<63, TOnEnterStructure<TSGQSetDuration<10>,
+                                                    ESpell<CInfectiousCreatureSpell, 4, 12>>>>>;
 
 // The group flies, and so walks every terrain a flier may (all six walk
 // bits); each landing on a structure sets the count back to ten,
@@ -153,13 +150,11 @@ public:
 using SFieldArmorerGatherer = TGatherMinions<SCastOnAnyGroup, TCrHasSpell<4365, 0>>;
 
 using SFieldArmorerBase = THasHelper<
-    4365,
-    TCheckState<
-        3, TCheckIsFriendly<1>,
-        TApplyCommenceSquares<
-            1, 4, 5242896, SFieldArmorerGatherer,
-            TZoomCastHelper_<TCastsOnMinion<SIsTrue, SCastOnce, TMakeSpell<4365, 0>,
-                                            ESpell<QVCreatureSpell, 3, 1>>>>>>;
+    4365, TCheckState<3, TCheckIsFriendly<1>,
+                      TApplyCommenceSquares<
+                          1, 4, 5242896, SFieldArmorerGatherer,
+                          TZoomCastHelper_<TCastsOnMinion<SIsTrue, SCastOnce, TMakeSpell<4365, 0>,
+                                                          ESpell<QVCreatureSpell, 3, 1>>>>>>;
 
 // At every commence phase one shared-random minion of the friendly recruit
 // groups beside it, not yet armed, gets armour +1 for good.
@@ -174,7 +169,8 @@ public:
     }
 };
 
-using HFieldArmorer = THelper<4365, 1059, TAlterFixed<8, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>;
+using HFieldArmorer =
+    THelper<4365, 1059, TAlterFixed<8, 1, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>;
 
 // ------------------------------------------------------------ Natural Defenses
 

@@ -14,12 +14,12 @@
 #include "model/group.h"
 #include "model/model_rules.h"
 #include "model/square.h"
-#include "model/vocabulary.h"
-#include "spells/spell_links.h"
-#include "spells/spell_node.h"
 #include "model/tests/log_capture.h"
+#include "model/vocabulary.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
+#include "spells/spell_links.h"
+#include "spells/spell_node.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
 
@@ -78,9 +78,9 @@ TEST(GildmoorDeckLayers, AnEmptyDeckIsPartitionedWithBothLogLines) {
 
 // Helper 4254 (the group may not move) for each entering group with a recruit.
 class SEnterWatch
-    : public TAddOneSpell<TMakeGroupSpell<4254, 0>,
-                          TCastOnEnter<TGroupHasAny<TMinionHouse<4095, 12288>, 1, 1>,
-                                       ESpell<CSpell, 3, 16>>> {
+    : public TAddOneSpell<
+          TMakeGroupSpell<4254, 0>,
+          TCastOnEnter<TGroupHasAny<TMinionHouse<4095, 12288>, 1, 1>, ESpell<CSpell, 3, 16>>> {
 public:
     using TAddOneSpell::TAddOneSpell;
     int GetNumber() const override { return 997; }
@@ -168,10 +168,10 @@ TEST(GildmoorDeckEnterPolicies, SharesHouseCostAcceptsOtherHousesSpellsUsingAMak
         int makingCount;          // and in Making's second sphere
         bool shares;
     } cases[] = {
-        {kLife, 1, 0, 1, true},   // a Life spell with a Making sphere
-        {kLife, 1, 1, 0, false},  // no Making sphere
+        {kLife, 1, 0, 1, true},    // a Life spell with a Making sphere
+        {kLife, 1, 1, 0, false},   // no Making sphere
         {kMaking, 2, 1, 0, false}, // Making itself
-        {0, 0, 0, 0, false},      // empty own cost, catalogue cost of no house
+        {0, 0, 0, 0, false},       // empty own cost, catalogue cost of no house
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.house);

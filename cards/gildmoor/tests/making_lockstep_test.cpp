@@ -39,9 +39,9 @@ struct GildmoorMakingLockstep : frostvale::TracedClients {
                     if (CGroup* group = square->GetGroup()) {
                         int i = 0;
                         for (QVCreature* c : group->Walk()) {
-                            if (c->FindSpell(4365)) text += " " + std::to_string(x) + "," +
-                                                            std::to_string(y) + "#" +
-                                                            std::to_string(i);
+                            if (c->FindSpell(4365))
+                                text += " " + std::to_string(x) + "," + std::to_string(y) + "#" +
+                                        std::to_string(i);
                             ++i;
                         }
                     }

@@ -9,13 +9,13 @@
 #include "cards/gildmoor/making.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "cards/gildmoor/tests/life_test_support.h"
-#include "model/tests/log_capture.h"
 #include "foundation/randomizer.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
 #include "model/rules_groups.h"
 #include "model/square.h"
+#include "model/tests/log_capture.h"
 #include "model/town.h"
 #include "model/vocabulary.h"
 #include "spells/basic_helpers.h"
@@ -122,9 +122,11 @@ SpellRef HandCard(CardGame& g, CPlayer* owner, int number, int house,
 TEST_F(GildmoorMaking, TheraldaMakesARankTwoMakingSwordsmanHeroThatCheapensOtherHousesMakingMana) {
     Town(game, 6, 6, game.Red());
     // A Life card of red using Order, a Making card of red, and blue's Life card.
-    SpellRef life = HandCard(game, game.Red(), 1050, kLife, {{kClarity, 2}, {kWorld, 1}, {kOrder, 1}});
+    SpellRef life =
+        HandCard(game, game.Red(), 1050, kLife, {{kClarity, 2}, {kWorld, 1}, {kOrder, 1}});
     SpellRef making = HandCard(game, game.Red(), 1057, kMaking, {{kOrder, 2}, {kWill, 1}});
-    SpellRef theirs = HandCard(game, game.Blue(), 1050, kLife, {{kClarity, 2}, {kWorld, 1}, {kOrder, 1}});
+    SpellRef theirs =
+        HandCard(game, game.Blue(), 1050, kLife, {{kClarity, 2}, {kWorld, 1}, {kOrder, 1}});
     auto counts = [](CSpell* s) {
         CSpellCost c = s->GetEffectiveCost();
         return std::vector<int>{c.GetCount(kClarity), c.GetCount(kWorld), c.GetCount(kOrder),
@@ -309,7 +311,9 @@ public:
         : m_number(number), m_saved(GetCardDataManager().GetOrCreateEntry(number).record.name) {
         GetCardDataManager().GetOrCreateEntry(number).record.name = name;
     }
-    ~ScopedCatalogueName() { GetCardDataManager().GetOrCreateEntry(m_number).record.name = m_saved; }
+    ~ScopedCatalogueName() {
+        GetCardDataManager().GetOrCreateEntry(m_number).record.name = m_saved;
+    }
     ScopedCatalogueName(const ScopedCatalogueName&) = delete;
     ScopedCatalogueName& operator=(const ScopedCatalogueName&) = delete;
 
@@ -318,7 +322,8 @@ private:
     std::string m_saved;
 };
 
-TEST(GildmoorBorethusInfluence, NotedSpellsGoToTheBottomOfTheirOwnersDeckOnTheOwnersClientForTwoTurns) {
+TEST(GildmoorBorethusInfluence,
+     NotedSpellsGoToTheBottomOfTheirOwnersDeckOnTheOwnersClientForTwoTurns) {
     qvtest::Headless headless;
     for (bool localRed : {true, false}) {
         SCOPED_TRACE(localRed);
@@ -326,8 +331,7 @@ TEST(GildmoorBorethusInfluence, NotedSpellsGoToTheBottomOfTheirOwnersDeckOnTheOw
         gildmoor::ScopedLocalDeck deck(game, {9801});
         ScopedCatalogueName name(1061, "Pinnacle of Order");
         // Blue casts the Influence; red's Pinnacle is noted on red's client.
-        CSpell* influence =
-            game.CastOn(1057, game.Blue(), static_cast<CSpellTarget*>(&game.world));
+        CSpell* influence = game.CastOn(1057, game.Blue(), static_cast<CSpellTarget*>(&game.world));
         ASSERT_TRUE(influence);
         gildmoor::TakeChat(game);
         QVCreature* recruit = game.Group(game.Red(), 4, 4, 1)->GetFirstCreature();
@@ -336,7 +340,9 @@ TEST(GildmoorBorethusInfluence, NotedSpellsGoToTheBottomOfTheirOwnersDeckOnTheOw
         if (localRed) {
             EXPECT_EQ(deck.Cards(), (std::vector<int>{9801, 1061}));
             ASSERT_EQ(chat.size(), 1u);
-            EXPECT_EQ(chat[0].rfind("Pinnacle of Order has been added to the bottom of your deck.", 0), 0u)
+            EXPECT_EQ(
+                chat[0].rfind("Pinnacle of Order has been added to the bottom of your deck.", 0),
+                0u)
                 << chat[0];
         } else {
             EXPECT_EQ(deck.Cards(), (std::vector<int>{9801}));
@@ -455,6 +461,28 @@ TEST_F(GildmoorMaking, FieldArmorerWithOneCandidateArmsItWithoutADraw) {
     card->OnCommencePhase();
     EXPECT_EQ(random->GetDrawCount(), draws);
     EXPECT_EQ(ArmedCount({single}), 1);
+}
+
+// A creature spell that keeps its creature from dying.
+class SLifeline : public ESpell<QVCreatureSpell, 3, 1> {
+public:
+    using ESpell::ESpell;
+    int GetNumber() const override { return 9702; }
+    int OnDying() override { return 4; }
+};
+
+TEST_F(GildmoorMaking, DwarvenAirshipsEndMayBeSurvivedThroughDying) {
+    CGroup* group = game.Group(game.Red(), 5, 5, 3);
+    ASSERT_TRUE(game.CastOn(1058, game.Red(), group));
+    std::vector<QVCreature*> creatures = group->Walk();
+    auto* lifeline = new SLifeline(game.Red());
+    lifeline->SetCreature(creatures[1]);
+    ASSERT_TRUE(game.Cast(lifeline));
+    for (QVCreature* c : creatures) c->FindSpell(1058)->SetRemainingTurns(1);
+    game.RunTurn();
+    EXPECT_FALSE(creatures[0]->IsAlive());
+    EXPECT_TRUE(creatures[1]->IsAlive()) << "saved at its dying";
+    EXPECT_FALSE(creatures[2]->IsAlive());
 }
 
 } // namespace
