@@ -141,12 +141,18 @@ TEST_F(GildmoorMakingLockstep, DeckCardsOfBothPlayersDrawNothingAndChangeOnlyThe
     // Blue's mechanic partitions both decks and is itself noted for blue.
     EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 9702}));
     EXPECT_EQ(blueDeck.Cards(), (std::vector<int>{9701, 9702, 9702, 1062}));
+    // Red's own mechanic: noted under red's deck, which it then partitions.
+    Both("red's mechanic", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(1062, g.Red(), static_cast<CSpellTarget*>(&g.world)));
+    });
+    EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 9702, 1062}));
+    EXPECT_EQ(blueDeck.Cards(), (std::vector<int>{9701, 9702, 9702, 1062}));
     // Red's Influence copies each player's Pinnacle under that player's deck.
     Both("enchantments", [](CardGame& g) {
         ASSERT_TRUE(g.CastOn(1061, g.Red(), g.At(2, 2)->GetGroup()->GetFirstCreature()));
         ASSERT_TRUE(g.CastOn(1061, g.Blue(), g.At(7, 7)->GetGroup()->GetFirstCreature()));
     });
-    EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 9702, 1061}));
+    EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 9702, 1062, 1061}));
     EXPECT_EQ(blueDeck.Cards(), (std::vector<int>{9701, 9702, 9702, 1062, 1061}));
     TracedTurns(2);
 }
