@@ -5,6 +5,7 @@
 #include "cards/gildmoor/death.h"
 #include "cards/gildmoor/justice.h"
 #include "cards/gildmoor/life.h"
+#include "cards/gildmoor/mind.h"
 
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
@@ -13,4 +14,5 @@ void RegisterGildmoorCards() {
     RegisterGildmoorDeathCards();
     RegisterGildmoorJusticeCards();
     RegisterGildmoorLifeCards();
+    RegisterGildmoorMindCards();
 }
