@@ -12,9 +12,13 @@
 #include "kernel/hand.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/rules_groups.h"
+#include "model/square.h"
+#include "model/square_array.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_links.h"
+#include "spells/spell_node.h"
 #include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_identities.h"
@@ -49,17 +53,24 @@ std::map<int, int> ManaOf(CardGame& game, CPlayer* player) {
 TEST(GildmoorMind, EveryCardAnswersItsNumberNameTypeAndTarget) {
     qvtest::Headless headless;
     CardGame game;
-    qvtest::ExpectCardIdentities(game.Red(), {{1065, "Force of Mind", 2, 128},
+    qvtest::ExpectCardIdentities(game.Red(), {{1064, "Alchemy", 3, 128},
+                                              {1065, "Force of Mind", 2, 128},
+                                              {1066, "Meditation", 3, 12},
+                                              {1067, "Octagon of Force", 3, 16},
                                               {1068, "Pantogar's Dream", 3, 128},
                                               {1069, "Dint of Will", 2, 3},
                                               {1070, "Sar'uli Muzzle", 3, 3},
                                               {1071, "Xenological Study", 4, 128}});
-    for (int n : {1068, 1069, 1071})
+    for (int n : {1064, 1068, 1069, 1071})
         EXPECT_TRUE(SpellRef(CreateSpell(n, game.Red()))->IsStackable()) << n;
-    for (int n : {1065, 1070})
+    for (int n : {1065, 1066, 1067, 1070})
         EXPECT_FALSE(SpellRef(CreateSpell(n, game.Red()))->IsStackable()) << n;
     EXPECT_EQ(dynamic_cast<IHasTokens*>(SpellRef(CreateSpell(1069, game.Red())).get())->GetTokens(),
               1);
+    SpellRef pin(MakeHelperSpell(4366, game.Red()));
+    ASSERT_TRUE(pin);
+    EXPECT_FALSE(pin->GetEnchantFlag());
+    EXPECT_FALSE(pin->IsStackable());
     SpellRef will(MakeHelperSpell(4367, game.Red()));
     ASSERT_TRUE(will);
     EXPECT_EQ(will->GetIdentityNumber(), 1071);
@@ -75,6 +86,7 @@ struct ManaCase {
     const char* name;
     int card;
     int copies;
+    int turn;
     std::map<int, int> owner; // sphere -> one mana made becomes
 };
 
@@ -84,6 +96,7 @@ TEST_P(GildmoorMindMana, ChangesOnlyItsOwnersMana) {
     qvtest::Headless headless;
     const ManaCase& c = GetParam();
     CardGame game;
+    game.orders.turn = c.turn;
     for (int i = 0; i < c.copies; ++i) ASSERT_TRUE(game.CastOn(c.card, game.Red(), &game.world));
     std::map<int, int> expected;
     for (int sphere : CSpellCost::kSpheres)
@@ -94,10 +107,14 @@ TEST_P(GildmoorMindMana, ChangesOnlyItsOwnersMana) {
     EXPECT_EQ(ManaOf(game, game.Blue()), untouched);
 }
 
+// Clarity is 4, Will 16 (the Mind spheres); Order 1, Strife 2, Mystery 8.
 INSTANTIATE_TEST_SUITE_P(
     Cards, GildmoorMindMana,
-    ::testing::Values(ManaCase{"PantogarsDream", 1068, 1, {{1, 3}, {2, 3}, {8, 3}}},
-                      ManaCase{"TwoDreams", 1068, 2, {{1, 5}, {2, 5}, {8, 5}}}),
+    ::testing::Values(ManaCase{"AlchemyOnAnOddTurn", 1064, 1, 3, {{4, 0}, {16, 3}}},
+                      ManaCase{"AlchemyOnAnEvenTurn", 1064, 1, 4, {{4, 3}, {16, 0}}},
+                      ManaCase{"TwoAlchemiesStack", 1064, 2, 3, {{4, -1}, {16, 5}}},
+                      ManaCase{"PantogarsDream", 1068, 1, 1, {{1, 3}, {2, 3}, {8, 3}}},
+                      ManaCase{"TwoDreams", 1068, 2, 2, {{1, 5}, {2, 5}, {8, 5}}}),
     [](const ::testing::TestParamInfo<ManaCase>& info) { return info.param.name; });
 
 // --- Force of Mind
@@ -187,6 +204,104 @@ TEST(GildmoorSaruliMuzzle, TakesFiveMeleeOnlyFromAMinionWithAHandAttack) {
     static_cast<QVCreatureSpell*>(probe.get())->SetCreature(archer);
     EXPECT_EQ(probe->CheckRequirements(), 4);
     EXPECT_FALSE(game.CastOn(1070, game.Red(), archer));
+}
+
+// --- Meditation
+
+// The live spells of a number on a creature.
+int Carries(QVCreature* creature, int number) {
+    int n = 0;
+    for (CSpellNode* node = creature->GetSpellList(); node; node = node->Next())
+        n += !node->IsDead() && node->Spell() && node->Spell()->GetNumber() == number;
+    return n;
+}
+
+// A fresh cast pins the group once; the group's copies that are not fresh
+// (every one but the first, or all of them when cast again) give the level
+// only.
+TEST(GildmoorMeditation, RaisesTheGroupsLevelAndAFreshCastPinsItForOneTurn) {
+    qvtest::Headless headless;
+    for (bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh);
+        CardGame game;
+        CGroup* group = game.Group(game.Red(), 4, 4, 1, 1);
+        std::vector<QVCreature*> creatures = group->Walk();
+        std::vector<int> levels;
+        for (QVCreature* c : creatures) levels.push_back(c->GetLevel());
+        if (fresh) {
+            ASSERT_TRUE(game.CastOn(1066, game.Red(), group));
+        } else {
+            for (QVCreature* c : creatures) {
+                auto* copy = static_cast<CInfectiousCreatureSpell*>(CreateSpell(1066, game.Red()));
+                copy->SetCopy(true);
+                copy->SetCreature(c);
+                ASSERT_TRUE(game.kernel.CastSpell(copy, kRecastMark, copy));
+            }
+        }
+        for (size_t i = 0; i < creatures.size(); ++i) {
+            EXPECT_EQ(creatures[i]->GetLevel(), levels[i] + 1) << i;
+            EXPECT_EQ(Carries(creatures[i], 1066), 1) << i;
+            EXPECT_EQ(Carries(creatures[i], 4366), fresh ? 1 : 0) << i;
+        }
+        EXPECT_EQ(group->CanMoveTo(game.At(4, 4), game.At(4, 5)), !fresh);
+        game.RunTurn();
+        EXPECT_TRUE(group->CanMoveTo(game.At(4, 4), game.At(4, 5))) << "one turn only";
+        for (size_t i = 0; i < creatures.size(); ++i)
+            EXPECT_EQ(creatures[i]->GetLevel(), levels[i] + 1) << "the level stays";
+    }
+}
+
+TEST(GildmoorMeditation, APlannedMoveIsCancelled) {
+    qvtest::Headless headless;
+    CardGame game;
+    CGroup* group = game.Group(game.Red(), 4, 4, 1);
+    CompleteGroupMoveTo(group, game.At(4, 5));
+    ASSERT_TRUE(group->PeekMove());
+    ASSERT_TRUE(game.CastOn(1066, game.Red(), group));
+    game.RunTurn();
+    EXPECT_EQ(group->GetSquare(), game.At(4, 4));
+}
+
+// --- Octagon of Force
+
+TEST(GildmoorOctagonOfForce, EveryEnteringGroupWithARecruitGetsAVisibleCubeAndMonstersNothing) {
+    qvtest::Headless headless;
+    CardGame game;
+    CSpell* octagon = game.CastOn(1067, game.Red(), static_cast<CSpellTarget*>(game.At(5, 5)));
+    ASSERT_TRUE(octagon);
+    // A monster group walks in first, then dies; two recruit groups follow.
+    ASSERT_TRUE(game.CastOn(60, game.Blue(), SpellBoard::AsTarget(game.At(5, 6))));
+    CGroup* monsters = game.At(5, 6)->GetGroup();
+    ASSERT_TRUE(monsters && monsters->GetFirstCreature()->IsMonster());
+    int zooms = game.ui.Count("ShowSpellZoom");
+    CompleteGroupMoveTo(monsters, game.At(5, 5));
+    game.RunTurn();
+    ASSERT_EQ(monsters->GetSquare(), game.At(5, 5));
+    EXPECT_EQ(Carries(monsters->GetFirstCreature(), 33), 0);
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), zooms) << "nothing shown";
+    for (QVCreature* c : monsters->Walk()) c->Kick(nullptr, nullptr, 3);
+    game.RunTurn();
+    ASSERT_FALSE(game.At(5, 5)->GetGroup());
+    for (auto [player, x] : {std::pair{game.Blue(), 4}, std::pair{game.Red(), 6}}) {
+        SCOPED_TRACE(x);
+        CGroup* recruits = game.Group(player, x, 5, 1);
+        CompleteGroupMoveTo(recruits, game.At(5, 5));
+        zooms = game.ui.Count("ShowSpellZoom");
+        game.RunTurn();
+        ASSERT_EQ(recruits->GetSquare(), game.At(5, 5));
+        EXPECT_GT(game.ui.Count("ShowSpellZoom"), zooms);
+        QVCreature* first = recruits->GetFirstCreature();
+        ASSERT_EQ(Carries(first, 33), 1);
+        for (CSpellNode* node = first->GetSpellList(); node; node = node->Next())
+            if (!node->IsDead() && node->Spell() && node->Spell()->GetNumber() == 33)
+                EXPECT_TRUE(node->Spell()->GetEnchantFlag()) << "visible";
+        EXPECT_FALSE(recruits->CanMoveTo(game.At(5, 5), game.At(5, 4))) << "bound";
+        EXPECT_TRUE(octagon->IsInEffect());
+        // Out of the way of the next group.
+        first->Kick(nullptr, nullptr, 3);
+        game.RunTurn();
+        ASSERT_FALSE(game.At(5, 5)->GetGroup());
+    }
 }
 
 // --- Xenological Study
