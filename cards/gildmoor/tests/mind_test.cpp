@@ -10,6 +10,7 @@
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "cards/gildmoor/tests/life_test_support.h"
 #include "kernel/hand.h"
+#include "kernel/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
@@ -173,6 +174,11 @@ TEST(GildmoorDintOfWill, DealsTwoAndComesBackWithOneMoreTokenOnWill) {
     EXPECT_EQ(dynamic_cast<IHasTokens*>(copy)->GetTokens(), 2);
     EXPECT_EQ(copy->GetOwnCost().GetHouse(), kMind);
     EXPECT_EQ(copy->GetOwnCost().GetCountOf(kWill), 3);
+    // An order for the copy fits with its own surcharge only.
+    EXPECT_TRUE(CostFitsCard(copy->GetOwnCost(), 1069, copy));
+    CSpellCost dearer = copy->GetOwnCost();
+    dearer.AddCount(kWill, 1);
+    EXPECT_FALSE(CostFitsCard(dearer, 1069, copy));
 }
 
 TEST(GildmoorDintOfWill, ComesBackEvenWhenTheDamageKills) {
