@@ -6,6 +6,7 @@
 #include "cards/gildmoor/justice.h"
 #include "cards/gildmoor/life.h"
 #include "cards/gildmoor/making.h"
+#include "cards/gildmoor/mind.h"
 
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
@@ -15,4 +16,5 @@ void RegisterGildmoorCards() {
     RegisterGildmoorJusticeCards();
     RegisterGildmoorLifeCards();
     RegisterGildmoorMakingCards();
+    RegisterGildmoorMindCards();
 }
