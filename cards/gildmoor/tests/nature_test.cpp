@@ -282,7 +282,7 @@ TEST_F(GildmoorNature, UnseelieHowlHoldsTheTargetAndEveryRecruitGroupOfTheCaster
     CGroup* target = game.Group(game.Blue(), 8, 8, 1);
     CGroup* own1 = game.Group(game.Red(), 2, 2, 1);
     CGroup* own2 = game.Group(game.Red(), 3, 6, 0, 1);
-    CGroup* other = game.Group(game.Blue(), 10, 10, 1);
+    CGroup* other = game.Group(game.Blue(), 7, 9, 1);
     struct Plan {
         CGroup* group;
         CSquare* to;
@@ -290,11 +290,11 @@ TEST_F(GildmoorNature, UnseelieHowlHoldsTheTargetAndEveryRecruitGroupOfTheCaster
     } plans[] = {{target, game.At(8, 9), true},
                  {own1, game.At(2, 3), true},
                  {own2, game.At(3, 7), true},
-                 {other, game.At(10, 9), false}};
+                 {other, game.At(7, 10), false}};
     for (const Plan& p : plans) CompleteGroupMoveTo(p.group, p.to);
     ASSERT_TRUE(game.CastOn(1076, game.Red(), target));
     for (const Plan& p : plans) {
-        SCOPED_TRACE(p.to->GetPosition().x);
+        SCOPED_TRACE(p.to->GetPosition().x * 100 + p.to->GetPosition().y);
         EXPECT_EQ(p.group->PeekMove() == nullptr, p.stays);
     }
 }
