@@ -291,8 +291,14 @@ TEST_F(GildmoorNature, UnseelieHowlHoldsTheTargetAndEveryRecruitGroupOfTheCaster
                  {own1, game.At(2, 3), true},
                  {own2, game.At(3, 7), true},
                  {other, game.At(7, 10), false}};
+    // A monster group of red's keeps its move.
+    ASSERT_TRUE(game.CastOn(1008, game.Red(), static_cast<CSpellTarget*>(game.At(6, 6))));
+    CGroup* monsters = game.At(6, 6)->GetGroup();
+    ASSERT_TRUE(monsters);
+    CompleteGroupMoveTo(monsters, game.At(6, 5));
     for (const Plan& p : plans) CompleteGroupMoveTo(p.group, p.to);
     ASSERT_TRUE(game.CastOn(1076, game.Red(), target));
+    EXPECT_TRUE(monsters->PeekMove());
     for (const Plan& p : plans) {
         SCOPED_TRACE(p.to->GetPosition().x * 100 + p.to->GetPosition().y);
         EXPECT_EQ(p.group->PeekMove() == nullptr, p.stays);
