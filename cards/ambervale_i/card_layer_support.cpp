@@ -30,6 +30,11 @@ bool SpellCreatureInStructure(const CSpell* spell) {
     return creature && IsInStructure(creature);
 }
 
+bool SpellOrGroupInStructure(const CSpell* spell) {
+    if (SpellCreatureInStructure(spell)) return true;
+    return spell && !spell->GetCreature() && IsGroupInStructure(spell->GetGroupField());
+}
+
 // A group spell not yet spread to its creatures asks about its group's
 // first creature.
 bool SpellCreatureIs(const CSpell* spell, int houseMask, int kindMask) {

@@ -16,6 +16,8 @@ namespace CardLayers {
 // --- Policies.
 int LivingInSpellGroup(const CSpell* spell);
 bool SpellCreatureInStructure(const CSpell* spell);
+// The same, a group spell not yet spread asking about its group.
+bool SpellOrGroupInStructure(const CSpell* spell);
 bool SpellCreatureIs(const CSpell* spell, int houseMask, int kindMask);
 bool MinionIs(QVCreature* minion, int houseMask, int kindMask);
 bool CarriesEnchantment(const QVCreature* minion);

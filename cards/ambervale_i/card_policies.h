@@ -29,12 +29,13 @@ template <int N, int PassWithTarget> struct TCheckAtLeastN {
 };
 
 // Mode 1: with a target, or when the spell's creature stands outside a
-// structure. Mode 2: the target group (else the spell's creature) stands
-// outside a structure.
+// structure (A 1: inside one). Mode 2: the target group (else the spell's
+// creature) stands outside a structure.
 template <int A, int Mode> struct TCheckInStructure {
     bool operator()(CSpell* spell, CSpellTarget* target) const {
         if (Mode == 1 && target) return true;
         if (Mode == 2) return !VirtueLayers::TargetInStructure(spell, target);
+        if (A == 1) return CardLayers::SpellOrGroupInStructure(spell);
         return !CardLayers::SpellCreatureInStructure(spell);
     }
 };

@@ -7,6 +7,7 @@
 #include "cards/gildmoor/life.h"
 #include "cards/gildmoor/making.h"
 #include "cards/gildmoor/mind.h"
+#include "cards/gildmoor/nature.h"
 
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
@@ -17,4 +18,5 @@ void RegisterGildmoorCards() {
     RegisterGildmoorLifeCards();
     RegisterGildmoorMakingCards();
     RegisterGildmoorMindCards();
+    RegisterGildmoorNatureCards();
 }
