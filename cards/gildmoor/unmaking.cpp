@@ -1,0 +1,154 @@
+// The Gildmoor Unmaking house: the legend ThudThud, an archer hero who
+// comes with a shillelagh and a bow; a minion destroyed at the price of
+// World mana; a random lasting world spell dispelled; a group pushed one
+// square at random and force-marched; and a recruit given three chaos
+// features.
+#include "cards/gildmoor/unmaking.h"
+
+#include <string>
+#include <vector>
+
+#include "cards/ambervale_i/body_group_layers.h"
+#include "cards/ambervale_i/castability_layers.h"
+#include "cards/ambervale_i/despair_layers.h"
+#include "cards/ambervale_i/hope_layers.h"
+#include "cards/ambervale_i/summoning_layers.h"
+#include "cards/ambervale_ii/mana_layers.h"
+#include "cards/ambervale_ii/recruit_layers.h"
+#include "cards/ambervale_ii/reveal_layers.h"
+#include "cards/ambervale_ii/war_layers.h"
+#include "cards/gildmoor/body_death_layers.h"
+#include "cards/legends/legend_layers.h"
+#include "kernel/iface/fw_kernel.h"
+#include "kernel/iface/game_context.h"
+#include "model/creature.h"
+#include "model/rules_casting.h"
+#include "model/rules_players.h"
+#include "model/shared_random.h"
+#include "spells/spell_node.h"
+#include "spells/spell_registry.h"
+#include "spells/spell_target.h"
+
+namespace {
+
+// The made spell takes the creature the parent is on.
+struct SCopyMinion {
+    void operator()(CSpell* made, CSpell* parent) const {
+        auto* spell = dynamic_cast<QVCreatureSpell*>(made);
+        if (spell && parent) spell->SetCreature(parent->GetCreature());
+    }
+};
+
+// ------------------------------------------------------------ ThudThud
+
+class HThudThud : public THelper<4371, 0, TIsHero<ESpell<QVCreatureSpell, 5, 1>>> {
+public:
+    using THelper::THelper;
+};
+
+using XThudThudBase =
+    TCheckReq<TCheckIsFriendly<1>,
+              TAddHero<256, 8192, 4371, ESpell<CInfectiousCreatureSpell, 5, 4>, SCreaturePromote>,
+              1, 4>;
+
+// An Unmaking archer hero who arrives with Iron Shillelagh and Kumatru
+// Archer cast on him.
+class XThudThud : public XThudThudBase {
+public:
+    using XThudThudBase::XThudThudBase;
+    XThudThud* NewInstance() const override { return new XThudThud(GetOwner()); }
+    int GetNumber() const override { return 1086; }
+    std::string GetName() const override { return "ThudThud"; }
+    void OnRecruitMade(QVCreature* recruit) override {
+        XThudThudBase::OnRecruitMade(recruit);
+        for (int card : {586, 135})
+            if (CSpell* spell = MakeCardSpell(card, GetOwner()))
+                CastSpellOnCreature(spell, recruit, nullptr, 0);
+    }
+};
+
+// ------------------------------------------------------------ Destroy Creation
+
+// Each cast leaves one more: -1 World for the caster at every mana count.
+class HDestroyCreation
+    : public THelper<4372, 1080, TAddMana<TOneMana<-1, 32>, ESpell<CSpell, 3, 128>>> {
+public:
+    using THelper::THelper;
+};
+
+using SDestroyCreationBase = THasHelper<
+    4372, TReveal<1, TDieMinion<-100, 4,
+                                TRecast<4372, SCopyGlobe, TZoomDup<1, 1>,
+                                        ESpell<QVCreatureSpell, 2, 3>>>>>;
+
+class SDestroyCreation : public SDestroyCreationBase {
+public:
+    using SDestroyCreationBase::SDestroyCreationBase;
+    int GetNumber() const override { return 1080; }
+    std::string GetName() const override { return "Destroy Creation"; }
+};
+
+// ------------------------------------------------------------ Fizzle
+
+// Dispels one lasting Alteration or Conjuration of the world, drawn on both
+// clients among them in list order; never itself.
+class SFizzle : public ESpell<CSpell, 2, 128> {
+public:
+    using ESpell::ESpell;
+    int GetNumber() const override { return 1081; }
+    std::string GetName() const override { return "Fizzle"; }
+    void Execute() override {
+        IFWKernel* kernel = GetKernel();
+        CSpellTarget* world = kernel ? kernel->GetWorld() : nullptr;
+        if (!world) return;
+        std::vector<SpellRef> found;
+        for (CSpellNode* node = world->GetSpellList(); node; node = node->NextLive(true)) {
+            CSpell* spell = node->Spell();
+            if (!spell || spell == this || !spell->GetEnchantFlag()) continue;
+            if (spell->GetSpellType() == 3 || spell->GetSpellType() == 4) found.emplace_back(spell);
+        }
+        if (found.empty()) return;
+        CSpell* chosen = found[SharedRandom(static_cast<unsigned>(found.size()))].get();
+        Dispel(chosen, nullptr);
+    }
+};
+
+// ------------------------------------------------------------ Horsing Around
+
+using SHorsingAroundBase =
+    TCheckReq<TCheckIsFriendly<1>,
+              TRandomMove<4, 1,
+                          TRecast<5, SCopyGroup, TZoomDup<0, 1>,
+                                  ESpell<CInfectiousCreatureSpell, 2, 4>>>,
+              1, 4>;
+
+// A push to a free neighbour drawn at random, then a forced march.
+class SHorsingAround : public SHorsingAroundBase {
+public:
+    explicit SHorsingAround(CPlayer* owner) : SHorsingAroundBase(owner) { SetInfectious(true); }
+    SHorsingAround* NewInstance() const override { return new SHorsingAround(GetOwner()); }
+    int GetNumber() const override { return 1082; }
+    std::string GetName() const override { return "Horsing Around"; }
+};
+
+// ------------------------------------------------------------ ThudThud's Journey
+
+class SThudThudsJourney
+    : public TRecast<710, SCopyMinion, TZoomDup<0, 3>, ESpell<QVCreatureSpell, 2, 1>> {
+public:
+    using TRecast::TRecast;
+    int GetNumber() const override { return 1087; }
+    std::string GetName() const override { return "ThudThud's Journey"; }
+};
+
+} // namespace
+
+void RegisterGildmoorUnmakingCards() {
+    RegisterCard(1086, &CardFactory<XThudThud>);
+    RegisterHelper(4371, &CardFactory<HThudThud>);
+    RegisterCard(1080, &CardFactory<SDestroyCreation>);
+    RegisterCard(1081, &CardFactory<SFizzle>);
+    RegisterCard(1082, &CardFactory<SHorsingAround>);
+    RegisterCard(1087, &CardFactory<SThudThudsJourney>);
+    RegisterHelper(4372, &CardFactory<HDestroyCreation>);
+}
