@@ -1,8 +1,10 @@
 // The Gildmoor Unmaking house: the legend ThudThud, an archer hero who
 // comes with a shillelagh and a bow; a minion destroyed at the price of
 // World mana; a random lasting world spell dispelled; a group pushed one
-// square at random and force-marched; and a recruit given three chaos
-// features.
+// square at random and force-marched; Unmaking recruits copied and
+// weakened; a random square of a terrain region turned to Swamp; a recruit
+// given three chaos features; and one pending spell of either player made
+// to fail each turn.
 #include "cards/gildmoor/unmaking.h"
 
 #include <string>
@@ -17,14 +19,22 @@
 #include "cards/ambervale_ii/recruit_layers.h"
 #include "cards/ambervale_ii/reveal_layers.h"
 #include "cards/ambervale_ii/war_layers.h"
+#include "cards/ambervale_i/card_policies.h"
+#include "cards/frostvale/hope_layers.h"
+#include "cards/duskmere/making_mind_layers.h"
 #include "cards/gildmoor/body_death_layers.h"
+#include "cards/gildmoor/nature_unmaking_layers.h"
+#include "cards/legends/making_layers.h"
+#include "cards/legends/war_layers.h"
 #include "cards/legends/legend_layers.h"
 #include "kernel/iface/fw_kernel.h"
 #include "kernel/iface/game_context.h"
 #include "model/creature.h"
 #include "model/rules_casting.h"
+#include "model/rules_groups.h"
 #include "model/rules_players.h"
 #include "model/shared_random.h"
+#include "spells/layer_state.h"
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
 #include "spells/spell_target.h"
@@ -131,6 +141,44 @@ public:
     std::string GetName() const override { return "Horsing Around"; }
 };
 
+// ------------------------------------------------------------ Mitosis
+
+using SMitosisBase = TCheckReq<
+    TCheckIsFriendly<1>,
+    TCheckReq<TCheckAtMostN<2, 1>,
+              TCountMinionsVec<
+                  TMinionHouse<256, 12288>,
+                  TAddRecruitVec<TAppliesToGroup<TMinionHouse<256, 12288>, TLowerCurHpTo<5>,
+                                                 ESpell<CInfectiousCreatureSpell, 2, 4>>>>,
+              1, 4>,
+    1, 4>;
+
+// Each Unmaking soldier of the group is copied; then all of them, the
+// copies included, keep at most 5 hit points.
+class SMitosis : public SMitosisBase {
+public:
+    using SMitosisBase::SMitosisBase;
+    SMitosis* NewInstance() const override { return new SMitosis(GetOwner()); }
+    int GetNumber() const override { return 1084; }
+    std::string GetName() const override { return "Mitosis"; }
+    void OnRecruitsMade(int count) override {
+        if (count > 0) ApplyToGroup();
+    }
+};
+
+// ------------------------------------------------------------ Mudslinging
+
+// One square of the target's terrain region without structures turns
+// Swamp; the region must hold three squares.
+class SMudslinging
+    : public THasHelper<4119, TCheckReq<TCheckRegionAtLeastN<32, 74, 3>,
+                                        TPaveRandom<1, 74, 32, 7, ESpell<CSpell, 2, 16>>, 1, 4>> {
+public:
+    using THasHelper::THasHelper;
+    int GetNumber() const override { return 1085; }
+    std::string GetName() const override { return "Mudslinging"; }
+};
+
 // ------------------------------------------------------------ ThudThud's Journey
 
 class SThudThudsJourney
@@ -141,6 +189,44 @@ public:
     std::string GetName() const override { return "ThudThud's Journey"; }
 };
 
+
+// ------------------------------------------------------------ Unstable Magick
+
+using SUnstableMagickBase = TPickSpellOrder<
+    TSquander<TCmpAnd<TCmpState<2>, TCmpOr<SCmpPersistentEq, SCmpEqMotherIndex>>,
+              ESpell<CSpell, 3, 128>, 5, 4>>;
+
+// The spell picked at the spell phase start is refused when it is cast,
+// and said so once.
+class SUnstableMagick : public SUnstableMagickBase {
+public:
+    using SUnstableMagickBase::SUnstableMagickBase;
+    int GetNumber() const override { return 1088; }
+    std::string GetName() const override { return "Unstable Magick"; }
+    void OnSquander(CSpell* spell) override {
+        if (spell->GetInstanceIndex() == lastReported) return;
+        lastReported = spell->GetInstanceIndex();
+        IFWKernel* kernel = GetKernel();
+        std::string text = kernel ? kernel->GetPlayerName(spell->GetOwner()) : std::string();
+        if (!text.empty()) text += "'s ";
+        ShowPlayerMessageString(this, text + SpellNameText(spell) + " is unstable!", 2, 20);
+        // A group spell is asked once per creature: each ask is refused.
+        if (!spell->IsInfectious()) ForgetPick();
+    }
+    void SaveLayerState(CLayerState& state) const override {
+        SUnstableMagickBase::SaveLayerState(state);
+        state.Put(lastReported);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        SUnstableMagickBase::RestoreLayerState(state);
+        int last = 0;
+        if (state.Take(last)) lastReported = last;
+    }
+
+private:
+    int lastReported = 0;
+};
+
 } // namespace
 
 void RegisterGildmoorUnmakingCards() {
@@ -149,6 +235,9 @@ void RegisterGildmoorUnmakingCards() {
     RegisterCard(1080, &CardFactory<SDestroyCreation>);
     RegisterCard(1081, &CardFactory<SFizzle>);
     RegisterCard(1082, &CardFactory<SHorsingAround>);
+    RegisterCard(1084, &CardFactory<SMitosis>);
+    RegisterCard(1085, &CardFactory<SMudslinging>);
     RegisterCard(1087, &CardFactory<SThudThudsJourney>);
+    RegisterCard(1088, &CardFactory<SUnstableMagick>);
     RegisterHelper(4372, &CardFactory<HDestroyCreation>);
 }

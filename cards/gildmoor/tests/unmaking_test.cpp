@@ -1,6 +1,8 @@
 // The Gildmoor Unmaking cards, cast in the fixture game.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <string>
@@ -13,6 +15,7 @@
 #include "model/group_move.h"
 #include "model/model_rules.h"
 #include "model/recruit_factory.h"
+#include "model/rules_terrain.h"
 #include "model/shared_random.h"
 #include "model/square.h"
 #include "spells/spell.h"
@@ -217,6 +220,196 @@ TEST_F(GildmoorUnmaking, HorsingAroundWithNoFreeNeighbourPlansNoMoveButStillForc
     CSquare* to = mine->GetMove() ? mine->GetMove()->GetDestination() : nullptr;
     EXPECT_TRUE(!to || to == game.At(4, 4));
     EXPECT_EQ(CountOn(mine->GetFirstCreature(), kForcedMarch), 1);
+}
+
+// --- Mitosis
+
+struct MitosisCase {
+    const char* what;
+    int unmaking;     // Unmaking swordsmen, then archers, of 7 hit points
+    int unmakingArchers;
+    int others;       // Nature swordsmen of 7 hit points
+    bool cast;
+    int after;        // living creatures afterwards
+    int made;         // Unmaking copies
+};
+
+struct GildmoorMitosis : ::testing::TestWithParam<MitosisCase> {};
+
+TEST_P(GildmoorMitosis, CopiesEachUnmakingSoldierThenLeavesThemAtMostFive) {
+    const MitosisCase& c = GetParam();
+    qvtest::Headless headless;
+    CardGame game;
+    CGroup* group = game.Group(game.Red(), 4, 4, c.unmaking, c.unmakingArchers, 256);
+    CSquare* square = game.At(4, 4);
+    for (int i = 0; i < c.others; ++i)
+        MakeRecruitForGroup(group, square, 512, 0x1000, c.unmaking + c.unmakingArchers + i);
+    for (QVCreature* creature : group->Walk()) {
+        creature->SetMaxHitPoints(7);
+        creature->SetHitPoints(7);
+    }
+    const int before = group->CountLiving();
+    EXPECT_EQ(game.CastOn(1084, game.Red(), group) != nullptr, c.cast);
+    EXPECT_EQ(group->CountLiving(), c.after);
+    int unmaking = 0;
+    for (QVCreature* creature : group->Walk()) {
+        const bool ours = creature->GetHouseBit() == 256;
+        unmaking += ours;
+        const bool lowered = ours && c.made > 0;
+        EXPECT_EQ(creature->GetHitPoints(), lowered ? 5 : 7);
+    }
+    EXPECT_EQ(unmaking, c.unmaking + c.unmakingArchers + c.made);
+    EXPECT_EQ(group->CountLiving() - before, c.made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, GildmoorMitosis,
+    ::testing::Values(MitosisCase{"one swordsman", 1, 0, 0, true, 2, 1},
+                      MitosisCase{"a swordsman and an archer", 1, 1, 0, true, 4, 2},
+                      MitosisCase{"Unmaking and Nature", 1, 0, 1, true, 3, 1},
+                      MitosisCase{"Nature only", 0, 0, 1, true, 1, 0},
+                      MitosisCase{"three", 3, 0, 0, false, 3, 0}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(GildmoorUnmaking, MitosisCopiesKeepTheirClassAndAnotherPlayersGroupIsRefused) {
+    CGroup* theirs = game.Group(game.Blue(), 6, 6, 1, 0, 256);
+    EXPECT_FALSE(game.CastOn(1084, game.Red(), theirs));
+    EXPECT_EQ(theirs->CountLiving(), 1);
+    CGroup* mine = game.Group(game.Red(), 4, 4, 0, 1, 256);
+    ASSERT_TRUE(game.CastOn(1084, game.Red(), mine));
+    std::vector<QVCreature*> creatures = mine->Walk();
+    ASSERT_EQ(creatures.size(), 2u);
+    EXPECT_EQ(creatures[1]->GetKind(), QVCreature::kArcher);
+    EXPECT_EQ(creatures[1]->GetController(), game.Red());
+}
+
+// --- Mudslinging
+
+struct GildmoorMudslinging : GildmoorUnmaking {
+    void Forest(int x, int y) { AddHelperToTarget(game.At(x, y), 1, nullptr, true, true); }
+    int Swamps(std::initializer_list<std::pair<int, int>> squares) {
+        int n = 0;
+        for (auto [x, y] : squares) n += game.At(x, y)->GetTerrainKind() == 7;
+        return n;
+    }
+};
+
+TEST_F(GildmoorMudslinging, RefusedOnARegionOfTwoOtherwiseOneOfItsSquaresTurnsSwamp) {
+    Forest(4, 4);
+    Forest(4, 5);
+    EXPECT_FALSE(game.CastOn(1085, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4))));
+    EXPECT_EQ(Swamps({{4, 4}, {4, 5}}), 0);
+    Forest(5, 5);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        qvtest::NextDrawIs(3, static_cast<unsigned>(round));
+        ASSERT_TRUE(game.CastOn(1085, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4))));
+        EXPECT_EQ(Swamps({{4, 4}, {4, 5}, {5, 5}}), 1);
+        for (auto [x, y] : {std::pair{4, 4}, {4, 5}, {5, 5}})
+            if (game.At(x, y)->GetTerrainKind() == 7) Forest(x, y);
+    }
+}
+
+TEST_F(GildmoorMudslinging, AStructureSquareIsNoPartOfTheRegion) {
+    Forest(4, 4);
+    Forest(4, 5);
+    Forest(4, 6);
+    CSquare* keep = game.At(4, 6);
+    keep->TakeStructure(std::make_unique<CKeep>(keep, game.Blue(), 0, 0));
+    EXPECT_FALSE(game.CastOn(1085, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4))));
+    Forest(3, 4);
+    ASSERT_TRUE(game.CastOn(1085, game.Red(), static_cast<CSpellTarget*>(game.At(4, 4))));
+    EXPECT_EQ(Swamps({{4, 4}, {4, 5}, {3, 4}}), 1);
+    EXPECT_NE(keep->GetTerrainKind(), 7);
+}
+
+// --- Unstable Magick
+
+struct GildmoorUnstableMagick : GildmoorUnmaking {
+    GildmoorUnstableMagick() { magick = game.CastOn(1088, game.Red(), &game.world); }
+    // A card entered as an order of the player (0 red, 1 blue).
+    CSpell* Order(int side, int number, CSpellTarget* target) {
+        CSpell* spell = CreateSpell(number, side == 0 ? game.Red() : game.Blue());
+        spell->SetTarget(target);
+        EXPECT_TRUE(game.kernel.Player(side)->AddPotent(spell));
+        return spell;
+    }
+    CSpell* GroupOrder(int side, int number, CGroup* group) {
+        CSpell* spell = CreateSpell(number, side == 0 ? game.Red() : game.Blue());
+        spell->SetGroup(group);
+        EXPECT_TRUE(game.kernel.Player(side)->AddPotent(spell));
+        return spell;
+    }
+    int Said(const std::string& text) {
+        int n = 0;
+        for (const auto& line : game.ui.chat) n += line.text == text;
+        return n;
+    }
+    CSpell* magick = nullptr;
+};
+
+TEST_F(GildmoorUnstableMagick, TheOnePendingSpellIsPickedAndRefusedWithTheMessageOnce) {
+    ASSERT_TRUE(magick);
+    SpellRef famine(Order(1, 1017, &game.world));
+    game.RunTurn();
+    EXPECT_TRUE(OnWorld(game, 1017).empty());
+    EXPECT_EQ(Said("Blue's Famine is unstable!"), 1);
+    for (const auto& line : game.ui.chat)
+        if (line.text == "Blue's Famine is unstable!") {
+            EXPECT_EQ(line.colourSpec, 2);
+            EXPECT_EQ(line.flags, 20);
+        }
+    // The pick is gone after a plain spell's refusal: a Famine cast now passes.
+    EXPECT_TRUE(game.CastOn(1017, game.Blue(), &game.world));
+    // Each spell phase picks again.
+    SpellRef again(Order(0, 1017, &game.world));
+    game.RunTurn();
+    EXPECT_EQ(OnWorld(game, 1017).size(), 1u);
+    EXPECT_EQ(Said("Red's Famine is unstable!"), 1);
+}
+
+TEST_F(GildmoorUnstableMagick, OneOfBothPlayersPendingSpellsIsPickedTheOthersPass) {
+    for (unsigned draw = 0; draw < 3; ++draw) {
+        SCOPED_TRACE(draw);
+        for (CSpell* f : OnWorld(game, 1017)) f->Expire();
+        // Player 1's list first, then player 0's: blue, blue, red.
+        SpellRef blue0(Order(1, 1017, &game.world));
+        SpellRef blue1(Order(1, 1017, &game.world));
+        SpellRef red0(Order(0, 1017, &game.world));
+        const CSpell* order[] = {blue0.get(), blue1.get(), red0.get()};
+        qvtest::NextDrawIs(3, draw);
+        game.RunTurn();
+        std::vector<CSpell*> cast = OnWorld(game, 1017);
+        EXPECT_EQ(cast.size(), 2u);
+        for (CSpell* f : cast) EXPECT_NE(f, order[draw]);
+    }
+}
+
+TEST_F(GildmoorUnstableMagick, AGroupSpellIsRefusedOnEveryCreatureWithTheMessageOnce) {
+    CGroup* blues = game.Group(game.Blue(), 6, 6, 3);
+    SpellRef legion(GroupOrder(1, 105, blues));
+    game.RunTurn();
+    for (QVCreature* creature : blues->Walk()) EXPECT_FALSE(creature->FindSpell(105));
+    EXPECT_EQ(Said("Blue's Legionnaires is unstable!"), 1);
+    // The pick is kept for a group spell; the game let go of it. Another
+    // enchanting spell's cast reads the pick and passes.
+    legion = SpellRef();
+    EXPECT_TRUE(game.CastOn(1017, game.Red(), &game.world));
+    EXPECT_TRUE(game.CastOn(105, game.Blue(), game.Group(game.Blue(), 8, 8, 1)));
+}
+
+TEST_F(GildmoorUnstableMagick, WithNoPendingSpellNothingIsPickedOrRefused) {
+    const int draws = GetSharedRandomizer()->GetDrawCount();
+    game.RunTurn();
+    EXPECT_EQ(GetSharedRandomizer()->GetDrawCount(), draws);
+    EXPECT_TRUE(game.CastOn(1017, game.Red(), &game.world));
+    EXPECT_EQ(magick->GetMother(), nullptr);
+    for (const auto& line : game.ui.chat) EXPECT_EQ(line.text.find("unstable"), std::string::npos);
 }
 
 // --- Pure compositions
