@@ -222,6 +222,21 @@ TEST_F(GildmoorUnmaking, HorsingAroundWithNoFreeNeighbourPlansNoMoveButStillForc
     EXPECT_EQ(CountOn(mine->GetFirstCreature(), kForcedMarch), 1);
 }
 
+TEST_F(GildmoorUnmaking, HorsingAroundRecastMovesNothingAndCastsNothing) {
+    CGroup* mine = game.Group(game.Red(), 4, 4, 1);
+    // Executed again without a fresh cast, as a reloaded game does.
+    SpellRef card(CreateSpell(1082, game.Red()));
+    card->SetGroup(mine);
+    static_cast<QVCreatureSpell*>(card.get())->SetCreature(mine->GetFirstCreature());
+    card->SetCastMode(kRecastMark);
+    const int draws = GetSharedRandomizer()->GetDrawCount();
+    card->Execute();
+    EXPECT_EQ(GetSharedRandomizer()->GetDrawCount(), draws);
+    CSquare* to = mine->GetMove() ? mine->GetMove()->GetDestination() : nullptr;
+    EXPECT_TRUE(!to || to == game.At(4, 4));
+    EXPECT_EQ(CountOn(mine->GetFirstCreature(), kForcedMarch), 0);
+}
+
 // --- Mitosis
 
 struct MitosisCase {
