@@ -418,6 +418,27 @@ TEST_F(GildmoorUnstableMagick, AGroupSpellIsRefusedOnEveryCreatureWithTheMessage
     EXPECT_TRUE(game.CastOn(105, game.Blue(), game.Group(game.Blue(), 8, 8, 1)));
 }
 
+TEST_F(GildmoorUnstableMagick, APickWhoseTargetDiedFirstIsLetGoAndNeverReadFreed) {
+    // Blue's order is picked (player 1's list first), but red's Destroy
+    // Creation, cast first, takes its recruit: the pick is never cast nor
+    // refused by the card, and the game lets go of it.
+    QVCreature* victim = game.Group(game.Blue(), 6, 6, 1)->GetFirstCreature();
+    CSpell* journey = CreateSpell(1087, game.Blue());
+    static_cast<QVCreatureSpell*>(journey)->SetCreature(victim);
+    ASSERT_TRUE(game.kernel.Player(1)->AddPotent(journey));
+    CSpell* destroy = CreateSpell(1080, game.Red());
+    static_cast<QVCreatureSpell*>(destroy)->SetCreature(victim);
+    ASSERT_TRUE(game.kernel.Player(0)->AddPotent(destroy));
+    qvtest::NextDrawIs(2, 0);
+    game.RunTurn();
+    CGroup* left = game.At(6, 6)->GetGroup();
+    EXPECT_TRUE(!left || left->CountLiving() == 0);
+    for (const auto& line : game.ui.chat) EXPECT_EQ(line.text.find("unstable"), std::string::npos);
+    // Later casts ask the card about its pick.
+    EXPECT_TRUE(game.CastOn(1017, game.Red(), &game.world));
+    EXPECT_TRUE(game.CastOn(1023, game.Blue(), &game.world));
+}
+
 TEST_F(GildmoorUnstableMagick, WithNoPendingSpellNothingIsPickedOrRefused) {
     const int draws = GetSharedRandomizer()->GetDrawCount();
     game.RunTurn();
