@@ -8,6 +8,7 @@
 #include "cards/gildmoor/making.h"
 #include "cards/gildmoor/mind.h"
 #include "cards/gildmoor/nature.h"
+#include "cards/gildmoor/unmaking.h"
 
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
@@ -19,4 +20,5 @@ void RegisterGildmoorCards() {
     RegisterGildmoorMakingCards();
     RegisterGildmoorMindCards();
     RegisterGildmoorNatureCards();
+    RegisterGildmoorUnmakingCards();
 }
