@@ -3,10 +3,12 @@
 #include "cards/gildmoor/abomination.h"
 #include "cards/gildmoor/body.h"
 #include "cards/gildmoor/death.h"
+#include "cards/gildmoor/despair.h"
 
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
     RegisterGildmoorAbominationCards();
     RegisterGildmoorBodyCards();
     RegisterGildmoorDeathCards();
+    RegisterGildmoorDespairCards();
 }
