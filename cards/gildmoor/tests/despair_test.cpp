@@ -96,6 +96,29 @@ TEST_F(GildmoorDespairTest, OdarTakesAnEnemysPlaceKillsAComradeAndOnlyOncePerGam
     EXPECT_EQ(more->CountLiving(), 3);
 }
 
+// The castability check keeps Odar from a lone recruit; should the group
+// be down to one when he executes, a placeholder keeps it alive meanwhile.
+TEST_F(GildmoorDespairTest, OdarOnALoneRecruitKeepsTheGroupAliveAndTheStandInGoes) {
+    CGroup* blue = game.Group(game.Blue(), 6, 6, 1);
+    QVCreature* lone = blue->GetFirstCreature();
+    CSpell* card = CreateSpell(1028, game.Red());
+    SpellRef held(card);
+    static_cast<QVCreatureSpell*>(card)->SetCreature(lone);
+    card->SetCastMode(0);
+    card->SetState(CSpell::kExecuting);
+    lone->AttachDirect(card);
+    card->Execute();
+    EXPECT_TRUE(lone->IsRemoved());
+    ASSERT_EQ(game.At(6, 6)->GetGroup(), blue) << "the group lived on";
+    ASSERT_EQ(blue->CountLiving(), 1) << "Odar alone: no stand-in, no comrade killed";
+    QVCreature* odar = blue->GetFirstCreature();
+    EXPECT_TRUE(odar->FindSpell(4349));
+    EXPECT_EQ(GetCreatureHouseBit(odar), kDespairBit);
+    int justice = 0;
+    for (QVCreature* c : blue->Walk()) justice += GetCreatureHouseBit(c) == 16;
+    EXPECT_EQ(justice, 0);
+}
+
 TEST_F(GildmoorDespairTest, OdarAloneHandsHisGroupToTheCasterAndHisWatchEnds) {
     CGroup* blue = game.Group(game.Blue(), 6, 6, 3);
     ASSERT_TRUE(game.CastOn(1028, game.Red(), blue->GetFirstCreature()));
