@@ -4,6 +4,7 @@
 #include "cards/gildmoor/body.h"
 #include "cards/gildmoor/death.h"
 #include "cards/gildmoor/despair.h"
+#include "cards/gildmoor/hope.h"
 
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
@@ -11,4 +12,5 @@ void RegisterGildmoorCards() {
     RegisterGildmoorBodyCards();
     RegisterGildmoorDeathCards();
     RegisterGildmoorDespairCards();
+    RegisterGildmoorHopeCards();
 }

@@ -314,7 +314,7 @@ TEST_F(GildmoorDespairTest, NihilsTouchKillsOneCreatureOfTheGroupsTheCasterDoesN
     ASSERT_TRUE(beasts);
     const int beastsBefore = beasts->CountLiving();
     CGroup* blue = game.Group(game.Blue(), 6, 6, 2);
-    CGroup* neutral = game.Group(game.Neutral(), 9, 2, 1);
+    CGroup* neutral = game.Group(game.Neutral(), 4, 8, 1);
     const int total = beastsBefore + 2 + 1;
     ASSERT_TRUE(OnWorld(1027, game.Red()));
     EXPECT_EQ(beasts->CountLiving() + blue->CountLiving() + neutral->CountLiving(), total - 1);
@@ -331,19 +331,20 @@ TEST_F(GildmoorDespairTest, PanicDisorientsEveryGroupInATownNotLedByAMonster) {
     PlaceTown(game.At(3, 3), 0);
     PlaceTown(game.At(6, 6), 1);
     PlaceTown(game.At(8, 8), 1);
-    PlaceQuorvel(game.At(2, 9), 0);
+    PlaceQuorvel(game.At(2, 5), 0);
     ASSERT_EQ(game.At(8, 8)->GetGroup(), beasts);
     ASSERT_TRUE(game.At(8, 8)->HasStructure());
     CGroup* mineInTown = game.Group(game.Red(), 3, 3, 1);
     CGroup* theirsInTown = game.Group(game.Blue(), 6, 6, 1);
-    CGroup* onQuorvel = game.Group(game.Red(), 2, 9, 1);
-    CGroup* outside = game.Group(game.Blue(), 5, 2, 1);
+    CGroup* onQuorvel = game.Group(game.Red(), 2, 5, 1);
+    CGroup* outside = game.Group(game.Blue(), 5, 5, 1);
+    for (CGroup* g : {mineInTown, theirsInTown, onQuorvel, outside}) ASSERT_TRUE(g->GetSquare());
     // Disorient plans a random move for its group at once: the kernel's
     // trace names the group it lands on.
     const std::vector<std::pair<CGroup*, CPoint>> where = {{mineInTown, {3, 3}},
                                                            {theirsInTown, {6, 6}},
-                                                           {onQuorvel, {2, 9}},
-                                                           {outside, {5, 2}},
+                                                           {onQuorvel, {2, 5}},
+                                                           {outside, {5, 5}},
                                                            {beasts, {8, 8}}};
     qvtest::LogCapture log(9);
     ASSERT_TRUE(OnWorld(1029, game.Red()));
