@@ -1,5 +1,5 @@
 // A game saved with Passing in the Night and its child, Pantogar's Failure
-// active and Odar's helpers in place loads and plays on with the summaries
+// active, Abstention in effect and Odar's helpers in place loads and plays on with the summaries
 // of the unsaved game.
 #include <gtest/gtest.h>
 
@@ -59,7 +59,9 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         ASSERT_TRUE(a.CastOn(1028, a.Red(), a.At(6, 6)->GetGroup()->GetFirstCreature()));
         ASSERT_TRUE(a.CastOn(1030, a.Red(), a.At(3, 3)->GetGroup()->GetFirstCreature()));
         ASSERT_TRUE(a.CastOn(1031, a.Red(), &a.world));
+        ASSERT_TRUE(a.CastOn(1032, a.Red(), &a.world));
         a.RunTurn();
+        ASSERT_EQ(a.ui.corners.Shown(2), "board_UR_abstention");
         ASSERT_TRUE(a.world.FindSpell(4352)) << "the child stands on the world";
         ASSERT_EQ(BluesClarityCost(a), 3);
     }
@@ -86,6 +88,10 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         ASSERT_TRUE(odar);
         EXPECT_TRUE(odar->FindSpell(4350));
         EXPECT_EQ(GetCreatureHouseBit(b->At(3, 3)->GetGroup()->GetFirstCreature()), 1024);
+        // Abstention's corners show again on its owner's client.
+        ASSERT_TRUE(b->world.FindSpell(1032));
+        EXPECT_EQ(b->ui.corners.Shown(2), "board_UR_abstention");
+        EXPECT_EQ(b->ui.corners.Shown(3), "board_LR_stillwater");
     }
     // Odar is left alone; the night's turn passes; then his group is red's
     // and the truce is over, alike in both games.
@@ -115,7 +121,12 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         ASSERT_TRUE(Odar(*g));
         EXPECT_EQ(Odar(*g)->GetController(), g->Red());
         EXPECT_EQ(BluesClarityCost(*g), 3);
+        // Abstention ran out at the third commence and left its Clarity helper.
+        EXPECT_FALSE(g->world.FindSpell(1032));
+        EXPECT_TRUE(g->world.FindSpell(4354));
+        EXPECT_EQ(g->ui.corners.Shown(2), "");
     }
+    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
 }
 
 } // namespace
