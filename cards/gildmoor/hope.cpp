@@ -8,6 +8,7 @@
 #include "cards/ambervale_i/area_layers.h"
 #include "cards/ambervale_i/board_layers.h"
 #include "cards/ambervale_i/body_group_layers.h"
+#include "cards/ambervale_i/body_layer_support.h"
 #include "cards/ambervale_i/card_policies.h"
 #include "cards/ambervale_i/castability_layers.h"
 #include "cards/ambervale_i/despair_layers.h"
@@ -23,13 +24,30 @@
 #include "cards/gildmoor/despair_hope_layers.h"
 #include "cards/legends/body_layers.h"
 #include "cards/legends/hope_layers.h"
+#include "cards/legends/legend_layers.h"
 #include "cards/legends/life_layers.h"
+#include "model/creature.h"
+#include "model/group.h"
+#include "model/model_rules.h"
 #include "model/recruit_factory.h"
+#include "model/rules_players.h"
+#include "model/rules_recruits.h"
 #include "model/square.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
 namespace {
+
+// With a target square, none of its four orthogonal neighbours holds a
+// structure (a town or a Quorvel); diagonals do not count.
+struct SNoStructureNextTo {
+    bool operator()(CSpell*, CSpellTarget* target) const {
+        if (!BodyLayers::IsSquareTarget(target)) return true;
+        for (CSquare* square : BodyLayers::SelectedSquares(target, 4))
+            if (square && square->HasStructure()) return false;
+        return true;
+    }
+};
 
 // The group itself, whatever it carries.
 struct SCastGroupAlways {
@@ -37,6 +55,56 @@ struct SCastGroupAlways {
 };
 
 } // namespace
+
+// ------------------------------------------------------------ Heartsong
+
+// The fought group's one recruit leaves it and joins the hero's group,
+// changing sides; the battle then finds its other side gone.
+struct SApplyHeartsong {
+    int operator()(CSpell* spell, CGroup* own, CGroup* fought, CSquare* square) const {
+        if (!own || !fought || !own->HasRoom()) return 5;
+        ShowTargetEffect(spell, square);
+        QVCreature* recruit = fought->GetFirstCreature();
+        LeaveGroup(recruit, spell, nullptr);
+        SettleGroupAfterChange(fought);
+        if (JoinGroup(recruit, own, -1)) UpdateBattleMembership(recruit);
+        SettleGroupAfterChange(own);
+        return 5;
+    }
+};
+
+// Heartsong, an Abomination swordsman hero, takes in a lone enemy recruit
+// at the start of each battle.
+class HHeartsong
+    : public THelper<
+          4353, 0,
+          TIsHero<TGetOnBeginCombat<
+              TSpGrAnd<TTestGroup<6, 12288>, TSpGrAnd<TGrSize_eq<1>, SGroupCanAddRecruit>>,
+              SApplyHeartsong, ESpell<QVCreatureSpell, 5, 1>>>> {
+public:
+    using THelper::THelper;
+    const char* GetProperName() const override { return "Heartsong"; }
+};
+
+using XHeartsongBase =
+    TCheckReq<SNoStructureNextTo,
+              TCheckReq<TCheckTurnAtLeast<26>,
+                        TAddHero<64, 4096, 4353, ESpell<CSpell, 5, 16>, SCreaturePromote>, 1, 4>,
+              1, 4>;
+
+// From turn 26, on a square with no structure next to it; his group fights
+// under Scars of Kolekh. Once per game.
+class XHeartsong : public XHeartsongBase {
+public:
+    using XHeartsongBase::XHeartsongBase;
+    int GetNumber() const override { return 1035; }
+    std::string GetName() const override { return "Heartsong"; }
+    void OnRecruitMade(QVCreature* recruit) override {
+        XHeartsongBase::OnRecruitMade(recruit);
+        if (CSpell* scars = MakeCardSpell(808, GetOwner()))
+            CastSpellOnGroupObject(scars, recruit->GetGroup(), nullptr, 0);
+    }
+};
 
 // ------------------------------------------------------------ Abstention
 
@@ -164,6 +232,8 @@ public:
 // ------------------------------------------------------------ Registration
 
 void RegisterGildmoorHopeCards() {
+    RegisterCard(1035, &CardFactory<XHeartsong>);
+    RegisterHelper(4353, &CardFactory<HHeartsong>);
     RegisterCard(1032, &CardFactory<SAbstention>);
     RegisterCard(1033, &CardFactory<SAurora>);
     RegisterCard(1034, &CardFactory<SCharmedExistence>);

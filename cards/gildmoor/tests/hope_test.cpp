@@ -7,11 +7,13 @@
 
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "kernel/game_kernel.h"
+#include "model/battle.h"
 #include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
 #include "model/rule_constants.h"
+#include "model/rules_recruits.h"
 #include "model/square.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
@@ -49,6 +51,7 @@ TEST_F(GildmoorHopeTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
     qvtest::ExpectCardIdentities(game.Red(), {{1032, "Abstention", 4, 128},
                                               {1033, "Aurora", 2, 128},
                                               {1034, "Charmed Existence", 3, 1},
+                                              {1035, "Heartsong", 5, 16},
                                               {1036, "Master Armorer", 3, 64},
                                               {1037, "Recall", 2, 4},
                                               {1038, "Spiritual Advisers", 2, 128}});
@@ -273,6 +276,112 @@ TEST_F(GildmoorHopeTest, SpiritualAdvisersGiveEveryGroupNotLedByAMonsterAHopeArc
     }
     EXPECT_EQ(full->CountLiving(), 8) << "a full group refuses its adviser";
     EXPECT_EQ(beasts->CountLiving(), beastCount);
+}
+
+// ------------------------------------------------------------ Heartsong
+
+struct GildmoorHeartsongTest : GildmoorHopeTest {
+    CSpell* Cast(int x, int y) {
+        return game.CastOn(1035, game.Red(), static_cast<CSpellTarget*>(game.At(x, y)));
+    }
+    QVCreature* Hero(CGroup* group) {
+        for (QVCreature* c : group ? group->Walk() : std::vector<QVCreature*>{})
+            if (c->FindSpell(4353)) return c;
+        return nullptr;
+    }
+    // A whole battle of the hero's group against the group on the square.
+    void Fight(CGroup* hero, CGroup* other) {
+        hero->SetOpponent(other);
+        other->SetOpponent(hero);
+        CBattle battle(nullptr, hero, other);
+        game.kernel.SetBattle(&battle);
+        EXPECT_TRUE(battle.RunToEnd());
+        game.kernel.SetBattle(nullptr);
+        hero->SetOpponent(nullptr);
+    }
+};
+
+TEST_F(GildmoorHeartsongTest, NeedsTurn26AndNoStructureOrthogonallyNextToItsSquare) {
+    game.orders.turn = 25;
+    EXPECT_FALSE(Cast(5, 5));
+    game.orders.turn = 26;
+    PlaceTown(game.At(6, 5), 1);
+    EXPECT_FALSE(Cast(5, 5)) << "a town next to it";
+    PlaceTown(game.At(3, 3), 1);
+    CSpell* card = Cast(4, 4);
+    ASSERT_TRUE(card) << "a town on the diagonal does not count";
+    QVCreature* hero = Hero(game.At(4, 4)->GetGroup());
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(GetCreatureHouseBit(hero), 64);
+    EXPECT_EQ(hero->GetLevel(), 2);
+    EXPECT_EQ(hero->FindSpell(4353)->GetIdentityNumber(), 1035);
+    // Scars of Kolekh lies on his group.
+    bool scars = false;
+    for (const SpellRef& s : AttachedSpells(hero->GetGroup())) scars |= s->GetNumber() == 808;
+    for (const SpellRef& s : AttachedSpells(hero)) scars |= s->GetNumber() == 808;
+    EXPECT_TRUE(scars);
+    // Once per game.
+    EXPECT_FALSE(Cast(8, 8));
+}
+
+TEST_F(GildmoorHeartsongTest, OnAnEnemyGroupTheHeroJoinsItForItsController) {
+    game.orders.turn = 30;
+    CGroup* blue = game.Group(game.Blue(), 5, 5, 3);
+    // The board lets a square spell onto a square with a group only in a
+    // cast that allows groups (mode bit 4, as every card-made cast has).
+    EXPECT_FALSE(Cast(5, 5));
+    CSpell* card = CreateSpell(1035, game.Red());
+    card->SetTarget(game.At(5, 5));
+    ASSERT_TRUE(game.Cast(card, 4));
+    ASSERT_EQ(blue->CountLiving(), 4);
+    QVCreature* hero = Hero(blue);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->GetController(), game.Blue());
+}
+
+TEST_F(GildmoorHeartsongTest, ALoneEnemyRecruitJoinsTheHeroAtTheBattlesStartAndTheBattleBreaksOff) {
+    game.orders.turn = 30;
+    ASSERT_TRUE(Cast(5, 5));
+    CGroup* mine = game.At(5, 5)->GetGroup();
+    CGroup* lone = game.Group(game.Blue(), 5, 6, 0, 1);
+    QVCreature* archer = lone->GetFirstCreature();
+    const int hp = archer->GetHitPoints();
+    Fight(mine, lone);
+    EXPECT_EQ(archer->GetGroup(), mine);
+    EXPECT_EQ(archer->GetController(), game.Red());
+    EXPECT_TRUE(archer->IsAlive());
+    EXPECT_EQ(archer->GetHitPoints(), hp) << "no blow was struck";
+    EXPECT_EQ(mine->CountLiving(), 2);
+    EXPECT_FALSE(game.At(5, 6)->GetGroup()) << "the emptied group left the board";
+}
+
+TEST_F(GildmoorHeartsongTest, NoLoneMonsterNoGroupOfTwoAndNotIntoAFullGroup) {
+    game.orders.turn = 30;
+    ASSERT_TRUE(Cast(5, 5));
+    CGroup* mine = game.At(5, 5)->GetGroup();
+    CSpell* helper = Hero(mine)->FindSpell(4353);
+    ASSERT_TRUE(helper);
+    auto taken = [&](CGroup* other) {
+        const int before = mine->CountLiving();
+        mine->SetOpponent(other);
+        other->SetOpponent(mine);
+        helper->OnBeginCombat();
+        mine->SetOpponent(nullptr);
+        other->SetOpponent(nullptr);
+        return mine->CountLiving() != before;
+    };
+    game.CastOn(60, game.Blue(), static_cast<CSpellTarget*>(game.At(6, 6)));
+    CGroup* beast = game.At(6, 6)->GetGroup();
+    ASSERT_TRUE(beast);
+    while (beast->CountLiving() > 1) beast->Walk().back()->Kick(nullptr, nullptr, 4);
+    EXPECT_FALSE(taken(beast));
+    EXPECT_FALSE(taken(game.Group(game.Blue(), 4, 5, 2)));
+    EXPECT_FALSE(taken(game.Group(game.Red(), 4, 6, 1))) << "not the own player's";
+    // A full group takes no one.
+    for (int i = mine->CountLiving(); i < 8; ++i)
+        MakeRecruitForGroup(mine, mine->GetSquare(), 1, 0x1000, -1);
+    ASSERT_EQ(mine->CountLiving(), 8);
+    EXPECT_FALSE(taken(game.Group(game.Blue(), 6, 5, 1)));
 }
 
 } // namespace
