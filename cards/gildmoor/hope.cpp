@@ -4,6 +4,7 @@
 #include "cards/gildmoor/hope.h"
 
 #include <string>
+#include <vector>
 
 #include "cards/ambervale_i/area_layers.h"
 #include "cards/ambervale_i/board_layers.h"
@@ -16,10 +17,13 @@
 #include "cards/ambervale_i/hope_layers.h"
 #include "cards/ambervale_i/summoning_layers.h"
 #include "cards/ambervale_ii/mana_layers.h"
+#include "cards/ambervale_ii/nature_layers.h"
 #include "cards/ambervale_ii/recruit_layers.h"
 #include "cards/ambervale_ii/war_layers.h"
+#include "cards/duskmere/making_mind_layers.h"
 #include "cards/frostvale/emberlight_layers.h"
 #include "cards/frostvale/hope_layers.h"
+#include "cards/gildmoor/abomination_layers.h"
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/despair_hope_layers.h"
 #include "cards/legends/body_layers.h"
@@ -33,6 +37,8 @@
 #include "model/rules_players.h"
 #include "model/rules_recruits.h"
 #include "model/square.h"
+#include "spells/board_hop.h"
+#include "spells/framework_predicates.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
@@ -229,6 +235,41 @@ public:
     std::string GetName() const override { return "Spiritual Advisers"; }
 };
 
+// ------------------------------------------------------------ Zana's Escape
+
+// Where a rescued creature comes back: one of its owner's free towns drawn
+// at random, else the owner's Quorvel.
+CSquare* ZanasReturnSquare(CPlayer* owner) {
+    const std::vector<CSquare*> towns = AreaLayers::SelectSquares(1, nullptr, 1048609, owner);
+    if (!towns.empty()) return RandomPick::Pick(towns);
+    return LifeLegendLayers::QuorvelSquare(owner);
+}
+constexpr int kZanasChooser = 1;
+
+using SZanasEscapeBase =
+    TOnePerPlayer<1039, TCancelTheirDying<TIsAnd<TIsFriendly<1>, TMinionHouse<4095, 12288>>, 0, 0,
+                                          ESpell<CSpell, 4, 128>>>;
+
+// The owner's first dying swordsman or archer is healed and leaves the
+// board for a turn, coming back alone; then the card is gone.
+class SZanasEscape : public SZanasEscapeBase {
+public:
+    using SZanasEscapeBase::SZanasEscapeBase;
+    int GetNumber() const override { return 1039; }
+    std::string GetName() const override { return "Zana's Escape"; }
+    bool ShowsEffect() override { return false; }
+    void OnRevived(QVCreature* creature) override {
+        CGroup* group = creature ? creature->GetGroup() : nullptr;
+        CSquare* square = group ? group->GetSquare() : nullptr;
+        if (!square) return;
+        SSpellHold hold(this);
+        if (auto* hop =
+                dynamic_cast<HFiniteBoardHop*>(BoardHop::SendOffBoard(creature, 1, this, nullptr)))
+            hop->SetReturnChooser(&ZanasReturnSquare);
+        Dispel(this, square);
+    }
+};
+
 // ------------------------------------------------------------ Registration
 
 void RegisterGildmoorHopeCards() {
@@ -240,8 +281,10 @@ void RegisterGildmoorHopeCards() {
     RegisterCard(1036, &CardFactory<SMasterArmorer>);
     RegisterCard(1037, &CardFactory<SRecall>);
     RegisterCard(1038, &CardFactory<SSpiritualAdvisers>);
+    RegisterCard(1039, &CardFactory<SZanasEscape>);
     RegisterHelper(4354, &CardFactory<HAbstention>);
     RegisterHelper(4355, &CardFactory<HAurora>);
     RegisterHelper(4356, &CardFactory<HSpiritualAdviser>);
     RegisterHelper(4357, &CardFactory<HMasterArmorer>);
+    BoardHop::EnterReturnChooser(kZanasChooser, &ZanasReturnSquare);
 }

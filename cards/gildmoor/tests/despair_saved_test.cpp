@@ -14,6 +14,7 @@
 #include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
@@ -125,6 +126,42 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         EXPECT_FALSE(g->world.FindSpell(1032));
         EXPECT_TRUE(g->world.FindSpell(4354));
         EXPECT_EQ(g->ui.corners.Shown(2), "");
+    }
+    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+}
+
+// A creature off the board by Zana's Escape comes back, after the load, to
+// the town its hop's chooser draws, as in the unsaved game.
+TEST(GildmoorHopeSaved, AZanasEscapeRescueOffTheBoardComesBackAsItWouldHave) {
+    qvtest::Headless headless;
+    CardGame a;
+    {
+        SGameSentry scope(a.context);
+        PlaceTown(a.At(3, 3), 0);
+        PlaceTown(a.At(8, 8), 0);
+        a.Group(a.Red(), 5, 5, 2);
+        ASSERT_TRUE(a.CastOn(1039, a.Red(), &a.world));
+        a.At(5, 5)->GetGroup()->GetFirstCreature()->Kick(nullptr, nullptr, 3);
+        ASSERT_EQ(a.At(5, 5)->GetGroup()->CountLiving(), 1);
+    }
+    std::vector<std::uint8_t> bytes;
+    {
+        SGameSentry scope(a.context);
+        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
+    }
+    auto b = std::make_unique<CardGame>(1);
+    {
+        SGameSentry scope(b->context);
+        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
+    }
+    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    for (CardGame* g : {&a, b.get()}) {
+        SGameSentry scope(g->context);
+        g->RunTurn();
+        int back = 0;
+        for (CPoint at : {CPoint(3, 3), CPoint(8, 8)})
+            back += g->At(at.x, at.y)->GetGroup() != nullptr;
+        EXPECT_EQ(back, 1);
     }
     EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
 }

@@ -11,6 +11,7 @@
 #include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/model_rules.h"
 #include "model/recruit_factory.h"
 #include "model/rule_constants.h"
 #include "model/rules_recruits.h"
@@ -54,7 +55,8 @@ TEST_F(GildmoorHopeTest, EveryCardAnswersItsNumberNameTypeAndTarget) {
                                               {1035, "Heartsong", 5, 16},
                                               {1036, "Master Armorer", 3, 64},
                                               {1037, "Recall", 2, 4},
-                                              {1038, "Spiritual Advisers", 2, 128}});
+                                              {1038, "Spiritual Advisers", 2, 128},
+                                              {1039, "Zana's Escape", 4, 128}});
     // The helpers shown as their cards are enchantments and stack.
     for (auto [helper, card] : {std::pair{4354, 1032}, {4355, 1033}, {4357, 1036}}) {
         SpellRef h(MakeHelperSpell(helper, game.Red()));
@@ -382,6 +384,82 @@ TEST_F(GildmoorHeartsongTest, NoLoneMonsterNoGroupOfTwoAndNotIntoAFullGroup) {
         MakeRecruitForGroup(mine, mine->GetSquare(), 1, 0x1000, -1);
     ASSERT_EQ(mine->CountLiving(), 8);
     EXPECT_FALSE(taken(game.Group(game.Blue(), 6, 5, 1)));
+}
+
+// ------------------------------------------------------------ Zana's Escape
+
+TEST_F(GildmoorHopeTest, ZanasEscapeCarriesTheOwnersFirstDyingRecruitOffAndBackToAFreeTown) {
+    PlaceQuorvel(game.At(2, 5), 0);
+    PlaceTown(game.At(8, 8), 0);
+    PlaceTown(game.At(6, 6), 0);
+    game.Group(game.Blue(), 6, 6, 1); // that town is not free
+    CSpell* card = OnWorld(1039, game.Red());
+    ASSERT_TRUE(card);
+    SpellRef held(card);
+    // Enemies and monsters are not saved.
+    CGroup* blue = game.Group(game.Blue(), 4, 4, 2);
+    QVCreature* enemy = blue->GetFirstCreature();
+    enemy->Kick(nullptr, nullptr, 3);
+    EXPECT_FALSE(enemy->IsAlive());
+    game.CastOn(60, game.Red(), static_cast<CSpellTarget*>(game.At(3, 3)));
+    CGroup* beasts = game.At(3, 3)->GetGroup();
+    ASSERT_TRUE(beasts);
+    const int beastCount = beasts->CountLiving();
+    beasts->GetFirstCreature()->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(beasts->CountLiving(), beastCount - 1);
+    EXPECT_FALSE(card->HasEnded());
+    // The owner's swordsman: healed, off the board, the card gone.
+    CGroup* red = game.Group(game.Red(), 5, 5, 2);
+    QVCreature* saved = red->GetFirstCreature();
+    saved->SetHitPoints(1);
+    saved->Kick(nullptr, nullptr, 3);
+    EXPECT_TRUE(saved->IsAlive());
+    EXPECT_EQ(saved->GetHitPoints(), saved->GetMaxHitPoints());
+    EXPECT_NE(saved->GetGroup(), red);
+    EXPECT_EQ(red->CountLiving(), 1) << "the rest of the group stays";
+    EXPECT_TRUE(card->HasEnded());
+    CGroup* alone = saved->GetGroup();
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->GetSquare() && alone->GetSquare()->GetGroup() == alone) << "off the board";
+    // Back alone after a turn, on the free town.
+    game.RunTurn();
+    ASSERT_TRUE(saved->GetGroup());
+    EXPECT_EQ(saved->GetGroup()->GetSquare(), game.At(8, 8));
+    EXPECT_EQ(saved->GetGroup()->CountLiving(), 1);
+    EXPECT_EQ(saved->GetController(), game.Red());
+}
+
+TEST_F(GildmoorHopeTest, ZanasEscapeWithoutAFreeTownBringsTheRecruitBackToTheQuorvel) {
+    PlaceQuorvel(game.At(2, 2), 0);
+    // The creature comes back only to a square without a group.
+    // The Quorvel's own garrison leaves: the creature comes back only to a
+    // square without a group.
+    if (CGroup* garrison = game.At(2, 2)->GetGroup()) {
+        for (QVCreature* c : garrison->Walk()) c->Kick(nullptr, nullptr, 4);
+        RetireGroupIfEmpty(garrison);
+    }
+    ASSERT_FALSE(game.At(2, 2)->HasGroup());
+    ASSERT_TRUE(OnWorld(1039, game.Red()));
+    QVCreature* saved = game.Group(game.Red(), 5, 5, 1, 1)->Walk()[1];
+    saved->Kick(nullptr, nullptr, 3);
+    EXPECT_TRUE(saved->IsAlive());
+    game.RunTurn();
+    ASSERT_TRUE(saved->GetGroup());
+    ASSERT_TRUE(saved->GetGroup()->GetSquare());
+    const CPoint at = saved->GetGroup()->GetSquare()->GetPosition();
+    EXPECT_EQ(saved->GetGroup()->GetSquare(), game.At(2, 2)) << at.x << "," << at.y;
+}
+
+TEST_F(GildmoorHopeTest, ZanasEscapeOnePerPlayerTheSecondRefusedWithItsName) {
+    CSpell* first = OnWorld(1039, game.Red());
+    ASSERT_TRUE(first);
+    SpellRef second(CreateSpell(1039, game.Red()));
+    ReasonList reasons;
+    EXPECT_EQ(first->OnAllowEnchant(second.get(), &reasons), 3);
+    EXPECT_EQ(reasons, ReasonList{"Zana's Escape"});
+    EXPECT_FALSE(OnWorld(1039, game.Red()));
+    EXPECT_TRUE(OnWorld(1039, game.Blue()));
+    EXPECT_EQ(Count(1039), 2);
 }
 
 } // namespace
