@@ -10,6 +10,7 @@
 #include "kernel/iface/fw_ui.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/iface/player.h"
+#include "model/battle.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -226,6 +227,17 @@ void RetireGroupIfEmpty(CGroup* group) {
     group->UpdateSprite(2);
     if (!group->GetSquare())
         if (IFWUI* ui = GetGameUI()) ui->RefreshPaneOf(group);
+}
+
+void SettleGroupAfterChange(CGroup* group) {
+    if (!group) return;
+    const bool empty = !group->GetFirstCreature();
+    RetireGroupIfEmpty(group);
+    if (empty) return;
+    IFWKernel* kernel = GetKernel();
+    CBattle* battle = kernel ? kernel->GetBattle() : nullptr;
+    if (battle && (battle->GetGroup(0) == group || battle->GetGroup(1) == group))
+        battle->RefreshDisplay();
 }
 
 int PlayerIndexOf(const CPlayer* player) {

@@ -91,6 +91,10 @@ bool IsOutOfPlay(const CGroup* group);
 // An emptied group leaves its square, the kernel forgets it and its
 // controller buries it; a group with creatures refreshes its sprite.
 void RetireGroupIfEmpty(CGroup* group);
+// After a creature left or joined the group: retired when empty, else its
+// display refreshed and, when it is a side of the running battle, the
+// battle's display too.
+void SettleGroupAfterChange(CGroup* group);
 // The player's index, with a player the kernel does not list counted as
 // the neutral player (2).
 int PlayerIndexOf(const CPlayer* player);

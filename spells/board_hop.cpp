@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/archive.h"
@@ -25,6 +26,38 @@ template class TBoardHop<SGroupAlways, TFinite2<1, ESpell<CSpell, 4, 16>>>;
 template class TFiniteBoardHop<1, SGroupAlways, ESpell<CSpell, 4, 16>>;
 
 namespace BoardHop {
+
+namespace {
+
+std::vector<std::pair<int, ReturnChooser>>& ReturnChoosers() {
+    static std::vector<std::pair<int, ReturnChooser>> choosers;
+    return choosers;
+}
+
+} // namespace
+
+void EnterReturnChooser(int id, ReturnChooser chooser) {
+    if (id <= 0 || !chooser) return;
+    for (auto& entry : ReturnChoosers())
+        if (entry.first == id) {
+            entry.second = chooser;
+            return;
+        }
+    ReturnChoosers().emplace_back(id, chooser);
+}
+
+ReturnChooser ReturnChooserOf(int id) {
+    for (const auto& entry : ReturnChoosers())
+        if (entry.first == id) return entry.second;
+    return nullptr;
+}
+
+int ReturnChooserId(ReturnChooser chooser) {
+    if (!chooser) return 0;
+    for (const auto& entry : ReturnChoosers())
+        if (entry.second == chooser) return entry.first;
+    return 0;
+}
 
 namespace {
 
@@ -221,9 +254,8 @@ CGroup* HopAcross(CGroup* group, CSquare* destination, int artNumber, int soundI
     CSquare* from = group ? group->GetSquare() : nullptr;
     if (!HopOff(group, 0)) return nullptr;
     HopOn(group, destination, nullptr, 0);
-    Log(5) << "HopAcross[" << Layers::CatalogueName(artNumber) << "]: " << NameOf(group)
-           << " from " << DescribeTarget(from) << " to " << DescribeTarget(destination) << "."
-           << std::endl;
+    Log(5) << "HopAcross[" << Layers::CatalogueName(artNumber) << "]: " << NameOf(group) << " from "
+           << DescribeTarget(from) << " to " << DescribeTarget(destination) << "." << std::endl;
     if (soundId != 0) BoardScreen().PlaySoundById(soundId);
     return group;
 }

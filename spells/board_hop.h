@@ -16,6 +16,14 @@ class CRecruitFactory;
 
 namespace BoardHop {
 
+// A hop's chooser of the square its group comes back to: a plain function
+// of the hop's owner. A saved hop names it by the small id it was entered
+// under (never an address); id 0 and an unknown id mean none.
+using ReturnChooser = CSquare* (*)(CPlayer* owner);
+void EnterReturnChooser(int id, ReturnChooser chooser);
+ReturnChooser ReturnChooserOf(int id);
+int ReturnChooserId(ReturnChooser chooser);
+
 // The square at a board position; null outside the board rectangle.
 CSquare* SquareAt(CPoint position);
 // Takes the group off its square; flags bit 0: every player forgets it.
@@ -180,7 +188,7 @@ class TFiniteBoardHop : public TBoardHop<Policy, TFinite2<N, Base>> {
     using Inner = TBoardHop<Policy, TFinite2<N, Base>>;
 
 public:
-    using ReturnChooser = CSquare* (*)(CPlayer* owner);
+    using ReturnChooser = BoardHop::ReturnChooser;
     using Inner::Inner;
 
     // A recast (a reloaded game) takes no group: the one held comes back
@@ -199,6 +207,17 @@ public:
     void AfterHopOn(CGroup*) override { this->Expire(); }
 
     void SetReturnChooser(ReturnChooser chooser) { m_chooser = chooser; }
+    ReturnChooser GetReturnChooser() const { return m_chooser; }
+    void SaveLayerState(CLayerState& state) const override {
+        Inner::SaveLayerState(state);
+        state.Put(BoardHop::ReturnChooserId(m_chooser));
+    }
+    // A record without the chooser's id (an older save) keeps none.
+    void RestoreLayerState(CLayerState& state) override {
+        Inner::RestoreLayerState(state);
+        int id = 0;
+        if (state.Take(id)) m_chooser = BoardHop::ReturnChooserOf(id);
+    }
 
 private:
     ReturnChooser m_chooser = nullptr;

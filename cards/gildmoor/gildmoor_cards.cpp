@@ -3,6 +3,8 @@
 #include "cards/gildmoor/abomination.h"
 #include "cards/gildmoor/body.h"
 #include "cards/gildmoor/death.h"
+#include "cards/gildmoor/despair.h"
+#include "cards/gildmoor/hope.h"
 #include "cards/gildmoor/justice.h"
 #include "cards/gildmoor/life.h"
 #include "cards/gildmoor/making.h"
@@ -15,6 +17,8 @@ void RegisterGildmoorCards() {
     RegisterGildmoorAbominationCards();
     RegisterGildmoorBodyCards();
     RegisterGildmoorDeathCards();
+    RegisterGildmoorDespairCards();
+    RegisterGildmoorHopeCards();
     RegisterGildmoorJusticeCards();
     RegisterGildmoorLifeCards();
     RegisterGildmoorMakingCards();
