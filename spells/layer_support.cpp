@@ -99,15 +99,22 @@ bool SaveStepBudget(CSpell* spell, int& budget) {
     return true;
 }
 
-void SetGroupHuntMode(CSpell*, int) {}
+void SetGroupHuntMode(CSpell* spell, int mode) {
+    QVCreature* creature = spell ? spell->GetCreature() : nullptr;
+    if (CGroup* group = creature ? creature->GetGroup() : nullptr) group->SetHuntMode(mode);
+}
 
 void FillMoveDescriptor(MoveDescriptor* descriptor, int number, int stepBudget) {
     if (!descriptor) return;
     const MoveDescriptor* source = FindMoveDescriptor(number);
     if (!source) source = FindTableMoveDescriptor(0);
+    // The table's entry replaces all but the group's own home square and
+    // targets.
     auto targets = descriptor->targets;
+    auto home = descriptor->home;
     if (source) *descriptor = *source;
     descriptor->targets = targets;
+    descriptor->home = home;
     descriptor->neighbourhood = stepBudget;
 }
 

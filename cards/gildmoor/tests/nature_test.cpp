@@ -257,6 +257,9 @@ TEST_F(GildmoorNature, SmellTheRosesHasTheComputerDriveTheGroupForThreeTurns) {
     ASSERT_TRUE(group->GetMoveDescriptor());
     const int kept = group->GetMoveDescriptor()->neighbourhood;
     ASSERT_TRUE(game.CastOn(1075, game.Red(), group));
+    // The computer hunts with the group bound to where it stood.
+    EXPECT_EQ(group->GetHomeSquare(), game.At(6, 6));
+    EXPECT_EQ(group->GetHuntMode(group->GetEffectiveDescriptor(), game.At(6, 6)), 1);
     // Every creature carries a copy.
     for (QVCreature* c : group->Walk()) EXPECT_EQ(Live(c, 1075).size(), 1u);
     for (int turn = 1; turn <= 3; ++turn) {
