@@ -23,6 +23,8 @@
 #include "cards/legends/death_layers.h"
 #include "cards/legends/despair_layers.h"
 #include "cards/legends/justice_layers.h"
+#include "model/creature.h"
+#include "model/group.h"
 #include "spells/board_hop.h"
 #include "spells/control_layers.h"
 #include "spells/mother_layers.h"
@@ -101,6 +103,14 @@ public:
         auto* fresh = new SSmellTheRoses(GetOwner());
         fresh->CopyLayerStateFrom(*this);
         return fresh;
+    }
+    // Run when the last copy in the group goes: the group no longer hunts
+    // bound to the square it was driven from.
+    bool RefreshControl() override {
+        const bool answer = TFinite2::RefreshControl();
+        QVCreature* creature = GetCreature();
+        if (CGroup* group = creature ? creature->GetGroup() : nullptr) group->SetHuntMode(2);
+        return answer;
     }
 };
 

@@ -277,9 +277,9 @@ TEST_F(GildmoorNature, SmellTheRosesHasTheComputerDriveTheGroupForThreeTurns) {
     }
     EXPECT_FALSE(group->IsBot());
     for (QVCreature* c : group->Walk()) EXPECT_TRUE(Live(c, 1075).empty());
+    // Its hunt target went with the last copy.
+    EXPECT_EQ(group->GetHomeSquare(), nullptr);
 }
-
-// --- Unseelie Howl.
 
 TEST_F(GildmoorNature, UnseelieHowlHoldsTheTargetAndEveryRecruitGroupOfTheCaster) {
     CGroup* target = game.Group(game.Blue(), 8, 8, 1);
