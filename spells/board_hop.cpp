@@ -315,6 +315,9 @@ CSpell* SendOffBoard(QVCreature* creature, int turns, CSpell* parent, CSquare* r
 
 void ParkGroup(CGroup* group) {
     if (!group) return;
+    // A held group stands on no square: the one it remembers may already
+    // be going with the board.
+    group->SetSquare(nullptr);
     CPlayer* controller = group->GetController();
     IFWKernel* kernel = GetKernel();
     CSquare* square = SquareAt({0, 0});

@@ -459,11 +459,9 @@ TEST(GildmoorStandoff, CancelsEveryRecruitGroupsMoveThenHoldsSoldiersForTwoTurns
     CGroup* blue = game.Group(game.Blue(), 8, 8, 0, 1);
     ASSERT_TRUE(game.CastOn(1008, game.Blue(), static_cast<CSpellTarget*>(game.At(6, 6))));
     CGroup* monsters = game.At(6, 6)->GetGroup();
-    CGroup* fallen = game.Group(game.Red(), 2, 6, 1);
     for (auto [g, x, y] :
          std::vector<std::tuple<CGroup*, int, int>>{{red, 4, 5}, {blue, 8, 7}, {monsters, 6, 5}})
         CompleteGroupMoveTo(g, game.At(x, y));
-    fallen->GetFirstCreature()->Kick(nullptr, nullptr, 3);
     CSpell* card = game.CastOn(1054, game.Red(), &game.world);
     ASSERT_TRUE(card);
     SpellRef held(card);
@@ -478,6 +476,10 @@ TEST(GildmoorStandoff, CancelsEveryRecruitGroupsMoveThenHoldsSoldiersForTwoTurns
         EXPECT_FALSE(blue->CanMoveTo(game.At(8, 8), game.At(8, 7)));
         EXPECT_EQ(card->OnPlanMove(red, game.At(4, 5)), 4);
         EXPECT_EQ(card->OnPlanMove(monsters, game.At(6, 5)), 5);
+        // The turn's collection frees a group whose soldiers are dead, so
+        // each turn raises its own.
+        CGroup* fallen = game.Group(game.Red(), 2, 6, 1);
+        fallen->GetFirstCreature()->Kick(nullptr, nullptr, 3);
         EXPECT_EQ(card->OnPlanMove(fallen, game.At(2, 7)), 5);
         // Blue's planned move does not happen.
         CompleteGroupMoveTo(blue, game.At(8, 7));

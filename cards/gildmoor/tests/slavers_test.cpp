@@ -212,11 +212,12 @@ TEST_F(GildmoorSlaversTest, ACaptiveThatDiesDuringItsDispelIsNotCaught) {
     ASSERT_TRUE(game.Cast(doom));
     game.RunTurn();
     EXPECT_TRUE(ChatHas(" died during dispel!"));
-    EXPECT_FALSE(blue[1]->IsAlive() && !blue[1]->IsRemoved());
+    // The dead one went to the graveyard, which the turn's collection
+    // frees, so it is only compared by address here.
     CGroup* captives = game.At(4, 4)->GetGroup();
     ASSERT_TRUE(captives);
     EXPECT_EQ(captives->CountLiving(), 2);
-    EXPECT_NE(blue[1]->GetGroup(), captives);
+    EXPECT_EQ(captives->Walk(), (std::vector<QVCreature*>{blue[0], blue[2]}));
 }
 
 TEST_F(GildmoorSlaversTest, ATakenLandingSquareKeepsTheCaptivesHeldAndTheHopNeverTriesAgain) {
