@@ -284,10 +284,7 @@ TEST_F(GildmoorBody, AnOutcastWhoseMoveIsRefusedIsBackInTheOldGroupAfterTheMovem
         for (QVCreature* r : c.group->Walk()) EXPECT_EQ(CountOn(r, 4347), 0) << c.y;
 }
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using qvtest::Town;
 
 TEST_F(GildmoorBody, OroAndVladIsRefusedOnAnotherPlayersStructureAndOnAnOccupiedSquare) {
     Town(game, 3, 3, game.Blue());

@@ -29,10 +29,6 @@ using qvtest::CardGame;
 constexpr int kClarity = 4;
 constexpr int kLife = 2;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 QVCreature* Odar(CardGame& g) {
     CGroup* group = g.At(6, 6)->GetGroup();
     for (QVCreature* c : group ? group->Walk() : std::vector<QVCreature*>{})
@@ -76,7 +72,7 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         SGameSentry scope(b->context);
         ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
     }
-    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
     {
         SGameSentry scope(b->context);
         CSpell* night = b->world.FindSpell(4352);
@@ -110,7 +106,7 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
             SGameSentry scope(g->context);
             g->RunTurn();
         }
-        EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a)) << "turn " << turn;
+        EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a)) << "turn " << turn;
         EXPECT_EQ(b->context.SharedRandomizer()->GetDrawCount() - drawsB,
                   a.context.SharedRandomizer()->GetDrawCount() - drawsA)
             << "turn " << turn;
@@ -127,7 +123,7 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         EXPECT_TRUE(g->world.FindSpell(4354));
         EXPECT_EQ(g->ui.corners.Shown(2), "");
     }
-    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
 }
 
 // A creature off the board by Zana's Escape comes back, after the load, to
@@ -154,7 +150,7 @@ TEST(GildmoorHopeSaved, AZanasEscapeRescueOffTheBoardComesBackAsItWouldHave) {
         SGameSentry scope(b->context);
         ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
     }
-    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
     for (CardGame* g : {&a, b.get()}) {
         SGameSentry scope(g->context);
         g->RunTurn();
@@ -163,7 +159,7 @@ TEST(GildmoorHopeSaved, AZanasEscapeRescueOffTheBoardComesBackAsItWouldHave) {
             back += g->At(at.x, at.y)->GetGroup() != nullptr;
         EXPECT_EQ(back, 1);
     }
-    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
 }
 
 } // namespace

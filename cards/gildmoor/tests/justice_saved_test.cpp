@@ -25,15 +25,11 @@ namespace {
 
 using qvtest::CardGame;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 // The summary without the session's draw count, the world's spells with
 // their instance numbers, the road's squares with their mother, and the
 // guardian's place.
 std::string State(CardGame& g) {
-    std::string text = SummaryOf::Text(g);
+    std::string text = qvtest::SummaryWithoutDraws(g);
     SGameSentry scope(g.context);
     text += "\nworld";
     CSpell* guardian = nullptr;
@@ -63,10 +59,7 @@ std::string State(CardGame& g) {
     return text;
 }
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using qvtest::Town;
 
 // The Trump's dispel line, and the turns after it.
 std::string TrumpAndPlay(CardGame& g, CPlayer* caster) {

@@ -31,10 +31,7 @@ using qvtest::CardGame;
 
 constexpr int kStandIn = 9621;
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using qvtest::Town;
 
 int CountOn(CSpellTarget* target, int number) {
     int n = 0;

@@ -25,19 +25,14 @@ namespace {
 
 using qvtest::CardGame;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 // The summary without the session's draw count, the world's spells, each
 // airship copy's turns, the garrison's names and controller, and the price
 // of red's Life card that uses Order.
 std::string State(CardGame& g) {
-    std::string text = SummaryOf::Text(g);
+    std::string text = qvtest::SummaryWithoutDraws(g);
     SGameSentry scope(g.context);
     text += "\nworld";
-    for (const SpellRef& s : AttachedSpells(&g.world))
-        if (!s->HasEnded()) text += " " + std::to_string(s->GetNumber());
+    text += qvtest::LiveSpells(&g.world);
     text += "\nairship";
     if (CGroup* group = g.At(4, 4)->GetGroup())
         for (QVCreature* c : group->Walk()) {
@@ -61,10 +56,7 @@ std::string State(CardGame& g) {
     return text;
 }
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using qvtest::Town;
 
 TEST(GildmoorMakingSaved, AirshipHeroGarrisonAndInfluenceLoadAndPlayOn) {
     qvtest::Headless headless;

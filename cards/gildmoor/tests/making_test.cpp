@@ -34,10 +34,7 @@ using qvtest::CardGame;
 constexpr int kMaking = 1, kLife = 2;
 constexpr int kOrder = 1, kWill = 16, kClarity = 4, kWorld = 32;
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using qvtest::Town;
 
 CSpellTarget* SquareTarget(CardGame& g, int x, int y) {
     return g.At(x, y);
