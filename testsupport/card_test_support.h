@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "foundation/randomizer.h"
@@ -15,11 +14,8 @@
 #include "kernel/saved_game.h"
 #include "model/creature.h"
 #include "model/group.h"
-#include "model/model_rules.h"
 #include "model/square.h"
-#include "model/town.h"
 #include "platform/message_box.h"
-#include "spells/spell.h"
 #include "testsupport/card_game.h"
 
 namespace qvtest {
@@ -41,32 +37,6 @@ inline std::vector<QVCreature*> Creatures(CardGame& g, int x, int y) {
 template <class F> void Step(CardGame& g, F f) {
     SGameSentry scope(g.context);
     f(g);
-}
-
-// The same step on a game and on its reloaded copy, each in its own scope.
-template <class F> void OnBoth(CardGame& a, CardGame& b, F f) {
-    for (CardGame* g : {&a, &b}) {
-        SGameSentry scope(g->context);
-        f(*g);
-    }
-}
-
-// A town of owner's on the square at (x, y).
-inline void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
-
-// The numbers of the target's live spells, each after a space; with turns,
-// each as number/remaining turns.
-inline std::string LiveSpells(const CSpellTarget* target, bool turns = false) {
-    std::string text;
-    for (const auto& s : AttachedSpells(target))
-        if (!s->HasEnded()) {
-            text += " " + std::to_string(s->GetNumber());
-            if (turns) text += "/" + std::to_string(s->GetRemainingTurns());
-        }
-    return text;
 }
 
 // Runs the same turns on a game and its reloaded copy; their summaries

@@ -106,7 +106,8 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
             SGameSentry scope(g->context);
             g->RunTurn();
         }
-        EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a)) << "turn " << turn;
+        EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a))
+            << "turn " << turn;
         EXPECT_EQ(b->context.SharedRandomizer()->GetDrawCount() - drawsB,
                   a.context.SharedRandomizer()->GetDrawCount() - drawsA)
             << "turn " << turn;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cards/gildmoor/justice.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/saved_game.h"
 #include "model/group.h"
@@ -59,7 +60,7 @@ std::string State(CardGame& g) {
     return text;
 }
 
-using qvtest::Town;
+using gildmoor::Town;
 
 // The Trump's dispel line, and the turns after it.
 std::string TrumpAndPlay(CardGame& g, CPlayer* caster) {

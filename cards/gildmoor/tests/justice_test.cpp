@@ -9,6 +9,7 @@
 
 #include "cards/gildmoor/justice.h"
 #include "cards/gildmoor/justice_life_layers.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -31,21 +32,13 @@ using qvtest::CardGame;
 
 constexpr int kStandIn = 9621;
 
-using qvtest::Town;
+using gildmoor::Town;
 
-int CountOn(CSpellTarget* target, int number) {
-    int n = 0;
-    for (const SpellRef& s : AttachedSpells(target))
-        n += s->GetNumber() == number && !s->HasEnded();
-    return n;
-}
+using gildmoor::CountOn;
 
 // The world's unended spells of a number.
 std::vector<CSpell*> OnWorld(CardGame& g, int number) {
-    std::vector<CSpell*> found;
-    for (const SpellRef& s : AttachedSpells(&g.world))
-        if (s->GetNumber() == number && !s->HasEnded()) found.push_back(s.get());
-    return found;
+    return gildmoor::LiveOn(&g.world, number);
 }
 
 // Stand-in spells of a type on a target kind; stackable, so several share

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_terrain.h"
@@ -39,11 +40,11 @@ std::string State(CardGame& g) {
             for (QVCreature* c : group->Walk()) text += " level " + std::to_string(c->GetLevel());
     }
     text += "\nworld";
-    text += qvtest::LiveSpells(&g.world, true);
+    text += gildmoor::LiveSpells(&g.world, true);
     return text;
 }
 
-using qvtest::OnBoth;
+using gildmoor::OnBoth;
 
 TEST(GildmoorLifeSaved, AGladeWithItsHelpersAndCourtPoliticsRunningLoadAndPlayOn) {
     qvtest::Headless headless;

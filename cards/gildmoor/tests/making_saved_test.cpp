@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "kernel/saved_game.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -32,7 +33,7 @@ std::string State(CardGame& g) {
     std::string text = qvtest::SummaryWithoutDraws(g);
     SGameSentry scope(g.context);
     text += "\nworld";
-    text += qvtest::LiveSpells(&g.world);
+    text += gildmoor::LiveSpells(&g.world);
     text += "\nairship";
     if (CGroup* group = g.At(4, 4)->GetGroup())
         for (QVCreature* c : group->Walk()) {
@@ -56,7 +57,7 @@ std::string State(CardGame& g) {
     return text;
 }
 
-using qvtest::Town;
+using gildmoor::Town;
 
 TEST(GildmoorMakingSaved, AirshipHeroGarrisonAndInfluenceLoadAndPlayOn) {
     qvtest::Headless headless;

@@ -34,18 +34,13 @@ using qvtest::CardGame;
 constexpr int kMaking = 1, kLife = 2;
 constexpr int kOrder = 1, kWill = 16, kClarity = 4, kWorld = 32;
 
-using qvtest::Town;
+using gildmoor::Town;
 
 CSpellTarget* SquareTarget(CardGame& g, int x, int y) {
     return g.At(x, y);
 }
 
-int CountOn(CSpellTarget* target, int number) {
-    int n = 0;
-    for (const SpellRef& s : AttachedSpells(target))
-        n += s->GetNumber() == number && !s->HasEnded();
-    return n;
-}
+using gildmoor::CountOn;
 
 struct GildmoorMaking : ::testing::Test {
     qvtest::Headless headless;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
@@ -39,11 +40,11 @@ std::string State(CardGame& g) {
         }
     }
     text += "\nworld";
-    text += qvtest::LiveSpells(&g.world, true);
+    text += gildmoor::LiveSpells(&g.world, true);
     return text;
 }
 
-using qvtest::OnBoth;
+using gildmoor::OnBoth;
 
 TEST(GildmoorMindSaved, AStudyAMeditationAndAnOctagonUnderWayLoadAndPlayOn) {
     qvtest::Headless headless;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
@@ -54,7 +55,7 @@ std::string State(CardGame& g) {
     return text;
 }
 
-using qvtest::OnBoth;
+using gildmoor::OnBoth;
 
 CSpell* CastOnSquare(CardGame& g, int number, CPlayer* owner, CSquare* square) {
     CSpell* spell = CreateSpell(number, owner);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cards/gildmoor/nature_unmaking_layers.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"
@@ -25,13 +26,13 @@ std::string State(CardGame& g) {
     std::string text = qvtest::SummaryWithoutDraws(g);
     SGameSentry scope(g.context);
     text += "\nworld";
-    text += qvtest::LiveSpells(&g.world);
+    text += gildmoor::LiveSpells(&g.world);
     text += "\nhero";
     if (CGroup* group = g.At(4, 4)->GetGroup())
-        for (QVCreature* c : group->Walk())
-            text += qvtest::LiveSpells(c);
+        for (QVCreature* c : group->Walk()) text += gildmoor::LiveSpells(c);
     int unstable = 0;
-    for (const auto& line : g.ui.chat) unstable += line.text.find(" is unstable!") != std::string::npos;
+    for (const auto& line : g.ui.chat)
+        unstable += line.text.find(" is unstable!") != std::string::npos;
     return text + "\nunstable " + std::to_string(unstable);
 }
 
