@@ -3,6 +3,8 @@
 // (the test binary reads no installed catalogue), as the set's cost file has
 // it; a step on a game and its reloaded copy, a town, and the live spells on
 // a target.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "model/town.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
+#include "spells/spell_registry.h"
 #include "testsupport/card_game.h"
 
 namespace gildmoor {
@@ -67,6 +70,17 @@ inline std::vector<CSpell*> LiveOn(const CSpellTarget* target, int number) {
 }
 inline int CountOn(const CSpellTarget* target, int number) {
     return static_cast<int>(LiveOn(target, number).size());
+}
+
+// A helper spell of the number as a card makes it: its identity, and its
+// enchant flag, which also makes it stackable.
+inline void ExpectHelperSpell(CPlayer* owner, int number, int identity, bool enchant) {
+    SpellRef helper(MakeHelperSpell(number, owner));
+    ASSERT_TRUE(helper) << number;
+    EXPECT_EQ(helper->GetNumber(), number);
+    EXPECT_EQ(helper->GetIdentityOverride(), identity) << number;
+    EXPECT_EQ(helper->GetEnchantFlag(), enchant) << number;
+    EXPECT_EQ(helper->IsStackable(), enchant) << number;
 }
 
 inline constexpr int kBody = 6;

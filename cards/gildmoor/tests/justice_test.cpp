@@ -88,14 +88,8 @@ TEST_F(GildmoorJustice, EveryCardAnswersItsNumberNameTypeAndTarget) {
         int number, identity;
         bool enchant;
     } helpers[] = {{4358, 0, false}, {4359, 1043, true}, {4360, 1044, true}};
-    for (const Helper& h : helpers) {
-        SpellRef helper(MakeHelperSpell(h.number, game.Red()));
-        ASSERT_TRUE(helper) << h.number;
-        EXPECT_EQ(helper->GetNumber(), h.number);
-        EXPECT_EQ(helper->GetIdentityOverride(), h.identity) << h.number;
-        EXPECT_EQ(helper->GetEnchantFlag(), h.enchant) << h.number;
-        EXPECT_EQ(helper->IsStackable(), h.enchant) << h.number;
-    }
+    for (const Helper& h : helpers)
+        gildmoor::ExpectHelperSpell(game.Red(), h.number, h.identity, h.enchant);
 }
 
 // --- Ozande
