@@ -62,16 +62,8 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         ASSERT_TRUE(a.world.FindSpell(4352)) << "the child stands on the world";
         ASSERT_EQ(BluesClarityCost(a), 3);
     }
-    std::vector<std::uint8_t> bytes;
-    {
-        SGameSentry scope(a.context);
-        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
-    }
-    auto b = std::make_unique<CardGame>(1);
-    {
-        SGameSentry scope(b->context);
-        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
-    }
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
     EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
     {
         SGameSentry scope(b->context);
@@ -141,16 +133,8 @@ TEST(GildmoorHopeSaved, AZanasEscapeRescueOffTheBoardComesBackAsItWouldHave) {
         a.At(5, 5)->GetGroup()->GetFirstCreature()->Kick(nullptr, nullptr, 3);
         ASSERT_EQ(a.At(5, 5)->GetGroup()->CountLiving(), 1);
     }
-    std::vector<std::uint8_t> bytes;
-    {
-        SGameSentry scope(a.context);
-        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
-    }
-    auto b = std::make_unique<CardGame>(1);
-    {
-        SGameSentry scope(b->context);
-        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
-    }
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
     EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
     for (CardGame* g : {&a, b.get()}) {
         SGameSentry scope(g->context);

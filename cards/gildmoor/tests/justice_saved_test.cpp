@@ -95,24 +95,10 @@ TEST(GildmoorJusticeSaved, GuardianRoadPreservationAndBothPlayersSpellsLoadAndPl
     const std::string before = State(a);
     ASSERT_NE(before.find("guardian parked"), std::string::npos) << before;
     ASSERT_NE(before.find(" 5,0^"), std::string::npos) << before;
-    std::vector<std::uint8_t> bytes;
-    {
-        SGameSentry scope(a.context);
-        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
-    }
-    auto b = std::make_unique<CardGame>(1);
-    {
-        SGameSentry scope(b->context);
-        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
-    }
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
     EXPECT_EQ(State(*b), before);
-    for (int turn = 0; turn < 2; ++turn) {
-        for (CardGame* g : {&a, b.get()}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(State(*b), State(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, *b, 2, State);
     // The same Trumps dispel the same spells, each the newest left:
     // Preservation's mana helper, Summoning Licensure, the road's mother.
     for (CPlayer* (CardGame::*caster)() : {&CardGame::Blue, &CardGame::Red, &CardGame::Blue}) {

@@ -80,24 +80,10 @@ TEST(GildmoorMakingSaved, AirshipHeroGarrisonAndInfluenceLoadAndPlayOn) {
     ASSERT_NE(before.find("garrison neutral Appellant of Hope"), std::string::npos) << before;
     ASSERT_NE(before.find("life card 2"), std::string::npos) << before;
     ASSERT_NE(before.find(" 1057"), std::string::npos) << before;
-    std::vector<std::uint8_t> bytes;
-    {
-        SGameSentry scope(a.context);
-        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
-    }
-    auto b = std::make_unique<CardGame>(1);
-    {
-        SGameSentry scope(b->context);
-        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
-    }
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
     EXPECT_EQ(State(*b), before);
-    for (int turn = 0; turn < 3; ++turn) {
-        for (CardGame* g : {&a, b.get()}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(State(*b), State(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, *b, 3, State);
     // The airship has ended the crew, the Influence has run out, and the
     // hero's discount and the garrison stay.
     const std::string after = State(a);
