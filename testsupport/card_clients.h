@@ -131,4 +131,13 @@ protected:
     CardGame blue{4242, false};
 };
 
+// The clients' summary without the draw count: a reloaded game's draws are
+// the session's, not the game's.
+inline std::string SummaryWithoutDraws(CardGame& g) {
+    struct Access : CardClients {
+        using CardClients::Summary;
+    };
+    return Access::Summary(g, false);
+}
+
 } // namespace qvtest

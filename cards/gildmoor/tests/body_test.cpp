@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/game_player.h"
 #include "model/creature.h"
@@ -39,12 +40,7 @@ void Step(CGroup* group, CSquare* square) {
     group->MoveWithEvents();
 }
 
-int CountOn(QVCreature* creature, int number) {
-    int n = 0;
-    for (const SpellRef& s : AttachedSpells(creature))
-        n += s->GetNumber() == number && !s->HasEnded();
-    return n;
-}
+using gildmoor::CountOn;
 
 struct GildmoorBody : ::testing::Test {
     qvtest::Headless headless;
@@ -284,10 +280,7 @@ TEST_F(GildmoorBody, AnOutcastWhoseMoveIsRefusedIsBackInTheOldGroupAfterTheMovem
         for (QVCreature* r : c.group->Walk()) EXPECT_EQ(CountOn(r, 4347), 0) << c.y;
 }
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using gildmoor::Town;
 
 TEST_F(GildmoorBody, OroAndVladIsRefusedOnAnotherPlayersStructureAndOnAnOccupiedSquare) {
     Town(game, 3, 3, game.Blue());

@@ -24,16 +24,10 @@ using qvtest::CardGame;
 
 // The clients' summary of the game, without the draw count (the session's,
 // not the game's: the turns compare their draws), and the local deck.
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g, const CDeck& deck) {
-        std::string text = Summary(g, false) + "\ndeck";
-        for (int i = 0; i < deck.Count(); ++i) text += " " + std::to_string(deck.CardAt(i).card);
-        return text;
-    }
-};
-
 std::string Summary(CardGame& g, const CDeck& deck) {
-    return SummaryOf::Text(g, deck);
+    std::string text = qvtest::SummaryWithoutDraws(g) + "\ndeck";
+    for (int i = 0; i < deck.Count(); ++i) text += " " + std::to_string(deck.CardAt(i).card);
+    return text;
 }
 
 // One step of play: an enemy swordsman dies outside battle and a spell of

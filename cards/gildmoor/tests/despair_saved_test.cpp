@@ -29,10 +29,6 @@ using qvtest::CardGame;
 constexpr int kClarity = 4;
 constexpr int kLife = 2;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 QVCreature* Odar(CardGame& g) {
     CGroup* group = g.At(6, 6)->GetGroup();
     for (QVCreature* c : group ? group->Walk() : std::vector<QVCreature*>{})
@@ -66,17 +62,9 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         ASSERT_TRUE(a.world.FindSpell(4352)) << "the child stands on the world";
         ASSERT_EQ(BluesClarityCost(a), 3);
     }
-    std::vector<std::uint8_t> bytes;
-    {
-        SGameSentry scope(a.context);
-        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
-    }
-    auto b = std::make_unique<CardGame>(1);
-    {
-        SGameSentry scope(b->context);
-        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
-    }
-    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
     {
         SGameSentry scope(b->context);
         CSpell* night = b->world.FindSpell(4352);
@@ -110,7 +98,8 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
             SGameSentry scope(g->context);
             g->RunTurn();
         }
-        EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a)) << "turn " << turn;
+        EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a))
+            << "turn " << turn;
         EXPECT_EQ(b->context.SharedRandomizer()->GetDrawCount() - drawsB,
                   a.context.SharedRandomizer()->GetDrawCount() - drawsA)
             << "turn " << turn;
@@ -127,7 +116,7 @@ TEST(GildmoorDespairSaved, TheNightsTruceRaisedCostsAndOdarLoadAndPlayOn) {
         EXPECT_TRUE(g->world.FindSpell(4354));
         EXPECT_EQ(g->ui.corners.Shown(2), "");
     }
-    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
 }
 
 // A creature off the board by Zana's Escape comes back, after the load, to
@@ -144,17 +133,9 @@ TEST(GildmoorHopeSaved, AZanasEscapeRescueOffTheBoardComesBackAsItWouldHave) {
         a.At(5, 5)->GetGroup()->GetFirstCreature()->Kick(nullptr, nullptr, 3);
         ASSERT_EQ(a.At(5, 5)->GetGroup()->CountLiving(), 1);
     }
-    std::vector<std::uint8_t> bytes;
-    {
-        SGameSentry scope(a.context);
-        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
-    }
-    auto b = std::make_unique<CardGame>(1);
-    {
-        SGameSentry scope(b->context);
-        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
-    }
-    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
     for (CardGame* g : {&a, b.get()}) {
         SGameSentry scope(g->context);
         g->RunTurn();
@@ -163,7 +144,7 @@ TEST(GildmoorHopeSaved, AZanasEscapeRescueOffTheBoardComesBackAsItWouldHave) {
             back += g->At(at.x, at.y)->GetGroup() != nullptr;
         EXPECT_EQ(back, 1);
     }
-    EXPECT_EQ(SummaryOf::Text(*b), SummaryOf::Text(a));
+    EXPECT_EQ(qvtest::SummaryWithoutDraws(*b), qvtest::SummaryWithoutDraws(a));
 }
 
 } // namespace

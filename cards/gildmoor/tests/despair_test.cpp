@@ -35,12 +35,7 @@ struct GildmoorDespairTest : ::testing::Test {
     CardGame game;
 
     CSpell* OnWorld(int number, CPlayer* owner) { return game.CastOn(number, owner, &game.world); }
-    std::vector<CSpell*> WorldSpells(int number) {
-        std::vector<CSpell*> found;
-        for (const SpellRef& s : AttachedSpells(&game.world))
-            if (s->GetNumber() == number && !s->HasEnded()) found.push_back(s.get());
-        return found;
-    }
+    std::vector<CSpell*> WorldSpells(int number) { return gildmoor::LiveOn(&game.world, number); }
 };
 
 TEST_F(GildmoorDespairTest, EveryCardAnswersItsNumberNameTypeAndTarget) {

@@ -40,12 +40,7 @@ struct GildmoorHopeTest : ::testing::Test {
         spell->SetTarget(&game.world);
         return game.Cast(spell, mode);
     }
-    int Count(int number) {
-        int n = 0;
-        for (const SpellRef& s : AttachedSpells(&game.world))
-            n += s->GetNumber() == number && !s->HasEnded();
-        return n;
-    }
+    int Count(int number) { return gildmoor::CountOn(&game.world, number); }
 };
 
 TEST_F(GildmoorHopeTest, EveryCardAnswersItsNumberNameTypeAndTarget) {

@@ -12,6 +12,7 @@
 
 #include "cards/frostvale/tests/traced_clients.h"
 #include "cards/gildmoor/justice.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -21,9 +22,11 @@
 #include "spells/spell_layers.h"
 #include "spells/spell_target.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
+using gildmoor::Town;
 using qvtest::CardGame;
 
 // Where each Granite Guardian group stands: "parked" while off the board.
@@ -89,10 +92,6 @@ struct GildmoorJusticeLockstep : frostvale::TracedClients {
                 lines[side].push_back(texts[side].substr(at, texts[side].find('\n', at) - at));
         EXPECT_EQ(lines[0], lines[1]) << what;
         return lines[0];
-    }
-    static void Town(CardGame& g, int x, int y, CPlayer* owner) {
-        CSquare* square = g.At(x, y);
-        square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
     }
 };
 

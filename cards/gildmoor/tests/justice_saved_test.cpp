@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cards/gildmoor/justice.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/saved_game.h"
 #include "model/group.h"
@@ -25,15 +26,11 @@ namespace {
 
 using qvtest::CardGame;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 // The summary without the session's draw count, the world's spells with
 // their instance numbers, the road's squares with their mother, and the
 // guardian's place.
 std::string State(CardGame& g) {
-    std::string text = SummaryOf::Text(g);
+    std::string text = qvtest::SummaryWithoutDraws(g);
     SGameSentry scope(g.context);
     text += "\nworld";
     CSpell* guardian = nullptr;
@@ -63,10 +60,7 @@ std::string State(CardGame& g) {
     return text;
 }
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using gildmoor::Town;
 
 // The Trump's dispel line, and the turns after it.
 std::string TrumpAndPlay(CardGame& g, CPlayer* caster) {
@@ -101,24 +95,10 @@ TEST(GildmoorJusticeSaved, GuardianRoadPreservationAndBothPlayersSpellsLoadAndPl
     const std::string before = State(a);
     ASSERT_NE(before.find("guardian parked"), std::string::npos) << before;
     ASSERT_NE(before.find(" 5,0^"), std::string::npos) << before;
-    std::vector<std::uint8_t> bytes;
-    {
-        SGameSentry scope(a.context);
-        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
-    }
-    auto b = std::make_unique<CardGame>(1);
-    {
-        SGameSentry scope(b->context);
-        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
-    }
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
     EXPECT_EQ(State(*b), before);
-    for (int turn = 0; turn < 2; ++turn) {
-        for (CardGame* g : {&a, b.get()}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(State(*b), State(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, *b, 2, State);
     // The same Trumps dispel the same spells, each the newest left:
     // Preservation's mana helper, Summoning Licensure, the road's mother.
     for (CPlayer* (CardGame::*caster)() : {&CardGame::Blue, &CardGame::Red, &CardGame::Blue}) {

@@ -9,6 +9,7 @@
 
 #include "cards/gildmoor/justice.h"
 #include "cards/gildmoor/justice_life_layers.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -31,24 +32,13 @@ using qvtest::CardGame;
 
 constexpr int kStandIn = 9621;
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using gildmoor::Town;
 
-int CountOn(CSpellTarget* target, int number) {
-    int n = 0;
-    for (const SpellRef& s : AttachedSpells(target))
-        n += s->GetNumber() == number && !s->HasEnded();
-    return n;
-}
+using gildmoor::CountOn;
 
 // The world's unended spells of a number.
 std::vector<CSpell*> OnWorld(CardGame& g, int number) {
-    std::vector<CSpell*> found;
-    for (const SpellRef& s : AttachedSpells(&g.world))
-        if (s->GetNumber() == number && !s->HasEnded()) found.push_back(s.get());
-    return found;
+    return gildmoor::LiveOn(&g.world, number);
 }
 
 // Stand-in spells of a type on a target kind; stackable, so several share
@@ -98,14 +88,8 @@ TEST_F(GildmoorJustice, EveryCardAnswersItsNumberNameTypeAndTarget) {
         int number, identity;
         bool enchant;
     } helpers[] = {{4358, 0, false}, {4359, 1043, true}, {4360, 1044, true}};
-    for (const Helper& h : helpers) {
-        SpellRef helper(MakeHelperSpell(h.number, game.Red()));
-        ASSERT_TRUE(helper) << h.number;
-        EXPECT_EQ(helper->GetNumber(), h.number);
-        EXPECT_EQ(helper->GetIdentityOverride(), h.identity) << h.number;
-        EXPECT_EQ(helper->GetEnchantFlag(), h.enchant) << h.number;
-        EXPECT_EQ(helper->IsStackable(), h.enchant) << h.number;
-    }
+    for (const Helper& h : helpers)
+        gildmoor::ExpectHelperSpell(game.Red(), h.number, h.identity, h.enchant);
 }
 
 // --- Ozande

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_terrain.h"
@@ -22,16 +23,12 @@ using qvtest::CardGame;
 
 constexpr int kForest = 1, kPlains = 0;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 // The summary, then per forest square its glade helpers (and whether each
 // still knows its mother), the levels of the creatures there, and the
 // world's Life spells with their remaining turns.
 std::string State(CardGame& g) {
     SGameSentry scope(g.context);
-    std::string text = SummaryOf::Text(g);
+    std::string text = qvtest::SummaryWithoutDraws(g);
     for (auto [x, y] : {std::pair{5, 5}, std::pair{5, 6}, std::pair{5, 7}}) {
         CSquare* square = g.At(x, y);
         text += "\n" + std::to_string(x) + "," + std::to_string(y) + " terrain " +
@@ -43,19 +40,11 @@ std::string State(CardGame& g) {
             for (QVCreature* c : group->Walk()) text += " level " + std::to_string(c->GetLevel());
     }
     text += "\nworld";
-    for (const SpellRef& s : AttachedSpells(&g.world))
-        if (!s->HasEnded())
-            text +=
-                " " + std::to_string(s->GetNumber()) + "/" + std::to_string(s->GetRemainingTurns());
+    text += gildmoor::LiveSpells(&g.world, true);
     return text;
 }
 
-template <class F> void OnBoth(CardGame& a, CardGame& b, F f) {
-    for (CardGame* g : {&a, &b}) {
-        SGameSentry scope(g->context);
-        f(*g);
-    }
-}
+using gildmoor::OnBoth;
 
 TEST(GildmoorLifeSaved, AGladeWithItsHelpersAndCourtPoliticsRunningLoadAndPlayOn) {
     qvtest::Headless headless;

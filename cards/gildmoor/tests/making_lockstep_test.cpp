@@ -19,9 +19,11 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_target.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
+using gildmoor::Town;
 using qvtest::CardGame;
 
 constexpr int kMaking = 1, kLife = 2;
@@ -46,10 +48,6 @@ struct GildmoorMakingLockstep : frostvale::TracedClients {
                         }
                     }
         return text;
-    }
-    static void Town(CardGame& g, int x, int y, CPlayer* owner) {
-        CSquare* square = g.At(x, y);
-        square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "kernel/saved_game.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -25,19 +26,14 @@ namespace {
 
 using qvtest::CardGame;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 // The summary without the session's draw count, the world's spells, each
 // airship copy's turns, the garrison's names and controller, and the price
 // of red's Life card that uses Order.
 std::string State(CardGame& g) {
-    std::string text = SummaryOf::Text(g);
+    std::string text = qvtest::SummaryWithoutDraws(g);
     SGameSentry scope(g.context);
     text += "\nworld";
-    for (const SpellRef& s : AttachedSpells(&g.world))
-        if (!s->HasEnded()) text += " " + std::to_string(s->GetNumber());
+    text += gildmoor::LiveSpells(&g.world);
     text += "\nairship";
     if (CGroup* group = g.At(4, 4)->GetGroup())
         for (QVCreature* c : group->Walk()) {
@@ -61,10 +57,7 @@ std::string State(CardGame& g) {
     return text;
 }
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using gildmoor::Town;
 
 TEST(GildmoorMakingSaved, AirshipHeroGarrisonAndInfluenceLoadAndPlayOn) {
     qvtest::Headless headless;
@@ -87,24 +80,10 @@ TEST(GildmoorMakingSaved, AirshipHeroGarrisonAndInfluenceLoadAndPlayOn) {
     ASSERT_NE(before.find("garrison neutral Appellant of Hope"), std::string::npos) << before;
     ASSERT_NE(before.find("life card 2"), std::string::npos) << before;
     ASSERT_NE(before.find(" 1057"), std::string::npos) << before;
-    std::vector<std::uint8_t> bytes;
-    {
-        SGameSentry scope(a.context);
-        bytes = CSavedGame(a.kernel, nullptr).SaveBytes();
-    }
-    auto b = std::make_unique<CardGame>(1);
-    {
-        SGameSentry scope(b->context);
-        ASSERT_TRUE(CSavedGame(b->kernel, nullptr).LoadBytes(bytes, "test game"));
-    }
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
     EXPECT_EQ(State(*b), before);
-    for (int turn = 0; turn < 3; ++turn) {
-        for (CardGame* g : {&a, b.get()}) {
-            SGameSentry scope(g->context);
-            g->RunTurn();
-        }
-        EXPECT_EQ(State(*b), State(a)) << "turn " << turn;
-    }
+    qvtest::ExpectTurnsAlike(a, *b, 3, State);
     // The airship has ended the crew, the Influence has run out, and the
     // hero's discount and the garrison stay.
     const std::string after = State(a);

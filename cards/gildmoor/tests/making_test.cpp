@@ -34,21 +34,13 @@ using qvtest::CardGame;
 constexpr int kMaking = 1, kLife = 2;
 constexpr int kOrder = 1, kWill = 16, kClarity = 4, kWorld = 32;
 
-void Town(CardGame& g, int x, int y, CPlayer* owner) {
-    CSquare* square = g.At(x, y);
-    square->TakeStructure(std::make_unique<CTown>(square, owner, 0, 0));
-}
+using gildmoor::Town;
 
 CSpellTarget* SquareTarget(CardGame& g, int x, int y) {
     return g.At(x, y);
 }
 
-int CountOn(CSpellTarget* target, int number) {
-    int n = 0;
-    for (const SpellRef& s : AttachedSpells(target))
-        n += s->GetNumber() == number && !s->HasEnded();
-    return n;
-}
+using gildmoor::CountOn;
 
 struct GildmoorMaking : ::testing::Test {
     qvtest::Headless headless;
@@ -78,14 +70,8 @@ TEST_F(GildmoorMaking, EveryCardAnswersItsNumberNameTypeAndTarget) {
         int number, identity;
         bool enchant;
     } helpers[] = {{4363, 0, false}, {4364, 0, false}, {4365, 1059, true}};
-    for (const Helper& h : helpers) {
-        SpellRef helper(MakeHelperSpell(h.number, game.Red()));
-        ASSERT_TRUE(helper) << h.number;
-        EXPECT_EQ(helper->GetNumber(), h.number);
-        EXPECT_EQ(helper->GetIdentityOverride(), h.identity) << h.number;
-        EXPECT_EQ(helper->GetEnchantFlag(), h.enchant) << h.number;
-        EXPECT_EQ(helper->IsStackable(), h.enchant) << h.number;
-    }
+    for (const Helper& h : helpers)
+        gildmoor::ExpectHelperSpell(game.Red(), h.number, h.identity, h.enchant);
 }
 
 // --- Theralda Glaivesforge

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
@@ -22,15 +23,11 @@ namespace {
 
 using qvtest::CardGame;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 // The summary, then per watched square its creatures' levels and the
 // Mind spells they carry, and the world's spells with their turns.
 std::string State(CardGame& g) {
     SGameSentry scope(g.context);
-    std::string text = SummaryOf::Text(g);
+    std::string text = qvtest::SummaryWithoutDraws(g);
     for (auto [x, y] : {std::pair{4, 4}, std::pair{5, 5}}) {
         text += "\n" + std::to_string(x) + "," + std::to_string(y);
         CGroup* group = g.At(x, y)->GetGroup();
@@ -43,19 +40,11 @@ std::string State(CardGame& g) {
         }
     }
     text += "\nworld";
-    for (const SpellRef& s : AttachedSpells(&g.world))
-        if (!s->HasEnded())
-            text +=
-                " " + std::to_string(s->GetNumber()) + "/" + std::to_string(s->GetRemainingTurns());
+    text += gildmoor::LiveSpells(&g.world, true);
     return text;
 }
 
-template <class F> void OnBoth(CardGame& a, CardGame& b, F f) {
-    for (CardGame* g : {&a, &b}) {
-        SGameSentry scope(g->context);
-        f(*g);
-    }
-}
+using gildmoor::OnBoth;
 
 TEST(GildmoorMindSaved, AStudyAMeditationAndAnOctagonUnderWayLoadAndPlayOn) {
     qvtest::Headless headless;

@@ -33,10 +33,7 @@ constexpr int kMind = 12;
 constexpr int kWill = 16;
 
 std::vector<CSpell*> OnWorld(CardGame& game, int number) {
-    std::vector<CSpell*> found;
-    for (const SpellRef& s : AttachedSpells(&game.world))
-        if (s->GetNumber() == number && !s->HasEnded()) found.push_back(s.get());
-    return found;
+    return gildmoor::LiveOn(&game.world, number);
 }
 
 // What one mana of each sphere becomes for the player, by the world's spells.

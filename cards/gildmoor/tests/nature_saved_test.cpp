@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
@@ -21,16 +22,12 @@ namespace {
 
 using qvtest::CardGame;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 // The summary, then per square its live Nature helpers (each with whether
 // it still knows a live mother), the hit points and missiles on the board,
 // the driven group and the swimming one.
 std::string State(CardGame& g) {
     SGameSentry scope(g.context);
-    std::string text = SummaryOf::Text(g);
+    std::string text = qvtest::SummaryWithoutDraws(g);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x) {
             CSquare* square = g.At(x, y);
@@ -58,12 +55,7 @@ std::string State(CardGame& g) {
     return text;
 }
 
-template <class F> void OnBoth(CardGame& a, CardGame& b, F f) {
-    for (CardGame* g : {&a, &b}) {
-        SGameSentry scope(g->context);
-        f(*g);
-    }
-}
+using gildmoor::OnBoth;
 
 CSpell* CastOnSquare(CardGame& g, int number, CPlayer* owner, CSquare* square) {
     CSpell* spell = CreateSpell(number, owner);

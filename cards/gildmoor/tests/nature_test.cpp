@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -38,20 +39,14 @@ void Step(CGroup* group, CSquare* square) {
     group->MoveWithEvents();
 }
 
-// The live spells of the number on the target.
-std::vector<CSpell*> Live(const CSpellTarget* target, int number) {
-    std::vector<CSpell*> found;
-    for (const SpellRef& s : AttachedSpells(target))
-        if (s->GetNumber() == number && !s->HasEnded()) found.push_back(s.get());
-    return found;
-}
+using gildmoor::LiveOn;
 
 // The squares of the board that carry a live spell of the number.
 std::set<std::pair<int, int>> SquaresWith(CardGame& g, int number) {
     std::set<std::pair<int, int>> found;
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 16; ++y)
-            if (CSquare* s = g.At(x, y); s && !Live(s, number).empty()) found.insert({x, y});
+            if (CSquare* s = g.At(x, y); s && !LiveOn(s, number).empty()) found.insert({x, y});
     return found;
 }
 
@@ -188,11 +183,11 @@ TEST_F(GildmoorNature, EagleEyesEndsWithItsLastZoneSquare) {
     CGroup* group = game.Group(game.Red(), 4, 0, 0, 1);
     CSpell* card = game.CastOn(1072, game.Red(), group->GetFirstCreature());
     ASSERT_TRUE(card);
-    std::vector<CSpell*> zone = Live(game.At(4, 1), 4368);
+    std::vector<CSpell*> zone = LiveOn(game.At(4, 1), 4368);
     ASSERT_EQ(zone.size(), 1u);
     zone[0]->Expire();
     EXPECT_FALSE(card->HasEnded());
-    zone = Live(game.At(5, 0), 4368);
+    zone = LiveOn(game.At(5, 0), 4368);
     ASSERT_EQ(zone.size(), 1u);
     zone[0]->Expire();
     EXPECT_TRUE(card->HasEnded());
@@ -221,7 +216,7 @@ TEST_F(GildmoorNature, HailstormHitsEveryCreatureOnItsFiveSquaresAtThreeCommence
     // A second storm of blue's on a neighbour: its squares take 2.
     CSpell* second = CastOnSquare(game, 1073, game.Blue(), game.At(5, 6));
     ASSERT_TRUE(second);
-    EXPECT_EQ(Live(game.At(5, 6), 4369).size(), 2u);
+    EXPECT_EQ(LiveOn(game.At(5, 6), 4369).size(), 2u);
     auto inSecond = [](int x, int y) {
         return (x == 5 && (y == 6 || y == 7 || y == 5)) || (y == 6 && (x == 4 || x == 6));
     };
@@ -261,7 +256,7 @@ TEST_F(GildmoorNature, SmellTheRosesHasTheComputerDriveTheGroupForThreeTurns) {
     EXPECT_EQ(group->GetHomeSquare(), game.At(6, 6));
     EXPECT_EQ(group->GetHuntMode(group->GetEffectiveDescriptor(), game.At(6, 6)), 1);
     // Every creature carries a copy.
-    for (QVCreature* c : group->Walk()) EXPECT_EQ(Live(c, 1075).size(), 1u);
+    for (QVCreature* c : group->Walk()) EXPECT_EQ(LiveOn(c, 1075).size(), 1u);
     for (int turn = 1; turn <= 3; ++turn) {
         SCOPED_TRACE(turn);
         EXPECT_TRUE(group->IsBot());
@@ -276,7 +271,7 @@ TEST_F(GildmoorNature, SmellTheRosesHasTheComputerDriveTheGroupForThreeTurns) {
         game.RunTurn();
     }
     EXPECT_FALSE(group->IsBot());
-    for (QVCreature* c : group->Walk()) EXPECT_TRUE(Live(c, 1075).empty());
+    for (QVCreature* c : group->Walk()) EXPECT_TRUE(LiveOn(c, 1075).empty());
     // Its hunt target went with the last copy.
     EXPECT_EQ(group->GetHomeSquare(), nullptr);
 }
@@ -364,7 +359,7 @@ TEST_F(GildmoorNature, WatersniperOnAnArcherShootsHarderAndItsGroupSwimsWhileItL
     card->Expire();
     EXPECT_EQ(archer->GetMissile(), missile);
     EXPECT_FALSE(Layers::HasWalkAbility(swordsman, 2));
-    EXPECT_TRUE(Live(swordsman, 4370).empty());
+    EXPECT_TRUE(LiveOn(swordsman, 4370).empty());
 }
 
 TEST_F(GildmoorNature, WatersniperEndsWhenItsLastGroupHelperEndsByItself) {
@@ -372,7 +367,7 @@ TEST_F(GildmoorNature, WatersniperEndsWhenItsLastGroupHelperEndsByItself) {
     QVCreature* archer = group->GetFirstCreature();
     CSpell* card = game.CastOn(1079, game.Red(), archer);
     ASSERT_TRUE(card);
-    std::vector<CSpell*> helpers = Live(archer, 4370);
+    std::vector<CSpell*> helpers = LiveOn(archer, 4370);
     ASSERT_EQ(helpers.size(), 1u);
     helpers[0]->Expire();
     EXPECT_TRUE(card->HasEnded());

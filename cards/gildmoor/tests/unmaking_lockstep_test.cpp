@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "cards/frostvale/tests/traced_clients.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/group.h"
 #include "model/model_rules.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "spells/spell.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -26,8 +28,7 @@ struct GildmoorUnmakingLockstep : frostvale::TracedClients {
         std::string text = Summary(g);
         SGameSentry scope(g.context);
         text += "\nworld";
-        for (const SpellRef& s : AttachedSpells(&g.world))
-            if (!s->HasEnded()) text += " " + std::to_string(s->GetNumber());
+        text += gildmoor::LiveSpells(&g.world);
         text += "\nswamps";
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x)
@@ -90,9 +91,8 @@ TEST_F(GildmoorUnmakingLockstep, MudslingingTurnsTheSameSquareSwampOnBothClients
     });
     for (int round = 1; round <= 3; ++round) {
         // Once the region is too small it is refused on both.
-        Both("mudslinging " + std::to_string(round), [](CardGame& g) {
-            g.CastOn(1085, g.Red(), static_cast<CSpellTarget*>(g.At(6, 6)));
-        });
+        Both("mudslinging " + std::to_string(round),
+             [](CardGame& g) { g.CastOn(1085, g.Red(), static_cast<CSpellTarget*>(g.At(6, 6))); });
         TracedTurns(1);
     }
     int swamps = 0;
@@ -104,9 +104,7 @@ TEST_F(GildmoorUnmakingLockstep, MudslingingTurnsTheSameSquareSwampOnBothClients
 }
 
 TEST_F(GildmoorUnmakingLockstep, UnstableMagickPicksTheSamePendingSpellOfEitherPlayer) {
-    Both("magick", [](CardGame& g) {
-        ASSERT_TRUE(g.CastOn(1088, g.Blue(), &g.world));
-    });
+    Both("magick", [](CardGame& g) { ASSERT_TRUE(g.CastOn(1088, g.Blue(), &g.world)); });
     for (int round = 1; round <= 3; ++round) {
         // Each player's orders, entered alike on both clients.
         Both("orders " + std::to_string(round), [round](CardGame& g) {
@@ -126,7 +124,8 @@ TEST_F(GildmoorUnmakingLockstep, UnstableMagickPicksTheSamePendingSpellOfEitherP
     std::vector<std::string> said[2];
     for (int side : {0, 1})
         for (const auto& line : Client(side).ui.chat)
-            if (line.text.find(" is unstable!") != std::string::npos) said[side].push_back(line.text);
+            if (line.text.find(" is unstable!") != std::string::npos)
+                said[side].push_back(line.text);
     EXPECT_EQ(said[0], said[1]);
     EXPECT_EQ(said[0].size(), 3u);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cards/gildmoor/nature_unmaking_layers.h"
+#include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"
@@ -19,25 +20,19 @@ namespace {
 
 using qvtest::CardGame;
 
-struct SummaryOf : qvtest::CardClients {
-    static std::string Text(CardGame& g) { return Summary(g, false); }
-};
-
 // The summary, the world's lasting spells, the hero's spells and the
 // messages of refusals so far.
 std::string State(CardGame& g) {
-    std::string text = SummaryOf::Text(g);
+    std::string text = qvtest::SummaryWithoutDraws(g);
     SGameSentry scope(g.context);
     text += "\nworld";
-    for (const SpellRef& s : AttachedSpells(&g.world))
-        if (!s->HasEnded()) text += " " + std::to_string(s->GetNumber());
+    text += gildmoor::LiveSpells(&g.world);
     text += "\nhero";
     if (CGroup* group = g.At(4, 4)->GetGroup())
-        for (QVCreature* c : group->Walk())
-            for (const SpellRef& s : AttachedSpells(c))
-                if (!s->HasEnded()) text += " " + std::to_string(s->GetNumber());
+        for (QVCreature* c : group->Walk()) text += gildmoor::LiveSpells(c);
     int unstable = 0;
-    for (const auto& line : g.ui.chat) unstable += line.text.find(" is unstable!") != std::string::npos;
+    for (const auto& line : g.ui.chat)
+        unstable += line.text.find(" is unstable!") != std::string::npos;
     return text + "\nunstable " + std::to_string(unstable);
 }
 

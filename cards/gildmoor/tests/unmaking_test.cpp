@@ -4,8 +4,8 @@
 #include <cctype>
 #include <initializer_list>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
@@ -42,12 +42,7 @@ std::vector<CSpell*> OnWorld(CardGame& game, int number) {
     return found;
 }
 
-int CountOn(QVCreature* creature, int number) {
-    int count = 0;
-    for (const SpellRef& s : AttachedSpells(creature))
-        count += s->GetNumber() == number && !s->HasEnded();
-    return count;
-}
+using gildmoor::CountOn;
 
 struct GildmoorUnmaking : ::testing::Test {
     qvtest::Headless headless;
@@ -141,7 +136,8 @@ TEST_F(GildmoorUnmaking, DestroyCreationLowersItsCastersWorldManaByOneMorePerCas
         return value;
     };
     const int zooms = game.ui.Count("ShowSpellZoom");
-    ASSERT_TRUE(game.CastOn(1080, game.Red(), game.Group(game.Blue(), 6, 6, 1)->GetFirstCreature()));
+    ASSERT_TRUE(
+        game.CastOn(1080, game.Red(), game.Group(game.Blue(), 6, 6, 1)->GetFirstCreature()));
     std::vector<CSpell*> losses = OnWorld(game, 4372);
     ASSERT_EQ(losses.size(), 1u);
     EXPECT_EQ(losses[0]->GetOwner(), game.Red());
@@ -150,7 +146,8 @@ TEST_F(GildmoorUnmaking, DestroyCreationLowersItsCastersWorldManaByOneMorePerCas
     EXPECT_EQ(worldFor(game.Red(), gildmoor::kWorld), 3);
     EXPECT_EQ(worldFor(game.Red(), gildmoor::kDeath), 4);
     EXPECT_EQ(worldFor(game.Blue(), gildmoor::kWorld), 4);
-    ASSERT_TRUE(game.CastOn(1080, game.Red(), game.Group(game.Blue(), 7, 7, 1)->GetFirstCreature()));
+    ASSERT_TRUE(
+        game.CastOn(1080, game.Red(), game.Group(game.Blue(), 7, 7, 1)->GetFirstCreature()));
     EXPECT_EQ(OnWorld(game, 4372).size(), 2u);
     EXPECT_EQ(worldFor(game.Red(), gildmoor::kWorld), 2);
     // It lasts.
@@ -173,7 +170,7 @@ TEST_F(GildmoorUnmaking, DestroyCreationRecastMakesNoSecondHelperAndKillsNothing
 TEST_F(GildmoorUnmaking, FizzleDispelsOneSharedRandomLastingWorldSpellNeverItself) {
     // None besides the world's own records: nothing.
     ASSERT_TRUE(game.CastOn(1081, game.Red(), &game.world));
-    CSpell* waste = game.CastOn(1023, game.Red(), &game.world); // an Alteration
+    CSpell* waste = game.CastOn(1023, game.Red(), &game.world);   // an Alteration
     CSpell* famine = game.CastOn(1017, game.Blue(), &game.world); // a Conjuration
     ASSERT_TRUE(waste && famine);
     SpellRef keepWaste(waste), keepFamine(famine);
@@ -199,8 +196,8 @@ TEST_F(GildmoorUnmaking, FizzleDispelsOneSharedRandomLastingWorldSpellNeverItsel
 
 TEST_F(GildmoorUnmaking, HorsingAroundPushesToASharedRandomFreeNeighbourThenForcedMarch) {
     CGroup* mine = game.Group(game.Red(), 4, 4, 2);
-    game.Group(game.Blue(), 4, 3, 1);  // occupied
-    game.Group(game.Red(), 3, 4, 1);   // occupied
+    game.Group(game.Blue(), 4, 3, 1); // occupied
+    game.Group(game.Red(), 3, 4, 1);  // occupied
     // Free: (5,4) and (4,5), in the selection's order.
     EXPECT_FALSE(game.CastOn(1082, game.Red(), game.Group(game.Blue(), 8, 8, 1)));
     ASSERT_TRUE(game.CastOn(1082, game.Red(), mine));
@@ -241,12 +238,12 @@ TEST_F(GildmoorUnmaking, HorsingAroundRecastMovesNothingAndCastsNothing) {
 
 struct MitosisCase {
     const char* what;
-    int unmaking;     // Unmaking swordsmen, then archers, of 7 hit points
+    int unmaking; // Unmaking swordsmen, then archers, of 7 hit points
     int unmakingArchers;
-    int others;       // Nature swordsmen of 7 hit points
+    int others; // Nature swordsmen of 7 hit points
     bool cast;
-    int after;        // living creatures afterwards
-    int made;         // Unmaking copies
+    int after; // living creatures afterwards
+    int made;  // Unmaking copies
 };
 
 struct GildmoorMitosis : ::testing::TestWithParam<MitosisCase> {};
@@ -277,19 +274,19 @@ TEST_P(GildmoorMitosis, CopiesEachUnmakingSoldierThenLeavesThemAtMostFive) {
     EXPECT_EQ(group->CountLiving() - before, c.made);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, GildmoorMitosis,
-    ::testing::Values(MitosisCase{"one swordsman", 1, 0, 0, true, 2, 1},
-                      MitosisCase{"a swordsman and an archer", 1, 1, 0, true, 4, 2},
-                      MitosisCase{"Unmaking and Nature", 1, 0, 1, true, 3, 1},
-                      MitosisCase{"Nature only", 0, 0, 1, true, 1, 0},
-                      MitosisCase{"three", 3, 0, 0, false, 3, 0}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cards, GildmoorMitosis,
+                         ::testing::Values(MitosisCase{"one swordsman", 1, 0, 0, true, 2, 1},
+                                           MitosisCase{"a swordsman and an archer", 1, 1, 0, true,
+                                                       4, 2},
+                                           MitosisCase{"Unmaking and Nature", 1, 0, 1, true, 3, 1},
+                                           MitosisCase{"Nature only", 0, 0, 1, true, 1, 0},
+                                           MitosisCase{"three", 3, 0, 0, false, 3, 0}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST_F(GildmoorUnmaking, MitosisCopiesKeepTheirClassAndAnotherPlayersGroupIsRefused) {
     CGroup* theirs = game.Group(game.Blue(), 6, 6, 1, 0, 256);
