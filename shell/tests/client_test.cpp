@@ -51,6 +51,7 @@
 #include "kernel/kernel_records.h"
 #include "kernel/window/mage_dlg.h"
 #include "kernel/window/mage_screen.h"
+#include "kernel/window/tests/game_peer_process.h"
 #include "kernel/window/tests/server_game.h"
 #include "lobby/challenge_data.h"
 #include "lobby/view/challenge_dialogs.h"
@@ -1142,26 +1143,9 @@ void PlayLoggedServerGame(std::string& text, int& lastTurn) {
     WriteRecordLine(terms, 5);
 
     const fs::path report = qvtest::FreshDir("replaypeer") / "report.txt";
-    QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(qvtest::kPeerServerVar, QString::fromStdString(address));
-    env.insert(qvtest::kPeerChannelVar, QString::fromStdString(channel));
-    env.insert(qvtest::kPeerReportVar, QString::fromStdString(report.string()));
-    peer.setProcessEnvironment(env);
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(QV_GAME_PEER), {});
-    ASSERT_TRUE(peer.waitForStarted(10000));
-    struct SKillAtEnd {
-        QProcess& p;
-        ~SKillAtEnd() {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        }
-    } killAtEnd{peer};
-    ASSERT_TRUE(qvtest::WaitPumping(
-        [&] { return ReadAll(report).find("LAUNCHED") != std::string::npos; }, 60000));
+    qvtest::CGamePeer peer;
+    ASSERT_TRUE(peer.Start(QV_GAME_PEER, address, channel, report));
+    ASSERT_TRUE(qvtest::WaitPumping([&] { return peer.Said("LAUNCHED"); }, 60000));
 
     qvtest::ServerGameClient red(true, address, channel);
     ASSERT_TRUE(red.Launch()) << red.dispatcher.LastError();
@@ -1207,8 +1191,9 @@ void PlayLoggedServerGame(std::string& text, int& lastTurn) {
     qvplatform::PushBoxAnswer(IDYES);
     red.client.dlg.AskConcede();
     ASSERT_TRUE(qvtest::WaitPumping([&] { return red.client.host.leaveCount == 1; }));
-    ASSERT_TRUE(qvtest::WaitPumping([&] { return peer.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(peer.exitCode(), 0);
+    ASSERT_TRUE(qvtest::WaitPumping(
+        [&] { return peer.Process().state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(peer.Process().exitCode(), 0);
     red.client.dlg.DestroyView();
     text = log.Text();
 }

@@ -36,6 +36,7 @@
 #include "shell/main_frame.h"
 #include "shell/tests/client_replay.h"
 #include "shell/tests/program_homes.h"
+#include "testsupport/env_scope.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -67,20 +68,10 @@ protected:
             qvplatform::WaitProcess(pid, 10000);
         }
         Keep(serverHome / "Server" / "quorvel-server.log", "server.log");
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
+        env.Restore();
     }
     void Env(const std::string& name, std::optional<std::string> value = std::nullopt) {
-        const char* old = std::getenv(name.c_str());
-        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
+        env.Set(name, std::move(value));
     }
     void Keep(const fs::path& file, const std::string& as) {
         std::error_code ec;
@@ -278,7 +269,7 @@ protected:
     fs::path built, out, serverHome;
     std::string costs;
     std::vector<long> running;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    qvtest::EnvScope env;
 };
 
 // The records the server listed for a login (WHO replies), in log order.

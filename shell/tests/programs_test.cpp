@@ -29,6 +29,7 @@
 #include "platform/gui_start.h"
 #include "platform/process.h"
 #include "shell/tests/program_homes.h"
+#include "testsupport/env_scope.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -78,21 +79,11 @@ protected:
         Env("QV_INPUT_SCRIPT", path.string());
     }
     void TearDown() override {
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
+        env.Restore();
     }
     // Sets (or, without a value, unsets) a variable until the test ends.
     void Env(const std::string& name, std::optional<std::string> value = std::nullopt) {
-        const char* old = std::getenv(name.c_str());
-        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
+        env.Set(name, std::move(value));
     }
     long Start(const char* program, const std::vector<std::string>& args = {},
                const std::string* stdinText = nullptr) {
@@ -140,7 +131,7 @@ protected:
     }
 
     fs::path home;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    qvtest::EnvScope env;
 };
 
 const std::regex kLine(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d  .*)");

@@ -23,6 +23,7 @@
 #include "spells/spell_registry.h"
 #include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"
+#include "testsupport/card_test_support.h"
 
 namespace {
 
@@ -35,16 +36,15 @@ struct EmberlightLockstep : qvtest::CardClients {
     std::string State(CardGame& g) override {
         std::string text = Summary(g);
         SGameSentry scope(g.context);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x)
-                if (CSquare* s = g.At(x, y); s && s->GetGroup() && s->GetGroup()->CountLiving()) {
-                    QVCreature* first = s->GetGroup()->GetFirstCreature();
-                    text += " " + std::to_string(x) + "," + std::to_string(y) + ":" +
-                            std::to_string(s->GetGroup()->CountLiving()) + "/" +
-                            std::to_string(first->GetHitPoints()) + "/" +
-                            std::to_string(first->GetMaxHitPoints()) + "/" +
-                            std::to_string(first->GetKind());
-                }
+        qvtest::ForEachGroup(g, [&](int x, int y, CGroup* group) {
+            if (!group->CountLiving()) return;
+            QVCreature* first = group->GetFirstCreature();
+            text += " " + std::to_string(x) + "," + std::to_string(y) + ":" +
+                    std::to_string(group->CountLiving()) + "/" +
+                    std::to_string(first->GetHitPoints()) + "/" +
+                    std::to_string(first->GetMaxHitPoints()) + "/" +
+                    std::to_string(first->GetKind());
+        });
         for (auto [x, y] : {std::pair{8, 8}, {7, 8}, {9, 8}, {8, 7}, {8, 9}})
             if (CSquare* s = g.At(x, y)) text += " t" + std::to_string(s->GetTerrainKind());
         text += " cost " + RedCost(g);

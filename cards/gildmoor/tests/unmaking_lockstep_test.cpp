@@ -35,11 +35,10 @@ struct GildmoorUnmakingLockstep : frostvale::TracedClients {
                 if (CSquare* s = g.At(x, y); s && s->GetTerrainKind() == 7)
                     text += " " + std::to_string(x) + "," + std::to_string(y);
         text += "\ngroups";
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x)
-                if (CSquare* s = g.At(x, y); s && s->GetGroup())
-                    text += " " + std::to_string(x) + "," + std::to_string(y) + ":" +
-                            std::to_string(s->GetGroup()->CountLiving());
+        qvtest::ForEachGroup(g, [&](int x, int y, CGroup* group) {
+            text += " " + std::to_string(x) + "," + std::to_string(y) + ":" +
+                    std::to_string(group->CountLiving());
+        });
         return text;
     }
 };

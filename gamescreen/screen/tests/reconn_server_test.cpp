@@ -28,25 +28,13 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "graphics/media_caches.h"
 #include "kernel/game_messages.h"
+#include "kernel/window/tests/game_peer_process.h"
 #include "kernel/window/tests/server_game.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
 
 namespace qvtest {
 namespace {
-
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string After(const std::vector<std::string>& lines, const std::string& key) {
-    for (const std::string& line : lines)
-        if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-    return {};
-}
 
 // The server with both accounts, the blue peer program started, and the red
 // client's drawn window launched and through its first turn.
@@ -62,15 +50,7 @@ protected:
         const std::string address = "127.0.0.1:" + std::to_string(server.Port());
         const std::string channel = "#gc32";
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kPeerServerVar, QString::fromStdString(address));
-        env.insert(kPeerChannelVar, QString::fromStdString(channel));
-        env.insert(kPeerReportVar, QString::fromStdString(report.string()));
-        env.insert(kPeerScenarioVar, "cut");
-        peer.setProcessEnvironment(env);
-        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        peer.start(QStringLiteral(QV_GAME_PEER), {});
-        ASSERT_TRUE(peer.waitForStarted(10000));
+        ASSERT_TRUE(peer.Start(QV_GAME_PEER, address, channel, report, "cut"));
         ASSERT_TRUE(WaitPumping([&] { return PeerSaid("LAUNCHED"); }, 60000));
 
         drawn = new CMageBoardScreen;
@@ -86,26 +66,19 @@ protected:
         ASSERT_TRUE(WaitPumping([&] { return PeerSaid("TURN 2"); }));
     }
     void TearDown() override {
-        if (peer.state() != QProcess::NotRunning) {
-            peer.kill();
-            peer.waitForFinished(5000);
-        }
+        peer.Stop();
         if (red) red->client.dlg.DestroyView();
         red.reset();
         ClearImageSlots();
         KZ::ClearMediaCaches();
     }
-    bool PeerSaid(const std::string& key) {
-        for (const std::string& line : ReadLines(report))
-            if (line == key || line.rfind(key + " ", 0) == 0) return true;
-        return false;
-    }
+    bool PeerSaid(const std::string& key) const { return peer.Said(key); }
 
     LogCapture log{6};
     qvserver::ServerStore store{QString::fromStdString((FreshDir("e2e") / "db.sqlite").string())};
     qvserver::ChatServer server{store, qvserver::ChatOptions{}};
     std::filesystem::path report = FreshDir("peer") / "report.txt";
-    QProcess peer;
+    CGamePeer peer;
     CMageBoardScreen* drawn = nullptr;
     std::unique_ptr<ServerGameClient> red;
     KUI::CDispReconnDlg* dialog = nullptr;
@@ -145,16 +118,17 @@ TEST_F(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
         EXPECT_EQ(seen.reported, 0) << "turn " << turn;
         std::string key = "TURN " + std::to_string(turn + 1);
         ASSERT_TRUE(WaitPumping([&] { return PeerSaid(key); })) << "turn " << turn;
-        EXPECT_EQ(key + " " + After(ReadLines(report), key), seen.Line()) << "turn " << turn;
+        EXPECT_EQ(key + " " + peer.ReportAfter(key), seen.Line()) << "turn " << turn;
     }
 
     qvplatform::PushBoxAnswer(IDYES);
     red->client.dlg.AskConcede();
     ASSERT_TRUE(WaitPumping([&] { return red->client.host.leaveCount == 1; }));
-    ASSERT_TRUE(WaitPumping([&] { return peer.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(peer.exitCode(), 0);
-    std::vector<std::string> lines = ReadLines(report);
-    EXPECT_EQ(After(lines, "CHECKSUM ERRORS"), "none");
+    ASSERT_TRUE(
+        WaitPumping([&] { return peer.Process().state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(peer.Process().exitCode(), 0);
+    std::vector<std::string> lines = peer.ReportLines();
+    EXPECT_EQ(peer.ReportAfter("CHECKSUM ERRORS"), "none");
     EXPECT_FALSE(lines.empty() || lines.back() != "END") << (lines.empty() ? "" : lines.back());
     EXPECT_FALSE(log.Has("Checksum Error"));
 }

@@ -17,26 +17,13 @@
 #include <vector>
 
 #include "foundation/tests/test_log.h"
+#include "kernel/window/tests/game_peer_process.h"
 #include "kernel/window/tests/server_game.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
 
 namespace qvtest {
 namespace {
-
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The value of the first report line that starts with the key.
-std::string After(const std::vector<std::string>& lines, const std::string& key) {
-    for (const std::string& line : lines)
-        if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-    return {};
-}
 
 TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
     LogCapture log(6);
@@ -52,30 +39,9 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
 
     // The blue client: its own process.
     std::filesystem::path report = FreshDir("peer") / "report.txt";
-    QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kPeerServerVar, QString::fromStdString(address));
-    env.insert(kPeerChannelVar, QString::fromStdString(channel));
-    env.insert(kPeerReportVar, QString::fromStdString(report.string()));
-    peer.setProcessEnvironment(env);
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(QV_GAME_PEER), {});
-    ASSERT_TRUE(peer.waitForStarted(10000));
-    struct SKillAtEnd {
-        QProcess& p;
-        ~SKillAtEnd() {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        }
-    } killAtEnd{peer};
-    // Whether the peer has written a line that is the key or starts with it.
-    auto peerSaid = [&](const std::string& key) {
-        for (const std::string& line : ReadLines(report))
-            if (line == key || line.rfind(key + " ", 0) == 0) return true;
-        return false;
-    };
+    CGamePeer peer;
+    ASSERT_TRUE(peer.Start(QV_GAME_PEER, address, channel, report));
+    auto peerSaid = [&](const std::string& key) { return peer.Said(key); };
     ASSERT_TRUE(WaitPumping([&] { return peerSaid("LAUNCHED"); }, 60000));
 
     // The red client here, launched by 1529 like the blue one.
@@ -88,7 +54,7 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
     EXPECT_EQ(red.client.dlg.ChatAgent()->Seed(), kServerGameSeed);
     EXPECT_TRUE(log.Has("IrcParse ::#Quorvel PRIVMSG " + channel + " :G_30_"));
     ASSERT_TRUE(WaitPumping([&] { return peerSaid("STARTED"); }));
-    EXPECT_EQ(After(ReadLines(report), "STARTED"), "RIP- SEED " + std::to_string(kServerGameSeed));
+    EXPECT_EQ(peer.ReportAfter("STARTED"), "RIP- SEED " + std::to_string(kServerGameSeed));
     for (int i = 0; i < 2; ++i) {
         CGamePlayer* p = red.client.kernel.Player(i);
         EXPECT_EQ(p->GetName(), i == 0 ? "Ann" : "Bob");
@@ -105,7 +71,7 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
         EXPECT_EQ(seen.compared, turn + 1) << "turn " << turn;
         std::string key = "TURN " + std::to_string(turn + 1);
         ASSERT_TRUE(WaitPumping([&] { return peerSaid(key); })) << "turn " << turn;
-        EXPECT_EQ(key + " " + After(ReadLines(report), key), seen.Line()) << "turn " << turn;
+        EXPECT_EQ(key + " " + peer.ReportAfter(key), seen.Line()) << "turn " << turn;
     }
     EXPECT_GE(red.client.trained, 2);
 
@@ -117,14 +83,15 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
     ASSERT_TRUE(WaitPumping([&] { return red.client.host.leaveCount == 1 && log.Has(gameOver); }));
     EXPECT_EQ(red.client.Victory().LocalResult(), kGmsgDefeat);
     EXPECT_EQ(red.client.host.nextView, kViewLobby);
-    ASSERT_TRUE(WaitPumping([&] { return peer.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(peer.exitCode(), 0);
-    std::vector<std::string> said = ReadLines(report);
-    EXPECT_EQ(After(said, "RESULT"), std::to_string(kGmsgVictory));
-    EXPECT_EQ(After(said, "BOX"), "GameConcede");
-    EXPECT_EQ(After(said, "GAMEOVER"), "60");
-    EXPECT_EQ(After(said, "CHECKSUM ERRORS"), "none");
+    ASSERT_TRUE(
+        WaitPumping([&] { return peer.Process().state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(peer.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(peer.Process().exitCode(), 0);
+    std::vector<std::string> said = peer.ReportLines();
+    EXPECT_EQ(peer.ReportAfter("RESULT"), std::to_string(kGmsgVictory));
+    EXPECT_EQ(peer.ReportAfter("BOX"), "GameConcede");
+    EXPECT_EQ(peer.ReportAfter("GAMEOVER"), "60");
+    EXPECT_EQ(peer.ReportAfter("CHECKSUM ERRORS"), "none");
     EXPECT_FALSE(said.empty() || said.back() != "END") << (said.empty() ? "" : said.back());
     EXPECT_FALSE(log.Has("Checksum Error"));
     // Leaving the game view leaves the game channel.
