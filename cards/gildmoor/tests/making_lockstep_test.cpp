@@ -155,4 +155,37 @@ TEST_F(GildmoorMakingLockstep, DeckCardsOfBothPlayersDrawNothingAndChangeOnlyThe
     TracedTurns(2);
 }
 
+TEST_F(GildmoorMakingLockstep, BluesInfluenceCopiesEachNotedSpellOnItsOwnersClientOnly) {
+    gildmoor::ScopedLocalDeck redDeck(red, {9701});
+    gildmoor::ScopedLocalDeck blueDeck(blue, {9702});
+    Both("blue's influence", [](CardGame& g) {
+        g.Group(g.Red(), 2, 2, 1);
+        g.Group(g.Blue(), 7, 7, 1);
+        ASSERT_TRUE(g.CastOn(1057, g.Blue(), static_cast<CSpellTarget*>(&g.world)));
+        // One Influence at a time.
+        EXPECT_FALSE(g.CastOn(1057, g.Red(), static_cast<CSpellTarget*>(&g.world)));
+        gildmoor::TakeChat(g);
+    });
+    TracedTurns(1);
+    Both("pinnacles", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(1061, g.Red(), g.At(2, 2)->GetGroup()->GetFirstCreature()));
+        ASSERT_TRUE(g.CastOn(1061, g.Blue(), g.At(7, 7)->GetGroup()->GetFirstCreature()));
+    });
+    EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 1061}));
+    EXPECT_EQ(blueDeck.Cards(), (std::vector<int>{9702, 1061}));
+    // Each client shows the message of its own player's copy alone.
+    for (CardGame* g : {&red, &blue}) {
+        std::vector<std::string> chat = gildmoor::TakeChat(*g);
+        ASSERT_EQ(chat.size(), 1u);
+        EXPECT_NE(chat[0].find("has been added to the bottom of your deck."), std::string::npos)
+            << chat[0];
+    }
+    TracedTurns(1);
+    Both("after", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(1061, g.Red(), g.At(2, 2)->GetGroup()->GetFirstCreature()));
+    });
+    EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 1061})) << "it has run out";
+    TracedTurns(1);
+}
+
 } // namespace
