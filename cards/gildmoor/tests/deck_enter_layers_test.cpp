@@ -161,17 +161,17 @@ public:
 TEST(GildmoorDeckEnterPolicies, SharesHouseCostAcceptsOtherHousesSpellsUsingAMakingSphere) {
     qvtest::Headless headless;
     CardGame game;
-    constexpr int kMaking = 1, kLife = 7;
+    constexpr int kMaking = 1, kUnmaking = 7;
     const auto [makingFirst, makingSecond] = HouseManaPair(kMaking);
     struct Case {
         int house, first, second; // own cost: counts in the house's spheres
         int makingCount;          // and in Making's second sphere
         bool shares;
     } cases[] = {
-        {kLife, 1, 0, 1, true},    // a Life spell with a Making sphere
-        {kLife, 1, 1, 0, false},   // no Making sphere
-        {kMaking, 2, 1, 0, false}, // Making itself
-        {0, 0, 0, 0, false},       // empty own cost, catalogue cost of no house
+        {kUnmaking, 1, 0, 1, true},  // an Unmaking spell with a Making sphere
+        {kUnmaking, 1, 1, 0, false}, // no Making sphere
+        {kMaking, 2, 1, 0, false},   // Making itself
+        {0, 0, 0, 0, false},         // empty own cost, catalogue cost of no house
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.house);
@@ -186,8 +186,8 @@ TEST(GildmoorDeckEnterPolicies, SharesHouseCostAcceptsOtherHousesSpellsUsingAMak
     }
     (void)makingFirst;
     CSpellCost altered;
-    altered.Set(kLife, 1, 1);
-    EXPECT_EQ(SCostHouse{}(nullptr, &altered), kLife);
+    altered.Set(kUnmaking, 1, 1);
+    EXPECT_EQ(SCostHouse{}(nullptr, &altered), kUnmaking);
     EXPECT_TRUE(SCheckAlways{}(nullptr, nullptr));
 }
 

@@ -1,15 +1,23 @@
 // Both clients of one game play the Making cards alike: the Field Armorer's
-// shared picks, Theralda's costs, the Airship's end, and the deck cards of
-// both players, where only the decks differ.
+// shared picks, Theralda's costs and the peer's check of orders at them,
+// the Airship's end, and the deck cards of both players, where only the
+// decks differ.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "carddata/card_data.h"
 #include "cards/frostvale/tests/traced_clients.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "cards/gildmoor/tests/life_test_support.h"
+#include "foundation/string_list.h"
+#include "foundation/tests/test_log.h"
+#include "kernel/game_player.h"
+#include "kernel/order_batches.h"
+#include "kernel/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
@@ -17,6 +25,7 @@
 #include "model/town.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
+#include "spells/spell_registry.h"
 #include "spells/spell_target.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
@@ -48,6 +57,48 @@ struct GildmoorMakingLockstep : frostvale::TracedClients {
                         }
                     }
         return text;
+    }
+
+    // An order of the local player's world card, drawn into the hand and
+    // taken from it: the order's lines and the cost the hand charges for it.
+    struct SHandOrder {
+        QVStringList lines;
+        CSpellCost paid;
+    };
+    static SHandOrder HandOrder(CardGame& g, int number) {
+        SHandOrder order;
+        CSpell* card = g.kernel.DrawIntoHand(g.kernel.GetLocalPlayer(), number, 0);
+        if (!card) {
+            ADD_FAILURE() << "no hand card";
+            return order;
+        }
+        SpellRef held(card);
+        order.paid = card->GetEffectiveCost();
+        g.kernel.Hand().Remove(card);
+        card->SetTarget(&g.world);
+        CSpellChain chain;
+        chain.Add(std::make_unique<CSpellPacket>(card));
+        chain.Store(order.lines);
+        return order;
+    }
+
+    // The peer's check of the sender's order, the sender having the mana given
+    // for the turn: the batch's result and the cost the peer charged.
+    static std::pair<SBatchResult, CSpellCost>
+    CheckOrder(CardGame& g, CPlayer* sender, const QVStringList& lines, const CSpellCost& mana) {
+        auto* player = static_cast<CGamePlayer*>(sender);
+        const CSpellCost collected = player->GetCollectedMana();
+        AimOrders(g);
+        player->SetCollectedMana(mana);
+        CSpellChain chain;
+        SListReader in(lines);
+        EXPECT_TRUE(chain.Read(in));
+        SBatchResult result = CSpellBatch(g.orders).Execute(nullptr, &chain);
+        CSpellCost charged;
+        if (chain.Count() > 0 && chain.At(0).spell)
+            charged = OrderedSpellCost(chain.At(0).spell.get());
+        player->SetCollectedMana(collected);
+        return {result, charged};
     }
 };
 
@@ -113,6 +164,59 @@ TEST_F(GildmoorMakingLockstep, TheraldasCostsAreAlikeOnBothClientsAndBackAfterTh
     }
 }
 
+TEST_F(GildmoorMakingLockstep, ThePeerChecksTheOwnersOrdersAtTheraldasCostAndTheOpponentsAtTheirs) {
+    // A Life world card whose cost also takes an Order; the scope puts back
+    // the whole entry.
+    gildmoor::ScopedCatalogueCost life(1050, kLife, 2, 1);
+    GetCardDataManager().GetOrCreateEntry(1050).cost.SetCount(kOrder, 1);
+    const std::string cause = "spells that cost more mana than their sender has";
+    auto counts = [](const CSpellCost& cost) {
+        std::string text;
+        for (int sphere : {kOrder, kClarity, kWorld}) text += std::to_string(cost.GetCount(sphere));
+        return text;
+    };
+    Both("Theralda", [](CardGame& g) {
+        Town(g, 5, 5, g.Red());
+        ASSERT_TRUE(g.CastOn(1063, g.Red(), static_cast<CSpellTarget*>(g.At(5, 5))));
+    });
+    SHandOrder reds, blues;
+    In(red, [&](CardGame& g) { reds = HandOrder(g, 1050); });
+    In(blue, [&](CardGame& g) { blues = HandOrder(g, 1050); });
+    ASSERT_EQ(counts(reds.paid), "110");
+    ASSERT_EQ(counts(blues.paid), "121");
+    In(blue, [&](CardGame& g) {
+        auto [result, charged] = CheckOrder(g, g.Red(), reds.lines, reds.paid);
+        EXPECT_EQ(result.refused, 0) << "red's order at the cost red paid: " << result.cause;
+        EXPECT_EQ(counts(charged), "110");
+    });
+    // Blue's card keeps its cost: red's lowered mana does not cover it.
+    In(red, [&](CardGame& g) {
+        auto [result, charged] = CheckOrder(g, g.Blue(), blues.lines, blues.paid);
+        EXPECT_EQ(result.refused, 0) << result.cause;
+        EXPECT_EQ(counts(charged), "121");
+        qvtest::LogCapture log(1);
+        EXPECT_EQ(CheckOrder(g, g.Blue(), blues.lines, reds.paid).first.refused, 1);
+        EXPECT_TRUE(log.Has("Refused orders: " + cause)) << log.Text();
+    });
+    TracedTurns(1);
+    Both("the hero's end", [](CardGame& g) {
+        g.At(5, 5)->GetGroup()->GetFirstCreature()->Kick(nullptr, nullptr, 1);
+    });
+    // The same order at the lowered cost no longer pays; at the full cost
+    // it does.
+    In(blue, [&](CardGame& g) {
+        qvtest::LogCapture log(1);
+        auto [result, charged] = CheckOrder(g, g.Red(), reds.lines, reds.paid);
+        EXPECT_EQ(result.refused, 1);
+        EXPECT_EQ(result.cause, cause);
+        EXPECT_TRUE(log.Has("Refused orders: " + cause)) << log.Text();
+        EXPECT_EQ(counts(charged), "121");
+        EXPECT_EQ(CheckOrder(g, g.Red(), reds.lines, blues.paid).first.refused, 0);
+    });
+    In(red, [&](CardGame& g) { EXPECT_EQ(counts(HandOrder(g, 1050).paid), "121"); });
+    TracedTurns(1);
+}
+
 TEST_F(GildmoorMakingLockstep, TheAirshipsEndKillsTheSameGroupOnBothClients) {
     Both("an airship", [](CardGame& g) {
         CGroup* group = g.Group(g.Red(), 4, 4, 3);
@@ -153,6 +257,39 @@ TEST_F(GildmoorMakingLockstep, DeckCardsOfBothPlayersDrawNothingAndChangeOnlyThe
     EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 9702, 1062, 1061}));
     EXPECT_EQ(blueDeck.Cards(), (std::vector<int>{9701, 9702, 9702, 1062, 1061}));
     TracedTurns(2);
+}
+
+TEST_F(GildmoorMakingLockstep, BluesInfluenceCopiesEachNotedSpellOnItsOwnersClientOnly) {
+    gildmoor::ScopedLocalDeck redDeck(red, {9701});
+    gildmoor::ScopedLocalDeck blueDeck(blue, {9702});
+    Both("blue's influence", [](CardGame& g) {
+        g.Group(g.Red(), 2, 2, 1);
+        g.Group(g.Blue(), 7, 7, 1);
+        ASSERT_TRUE(g.CastOn(1057, g.Blue(), static_cast<CSpellTarget*>(&g.world)));
+        // One Influence at a time.
+        EXPECT_FALSE(g.CastOn(1057, g.Red(), static_cast<CSpellTarget*>(&g.world)));
+        gildmoor::TakeChat(g);
+    });
+    TracedTurns(1);
+    Both("pinnacles", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(1061, g.Red(), g.At(2, 2)->GetGroup()->GetFirstCreature()));
+        ASSERT_TRUE(g.CastOn(1061, g.Blue(), g.At(7, 7)->GetGroup()->GetFirstCreature()));
+    });
+    EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 1061}));
+    EXPECT_EQ(blueDeck.Cards(), (std::vector<int>{9702, 1061}));
+    // Each client shows the message of its own player's copy alone.
+    for (CardGame* g : {&red, &blue}) {
+        std::vector<std::string> chat = gildmoor::TakeChat(*g);
+        ASSERT_EQ(chat.size(), 1u);
+        EXPECT_NE(chat[0].find("has been added to the bottom of your deck."), std::string::npos)
+            << chat[0];
+    }
+    TracedTurns(1);
+    Both("after", [](CardGame& g) {
+        ASSERT_TRUE(g.CastOn(1061, g.Red(), g.At(2, 2)->GetGroup()->GetFirstCreature()));
+    });
+    EXPECT_EQ(redDeck.Cards(), (std::vector<int>{9701, 1061})) << "it has run out";
+    TracedTurns(1);
 }
 
 } // namespace

@@ -198,6 +198,54 @@ TEST_F(GildmoorMaking, AppealToHopeRaisesANeutralImmobileGarrisonOfAppellants) {
     EXPECT_EQ(game.At(6, 6)->GetGroup(), group);
 }
 
+// A recruit the filling cannot make stops it: the neutral player buries that
+// one refused recruit and nothing later is tried, yet the group keeps what
+// it has and still gets its helpers. Paranoia lets the empty group take its
+// first swordsman and refuses the second; Volunteers brings an archer with
+// each swordsman, so the garrison's first archer finds the group full.
+TEST(GildmoorAppealToHope, ARefusedRecruitStopsTheFillingAndTheHelpersStillCome) {
+    qvtest::Headless headless;
+    struct Case {
+        int world;
+        std::vector<int> kinds; // 1 swordsman, 2 archer
+        int refusedKind;
+    } cases[] = {{839, {1}, 1}, {849, {1, 2, 1, 2, 1, 2, 1, 2}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        CardGame game;
+        Town(game, 6, 6, game.Red());
+        ASSERT_TRUE(game.CastOn(c.world, game.Blue(), static_cast<CSpellTarget*>(&game.world)));
+        const std::vector<CGroup*>& graveyard = game.kernel.Player(2)->GetGraveyard();
+        const std::size_t buried = graveyard.size();
+
+        ASSERT_TRUE(game.CastOn(1056, game.Red(), SquareTarget(game, 6, 6)));
+        ASSERT_EQ(graveyard.size(), buried + 1) << "one refused recruit, none tried after it";
+        QVCreature* refused = graveyard.back()->GetFirstCreature();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->GetHouseBit(), 2048);
+        EXPECT_EQ(refused->GetKind(), c.refusedKind);
+
+        CGroup* group = game.At(6, 6)->GetGroup();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->GetController(), game.Neutral());
+        std::vector<QVCreature*> creatures = group->Walk();
+        ASSERT_FALSE(creatures.empty());
+        std::vector<int> kinds;
+        for (QVCreature* creature : creatures) {
+            kinds.push_back(creature->GetKind());
+            EXPECT_EQ(creature->GetHouseBit(), 2048);
+            EXPECT_EQ(FirstProperName(creature), "Appellant of Hope");
+            EXPECT_EQ(creature->GetInspectionCardId(), 1056);
+            EXPECT_TRUE(creature->FindSpell(4254));
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_TRUE(group->FindSpell(4259) || creatures[0]->FindSpell(4259));
+        game.RunTurn();
+        EXPECT_EQ(game.At(6, 6)->GetGroup(), group);
+        EXPECT_EQ(group->CountLiving(), static_cast<int>(c.kinds.size()));
+    }
+}
+
 // --- Natural Defenses, Pinnacle of Order and Quantum Mechanic
 
 TEST_F(GildmoorMaking, NaturalDefensesPavesMountainBesideTheCastersStructureOnly) {
