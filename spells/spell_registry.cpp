@@ -5,6 +5,7 @@
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
 #include "spells/framework_registration.h"
+#include "spells/registration_order.h"
 #include "spells/spell.h"
 
 namespace {

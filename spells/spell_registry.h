@@ -19,7 +19,7 @@ template <class T> CSpell* CardFactory(CPlayer* owner) {
 constexpr int kLastCardNumber = 1096;
 
 // Answers the number of entries in the card registry; a number registered
-// again keeps the later factory, and the second registration is logged.
+// again keeps the later factory.
 int RegisterCard(int number, SpellFactory factory);
 void RegisterHelper(int number, SpellFactory factory);
 
@@ -43,10 +43,6 @@ int LegacySpellNumber(int number);
 // Every helper number in the order it was registered (again for each
 // registration of a number).
 const std::vector<int>& HelperRegistrationOrder();
-// Every card number in the order it was registered, again for each
-// registration of a number: a number that stands twice was registered by
-// two card files (or twice by one).
-const std::vector<int>& CardRegistrationOrder();
 
 // The card files' registration list, run once when either registry is
 // first used (after the framework's own helpers). The programs and the card

@@ -123,9 +123,11 @@ struct InstalledCatalogue : ::testing::Test {
         texts = table.LoadCardTextFile(Installed(textFile));
         std::ifstream costs(InstalledCosts());
         std::string line;
-        while (std::getline(costs, line))
-            if (line.rfind("**", 0) != 0 && !line.empty())
+        while (std::getline(costs, line)) {
+            if (line.rfind("**", 0) != 0 && !line.empty()) {
                 EXPECT_TRUE(table.ApplyCostLine(line)) << line;
+            }
+        }
     }
     CardDataManager table;
     int texts = 0;

@@ -164,9 +164,11 @@ TEST(LibraryServerTest, TheServerServesTheJoinedCostsAndTwoClientsAgreeInTheHand
     // Every registered card's cost is served.
     std::vector<int> served;
     for (const std::string& line : CostLines(body)) served.push_back(std::stoi(line));
-    for (int n = 0; n <= kLastCardNumber; ++n)
-        if (IsCardRegistered(n))
+    for (int n = 0; n <= kLastCardNumber; ++n) {
+        if (IsCardRegistered(n)) {
             EXPECT_NE(std::find(served.begin(), served.end(), n), served.end()) << n;
+        }
+    }
 
     // Two clients, each with the costs it fetched, and the sum of the
     // installed costs themselves.

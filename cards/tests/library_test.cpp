@@ -12,6 +12,7 @@
 #include "carddata/card_data.h"
 #include "cards/card_sets.h"
 #include "spells/spell.h"
+#include "spells/registration_order.h"
 #include "spells/spell_registry.h"
 #include "testsupport/catalogue_fixture.h"
 #include "testsupport/test_dirs.h"
@@ -73,6 +74,7 @@ TEST_F(LibraryTest, EveryRegisteredCardIsMadeByItsNumberWithOneCostLineAndOneRul
     // Every set has its cards in the registry.
     for (int first : {4, 400, 501, 600, 801, 1000})
         EXPECT_NE(cards.lower_bound(first), cards.end()) << first;
+    for (int n = 0; n <= kLastCardNumber; ++n) EXPECT_EQ(IsCardRegistered(n), cards.count(n) == 1);
     for (int n : cards) {
         ASSERT_TRUE(n >= 0 && n <= kLastCardNumber) << n << " is no card number";
         SpellRef spell(MakeCardSpell(n, nullptr));
@@ -93,6 +95,23 @@ TEST_F(LibraryTest, EveryRegisteredCardIsMadeByItsNumberWithOneCostLineAndOneRul
         } else {
             EXPECT_EQ(rule->second.size(), 1u) << n << " has S lines at " << Places(rule->second);
             EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
+        }
+    }
+}
+
+TEST_F(LibraryTest, EveryTextLineBelongsToARegisteredCard) {
+    ASSERT_FALSE(textLines.empty());
+    for (const CatalogueLine& l : textLines) {
+        ASSERT_GE(l.number, 0) << Where(l) << " does not read: " << l.text;
+        EXPECT_TRUE(l.code == 'S' || l.code == 'F' || l.code == 'M' || l.code == 'N' ||
+                    l.code == 'H')
+            << Where(l) << " has code " << l.code;
+        EXPECT_TRUE(IsCardRegistered(l.number)) << Where(l) << ": " << l.number << " is no card";
+        // A helper's name or text goes to the helper the card records; a
+        // card without one would lose it.
+        if (l.code == 'N' || l.code == 'H') {
+            EXPECT_NE(table.GetEntry(l.number).helper, 0)
+                << Where(l) << ": card " << l.number << " records no helper";
         }
     }
 }
@@ -121,13 +140,19 @@ TEST_F(LibraryTest, EveryRecordedHelperHasAnHLineAndEveryRegisteredHelperIsMadeB
         auto h = helperTexts.find(n);
         EXPECT_TRUE(h != helperTexts.end())
             << "card " << n << " records helper " << card->GetHelperId() << " without an H line";
-        if (h != helperTexts.end())
+        if (h != helperTexts.end()) {
             EXPECT_EQ(h->second.size(), 1u) << n << " has H lines at " << Places(h->second);
+        }
         EXPECT_EQ(table.GetEntry(n).helper, card->GetHelperId()) << n;
     }
     EXPECT_GT(recorded, 0);
     const std::set<int> helpers = RegisteredHelpers();
     ASSERT_FALSE(helpers.empty());
+    // No card file enters a helper that another file (or the framework) has.
+    EXPECT_EQ(helpers.size(), HelperRegistrationOrder().size());
+    std::map<int, int> times;
+    for (int n : HelperRegistrationOrder()) ++times[n];
+    for (const auto& [n, count] : times) EXPECT_EQ(count, 1) << "helper " << n << " registered twice";
     for (int n : helpers) {
         // The card data table records helpers and scenarios of these ranges.
         EXPECT_TRUE((n >= 4096 && n < 4380) || (n >= 8192 && n < 8200))

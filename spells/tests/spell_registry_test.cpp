@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include <algorithm>
 
 #include "foundation/message_dictionary.h"
 #include "foundation/tests/test_log.h"
 #include "platform/message_box.h"
 
+#include "spells/registration_order.h"
 #include "spells/spell.h"
 #include "spells/tests/spell_fixtures.h"
 
