@@ -139,8 +139,8 @@ TEST(LibraryServerTest, TheServerServesTheJoinedCostsAndTwoClientsAgreeInTheHand
     // An older store: made with one card's cost only.
     qvtest::WriteFile(home / "old-costs.txt", "12,1,0,10,1\n");
     {
-        ServerProcess first({"--home", home.string(), "--quiet", "--port", "0", "--chat-port",
-                             "0", "--port-file", portFile.string(), "--costs",
+        ServerProcess first({"--home", home.string(), "--quiet", "--port", "0", "--chat-port", "0",
+                             "--port-file", portFile.string(), "--costs",
                              (home / "old-costs.txt").string(), "--seed-login", "guest"});
         ASSERT_TRUE(first.Running());
         ASSERT_GT(WaitForPort(portFile), 0);

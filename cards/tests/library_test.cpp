@@ -11,8 +11,8 @@
 
 #include "carddata/card_data.h"
 #include "cards/card_sets.h"
-#include "spells/spell.h"
 #include "spells/registration_order.h"
+#include "spells/spell.h"
 #include "spells/spell_registry.h"
 #include "testsupport/catalogue_fixture.h"
 #include "testsupport/test_dirs.h"
@@ -55,8 +55,7 @@ class LibraryTest : public ::testing::Test {
 protected:
     LibraryTest() {
         table.FillFromRegistries();
-        for (const std::string& file : qvtest::InstalledTextFiles())
-            table.LoadCardTextFile(file);
+        for (const std::string& file : qvtest::InstalledTextFiles()) table.LoadCardTextFile(file);
         for (const CatalogueLine& l : costLines)
             EXPECT_TRUE(table.ApplyCostLine(l.text)) << Where(l) << ": " << l.text;
     }
@@ -152,7 +151,8 @@ TEST_F(LibraryTest, EveryRecordedHelperHasAnHLineAndEveryRegisteredHelperIsMadeB
     EXPECT_EQ(helpers.size(), HelperRegistrationOrder().size());
     std::map<int, int> times;
     for (int n : HelperRegistrationOrder()) ++times[n];
-    for (const auto& [n, count] : times) EXPECT_EQ(count, 1) << "helper " << n << " registered twice";
+    for (const auto& [n, count] : times)
+        EXPECT_EQ(count, 1) << "helper " << n << " registered twice";
     for (int n : helpers) {
         // The card data table records helpers and scenarios of these ranges.
         EXPECT_TRUE((n >= 4096 && n < 4380) || (n >= 8192 && n < 8200))
@@ -170,6 +170,7 @@ TEST_F(LibraryTest, EveryRecordedHelperHasAnHLineAndEveryRegisteredHelperIsMadeB
 struct MadeByClass {
     int helper, card;
 };
+// clang-format off
 constexpr MadeByClass kMadeByClass[] = {
     // Ambervale
     {4274, 12}, {4120, 187}, {4190, 314}, {4191, 314}, {4127, 137}, {4107, 121},
@@ -191,6 +192,7 @@ constexpr MadeByClass kMadeByClass[] = {
     {4340, 1004}, {4346, 1011}, {4368, 1072}, {4369, 1073}, {4377, 1092}, {4378, 1092},
     {4379, 1094},
 };
+// clang-format on
 
 TEST(LibraryRestoreTest, EveryHelperMadeByClassIsInTheRestoreOnlyTable) {
     int due = 0;
