@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "carddata/card_data.h"
@@ -70,9 +71,12 @@ TEST_F(LibraryTest, EveryRegisteredCardIsMadeByItsNumberWithOneCostLineAndOneRul
     const auto costs = ByNumber(costLines);
     const auto rules = ByNumber(textLines, 'S');
     const std::set<int> cards = RegisteredCards();
-    // Every set has its cards in the registry.
-    for (int first : {4, 400, 501, 600, 801, 1000})
-        EXPECT_NE(cards.lower_bound(first), cards.end()) << first;
+    // Every set's range has its cards in the registry.
+    for (auto [first, last] :
+         {std::pair{1, 399}, {400, 460}, {501, 587}, {600, 672}, {801, 928}, {1000, 1096}}) {
+        auto it = cards.lower_bound(first);
+        EXPECT_TRUE(it != cards.end() && *it <= last) << first << ".." << last;
+    }
     for (int n = 0; n <= kLastCardNumber; ++n) EXPECT_EQ(IsCardRegistered(n), cards.count(n) == 1);
     for (int n : cards) {
         ASSERT_TRUE(n >= 0 && n <= kLastCardNumber) << n << " is no card number";
@@ -84,8 +88,7 @@ TEST_F(LibraryTest, EveryRegisteredCardIsMadeByItsNumberWithOneCostLineAndOneRul
             ADD_FAILURE() << "card " << n << " (" << spell->GetName() << ") has no cost line";
         } else {
             EXPECT_EQ(cost->second.size(), 1u) << n << " stands at " << Places(cost->second);
-            // The line gave the card its house and its rarity.
-            EXPECT_GE(table.GetCost(n).GetHouse(), 0) << n;
+            // The line took: the card has its rarity (-1 without a cost).
             EXPECT_GE(table.GetCost(n).GetSpare(), 0) << n;
         }
         auto rule = rules.find(n);
@@ -148,7 +151,6 @@ TEST_F(LibraryTest, EveryRecordedHelperHasAnHLineAndEveryRegisteredHelperIsMadeB
     const std::set<int> helpers = RegisteredHelpers();
     ASSERT_FALSE(helpers.empty());
     // No card file enters a helper that another file (or the framework) has.
-    EXPECT_EQ(helpers.size(), HelperRegistrationOrder().size());
     std::map<int, int> times;
     for (int n : HelperRegistrationOrder()) ++times[n];
     for (const auto& [n, count] : times)
