@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "foundation/logstream.h"
 #include "foundation/squawk.h"
 #include "spells/framework_registration.h"
+#include "spells/registration_order.h"
 #include "spells/spell.h"
 
 namespace {
@@ -37,6 +39,11 @@ std::map<int, SpellFactory>& Cards() {
 }
 
 std::vector<int>& HelperOrder() {
+    static std::vector<int> order;
+    return order;
+}
+
+std::vector<int>& CardOrder() {
     static std::vector<int> order;
     return order;
 }
@@ -75,8 +82,15 @@ void SetCardRegistrationHook(CardRegistrationHook hook) {
 }
 
 int RegisterCard(int number, SpellFactory factory) {
-    Cards()[number] = factory;
-    return static_cast<int>(Cards().size());
+    std::map<int, SpellFactory>& cards = Cards();
+    // Two card files under one number is a fault of the library: the later
+    // factory still replaces the earlier, and the order keeps both.
+    if (cards.count(number) != 0)
+        Log(1) << "Card registry: card " << number
+               << " registered again; the later factory replaces the earlier" << std::endl;
+    cards[number] = factory;
+    CardOrder().push_back(number);
+    return static_cast<int>(cards.size());
 }
 
 void RegisterHelper(int number, SpellFactory factory) {
@@ -107,6 +121,11 @@ SpellFactory SwapHelperFactory(int number, SpellFactory factory) {
 const std::vector<int>& HelperRegistrationOrder() {
     Helpers();
     return HelperOrder();
+}
+
+const std::vector<int>& CardRegistrationOrder() {
+    Cards();
+    return CardOrder();
 }
 
 CSpell* MakeCardSpell(int number, CPlayer* owner) {

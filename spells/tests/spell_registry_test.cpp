@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "foundation/message_dictionary.h"
+#include "foundation/tests/test_log.h"
 #include "platform/message_box.h"
 
+#include "spells/registration_order.h"
 #include "spells/spell.h"
 #include "spells/tests/spell_fixtures.h"
 
@@ -53,12 +56,22 @@ TEST(SpellRegistryTest, NumbersAbove1096AreHelpers) {
     EXPECT_FALSE(CreateSpell(4999, nullptr));
 }
 
-TEST(SpellRegistryTest, ALaterRegistrationWins) {
+TEST(SpellRegistryTest, ALaterRegistrationWinsAndIsLoggedAndKeptInTheOrder) {
+    qvtest::LogCapture log(1);
+    auto times = [](int number) {
+        const std::vector<int>& order = CardRegistrationOrder();
+        return std::count(order.begin(), order.end(), number);
+    };
     int before = RegisterCard(950, &MakeSpellOf<Numbered<1>>);
+    EXPECT_FALSE(log.Has("card 950 registered again"));
     EXPECT_EQ(RegisterCard(950, &MakeSpellOf<Numbered<2>>), before);
     SpellRef spell(MakeCardSpell(950, nullptr));
     EXPECT_EQ(spell->GetNumber(), 2);
+    EXPECT_TRUE(log.Has("Card registry: card 950 registered again")) << log.Text();
+    EXPECT_EQ(times(950), 2);
     EXPECT_EQ(RegisterCard(951, &MakeSpellOf<Numbered<3>>), before + 1);
+    EXPECT_EQ(times(951), 1);
+    EXPECT_FALSE(log.Has("card 951 registered again"));
 }
 
 TEST(SpellRegistryTest, MakeSpellFinishesTheSpell) {
