@@ -124,7 +124,8 @@ public:
 
 using SFlamingArrowsBase = TCheckReq<
     TCheckMinionHouse<4095, 8192>,
-    TAlterFixed<2, 1, TAlterIf<2, 3, SVictimIsFlammable, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>,
+    TAlterFixed<2, 1,
+                TAlterIf<2, 3, SVictimIsFlammable, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>,
     1, 4>;
 
 // +1 missile, +4 against a victim on a forest or in a town; an enemy it
@@ -157,9 +158,8 @@ public:
 // ------------------------------------------------------------ Good of the Many
 
 // The friendly recruit dies by the card.
-class SGoodOfTheMany
-    : public TCheckReq<TCheckIsFriendly<1>, TDieMinion<-100, 1, ESpell<QVCreatureSpell, 2, 1>>,
-                       1, 4> {
+class SGoodOfTheMany : public TCheckReq<TCheckIsFriendly<1>,
+                                        TDieMinion<-100, 1, ESpell<QVCreatureSpell, 2, 1>>, 1, 4> {
 public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 922; }
@@ -174,12 +174,13 @@ public:
 using SLoneWolfBase = TCheckReq<
     TCheckMinionHouse<4095, 4096>,
     TCheckReq<TCheckAtMostN<1, 1>,
-              TAlterFixed<1, 3,
-                          TAlterFixed<8, 1,
-                                      TAlterMaxCurHp<6, TSquander<TCmpAnd<TCmpOwner<1>, TCmpTT<15>>,
-                                                                  TCantJoin<TAlterRoot<
-                                                                      ESpell<QVCreatureSpell, 3, 1>>>,
-                                                                  5, 4>>>>,
+              TAlterFixed<
+                  1, 3,
+                  TAlterFixed<8, 1,
+                              TAlterMaxCurHp<
+                                  6, TSquander<TCmpAnd<TCmpOwner<1>, TCmpTT<15>>,
+                                               TCantJoin<TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>,
+                                               5, 4>>>>,
               1, 4>,
     1, 4>;
 
@@ -196,12 +197,12 @@ public:
 
 // An archer: +1 missile, one more attack, +4 hit points.
 class SMarksman
-    : public TCheckReq<TCheckMinionHouse<4095, 8192>,
-                       TAlterFixed<2, 1,
-                                   TAlterFixed<4, 1,
-                                               TAlterMaxCurHp<4, TAlterRoot<
-                                                                     ESpell<QVCreatureSpell, 3, 1>>>>>,
-                       1, 4> {
+    : public TCheckReq<
+          TCheckMinionHouse<4095, 8192>,
+          TAlterFixed<
+              2, 1,
+              TAlterFixed<4, 1, TAlterMaxCurHp<4, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>,
+          1, 4> {
 public:
     using TCheckReq::TCheckReq;
     int GetNumber() const override { return 924; }
@@ -211,8 +212,8 @@ public:
 // ------------------------------------------------------------ Palisade
 
 // Archers of either side on the square: +1 armour.
-class SPalisade : public TAlterTheirsIf<8, 1, TMinionHouse<4095, 8192>,
-                                        TAlterRoot<ESpell<CSpell, 3, 16>>> {
+class SPalisade
+    : public TAlterTheirsIf<8, 1, TMinionHouse<4095, 8192>, TAlterRoot<ESpell<CSpell, 3, 16>>> {
 public:
     using TAlterTheirsIf::TAlterTheirsIf;
     int GetNumber() const override { return 925; }
@@ -248,7 +249,8 @@ public:
 
 // On the swordsman: its armour goes, and its level rises by what it was.
 using HSwashbuckled =
-    THelper<4338, 0, TAlterFixed<8, -1000, TAlterVary<16, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>;
+    THelper<4338, 0,
+            TAlterFixed<8, -1000, TAlterVary<16, TAlterRoot<ESpell<QVCreatureSpell, 3, 1>>>>>;
 
 class SSwashbuckler
     : public TCheckReq<TCheckMinionHouse<4095, 4096>,

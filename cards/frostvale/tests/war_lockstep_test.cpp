@@ -41,8 +41,8 @@ struct FrostvaleWarLockstep : frostvale::TracedClients {
             text += "\n@" + std::to_string(x) + "," + std::to_string(y) + " p" +
                     std::to_string(GetPlayerIndex(group->GetController()));
             for (QVCreature* c : group->Walk()) {
-                text += " " + std::to_string(c->GetKind()) + "/" + std::to_string(c->GetHitPoints()) +
-                        "/" + std::to_string(c->GetMissile());
+                text += " " + std::to_string(c->GetKind()) + "/" +
+                        std::to_string(c->GetHitPoints()) + "/" + std::to_string(c->GetMissile());
                 for (int n : {607, 920})
                     if (c->FindSpell(n)) text += " " + std::to_string(n);
             }

@@ -77,7 +77,8 @@ std::string Summary(CardGame& g) {
         CSquare* s = g.At(at.x, at.y);
         text += " square " + std::to_string(s->GetTerrainKind());
         if (CSpell* fire = s->FindSpell(4337)) text += " " + Record(fire);
-        if (CSpell* lava = s->FindSpell(4155)) text += " lava " + std::to_string(lava->GetOwner() != nullptr);
+        if (CSpell* lava = s->FindSpell(4155))
+            text += " lava " + std::to_string(lava->GetOwner() != nullptr);
     }
     if (CSpell* wyrm = g.world.FindSpell(919)) text += " wyrm " + Record(wyrm);
     return text + " state " + std::to_string(g.context.SharedRandomizer()->GetState());

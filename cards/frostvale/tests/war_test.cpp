@@ -38,7 +38,9 @@ constexpr int kBurningForest = 4337, kSwashbuckled = 4338;
 class SoundScreen : public IBoardScreen {
 public:
     void PlaySoundById(int id) override { sounds.push_back(id); }
-    int Count(int id) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), id)); }
+    int Count(int id) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), id));
+    }
     std::vector<int> sounds;
 };
 
@@ -151,9 +153,7 @@ TEST(FrostvaleWarTable, TheComposedCardsDoWhatTheirLayersSay) {
              g.RunTurn();
              EXPECT_EQ(g.At(4, 4)->GetGroup()->CountLiving(), 1);
          },
-         [](CardGame& g) {
-             return g.CastOn(922, g.Red(), Recruit(g, g.Blue(), 8, 8)) == nullptr;
-         }},
+         [](CardGame& g) { return g.CastOn(922, g.Red(), Recruit(g, g.Blue(), 8, 8)) == nullptr; }},
         {924,
          [](CardGame& g) {
              QVCreature* archer = Recruit(g, g.Red(), 4, 4, true);
@@ -210,7 +210,8 @@ TEST_F(FrostvaleWarTest, FieldSurgeryHealsTheGroupFullyAtThePriceOfAPointOfEachW
     ASSERT_GT(c[0]->GetWounds(), 0);
     ASSERT_GT(c[2]->GetWounds(), 0);
     ASSERT_EQ(c[1]->GetWounds(), 0);
-    EXPECT_FALSE(game.CastOn(918, game.Red(), game.Group(game.Blue(), 8, 8, 2))) << "not an enemy's";
+    EXPECT_FALSE(game.CastOn(918, game.Red(), game.Group(game.Blue(), 8, 8, 2)))
+        << "not an enemy's";
     ASSERT_TRUE(game.CastOn(918, game.Red(), group));
     for (std::size_t i = 0; i < c.size(); ++i) {
         const bool wounded = i != 1;
