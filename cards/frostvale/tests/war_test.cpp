@@ -342,9 +342,11 @@ TEST_F(FrostvaleWarTest, FlamingArrowsMissileFollowsWhetherTheVictimStandsWhereF
     // A victim gone from its group gives nothing more.
     QVCreature* loose = Recruit(game, game.Blue(), 5, 6);
     archer->SetVictim(loose);
-    LeaveGroup(loose, nullptr, nullptr);
+    CGroup* home = LeaveGroup(loose, nullptr, nullptr);
     EXPECT_EQ(archer->GetMissile(), missile + 1);
     archer->SetVictim(nullptr);
+    // Back in its group, so that the game lets go of it.
+    EXPECT_TRUE(JoinGroup(loose, home, -1));
 }
 
 TEST_F(FrostvaleWarTest, FlamingArrowsSetAForestBurningOnceAndItTurnsBarrenAfterCombat) {
