@@ -169,9 +169,10 @@ QVCreature* FirstCreature(const CGroup* group) {
     return group ? group->GetFirstCreature() : nullptr;
 }
 
+// The new terrain is not waited on: its art runs while play goes on.
 void Pave(CSpell* spell, int terrain) {
     if (CSquare* square = SquareOfSpellTarget(spell))
-        AddHelperToTarget(square, terrain, spell->GetOwner(), true, true);
+        AddHelperToTarget(square, terrain, spell->GetOwner(), false, true);
 }
 
 bool SpellGroupWipedOut(const CSpell* spell) {

@@ -195,12 +195,6 @@ public:
 
 // ------------------------------------------------------------ Salted Wounds
 
-struct SIsDamaged {
-    bool operator()(CSpell*, QVCreature* creature) const {
-        return creature && creature->GetWounds() > 0;
-    }
-};
-
 using SSaltedWoundsBase =
     TCastOnMinion<SIsDamaged, TMakeSpell<4256, 0>, ESpell<CInfectiousCreatureSpell, 2, 12>>;
 

@@ -15,9 +15,10 @@
 #include "cards/frostvale/mind.h"
 #include "cards/frostvale/nature.h"
 #include "cards/frostvale/unmaking.h"
+#include "cards/frostvale/war.h"
 
-// The house files are called in house order, Abomination to Unmaking, then
-// the Emberlight files.
+// The house files are called in house order, Abomination to War, then the
+// Emberlight files.
 void RegisterFrostvaleCards() {
     RegisterFrostvaleAbominationCards();
     RegisterFrostvaleBodyCards();
@@ -30,6 +31,7 @@ void RegisterFrostvaleCards() {
     RegisterFrostvaleMindCards();
     RegisterFrostvaleNatureCards();
     RegisterFrostvaleUnmakingCards();
+    RegisterFrostvaleWarCards();
     // The Emberlight files follow the houses: the three small files, then 601-614.
     RegisterEmberlightRevisionCards();
     RegisterEmberlightSoundCards();

@@ -64,6 +64,10 @@ bool HasGroup(const QVCreature* creature) {
     return creature && creature->GetGroup();
 }
 
+bool IsWounded(QVCreature* creature) {
+    return creature && creature->GetWounds() > 0;
+}
+
 bool CopyMonsterTemplate(int number, MonsterTemplate& record) {
     const MonsterTemplate* shared = FindMonsterTemplate(number);
     if (!shared) return false;

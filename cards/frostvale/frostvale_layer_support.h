@@ -31,6 +31,8 @@ void CastMadeHelper(CSpell* helper, QVCreature* creature, CSpell* spell);
 // (a held list: a step may take them out of the group).
 std::vector<QVCreature*> OthersInGroup(QVCreature* creature);
 bool HasGroup(const QVCreature* creature);
+// The creature has wounds; false for none.
+bool IsWounded(QVCreature* creature);
 
 // A private copy of the card's monster template in `record`; false when
 // the card has none.

@@ -89,6 +89,13 @@ private:
     P m_policy;
 };
 
+// Accepts a creature with wounds (maximum above current hit points).
+struct SIsDamaged {
+    bool operator()(CSpell*, QVCreature* creature) const {
+        return FrostvaleLayers::IsWounded(creature);
+    }
+};
+
 // The summoning's template is a private copy that Policy changes; the
 // shared table stays as it is.
 template <class Policy, class Base> class TMonsterDefn : public Base {

@@ -71,6 +71,12 @@ TEST_F(FrostvaleCatalogueTest, EveryRegisteredCardHasACostOfItsTierAndARulesText
         if (!IsCardRegistered(n)) continue;
         EXPECT_EQ(table.GetCost(n).GetHouse(), 7) << n;
     }
+    // The War file's are of house 11; Firewyrm's text names its lava.
+    for (int n = 918; n <= 927; ++n) {
+        ASSERT_TRUE(IsCardRegistered(n)) << n;
+        EXPECT_EQ(table.GetCost(n).GetHouse(), 11) << n;
+    }
+    EXPECT_EQ(table.GetEntry(919).helper, 4155);
     // The Making file's are of house 1.
     for (int n = 874; n <= 884; ++n) {
         ASSERT_TRUE(IsCardRegistered(n)) << n;
