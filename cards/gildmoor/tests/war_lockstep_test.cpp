@@ -176,7 +176,10 @@ TEST_F(GildmoorWarLockstep, OroAndVladFromBluesHandBringsVladAlike) {
 
 TEST_F(GildmoorWarLockstep, BookOfWarRaisesPromotedKillersOfBothPlayersAlike) {
     TracedBoth("book", [](CardGame& g) {
+        // Red's book serves both players' killers; it is not stackable,
+        // so blue's is refused while it lies on the World.
         ASSERT_TRUE(g.CastOn(1089, g.Red(), &g.world));
+        EXPECT_FALSE(g.CastOn(1089, g.Blue(), &g.world));
         // A promoted group of each player, and prey beside it.
         for (auto [side, x, y] : {std::tuple{0, 4, 4}, {1, 8, 8}}) {
             CGroup* killers = g.Group(Side(g, side), x, y, 4);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <string>
 #include <tuple>
 
@@ -18,6 +19,7 @@
 #include "model/rules_groups.h"
 #include "model/rules_players.h"
 #include "model/square.h"
+#include "spells/event_codes.h"
 #include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_layers.h"
@@ -177,7 +179,18 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
         Move(a, 4, 4, 4, 5);
     }
     a.RunTurn();
+    // A kill's notice between turns: a grown helper waits with a pending
+    // level, which the next commence phase adds.
+    {
+        SGameSentry scope(a.context);
+        QVCreature* killer = nullptr;
+        for (QVCreature* c : qvtest::Creatures(a, 4, 4))
+            if (CountOn(c, 4374)) killer = c;
+        ASSERT_TRUE(killer);
+        killer->SendCreaturePairEvent(ON_KILL, qvtest::Creatures(a, 6, 6).at(0), killer);
+    }
     const std::string before = State(a);
+    EXPECT_TRUE(std::regex_search(before, std::regex(R"( 4374=([1-9])\[L1 3 0 \1 1\])"))) << before;
     std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
     ASSERT_TRUE(b);
     EXPECT_EQ(State(*b), before);
