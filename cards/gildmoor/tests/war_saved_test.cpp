@@ -156,8 +156,9 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
             c->SetHitPoints(10);
         }
         Move(a, 8, 5, 8, 4);
-        // A red general with its zone.
+        // A red general with its zone, and a red group on a zone square.
         ASSERT_TRUE(a.CastOn(1094, a.Red(), a.Group(a.Red(), 3, 7, 1)->GetFirstCreature()));
+        a.Group(a.Red(), 4, 7, 1);
         // A blue cannon, and a blue War archer's group that fights with it.
         ASSERT_TRUE(a.CastOn(1090, a.Blue(), &a.world));
         for (QVCreature* c : a.Group(a.Blue(), 9, 9, 1, 1, kWar)->Walk()) {
@@ -216,7 +217,16 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
             zone += CountOn(b->At(x, y), 4379);
         EXPECT_EQ(zone, 4);
         EXPECT_EQ(CountOn(b->At(3, 7), 4379), 0);
+        EXPECT_EQ(qvtest::Creatures(*b, 4, 7).at(0)->GetMelee(), 3) << "the zone's bonus";
     }
+    // The reloaded cards still refuse alike: a second blue cannon, and an
+    // enemy's creature spell on the general (not on another red creature).
+    OnBoth(a, *b, [](CardGame& g) {
+        EXPECT_FALSE(g.CastOn(1090, g.Blue(), &g.world));
+        EXPECT_FALSE(g.CastOn(713, g.Blue(), qvtest::Creatures(g, 3, 7).at(0)));
+        EXPECT_TRUE(g.CastOn(713, g.Blue(), qvtest::Creatures(g, 4, 7).at(0)));
+    });
+    EXPECT_EQ(State(*b), State(a));
     // Play on: the decoy's group is attacked again, the general walks, the
     // killers hunt on, and blue's archers fight under the cannon.
     SCombatWatch* watch[2] = {};
