@@ -119,6 +119,20 @@ struct GildmoorWarLockstep : frostvale::TracedClients {
             draws += line.find("(SRandom)") != std::string::npos;
         return draws;
     }
+    // One turn as TracedTurns runs it; answers its trace lines, alike on
+    // both clients.
+    std::vector<std::string> TracedTurnLines() {
+        ExchangeManaChoices();
+        std::vector<std::string> r = TracedTurn(red), b = TracedTurn(blue);
+        EXPECT_EQ(r, b);
+        EXPECT_EQ(State(red), State(blue));
+        return r;
+    }
+    static int CountLines(const std::vector<std::string>& lines, const std::string& piece) {
+        int count = 0;
+        for (const std::string& line : lines) count += line.find(piece) != std::string::npos;
+        return count;
+    }
     // What only the red client's state shows, for the checks after the turns.
     std::string RedState() { return State(red); }
 
@@ -227,19 +241,21 @@ TEST_F(GildmoorWarLockstep, BothPlayersCannonsFireAtTheirBattlesAlike) {
         ASSERT_TRUE(g.CastOn(1090, g.Blue(), &g.world));
         // One per player.
         EXPECT_FALSE(g.CastOn(1090, g.Red(), &g.world));
-        // Each player's group with a War archer attacks; a red group
-        // without one fights without the cannon.
+        // Each player's group with a War archer attacks a group whose last
+        // creature a cannon's point kills; a red group without one fights
+        // such a group without the cannon.
         g.Group(g.Red(), 4, 4, 1, 1, kWar);
-        g.Group(g.Blue(), 4, 5, 3);
+        g.Group(g.Blue(), 4, 5, 3)->Walk().back()->SetHitPoints(1);
         Move(g, 4, 4, 4, 5);
         g.Group(g.Blue(), 8, 8, 1, 1, kWar);
-        g.Group(g.Red(), 8, 7, 3);
+        g.Group(g.Red(), 8, 7, 3)->Walk().back()->SetHitPoints(1);
         Move(g, 8, 8, 8, 7);
         g.Group(g.Red(), 2, 2, 2);
-        g.Group(g.Blue(), 2, 3, 2);
+        g.Group(g.Blue(), 2, 3, 2)->Walk().back()->SetHitPoints(1);
         Move(g, 2, 2, 2, 3);
     });
-    EXPECT_GT(TracedTurns(2), 0);
+    EXPECT_EQ(CountLines(TracedTurnLines(), " :spell Cannon"), 2);
+    TracedTurns(1);
 }
 
 TEST_F(GildmoorWarLockstep, ChallengeGivesTheSameEdgeOnBothClients) {
@@ -281,7 +297,11 @@ TEST_F(GildmoorWarLockstep, DecoysOfBothPlayersDrawTheBlowsAlike) {
         g.Group(g.Red(), 8, 7, 3);
         Move(g, 8, 7, 8, 8);
     });
-    EXPECT_GT(TracedTurns(2), 0);
+    // Each decoy's mother puts the victim helper on the group it fights.
+    const std::vector<std::string> lines = TracedTurnLines();
+    EXPECT_GE(CountLines(lines, "SPELLACTIVE :[<4376>]"), 2);
+    EXPECT_EQ(CountLines(lines, "Battle: "), 2);
+    EXPECT_GT(TracedTurns(1), 0);
     // Another battle for whatever stands: the mothers place their helper again.
     Both("again", [](CardGame& g) {
         if (!g.At(3, 4)->GetGroup()) g.Group(g.Blue(), 3, 4, 2);
