@@ -1,8 +1,8 @@
-// A saved game with the War cards at work (Book of War's level helpers on
-// promoted killers, a Decoy with its mothers and their children after a
-// battle, a General with its zone, a Cannon on the World and the edge a
-// Challenge gave) loads and plays on with the summaries of the unsaved
-// game; no helper is doubled and every child knows its mother.
+// A saved game with the War cards at work (the paired legends' heroes,
+// Book of War's level helpers on promoted killers, a Decoy with its
+// mothers and their children after a battle, a General with its zone, a
+// Cannon on the World and the edge a Challenge gave) loads and plays on with the summaries of the
+// unsaved game; no helper is doubled and every child knows its mother.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +156,10 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
             c->SetHitPoints(10);
         }
         Move(a, 8, 5, 8, 4);
+        // The paired legends on a red town.
+        gildmoor::Town(a, 6, 9, a.Red());
+        ASSERT_TRUE(a.CastOn(1096, a.Red(), static_cast<CSpellTarget*>(a.At(6, 9))));
+        ASSERT_EQ(qvtest::Creatures(a, 6, 9).size(), 2u);
         // A red general with its zone, and a red group on a zone square.
         ASSERT_TRUE(a.CastOn(1094, a.Red(), a.Group(a.Red(), 3, 7, 1)->GetFirstCreature()));
         a.Group(a.Red(), 4, 7, 1);
@@ -167,10 +171,8 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
         }
         Prey(a, a.Red(), 9, 8, 2);
         Move(a, 9, 9, 9, 8);
-        // The edge to blue, the higher level.
-        a.Group(a.Blue(), 6, 6, 1)->GetFirstCreature()->SetLevel(4);
-        ASSERT_TRUE(a.CastOn(1091, a.Red(), &a.world));
-        ASSERT_EQ(GetPlayerIndex(a.kernel.GetPlayerByEdge(true)), 1);
+        // A blue minion for the challenge.
+        a.Group(a.Blue(), 6, 6, 1);
     }
     a.RunTurn();
     // A second turn of kills: the grown helpers get a pending level.
@@ -189,6 +191,10 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
             if (CountOn(c, 4374)) killer = c;
         ASSERT_TRUE(killer);
         killer->SendCreaturePairEvent(ON_KILL, qvtest::Creatures(a, 6, 6).at(0), killer);
+        // The edge to blue, whose minion has the highest level.
+        qvtest::Creatures(a, 6, 6).at(0)->SetLevel(5);
+        ASSERT_TRUE(a.CastOn(1091, a.Red(), &a.world));
+        ASSERT_EQ(GetPlayerIndex(a.kernel.GetPlayerByEdge(true)), 1);
     }
     const std::string before = State(a);
     EXPECT_TRUE(std::regex_search(before, std::regex(R"( 4374=([1-9])\[L1 3 0 \1 1\])"))) << before;
@@ -219,9 +225,19 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
         EXPECT_EQ(CountOn(b->At(3, 7), 4379), 0);
         EXPECT_EQ(qvtest::Creatures(*b, 4, 7).at(0)->GetMelee(), 3) << "the zone's bonus";
     }
-    // The reloaded cards still refuse alike: a second blue cannon, and an
-    // enemy's creature spell on the general (not on another red creature).
+    // The reloaded cards still refuse alike: the legends, cast once this
+    // game, a second blue cannon, and an enemy's creature spell on the
+    // general (not on another red creature).
     OnBoth(a, *b, [](CardGame& g) {
+        int vlad = 0;
+        for (QVCreature* c : qvtest::Creatures(g, 6, 9))
+            if (CSpell* hero = c->FindSpell(4373))
+                vlad += std::string(hero->GetProperName()) == "Vlad Hrothgar";
+        EXPECT_EQ(vlad, 1);
+        gildmoor::Town(g, 5, 10, g.Red());
+        for (int legend : {1096, 1012})
+            EXPECT_FALSE(g.CastOn(legend, g.Red(), static_cast<CSpellTarget*>(g.At(5, 10))))
+                << legend;
         EXPECT_FALSE(g.CastOn(1090, g.Blue(), &g.world));
         EXPECT_FALSE(g.CastOn(713, g.Blue(), qvtest::Creatures(g, 3, 7).at(0)));
         EXPECT_TRUE(g.CastOn(713, g.Blue(), qvtest::Creatures(g, 4, 7).at(0)));
