@@ -1,7 +1,8 @@
 // A saved game with the War cards at work (the paired legends' heroes,
 // Book of War's level helpers on promoted killers, a Decoy with its
 // mothers and their children after a battle, a General with its zone, a
-// Cannon on the World and the edge a Challenge gave) loads and plays on with the summaries of the
+// Cannon on the World, a town a Defensive Pact moved and the edge a
+// Challenge gave) loads and plays on with the summaries of the
 // unsaved game; no helper is doubled and every child knows its mother.
 #include <gtest/gtest.h>
 
@@ -160,6 +161,10 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
         gildmoor::Town(a, 6, 9, a.Red());
         ASSERT_TRUE(a.CastOn(1096, a.Red(), static_cast<CSpellTarget*>(a.At(6, 9))));
         ASSERT_EQ(qvtest::Creatures(a, 6, 9).size(), 2u);
+        // Red towns, one of which a Defensive Pact moves to a red group.
+        for (auto [x, y] : {std::pair{2, 2}, {8, 2}, {5, 1}}) gildmoor::Town(a, x, y, a.Red());
+        ASSERT_TRUE(a.CastOn(1093, a.Red(), a.Group(a.Red(), 7, 8, 1)));
+        ASSERT_TRUE(a.At(7, 8)->GetFactory());
         // A red general with its zone, and a red group on a zone square.
         ASSERT_TRUE(a.CastOn(1094, a.Red(), a.Group(a.Red(), 3, 7, 1)->GetFirstCreature()));
         a.Group(a.Red(), 4, 7, 1);
@@ -281,6 +286,43 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
     EXPECT_GT(watch[1]->most, 0) << "the reloaded decoy drew no enemy";
     EXPECT_GT(cannonKills, 0) << "the reloaded cannon never fired";
     EXPECT_NE(State(*b).find("3,5 4379m"), std::string::npos) << "the zone moved";
+}
+
+// The squares of the player's structures, in the player's order.
+std::string StructureOrder(CardGame& g, CPlayer* player) {
+    SGameSentry scope(g.context);
+    std::string text;
+    for (CSquare* square : player->GetFactorySquares())
+        text += " " + std::to_string(square->GetPosition().x) + "," +
+                std::to_string(square->GetPosition().y);
+    return text;
+}
+
+// The towns were won in another order than the board's; a Defensive Pact
+// moved one before the save. After the reload each further pact draws the
+// town the unsaved game draws.
+TEST(GildmoorWarSaved, DefensivePactsAfterAReloadDrawTheTownsOfTheUnsavedGame) {
+    GTEST_SKIP() << "waits on the player's structure order being kept across a reload";
+    qvtest::Headless headless;
+    CardGame a;
+    {
+        SGameSentry scope(a.context);
+        for (auto [x, y] : {std::pair{6, 9}, {2, 2}, {8, 2}, {5, 1}, {9, 5}})
+            gildmoor::Town(a, x, y, a.Red());
+        ASSERT_TRUE(a.CastOn(1093, a.Red(), a.Group(a.Red(), 7, 8, 1)));
+    }
+    a.RunTurn();
+    std::unique_ptr<CardGame> b = qvtest::Reloaded(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(State(*b), State(a));
+    EXPECT_EQ(StructureOrder(*b, b->Red()), StructureOrder(a, a.Red()));
+    for (int round = 0; round < 3; ++round) {
+        OnBoth(a, *b, [round](CardGame& g) {
+            ASSERT_TRUE(g.CastOn(1093, g.Red(), g.Group(g.Red(), 3 + round, 6, 1)));
+            g.RunTurn();
+        });
+        EXPECT_EQ(State(*b), State(a)) << "pact " << round;
+    }
 }
 
 } // namespace
