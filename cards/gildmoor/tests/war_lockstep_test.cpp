@@ -133,7 +133,7 @@ struct GildmoorWarLockstep : frostvale::TracedClients {
         for (const std::string& line : lines) count += line.find(piece) != std::string::npos;
         return count;
     }
-    // What only the red client's state shows, for the checks after the turns.
+    // The red client's state, for the checks after the turns.
     std::string RedState() { return State(red); }
 
     static CPlayer* Side(CardGame& g, int side) { return side == 0 ? g.Red() : g.Blue(); }
