@@ -8,8 +8,10 @@
 
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
+#include "foundation/randomizer.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/hand.h"
+#include "kernel/iface/game_context.h"
 #include "kernel/order_packets.h"
 #include "model/battle.h"
 #include "model/creature.h"
@@ -587,7 +589,9 @@ TEST_F(GildmoorWar, DefensivePactMovesADrawnTownOfTheCasterToTheGroupsSquare) {
     CGroup* standing = game.Group(game.Red(), 8, 2, 1);
     CGroup* target = game.Group(game.Red(), 5, 5, 1);
     qvtest::NextDrawIs(3, 1); // the second of the owner's three towns
+    const int draws = GetSharedRandomizer()->GetDrawCount();
     ASSERT_TRUE(game.CastOn(1093, game.Red(), target));
+    EXPECT_EQ(GetSharedRandomizer()->GetDrawCount(), draws + 1);
     EXPECT_FALSE(game.At(8, 2)->GetFactory()) << "the drawn town is gone";
     EXPECT_EQ(game.At(8, 2)->GetGroup(), standing) << "its group stays on the plain square";
     CRecruitFactory* made = game.At(5, 5)->GetFactory();
@@ -603,13 +607,23 @@ TEST_F(GildmoorWar, DefensivePactMovesADrawnTownOfTheCasterToTheGroupsSquare) {
     EXPECT_EQ(game.At(5, 5)->GetFactory(), made);
 }
 
-TEST_F(GildmoorWar, DefensivePactWithoutATownOfTheCasterDoesNothing) {
-    Town(game, 9, 9, game.Blue());
-    CGroup* target = game.Group(game.Red(), 5, 5, 1);
-    ASSERT_TRUE(game.CastOn(1093, game.Red(), target));
-    EXPECT_FALSE(game.At(5, 5)->GetFactory());
-    EXPECT_TRUE(game.Red()->GetFactorySquares().empty());
-    EXPECT_EQ(game.At(9, 9)->GetFactory()->GetOwner(), game.Blue());
+TEST_F(GildmoorWar, DefensivePactMovesALoneTownWithoutADrawAndWithoutATownDoesNothing) {
+    for (bool town : {true, false}) {
+        SCOPED_TRACE(town ? "one town" : "no town");
+        qvtest::Headless headless;
+        CardGame g;
+        if (town) Town(g, 2, 2, g.Red());
+        Town(g, 9, 9, g.Blue());
+        CGroup* target = g.Group(g.Red(), 5, 5, 1);
+        const int draws = GetSharedRandomizer()->GetDrawCount();
+        ASSERT_TRUE(g.CastOn(1093, g.Red(), target));
+        EXPECT_EQ(GetSharedRandomizer()->GetDrawCount(), draws) << "a draw over one draws nothing";
+        EXPECT_FALSE(g.At(2, 2)->GetFactory());
+        EXPECT_EQ(g.At(5, 5)->GetFactory() != nullptr, town);
+        EXPECT_EQ(g.Red()->GetFactorySquares(),
+                  town ? std::vector<CSquare*>{g.At(5, 5)} : std::vector<CSquare*>{});
+        EXPECT_EQ(g.At(9, 9)->GetFactory()->GetOwner(), g.Blue());
+    }
 }
 
 // --- General
