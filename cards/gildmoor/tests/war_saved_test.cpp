@@ -109,9 +109,9 @@ int CountOnCreatures(CardGame& g, int x, int y, int number) {
     return count;
 }
 
-// A world spell that is not saved: at the first round of each battle it
-// notes how many creatures carry the decoy's victim helper, which the
-// decoy's mother places at the battle's start.
+// A world spell of the test, cast on both games after the reload: at the
+// first round of each battle it notes how many creatures carry the decoy's
+// victim helper, which the decoy's mother places at the battle's start.
 class SCombatWatch : public ESpell<CSpell, 4, 128> {
 public:
     SCombatWatch(CPlayer* owner, CardGame* game) : ESpell(owner), m_game(game) {}
@@ -274,11 +274,13 @@ TEST(GildmoorWarSaved, LevelHelpersDecoyGeneralCannonAndEdgeLoadAndPlayOn) {
             }
             qvtest::LogCapture log(5);
             g.RunTurn();
-            // Only the cannon kills at a battle's start.
-            if (game++ == 1)
-                for (size_t at = log.Text().find(" :spell Cannon"); at != std::string::npos;
-                     at = log.Text().find(" :spell Cannon", at + 1))
+            // The reloaded game's deaths by the cannon's point.
+            if (game++ == 1) {
+                const std::string text = log.Text();
+                for (size_t at = text.find(" :spell Cannon"); at != std::string::npos;
+                     at = text.find(" :spell Cannon", at + 1))
                     ++cannonKills;
+            }
         });
         EXPECT_EQ(State(*b), State(a)) << "turn " << turn;
         EXPECT_EQ(watch[1]->most, watch[0]->most) << "turn " << turn;
