@@ -304,7 +304,6 @@ std::string StructureOrder(CardGame& g, CPlayer* player) {
 // moved one before the save. After the reload each further pact draws the
 // town the unsaved game draws.
 TEST(GildmoorWarSaved, DefensivePactsAfterAReloadDrawTheTownsOfTheUnsavedGame) {
-    GTEST_SKIP() << "waits on the player's structure order being kept across a reload";
     qvtest::Headless headless;
     CardGame a;
     {
