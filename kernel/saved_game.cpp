@@ -302,6 +302,18 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
         CSpell* s = m_storedHand ? nullptr : hand.SpellAt(slot);
         ar.WriteInt(s ? s->GetCharge() : 0);
     }
+    // Each player's structure squares in the order the player keeps them
+    // (the order the structures were won); the board record alone would
+    // give them back in board order.
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<CSquare*>& squares = k.Player(i)->GetFactorySquares();
+        ar.WriteInt(static_cast<int>(squares.size()));
+        for (CSquare* square : squares) {
+            const CPoint at = square ? square->GetPosition() : CPoint(-1, -1);
+            ar.WriteInt(at.x);
+            ar.WriteInt(at.y);
+        }
+    }
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -373,6 +385,17 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     bool chargesSaved = version >= 6;
     if (chargesSaved)
         for (int& charge : handCharges) charge = ar.ReadInt();
+    std::vector<CPoint> structureOrder[3];
+    if (version >= 7)
+        for (std::vector<CPoint>& order : structureOrder) {
+            int count = ReadCount(ar, 144, "structures");
+            for (int i = 0; i < count; ++i) {
+                CPoint at;
+                at.x = ar.ReadInt();
+                at.y = ar.ReadInt();
+                order.push_back(at);
+            }
+        }
 
     // A group whose control a spell changed was in its controller's list
     // when saved; the board record puts it back in its owner's. The saved
@@ -409,6 +432,24 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
         p->TakeInitiativeDelta();
         p->AddInitiativeDelta(parts[i].initiative);
         p->SetBattleAnimationFlag(parts[i].battleAnimation);
+        // The saved structure order first, squares it does not name after
+        // them in the order the board gave; a name that is not the
+        // player's structure now is passed over.
+        if (version >= 7) {
+            std::vector<CSquare*> squares;
+            for (CPoint at : structureOrder[i]) {
+                CSquare* s = k.GetBoard()->SquareAtIfOwned(at);
+                const std::vector<CSquare*>& held = p->GetFactorySquares();
+                if (s && std::find(held.begin(), held.end(), s) != held.end() &&
+                    std::find(squares.begin(), squares.end(), s) == squares.end())
+                    squares.push_back(s);
+            }
+            for (CSquare* s : p->GetFactorySquares())
+                if (std::find(squares.begin(), squares.end(), s) == squares.end())
+                    squares.push_back(s);
+            for (CSquare* s : squares) p->RemoveFactorySquare(s);
+            for (CSquare* s : squares) p->AddFactorySquare(s);
+        }
     }
     if (m_deck && !deckText.empty()) {
         std::istringstream in(deckText);

@@ -43,8 +43,10 @@ public:
     // 2 added the turn number after the instance marks, 3 the world's
     // once-per-game record after it, 4 the board's realm after that
     // (terrain rolled after a load uses the realm's weights), 5 the hand
-    // cards' own costs after that (a card that revolves keeps its cost).
-    static constexpr int kExtensionVersion = 6;
+    // cards' own costs after that (a card that revolves keeps its cost),
+    // 6 their charges, 7 each player's structure squares in the player's
+    // order after those (a draw over them picks as in the saved game).
+    static constexpr int kExtensionVersion = 7;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).

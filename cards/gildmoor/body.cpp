@@ -61,7 +61,8 @@ public:
         XOroBase::OnRecruitMade(recruit);
         if (CSpell* rite = MakeCardSpell(6, GetOwner()))
             CastSpellOnCreature(rite, recruit, nullptr, 0);
-        if (GetCastMode() & 1) return; // made by another spell
+        // Made by another spell: cast-mode bit 0 with the secondary flag set.
+        if (GetRevealFlag() && (GetCastMode() & 1)) return;
         if (CSpell* twin = MakeSpell(1096, GetOwner(), 0))
             CastSpellOnTargetObject(twin, GetTarget(), nullptr, 0);
     }

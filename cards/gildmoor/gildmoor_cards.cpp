@@ -11,6 +11,7 @@
 #include "cards/gildmoor/mind.h"
 #include "cards/gildmoor/nature.h"
 #include "cards/gildmoor/unmaking.h"
+#include "cards/gildmoor/war.h"
 
 // The house files are called in house order, Abomination to War.
 void RegisterGildmoorCards() {
@@ -25,4 +26,5 @@ void RegisterGildmoorCards() {
     RegisterGildmoorMindCards();
     RegisterGildmoorNatureCards();
     RegisterGildmoorUnmakingCards();
+    RegisterGildmoorWarCards();
 }

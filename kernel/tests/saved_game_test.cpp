@@ -30,6 +30,7 @@
 #include "model/shared_random.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/town.h"
 #include "spells/basic_helpers.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
@@ -339,6 +340,37 @@ TEST(SavedGame, TerrainLaidForNoOneComesBackWithItsSquare) {
         PlayTurn(b, turn);
         ASSERT_EQ(Summary(b), Summary(a)) << "turn " << turn;
     }
+    EXPECT_EQ(b.Save(), a.Save());
+}
+
+// A player's structures come back in the order the player won them, not
+// in board order: a draw over them picks the same one after the load.
+TEST(SavedGame, APlayersStructuresKeepTheirOrder) {
+    Client a("a");
+    StartGame(a);
+    const CPoint won[] = {{8, 8}, {2, 2}, {9, 3}, {3, 9}};
+    a.Run([&] {
+        for (CPoint at : won) {
+            CSquare* s = a.At(at.x, at.y);
+            ASSERT_NE(s, nullptr);
+            ASSERT_FALSE(s->GetFactory());
+            s->TakeStructure(std::make_unique<CTown>(s, a.kernel->Player(0), 0, 0));
+        }
+    });
+    auto order = [](Client& c) {
+        return c.Run([&] {
+            std::vector<std::pair<int, int>> out;
+            for (CSquare* s : c.kernel->Player(0)->GetFactorySquares())
+                out.push_back({s->GetPosition().x, s->GetPosition().y});
+            return out;
+        });
+    };
+    const std::vector<std::pair<int, int>> saved = order(a);
+    ASSERT_EQ(saved.size(), 5u);
+    EXPECT_EQ(saved.front(), std::make_pair(kRedTown.x, kRedTown.y));
+    Client b("b");
+    ASSERT_TRUE(b.Load(a.Save()));
+    EXPECT_EQ(order(b), saved);
     EXPECT_EQ(b.Save(), a.Save());
 }
 

@@ -28,9 +28,14 @@ TEST(CardRegistryTest, ANumberRegisteredTwiceIsMadeByTheLaterFactory) {
 }
 
 TEST(CardRegistryTest, NumbersAboveTheLastCardGoToTheHelperRegistry) {
-    // 1096 is a card number: a helper under it is never made by CreateSpell.
-    RegisterHelper(1096, &MakeSpellOf<StandIn<1096, 3>>);
-    EXPECT_EQ(CreateSpell(1096, nullptr), nullptr);
+    // 1096 is a card number: a helper under it is never made by CreateSpell,
+    // which makes the card.
+    SpellFactory before = SwapHelperFactory(1096, &MakeSpellOf<StandIn<1096, 3>>);
+    {
+        SpellRef card(CreateSpell(1096, nullptr));
+        EXPECT_TRUE(!card || card->GetCharge() != 3);
+    }
+    SwapHelperFactory(1096, before);
     RegisterCard(1097, &MakeSpellOf<StandIn<1097, 4>>);
     RegisterHelper(1097, &MakeSpellOf<StandIn<1097, 5>>);
     SpellRef helper(CreateSpell(1097, nullptr));

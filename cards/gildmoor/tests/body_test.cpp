@@ -311,21 +311,21 @@ TEST_F(GildmoorBody, OroAndVladMakesTheHeroOroWithRiteOfGrowthOncePerGame) {
         EXPECT_EQ(probe->CheckRequirementsOn(game.At(7, 7)), 5);
         EXPECT_EQ(probe->CheckRequirements(), 5);
     }
-    qvtest::LogCapture log(1);
     CSpell* card = game.CastOn(1012, game.Red(), static_cast<CSpellTarget*>(game.At(7, 7)));
     ASSERT_TRUE(card);
     CGroup* group = game.At(7, 7)->GetGroup();
     ASSERT_TRUE(group);
-    // The twin legend cannot be made yet: only Oro's hero is there.
-    ASSERT_EQ(group->CountLiving(), 1);
+    // Oro first, then the twin legend's hero Vlad Hrothgar (the War file's
+    // tests check him).
+    ASSERT_EQ(group->CountLiving(), 2);
     QVCreature* oro = group->GetFirstCreature();
+    EXPECT_TRUE(group->Walk()[1]->FindSpell(4373));
     EXPECT_EQ(oro->GetHouseBit(), 1);
     EXPECT_EQ(oro->GetKind(), 1); // a swordsman
     CSpell* hero = oro->FindSpell(4343);
     ASSERT_TRUE(hero);
     EXPECT_STREQ(hero->GetProperName(), "Oro");
     EXPECT_TRUE(oro->FindSpell(6));
-    EXPECT_TRUE(log.Has("1096!")) << log.Text();
     // Once per game, for either player.
     Town(game, 8, 8, nullptr);
     EXPECT_FALSE(game.CastOn(1012, game.Blue(), static_cast<CSpellTarget*>(game.At(8, 8))));
