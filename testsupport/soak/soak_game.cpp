@@ -131,6 +131,7 @@ struct STraceSink {
     CGameContext* contexts[2] = {nullptr, nullptr};
     std::vector<std::string> turn[2]; // this turn's
     std::vector<std::string> game[2]; // the whole game's, for the kept logs
+    bool running[2] = {false, false};
 };
 STraceSink* g_sink = nullptr;
 
@@ -148,12 +149,31 @@ std::string Normalised(const std::string& line) {
     return out;
 }
 
-// Lines that show what only one client has: its own mana, its own hand,
-// its dialogs, its messages to the other.
+// The lines of a turn's run that show what only one client has: its own
+// mana, its own hand and the private randomizers that fill it, the game
+// record of its own player's orders, its dialogs, and the messages it gets.
 bool IsLocalLine(const std::string& line) {
-    static const char* const kPrefixes[] = {"Mana: ", "{ // modal(", "} // modal("};
+    static const char* const kPrefixes[] = {
+        "Mana: ",        "{ // modal(",   "} // modal(",   ":kernel HAND ", ":kernel DECK ",
+        ":kernel CAST ", ":kernel TRMA ", ":kernel TRRE ", ":kernel MOVE ", ":kernel MANA ",
+        "Terse:",        "L: ",           "R: ",           "CHECKSUM",      "GAMEAGENT("};
     for (const char* p : kPrefixes)
         if (line.rfind(p, 0) == 0) return true;
+    // The making and ending of objects ("+0x..." and "~0x..." lines): the
+    // clients keep local ones of their own, such as the order chains.
+    if (line.size() > 2 && (line[0] == '+' || line[0] == '~') && line.compare(1, 2, "0x") == 0)
+        return true;
+    // Objects of the local number space (from 1000000000): a trainee and
+    // its helpers made while one client entered its orders, which the other
+    // makes when the orders arrive.
+    for (const char* mark : {"QVRandomizer(1", "&1", "%1"})
+        for (std::size_t at = line.find(mark); at != std::string::npos;
+             at = line.find(mark, at + 1)) {
+            std::size_t digits = at + std::char_traits<char>::length(mark) - 1;
+            std::size_t end = digits;
+            while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+            if (end - digits == 10) return true;
+        }
     return false;
 }
 
@@ -165,7 +185,13 @@ void WatchLine(void*, const std::string& line) {
         if (!now || now != sink->contexts[side]) continue;
         std::string text = Normalised(line);
         sink->game[side].push_back(text);
-        if (!IsLocalLine(text)) sink->turn[side].push_back(std::move(text));
+        // The run of the turn: from the end of its orders (which each client
+        // applied its own way: its own player's while they were entered) to
+        // the next turn's player record, after the commence.
+        if (text.rfind("GAMEAGENT(", 0) == 0 && text.find("} // Move orders") != std::string::npos)
+            sink->running[side] = true;
+        if (text.rfind(":kernel PLAYER :", 0) == 0) sink->running[side] = false;
+        if (sink->running[side] && !IsLocalLine(text)) sink->turn[side].push_back(std::move(text));
     }
 }
 
@@ -367,6 +393,23 @@ private:
         return target->TargetCheck(spell, verdict) == 1;
     }
 
+    // A hand card's targets before the probes bound it to others.
+    struct SBinding {
+        explicit SBinding(CSpell* spell)
+            : target(spell->GetTarget()), group(spell->CSpell::GetGroup()),
+              creature(dynamic_cast<QVCreatureSpell*>(spell)
+                           ? static_cast<QVCreatureSpell*>(spell)->GetCreature()
+                           : nullptr) {}
+        void Restore(CSpell* spell) const {
+            spell->SetTarget(target);
+            spell->SetGroup(group);
+            if (auto* c = dynamic_cast<QVCreatureSpell*>(spell)) c->SetCreature(creature);
+        }
+        CSpellTarget* target;
+        CGroup* group;
+        QVCreature* creature;
+    };
+
     struct SChoice {
         CSquare* square;
         int minion;
@@ -416,25 +459,30 @@ private:
         std::vector<int> used;
         const int attempts = rng.Below(4);
         for (int a = 0; a < attempts; ++a) {
-            std::vector<int> slots;
+            std::vector<int> filled;
             for (int slot = 0; slot < CHand::kSize; ++slot) {
                 CSpell* s = hand.SpellAt(slot);
                 if (s && !s->IsInPlay() && std::find(used.begin(), used.end(), slot) == used.end())
-                    slots.push_back(slot);
+                    filled.push_back(slot);
             }
-            if (slots.empty()) return;
-            const int slot = slots[static_cast<std::size_t>(rng.Below(static_cast<int>(slots.size())))];
+            if (filled.empty()) return;
+            const int slot = filled[static_cast<std::size_t>(rng.Below(static_cast<int>(filled.size())))];
             used.push_back(slot);
             CSpell* spell = hand.SpellAt(slot);
             SpellRef hold(spell);
             if (!me.CanAffordSpell(spell)) continue;
+            SBinding before(spell);
             std::vector<SChoice> targets = Targets(spell, squares);
-            if (targets.empty()) continue;
-            SChoice pick = targets[static_cast<std::size_t>(rng.Below(static_cast<int>(targets.size())))];
-            CSpellTarget* target =
-                BindPotentTarget(spell, pick.square, pick.minion, spell->GetTargetType());
-            if (!target || !me.CanAffordSpell(spell)) continue;
-            if (CMD::CastPotent(spell, target)) ++counts.casts;
+            CSpellTarget* target = nullptr;
+            if (!targets.empty()) {
+                SChoice pick = targets[static_cast<std::size_t>(
+                    rng.Below(static_cast<int>(targets.size())))];
+                target = BindPotentTarget(spell, pick.square, pick.minion, spell->GetTargetType());
+            }
+            if (target && me.CanAffordSpell(spell) && CMD::CastPotent(spell, target))
+                ++counts.casts;
+            else
+                before.Restore(spell); // the probes' targets may not outlive the turn
         }
     }
 
