@@ -100,7 +100,30 @@ const std::vector<int>& RegisteredCards() {
     return cards;
 }
 
+// The registered cards whose catalogue cost asks only for the house's two
+// spheres, which the house's Quorvel makes.
+const std::vector<int>& HouseCards(int house) {
+    static std::vector<int> byHouse[13];
+    static bool made[13] = {};
+    if (house < 1 || house > 12) house = 1;
+    if (!made[house]) {
+        made[house] = true;
+        const int spheres = HouseManaMask(house);
+        for (int n : RegisteredCards()) {
+            const CSpellCost& cost = GetCardDataManager().GetCost(n);
+            bool payable = true;
+            for (int sphere = 1; sphere <= 32; sphere <<= 1)
+                if (!(spheres & sphere) && cost.GetCount(sphere) > 0) payable = false;
+            if (payable) byHouse[house].push_back(n);
+        }
+    }
+    return byHouse[house];
+}
+
 constexpr int kDeckSize = 40;
+// Percent of a deck drawn from the cards its house's spheres pay for; the
+// rest from every registered card.
+constexpr int kHouseShare = 75;
 
 SGameSetup MakeSetup(std::uint32_t seed, const SSoakOptions& options) {
     SGameSetup s;
@@ -111,10 +134,13 @@ SGameSetup MakeSetup(std::uint32_t seed, const SSoakOptions& options) {
         s.houses[side] = 1 + rng.Below(12);
         std::string text = "CDeck {" + HouseName(s.houses[side]) + " 0:{ } " +
                            std::to_string(kDeckSize) + ":{ ";
-        for (int i = 0; i < kDeckSize; ++i)
-            text += std::to_string(cards[static_cast<std::size_t>(
-                        rng.Below(static_cast<int>(cards.size())))]) +
+        const std::vector<int>& own = HouseCards(s.houses[side]);
+        for (int i = 0; i < kDeckSize; ++i) {
+            const std::vector<int>& pool = !own.empty() && rng.Chance(kHouseShare) ? own : cards;
+            text += std::to_string(pool[static_cast<std::size_t>(
+                        rng.Below(static_cast<int>(pool.size())))]) +
                     " ";
+        }
         s.decks[side] = text + "}}";
     }
     s.realm = rng.Below(8) - 1;
@@ -274,6 +300,8 @@ public:
 
 struct SOrderCounts {
     int casts = 0, moves = 0, recruits = 0;
+    // Hand cards tried, and those left for want of mana or of a target.
+    int tried = 0, unaffordable = 0, untargeted = 0;
 };
 
 // One client: a headless game window on its own kernel, as Ann (red) or
@@ -374,12 +402,15 @@ private:
         for (CSquare* s : squares) {
             CRecruitFactory* f = s->HasStructure() ? s->GetFactory() : nullptr;
             if (!f || f->GetOwner() != &me || f->CountFreeNovices() <= 0) continue;
+            // The Quorvel turns most of its novices into mana, which the
+            // hand's cards need; the rest, and other structures, train.
+            auto* keep = dynamic_cast<CKeep*>(f);
             const int roll = rng.Below(100);
-            if (roll < 45) {
+            if (roll < (keep ? 30 : 50)) {
                 int kind = rng.Below(2) ? QVCreature::kSwordsman : QVCreature::kArcher;
                 if (f->TrainBySlot(-1, me.GetHouseBit(), 1, kind)) ++counts.recruits;
-            } else if (roll < 60) {
-                if (auto* keep = dynamic_cast<CKeep*>(f)) {
+            } else if (roll < 85) {
+                if (keep) {
                     int sphere = rng.Below(2) ? keep->GetFirstSphere() : keep->GetSecondSphere();
                     f->TrainManaBySlot(-1, me.GetHouseBit(), 1, sphere);
                 }
@@ -470,7 +501,13 @@ private:
             used.push_back(slot);
             CSpell* spell = hand.SpellAt(slot);
             SpellRef hold(spell);
-            if (!me.CanAffordSpell(spell)) continue;
+            ++counts.tried;
+            if (!me.CanAffordSpell(spell)) {
+                if (std::getenv("QV_SOAK_DEBUG"))
+                    fprintf(stderr, "dear %d %s cost %s mana %s\n", spell->GetNumber(), spell->GetName().c_str(), spell->GetEffectiveCost().GetText().c_str(), me.GetMana().GetText().c_str());
+                ++counts.unaffordable;
+                continue;
+            }
             SBinding before(spell);
             std::vector<SChoice> targets = Targets(spell, squares);
             CSpellTarget* target = nullptr;
@@ -478,6 +515,8 @@ private:
                 SChoice pick = targets[static_cast<std::size_t>(
                     rng.Below(static_cast<int>(targets.size())))];
                 target = BindPotentTarget(spell, pick.square, pick.minion, spell->GetTargetType());
+            } else {
+                ++counts.untargeted;
             }
             if (target && me.CanAffordSpell(spell) && CMD::CastPotent(spell, target))
                 ++counts.casts;
@@ -490,6 +529,11 @@ private:
         if (!quorvel || !quorvel->GetSquare()) return false;
         CPoint a = square->GetPosition(), b = quorvel->GetSquare()->GetPosition();
         return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+    }
+
+    static int Distance(const CSquare* a, const CSquare* b) {
+        CPoint pa = a->GetPosition(), pb = b->GetPosition();
+        return std::max(std::abs(pa.x - pb.x), std::abs(pa.y - pb.y));
     }
 
     // Groups step to a neighbouring square they may enter; never onto the
@@ -505,6 +549,17 @@ private:
             for (CSquare* to : NeighbourSquares(from, SliceEight()))
                 if (to && !NearQuorvel(to, away) && g->CanMoveTo(from, to)) reach.push_back(to);
             if (reach.empty()) continue;
+            // Half the moves head for the other side, so that groups meet.
+            if (away && rng.Chance(50)) {
+                std::vector<CSquare*> nearest;
+                int best = 1 << 20;
+                for (CSquare* to : reach) {
+                    int d = Distance(to, away->GetSquare());
+                    if (d < best) nearest.clear(), best = d;
+                    if (d == best) nearest.push_back(to);
+                }
+                reach = std::move(nearest);
+            }
             CSquare* to = reach[static_cast<std::size_t>(rng.Below(static_cast<int>(reach.size())))];
             if (g->GetMove()->SetDestination(to) < 0) continue;
             if (me.SetMove(g)) ++counts.moves;
@@ -728,6 +783,9 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     result.casts = counts.casts;
     result.moves = counts.moves;
     result.recruits = counts.recruits;
+    result.tried = counts.tried;
+    result.unaffordable = counts.unaffordable;
+    result.untargeted = counts.untargeted;
     const int played = static_cast<int>(result.summaries.size());
     if (result.diverged || saved[0].empty() || played <= setup.saveTurn) return result;
 
@@ -805,7 +863,8 @@ void PrintGame(std::ostream& out, const SSoakGame& g) {
     out << "seed " << g.seed << ": " << g.turns << " turns";
     if (g.decided) out << " (decided)";
     out << ", " << g.casts << " casts, " << g.moves << " moves, " << g.recruits << " recruits, "
-        << g.battles << " battles";
+        << g.battles << " battles (" << g.tried << " hand cards tried, " << g.unaffordable
+        << " too dear, " << g.untargeted << " without a target)";
     if (g.saveTurn) out << ", saved after turn " << g.saveTurn << (g.reloaded ? " and reloaded" : "");
     if (g.diverged) out << "\n  DIVERGED at turn " << g.divergedTurn << ": " << g.divergence;
     if (!g.continuedAlike)

@@ -52,6 +52,7 @@ struct SSoakGame {
     std::vector<std::string> summaries;
     std::vector<int> draws;
     int casts = 0, moves = 0, recruits = 0, battles = 0;
+    int tried = 0, unaffordable = 0, untargeted = 0;
 };
 
 struct SSoakFigures {
