@@ -182,7 +182,7 @@ bool IsLocalLine(const std::string& line) {
     static const char* const kPrefixes[] = {
         "Mana: ",        "{ // modal(",   "} // modal(",   ":kernel HAND ", ":kernel DECK ",
         ":kernel CAST ", ":kernel TRMA ", ":kernel TRRE ", ":kernel MOVE ", ":kernel MANA ",
-        "Terse:",        "L: ",           "R: ",           "CHECKSUM",      "GAMEAGENT("};
+        "Terse:",        "L: ",           "R: ",           "CHECKSUM",      "GAMEAGENT(",    "Chatter "};
     for (const char* p : kPrefixes)
         if (line.rfind(p, 0) == 0) return true;
     // The making and ending of objects ("+0x..." and "~0x..." lines): the
@@ -680,15 +680,17 @@ public:
         return {};
     }
 
-    static std::string FirstDifference(const std::string& a, const std::string& b) {
+    static std::string FirstDifference(const std::string& a, const std::string& b,
+                                       const char* first = "red:  ",
+                                       const char* second = "blue: ") {
         std::istringstream ia(a), ib(b);
         std::string la, lb;
         for (int line = 0;; ++line) {
             bool ea = !std::getline(ia, la), eb = !std::getline(ib, lb);
             if (ea && eb) return "(equal)";
             if (ea || eb || la != lb)
-                return " line " + std::to_string(line) + "\n red:  " + (ea ? "(none)" : la) +
-                       "\n blue: " + (eb ? "(none)" : lb);
+                return " line " + std::to_string(line) + "\n " + first + (ea ? "(none)" : la) +
+                       "\n " + second + (eb ? "(none)" : lb);
         }
     }
 
@@ -816,7 +818,7 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
             const std::string& before = result.summaries[static_cast<std::size_t>(turn - 1)];
             if (now != before)
                 diff = "the reloaded game sums up otherwise:\n" +
-                       SoakMatch::FirstDifference(before, now);
+                       SoakMatch::FirstDifference(before, now, "unsaved:  ", "reloaded: ");
         }
         if (!diff.empty()) {
             error = diff;
