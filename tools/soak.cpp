@@ -2,7 +2,7 @@
 // windows in one process from consecutive seeds and prints its figures.
 //
 //   quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]
-//                [--trace-level L] [--logs DIR] [--home DIR] [--quiet]
+//                [--trace-level L] [--logs DIR] [--home DIR] [--keep-going] [--quiet]
 //
 // One game with --seed S and --games 1 replays that seed's game exactly.
 // The exit status is 0 when no game diverged and every reloaded game went
@@ -21,7 +21,8 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]\n"
-                 "                    [--trace-level L] [--logs DIR] [--home DIR] [--quiet]\n";
+                 "                    [--trace-level L] [--logs DIR] [--home DIR] [--keep-going]\n"
+                 "                    [--quiet]\n";
     return 2;
 }
 
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
             options.logFolder = argv[++i];
         } else if (arg == "--home" && i + 1 < argc) {
             options.homeFolder = argv[++i];
+        } else if (arg == "--keep-going") {
+            options.stopAtDivergence = false;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {

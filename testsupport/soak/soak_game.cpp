@@ -50,6 +50,7 @@
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
+#include "spells/spell_clock.h"
 #include "spells/spell_registry.h"
 #include "spells/spell_target.h"
 
@@ -165,8 +166,22 @@ STraceSink* g_sink = nullptr;
 // one game are compared across the two clients.
 std::string Normalised(const std::string& line) {
     std::string out = line;
-    if (out.size() >= 21 && out[4] == '/' && out[7] == '/' && out[13] == ':' && out[19] == ' ')
-        out.erase(0, 21);
+    // Every time stamp goes, also one a nested line wrote inside another.
+    auto stampAt = [&out](std::size_t i) {
+        static const char kShape[] = "dddd/dd/dd dd:dd:dd  ";
+        if (i + 21 > out.size()) return false;
+        for (std::size_t k = 0; k < 21; ++k) {
+            const char c = out[i + k];
+            if (kShape[k] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != kShape[k])
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t at = out.find('/'); at != std::string::npos; at = out.find('/', at + 1))
+        if (at >= 4 && stampAt(at - 4)) {
+            out.erase(at - 4, 21);
+            at = at >= 5 ? at - 5 : 0;
+        }
     for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2)) {
         std::size_t end = at + 2;
         while (end < out.size() && std::isxdigit(static_cast<unsigned char>(out[end]))) ++end;
@@ -182,7 +197,8 @@ bool IsLocalLine(const std::string& line) {
     static const char* const kPrefixes[] = {
         "Mana: ",        "{ // modal(",   "} // modal(",   ":kernel HAND ", ":kernel DECK ",
         ":kernel CAST ", ":kernel TRMA ", ":kernel TRRE ", ":kernel MOVE ", ":kernel MANA ",
-        "Terse:",        "L: ",           "R: ",           "CHECKSUM",      "GAMEAGENT(",    "Chatter "};
+        "Terse:",        "L: ",           "R: ",           "CHECKSUM",      "GAMEAGENT(",    "Chatter ",
+        "partition, "};
     for (const char* p : kPrefixes)
         if (line.rfind(p, 0) == 0) return true;
     // The making and ending of objects ("+0x..." and "~0x..." lines): the
@@ -654,20 +670,6 @@ public:
             if (r.Exiting() != b.Exiting()) return "only one client left the game";
             return {};
         }
-        for (int side : {0, 1}) {
-            SoakClient& c = Client(side);
-            std::string who = side == 0 ? "red" : "blue";
-            if (c.Stopped()) return who + "'s game agent stopped";
-            if (c.Turn() != turn + 1)
-                return who + " is at turn " + std::to_string(c.Turn()) + ", not " +
-                       std::to_string(turn + 1);
-            if (c.Reported() > 0) return who + "'s summary check reported an error";
-        }
-        std::string sr = r.Summary(), sb = b.Summary();
-        if (sr != sb) return "summaries differ:\n" + FirstDifference(sr, sb);
-        if (r.Draws() != b.Draws())
-            return "shared draws differ: " + std::to_string(r.Draws()) + " and " +
-                   std::to_string(b.Draws());
         const std::vector<std::string>& tr = m_sink.turn[0];
         const std::vector<std::string>& tb = m_sink.turn[1];
         if (tr != tb) {
@@ -676,6 +678,20 @@ public:
             return "trace lines differ at line " + std::to_string(i) + " of the turn:\n red:  " +
                    (i < tr.size() ? tr[i] : "(none)") + "\n blue: " +
                    (i < tb.size() ? tb[i] : "(none)");
+        }
+        std::string sr = r.Summary(), sb = b.Summary();
+        if (sr != sb) return "summaries differ:\n" + FirstDifference(sr, sb);
+        if (r.Draws() != b.Draws())
+            return "shared draws differ: " + std::to_string(r.Draws()) + " and " +
+                   std::to_string(b.Draws());
+        for (int side : {0, 1}) {
+            SoakClient& c = Client(side);
+            std::string who = side == 0 ? "red" : "blue";
+            if (c.Stopped()) return who + "'s game agent stopped";
+            if (c.Turn() != turn + 1)
+                return who + " is at turn " + std::to_string(c.Turn()) + ", not " +
+                       std::to_string(turn + 1);
+            if (c.Reported() > 0) return who + "'s summary check reported an error";
         }
         return {};
     }
@@ -741,8 +757,25 @@ void PrepareSoak(const SSoakOptions& options) {
         if (!line.empty() && line.rfind("**", 0) != 0) table.ApplyCostLine(line);
 }
 
+namespace {
+// The spells' clock of a game: seconds from a start the seed gives, one
+// tick a reading, so that the orders' spell seeds replay with the game.
+std::int64_t g_clockTicks = 0;
+std::int64_t SoakClock() {
+    return g_clockTicks++;
+}
+struct SClockScope {
+    explicit SClockScope(std::uint32_t seed) {
+        g_clockTicks = 1600000000 + std::int64_t{seed % 100000} * 1000;
+        SetSpellClock(&SoakClock);
+    }
+    ~SClockScope() { SetSpellClock(nullptr); }
+};
+} // namespace
+
 SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     PrepareSoak(options);
+    SClockScope clock(seed);
     SSoakGame result;
     result.seed = seed;
     const SGameSetup setup = MakeSetup(seed, options);
@@ -750,6 +783,7 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     STraceScope trace(options.traceLevel, sink);
     SOrderCounts counts;
     std::vector<std::uint8_t> saved[2];
+    std::int64_t savedClock = 0;
     {
         SoakMatch match(setup, options, sink);
         std::string error = match.Launch();
@@ -777,8 +811,10 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
             }
             result.summaries.push_back(match.Client(0).Summary());
             result.draws.push_back(match.Client(0).Draws());
-            if (turn == setup.saveTurn && turn < options.turns)
+            if (turn == setup.saveTurn && turn < options.turns) {
                 for (int side : {0, 1}) saved[side] = match.Client(side).Save();
+                savedClock = g_clockTicks;
+            }
         }
         result.battles = match.Client(0).Battles();
     }
@@ -808,6 +844,8 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
             error = "the reloaded client " + std::to_string(side) + " is at turn " +
                     std::to_string(match.Client(side).Turn());
     result.reloaded = error.empty();
+    // The clock goes on from where the saved game left it.
+    g_clockTicks = savedClock;
     for (int turn = setup.saveTurn + 1; error.empty() && turn <= played; ++turn) {
         match.PlayTurn(turn, again);
         bool decided = false;
@@ -855,7 +893,7 @@ SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress) {
         if (game.diverged) ++f.divergences;
         if (game.diverged || !game.continuedAlike) f.failedSeeds.push_back(seed);
         if (progress) PrintGame(*progress, game);
-        if (game.diverged) break;
+        if (game.diverged && options.stopAtDivergence) break;
     }
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return f;

@@ -22,6 +22,9 @@ struct SSoakOptions {
     std::uint32_t firstSeed = 1;
     // Percent of the games saved at a random turn and played on reloaded.
     int saveChance = 25;
+    // A divergence stops the run; off, the run goes on to list every seed
+    // that diverges.
+    bool stopAtDivergence = true;
     // The level of the trace lines compared and kept.
     int traceLevel = 7;
     // Where the two game logs of a divergence are written (none: kept in
