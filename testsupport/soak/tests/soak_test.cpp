@@ -7,11 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "kernel/game_player.h"
-#include "kernel/iface/fw_kernel.h"
+#include "foundation/randomizer.h"
 #include "kernel/iface/game_context.h"
-#include "model/vocabulary.h"
-#include "spells/spell_cost.h"
 #include "testsupport/soak/soak_game.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_app.h"
@@ -71,13 +68,10 @@ TEST(Soak, OneSeedReplaysItsGameExactly) {
 TEST(Soak, AClientGoneAstrayStopsTheRunWithItsSeedTurnAndBothGameLogs) {
     qvsoak::SSoakOptions options = ShortRun();
     options.saveChance = 0;
-    // Blue's client alone gives its player mana in the second turn.
+    // Blue's client alone draws from the shared randomizer in the second
+    // turn, as a card that decides on local state would.
     options.tamper = [](int side, int turn) {
-        if (side != 1 || turn != 2) return;
-        auto* me = static_cast<CGamePlayer*>(GetKernel()->GetLocalPlayer());
-        CSpellCost mana = me->GetMana();
-        mana.AddCount(HouseManaPair(me->GetHouse()).first, 3);
-        me->SetMana(mana);
+        if (side == 1 && turn == 2) GetSharedRandomizer()->Draw(9, "astray");
     };
     std::ostringstream progress;
     qvsoak::SSoakFigures f = qvsoak::RunSoak(options, &progress);
