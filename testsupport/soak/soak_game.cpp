@@ -223,8 +223,14 @@ void WatchLine(void*, const std::string& line) {
     STraceSink* sink = g_sink;
     if (!sink) return;
     CGameContext* now = CurrentGame();
+    // Lines of neither game (a load's trial game, the windows' own) go to
+    // both kept logs, marked.
+    if (now != sink->contexts[0] && now != sink->contexts[1]) {
+        for (int side : {0, 1}) sink->game[side].push_back("[other] " + Normalised(line));
+        return;
+    }
     for (int side : {0, 1}) {
-        if (!now || now != sink->contexts[side]) continue;
+        if (now != sink->contexts[side]) continue;
         std::string text = Normalised(line);
         sink->game[side].push_back(text);
         // The run of the turn: from the end of its orders (which each client
