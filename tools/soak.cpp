@@ -2,7 +2,8 @@
 // windows in one process from consecutive seeds and prints its figures.
 //
 //   quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]
-//                [--trace-level L] [--logs DIR] [--home DIR] [--keep-going] [--quiet]
+//                [--trace-level L] [--logs DIR] [--home DIR] [--keep-going] [--isolate]
+//                [--quiet]
 //
 // One game with --seed S and --games 1 replays that seed's game exactly.
 // The exit status is 0 when no game diverged and every reloaded game went
@@ -22,7 +23,7 @@ namespace {
 int Usage() {
     std::cerr << "usage: quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]\n"
                  "                    [--trace-level L] [--logs DIR] [--home DIR] [--keep-going]\n"
-                 "                    [--quiet]\n";
+                 "                    [--isolate] [--quiet]\n";
     return 2;
 }
 
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
             options.logFolder = argv[++i];
         } else if (arg == "--home" && i + 1 < argc) {
             options.homeFolder = argv[++i];
+        } else if (arg == "--isolate") {
+            options.isolate = true;
         } else if (arg == "--keep-going") {
             options.stopAtDivergence = false;
         } else if (arg == "--quiet") {
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
         qvsoak::PrepareSoak(options);
         qvsoak::SSoakFigures figures = qvsoak::RunSoak(options, quiet ? nullptr : &std::cout);
         qvsoak::PrintFigures(std::cout, figures);
-        rc = figures.divergences || figures.reloadMismatches ? 1 : 0;
+        rc = figures.divergences || figures.reloadMismatches || figures.crashes ? 1 : 0;
     }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);

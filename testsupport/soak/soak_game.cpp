@@ -5,12 +5,16 @@
 
 #include <QCoreApplication>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -877,14 +881,87 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     return result;
 }
 
+namespace {
+
+// One game in a child process: the child writes the game's figures to a
+// pipe; a child that dies by a signal is a crash of that seed.
+SSoakGame PlayIsolated(std::uint32_t seed, const SSoakOptions& options) {
+    SSoakGame game;
+    game.seed = seed;
+    int fds[2];
+    if (pipe(fds) != 0) return PlaySoakGame(seed, options);
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        SSoakGame g = PlaySoakGame(seed, options);
+        std::ostringstream out;
+        out << g.turns << ' ' << g.decided << ' ' << g.saveTurn << ' ' << g.reloaded << ' '
+            << g.continuedAlike << ' ' << g.continuationTurn << ' ' << g.diverged << ' '
+            << g.divergedTurn << ' ' << g.casts << ' ' << g.moves << ' ' << g.recruits << ' '
+            << g.battles << ' ' << g.tried << ' ' << g.unaffordable << ' ' << g.untargeted << ' '
+            << g.logs.size() << '\n';
+        for (const std::string& log : g.logs) out << log << '\n';
+        out << g.divergence;
+        const std::string text = out.str();
+        std::size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) < 0) return PlaySoakGame(seed, options);
+    if (WIFSIGNALED(status)) {
+        game.crashSignal = WTERMSIG(status);
+        game.divergence = "the game's process ended by signal " + std::to_string(game.crashSignal);
+        return game;
+    }
+    std::istringstream in(text);
+    std::size_t logs = 0;
+    in >> game.turns >> game.decided >> game.saveTurn >> game.reloaded >> game.continuedAlike >>
+        game.continuationTurn >> game.diverged >> game.divergedTurn >> game.casts >> game.moves >>
+        game.recruits >> game.battles >> game.tried >> game.unaffordable >> game.untargeted >> logs;
+    std::string line;
+    std::getline(in, line);
+    for (std::size_t i = 0; i < logs && std::getline(in, line); ++i) game.logs.push_back(line);
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    game.divergence = rest.str();
+    return game;
+}
+
+} // namespace
+
 SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress) {
     SSoakFigures f;
     f.firstSeed = options.firstSeed;
     f.lastSeed = options.firstSeed;
     const auto start = std::chrono::steady_clock::now();
+    if (options.isolate) {
+        // One turn of a game here first, so that the children find the
+        // registries, tables and caches made and do not each make them.
+        SSoakOptions warm = options;
+        warm.turns = 1;
+        warm.saveChance = 0;
+        warm.tamper = {};
+        warm.logFolder.clear();
+        PlaySoakGame(0, warm);
+    }
     for (int i = 0; i < options.games; ++i) {
         const std::uint32_t seed = options.firstSeed + static_cast<std::uint32_t>(i);
-        SSoakGame game = PlaySoakGame(seed, options);
+        SSoakGame game =
+            options.isolate ? PlayIsolated(seed, options) : PlaySoakGame(seed, options);
         ++f.games;
         f.lastSeed = seed;
         f.turns += game.turns;
@@ -897,9 +974,11 @@ SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress) {
         f.battles += game.battles;
         if (!game.continuedAlike) ++f.reloadMismatches;
         if (game.diverged) ++f.divergences;
-        if (game.diverged || !game.continuedAlike) f.failedSeeds.push_back(seed);
+        if (game.crashSignal) ++f.crashes;
+        if (game.diverged || !game.continuedAlike || game.crashSignal)
+            f.failedSeeds.push_back(seed);
         if (progress) PrintGame(*progress, game);
-        if (game.diverged && options.stopAtDivergence) break;
+        if ((game.diverged || game.crashSignal) && options.stopAtDivergence) break;
     }
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return f;
@@ -912,6 +991,7 @@ void PrintGame(std::ostream& out, const SSoakGame& g) {
         << g.battles << " battles (" << g.tried << " hand cards tried, " << g.unaffordable
         << " too dear, " << g.untargeted << " without a target)";
     if (g.saveTurn) out << ", saved after turn " << g.saveTurn << (g.reloaded ? " and reloaded" : "");
+    if (g.crashSignal) out << "\n  CRASHED: " << g.divergence;
     if (g.diverged) out << "\n  DIVERGED at turn " << g.divergedTurn << ": " << g.divergence;
     if (!g.continuedAlike)
         out << "\n  RELOAD DIFFERS at turn " << g.continuationTurn << ": " << g.divergence;
@@ -928,7 +1008,8 @@ void PrintFigures(std::ostream& out, const SSoakFigures& f) {
         << "orders: " << f.casts << " casts, " << f.moves << " moves, " << f.recruits
         << " recruits; " << f.battles << " battles\n"
         << "run time: " << f.seconds << " s\n"
-        << "divergences: " << f.divergences << "\n";
+        << "divergences: " << f.divergences << "\n"
+        << "crashes: " << f.crashes << "\n";
     if (!f.failedSeeds.empty()) {
         out << "failed seeds:";
         for (std::uint32_t s : f.failedSeeds) out << " " << s;

@@ -25,6 +25,9 @@ struct SSoakOptions {
     // A divergence stops the run; off, the run goes on to list every seed
     // that diverges.
     bool stopAtDivergence = true;
+    // Each game runs in a child process of its own, so that a crash is
+    // counted as its seed's failure and the run goes on.
+    bool isolate = false;
     // The level of the trace lines compared and kept.
     int traceLevel = 7;
     // Where the two game logs of a divergence are written (none: kept in
@@ -56,12 +59,14 @@ struct SSoakGame {
     std::vector<int> draws;
     int casts = 0, moves = 0, recruits = 0, battles = 0;
     int tried = 0, unaffordable = 0, untargeted = 0;
+    // The game's process ended by a signal (isolated runs only).
+    int crashSignal = 0;
 };
 
 struct SSoakFigures {
     int games = 0, turns = 0, decided = 0;
     int saves = 0, reloads = 0, reloadMismatches = 0;
-    int divergences = 0;
+    int divergences = 0, crashes = 0;
     std::uint32_t firstSeed = 0, lastSeed = 0;
     double seconds = 0;
     long casts = 0, moves = 0, recruits = 0, battles = 0;
