@@ -186,6 +186,13 @@ std::string Normalised(const std::string& line) {
             out.erase(at - 4, 21);
             at = at >= 5 ? at - 5 : 0;
         }
+    // A shared draw's bounded value: a deck draw is bounded by this
+    // client's own deck, so only the randomizer's count and state, which
+    // both clients share, are compared.
+    if (out.find("QVRandomizer(") != std::string::npos &&
+        out.size() > 9 && out.compare(out.size() - 9, 9, "(SRandom)") == 0)
+        if (std::size_t colon = out.find("): "); colon != std::string::npos)
+            out.erase(colon + 1);
     for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2)) {
         std::size_t end = at + 2;
         while (end < out.size() && std::isxdigit(static_cast<unsigned char>(out[end]))) ++end;
@@ -706,17 +713,21 @@ public:
         return {};
     }
 
+    // The terse line when it differs, and the first category line that
+    // differs (which names the items).
     static std::string FirstDifference(const std::string& a, const std::string& b,
                                        const char* first = "red:  ",
                                        const char* second = "blue: ") {
         std::istringstream ia(a), ib(b);
-        std::string la, lb;
+        std::string la, lb, out;
         for (int line = 0;; ++line) {
             bool ea = !std::getline(ia, la), eb = !std::getline(ib, lb);
-            if (ea && eb) return "(equal)";
-            if (ea || eb || la != lb)
-                return " line " + std::to_string(line) + "\n " + first + (ea ? "(none)" : la) +
-                       "\n " + second + (eb ? "(none)" : lb);
+            if (ea && eb) return out.empty() ? "(equal)" : out;
+            if (ea || eb || la != lb) {
+                out += " line " + std::to_string(line) + "\n " + first + (ea ? "(none)" : la) +
+                       "\n " + second + (eb ? "(none)" : lb) + "\n";
+                if (line > 0 || ea || eb) return out;
+            }
         }
     }
 
