@@ -18,6 +18,7 @@
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
+#include "spells/spell_clock.h"
 #include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "spells/spell_target.h"
@@ -199,7 +200,7 @@ void CSpellPacket::Make() {
     default:
         break;
     }
-    seed = static_cast<int>(std::time(nullptr));
+    seed = static_cast<int>(SpellClockNow());
     charge = s->GetCharge();
     cost = s->GetBaseCost();
     stamp = s->GetTimeStamp();

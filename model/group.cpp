@@ -582,7 +582,10 @@ void CGroup::Serialize(XQ::CArchive& ar) {
     if (ar.ReadByte()) {
         std::uint32_t state = ar.ReadUInt();
         int number = ar.ReadInt();
-        if (state >= QVRandomizer::kModulus || number < 0) RefuseRecord("bad randomizer");
+        // Any 32-bit state is one the randomizer holds: a monster group's
+        // starts at its spell's seed, a clock reading above the modulus,
+        // until its first draw.
+        if (number < 0) RefuseRecord("bad randomizer");
         if (!m_random) m_random = std::make_unique<QVRandomizer>(0);
         m_random->Reseed(state);
         if (number > 0) {

@@ -13,6 +13,7 @@
 #include "model/vocabulary.h"
 #include "spells/event_codes.h"
 #include "spells/layer_state.h"
+#include "spells/spell_clock.h"
 #include "spells/spell_event.h"
 #include "spells/spell_links.h"
 #include "spells/spell_node.h"
@@ -22,7 +23,19 @@ CSpell::CSpell(int spellType, CPlayer* owner, int targetMask)
     : KZ::TInstanceIndex<CSpell>(kNumberLater), m_spellType(spellType), m_targetMask(targetMask),
       m_owner(owner) {
     m_timeStamp.pointer = NextSpellStampNumber();
-    m_timeStamp.time = static_cast<std::int64_t>(std::time(nullptr));
+    m_timeStamp.time = SpellClockNow();
+}
+
+namespace {
+SpellClock g_spellClock = nullptr;
+} // namespace
+
+void SetSpellClock(SpellClock clock) {
+    g_spellClock = clock;
+}
+
+std::int64_t SpellClockNow() {
+    return g_spellClock ? g_spellClock() : static_cast<std::int64_t>(std::time(nullptr));
 }
 
 namespace {

@@ -610,7 +610,10 @@ void CMageOrderAgent::SetMovesBoth(GroupNodeList&& local, GroupNodeList&& remote
 void CMageOrderAgent::SetSpellsBoth(SpellNodeList&& local, SpellNodeList&& remote) {
     if (IFWKernel* kernel = m_dlg.Kernel()) {
         // The exchanged potents replace the ones the local player ordered:
-        // those leave the hand, and their targets forget them.
+        // those leave the hand, and their targets forget them. The target
+        // is the holder the spell's kind names (a creature spell's creature,
+        // a group spell's group), where the spell waits pending; a copy
+        // cast there would otherwise meet it as a second of its number.
         if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetLocalPlayer())) {
             std::vector<SpellRef> previous;
             for (CSpellNode* n = p->GetPotents(); n; n = n->Next())
@@ -618,7 +621,7 @@ void CMageOrderAgent::SetSpellsBoth(SpellNodeList&& local, SpellNodeList&& remot
             p->SetPotents(std::move(local));
             for (const SpellRef& spell : previous) {
                 if (CGameKernel* game = m_dlg.GameKernel()) game->Hand().Remove(spell.get());
-                if (CSpellTarget* target = spell->GetTarget()) {
+                if (CSpellTarget* target = TargetOfSpellByKindEx(spell.get())) {
                     target->ClearPending();
                     m_dlg.Screen().PaneRemoveSpell(target, spell.get());
                 }

@@ -6,6 +6,7 @@
 #include "foundation/randomizer.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"
+#include "model/monster_templates.h"
 #include "model/tests/model_fixture.h"
 
 namespace {
@@ -227,6 +228,30 @@ TEST(Group, RecordsRoundTrip) {
     bad[facingAt] = 4;
     XQ::CArchive in(bad);
     EXPECT_THROW(ReadGroupObject(in), XQ::CArchiveException);
+}
+
+// A monster group's randomizer starts from the seed its spell gives, a
+// clock reading well above the randomizer's modulus; it draws from there
+// alike on both clients, and a saved game must load it back as it was.
+TEST(Group, AMonsterGroupSeededFromAClockReadingReloads) {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t draws[3] = {};
+    const std::uint32_t seed = 1600001234u;
+    {
+        ModelGame g;
+        CGroup* group = CGroup::ConstructMonsterGroup(&g.neutral, g.At(5, 5),
+                                                      DefaultMoveDescriptor(), seed, g.At(5, 5));
+        XQ::CArchive ar;
+        ar.WriteObject(group);
+        bytes = ar.Buffer();
+        for (std::uint32_t& d : draws) d = group->GetRandomizer()->Draw(99, "CGroup");
+    }
+    ModelGame h;
+    XQ::CArchive in(bytes);
+    std::unique_ptr<CGroup> group = ReadGroupObject(in);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetRandomizer()->GetState(), seed);
+    for (std::uint32_t d : draws) EXPECT_EQ(group->GetRandomizer()->Draw(99, "CGroup"), d);
 }
 
 TEST(Group, EndOfTurnAndController) {

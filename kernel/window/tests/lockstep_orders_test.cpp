@@ -13,6 +13,7 @@
 #include "kernel/order_packets.h"
 #include "kernel/window/tests/network_fixture.h"
 #include "model/novice_record.h"
+#include "model/rules_casting.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/town.h"
@@ -302,6 +303,56 @@ TEST_F(ForgedOrders, ATownsSphereChosenByItsOwnerPaysTheOwnersNextSpells) {
     EndTurn();
     for (GameClient* c : {&red, &blue}) EXPECT_EQ(c->Check().Reported(), 0) << c->side;
     EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary());
+}
+
+// A creature enchantment that takes no second of its number: ordered from
+// the hand it is pending on its creature until the orders are exchanged,
+// when the packet's spell takes its place.
+constexpr int kWardCard = 984;
+
+class WardCard : public QVCreatureSpell {
+public:
+    explicit WardCard(CPlayer* owner) : QVCreatureSpell(kAlteration, owner, kMinion) {}
+    int GetNumber() const override { return kWardCard; }
+    std::string GetName() const override { return "Ward"; }
+};
+
+// The caster's own client used to leave its ordered spell pending on the
+// creature (only a square's pending list was emptied), so that the
+// exchanged copy met it there and was refused as a second of its number:
+// squandered on the caster's client, cast on the other's.
+TEST_F(LockstepOrders, ACreatureEnchantmentFromTheHandIsCastOnBothClients) {
+    static const bool registered = [] {
+        RegisterCard(kWardCard, [](CPlayer* owner) -> CSpell* { return new WardCard(owner); });
+        return true;
+    }();
+    (void)registered;
+    LogCapture log(5);
+    Launch();
+    CGamePlayer& ann = red.Me();
+    CPoint home{-1, -1};
+    In(red, [&] {
+        CSquare* square = ann.FindQuorvel()->GetSquare();
+        ASSERT_TRUE(square->GetGroup());
+        home = square->GetPosition();
+        QVCreature* first = square->GetGroup()->GetFirstCreature();
+        XQ::TRefPtr<CSpell> ward(MakeCardSpell(kWardCard, &ann));
+        static_cast<QVCreatureSpell*>(ward.get())->SetCreature(first);
+        ASSERT_TRUE(CMD::CastPotent(ward.get(), first));
+        EXPECT_TRUE(first->FindPendingSpell(kWardCard));
+    });
+    EndTurn();
+    for (GameClient* c : {&red, &blue})
+        In(*c, [&] {
+            CGroup* garrison = c->kernel.GetBoard()->SquareAtIfOwned(home)->GetGroup();
+            ASSERT_TRUE(garrison) << c->side;
+            QVCreature* first = garrison->GetFirstCreature();
+            EXPECT_TRUE(first->FindSpell(kWardCard)) << c->side;
+            EXPECT_FALSE(first->FindPendingSpell(kWardCard)) << c->side;
+            EXPECT_EQ(c->Check().Reported(), 0) << c->side;
+        });
+    EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary());
+    EXPECT_FALSE(log.Has("Pauli-excluded"));
 }
 
 } // namespace

@@ -1,0 +1,117 @@
+// quorvel-soak: the long lock-step soak. Plays games of two headless game
+// windows in one process from consecutive seeds and prints its figures.
+//
+//   quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]
+//                [--trace-level L] [--logs DIR] [--home DIR] [--keep-going] [--isolate]
+//                [--quiet]
+//
+// One game with --seed S and --games 1 replays that seed's game exactly.
+// The exit status is 0 when no game diverged and every reloaded game went
+// on as the unsaved one did.
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "testsupport/soak/soak_game.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]\n"
+                 "                    [--trace-level L] [--logs DIR] [--home DIR] [--keep-going]\n"
+                 "                    [--isolate] [--quiet]\n";
+    return 2;
+}
+
+// The user's folders point into a temporary folder, as in the test
+// binaries: the games write settings and logs of their own.
+std::filesystem::path MakeScratchRoot() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qvsoak-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return {};
+    std::filesystem::path root = tmpl;
+    const char* names[][2] = {{"HOME", "home"},
+                              {"XDG_CONFIG_HOME", "config"},
+                              {"XDG_DATA_HOME", "data"},
+                              {"XDG_CACHE_HOME", "cache"},
+                              {"XDG_RUNTIME_DIR", "run"}};
+    for (auto& n : names) {
+        std::filesystem::path p = root / n[1];
+        std::filesystem::create_directories(p);
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        setenv(n[0], p.c_str(), 1);
+    }
+    return root;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qvsoak::SSoakOptions options;
+    options.games = 300;
+    options.turns = 20;
+    options.logFolder = "soak-logs";
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](long& out) {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            out = std::strtol(argv[++i], &end, 10);
+            return end && *end == 0;
+        };
+        long n = 0;
+        if (arg == "--games" && value(n) && n > 0) {
+            options.games = static_cast<int>(n);
+        } else if (arg == "--turns" && value(n) && n > 0) {
+            options.turns = static_cast<int>(n);
+        } else if (arg == "--seed" && value(n) && n >= 0) {
+            options.firstSeed = static_cast<std::uint32_t>(n);
+        } else if (arg == "--save-chance" && value(n) && n >= 0 && n <= 100) {
+            options.saveChance = static_cast<int>(n);
+        } else if (arg == "--trace-level" && value(n)) {
+            options.traceLevel = static_cast<int>(n);
+        } else if (arg == "--logs" && i + 1 < argc) {
+            options.logFolder = argv[++i];
+        } else if (arg == "--home" && i + 1 < argc) {
+            options.homeFolder = argv[++i];
+        } else if (arg == "--isolate") {
+            options.isolate = true;
+        } else if (arg == "--keep-going") {
+            options.stopAtDivergence = false;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else {
+            return Usage();
+        }
+    }
+    // The built home folder is the one this program lies in (home/bin).
+    if (options.homeFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+        if (!ec) options.homeFolder = self.parent_path().parent_path().string();
+    }
+    options.logFolder = std::filesystem::absolute(options.logFolder).string();
+    std::filesystem::path root = MakeScratchRoot();
+    if (root.empty()) {
+        std::cerr << "quorvel-soak: cannot make a scratch folder\n";
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        qvsoak::PrepareSoak(options);
+        qvsoak::SSoakFigures figures = qvsoak::RunSoak(options, quiet ? nullptr : &std::cout);
+        qvsoak::PrintFigures(std::cout, figures);
+        rc = figures.divergences || figures.reloadMismatches || figures.crashes ? 1 : 0;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return rc;
+}
