@@ -29,14 +29,94 @@ option(QV_TEST_PER_CASE "Register each GoogleTest case as its own CTest entry" O
 # classes costs a third of their compile time. Each test binary therefore
 # precompiles GoogleTest (and the Qt headers most of its files include) once,
 # and keeps line tables only, which still give file and line in backtraces.
+# The test files compile at -Og: the code under test keeps the libraries'
+# flags, and -Og generates code about a third faster than -O2 while
+# backtraces and a debugger's view of a failing test get clearer.
 option(QV_TEST_PCH "Precompile GoogleTest and common Qt headers in each test binary" ON)
 option(QV_TEST_FULL_DEBUG_INFO "Full debug information in test binaries (not line tables only)"
        OFF)
+option(QV_TEST_OPTIMIZE "Optimise test files at -O2 like the libraries (not -Og)" OFF)
+# Most of a test file's compile is the headers and templates every test file
+# of its binary shares: compiled in batches (one translation unit that
+# includes a few test files), a binary costs about a third. Diagnostics still
+# name the test file and line. Test files keep their helpers file-local under
+# the same names (Summary, Creatures, kForest ...), so no two files that
+# define a name at the top of a namespace go into one batch (see
+# qv_unity_groups); a file listed after SEPARATE in qv_tests is compiled alone.
+option(QV_TEST_UNITY "Compile each test binary's files in batches" ON)
+set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Test files in one batch of a test binary")
+
+# The names `file` declares at the start of a line (the top of a namespace,
+# as the project's files are formatted): classes, aliases, functions,
+# variables and macros, into `out`.
+function(qv_top_level_names file out)
+    set(id "[A-Za-z_][A-Za-z0-9_]*")
+    file(STRINGS ${file} lines REGEX "^[A-Za-z_#]")
+    set(names)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^(namespace|using namespace|TEST|TYPED_TEST|INSTANTIATE_|REGISTER_|#include|#pragma|#if|#endif|#else|#undef|return)")
+            continue()
+        endif()
+        if(line MATCHES "^#define (${id})")
+            list(APPEND names ${CMAKE_MATCH_1})
+        elseif(line MATCHES "^(template *<.*> *)?(class|struct|union|enum class|enum) +(\\[\\[[^]]*\\]\\] +)?(${id})")
+            list(APPEND names ${CMAKE_MATCH_4})
+        elseif(line MATCHES "^using (${id}) *=")
+            list(APPEND names ${CMAKE_MATCH_1})
+        elseif(line MATCHES "^[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&](${id}) *(\\(|=|;|\\{|\\[)")
+            list(APPEND names ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES names)
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# Puts `srcs` into unity groups of at most `batch` files, each file into the
+# first group that has room and none of its top-level names (UNITY_GROUP).
+function(qv_unity_groups target batch)
+    set(srcs ${ARGN})
+    set(groups 0)
+    foreach(src IN LISTS srcs)
+        qv_top_level_names(${src} names)
+        set(g 0)
+        set(placed OFF)
+        while(g LESS groups)
+            list(LENGTH group_${g}_files n)
+            if(n LESS batch)
+                set(clash OFF)
+                foreach(name IN LISTS names)
+                    if(name IN_LIST group_${g}_names)
+                        set(clash ON)
+                        break()
+                    endif()
+                endforeach()
+                if(NOT clash)
+                    set(placed ON)
+                    break()
+                endif()
+            endif()
+            math(EXPR g "${g} + 1")
+        endwhile()
+        if(NOT placed)
+            set(g ${groups})
+            math(EXPR groups "${groups} + 1")
+            set(group_${g}_files)
+            set(group_${g}_names)
+        endif()
+        list(APPEND group_${g}_files ${src})
+        list(APPEND group_${g}_names ${names})
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP
+            "${target}_${g}")
+    endforeach()
+endfunction()
 
 function(qv_test_build_settings target)
     set(srcs ${ARGN})
     if(NOT QV_TEST_FULL_DEBUG_INFO)
         target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-g1>)
+    endif()
+    if(NOT QV_TEST_OPTIMIZE AND NOT QV_SANITIZE)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
     endif()
     list(LENGTH srcs files)
     # A binary of one or two files does not win back its header's compile.
@@ -83,7 +163,7 @@ endfunction()
 # qv_tests(<name> [DEPS ...] [SOURCES ...])
 # One test binary <name>_tests from tests/*.cpp of the calling folder.
 function(qv_tests name)
-    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS;SEPARATE" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(NOT srcs AND NOT A_SOURCES)
         return()
@@ -93,6 +173,21 @@ function(qv_tests name)
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${A_DEPS} qv_testmain GTest::gmock)
     qv_test_build_settings(${name}_tests ${srcs})
+    if(QV_TEST_UNITY)
+        set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        set(batched)
+        foreach(src IN LISTS srcs A_SOURCES)
+            if(NOT src MATCHES "\\.cpp$" OR src MATCHES "^\\$<")
+                continue()
+            endif()
+            get_filename_component(abs ${src} ABSOLUTE)
+            list(FIND A_SEPARATE ${src} alone)
+            if(alone EQUAL -1)
+                list(APPEND batched ${abs})
+            endif()
+        endforeach()
+        qv_unity_groups(${name}_tests ${QV_TEST_UNITY_BATCH} ${batched})
+    endif()
     if(QV_TEST_PER_CASE)
         gtest_discover_tests(${name}_tests
             DISCOVERY_MODE PRE_TEST
@@ -103,4 +198,27 @@ function(qv_tests name)
             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT "${QV_TEST_ENV}")
     endif()
+endfunction()
+
+# Build settings of every library below `dir`, applied once all targets are
+# defined, so that libraries added with add_library directly get them too.
+# The card libraries keep line tables only (-g1): full debug information of
+# their deep template stacks is a sixth of their compile time and most of
+# their objects' size, and line tables still give function, file and line
+# in backtraces. Configure with -DQV_CARDS_FULL_DEBUG_INFO=ON for full.
+option(QV_CARDS_FULL_DEBUG_INFO "Full debug information in the card libraries" OFF)
+function(qv_library_build_settings dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+        get_target_property(type ${t} TYPE)
+        get_target_property(src_dir ${t} SOURCE_DIR)
+        if(type STREQUAL "STATIC_LIBRARY" AND src_dir MATCHES "^${PROJECT_SOURCE_DIR}/cards(/|$)"
+           AND NOT QV_CARDS_FULL_DEBUG_INFO)
+            target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-g1>)
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        qv_library_build_settings(${sub})
+    endforeach()
 endfunction()
