@@ -114,7 +114,8 @@ endfunction()
 # Puts `srcs` into unity groups of at most `batch` files (UNITY_GROUP), each
 # file into the first group that has room and where none of its names means
 # something else: a name defined by two files or headers clashes, and so does
-# a using-declaration with a file's own definition of the name.
+# a using-declaration with a file's own definition of the name. Configure
+# with -DQV_UNITY_DEBUG=ON to see why files were kept apart.
 function(qv_unity_groups target batch)
     set(srcs ${ARGN})
     set(groups 0)
