@@ -52,8 +52,19 @@ set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Test files in one batch of a test binary
 # "name@using qualified::name").
 function(qv_top_level_names file out)
     set(id "[A-Za-z_][A-Za-z0-9_]*")
+    # A list of constants may go on over several lines ("kA = 1, kB = 2,"),
+    # and a line may declare several: every "kName =" after a comma or at
+    # the start of a continued line counts, wherever it stands.
     file(STRINGS ${file} lines REGEX "^[A-Za-z_#]")
+    file(STRINGS ${file} constants REGEX "(^|,) *k[A-Z][A-Za-z0-9_]* *=")
     set(names)
+    foreach(line IN LISTS constants)
+        string(REGEX MATCHALL "(^|,) *k[A-Z][A-Za-z0-9_]* *=" found "${line}")
+        foreach(f IN LISTS found)
+            string(REGEX REPLACE "^,? *(k[A-Za-z0-9_]+) *=$" "\\1" f "${f}")
+            list(APPEND names ${f})
+        endforeach()
+    endforeach()
     foreach(line IN LISTS lines)
         if(line MATCHES "^(namespace|using namespace|TEST|TYPED_TEST|INSTANTIATE_|REGISTER_|#include|#pragma|#if|#endif|#else|#undef|return)")
             continue()
