@@ -56,14 +56,23 @@ void RunTurn(CardGame& g) {
 // The form older builds wrote: extension version 1 without the turn, the
 // world's once-per-game record, the realm and the hand's costs, and spell
 // records without the layers' record.
-std::vector<std::uint8_t> OldForm(std::vector<std::uint8_t> bytes) {
+// The bytes of the players' structure orders that end a file of the
+// current form: a count and two ints a square for each player.
+std::size_t StructureOrderBytes(qvtest::CardGame& g) {
+    std::size_t n = 0;
+    for (CPlayer* p : {g.Neutral(), g.Red(), g.Blue()}) n += 4 + 8 * p->GetFactorySquares().size();
+    return n;
+}
+
+std::vector<std::uint8_t> OldForm(std::vector<std::uint8_t> bytes, std::size_t structureBytes) {
     const std::string tag = "QvGameExtension";
     auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
     EXPECT_NE(at, bytes.end());
     if (at == bytes.end()) return bytes;
     std::size_t version = static_cast<std::size_t>(at - bytes.begin()) + tag.size();
-    EXPECT_EQ(bytes[version], 6);
+    EXPECT_EQ(bytes[version], 7);
     bytes[version] = 1;
+    bytes.resize(bytes.size() - structureBytes);
     // The hand's five charges end the file, its five costs (seven ints each)
     // before them, the realm before those.
     bytes.resize(bytes.size() - 5 * 4 - 5 * 7 * 4 - 4);
@@ -159,7 +168,7 @@ TEST_F(SavedCardsTest, ALoadedGamePlaysOnAsTheSavedOneAndSavesToTheSameBytes) {
 }
 
 TEST_F(SavedCardsTest, AFileOfTheOlderFormStillLoadsWithoutRepeatingEffects) {
-    const std::vector<std::uint8_t> old = OldForm(Save(a));
+    const std::vector<std::uint8_t> old = OldForm(Save(a), StructureOrderBytes(a));
     CardGame b{1};
     ASSERT_TRUE(Load(b, old));
     SGameSentry scope(b.context);

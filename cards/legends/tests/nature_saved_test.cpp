@@ -127,9 +127,13 @@ TEST(SavedNatureLegendTest, AnUnknownRealmRefusesTheFile) {
     CardGame a{5};
     Step(a, [](CardGame& g) { g.kernel.GetBoard()->AssignTerrainZones(2); });
     std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
-    // The realm comes before the five hand cards' costs (seven ints each)
-    // and their five charges.
-    const std::size_t realmAt = 4 + 5 * 7 * 4 + 5 * 4;
+    // The realm comes before the five hand cards' costs (seven ints each),
+    // their five charges and each player's structure order (a count and
+    // two ints a square).
+    std::size_t structures = 0;
+    for (CPlayer* p : {a.Neutral(), a.Red(), a.Blue()})
+        structures += 4 + 8 * p->GetFactorySquares().size();
+    const std::size_t realmAt = 4 + 5 * 7 * 4 + 5 * 4 + structures;
     ASSERT_GE(saved.size(), realmAt);
     const std::vector<std::uint8_t> realm2 = {2, 0, 0, 0};
     ASSERT_TRUE(std::equal(realm2.begin(), realm2.end(), saved.end() - realmAt));
