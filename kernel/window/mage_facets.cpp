@@ -614,6 +614,9 @@ void CMageOrderAgent::SetSpellsBoth(SpellNodeList&& local, SpellNodeList&& remot
         // is the holder the spell's kind names (a creature spell's creature,
         // a group spell's group), where the spell waits pending; a copy
         // cast there would otherwise meet it as a second of its number.
+        // Only the ordered spell leaves: whatever else waits there (a
+        // group's infection shared with a recruit) waits on the other
+        // client too.
         if (auto* p = dynamic_cast<CGamePlayer*>(kernel->GetLocalPlayer())) {
             std::vector<SpellRef> previous;
             for (CSpellNode* n = p->GetPotents(); n; n = n->Next())
@@ -622,7 +625,7 @@ void CMageOrderAgent::SetSpellsBoth(SpellNodeList&& local, SpellNodeList&& remot
             for (const SpellRef& spell : previous) {
                 if (CGameKernel* game = m_dlg.GameKernel()) game->Hand().Remove(spell.get());
                 if (CSpellTarget* target = TargetOfSpellByKindEx(spell.get())) {
-                    target->ClearPending();
+                    target->RemovePending(spell.get());
                     m_dlg.Screen().PaneRemoveSpell(target, spell.get());
                 }
             }

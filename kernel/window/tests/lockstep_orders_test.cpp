@@ -355,5 +355,70 @@ TEST_F(LockstepOrders, ACreatureEnchantmentFromTheHandIsCastOnBothClients) {
     EXPECT_FALSE(log.Has("Pauli-excluded"));
 }
 
+// A creature spell that nobody ordered, pending on its creature the same on
+// both clients, as a group's infection waits on a recruit made into it.
+constexpr int kMarkCard = 985;
+
+class MarkCard : public QVCreatureSpell {
+public:
+    explicit MarkCard(CPlayer* owner) : QVCreatureSpell(kAlteration, owner, kMinion) {}
+    int GetNumber() const override { return kMarkCard; }
+    std::string GetName() const override { return "Mark"; }
+};
+
+// When the exchanged orders replace the caster's own, only the ordered spell
+// leaves its creature's pending list. The caster's client used to empty the
+// whole list, so a copy refused on the other client as a second of its
+// number was cast on the caster's.
+TEST_F(LockstepOrders, TheExchangeKeepsTheOtherSpellsPendingOnAnOrderedSpellsCreature) {
+    static const bool registered = [] {
+        RegisterCard(kWardCard, [](CPlayer* owner) -> CSpell* { return new WardCard(owner); });
+        return true;
+    }();
+    (void)registered;
+    Launch();
+    CPoint home{-1, -1};
+    In(red, [&] { home = red.Me().FindQuorvel()->GetSquare()->GetPosition(); });
+    auto firstAtHome = [&](GameClient& c) {
+        CGroup* garrison = c.kernel.GetBoard()->SquareAtIfOwned(home)->GetGroup();
+        return garrison ? garrison->GetFirstCreature() : nullptr;
+    };
+    std::vector<XQ::TRefPtr<CSpell>> marks;
+    for (GameClient* c : {&red, &blue})
+        In(*c, [&] {
+            QVCreature* first = firstAtHome(*c);
+            ASSERT_TRUE(first) << c->side;
+            auto* mark = new MarkCard(c->kernel.GetRemotePlayer());
+            marks.emplace_back(mark);
+            mark->SetCreature(first);
+            ASSERT_TRUE(first->AddPending(mark)) << c->side;
+        });
+    In(red, [&] {
+        QVCreature* first = firstAtHome(red);
+        XQ::TRefPtr<CSpell> ward(MakeCardSpell(kWardCard, &red.Me()));
+        static_cast<QVCreatureSpell*>(ward.get())->SetCreature(first);
+        ASSERT_TRUE(CMD::CastPotent(ward.get(), first));
+    });
+    red.dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
+    Settle();
+    // The orders are exchanged, but the turn they start is not run yet
+    // (its message waits in the queue), when the Ward would be cast.
+    blue.dlg.OnCommand(CMageDlg::MAGE_ENDTURN);
+    for (int i = 0; i < 40 && !(red.dlg.Flags().Test(CMageFlags::kSpellsIn) &&
+                                blue.dlg.Flags().Test(CMageFlags::kSpellsIn));
+         ++i) {
+        chat.Pump();
+        link.Pump();
+    }
+    for (GameClient* c : {&red, &blue})
+        In(*c, [&] {
+            ASSERT_TRUE(c->dlg.Flags().Test(CMageFlags::kSpellsIn)) << c->side;
+            QVCreature* first = firstAtHome(*c);
+            EXPECT_TRUE(first->FindPendingSpell(kMarkCard)) << c->side;
+        });
+    Settle();
+    EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary());
+}
+
 } // namespace
 } // namespace qvtest
