@@ -138,10 +138,18 @@ public:
         fresh->CopyLayerStateFrom(*this);
         return fresh;
     }
+    // Only a live copy on a creature counts down. The group spell itself
+    // stays on its owner's list, ended, once its copies are spread; its
+    // stored group may be gone by the time its count would run out.
+    void OnCommencePhase() override {
+        if (HasEnded() || !IsCopy() || !GetGroup()) return;
+        SDwarvenAirshipBase::OnCommencePhase();
+    }
     void AtZero() override {
-        // Expired already: held, and the group found through the stored target.
+        // Expired already: held, and the group found through the copy's
+        // creature, never through a stored group.
         SSpellHold hold(this);
-        if (CGroup* group = GroupOfCreatureSpell(this)) group->KickAll(nullptr, this, 3, nullptr);
+        if (CGroup* group = GetGroup()) group->KickAll(nullptr, this, 3, nullptr);
     }
 };
 

@@ -431,6 +431,33 @@ TEST_F(GildmoorMaking, DwarvenAirshipResetsOnAStructureAndKicksTheWholeGroupWhen
     for (QVCreature* c : creatures) EXPECT_FALSE(c->IsAlive());
 }
 
+// The group spell that spread the copies stays on its owner's list, ended:
+// it must neither count down nor kick.
+TEST_F(GildmoorMaking, DwarvenAirshipKicksOnlyThroughACopyThatRunsOut) {
+    CGroup* group = game.Group(game.Red(), 5, 5, 2);
+    ASSERT_TRUE(game.CastOn(1058, game.Red(), group));
+    std::vector<QVCreature*> creatures = group->Walk();
+    for (QVCreature* c : creatures) c->FindSpell(1058)->SetRemainingTurns(30);
+    for (int i = 0; i < 12; ++i) game.RunTurn();
+    for (QVCreature* c : creatures) {
+        EXPECT_TRUE(c->IsAlive());
+        EXPECT_EQ(c->FindSpell(1058)->GetRemainingTurns(), 18);
+    }
+}
+
+TEST_F(GildmoorMaking, DwarvenAirshipOfAGroupThatIsGoneKicksNobody) {
+    CGroup* doomed = game.Group(game.Red(), 5, 5, 2);
+    ASSERT_TRUE(game.CastOn(1058, game.Red(), doomed));
+    doomed->KickAll(nullptr, nullptr, 3, nullptr);
+    game.RunTurn(); // the collection frees the group
+    // Groups made now may take the freed group's memory.
+    std::vector<QVCreature*> others;
+    for (CGroup* g : {game.Group(game.Red(), 7, 7, 2), game.Group(game.Blue(), 2, 2, 2)})
+        for (QVCreature* c : g->Walk()) others.push_back(c);
+    for (int i = 0; i < 12; ++i) game.RunTurn();
+    for (QVCreature* c : others) EXPECT_TRUE(c->IsAlive());
+}
+
 // --- Field Armorer
 
 int ArmedCount(const std::vector<CGroup*>& groups) {
