@@ -895,7 +895,8 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
 namespace {
 
 // One game in a child process: the child writes the game's figures to a
-// pipe; a child that dies by a signal is a crash of that seed.
+// pipe; a child that dies by a signal or ends with a failing status is a
+// crash of that seed.
 SSoakGame PlayIsolated(std::uint32_t seed, const SSoakOptions& options) {
     SSoakGame game;
     game.seed = seed;
@@ -936,6 +937,12 @@ SSoakGame PlayIsolated(std::uint32_t seed, const SSoakOptions& options) {
     if (WIFSIGNALED(status)) {
         game.crashSignal = WTERMSIG(status);
         game.divergence = "the game's process ended by signal " + std::to_string(game.crashSignal);
+        return game;
+    }
+    // A sanitizer's report ends the child with a failing status rather than a signal.
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        game.crashSignal = -WEXITSTATUS(status);
+        game.divergence = "the game's process ended with status " + std::to_string(WEXITSTATUS(status));
         return game;
     }
     std::istringstream in(text);
