@@ -14,6 +14,7 @@
 
 #include "cards/frostvale/tests/traced_clients.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
+#include "cards/gildmoor/tests/war_state.h"
 #include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -35,67 +36,10 @@ using qvtest::CardGame;
 
 constexpr int kWar = 32;
 
-// A live spell: its number, and for a counting helper its counter and
-// layer state (the pending growth of a level helper among it).
-std::string SpellText(const CSpell* s) {
-    std::string text = " " + std::to_string(s->GetNumber());
-    int value = 0;
-    std::string label;
-    s->GetCounter(value, label);
-    if (!label.empty()) {
-        CLayerState state;
-        s->SaveLayerState(state);
-        text += "=" + std::to_string(value) + "[" + state.Text() + "]";
-    }
-    return text;
-}
-
-std::string LiveSpellTexts(const CSpellTarget* target) {
-    std::string text;
-    for (const SpellRef& s : AttachedSpells(target))
-        if (!s->HasEnded()) text += SpellText(s.get());
-    return text;
-}
-
-// One creature: house, hit points, level, melee, armour, kill state and its
-// live spells.
-std::string CreatureText(QVCreature* c) {
-    return " (" + std::to_string(c->GetHouseBit()) + " " + std::to_string(c->GetHitPoints()) +
-           "hp L" + std::to_string(c->GetLevel()) + " m" + std::to_string(c->GetMelee()) + " a" +
-           std::to_string(c->GetArmor()) + " k" + std::to_string(c->GetKillState()) +
-           LiveSpellTexts(c) + ")";
-}
-
 struct GildmoorWarLockstep : frostvale::TracedClients {
     // The summary, who has the edge, the world's spells, and per square its
     // structure and owner, its live spells and its groups' creatures.
-    std::string State(CardGame& g) override {
-        std::string text = Summary(g);
-        SGameSentry scope(g.context);
-        text += "\nedge " + std::to_string(GetPlayerIndex(g.kernel.GetPlayerByEdge(true)));
-        text += "\nworld";
-        for (const SpellRef& s : AttachedSpells(&g.world))
-            if (!s->HasEnded())
-                text += SpellText(s.get()) + "&" + std::to_string(s->GetOwner() == g.Red());
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x) {
-                CSquare* square = g.At(x, y);
-                if (!square) continue;
-                std::string here;
-                if (CRecruitFactory* f = square->GetFactory())
-                    here += " s" + std::to_string(square->GetStructureKind()) + "p" +
-                            std::to_string(GetPlayerIndex(f->GetOwner()));
-                here += LiveSpellTexts(square);
-                for (CGroup* group : square->GetGroups()) {
-                    here += " g" + std::to_string(GetPlayerIndex(group->GetController())) +
-                            LiveSpellTexts(group);
-                    for (QVCreature* c : group->Walk()) here += CreatureText(c);
-                }
-                if (!here.empty())
-                    text += "\n" + std::to_string(x) + "," + std::to_string(y) + here;
-            }
-        return text;
-    }
+    std::string State(CardGame& g) override { return Summary(g) + gildmoor::WarBoardText(g); }
     // A step on both clients whose trace lines (the casts' draws among
     // them) and states must be alike; answers the shared draws traced.
     template <class F> int TracedBoth(const std::string& what, F step) {

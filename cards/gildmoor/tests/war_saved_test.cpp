@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
+#include "cards/gildmoor/tests/war_state.h"
 #include "foundation/tests/test_log.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -36,58 +37,9 @@ using qvtest::CardGame;
 
 constexpr int kWar = 32;
 
-// A live spell: its number, whether it knows a live mother, and for a
-// counting helper its counter and layer state (the pending growth too).
-std::string SpellText(const CSpell* s) {
-    std::string text = " " + std::to_string(s->GetNumber());
-    if (CSpell* mother = s->GetMother()) text += mother->HasEnded() ? "o" : "m";
-    int value = 0;
-    std::string label;
-    s->GetCounter(value, label);
-    if (!label.empty()) {
-        CLayerState state;
-        s->SaveLayerState(state);
-        text += "=" + std::to_string(value) + "[" + state.Text() + "]";
-    }
-    return text;
-}
-
-std::string LiveSpellTexts(const CSpellTarget* target) {
-    std::string text;
-    for (const SpellRef& s : AttachedSpells(target))
-        if (!s->HasEnded()) text += SpellText(s.get());
-    return text;
-}
-
-// The summary, the edge, the world's spells, and per square its structure,
-// its live spells and its creatures with their stats and spells.
+// The summary without draws (a load restarts the count), and the board.
 std::string State(CardGame& g) {
-    std::string text = qvtest::SummaryWithoutDraws(g);
-    SGameSentry scope(g.context);
-    text += "\nedge " + std::to_string(GetPlayerIndex(g.kernel.GetPlayerByEdge(true)));
-    text += "\nworld" + LiveSpellTexts(&g.world);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x) {
-            CSquare* square = g.At(x, y);
-            if (!square) continue;
-            std::string here;
-            if (CRecruitFactory* f = square->GetFactory())
-                here += " s" + std::to_string(square->GetStructureKind()) + "p" +
-                        std::to_string(GetPlayerIndex(f->GetOwner()));
-            here += LiveSpellTexts(square);
-            for (CGroup* group : square->GetGroups()) {
-                here += " g" + std::to_string(GetPlayerIndex(group->GetController())) +
-                        LiveSpellTexts(group);
-                for (QVCreature* c : group->Walk())
-                    here += " (" + std::to_string(c->GetHouseBit()) + " " +
-                            std::to_string(c->GetHitPoints()) + "hp L" +
-                            std::to_string(c->GetLevel()) + " m" + std::to_string(c->GetMelee()) +
-                            " a" + std::to_string(c->GetArmor()) + " k" +
-                            std::to_string(c->GetKillState()) + LiveSpellTexts(c) + ")";
-            }
-            if (!here.empty()) text += "\n" + std::to_string(x) + "," + std::to_string(y) + here;
-        }
-    return text;
+    return qvtest::SummaryWithoutDraws(g) + gildmoor::WarBoardText(g);
 }
 
 void Move(CardGame& g, int x, int y, int toX, int toY) {
