@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "testsupport/scratch_folders.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -28,23 +29,10 @@ std::filesystem::path FreshDir(const std::string& name) {
 } // namespace qvtest
 
 int main(int argc, char** argv) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qvtest-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
+    g_root = qvtest::PointUserFoldersAtScratch("qvtest");
+    if (g_root.empty()) {
         perror("mkdtemp");
         return 2;
-    }
-    g_root = tmpl;
-    const char* names[][2] = {{"HOME", "home"},
-                              {"XDG_CONFIG_HOME", "config"},
-                              {"XDG_DATA_HOME", "data"},
-                              {"XDG_CACHE_HOME", "cache"},
-                              {"XDG_RUNTIME_DIR", "run"}};
-    for (auto& n : names) {
-        std::filesystem::path p = g_root / n[1];
-        std::filesystem::create_directories(p);
-        std::filesystem::permissions(p, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        setenv(n[0], p.c_str(), 1);
     }
     setenv("QV_TEST", "1", 1);
     // The rest of the test environment, unless the caller set it.

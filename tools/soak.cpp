@@ -16,6 +16,7 @@
 #include <string>
 #include <system_error>
 
+#include "testsupport/scratch_folders.h"
 #include "testsupport/soak/soak_game.h"
 
 namespace {
@@ -30,22 +31,7 @@ int Usage() {
 // The user's folders point into a temporary folder, as in the test
 // binaries: the games write settings and logs of their own.
 std::filesystem::path MakeScratchRoot() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qvsoak-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return {};
-    std::filesystem::path root = tmpl;
-    const char* names[][2] = {{"HOME", "home"},
-                              {"XDG_CONFIG_HOME", "config"},
-                              {"XDG_DATA_HOME", "data"},
-                              {"XDG_CACHE_HOME", "cache"},
-                              {"XDG_RUNTIME_DIR", "run"}};
-    for (auto& n : names) {
-        std::filesystem::path p = root / n[1];
-        std::filesystem::create_directories(p);
-        std::filesystem::permissions(p, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        setenv(n[0], p.c_str(), 1);
-    }
-    return root;
+    return qvtest::PointUserFoldersAtScratch("qvsoak");
 }
 
 } // namespace
