@@ -3,6 +3,7 @@
 // save and load: the board in every summary category, the players' mana,
 // every spell in play with its charge and turns, each group's creatures
 // (their items given by the test), the turn and the shared draws.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -53,6 +54,26 @@ inline std::string SavedStateText(CardGame& g, const CreatureText& creature) {
     }
     out << "turn " << g.orders.turn << " draws " << g.context.SharedRandomizer()->GetDrawCount();
     return out.str();
+}
+
+// The text with each player line's spells sorted: a load casts a player's
+// spells again in its own order, which need not be the order of play.
+inline std::string SortPlayersSpells(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(" spells");
+        if (line.rfind("player ", 0) == 0 && at != std::string::npos) {
+            std::istringstream words(line.substr(at + 7));
+            std::vector<std::string> spells;
+            for (std::string w; words >> w;) spells.push_back(w);
+            std::sort(spells.begin(), spells.end());
+            line.resize(at + 7);
+            for (const std::string& w : spells) line += " " + w;
+        }
+        out += line + "\n";
+    }
+    return out;
 }
 
 inline std::vector<std::uint8_t> SaveCardGame(CardGame& g) {

@@ -39,21 +39,7 @@ bool IsLife(int number) {
 // order of their numbers, which for a trainee's helper, numbered when its
 // turn settles, is not the order they joined the list.
 std::string SortedSpells(const std::string& text) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t at = line.find(" spells");
-        if (line.rfind("player ", 0) == 0 && at != std::string::npos) {
-            std::istringstream words(line.substr(at + 7));
-            std::vector<std::string> spells;
-            for (std::string w; words >> w;) spells.push_back(w);
-            std::sort(spells.begin(), spells.end());
-            line.resize(at + 7);
-            for (const std::string& w : spells) line += " " + w;
-        }
-        out += line + "\n";
-    }
-    return out;
+    return qvtest::SortPlayersSpells(text);
 }
 
 // Every creature's hit points, maximum, house, visibility to the other

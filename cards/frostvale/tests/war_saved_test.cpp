@@ -43,21 +43,7 @@ std::string Record(const CSpell* spell) {
 // loads them (the spells of a creature held off the board come last), so
 // each list is compared as a sorted one.
 std::string OwnedSpellsSorted(const std::string& text) {
-    std::istringstream in(text);
-    std::string out, line;
-    while (std::getline(in, line)) {
-        const std::size_t at = line.find(" spells");
-        if (line.rfind("player ", 0) == 0 && at != std::string::npos) {
-            std::istringstream words(line.substr(at + 7));
-            std::vector<std::string> spells;
-            for (std::string w; words >> w;) spells.push_back(w);
-            std::sort(spells.begin(), spells.end());
-            line.erase(at + 7);
-            for (const std::string& w : spells) line += " " + w;
-        }
-        out += line + "\n";
-    }
-    return out;
+    return qvtest::SortPlayersSpells(text);
 }
 
 // Every creature's stats with the war spells on it and their records; the
