@@ -223,6 +223,12 @@ bool CGamePlayer::RemoveSpellNode(CSpell* spell) {
     return removed;
 }
 
+void CGamePlayer::ReorderSpells(const std::vector<const CSpell*>& first) {
+    CSpellNode* head = m_spells.release();
+    CSpellNode::Reorder(head, first);
+    m_spells.reset(head);
+}
+
 void CGamePlayer::RetireSpell(CSpell* spell) {
     if (!spell) return;
     SSpellHold hold(spell);

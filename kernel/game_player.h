@@ -95,6 +95,9 @@ public:
     // Marks the spell's node dead and undoes the spell, at most once.
     bool ExpireSpell(CSpell* spell) override;
     bool RemoveSpellNode(CSpell* spell) override;
+    // Puts these spells at the head of the list in this order (a loaded
+    // game's saved order); the others follow as they were.
+    void ReorderSpells(const std::vector<const CSpell*>& first);
     // Ends the spell at once and keeps it until the collection step.
     void RetireSpell(CSpell* spell);
     // Takes every dead node out of the list (its spell off its holder);

@@ -314,6 +314,20 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
             ar.WriteInt(at.y);
         }
     }
+    // Each player's spells in its list's order, as places in the list
+    // written above: the casts on loading append them in the written order,
+    // which follows the creatures' own orders, while the player's order
+    // decides which of its spells hears an event first.
+    for (int i = 0; i < 3; ++i) {
+        std::vector<int> places;
+        for (CSpellNode* n = k.Player(i)->GetSpellList(); n; n = n->Next()) {
+            auto it = std::find(spells.begin(), spells.end(), n->Spell());
+            if (!n->IsDead() && it != spells.end())
+                places.push_back(static_cast<int>(it - spells.begin()));
+        }
+        ar.WriteInt(static_cast<int>(places.size()));
+        for (int place : places) ar.WriteInt(place);
+    }
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -357,9 +371,11 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
 
     // Spells come back by being cast again, which runs their execution:
     // the counters and mana they touch are set from the record afterwards.
+    std::vector<SpellRef> loaded;
     {
         CSpellNode list;
         list.Serialize(ar);
+        for (CSpellNode* n = &list; n; n = n->Next()) loaded.emplace_back(n->Spell());
     }
     std::uint32_t state = ar.ReadUInt();
     if (state >= QVRandomizer::kModulus) Refuse("randomizer state out of range");
@@ -394,6 +410,18 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
                 at.x = ar.ReadInt();
                 at.y = ar.ReadInt();
                 order.push_back(at);
+            }
+        }
+    std::vector<const CSpell*> spellOrder[3];
+    if (version >= 8)
+        for (std::vector<const CSpell*>& order : spellOrder) {
+            int count = ReadCount(ar, SavedSpellList::kMaxNodes, "player spells");
+            for (int i = 0; i < count; ++i) {
+                int place = ar.ReadInt();
+                if (place < 0 || place >= static_cast<int>(loaded.size()))
+                    Refuse("bad place in a player's spell order");
+                if (const CSpell* s = loaded[static_cast<std::size_t>(place)].get())
+                    order.push_back(s);
             }
         }
 
@@ -450,6 +478,9 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
             for (CSquare* s : squares) p->RemoveFactorySquare(s);
             for (CSquare* s : squares) p->AddFactorySquare(s);
         }
+        // The saved spell order first; spells it does not name (made while
+        // loading) after them as they came.
+        if (version >= 8) p->ReorderSpells(spellOrder[i]);
     }
     if (m_deck && !deckText.empty()) {
         std::istringstream in(deckText);

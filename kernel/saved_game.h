@@ -45,8 +45,10 @@ public:
     // (terrain rolled after a load uses the realm's weights), 5 the hand
     // cards' own costs after that (a card that revolves keeps its cost),
     // 6 their charges, 7 each player's structure squares in the player's
-    // order after those (a draw over them picks as in the saved game).
-    static constexpr int kExtensionVersion = 7;
+    // order after those (a draw over them picks as in the saved game), 8
+    // each player's spells in the player's order after those (the spell
+    // first in the list acts first).
+    static constexpr int kExtensionVersion = 8;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).

@@ -253,6 +253,27 @@ CSpellNode* CSpellNode::UnlinkFrom(CSpellNode*& head, CSpellNode* node) {
     return previous;
 }
 
+void CSpellNode::Reorder(CSpellNode*& head, const std::vector<const CSpell*>& first) {
+    std::vector<CSpellNode*> nodes;
+    for (CSpellNode* n = head; n; n = n->m_next) nodes.push_back(n);
+    std::vector<CSpellNode*> ordered;
+    ordered.reserve(nodes.size());
+    for (const CSpell* spell : first)
+        for (CSpellNode*& n : nodes)
+            if (n && !n->m_dead && n->m_spell.get() == spell) {
+                ordered.push_back(n);
+                n = nullptr;
+                break;
+            }
+    for (CSpellNode* n : nodes)
+        if (n) ordered.push_back(n);
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        ordered[i]->m_prev = i ? ordered[i - 1] : nullptr;
+        ordered[i]->m_next = i + 1 < ordered.size() ? ordered[i + 1] : nullptr;
+    }
+    head = ordered.empty() ? nullptr : ordered.front();
+}
+
 int CSpellNode::Count(const CSpellNode* head) {
     int count = 0;
     for (const CSpellNode* n = head; n; n = n->m_next)

@@ -11,6 +11,7 @@
 //
 // The list is also the unit of saving; see Serialize.
 #include <string>
+#include <vector>
 
 #include "foundation/object.h"
 #include "foundation/ref_ptr.h"
@@ -80,6 +81,10 @@ public:
     // on when it was the first); the node keeps its spell and is the
     // caller's. Answers the node before it; none for no head or node.
     static CSpellNode* UnlinkFrom(CSpellNode*& head, CSpellNode* node);
+    // Relinks the list's nodes: the live nodes holding `first`'s spells
+    // lead, in that order, and every other node follows in the order it
+    // had. No node is made or freed.
+    static void Reorder(CSpellNode*& head, const std::vector<const CSpell*>& first);
     static int Count(const CSpellNode* head);
     static void ClearSpellList(CSpellNode*& head);
 

@@ -850,7 +850,10 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
 
     // The saved game, loaded into fresh windows, plays the same turns on.
     result.saveTurn = setup.saveTurn;
+    // The unsaved run's logs are kept beside the reload's when they differ.
+    std::vector<std::string> unsaved[2];
     for (int side : {0, 1}) {
+        unsaved[side] = std::move(sink.game[side]);
         sink.game[side].clear();
         sink.turn[side].clear();
     }
@@ -888,6 +891,10 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
         result.continuedAlike = false;
         result.divergence = error;
         result.logs = KeepLogs(options, sink, seed, "reload", error);
+        STraceSink before;
+        for (int side : {0, 1}) before.game[side] = std::move(unsaved[side]);
+        for (std::string& path : KeepLogs(options, before, seed, "unsaved", error))
+            result.logs.push_back(std::move(path));
     }
     return result;
 }
