@@ -4,6 +4,7 @@
 // what it does to the creatures that stand on it, composed from the layers
 // below over the terrain base. A square without a terrain spell is Plains.
 #include "foundation/geometry.h"
+#include "spells/layer_state.h"
 #include "spells/spell_layers.h"
 #include "spells/terrain_spell.h"
 
@@ -136,6 +137,19 @@ public:
     int OnPlanEnter(CGroup*, CSquare*) override { return 5; }
     int OnPlanExit(CGroup* group, CSquare* destination) override;
     CSize GetBackDirection() const { return m_back; }
+    // The way back is the square's state: a reloaded swamp still holds the
+    // group that entered it to its way out.
+    void SaveLayerState(CLayerState& state) const override {
+        Base::SaveLayerState(state);
+        state.Put(m_back.cx);
+        state.Put(m_back.cy);
+    }
+    void RestoreLayerState(CLayerState& state) override {
+        Base::RestoreLayerState(state);
+        int cx = 0, cy = 0;
+        if (state.Take(cx) && state.Take(cy) && cx >= -1 && cx <= 1 && cy >= -1 && cy <= 1)
+            m_back = CSize(cx, cy);
+    }
 
 private:
     CSize m_back{0, 0};
