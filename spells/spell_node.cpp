@@ -217,12 +217,16 @@ bool CSpellNode::DeleteNode(CSpellNode* node) {
     return last;
 }
 
-void CSpellNode::DeleteList(CSpellNode* first) {
+void CSpellNode::DeleteList(CSpellNode* first, bool keepInPlay) {
     if (!first) return;
     std::vector<CSpellNode*> nodes;
     for (CSpellNode* n = first; n; n = n->m_next) nodes.push_back(n);
-    for (CSpellNode* n : nodes)
-        if (CSpell* s = n->Spell(); s && s->GetOwner()) SpellGame::DropSpell(s->GetOwner(), s);
+    for (CSpellNode* n : nodes) {
+        CSpell* s = n->Spell();
+        if (!s || !s->GetOwner()) continue;
+        if (keepInPlay && !s->HasEnded() && (s->IsExecuting() || s->IsInEffect())) continue;
+        SpellGame::DropSpell(s->GetOwner(), s);
+    }
     if (first->m_prev) first->m_prev->m_next = nullptr;
     for (CSpellNode* n : nodes) {
         n->m_prev = nullptr;
@@ -285,6 +289,12 @@ void CSpellNode::ClearSpellList(CSpellNode*& head) {
     CSpellNode* first = head;
     head = nullptr;
     DeleteList(first);
+}
+
+void CSpellNode::ClearPendingList(CSpellNode*& head) {
+    CSpellNode* first = head;
+    head = nullptr;
+    DeleteList(first, true);
 }
 
 namespace {

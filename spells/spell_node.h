@@ -71,7 +71,7 @@ public:
     static bool DeleteNode(CSpellNode* node);
     // Every spell of the list leaves its owner's list without being undone,
     // then all nodes are deleted.
-    static void DeleteList(CSpellNode* first);
+    static void DeleteList(CSpellNode* first, bool keepInPlay = false);
 
     // List-level helpers over a head pointer.
     static CSpellNode* Append(CSpellNode*& head, CSpell* spell);
@@ -87,6 +87,10 @@ public:
     static void Reorder(CSpellNode*& head, const std::vector<const CSpell*>& first);
     static int Count(const CSpellNode* head);
     static void ClearSpellList(CSpellNode*& head);
+    // The same for a target's pending list, except that a spell in play
+    // keeps its owner's node: its cast has put it on a holder, and the
+    // pending node left behind does not own it.
+    static void ClearPendingList(CSpellNode*& head);
 
     // Delivers the event to the live spells from `node` on: the next live
     // node is taken before each spell answers, an answer of 2 ends the walk,

@@ -18,7 +18,7 @@
 CSpellTarget::CSpellTarget() = default;
 
 CSpellTarget::~CSpellTarget() {
-    CSpellNode::ClearSpellList(m_pending);
+    CSpellNode::ClearPendingList(m_pending);
     CSpellNode::ClearSpellList(m_attached);
 }
 
@@ -53,7 +53,7 @@ bool CSpellTarget::ClearPending() {
 }
 
 void CSpellTarget::ClearPendingList() {
-    CSpellNode::ClearSpellList(m_pending);
+    CSpellNode::ClearPendingList(m_pending);
 }
 
 void CSpellTarget::ClearAttachedList() {
