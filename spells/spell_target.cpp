@@ -291,11 +291,14 @@ int CSpellTarget::PublishToList(SEvent& event) {
 }
 
 namespace {
-bool SameNumberIn(const CSpellNode* node, const CSpell* spell, int number) {
+bool SameNumberIn(const CSpellNode* node, const CSpell* spell, int number, bool pending = false) {
     for (; node; node = node->Next()) {
         const CSpell* other = node->Spell();
         // The spell itself (pending here while it is ordered) does not count.
         if (node->IsDead() || !other || other == spell) continue;
+        // Nor does a pending node that a spell already cast left behind:
+        // it would bar that number from the target for good.
+        if (pending && (other->HasEnded() || other->IsExecuting() || other->IsInEffect())) continue;
         if (!other->IsStackable() && other->GetEnchantFlag() && other->GetDisplayNumber() == number)
             return true;
     }
@@ -306,7 +309,8 @@ bool SameNumberIn(const CSpellNode* node, const CSpell* spell, int number) {
 bool CSpellTarget::HasSameNumberSpell(const CSpell* spell) const {
     if (!spell || spell->IsStackable() || !spell->GetEnchantFlag()) return false;
     int number = spell->GetDisplayNumber();
-    return SameNumberIn(m_pending, spell, number) || SameNumberIn(GetSpellList(), spell, number);
+    return SameNumberIn(m_pending, spell, number, true) ||
+           SameNumberIn(GetSpellList(), spell, number);
 }
 
 // --- Senders.
