@@ -63,9 +63,11 @@ public:
 template <int Mask, class Base> class TApplyOn : public Base {
 public:
     using Base::Base;
+    // A recast on loading checks nobody: the creatures' own spells, which
+    // may let them stay, come back after the terrain.
     void Execute() override {
         Base::Execute();
-        if (Mask & 1) this->CheckStay(nullptr);
+        if ((Mask & 1) && IsFreshCast(this->GetCastMode())) this->CheckStay(nullptr);
     }
     void OnPostCommencePhase() override {
         Base::OnPostCommencePhase();
