@@ -368,6 +368,13 @@ void CGamePlayer::QueueManaChoice(CSquare* square, int sphere) {
     m_pendingChosen.AddCount(sphere, 1);
 }
 
+void CGamePlayer::RestoreManaChoices(std::vector<SManaChoice> choices,
+                                     const CSpellCost& pendingChosen, const CSpellCost& granted) {
+    m_manaChoices = std::move(choices);
+    m_pendingChosen = pendingChosen;
+    m_granted = granted;
+}
+
 void CGamePlayer::SettleMana(const CSpellCost& ordered) {
     CSpellCost mana(OrderBudget());
     mana.Subtract(ordered);

@@ -153,6 +153,11 @@ public:
     void ClearManaChoices() { m_manaChoices.clear(); }
     // The mana of choices sent but not yet applied.
     const CSpellCost& PendingChosenMana() const { return m_pendingChosen; }
+    // The mana granted by chosen spheres since the last collect.
+    const CSpellCost& GrantedMana() const { return m_granted; }
+    // A loaded game's choices, their pending mana and the granted mana.
+    void RestoreManaChoices(std::vector<SManaChoice> choices, const CSpellCost& pendingChosen,
+                            const CSpellCost& granted);
     void ClearPendingChosenMana() { m_pendingChosen = CSpellCost(); }
     // The turn's mana once both players' orders are in: that budget less
     // the costs of the exchanged potents, the same on both clients.

@@ -328,6 +328,23 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
         ar.WriteInt(static_cast<int>(places.size()));
         for (int place : places) ar.WriteInt(place);
     }
+    // Each player's spheres chosen for squares and not yet sent (a choice
+    // asked at the commence travels with the next orders), the mana of
+    // choices not yet applied, and the mana granted since the collect.
+    for (int i = 0; i < 3; ++i) {
+        CGamePlayer* p = k.Player(i);
+        std::vector<CGamePlayer::SManaChoice> choices;
+        for (const CGamePlayer::SManaChoice& c : p->ManaChoices())
+            if (c.square) choices.push_back(c);
+        ar.WriteInt(static_cast<int>(choices.size()));
+        for (const CGamePlayer::SManaChoice& c : choices) {
+            ar.WriteInt(c.square->GetPosition().x);
+            ar.WriteInt(c.square->GetPosition().y);
+            ar.WriteInt(c.sphere);
+        }
+        WriteCost(ar, p->PendingChosenMana());
+        WriteCost(ar, p->GrantedMana());
+    }
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -424,6 +441,28 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
                     order.push_back(s);
             }
         }
+    struct SManaPart {
+        std::vector<CGamePlayer::SManaChoice> choices;
+        CSpellCost pending, granted;
+    } manaParts[3];
+    if (version >= 8)
+        for (SManaPart& part : manaParts) {
+            int count = ReadCount(ar, 144, "mana choices");
+            for (int i = 0; i < count; ++i) {
+                CPoint at;
+                at.x = ar.ReadInt();
+                at.y = ar.ReadInt();
+                int sphere = ar.ReadInt();
+                CSquare* square = k.GetBoard()->SquareAtIfOwned(at);
+                if (!square) Refuse("mana choice off the board");
+                if (std::find(std::begin(CSpellCost::kSpheres), std::end(CSpellCost::kSpheres),
+                              sphere) == std::end(CSpellCost::kSpheres))
+                    Refuse("bad sphere of a mana choice");
+                part.choices.push_back({square, sphere});
+            }
+            part.pending = ReadCost(ar);
+            part.granted = ReadCost(ar);
+        }
 
     // A group whose control a spell changed was in its controller's list
     // when saved; the board record puts it back in its owner's. The saved
@@ -480,7 +519,11 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
         }
         // The saved spell order first; spells it does not name (made while
         // loading) after them as they came.
-        if (version >= 8) p->ReorderSpells(spellOrder[i]);
+        if (version >= 8) {
+            p->ReorderSpells(spellOrder[i]);
+            p->RestoreManaChoices(std::move(manaParts[i].choices), manaParts[i].pending,
+                                  manaParts[i].granted);
+        }
     }
     if (m_deck && !deckText.empty()) {
         std::istringstream in(deckText);

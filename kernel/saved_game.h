@@ -47,7 +47,8 @@ public:
     // 6 their charges, 7 each player's structure squares in the player's
     // order after those (a draw over them picks as in the saved game), 8
     // each player's spells in the player's order after those (the spell
-    // first in the list acts first).
+    // first in the list acts first), then its spheres chosen and not yet
+    // sent with their mana, and the mana granted since the collect.
     static constexpr int kExtensionVersion = 8;
 
     // The kernel must hold a board and three players (a fresh game for a
