@@ -56,26 +56,6 @@ inline std::string SavedStateText(CardGame& g, const CreatureText& creature) {
     return out.str();
 }
 
-// The text with each player line's spells sorted: a load casts a player's
-// spells again in its own order, which need not be the order of play.
-inline std::string SortPlayersSpells(const std::string& text) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t at = line.find(" spells");
-        if (line.rfind("player ", 0) == 0 && at != std::string::npos) {
-            std::istringstream words(line.substr(at + 7));
-            std::vector<std::string> spells;
-            for (std::string w; words >> w;) spells.push_back(w);
-            std::sort(spells.begin(), spells.end());
-            line.resize(at + 7);
-            for (const std::string& w : spells) line += " " + w;
-        }
-        out += line + "\n";
-    }
-    return out;
-}
-
 inline std::vector<std::uint8_t> SaveCardGame(CardGame& g) {
     SGameSentry scope(g.context);
     return CSavedGame(g.kernel, nullptr).SaveBytes();

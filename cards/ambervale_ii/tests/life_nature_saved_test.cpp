@@ -32,23 +32,6 @@ std::string Summary(CardGame& g, int drawsAtSave) {
     SGameSentry scope(g.context);
     text = text.substr(0, text.rfind(" draws ")) + " draws " +
            std::to_string(Draws(g) - drawsAtSave) + "\n";
-    // Each player's spells as a set: a loaded game casts the spells of a
-    // group held off the board after the others, so they come last.
-    std::istringstream lines(text);
-    std::string sorted;
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t at = line.find(" spells");
-        if (line.rfind("player ", 0) == 0 && at != std::string::npos) {
-            std::istringstream words(line.substr(at + 7));
-            std::vector<std::string> spells{std::istream_iterator<std::string>(words), {}};
-            std::sort(spells.begin(), spells.end());
-            line = line.substr(0, at + 7);
-            for (const std::string& w : spells) line += " " + w;
-        }
-        sorted += line + "\n";
-    }
-    text = sorted;
-    std::to_string(Draws(g) - drawsAtSave) + "\n";
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 12; ++y)
             if (CSquare* s = g.At(x, y)) text += std::to_string(s->GetTerrainKind());

@@ -28,26 +28,6 @@ int StageAt(CardGame& g, int x, int y) {
     return 0;
 }
 
-// A player's spells in number order: a loaded game lists them in the
-// order the save wrote them, not in the order they were cast.
-std::string SortedSpells(const std::string& text) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        std::size_t at = line.find(" spells");
-        if (line.rfind("player ", 0) == 0 && at != std::string::npos) {
-            std::istringstream words(line.substr(at + 7));
-            std::vector<std::string> spells;
-            for (std::string w; words >> w;) spells.push_back(w);
-            std::sort(spells.begin(), spells.end());
-            line = line.substr(0, at + 7);
-            for (const std::string& w : spells) line += " " + w;
-        }
-        out += line + "\n";
-    }
-    return out;
-}
-
 // Each creature's life, level and the Life spells it carries with their
 // partners; the grove's stage and its square's terrain. The draws are
 // counted from the save.
@@ -69,7 +49,7 @@ std::string State(CardGame& g, int drawsAtSave) {
     std::size_t at = text.rfind(" draws ");
     int draws = std::stoi(text.substr(at + 7));
     SGameSentry scope(g.context);
-    return SortedSpells(text.substr(0, at)) + " draws " + std::to_string(draws - drawsAtSave) +
+    return text.substr(0, at) + " draws " + std::to_string(draws - drawsAtSave) +
            " stage " + std::to_string(StageAt(g, 5, 5)) + " terrain " +
            std::to_string(g.At(5, 5)->GetTerrainKind());
 }

@@ -35,18 +35,11 @@ bool IsLife(int number) {
     return (number >= 862 && number <= 873) || (number >= 4316 && number <= 4319);
 }
 
-// A player line's spells sorted: the load casts the spells again in the
-// order of their numbers, which for a trainee's helper, numbered when its
-// turn settles, is not the order they joined the list.
-std::string SortedSpells(const std::string& text) {
-    return qvtest::SortPlayersSpells(text);
-}
-
 // Every creature's hit points, maximum, house, visibility to the other
 // player and the layer records of the Life spells on it; the Life spells on
 // the world and on the squares.
 std::string Summary(CardGame& g) {
-    std::string text = SortedSpells(
+    std::string text =
         qvtest::SavedStateText(g, [&g](std::ostream& out, QVCreature* c, CGamePlayer*) {
             out << c->GetHitPoints() << " " << c->GetMaxHitPoints() << " " << c->GetHouseBit()
                 << " v" << c->IsVisibleTo(c->GetController() == g.Red() ? g.Blue() : g.Red());
@@ -56,7 +49,7 @@ std::string Summary(CardGame& g) {
                     s->SaveLayerState(state);
                     out << " " << s->GetNumber() << "[" << state.Text() << "]";
                 }
-        }));
+        });
     SGameSentry scope(g.context);
     auto spellsOn = [&](const std::string& where, const CSpellTarget* target) {
         for (const SpellRef& s : AttachedSpells(target))

@@ -39,24 +39,17 @@ std::string Record(const CSpell* spell) {
            "[" + state.Text() + "]";
 }
 
-// A reloaded game rebuilds each player's list of spells in the order it
-// loads them (the spells of a creature held off the board come last), so
-// each list is compared as a sorted one.
-std::string OwnedSpellsSorted(const std::string& text) {
-    return qvtest::SortPlayersSpells(text);
-}
-
 // Every creature's stats with the war spells on it and their records; the
 // terrain and burning of the squares the test uses; the Firewyrm's record;
 // the shared randomizer.
 std::string Summary(CardGame& g) {
-    std::string text = OwnedSpellsSorted(
+    std::string text =
         qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
             out << c->GetKind() << " " << c->GetHitPoints() << " " << c->GetMelee() << " "
                 << c->GetArmor() << " " << c->GetLevel() << " " << c->GetMaxHitPoints();
             for (const SpellRef& s : AttachedSpells(c))
                 if (IsWarSpell(s->GetNumber())) out << " " << Record(s.get()) << s->GetName();
-        }));
+        });
     text = text.substr(0, text.rfind(" draws "));
     SGameSentry scope(g.context);
     for (CPoint at : {CPoint{6, 6}, CPoint{8, 8}, CPoint{4, 8}}) {

@@ -12,7 +12,7 @@
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/legends/hope.h"
 #include "cards/legends/mind.h"
-#include "cards/legends/tests/sorted_saved_state.h"
+#include "cards/legends/tests/card_saved_state.h"
 #include "foundation/randomizer.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/iface/game_context.h"
@@ -80,7 +80,7 @@ std::string GroupText(CGroup* group) {
 // The sorted saved state with its draws counted from the given count, and
 // each square's terrain, group and card spells of the numbers.
 std::string Summary(CardGame& g, unsigned drawsFrom, std::initializer_list<int> squareSpells) {
-    std::string text = qvtest::SortedSavedState(g);
+    std::string text = qvtest::CardSavedState(g);
     SGameSentry scope(g.context);
     text = text.substr(0, text.rfind(" draws ")) + " draws " +
            std::to_string(g.context.SharedRandomizer()->GetDrawCount() - drawsFrom) + "\n";

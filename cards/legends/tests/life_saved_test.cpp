@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
-#include "cards/legends/tests/sorted_saved_state.h"
+#include "cards/legends/tests/card_saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
@@ -30,7 +30,7 @@ using qvtest::Step;
 
 std::string State(CardGame& g) {
     SGameSentry scope(g.context);
-    return qvtest::SortedSavedState(g) + "edge " +
+    return qvtest::CardSavedState(g) + "edge " +
            std::to_string(g.kernel.GetPlayerIndex(g.kernel.GetPlayerByEdge(true)));
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
-#include "cards/legends/tests/sorted_saved_state.h"
+#include "cards/legends/tests/card_saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
@@ -28,7 +28,7 @@ using qvtest::Headless;
 using qvtest::Step;
 
 std::string Summary(CardGame& g) {
-    return qvtest::SortedSavedState(g);
+    return qvtest::CardSavedState(g);
 }
 
 // The Karkara's crew helper; none when no Karkara stands on the board.
