@@ -36,6 +36,7 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
+#include "spells/event_codes.h"
 #include "spells/spell_target.h"
 #include "testsupport/fake_ui.h"
 #include "testsupport/test_dirs.h"
@@ -372,6 +373,134 @@ TEST(SavedGame, APlayersStructuresKeepTheirOrder) {
     ASSERT_TRUE(b.Load(a.Save()));
     EXPECT_EQ(order(b), saved);
     EXPECT_EQ(b.Save(), a.Save());
+}
+
+// Each player's spells as its list holds them (number and square), its
+// spheres chosen and not yet sent, their mana and the mana granted.
+std::string HeldSpellsAndChoices(Client& c) {
+    return c.Run([&] {
+        std::ostringstream out;
+        for (int i = 0; i < 3; ++i) {
+            CGamePlayer* p = c.kernel->Player(i);
+            out << "player " << i << ":";
+            for (CSpellNode* n = p->GetSpellList(); n; n = n->Next()) {
+                CSpell* s = n->Spell();
+                if (!s || n->IsDead() || s->HasEnded()) continue;
+                out << " " << s->GetNumber();
+                if (auto* square = dynamic_cast<CSquare*>(s->GetTarget()))
+                    out << "@" << square->GetPosition().x << "," << square->GetPosition().y;
+            }
+            out << " | chosen";
+            for (const CGamePlayer::SManaChoice& m : p->ManaChoices())
+                out << " " << m.sphere << "@" << m.square->GetPosition().x << ","
+                    << m.square->GetPosition().y;
+            out << " pending " << p->PendingChosenMana().GetText() << " granted "
+                << p->GrantedMana().GetText() << "\n";
+        }
+        return out.str();
+    });
+}
+
+// The bytes of a file of the extension's version 7: the version word after
+// the tag, and without the spell orders and sphere choices that end it.
+std::vector<std::uint8_t> AsVersion7(Client& c, std::vector<std::uint8_t> bytes) {
+    const std::string tag = "QvGameExtension";
+    auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    EXPECT_NE(at, bytes.end());
+    at[static_cast<std::ptrdiff_t>(tag.size())] = 7;
+    std::size_t tail = 0;
+    c.Run([&] {
+        for (int i = 0; i < 3; ++i) {
+            CGamePlayer* p = c.kernel->Player(i);
+            std::size_t spells = 0;
+            for (CSpellNode* n = p->GetSpellList(); n; n = n->Next())
+                if (n->Spell() && !n->IsDead() && !n->Spell()->HasEnded()) ++spells;
+            tail += 4 + 4 * spells + 4 + 12 * p->ManaChoices().size() + 2 * 28;
+        }
+    });
+    bytes.resize(bytes.size() - tail);
+    return bytes;
+}
+
+// A player's spells come back in the order its list holds them, which the
+// casts on loading alone would not give (they follow the order of casting),
+// and a sphere chosen at the commence still travels with the next orders.
+// A file of the version before loads with the spells in the order of
+// casting and no choices.
+TEST(SavedGame, APlayersSpellOrderAndChosenSpheresAreKept) {
+    Client a("a");
+    StartGame(a);
+    a.Run([&] {
+        CGameKernel& k = *a.kernel;
+        CGamePlayer* red = k.Player(0);
+        for (CPoint at : {CPoint{3, 6}, CPoint{4, 6}}) {
+            SpellRef s = MakeCardSpell(kTestAlteration, red);
+            s->SetTarget(a.At(at.x, at.y));
+            ASSERT_TRUE(k.CastSpell(s.get(), 0, nullptr));
+        }
+        // The first spell leaves the list and is filed again at its end.
+        SpellRef first(a.At(2, 6)->FindSpell(kTestAlteration));
+        ASSERT_TRUE(first);
+        red->RemoveSpellNode(first.get());
+        red->AttachSpell(first.get());
+        k.Player(1)->QueueManaChoice(a.At(kBlueTown.x, kBlueTown.y), 16);
+        red->GrantMana(4);
+    });
+    const std::string held = HeldSpellsAndChoices(a);
+    ASSERT_NE(held.find("player 0: 929@3,6 929@4,6 929@2,6 | chosen pending"), std::string::npos)
+        << held;
+    ASSERT_NE(held.find("chosen 16@6,9"), std::string::npos) << held;
+    const std::vector<std::uint8_t> saved = a.Save();
+
+    Client b("b");
+    ASSERT_TRUE(b.Load(saved));
+    EXPECT_EQ(HeldSpellsAndChoices(b), held);
+    EXPECT_EQ(Summary(b), Summary(a));
+    EXPECT_EQ(b.Save(), saved);
+
+    Client c("c");
+    ASSERT_TRUE(c.Load(AsVersion7(a, saved)));
+    const std::string old = HeldSpellsAndChoices(c);
+    EXPECT_NE(old.find("player 0: 929@2,6 929@3,6 929@4,6 | chosen pending"), std::string::npos)
+        << old;
+    EXPECT_EQ(old.find("chosen 16"), std::string::npos) << old;
+}
+
+// Terrain comes back with what its squares hold: a swamp still lets the
+// group in it out only the way it came, and water cast again on loading
+// kills nobody (the creatures standing in it were let stay).
+TEST(SavedGame, TerrainKeepsItsWayBackAndSparesItsCreaturesOnLoading) {
+    Client a("a");
+    StartGame(a);
+    const CPoint swamp{2, 5}, back{2, 4}, aside{3, 6}, water{9, 6};
+    a.Run([&] {
+        CGameKernel& k = *a.kernel;
+        ASSERT_TRUE(AddTerrainToSquare(a.At(swamp.x, swamp.y), 7, k.Player(2), false, true));
+        ASSERT_TRUE(AddTerrainToSquare(a.At(water.x, water.y), 2, k.Player(2), false, true));
+        CGroup* g = PlaceGroup(*k.Player(0), a.At(swamp.x, swamp.y), 1);
+        a.At(swamp.x, swamp.y)->NotifyGroupSquareEvent(ON_ENTER, g, a.At(back.x, back.y));
+        PlaceGroup(*k.Player(1), a.At(water.x, water.y), 2);
+    });
+    auto state = [&](Client& c) {
+        return c.Run([&] {
+            CSquare* from = c.At(swamp.x, swamp.y);
+            CGroup* g = from->GetGroup();
+            CGroup* w = c.At(water.x, water.y)->GetGroup();
+            std::ostringstream out;
+            out << from->GetTerrainKind() << " back "
+                << (from->NotifyGroupSquareEvent(ON_PLAN_EXIT, g, c.At(back.x, back.y)) > 4)
+                << " aside "
+                << (from->NotifyGroupSquareEvent(ON_PLAN_EXIT, g, c.At(aside.x, aside.y)) > 4)
+                << " water " << c.At(water.x, water.y)->GetTerrainKind() << " living "
+                << (w ? w->CountLivingCreatures() : 0);
+            return out.str();
+        });
+    };
+    ASSERT_EQ(state(a), "7 back 1 aside 0 water 2 living 2");
+    Client b("b");
+    ASSERT_TRUE(b.Load(a.Save()));
+    EXPECT_EQ(state(b), state(a));
+    EXPECT_EQ(Summary(b), Summary(a));
 }
 
 TEST(SavedGame, SavedFilesReplaceWholeAndMissingFilesFailWithTheirLine) {

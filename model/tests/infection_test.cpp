@@ -127,4 +127,36 @@ TEST(Infection, NewcomersReceiveTheGroupsInfectionsAsPending) {
     EXPECT_EQ(group->CreatureAt(0)->FindPendingSpell(955), nullptr);
 }
 
+// A pending node stays behind on a creature when its group spell's cast
+// did not clear it. While the spell waits in the orders it bars a second
+// of its number; once the spell is cast (in play or ended) it bars nothing,
+// and clearing the list leaves a spell in play in its owner's list.
+TEST(Infection, APendingNodeOfASpellAlreadyCastNeitherBarsNorDropsIt) {
+    struct Case {
+        int state;
+        bool barred, listed;
+    } const cases[] = {
+        {CSpell::kInHand, true, false},
+        {CSpell::kInEffect, false, true},
+        {CSpell::kEnded, false, false},
+    };
+    for (const Case& c : cases) {
+        PlayGame g;
+        CGroup* group = g.MakeGroup(g.red, g.At(5, 5), {K::kSwordsman});
+        QVCreature* creature = group->GetFirstCreature();
+        SpellRef pending(new TestInfection(957, &g.red));
+        ASSERT_TRUE(group->AddPending(pending.get()));
+        pending->SetState(c.state);
+        g.red.AttachSpell(pending.get());
+
+        SpellRef copy = static_cast<TestInfection*>(pending.get())->Clone();
+        static_cast<CInfectiousCreatureSpell*>(copy.get())->SetCopy(true);
+        EXPECT_EQ(creature->HasSameNumberSpell(copy.get()), c.barred) << c.state;
+
+        creature->ClearPending();
+        EXPECT_EQ(g.red.spellList && g.red.spellList->FindNode(pending.get()), c.listed)
+            << c.state;
+    }
+}
+
 } // namespace

@@ -55,6 +55,24 @@ protected:
     PayingKernel kernel;
 };
 
+// A recast brings back a spell that was in play: a requirement that no
+// longer holds refuses a fresh cast only, on a square and on a creature.
+TEST_F(CastingTest, ARecastIsNotJudgedByTheCastRequirements) {
+    QVCreature* creature = m.MakeGroup(m.red, m.At(6, 6), {QVCreature::kSwordsman})->GetFirstCreature();
+    struct Case {
+        int mask;
+        CSpellTarget* target;
+    } const cases[] = {{CSpell::kSquare, m.At(4, 4)}, {CSpell::kMinion, creature}};
+    for (const Case& c : cases) {
+        SpellRef spell(new CountedSpell(940, c.mask));
+        static_cast<CountedSpell*>(spell.get())->requirement = 4;
+        EXPECT_FALSE(c.target->IsCastable(spell.get(), 7, nullptr)) << c.mask;
+        EXPECT_TRUE(c.target->IsCastable(spell.get(), 7 | kRecastMark, nullptr)) << c.mask;
+        static_cast<CountedSpell*>(spell.get())->requirement = 5;
+        EXPECT_TRUE(c.target->IsCastable(spell.get(), 7, nullptr)) << c.mask;
+    }
+}
+
 TEST_F(CastingTest, CastFamilyFlags) {
     kernel.players = {&m.red, &m.blue, &m.neutral};
     kernel.view = 0;
