@@ -295,7 +295,7 @@ bool CSquare::IsCastable(CSpell* spell, int castMode, SpellVerdict* verdict) {
         refusal = "  CSq::IC() 1: IsTargetable() failed!";
     else if (!CSpellTarget::IsCastable(spell, castMode, verdict))
         refusal = "  CSq::IC() 2: CST failed!";
-    else if (IsFreshCast(castMode) && spell->CheckRequirementsOn(this) <= 4)
+    else if (!IsLoadRecast(castMode) && spell->CheckRequirementsOn(this) <= 4)
         refusal = "  CSq::IC() 3: OCSR(sq) failed!";
     if (!refusal) return true;
     if (!verdict) LogLine(5, refusal);

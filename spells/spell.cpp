@@ -839,3 +839,7 @@ void CInfectiousCreatureSpell::ClearLeadCarriers() {
             mate->m_leadCarrier = false;
     });
 }
+
+bool IsLoadRecast(int castMode) {
+    return !IsFreshCast(castMode) && SpellGame::IsRestoring();
+}

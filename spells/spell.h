@@ -25,6 +25,10 @@ inline constexpr int kRecastMark = 1 << 5;
 inline bool IsFreshCast(int castMode) {
     return ((castMode >> 5) & 3) != 1;
 }
+// The recast of a saved game's spell while the game loads: it brings back
+// a spell that was in play, so the requirements of a cast from the hand (a
+// structure still the caster's ...) are not asked again.
+bool IsLoadRecast(int castMode);
 
 // The spell's identity record: a number unique within its game and the
 // creation time. Cards compare spells by it; a resolved order packet

@@ -196,10 +196,7 @@ bool CSpellTarget::IsCastable(CSpell* spell, int castMode, SpellVerdict* verdict
             return false;
         }
     }
-    // A recast brings back a spell that was in play: the requirements of
-    // a cast from the hand (a structure still the caster's ...) were met
-    // when it was first cast and are not asked again.
-    if (!IsFreshCast(castMode) || spell->CheckRequirements() > 4) return true;
+    if (IsLoadRecast(castMode) || spell->CheckRequirements() > 4) return true;
     if (verdict)
         verdict->verdict = 2;
     else

@@ -1,9 +1,12 @@
 #include "model/rules_casting.h"
 
+#include <optional>
+
 #include "model/rules_creatures.h"
 #include "model/tests/log_capture.h"
 #include "model/tests/model_fixture.h"
 #include "spells/spell_cost.h"
+#include "spells/spell_links.h"
 
 namespace qvtest {
 namespace {
@@ -55,22 +58,29 @@ protected:
     PayingKernel kernel;
 };
 
-// A recast brings back a spell that was in play: a requirement that no
-// longer holds refuses a fresh cast only, on a square and on a creature.
-TEST_F(CastingTest, ARecastIsNotJudgedByTheCastRequirements) {
-    QVCreature* creature = m.MakeGroup(m.red, m.At(6, 6), {QVCreature::kSwordsman})->GetFirstCreature();
+// The recast of a loading game brings back a spell that was in play: a
+// requirement that no longer holds refuses it only outside the load (a
+// fresh cast, or a copy spread with the same mode bit), on a square and on
+// a creature.
+TEST_F(CastingTest, ALoadRecastIsNotJudgedByTheCastRequirements) {
+    QVCreature* creature =
+        m.MakeGroup(m.red, m.At(6, 6), {QVCreature::kSwordsman})->GetFirstCreature();
     struct Case {
-        int mask;
-        CSpellTarget* target;
-    } const cases[] = {{CSpell::kSquare, m.At(4, 4)}, {CSpell::kMinion, creature}};
-    for (const Case& c : cases) {
-        SpellRef spell(new CountedSpell(940, c.mask));
-        static_cast<CountedSpell*>(spell.get())->requirement = 4;
-        EXPECT_FALSE(c.target->IsCastable(spell.get(), 7, nullptr)) << c.mask;
-        EXPECT_TRUE(c.target->IsCastable(spell.get(), 7 | kRecastMark, nullptr)) << c.mask;
-        static_cast<CountedSpell*>(spell.get())->requirement = 5;
-        EXPECT_TRUE(c.target->IsCastable(spell.get(), 7, nullptr)) << c.mask;
-    }
+        int mode;
+        bool restoring, castable;
+    } const modes[] = {{7, false, false}, {7 | kRecastMark, false, false},
+                       {7, true, false},  {7 | kRecastMark, true, true}};
+    for (CSpellTarget* target : {static_cast<CSpellTarget*>(m.At(4, 4)),
+                                 static_cast<CSpellTarget*>(creature)})
+        for (const Case& c : modes) {
+            SpellRef spell(new CountedSpell(940, target == creature ? CSpell::kMinion
+                                                                    : CSpell::kSquare));
+            static_cast<CountedSpell*>(spell.get())->requirement = 4;
+            std::optional<SpellGame::SRestoringScope> restoring;
+            if (c.restoring) restoring.emplace();
+            EXPECT_EQ(target->IsCastable(spell.get(), c.mode, nullptr), c.castable)
+                << c.mode << " " << c.restoring << " " << (target == creature);
+        }
 }
 
 TEST_F(CastingTest, CastFamilyFlags) {

@@ -56,10 +56,11 @@ void RunTurn(CardGame& g) {
 // The form older builds wrote: extension version 1 without the turn, the
 // world's once-per-game record, the realm and the hand's costs, and spell
 // records without the layers' record.
-// The bytes of the players' structure orders that end a file of the
-// current form: a count and two ints a square for each player.
+// The bytes after the hand's charges that end a file of the current form:
+// the players' structure orders (a count and two ints a square for each
+// player), then their spell orders and sphere choices.
 std::size_t StructureOrderBytes(qvtest::CardGame& g) {
-    std::size_t n = 0;
+    std::size_t n = qvtest::SpellOrderAndChoiceBytes(g);
     for (CPlayer* p : {g.Neutral(), g.Red(), g.Blue()}) n += 4 + 8 * p->GetFactorySquares().size();
     return n;
 }
@@ -70,7 +71,7 @@ std::vector<std::uint8_t> OldForm(std::vector<std::uint8_t> bytes, std::size_t s
     EXPECT_NE(at, bytes.end());
     if (at == bytes.end()) return bytes;
     std::size_t version = static_cast<std::size_t>(at - bytes.begin()) + tag.size();
-    EXPECT_EQ(bytes[version], 7);
+    EXPECT_EQ(bytes[version], CSavedGame::kExtensionVersion);
     bytes[version] = 1;
     bytes.resize(bytes.size() - structureBytes);
     // The hand's five charges end the file, its five costs (seven ints each)

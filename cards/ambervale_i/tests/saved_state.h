@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "foundation/randomizer.h"
+#include "kernel/game_player.h"
 #include "kernel/game_summary.h"
 #include "kernel/saved_game.h"
+#include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
 #include "testsupport/card_game.h"
@@ -64,6 +66,23 @@ inline std::vector<std::uint8_t> SaveCardGame(CardGame& g) {
 inline bool LoadCardGame(CardGame& g, const std::vector<std::uint8_t>& bytes) {
     SGameSentry scope(g.context);
     return CSavedGame(g.kernel, nullptr).LoadBytes(bytes, "test game");
+}
+
+// The bytes that end a file of the current form after the players'
+// structure orders: each player's spell order (a count and an int a live
+// spell), its sphere choices not yet sent (a count and three ints each) and
+// two costs of seven ints.
+inline std::size_t SpellOrderAndChoiceBytes(CardGame& g) {
+    SGameSentry scope(g.context);
+    std::size_t n = 0;
+    for (CPlayer* player : {g.Neutral(), g.Red(), g.Blue()}) {
+        auto* p = static_cast<CGamePlayer*>(player);
+        std::size_t spells = 0;
+        for (CSpellNode* node = p->GetSpellList(); node; node = node->Next())
+            if (node->Spell() && !node->IsDead() && !node->Spell()->HasEnded()) ++spells;
+        n += 4 + 4 * spells + 4 + 12 * p->ManaChoices().size() + 2 * 7 * 4;
+    }
+    return n;
 }
 
 } // namespace qvtest

@@ -128,9 +128,9 @@ TEST(SavedNatureLegendTest, AnUnknownRealmRefusesTheFile) {
     Step(a, [](CardGame& g) { g.kernel.GetBoard()->AssignTerrainZones(2); });
     std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
     // The realm comes before the five hand cards' costs (seven ints each),
-    // their five charges and each player's structure order (a count and
-    // two ints a square).
-    std::size_t structures = 0;
+    // their five charges, each player's structure order (a count and
+    // two ints a square) and the spell orders and sphere choices.
+    std::size_t structures = qvtest::SpellOrderAndChoiceBytes(a);
     for (CPlayer* p : {a.Neutral(), a.Red(), a.Blue()})
         structures += 4 + 8 * p->GetFactorySquares().size();
     const std::size_t realmAt = 4 + 5 * 7 * 4 + 5 * 4 + structures;
