@@ -30,8 +30,9 @@ struct SSoakOptions {
     bool isolate = false;
     // The level of the trace lines compared and kept.
     int traceLevel = 7;
-    // Where the two game logs of a divergence are written (none: kept in
-    // the result only).
+    // Where the two game logs of a divergence are written, and for a
+    // reload that went on otherwise the unsaved run's two beside them
+    // (none: kept in the result only).
     std::string logFolder;
     // The built home folder, whose Server/costs.txt gives the cards' costs.
     std::string homeFolder;
