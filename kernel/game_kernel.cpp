@@ -339,11 +339,10 @@ bool CGameKernel::CastSpell(CSpell* spell, int castMode, CSpell* parent) {
     LogKernelRecord(SKioSpellActive(text, spell->GetInstanceIndex(), castMode,
                                     holder ? DescribeTarget(holder) : std::string("(null)")));
     if (!holder) {
-        CPlayer* owner = spell->GetOwner();
-        std::string ownerName =
-            owner && GetPlayerIndex(owner) != -1 ? static_cast<CGamePlayer*>(owner)->GetName() : "";
-        m_host->ReportSyncError("Error while casting " + ownerName + "'s " + spell->GetName() +
-                                " spell:\r\nTarget is null!\r\n");
+        // A spell without a catalogue name (a helper) is named by its number,
+        // as the trace names it.
+        m_host->ReportSyncError("Error while casting " + GetPlayerName(spell->GetOwner()) + "'s " +
+                                text + " spell:\r\nTarget is null!\r\n");
         return false;
     }
     // A secondary spell (cast by another) takes over its parent's identity.

@@ -178,6 +178,14 @@ void CSpellPacket::Make() {
     case CSpell::kRecruitGroup:
     case CSpell::kMonsterGroup:
     case CSpell::kGroup:
+        // The group is the spell's holder: its square names it, whatever
+        // target a castability check last left on the spell.
+        if (CGroup* g = s->GetGroupField(); g && g->GetSquare()) {
+            creatureIndex = -1;
+            position = ViewPositionOf(g->GetSquare());
+            break;
+        }
+        [[fallthrough]];
     case CSpell::kSquare:
     case CSpell::kTerrain:
     case CSpell::kStructure: {

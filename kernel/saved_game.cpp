@@ -386,6 +386,11 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     lastDiscard.house = ar.ReadInt();
     bool drawing = ar.ReadFlag();
 
+    // The players are named before their spells are cast again, since a
+    // cast's messages name the spell's owner. A map without names leaves
+    // the ones the game has.
+    for (int i = 0; i < 3; ++i)
+        if (!parts[i].name.empty()) k.Player(i)->SetName(parts[i].name);
     // Spells come back by being cast again, which runs their execution:
     // the counters and mana they touch are set from the record afterwards.
     std::vector<SpellRef> loaded;
@@ -479,8 +484,6 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     }
     for (int i = 0; i < 3; ++i) {
         CGamePlayer* p = k.Player(i);
-        // A map without names leaves the ones the game has.
-        if (!parts[i].name.empty()) p->SetName(parts[i].name);
         // The saved order first, the groups it does not name after them.
         std::vector<CGroup*> ordered;
         for (CPoint at : parts[i].groupOrder) {

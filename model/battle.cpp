@@ -218,6 +218,11 @@ void CBattle::End() {
             if (controllers[side]) controllers[side]->SetMove(m_groups[side]);
         }
     FightDisplay(m_groups[0], m_groups[1], -1);
+    // The fight is over for the rules whether or not the screen still plays
+    // its end: the opponent links and victims go now, on every client alike
+    // (the screen's own step clears them again when the animation stops).
+    for (CGroup* group : m_groups)
+        if (group) group->SetOpponent(nullptr);
     for (CPlayer* controller : controllers)
         if (controller) controller->SetMoves(nullptr);
     for (CSquare* square : m_squares)

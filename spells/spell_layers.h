@@ -69,12 +69,16 @@ public:
     }
 };
 
-// Lasts N turns: counted down at each commence phase.
+// Lasts N turns: counted down at each commence phase. A spell that had
+// ended before the phase (a group spell kept on its owner's list once its
+// copies are spread) is not counted down and does nothing at its end.
 template <int N, class Base> class TFinite2 : public Base {
 public:
     explicit TFinite2(CPlayer* owner) : Base(owner) { this->SetRemainingTurns(N); }
     void OnCommencePhase() override {
+        const bool ended = this->HasEnded();
         Base::OnCommencePhase();
+        if (ended) return;
         this->SetRemainingTurns(this->GetRemainingTurns() - 1);
         EachTurn();
         if (this->GetRemainingTurns() > 0) return;

@@ -260,6 +260,17 @@ TEST_F(GameKernelTest, SecondaryCastsShowNoCardAndNoHolderIsASyncError) {
     ASSERT_EQ(kernel.HeadlessHost()->syncErrors.size(), 1u);
     EXPECT_EQ(kernel.HeadlessHost()->syncErrors[0],
               "Error while casting Blue's Card929 spell:\r\nTarget is null!\r\n");
+
+    // A helper without a catalogue name is named by its number.
+    struct Nameless : CSpell {
+        using CSpell::CSpell;
+        int GetNumber() const override { return 4321; }
+    };
+    SpellRef helper(new Nameless(CSpell::kAlteration, &red(), CSpell::kSquare));
+    EXPECT_FALSE(kernel.CastSpell(helper.get(), 1, parent.get()));
+    ASSERT_EQ(kernel.HeadlessHost()->syncErrors.size(), 2u);
+    EXPECT_EQ(kernel.HeadlessHost()->syncErrors[1],
+              "Error while casting Red's <4321> spell:\r\nTarget is null!\r\n");
 }
 
 TEST_F(GameKernelTest, HandOperationsAreTheLocalPlayersOnly) {

@@ -776,4 +776,43 @@ TEST(SavedGame, TwoSpellsInPlayUnderOneInstanceNumberKeepTheirOrder) {
     EXPECT_EQ(d.Save(), once);
 }
 
+// A card that notes, in its game, whose name its owner has when it runs.
+constexpr int kNamingCard = 934;
+
+struct SCastOwners {
+    std::vector<std::string> names;
+};
+
+class NamingCard : public TestCard {
+public:
+    explicit NamingCard(CPlayer* owner) : TestCard(kNamingCard, owner, kAlteration, kSquare) {}
+    void Execute() override {
+        if (CGameContext* game = CurrentGame())
+            game->Slot<SCastOwners>().names.push_back(GetKernel()->GetPlayerName(GetOwner()));
+    }
+};
+
+// The spells in play are cast again on load: their players are named by
+// then, so that a cast's messages (a sync error's among them) say whose
+// spell it is. The names used to be set only after the spells.
+TEST(SavedGame, ThePlayersAreNamedBeforeTheirSpellsAreCastAgain) {
+    struct SRegistration {
+        SpellFactory old = SwapCardFactory(
+            kNamingCard, [](CPlayer* owner) -> CSpell* { return new NamingCard(owner); });
+        ~SRegistration() { SwapCardFactory(kNamingCard, old); }
+    } registration;
+    Client a("a");
+    StartGame(a);
+    a.Run([&] {
+        SpellRef s = MakeCardSpell(kNamingCard, a.kernel->Player(1));
+        s->SetTarget(a.At(3, 6));
+        ASSERT_TRUE(a.kernel->CastSpell(s.get(), 0, nullptr));
+    });
+    const std::vector<std::uint8_t> saved = a.Save();
+
+    Client b("b");
+    ASSERT_TRUE(b.Load(saved));
+    EXPECT_EQ(b.context.Slot<SCastOwners>().names, std::vector<std::string>{"Blue"});
+}
+
 } // namespace

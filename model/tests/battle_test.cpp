@@ -4,6 +4,7 @@
 
 #include "foundation/randomizer.h"
 #include "model/battle.h"
+#include "model/board_screen.h"
 #include "model/tests/play_fixture.h"
 
 namespace {
@@ -147,6 +148,34 @@ TEST(Battle, TenRoundsWithoutAWinner) {
     EXPECT_GE(std::count(near->seen.begin(), near->seen.end(), "end"), 1);
     EXPECT_EQ(std::count(near->seen.begin(), near->seen.end(), "post"), 1);
     EXPECT_EQ(red->GetOpponent(), nullptr); // the fight display has ended
+}
+
+// A screen whose end-of-fight animation is still playing when the battle ends.
+class StillAnimatingScreen : public IBoardScreen {
+public:
+    bool IsGroupAnimating(CGroup*) override { return true; }
+};
+
+// Whether the screen has finished the fight's end or not, a battle that ends
+// leaves no opponent link and no victim behind: rules read them later (a
+// last death's reward, a strike back), so both clients must agree.
+TEST(Battle, TheEndUnlinksTheFightersWhateverTheScreenStillPlays) {
+    for (bool animating : {false, true}) {
+        SCOPED_TRACE(animating ? "still animating" : "a screen that plays nothing");
+        PlayGame g;
+        StillAnimatingScreen screen;
+        if (animating) SetBoardScreen(&screen);
+        StatBlock harmless{0, 0, 5, 0, 1, 0, 1};
+        CGroup* red = g.MakeGroup(g.red, g.At(5, 5), {K::kSwordsman, K::kArcher}, harmless);
+        CGroup* blue = g.MakeGroup(g.blue, g.At(5, 6), {K::kSwordsman}, harmless);
+        CBattle battle(nullptr, red, blue);
+        Fight(g, battle);
+        EXPECT_EQ(red->GetOpponent(), nullptr);
+        EXPECT_EQ(blue->GetOpponent(), nullptr);
+        for (CGroup* group : {red, blue})
+            for (QVCreature* c : group->Walk()) EXPECT_EQ(c->GetVictim(), nullptr);
+        SetBoardScreen(nullptr);
+    }
 }
 
 TEST(Battle, SidesByPrecedence) {

@@ -536,8 +536,6 @@ private:
             SpellRef hold(spell);
             ++counts.tried;
             if (!me.CanAffordSpell(spell)) {
-                if (std::getenv("QV_SOAK_DEBUG"))
-                    fprintf(stderr, "dear %d %s cost %s mana %s\n", spell->GetNumber(), spell->GetName().c_str(), spell->GetEffectiveCost().GetText().c_str(), me.GetMana().GetText().c_str());
                 ++counts.unaffordable;
                 continue;
             }

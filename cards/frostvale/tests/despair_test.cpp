@@ -207,6 +207,23 @@ TEST_F(FrostvaleDespairTest, FrostbiteLowersTheMaximumByThreeThenTwoThenOne) {
     EXPECT_EQ(Living(group), 2);
 }
 
+// The group spell stays on its caster's list, ended, once its copies are
+// spread. It used to count down beside them and show its effect a second
+// time at the run-out, on the square its group stood on at the cast.
+TEST_F(FrostvaleDespairTest, FrostbitesEndedGroupSpellIsNotCountedDownAndDoesNothingAtItsEnd) {
+    CGroup* group = game.Group(game.Blue(), 4, 4, 2);
+    SpellRef bite(game.CastOn(837, game.Red(), group));
+    ASSERT_TRUE(bite);
+    ASSERT_TRUE(bite->HasEnded());
+    game.RunTurn();
+    game.RunTurn();
+    game.ui.Clear();
+    game.RunTurn();
+    EXPECT_FALSE(group->GetFirstCreature()->FindSpell(837));
+    EXPECT_EQ(bite->GetRemainingTurns(), 3);
+    EXPECT_EQ(game.ui.Count("ShowSpellZoom"), 1) << "the run-out is shown once";
+}
+
 TEST_F(FrostvaleDespairTest, FrostbiteKillsACreatureWhoseMaximumDropsToNothing) {
     CGroup* group = game.Group(game.Blue(), 4, 4, 2);
     std::vector<QVCreature*> pair = group->Walk();

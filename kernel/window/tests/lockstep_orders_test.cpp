@@ -420,5 +420,84 @@ TEST_F(LockstepOrders, TheExchangeKeepsTheOtherSpellsPendingOnAnOrderedSpellsCre
     EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary());
 }
 
+// A group spell from the hand that spreads to every creature of its group.
+constexpr int kBannerCard = 986;
+
+class BannerCard : public CInfectiousCreatureSpell {
+public:
+    explicit BannerCard(CPlayer* owner)
+        : CInfectiousCreatureSpell(kAlteration, owner, kGroup, false) {}
+    int GetNumber() const override { return kBannerCard; }
+    std::string GetName() const override { return "Banner"; }
+    CInfectiousCreatureSpell* NewInstance() const override { return new BannerCard(GetOwner()); }
+};
+
+// A group spell bound by its group alone (as a replayed cast binds it), or
+// with the square a castability check on another group left on it, used to
+// travel without its group's square or with that other square: both
+// clients cast it on nothing ("Target is null!") or on the wrong group.
+class LockstepGroupSpell : public LockstepOrders {
+protected:
+    void SetUp() override {
+        m_old = SwapCardFactory(kBannerCard,
+                                [](CPlayer* owner) -> CSpell* { return new BannerCard(owner); });
+    }
+    void TearDown() override {
+        SwapCardFactory(kBannerCard, m_old);
+        LockstepOrders::TearDown();
+    }
+
+    void CastOnTheQuorvelsGroup(bool staleTarget) {
+        LogCapture log(5);
+        Launch();
+        CPoint home{-1, -1};
+        CPoint away{-1, -1};
+        In(red, [&] {
+            CSquare* square = red.Me().FindQuorvel()->GetSquare();
+            home = square->GetPosition();
+            XQ::TRefPtr<CSpell> banner(MakeCardSpell(kBannerCard, &red.Me()));
+            ASSERT_TRUE(banner);
+            CSpellTarget* group = BindPotentTarget(banner.get(), square, -1, CSpell::kGroup);
+            ASSERT_EQ(group, square->GetGroup());
+            ASSERT_EQ(banner->GetTarget(), nullptr);
+            if (staleTarget) {
+                for (CSquare* s : BoardSquares(red.kernel.GetBoard()))
+                    if (s->GetGroup() && s != square) away = s->GetPosition();
+                ASSERT_NE(away, CPoint(-1, -1));
+                banner->SetTarget(red.kernel.GetBoard()->SquareAtIfOwned(away));
+            }
+            ASSERT_TRUE(CMD::CastPotent(banner.get(), group));
+        });
+        EndTurn();
+        for (GameClient* c : {&red, &blue})
+            In(*c, [&] {
+                CGroup* garrison = c->kernel.GetBoard()->SquareAtIfOwned(home)->GetGroup();
+                ASSERT_TRUE(garrison) << c->side;
+                for (QVCreature* q = garrison->GetFirstCreature(); q; q = q->GetNext())
+                    EXPECT_TRUE(q->FindSpell(kBannerCard)) << c->side;
+                if (staleTarget) {
+                    CGroup* other = c->kernel.GetBoard()->SquareAtIfOwned(away)->GetGroup();
+                    ASSERT_TRUE(other) << c->side;
+                    for (QVCreature* q = other->GetFirstCreature(); q; q = q->GetNext())
+                        EXPECT_FALSE(q->FindSpell(kBannerCard)) << c->side;
+                }
+                EXPECT_EQ(c->Check().Reported(), 0) << c->side;
+            });
+        EXPECT_FALSE(log.Has("Target is null!"));
+        EXPECT_EQ(red.Agent().LocalSummary(), blue.Agent().LocalSummary());
+    }
+
+private:
+    SpellFactory m_old = nullptr;
+};
+
+TEST_F(LockstepGroupSpell, BoundByItsGroupAlone) {
+    CastOnTheQuorvelsGroup(false);
+}
+
+TEST_F(LockstepGroupSpell, BoundByItsGroupAfterACheckOnAnother) {
+    CastOnTheQuorvelsGroup(true);
+}
+
 } // namespace
 } // namespace qvtest
