@@ -230,6 +230,17 @@ void CSpellNode::DeleteList(CSpellNode* first) {
     }
 }
 
+void CSpellNode::ReleaseList(CSpellNode* first) {
+    if (!first) return;
+    std::vector<CSpellNode*> nodes;
+    for (CSpellNode* n = first; n; n = n->m_next) nodes.push_back(n);
+    if (first->m_prev) first->m_prev->m_next = nullptr;
+    for (CSpellNode* n : nodes) {
+        n->m_prev = nullptr;
+        Free(n);
+    }
+}
+
 CSpellNode* CSpellNode::Append(CSpellNode*& head, CSpell* spell) {
     if (!head) return head = new CSpellNode(spell);
     return head->AddSpell(spell);
@@ -264,6 +275,12 @@ void CSpellNode::ClearSpellList(CSpellNode*& head) {
     CSpellNode* first = head;
     head = nullptr;
     DeleteList(first);
+}
+
+void CSpellNode::ReleaseSpellList(CSpellNode*& head) {
+    CSpellNode* first = head;
+    head = nullptr;
+    ReleaseList(first);
 }
 
 namespace {

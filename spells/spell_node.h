@@ -71,6 +71,10 @@ public:
     // Every spell of the list leaves its owner's list without being undone,
     // then all nodes are deleted.
     static void DeleteList(CSpellNode* first);
+    // All nodes are deleted and their spells only released: the spells stay
+    // on their owners' lists (a pending list holds spells that are in effect
+    // elsewhere, such as a group mate's infection).
+    static void ReleaseList(CSpellNode* first);
 
     // List-level helpers over a head pointer.
     static CSpellNode* Append(CSpellNode*& head, CSpell* spell);
@@ -82,6 +86,7 @@ public:
     static CSpellNode* UnlinkFrom(CSpellNode*& head, CSpellNode* node);
     static int Count(const CSpellNode* head);
     static void ClearSpellList(CSpellNode*& head);
+    static void ReleaseSpellList(CSpellNode*& head);
 
     // Delivers the event to the live spells from `node` on: the next live
     // node is taken before each spell answers, an answer of 2 ends the walk,

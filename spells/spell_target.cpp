@@ -18,7 +18,7 @@
 CSpellTarget::CSpellTarget() = default;
 
 CSpellTarget::~CSpellTarget() {
-    CSpellNode::ClearSpellList(m_pending);
+    CSpellNode::ReleaseSpellList(m_pending);
     CSpellNode::ClearSpellList(m_attached);
 }
 
@@ -52,8 +52,11 @@ bool CSpellTarget::ClearPending() {
     return true;
 }
 
+// The pending list only refers to its spells: one may be in effect on a
+// group mate (a shared infection), and must stay on its owner's list so
+// that its end still undoes it.
 void CSpellTarget::ClearPendingList() {
-    CSpellNode::ClearSpellList(m_pending);
+    CSpellNode::ReleaseSpellList(m_pending);
 }
 
 void CSpellTarget::ClearAttachedList() {
