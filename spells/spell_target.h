@@ -37,7 +37,8 @@ public:
     CSpellTarget();
     CSpellTarget(const CSpellTarget&) = delete;
     CSpellTarget& operator=(const CSpellTarget&) = delete;
-    // Empties both lists; their spells leave their owners' lists undone.
+    // Empties both lists; the attached spells leave their owners' lists
+    // undone, and so do the pending ones unless they are in play elsewhere.
     ~CSpellTarget() override;
 
     static const XQ::CRuntimeClass* RuntimeClass();
@@ -79,6 +80,8 @@ public:
     void MarkSpellDead(const CSpell* spell);
     // Unlinks and frees the spell's attached node, then detaches the spell.
     void RemoveAttached(CSpell* spell);
+    // Empties the pending list; a spell in play elsewhere (a group mate's
+    // infection) stays on its owner's list.
     void ClearPendingList();
     // Deletes the attached list, dead nodes and all; its spells leave their
     // owners' lists undone (for a target that outlives its game's players).

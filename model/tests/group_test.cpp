@@ -254,6 +254,31 @@ TEST(Group, AMonsterGroupSeededFromAClockReadingReloads) {
     for (std::uint32_t d : draws) EXPECT_EQ(group->GetRandomizer()->Draw(99, "CGroup"), d);
 }
 
+// The winner of a fight keeps the loser as its opponent until the fight's
+// display ends, and a group of an earlier fight may still hold it too; once
+// the loser has left the game and been freed, the winner's next merge reads
+// its opponent's creatures.
+TEST(Group, AGroupLeavingTheGameIsNobodysOpponentAnyMore) {
+    ModelGame g;
+    CGroup* winner = g.MakeGroup(g.red, g.At(5, 5), Kinds(2));
+    CGroup* earlier = g.MakeGroup(g.red, g.At(4, 6), Kinds(1));
+    CGroup* loser = g.MakeGroup(g.blue, g.At(5, 6), Kinds(1));
+    CGroup* onlooker = g.MakeGroup(g.blue, g.At(8, 8), Kinds(1));
+    earlier->SetOpponent(loser);
+    winner->SetOpponent(loser);
+    loser->SetOpponent(winner);
+    onlooker->SetOpponent(earlier);
+    loser->GetFirstCreature()->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(winner->GetOpponent(), nullptr);
+    EXPECT_EQ(earlier->GetOpponent(), nullptr);
+    EXPECT_EQ(onlooker->GetOpponent(), earlier);
+    g.blue.PurgeGraveyard();
+
+    CGroup* home = g.MakeGroup(g.red, g.At(6, 5), Kinds(1));
+    winner->MergeInto(home);
+    EXPECT_EQ(home->CountLiving(), 3);
+}
+
 TEST(Group, EndOfTurnAndController) {
     ModelGame g;
     CGroup* group = g.MakeGroup(g.red, g.At(5, 5), Kinds(2));

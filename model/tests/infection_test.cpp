@@ -159,4 +159,32 @@ TEST(Infection, APendingNodeOfASpellAlreadyCastNeitherBarsNorDropsIt) {
     }
 }
 
+// A newcomer's pending share of a mate's infection only refers to the mate's
+// copy: emptying the newcomer's pending list (a cast on it does) must leave
+// the copy on its owner's list, so that the carrier's death still undoes it.
+TEST(Infection, ASharedCopyStaysOnItsOwnersListWhenAMatesPendingListEmpties) {
+    PlayGame g;
+    CGroup* group = g.MakeGroup(g.red, g.At(5, 5), {K::kSwordsman, K::kArcher});
+    int undos = 0;
+    SpellRef spell(new TestInfection(956, &g.red));
+    static_cast<TestInfection*>(spell.get())->undos = &undos;
+    spell->SetGroup(group);
+    ASSERT_TRUE(g.kernel.CastSpell(spell.get(), 0, nullptr));
+    QVCreature* carrier = group->CreatureAt(0);
+    QVCreature* mate = group->CreatureAt(1);
+    SpellRef copy(carrier->FindSpell(956));
+    ASSERT_TRUE(copy);
+    // The mate's own copy goes first, so that the carrier's is shared.
+    mate->FindSpell(956)->ExpireNow();
+    ASSERT_EQ(undos, 1);
+    group->ShareInfectionsWithNewcomers();
+    ASSERT_EQ(mate->FindPendingSpell(956), copy.get());
+
+    mate->ClearPendingList();
+    EXPECT_NE(g.red.spellList->FindNode(copy.get()), nullptr);
+    carrier->Kick(nullptr, nullptr, 3);
+    EXPECT_EQ(undos, 2);
+    EXPECT_EQ(g.red.spellList->FindNode(copy.get()), nullptr);
+}
+
 } // namespace

@@ -77,6 +77,7 @@ public:
         auto* copy = new TestInfection(number, GetOwner(), IsSingleCopy());
         copy->refuse = refuse;
         copy->modes = modes;
+        copy->undos = undos;
         return copy;
     }
     int CheckRequirements() override {
@@ -86,10 +87,15 @@ public:
     void Execute() override {
         if (modes) modes->push_back(GetCastMode());
     }
+    void Undo() override {
+        if (undos) ++*undos;
+    }
     int number;
     QVCreature* refuse = nullptr;
-    // Shared by the copies: the cast mode of each copy executed.
+    // Shared by the copies: the cast mode of each copy executed, and how
+    // many copies were undone.
     std::vector<int>* modes = nullptr;
+    int* undos = nullptr;
 };
 
 // A spell on a square (or any target) that records the events it hears and

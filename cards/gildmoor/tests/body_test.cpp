@@ -8,6 +8,7 @@
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
 #include "kernel/game_player.h"
+#include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
@@ -88,6 +89,26 @@ TEST_F(GildmoorBody, AMountaindancersGroupClimbsWhileItLastsAndItsChildEndsWithI
     spell->Expire();
     EXPECT_FALSE(Layers::HasWalkAbility(mate, 4));
     EXPECT_EQ(CountOn(mate, 4346), 0);
+}
+
+// A recruit joining the group takes the copies on as pending, and a cast on
+// the dancer empties the dancer's pending list, which holds the mate's copy.
+// The mate's death must still take its copy out of the mother's list: else
+// ending the mother later ends a copy whose creature has been freed.
+TEST_F(GildmoorBody, AMountaindancerEndsCleanlyAfterAMateWhoseCopyWasSharedDied) {
+    CGroup* group = game.Group(game.Red(), 4, 4, 2);
+    QVCreature* dancer = group->GetFirstCreature();
+    QVCreature* mate = group->Walk()[1];
+    CSpell* spell = game.CastOn(1011, game.Red(), dancer);
+    ASSERT_TRUE(spell);
+    ASSERT_TRUE(MakeCreatureOnSquare(game.Red(), game.At(4, 4), 1, 1, group, -1));
+    ASSERT_TRUE(dancer->FindPendingSpell(4346));
+    ASSERT_TRUE(game.CastOn(1010, game.Red(), dancer));
+    mate->Kick(nullptr, nullptr, 3);
+    for (int i = 0; i < 2; ++i) game.kernel.Player(i)->PurgeGraveyard();
+    spell->Expire();
+    for (QVCreature* c : group->Walk()) EXPECT_EQ(CountOn(c, 4346), 0);
+    EXPECT_FALSE(Layers::HasWalkAbility(dancer, 4));
 }
 
 TEST_F(GildmoorBody, SeedbearersTurnTheSquaresTheyEnterIntoForestAndLeaveForestAsItIs) {
