@@ -313,13 +313,21 @@ int CRecruitFactory::IndexOfNovice(const CNoviceRecord* button) const {
     return -1;
 }
 
-CNoviceRecord* CRecruitFactory::AssignNovice(int slot, int houseBit) {
+CNoviceRecord* CRecruitFactory::AssignNovice(int slot, int houseBit, int* formerHouseBit) {
     if (m_novices.empty()) return nullptr;
-    if (slot != -1) return NoviceAt(slot);
+    if (slot != -1) {
+        CNoviceRecord* novice = NoviceAt(slot);
+        if (novice && formerHouseBit) *formerHouseBit = novice->GetHouseBit();
+        return novice;
+    }
     for (const auto& b : m_novices)
-        if (!b->IsInUse() && b->GetHouseBit() == houseBit) return b.get();
+        if (!b->IsInUse() && b->GetHouseBit() == houseBit) {
+            if (formerHouseBit) *formerHouseBit = houseBit;
+            return b.get();
+        }
     for (const auto& b : m_novices) {
         if (b->IsInUse()) continue;
+        if (formerHouseBit) *formerHouseBit = b->GetHouseBit();
         Log(5) << "GNA(): " << RaceNameOfHouseBit(b->GetHouseBit()) << " to "
                << RaceNameOfHouseBit(houseBit) << "." << std::endl;
         b->SetHouseBit(houseBit);
@@ -365,12 +373,22 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
     return nullptr;
 }
 
+// A refused training sends no order, so a novice retrained to the house
+// for it gets its own house back: the peer never sees the change.
 QVCreature* CRecruitFactory::TrainBySlot(int slot, int houseBit, int direction, int unitClass) {
-    return Train(AssignNovice(slot, houseBit), houseBit, direction, unitClass);
+    int formerHouseBit = 0;
+    CNoviceRecord* novice = AssignNovice(slot, houseBit, &formerHouseBit);
+    QVCreature* recruit = Train(novice, houseBit, direction, unitClass);
+    if (!recruit && novice) novice->SetHouseBit(formerHouseBit);
+    return recruit;
 }
 
 bool CRecruitFactory::TrainManaBySlot(int slot, int houseBit, int amount, int sphere) {
-    return TrainMana(AssignNovice(slot, houseBit), houseBit, amount, sphere);
+    int formerHouseBit = 0;
+    CNoviceRecord* novice = AssignNovice(slot, houseBit, &formerHouseBit);
+    const bool trained = TrainMana(novice, houseBit, amount, sphere);
+    if (!trained && novice) novice->SetHouseBit(formerHouseBit);
+    return trained;
 }
 
 // --- Mana

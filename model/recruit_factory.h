@@ -98,7 +98,8 @@ public:
     void ClearNovices();
     // The novice at a slot, or the first free one of the house (else the
     // first free one, retrained to the house); none when there is none.
-    CNoviceRecord* AssignNovice(int slot, int houseBit);
+    // `formerHouseBit` receives the chosen novice's house before it.
+    CNoviceRecord* AssignNovice(int slot, int houseBit, int* formerHouseBit = nullptr);
     int IndexOfNovice(const CNoviceRecord* button) const;
     CNoviceRecord* NoviceAt(int slot) const;
     // Direction 1 trains the novice into a recruit on the square (a trainee

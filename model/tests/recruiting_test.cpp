@@ -198,6 +198,55 @@ TEST(Recruiting, TrainingRefusals) {
     EXPECT_FALSE(keep->IsTrainingMana());
 }
 
+// The peer hears of no refused training, so a novice of another house
+// that was picked for it keeps its house.
+TEST(Recruiting, RefusedTrainingLeavesTheNovicesHouses) {
+    struct SCase {
+        const char* name;
+        bool fullGroup;   // no room for a recruit
+        bool mana;        // mana, else a recruit
+        bool foreignSphere;
+    };
+    const SCase cases[] = {
+        {"recruit into a full group", true, false, false},
+        {"mana of a sphere the keep lacks", false, true, true},
+        {"second mana of a turn", false, true, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayGame g;
+        PlaceQuorvel(g.At(8, 9), 0);
+        CKeep* keep = KeepAt(g.At(8, 9));
+        const int house = g.red.GetHouseBit();
+        const int alien = house == 1 ? 2 : 1;
+        if (c.fullGroup)
+            for (int i = 0; i < 4; ++i)
+                g.At(8, 9)->GetGroup()->AddCreature(
+                    g.MakeCreature(g.red, K::kSwordsman, {2, 0, 4, 0, 1, 0, 8}).release(), -1);
+        int sphere = keep->GetFirstSphere();
+        if (c.foreignSphere)
+            for (int s : CSpellCost::kSpheres)
+                if (s != keep->GetFirstSphere() && s != keep->GetSecondSphere()) sphere = s;
+        if (c.mana && !c.foreignSphere) ASSERT_TRUE(keep->TrainManaBySlot(-1, house, 1, sphere));
+        for (int i = 0; CNoviceRecord* b = keep->NoviceAt(i); ++i)
+            if (!b->IsInUse()) b->SetHouseBit(alien);
+        if (c.mana)
+            EXPECT_FALSE(keep->TrainManaBySlot(-1, house, 1, sphere));
+        else
+            EXPECT_EQ(keep->TrainBySlot(-1, house, 1, K::kArcher), nullptr);
+        for (int i = 0; CNoviceRecord* b = keep->NoviceAt(i); ++i)
+            if (!b->IsInUse()) EXPECT_EQ(b->GetHouseBit(), alien) << "novice " << i;
+    }
+    // A training that goes through still retrains its novice.
+    PlayGame g;
+    PlaceQuorvel(g.At(8, 9), 0);
+    CKeep* keep = KeepAt(g.At(8, 9));
+    const int house = g.red.GetHouseBit();
+    for (int i = 0; CNoviceRecord* b = keep->NoviceAt(i); ++i) b->SetHouseBit(house == 1 ? 2 : 1);
+    ASSERT_NE(keep->TrainBySlot(-1, house, 1, K::kArcher), nullptr);
+    EXPECT_EQ(keep->NoviceAt(0)->GetHouseBit(), house);
+}
+
 TEST(Recruiting, QuorvelRecordKeepsItsNovices) {
     std::vector<std::uint8_t> bytes;
     {
