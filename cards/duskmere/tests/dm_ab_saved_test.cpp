@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "spells/mother_layers.h"
 #include "spells/spell.h"
+#include "spells/spell_node.h"
 #include "testsupport/card_game.h"
 #include "testsupport/card_test_support.h"
 
@@ -121,6 +122,42 @@ TEST_F(DuskmereSaved, HusksTheRiftTheMaskAndThePoolLoadAndPlayOnAsTheSavedGame) 
         ASSERT_TRUE(spilled);
         EXPECT_TRUE(spilled->GetFirstCreature()->FindSpell(4259));
     }
+}
+
+// The bear's helper carries a number that older lists used for the Colony:
+// a saved bear comes back with its own helper, and no Colony is made.
+struct DuskmereSavedBear : ::testing::Test {
+    DuskmereSavedBear() {
+        qvplatform::SetHeadlessMode(1);
+        qvplatform::ClearShownBoxes();
+    }
+    ~DuskmereSavedBear() override {
+        qvplatform::ClearShownBoxes();
+        qvplatform::SetHeadlessMode(-1);
+    }
+    CardGame a{4711};
+};
+
+TEST_F(DuskmereSavedBear, GreatBearComesBackWithItsOwnHelper) {
+    {
+        SGameSentry scope(a.context);
+        ASSERT_TRUE(a.CastOn(509, a.Red(), a.At(4, 4)));
+        ASSERT_TRUE(a.At(4, 4)->GetGroup()->GetFirstCreature()->FindSpell(4234));
+    }
+    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
+    CardGame b{1};
+    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    {
+        SGameSentry scope(b.context);
+        CGroup* bears = b.At(4, 4)->GetGroup();
+        ASSERT_TRUE(bears);
+        EXPECT_TRUE(bears->GetFirstCreature()->FindSpell(4234));
+        for (int i = 0; i < 3; ++i)
+            for (CSpellNode* n = b.kernel.Player(i)->GetSpellList(); n; n = n->Next())
+                if (n->Spell()) EXPECT_NE(n->Spell()->GetNumber(), 4235);
+        EXPECT_TRUE(qvplatform::ShownBoxes().empty());
+    }
+    EXPECT_EQ(Summary(b, true), Summary(a, true));
 }
 
 // All five in one game: the vampire feeds beside the mask, the pool, the
