@@ -203,8 +203,8 @@ TEST(Recruiting, TrainingRefusals) {
 TEST(Recruiting, RefusedTrainingLeavesTheNovicesHouses) {
     struct SCase {
         const char* name;
-        bool fullGroup;   // no room for a recruit
-        bool mana;        // mana, else a recruit
+        bool fullGroup; // no room for a recruit
+        bool mana;      // mana, else a recruit
         bool foreignSphere;
     };
     const SCase cases[] = {
