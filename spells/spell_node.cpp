@@ -511,9 +511,15 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar, SPendingRestore& pending) {
         return;
     }
     CPlayer* owner = ownerIndex >= 0 ? SpellGame::Player(ownerIndex) : nullptr;
+    // A number a registry knows as it stands is that spell (4234 is the Great
+    // Bear's helper now); only a number nothing knows is read as an old one.
     CSpell* made = MakeCardSpell(number, owner);
-    if (!made) made = MakeHelperSpell(LegacySpellNumber(number), owner);
-    if (!made) made = MakeRestoreOnlySpell(LegacySpellNumber(number), owner);
+    if (!made) made = MakeHelperSpell(number, owner);
+    if (!made) made = MakeRestoreOnlySpell(number, owner);
+    if (const int legacy = LegacySpellNumber(number); !made && legacy != number) {
+        made = MakeHelperSpell(legacy, owner);
+        if (!made) made = MakeRestoreOnlySpell(legacy, owner);
+    }
     if (!made) {
         Log(2) << "SavedSpellList: refused unknown spell number " << number << std::endl;
         return;
