@@ -21,6 +21,7 @@
 #include "spells/event_codes.h"
 #include "spells/spell.h"
 #include "spells/spell_event.h"
+#include "spells/spell_links.h"
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
 #include "spells/subscriber.h"
@@ -150,7 +151,11 @@ void QVCreature::NoteCast(CSpell*, bool) {
 
 int QVCreature::Revalidate(CSpell* spare) {
     int ended = CSpellTarget::Revalidate(spare);
-    if (!IsRemoved() && GetHitPoints() <= 0) Kick(nullptr, nullptr, 3);
+    // While a saved game casts its spells again the maximum is not whole yet
+    // (a spell that raises it may come later in the lists): the stored hit
+    // points are checked, not cut down to a part-built maximum.
+    const int hitPoints = SpellGame::IsRestoring() ? m_hitPoints : GetHitPoints();
+    if (!IsRemoved() && hitPoints <= 0) Kick(nullptr, nullptr, 3);
     RefreshTile();
     return ended;
 }

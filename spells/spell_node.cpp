@@ -511,15 +511,14 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar, SPendingRestore& pending) {
         return;
     }
     CPlayer* owner = ownerIndex >= 0 ? SpellGame::Player(ownerIndex) : nullptr;
-    // A number the registries know as it stands is that spell: old numbers
-    // are mapped only when nothing knows them, since one of them (4234) is a
-    // live helper now and would otherwise come back as another spell.
+    // A number a registry knows as it stands is that spell (4234 is the Great
+    // Bear's helper now); only a number nothing knows is read as an old one.
     CSpell* made = MakeCardSpell(number, owner);
     if (!made) made = MakeHelperSpell(number, owner);
     if (!made) made = MakeRestoreOnlySpell(number, owner);
-    if (!made && LegacySpellNumber(number) != number) {
-        made = MakeHelperSpell(LegacySpellNumber(number), owner);
-        if (!made) made = MakeRestoreOnlySpell(LegacySpellNumber(number), owner);
+    if (const int legacy = LegacySpellNumber(number); !made && legacy != number) {
+        made = MakeHelperSpell(legacy, owner);
+        if (!made) made = MakeRestoreOnlySpell(legacy, owner);
     }
     if (!made) {
         Log(2) << "SavedSpellList: refused unknown spell number " << number << std::endl;

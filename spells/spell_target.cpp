@@ -127,6 +127,10 @@ bool SRevalidationSpare::Spares(const CSpellTarget* holder, const CSpell* spell)
 }
 
 int CSpellTarget::RevalidateExcept(CSpell* spare) {
+    // A loading game brings back spells that were in play: as their recasts
+    // skip the cast requirements, so does the revalidation the recasts set
+    // off; the turns after the load judge them as the unsaved game does.
+    if (SpellGame::IsRestoring()) return 0;
     SRevalidationSpare spared(this, spare);
     int total = 0;
     for (;;) {

@@ -227,6 +227,29 @@ TEST_F(CastingTest, RevalidateSparesTheExceptedSpell) {
     EXPECT_EQ(SpellList::At(square->GetSpellList(), 1), c);
 }
 
+// A loading game casts its spells again one by one, so a creature's maximum
+// may still lack a raise that a later spell brings back: revalidation then
+// keeps the stored hit points; in play it cuts them down to the maximum.
+TEST_F(CastingTest, RevalidationKeepsTheStoredHitPointsWhileAGameLoads) {
+    QVCreature* creature =
+        m.MakeGroup(m.red, m.At(6, 6), {QVCreature::kSwordsman})->GetFirstCreature();
+    const int max = creature->GetMaxHitPoints();
+    struct Case {
+        bool restoring;
+        int stored;
+    } const cases[] = {{true, max + 4}, {false, max}};
+    for (const Case& c : cases) {
+        creature->SetHitPoints(max + 4);
+        {
+            std::optional<SpellGame::SRestoringScope> restoring;
+            if (c.restoring) restoring.emplace();
+            creature->Revalidate(nullptr);
+        }
+        EXPECT_EQ(creature->GetStoredHitPoints(), c.stored) << c.restoring;
+        EXPECT_TRUE(creature->IsAlive()) << c.restoring;
+    }
+}
+
 TEST_F(CastingTest, SpellListUnlinkAndRemove) {
     CSpellNode* head = nullptr;
     SpellRef a(new CountedSpell(1, 16)), b(new CountedSpell(2, 16)), c(new CountedSpell(3, 16));

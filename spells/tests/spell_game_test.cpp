@@ -2,7 +2,10 @@
 // notices, per-game spell numbers and the saved spell list's round trip.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "foundation/archive.h"
+#include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "spells/tests/spell_fixtures.h"
 #include "testsupport/fake_game.h"
@@ -131,6 +134,23 @@ TEST(SpellInGameTest, SavedListRoundTripCastsAgainAndKeepsState) {
     fresh->GiveInstanceNumber();
     EXPECT_GT(fresh->GetInstanceIndex(), instances.back());
     g_calls = nullptr;
+}
+
+// While a saved game casts its spells again, a revalidation ends nothing: a
+// spell whose requirement fails now stays until the game has loaded.
+TEST(SpellInGameTest, RevalidationEndsNothingWhileAGameLoads) {
+    for (bool restoring : {true, false}) {
+        Game g;
+        qvtest::FakeTarget square("square");
+        ScriptSpell* weak = qvtest::AttachNew(square, 1, nullptr);
+        weak->requirement = 4;
+        {
+            std::optional<SpellGame::SRestoringScope> scope;
+            if (restoring) scope.emplace();
+            EXPECT_EQ(square.Revalidate(nullptr), restoring ? 0 : 1);
+        }
+        EXPECT_EQ(weak->HasEnded(), !restoring);
+    }
 }
 
 TEST(SpellInGameTest, ARefusedRecastLeavesTheNodeEmpty) {

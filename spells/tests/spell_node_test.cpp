@@ -216,6 +216,48 @@ TEST(SavedSpellListTest, ReadingMakesSpellsByNumberAndReadsEveryRecord) {
     EXPECT_EQ(Numbers(&head), (std::vector<int>{0, 0, 0}));
 }
 
+// A number the helper registry knows is read as that helper; only when no
+// registry knows it does the old-number map apply (4234 once meant 4235).
+int g_made4234 = 0;
+int g_made4235 = 0;
+
+CSpell* Make4234(CPlayer*) {
+    ++g_made4234;
+    return new ScriptSpell(4234, nullptr);
+}
+
+CSpell* Make4235(CPlayer*) {
+    ++g_made4235;
+    return new ScriptSpell(4235, nullptr);
+}
+
+TEST(SavedSpellListTest, AKnownHelperNumberIsNotReadAsAnOldOne) {
+    struct Case {
+        bool registered;
+        int made4234, made4235;
+    };
+    for (const Case c : {Case{true, 1, 0}, Case{false, 0, 1}}) {
+        qvtest::ScopedFactory bear(qvtest::ScopedFactory::kHelper, 4234,
+                                   c.registered ? &Make4234 : nullptr);
+        qvtest::ScopedFactory marker(qvtest::ScopedFactory::kHelper, 4235, &Make4235);
+        XQ::CArchive out;
+        out.WriteByte(0);
+        for (int v : {4234, -1, -1, -1, 128, -1}) out.WriteInt(v);
+        out.WriteByte(1);
+        out.WriteString("");
+        out.WriteString("");
+        out.WriteInt(0);
+        out.WriteString("");
+        XQ::CArchive in(out.Buffer());
+        CSpellNode head;
+        g_made4234 = g_made4235 = 0;
+        head.Serialize(in);
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(g_made4234, c.made4234) << c.registered;
+        EXPECT_EQ(g_made4235, c.made4235) << c.registered;
+    }
+}
+
 TEST(SavedSpellListTest, MalformedListsAreRefused) {
     std::vector<std::uint8_t> badByte{2};
     CSpellNode a;
