@@ -227,7 +227,9 @@ TEST(Recruiting, RefusedTrainingLeavesTheNovicesHouses) {
         if (c.foreignSphere)
             for (int s : CSpellCost::kSpheres)
                 if (s != keep->GetFirstSphere() && s != keep->GetSecondSphere()) sphere = s;
-        if (c.mana && !c.foreignSphere) ASSERT_TRUE(keep->TrainManaBySlot(-1, house, 1, sphere));
+        if (c.mana && !c.foreignSphere) {
+            ASSERT_TRUE(keep->TrainManaBySlot(-1, house, 1, sphere));
+        }
         for (int i = 0; CNoviceRecord* b = keep->NoviceAt(i); ++i)
             if (!b->IsInUse()) b->SetHouseBit(alien);
         if (c.mana)
@@ -235,7 +237,9 @@ TEST(Recruiting, RefusedTrainingLeavesTheNovicesHouses) {
         else
             EXPECT_EQ(keep->TrainBySlot(-1, house, 1, K::kArcher), nullptr);
         for (int i = 0; CNoviceRecord* b = keep->NoviceAt(i); ++i)
-            if (!b->IsInUse()) EXPECT_EQ(b->GetHouseBit(), alien) << "novice " << i;
+            if (!b->IsInUse()) {
+                EXPECT_EQ(b->GetHouseBit(), alien) << "novice " << i;
+            }
     }
     // A training that goes through still retrains its novice.
     PlayGame g;
