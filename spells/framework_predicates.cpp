@@ -11,6 +11,7 @@
 #include "model/square.h"
 #include "model/victim_choice.h"
 #include "model/vocabulary.h"
+#include "spells/has_secondary.h"
 #include "spells/spell.h"
 
 bool IsAlterationOrConjuration(const CSpell* spell) {
@@ -94,20 +95,7 @@ bool BattleIsRunning() {
 }
 
 bool SIfSecondary::Test(CSpell* spell) {
-    if (!spell) return false;
-    CPlayer* owner = spell->GetOwner();
-    const int house = owner ? owner->GetHouse() : 0;
-    const int second = HouseManaPair(house).second;
-    const int count = second ? spell->GetEffectiveCost().GetCountOf(second) : 0;
-    // The log names each spell once in a row of questions about it. The
-    // stamp, not the address, tells spells apart: it is never reused.
-    static SpellTimeStamp last;
-    static bool any = false;
-    if (!any || !(spell->GetTimeStamp() == last)) {
-        Log(5) << "SIfSecondary: " << HouseName(house) << ", " << spell->GetName() << ": " << count
-               << std::endl;
-        last = spell->GetTimeStamp();
-        any = true;
-    }
-    return count > 0;
+    // The game keeps the last spell asked about: two clients in one process
+    // must not hide each other's log lines.
+    return SpellNeedsSecondary(spell);
 }

@@ -265,6 +265,30 @@ TEST_F(FrameworkPredicatesTest, IfSecondaryReadsTheOwnersSecondSphereAndLogsEach
     EXPECT_FALSE(SIfSecondary::Test(nullptr));
 }
 
+// Two clients in one process ask about the same spell in turn: each game
+// logs it once, as a client on its own would.
+TEST_F(FrameworkPredicatesTest, IfSecondaryLogsEachGamesFirstQuestionAlike) {
+    SpellRef s(new FlagSpell(759, CSpell::kAlteration));
+    s->SetOwner(&red);
+    CSpellCost cost;
+    cost.Set(red.GetHouse(), 1, 1);
+    s->SetCost(cost);
+    CGameContext other("blue");
+    LogCapture log(5);
+    EXPECT_TRUE(SIfSecondary::Test(s.get()));
+    {
+        SGameSentry scope(other);
+        EXPECT_TRUE(SIfSecondary::Test(s.get()));
+    }
+    EXPECT_TRUE(SIfSecondary::Test(s.get())); // this game asked last about it
+    const std::string text = log.Text();
+    const std::string line = "SIfSecondary: " + HouseName(red.GetHouse()) + ", ";
+    int lines = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2) << text;
+}
+
 TEST_F(FrameworkPredicatesTest, RandomPickDrawsOnlyForTwoOrMore) {
     int a = 1, b = 2, c = 3;
     int before = Draws();
