@@ -105,6 +105,8 @@ TEST_F(GildmoorBody, AMountaindancerEndsCleanlyAfterAMateWhoseCopyWasSharedDied)
     ASSERT_TRUE(dancer->FindPendingSpell(4346));
     ASSERT_TRUE(game.CastOn(1010, game.Red(), dancer));
     mate->Kick(nullptr, nullptr, 3);
+    // The collection phase's order: dead spells first, then the graveyard.
+    for (int i = 0; i < 2; ++i) game.kernel.Player(i)->PurgeDeadSpells();
     for (int i = 0; i < 2; ++i) game.kernel.Player(i)->PurgeGraveyard();
     spell->Expire();
     for (QVCreature* c : group->Walk()) EXPECT_EQ(CountOn(c, 4346), 0);
