@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
+#include "cards/legends/tests/card_saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"
@@ -28,16 +29,7 @@ using qvtest::Headless;
 using qvtest::Step;
 
 std::string Summary(CardGame& g) {
-    return qvtest::SavedStateText(g, [](std::ostream& out, QVCreature* c, CGamePlayer*) {
-        out << c->IsAlive() << " " << c->GetHitPoints() << " " << c->GetMelee() << "/"
-            << c->GetMissile() << "/" << c->GetArmor();
-        for (const SpellRef& s : AttachedSpells(c)) {
-            int value = 0;
-            std::string label;
-            s->GetCounter(value, label);
-            out << " " << s->GetNumber() << ":" << value << ":" << s->GetRemainingTurns();
-        }
-    });
+    return qvtest::CardSavedState(g);
 }
 
 // The children of a mother, as their numbers and squares.
