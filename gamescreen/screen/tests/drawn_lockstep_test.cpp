@@ -81,7 +81,9 @@ TEST_F(DrawnLockstep, TheDrawnAndTheHeadlessGameStayInStep) {
     ASSERT_TRUE(IsAnimationOn());
     ASSERT_FALSE(drawn->Groups().Slides().empty());
     for (const auto& slide : drawn->Groups().Slides())
-        if (!slide.steps.empty()) EXPECT_EQ(slide.steps.back(), slide.end);
+        if (!slide.steps.empty()) {
+            EXPECT_EQ(slide.steps.back(), slide.end);
+        }
     EXPECT_GT(drawn->Groups().StepsRun(), 0);
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cards/ambervale_i/card_layer_support.h"
 #include "foundation/folders.h"
@@ -53,6 +55,7 @@
 #include "model/square_array.h"
 #include "model/town.h"
 #include "model/vocabulary.h"
+#include "platform/event_pump.h"
 #include "spells/scenarios.h"
 #include "spells/spell_cost.h"
 #include "testsupport/test_dirs.h"
@@ -132,32 +135,51 @@ protected:
 
 TEST_F(DrawnTutorial, GroupsStandOnTheirSquaresWithTheirBadges) {
     ASSERT_NE(screen->BoardView(), nullptr);
-    QImage shot = Grab();
-    SGameSentry scope(dlg.Context());
-    KUI::SScreenStateScope state(&screen->Groups().State());
-    int checked = 0;
-    for (CSquare* s : BoardSquares(kernel.GetBoard()))
-        for (CGroup* g : s->GetGroups()) {
-            CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
-            ASSERT_NE(sprite, nullptr);
-            CPoint at = SpritePointOnSquare(ScreenPositionOf(s));
-            EXPECT_EQ(sprite->Sprite()->Position(), at);
-            // The first badge, in the controller's colour, where the count
-            // puts it.
-            CDIB* badge = GroupDotImage(GetPlayerIndex(g->GetController()));
-            ASSERT_NE(badge, nullptr);
-            int count = g->CountLiving();
-            int x = (90 - (badge->GetWidth() + 1) * count) >> 1;
-            CPoint window = KUI::BoardToWindow(at) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3);
-            // A sprite in front may cover it; those standing free show it.
-            CSquare* front =
-                SquareAtScreenPosition(s->OwningBoard(), ScreenPositionOf(s) + CSize(1, 1));
-            if (front && front->HasGroup()) continue;
-            EXPECT_EQ(shot.pixel(window.x, window.y), Shown(badge, {badge->GetWidth() / 2, 3}))
-                << s->GetPosition().x << "," << s->GetPosition().y;
-            ++checked;
-        }
-    EXPECT_GT(checked, 0);
+    struct SBadge {
+        CPoint window;
+        QRgb colour;
+        std::string square;
+    };
+    std::vector<SBadge> badges;
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            for (CGroup* g : s->GetGroups()) {
+                CAnimatedSprite* sprite = screen->Groups().SpriteOf(g);
+                ASSERT_NE(sprite, nullptr);
+                CPoint at = SpritePointOnSquare(ScreenPositionOf(s));
+                EXPECT_EQ(sprite->Sprite()->Position(), at);
+                // The first badge, in the controller's colour, where the count
+                // puts it.
+                CDIB* badge = GroupDotImage(GetPlayerIndex(g->GetController()));
+                ASSERT_NE(badge, nullptr);
+                int count = g->CountLiving();
+                int x = (90 - (badge->GetWidth() + 1) * count) >> 1;
+                CPoint window =
+                    KUI::BoardToWindow(at) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3);
+                // A sprite in front may cover it; those standing free show it.
+                CSquare* front =
+                    SquareAtScreenPosition(s->OwningBoard(), ScreenPositionOf(s) + CSize(1, 1));
+                if (front && front->HasGroup()) continue;
+                badges.push_back({window, Shown(badge, {badge->GetWidth() / 2, 3}),
+                                  std::to_string(s->GetPosition().x) + "," +
+                                      std::to_string(s->GetPosition().y)});
+            }
+    }
+    ASSERT_FALSE(badges.empty());
+    // A loaded machine may grab the window before its last repaint has
+    // landed: the badges must show once the events so far are handled.
+    QImage shot;
+    auto allShown = [&] {
+        shot = Grab();
+        return std::all_of(badges.begin(), badges.end(), [&](const SBadge& b) {
+            return shot.pixel(b.window.x, b.window.y) == b.colour;
+        });
+    };
+    qvplatform::WaitPumpingMs(2000, allShown);
+    for (const SBadge& b : badges)
+        EXPECT_EQ(shot.pixel(b.window.x, b.window.y), b.colour) << b.square;
 }
 
 TEST_F(DrawnTutorial, EachGroupShowsTheArtOfItsOwnHouse) {
@@ -709,7 +731,9 @@ TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
         QImage shot = Grab();
         EXPECT_TRUE(ArrowShows(shot, drawnOn, base + 1, raise)) << p.x << "," << p.y;
         EXPECT_FALSE(ArrowShows(shot, drawnOn, base, raise)) << p.x << "," << p.y;
-        if (beyond) EXPECT_FALSE(ArrowShows(shot, beyond, base + 1, raise)) << p.x << "," << p.y;
+        if (beyond) {
+            EXPECT_FALSE(ArrowShows(shot, beyond, base + 1, raise)) << p.x << "," << p.y;
+        }
         showSprites(true);
         // A drag back onto its own square cancels the move and its arrow.
         QPoint a = Centre(from);
@@ -1525,7 +1549,6 @@ TEST_F(DrawnChooseMinion, AMissingBackgroundSquawks) {
 } // namespace qvtest
 
 #include "gamescreen/screen/mana_dialog.h"
-#include "platform/event_pump.h"
 
 namespace qvtest {
 namespace {

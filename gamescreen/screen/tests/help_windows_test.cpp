@@ -257,7 +257,9 @@ TEST_F(SpellHelps, ASmallZoomShrinksByItselfAfter1300MsUnlessClosedBefore) {
     clock.start();
     QPointer<CSpellHelp> help = Zoom(flags);
     ASSERT_TRUE(GrownIn(help));
-    if (clock.elapsed() < 1200) EXPECT_EQ(help->CurrentSize(), help->FullSize());
+    if (clock.elapsed() < 1200) {
+        EXPECT_EQ(help->CurrentSize(), help->FullSize());
+    }
     ASSERT_TRUE(qvplatform::WaitPumpingMs(
         5000, [&] { return !help || help->CurrentSize() != help->FullSize(); }));
     EXPECT_GE(clock.elapsed(), 1300);

@@ -3,6 +3,7 @@
 // executed closes it at once, and a failed help launch says so.
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -69,11 +70,27 @@ protected:
     Host host;
 };
 
+// Keeps the window's geometry as it is first shown: a loaded machine may
+// run the next zoom step before the test looks again.
+struct FirstShown : QObject {
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && !seen) {
+            seen = true;
+            geometry = static_cast<QWidget*>(o)->geometry();
+        }
+        return false;
+    }
+    bool seen = false;
+    QRect geometry;
+};
+
 TEST_F(ManaDialog, GrowsOutOfItsPoint) {
     int mask = 1;
+    FirstShown shown;
     QPointer<CManaDialog> d = Make(&mask);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return d->isVisible(); }));
-    const QRect first = d->geometry();
+    d->installEventFilter(&shown);
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return shown.seen; }));
+    const QRect first = shown.geometry;
     const CSize full = d->FullSize();
     ASSERT_GT(full.cx, 0);
     EXPECT_EQ(first.width(), full.cx / 8);

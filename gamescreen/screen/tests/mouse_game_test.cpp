@@ -362,8 +362,9 @@ TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {
             GameClient& other = c->side == 0 ? blue : red;
             const SSide& side = sides[c->side];
             EXPECT_EQ(Creatures(*c, true), Creatures(other, false)) << "turn " << turn;
-            if (red.Battles() == battlesBefore)
+            if (red.Battles() == battlesBefore) {
                 EXPECT_EQ(Creatures(*c, true), side.creatures + side.recruits) << "turn " << turn;
+            }
             // The trained mana is the player's on both clients.
             if (side.sphere) {
                 EXPECT_EQ(Mana(*c, true, side.sphere), side.mana + 1) << "turn " << turn;
