@@ -220,7 +220,7 @@ void CBattle::End() {
     FightDisplay(m_groups[0], m_groups[1], -1);
     // The fight is over for the rules whether or not the screen still plays
     // its end: the opponent links and victims go now, on every client alike
-    // (the screen's own step clears them again when the animation stops).
+    // (the end pose cleared those of the living groups as it began).
     for (CGroup* group : m_groups)
         if (group) group->SetOpponent(nullptr);
     for (CPlayer* controller : controllers)

@@ -281,8 +281,8 @@ public:
     CDIB* GetArt(int mode);
     void StartCombatAnimation(CGroup* opponent, int mode);
     void StartMoveAnimation();
-    // Called while the group animates; an ended fight (kind -1) clears the
-    // opponent.
+    // Called while the group animates; it changes no rule state. An ended
+    // fight's pose (kind -1) clears the opponent when it starts.
     void StepAnimation();
     int GetAnimationKind() const { return m_animationKind; }
 

@@ -239,6 +239,10 @@ void CGroup::StartCombatAnimation(CGroup* opponent, int mode) {
     if (mode == 1) {
         SetOpponent(opponent);
         FaceTarget(opponent);
+    } else if (mode == -1) {
+        // The fight is over for the rules now: the pose's last step comes on
+        // a window timer, whose moment differs between the clients.
+        SetOpponent(nullptr);
     }
     m_animationKind = mode;
     BoardScreen().StartGroupAnimation(this, mode, mode == 1);
@@ -274,9 +278,10 @@ void CGroup::StepAnimation() {
         auto& list = game->AnimatingGroups();
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
+    // Only the sprite: the ended fight's opponent went when its pose began,
+    // and a late step must not clear the opponent of a newer fight.
     if (m_animationKind == -1) {
         m_animationKind = 0;
-        SetOpponent(nullptr);
         UpdateSprite(14);
     }
 }

@@ -82,6 +82,7 @@ CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget
         m_screen = std::move(headless);
     }
     m_context.SetUI(&m_ui);
+    m_timers.SetGameContext(&m_context);
     if (QScreen* primary = QGuiApplication::primaryScreen())
         m_template = primary->geometry().height() > 600 ? 115 : 114;
     if (m_template == 115) setWindowTitle("Quorvel");

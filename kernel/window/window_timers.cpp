@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "kernel/iface/game_context.h"
+
 struct CWindowTimers::SEntry {
     std::unique_ptr<QTimer> timer;
     Proc proc;
@@ -73,7 +75,14 @@ bool CWindowTimers::Fire(int id) {
     if (it == m_timers.end()) return false;
     Proc proc = it->second->proc; // the procedure may replace its own entry
     ++m_firing;
-    if (proc) proc(id);
+    if (proc) {
+        if (m_game) {
+            SGameSentry scope(*m_game);
+            proc(id);
+        } else {
+            proc(id);
+        }
+    }
     --m_firing;
     EmptyGraveyard();
     return true;
