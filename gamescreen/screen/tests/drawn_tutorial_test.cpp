@@ -113,6 +113,14 @@ protected:
         BuiltMediaTest::TearDown();
     }
     CSquare* At(int x, int y) { return kernel.GetBoard()->SquareAtIfOwned({x, y}); }
+    // The squares' pictures play their strips on timers for a while as the
+    // board comes up; a test comparing pictures taken apart waits for them.
+    bool ArtIsStill() {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            if (s->GetArt().timerId != -1) return false;
+        return true;
+    }
     QImage Grab() { return dlg.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // The picture's pixel as the window shows it (the same conversion).
     static QRgb Shown(CDIB* dib, CPoint p) {
@@ -440,6 +448,8 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
 
 TEST_F(DrawnTutorial, ACoveringPaneSlidesTheBoardAndGivesItBack) {
     ASSERT_NE(screen->BoardView(), nullptr);
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    DrainEvents();
     QImage before = Grab();
     const CRect pane(576, 162, 794, 595);
     std::unique_ptr<CDIB> saved;
