@@ -272,6 +272,8 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
 // The game window's "take a square's picture" composes the square anew at
 // its place: a mark set behind the board's back shows only then.
 TEST_F(DrawnTutorial, TakingASquaresPictureDrawsItAnewAtItsPlace) {
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    DrainEvents();
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
     // A terrain strip's tick composes its square's picture, and with it the
@@ -307,6 +309,10 @@ TEST_F(DrawnTutorial, TakingASquaresPictureDrawsItAnewAtItsPlace) {
     ASSERT_NE(square, nullptr);
     const CPoint top = KUI::SquareToWindow(ScreenPositionOf(square));
     const QRect around(top.x - 40, top.y, 80, 40);
+    // The picture as a take composes it: the board's first drawing can
+    // differ from it by a pixel of the background at the diamond's corner.
+    dlg.UI().TakeSquarePicture(square);
+    DrainEvents();
     const QImage before = Grab().copy(around);
     square->SetReachMark(true);
     DrainEvents();
