@@ -17,6 +17,7 @@
 #include "kernel/game_player.h"
 #include "kernel/iface/game_context.h"
 #include "kernel/window/fw_messages.h"
+#include "kernel/window/tests/swordsmen_group.h"
 #include "kernel/window/tests/window_fixture.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -76,19 +77,8 @@ protected:
     CGroup* LocalGroup() { return local; }
     // A group of one swordsman on the first free square of the board.
     CGroup* MakeGroup(CGamePlayer& player) {
-        CSquare* free = nullptr;
-        for (int y = 0; y < 16 && !free; ++y)
-            for (int x = 0; x < 16 && !free; ++x)
-                if (CSquare* q = kernel.GetBoard()->SquareAtIfOwned({x, y});
-                    q && !q->HasGroup() && !q->HasStructure() && !q->IsQuorvelPart())
-                    free = q;
-        if (!free) return nullptr;
-        CGroup* g = CGroup::ConstructForPlayer(&player, free);
-        free->SetGroup(g);
-        g->AddCreature(
-            new CWarrior(&player, nullptr, QVCreature::kSwordsman, StatBlock{2, 0, 4, 0, 1, 0, 1}),
-            -1);
-        return g;
+        return SwordsmenOnFirstFreeSquare(kernel.GetBoard(), player, 1,
+                                          StatBlock{2, 0, 4, 0, 1, 0, 1});
     }
 
     TestHost host;
