@@ -1,6 +1,7 @@
 #include "foundation/folders.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
@@ -153,6 +154,25 @@ std::string ComputeProductRoot(const std::string& exeDir, const std::string& hom
     return a == std::string::npos ? t : t.substr(a + 1);
 }
 
+std::string InstalledDataDir(const std::string& exeDir) {
+    std::string bin = StripTrailing(exeDir);
+    std::size_t cut = bin.find_last_of('/');
+    if (cut == std::string::npos || bin.compare(cut + 1, std::string::npos, "bin") != 0) return {};
+    std::string data = Join(bin.substr(0, cut), "share/quorvel");
+    return IsPlainFile(Join(data, kInstalledMark)) ? data : std::string();
+}
+
+std::string UserCacheFolder() {
+    std::string base;
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') {
+        base = x;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : "/tmp") + "/.cache";
+    }
+    return base + "/quorvel";
+}
+
 namespace XQ {
 RDirValid::RDirValid(std::string valueName, std::string defaultText, std::string prompt)
     : m_valueName(std::move(valueName)), m_default(std::move(defaultText)),
@@ -214,7 +234,13 @@ bool InitFolders(XQ::RDirValid* validator) {
     SRegistry reg(nullptr, nullptr, 1);
     SetInterfaceFontName(reg.QueryString("FontName", "Arial"));
     if (GetDir(kDirWindows, 2).empty()) SetDirRoot(kDirWindows, WindowsFolder());
-    if (validator) {
+    // An installed program's home is its own read-only data, whatever the
+    // settings remember of a home folder elsewhere.
+    const std::string installed = InstalledDataDir(GetModuleDir());
+    if (!installed.empty()) {
+        SetDirRoot(kDirHome, installed);
+        SetCurrentFolder(installed);
+    } else if (validator) {
         CRD crd(*validator);
         if (!crd.Validate()) return false;
         if (!crd.Path().empty()) SetCurrentFolder(crd.Path());
@@ -234,6 +260,24 @@ bool InitFolders(XQ::RDirValid* validator) {
             row.variant = Join(parent.variant, row.name);
         else if (row.flags & kDirPerVariant)
             row.variant = Join(Join(parentPath, root), row.name);
+    }
+    if (!installed.empty()) {
+        // What the programs write goes to the user's folders; nothing is
+        // made below the installation.
+        for (int kind = 0; kind < static_cast<int>(t.size()); ++kind) {
+            SDirEntry& row = t[static_cast<std::size_t>(kind)];
+            if (kind == kDirLogs || kind == kDirDecks) {
+                row.path = Join(WindowsFolder(), row.name);
+                MkDirPath(row.path);
+            } else if (kind == kDirCache) {
+                // The shipped files (dictionary, card texts, pages) stay
+                // found below the installation; the user's copy is looked
+                // in first and written.
+                row.variant = UserCacheFolder();
+                MkDirPath(row.variant);
+            }
+        }
+        return true;
     }
     for (const auto& row : t) {
         if (!row.create) continue;

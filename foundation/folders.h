@@ -64,6 +64,16 @@ void SetDirRoot(int kind, const std::string& path);
 void ResetFolderTable();
 // The product root of a program folder below a home folder.
 std::string ComputeProductRoot(const std::string& exeDir, const std::string& home);
+// The read-only data of an installed program: <prefix>/share/quorvel beside
+// the program's <prefix>/bin, marked by the install (kInstalledMark). Empty
+// when the program runs from a home folder, as in the build tree.
+std::string InstalledDataDir(const std::string& exeDir);
+inline constexpr const char* kInstalledMark = "quorvel.installed";
+// The user's cache folder (XDG_CACHE_HOME, else ~/.cache, then quorvel).
+// An installed program keeps what it writes in the user's folders, made on
+// first start: logs and decks in the user's data folder, its cache here
+// (the shipped cache files are still found below the installation).
+std::string UserCacheFolder();
 
 namespace XQ {
 

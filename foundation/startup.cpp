@@ -78,7 +78,13 @@ bool LibraryInit(const std::string& appName, FolderSetupFunction folderSetup,
     // 1. (No COM here.) 2. The program's own path.
     InitModulePath();
     // 3, 4, 5. The start-up log, everything up to level 7.
-    OpenLog("Init-" + appName, DirectoryOfNoSeparator(GetModuleDir()));
+    // An installed program's folder is not its own to write in.
+    std::string initFolder = DirectoryOfNoSeparator(GetModuleDir());
+    if (!InstalledDataDir(GetModuleDir()).empty()) {
+        initFolder = WindowsFolder() + "/Logs";
+        MkDirPath(initFolder);
+    }
+    OpenLog("Init-" + appName, initFolder);
     LogStream().SetThreshold(7);
     Log(5) << " Initializing " << appName << " in " << GetModuleDir() << std::endl;
     // 6, 7. The version block.

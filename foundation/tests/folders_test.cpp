@@ -149,6 +149,43 @@ TEST_F(FoldersTest, AFirstRunTakesTheProgramsInstallationWithoutStoringIt) {
     EXPECT_EQ(SRegistry().QueryString("Home", "none"), "none");
 }
 
+// An installed program: <prefix>/bin and the read-only <prefix>/share/quorvel.
+// Its home is the installation, even when the settings remember another;
+// what it writes goes to the user's data and cache folders.
+TEST_F(FoldersTest, AnInstalledProgramReadsItsDataAndWritesInTheUsersFolders) {
+    const fs::path prefix = FreshDir("prefix");
+    const fs::path data = prefix / "share" / "quorvel";
+    for (const char* d : {"bin/bitmaps", "Cache", "Help"}) fs::create_directories(data / d);
+    fs::create_directories(prefix / "bin");
+    EXPECT_EQ(InstalledDataDir((prefix / "bin").string() + "/"), "");
+    WriteFile(data / kInstalledMark, "");
+    WriteFile(data / "Cache" / "Shipped.txt", "");
+    EXPECT_EQ(InstalledDataDir((prefix / "bin").string() + "/"), data.string());
+    EXPECT_EQ(InstalledDataDir((prefix / "games").string()), "");
+
+    SRegistry().WriteString("Home", home.string());
+    RunFrom(prefix / "bin");
+    ASSERT_TRUE(ClientFolderSetup(nullptr));
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty());
+    EXPECT_EQ(GetDir(kDirHome), data.string());
+    EXPECT_EQ(GetDir(kDirBitmaps, 2), (data / "bin/bitmaps").string());
+    EXPECT_EQ(GetDir(kDirHelp, 2), (data / "Help").string());
+    const fs::path userData = fs::path(std::getenv("XDG_DATA_HOME")) / "quorvel";
+    const fs::path userCache = fs::path(std::getenv("XDG_CACHE_HOME")) / "quorvel";
+    EXPECT_EQ(GetDir(kDirLogs, 2), (userData / "Logs").string());
+    EXPECT_EQ(GetDir(kDirDecks, 2), (userData / "Decks").string());
+    EXPECT_EQ(GetDir(kDirCache, 2), userCache.string());
+    EXPECT_TRUE(fs::is_directory(userData / "Decks"));
+    EXPECT_TRUE(fs::is_directory(userCache));
+    // The shipped cache files are still found; the user's copy wins.
+    EXPECT_EQ(FindFile(kDirCache, "Shipped.txt"), (data / "Cache" / "Shipped.txt").string());
+    WriteFile(userCache / "Shipped.txt", "");
+    EXPECT_EQ(FindFile(kDirCache, "Shipped.txt"), (userCache / "Shipped.txt").string());
+    // Nothing is made below the installation.
+    EXPECT_FALSE(fs::exists(data / "Logs"));
+    EXPECT_FALSE(fs::exists(data / "Decks"));
+}
+
 TEST_F(FoldersTest, AHomeWithoutDecksAsksTheUserToLocateIt) {
     fs::path bad = FreshDir("NoDecks");
     fs::create_directories(bad / "bin");
