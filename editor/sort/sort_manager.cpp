@@ -174,7 +174,10 @@ void SortManager::ReadEntries(std::istream& in) {
 }
 
 void SortManager::Load(const std::string& login) {
-    const std::string path = FilePath(login);
+    LoadFile(FilePath(login));
+}
+
+void SortManager::LoadFile(const std::string& path) {
     Log(4) << "Sort manager: loading " << path << " ..." << std::endl;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -186,8 +189,11 @@ void SortManager::Load(const std::string& login) {
 }
 
 void SortManager::Save(const std::string& login) {
+    SaveFile(FilePath(login));
+}
+
+void SortManager::SaveFile(const std::string& path) {
     if (!m_changed) return;
-    const std::string path = FilePath(login);
     // Written beside the file and renamed over it only when complete, so a
     // failed write leaves the old keys.
     const std::string temp = path + ".tmp";

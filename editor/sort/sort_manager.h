@@ -51,6 +51,9 @@ public:
     const ISortEval* GetCompiled(const std::string& name);
     void Load(const std::string& login);
     void Save(const std::string& login);
+    // The same with the file's path.
+    void LoadFile(const std::string& path);
+    void SaveFile(const std::string& path);
     // Loads or saves for the owner's current login; nothing without one.
     void Serialize(bool loading);
 

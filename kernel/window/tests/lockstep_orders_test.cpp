@@ -233,6 +233,18 @@ TEST_F(ForgedOrders, ASpellAimedAtAKindOfTargetItsCardDoesNotTake) {
         "spell aimed at a kind of target its card does not take");
 }
 
+TEST_F(ForgedOrders, ASpellAimedAtASquareOffTheBoard) {
+    Refused(
+        [&](CGamePlayer& me) {
+            XQ::TRefPtr<CSpell> spell(MakeCardSpell(kWoundCard, &me));
+            // A square card whose order names no square of the board.
+            spell->SetTargetType(CSpell::kSquare);
+            spell->SetTarget(nullptr);
+            ASSERT_TRUE(red.kernel.AddPotent(spell.get()));
+        },
+        "spell aimed at a target that is not there");
+}
+
 TEST_F(ForgedOrders, ATraineeTheFactoryCannotTrain) {
     Refused(
         [&](CGamePlayer& me) {
