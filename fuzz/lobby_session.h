@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "carddata/server_host_pool.h"
+#include "kernel/iface/chat_lines.h"
 #include "lobby/core/irc_message.h"
 #include "lobby/core/irc_privmsg.h"
 #include "lobby/irc_reconn.h"

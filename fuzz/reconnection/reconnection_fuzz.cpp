@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/string_list.h"
+#include "kernel/iface/chat_lines.h"
 #include "kernel/iface/disp_reconn.h"
 #include "kernel/iface/reconn_agent.h"
 #include "lobby/core/irc_message.h"

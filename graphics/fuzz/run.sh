@@ -26,7 +26,10 @@ done
 for wanted in "$@"; do
     [[ " ${names[*]} " =~ " $wanted " ]] || { echo "no fuzz target $wanted" >&2; exit 2; }
 done
-cmake --build "$dir" -j "${QV_JOBS:-3}" --target "${names[@]}" >&2
+# QV_FUZZ_NO_BUILD=1 runs the binaries as they are.
+if [[ -z "${QV_FUZZ_NO_BUILD:-}" ]]; then
+    cmake --build "$dir" -j "${QV_JOBS:-3}" --target "${names[@]}" >&2
+fi
 work="$dir/fuzz/work"
 mkdir -p "$work" "$dir/fuzz/artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"

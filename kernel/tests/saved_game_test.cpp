@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -70,7 +71,16 @@ struct Client {
         return f();
     }
     CSquare* At(int x, int y) { return kernel->GetBoard()->SquareAtIfOwned({x, y}); }
+    // Every game a test saves is also loaded into a fresh game, which must
+    // store the same bytes again.
     std::vector<std::uint8_t> Save() {
+        const std::vector<std::uint8_t> bytes = SaveOnly();
+        Client again("round trip");
+        EXPECT_TRUE(again.Load(bytes));
+        EXPECT_EQ(again.SaveOnly(), bytes) << "stored, loaded and stored again";
+        return bytes;
+    }
+    std::vector<std::uint8_t> SaveOnly() {
         return Run([&] { return CSavedGame(*kernel, &deck).SaveBytes(); });
     }
     // The checked load of bytes.
@@ -816,3 +826,24 @@ TEST(SavedGame, ThePlayersAreNamedBeforeTheirSpellsAreCastAgain) {
 }
 
 } // namespace
+
+// The fuzzer's saved games and the inputs it found faults with: every one
+// that loads stores the same bytes again after another load.
+TEST(SavedGame, TheFuzzersGamesThatLoadStoreTheSameBytesAgain) {
+    const char* root = std::getenv("QV_SOURCE_DIR");
+    ASSERT_TRUE(root);
+    int loaded = 0;
+    for (const char* folder : {"fuzz/saved_game/corpus", "fuzz/saved_game/found"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(root) + "/" + folder)) {
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                                  std::istreambuf_iterator<char>()};
+            Client a("a");
+            if (!a.Load(bytes)) continue;
+            ++loaded;
+            // The round trip of Save.
+            a.Save();
+        }
+    EXPECT_GE(loaded, 3);
+}
