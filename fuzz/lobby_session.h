@@ -1,7 +1,8 @@
 #pragma once
 // A lobby as the lobby view runs one, for the fuzz targets of the lobby's
 // readers: a scripted view with its challenge machine and mediator, logged
-// on as "alice" (entering "#veldt" when the server lists it) through a dispatcher that is on line and sends nowhere, its
+// on as "alice" (entering "#veldt" when the server lists it) through a dispatcher that is on line
+// and sends nowhere, its
 // ".nld" file in a folder of its own. Everything process-wide it changes
 // (dispatcher, decks folder, host pool, reconnection) is put back when it
 // ends, so the replay test can run it among the others.
@@ -15,9 +16,9 @@
 #include <system_error>
 
 #include "carddata/server_host_pool.h"
-#include "kernel/iface/chat_lines.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
+#include "chat/chat_lines.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/testclient/scripted_lobby.h"
 #include "platform/message_box.h"
@@ -46,9 +47,9 @@ public:
 
     LobbySession() {
         EnsureWidgetApp();
-        m_folder = (std::filesystem::temp_directory_path() /
-                    ("qvfuzz-lobby-" + std::to_string(getpid())))
-                       .string();
+        m_folder =
+            (std::filesystem::temp_directory_path() / ("qvfuzz-lobby-" + std::to_string(getpid())))
+                .string();
         std::filesystem::create_directories(m_folder);
         m_savedFolder = qvtest::ScriptedLobby::DecksFolder();
         qvtest::ScriptedLobby::DecksFolder() = m_folder;

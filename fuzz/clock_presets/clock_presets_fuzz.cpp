@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/challenge_clock.h"
+#include "chat/challenge_clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/tmp/qv-clocks-fuzz-" + std::to_string(getpid()) + ".xml";

@@ -8,7 +8,6 @@
 #include "carddata/server_host_pool.h"
 #include "platform/message_box.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
     XQ::ServerHostPool pool;

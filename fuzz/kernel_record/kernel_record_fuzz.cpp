@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/kernel_records.h"
+#include "model/kernel_records.h"
 
 namespace {
 

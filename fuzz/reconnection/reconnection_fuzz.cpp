@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "chat/chat_lines.h"
+#include "chat/disp_reconn.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
+#include "chat/reconn_agent.h"
 #include "foundation/string_list.h"
-#include "kernel/iface/chat_lines.h"
-#include "kernel/iface/disp_reconn.h"
-#include "kernel/iface/reconn_agent.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/irc_dispatcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

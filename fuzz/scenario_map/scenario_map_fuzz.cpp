@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/iface/game_context.h"
-#include "kernel/saved_game.h"
-#include "kernel/scenario_map.h"
-#include "kernel/scratch_game.h"
+#include "interfaces/game_context.h"
+#include "kernel/game/scenario_map.h"
+#include "kernel/game/scratch_game.h"
+#include "kernel/records/saved_game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "lobby/core/gmsg_framing.h"
-#include "lobby/core/irc_logon.h"
+#include "chat/gmsg_framing.h"
+#include "chat/irc_logon.h"
 #include "server/chat_line.h"
 #include "server/chat_logon.h"
 #include "server/game_party.h"

@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qvplatform;
     // Two folders in turn, so that every run reads its own file afresh.
     static int serial = 0;
-    const fs::path root = fs::temp_directory_path() /
-                          ("qvfuzz-settings-" + std::to_string(getpid()) + "-" +
-                           std::to_string(++serial % 2));
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("qvfuzz-settings-" + std::to_string(getpid()) + "-" + std::to_string(++serial % 2));
     const fs::path file = root / "quorvel" / "settings.txt";
     std::error_code ignored;
     fs::create_directories(file.parent_path(), ignored);
@@ -76,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RegOpenKey(kKey);
         // The value: a number or the input's first bytes as a text.
         const std::string text(reinterpret_cast<const char*>(data), size < 24 ? size : 24);
-        const RegValue mine = size > 0 && (data[0] & 1)
-                                  ? RegValue::Number(size > 4 ? static_cast<std::uint32_t>(
-                                                                    data[1] | data[2] << 8 |
-                                                                    data[3] << 16 |
-                                                                    std::uint32_t{data[4]} << 24)
-                                                              : 0)
-                                  : RegValue::Text(text);
+        const RegValue mine =
+            size > 0 && (data[0] & 1)
+                ? RegValue::Number(
+                      size > 4 ? static_cast<std::uint32_t>(data[1] | data[2] << 8 | data[3] << 16 |
+                                                            std::uint32_t{data[4]} << 24)
+                               : 0)
+                : RegValue::Text(text);
         ok = RegCreateKey(kKey) == kRegOk && RegSetValue(kKey, "Fuzz", mine) == kRegOk;
         RegValue back;
         ok = ok && RegQueryValue(kKey, "Fuzz", back) == kRegOk && back.type == mine.type &&
