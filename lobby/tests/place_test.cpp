@@ -89,7 +89,6 @@ TEST(PlaceManager, TheChannelListOffersTheRealmsOfThisVersion) {
     dispatcher.RouteLine(Line(std::string(":quorvel 322 ann #veldt 9 :Other~Place~B") + kOpen));
     EXPECT_EQ(manager.FindPlace("#veldt"), veldt);
     EXPECT_EQ(veldt->Name(), "Veldt");
-    dispatcher.RouteLine(Line(":carl!c@q PART #veldt"));
     // A new list starts afresh.
     owner.current = nullptr;
     dispatcher.RouteLine(Line(":quorvel 321 ann Channel :Users Name"));
