@@ -74,6 +74,12 @@ std::unique_ptr<ISortNeut> ParseSortNode(std::istream& in, int depth, int& budge
     const int op = FindSortOp(word);
     if (op != kNoSortOp) {
         const int field = FindSortField(ReadWord(in));
+        // A leaf of no known field would be written without its field and
+        // read back as another tree: the key does not read.
+        if (field == kNoSortField) {
+            failed = true;
+            return nullptr;
+        }
         SkipWhite(in);
         std::string text;
         for (int c = in.get(); c != EOF && c != ')'; c = in.get()) text += static_cast<char>(c);

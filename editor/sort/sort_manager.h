@@ -30,7 +30,8 @@ struct SortKeyEntry {
 };
 
 // Reads one node; none for ")" (the end of the enclosing list), an
-// unknown word, or a tree past the limits (then `failed` is set).
+// unknown word, or a tree past the limits or with a leaf of an unknown
+// field (then `failed` is set).
 std::unique_ptr<ISortNeut> ParseSortNode(std::istream& in, int depth, int& budget, bool& failed);
 
 inline constexpr int kMaxSortKeyDepth = 64;

@@ -195,6 +195,14 @@ TEST_F(SortManagerTest, ADeeplyNestedOrEndlessFileIsRefusedAndTheKeysBeforeItSta
     keys.Load(owner.login);
     names.clear();
     EXPECT_TRUE(keys.GetNames(names).empty());
+
+    // A leaf of a field no key has is refused too: written without its
+    // field, it would read back as another tree.
+    WriteText(path,
+              "(sort-key good\r\n  (< Total 3)\r\n)\r\n(sort-key odd\r\n  (> Tota\a 5)\r\n)\r\n");
+    keys.Load(owner.login);
+    names.clear();
+    EXPECT_EQ(keys.GetNames(names), std::vector<std::string>{"good"});
 }
 
 TEST_F(SortManagerTest, TheLoginIsMadeSafeAsAFileName) {
