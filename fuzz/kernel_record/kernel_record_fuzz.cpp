@@ -1,6 +1,6 @@
 // Any text as game-log lines, each read as a kernel record the way the log
-// viewer reads one. A record that reads is written again; its line reads
-// back as a record that writes the same line.
+// viewer reads one. A record that reads is written again as a log line;
+// that line reads back as a record that writes the same line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +12,11 @@
 
 namespace {
 
+// The record as the log writes it: after a time stamp.
 std::string LineOf(const RKio& record) {
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << record;
+    out << "2026/12/17 03:54:38  " << record;
     return out.str();
 }
 
