@@ -20,6 +20,7 @@
 #include "gamescreen/panes/spell_button.h"
 #include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamescreen/screen/spell_help.h"
 #include "gamewindow/mage_dlg.h"
 #include "kernel/agents/game_agent.h"
 #include "kernel/game/game_kernel.h"
@@ -429,9 +430,27 @@ int CastStep(const std::string& args, std::function<void()>& action, std::string
     return 1;
 }
 
+// Plays the turn out as a player watching it: every spell zoom that has
+// grown is clicked away, until turn N is open for orders.
+int ClearZoomsStep(const std::string& args, std::function<void()>&, std::string& why) {
+    const int wanted = std::atoi(args.c_str());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* zoom = dynamic_cast<CSpellHelp*>(w);
+            zoom && zoom->objectName() == "SpellZoom" && zoom->isVisible() &&
+            zoom->CurrentSize() == zoom->FullSize()) {
+            Log(5) << "Game step: a zoom clicked away" << std::endl;
+            QTest::mouseClick(zoom, Qt::LeftButton, Qt::NoModifier, zoom->rect().center());
+            return 0;
+        }
+    SGame game;
+    if (!CurrentGame(game, why) || !game.window->GameAgent()) return 0;
+    return game.window->GameAgent()->GetTurn() == wanted && OpenForOrders(game) ? 1 : 0;
+}
+
 } // namespace
 
 void AddGameScriptCommands() {
+    CInputScript::AddCommand("clearzooms", &ClearZoomsStep);
     CInputScript::AddCommand("turn", &TurnStep);
     CInputScript::AddCommand("recruit", &RecruitStep);
     CInputScript::AddCommand("move", &MoveStep);

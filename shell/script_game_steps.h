@@ -16,5 +16,8 @@
 //   cast X Y NAME    drags the hand's tile of the spell NAME onto the square
 //                    at (X, Y); "cast whirlpool NAME" and "cast world NAME"
 //                    drop it on the board's corners
+//   clearzooms N [ms]
+//                    clicks away each spell zoom once it has grown, until
+//                    the game's turn N is open for orders
 // Each logs what it did ("Game step: ...").
 void AddGameScriptCommands();

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings.h"
 #include "platform/process.h"
 #include "shell/tests/program_homes.h"
 #include "testsupport/env_scope.h"
@@ -79,9 +78,17 @@ protected:
         SRun run;
         run.home = qvtest::FreshDir(name);
         qvtest::MakeClientHome(built, run.home);
-        env.Set("XDG_CONFIG_HOME", qvtest::FreshDir(name + "-config").string());
+        const fs::path config = qvtest::FreshDir(name + "-config");
+        env.Set("XDG_CONFIG_HOME", config.string());
         env.Set("XDG_DATA_HOME", qvtest::FreshDir(name + "-data").string());
-        for (const auto& [value, text] : debug) SRegistry(nullptr, "Debug").WriteString(value, text);
+        if (!debug.empty()) {
+            // The settings file as the programs write it.
+            fs::create_directories(config / "quorvel");
+            std::ofstream settings(config / "quorvel" / "settings.txt");
+            settings << "[SOFTWARE\\Ombrek\\Quorvel\\Debug]\n";
+            for (const auto& [value, text] : debug)
+                settings << "\"" << value << "\"=\"" << text << "\"\n";
+        }
         const fs::path scriptFile = out / (name + "-script.txt");
         {
             std::ofstream file(scriptFile);
@@ -136,48 +143,123 @@ protected:
     qvtest::EnvScope env;
 };
 
-// The lesson's start from the splash: its hints (a box the player reads),
-// its opening spell's zoom, clicked away.
+// The lesson's start from the splash: its opening spell's zoom, clicked
+// away as a player clicks it; then its hints (a box the player reads).
 std::vector<std::string> StartLesson(int lesson) {
-    return {"wait SplashView",
-            "click VS_TRAINER",
-            "wait GameWindow 60000",
-            "log 60000 BS::CM_()",
-            "wait SpellZoom 30000",
-            "click SpellZoom",
-            "gone SpellZoom 30000",
-            "turn 1 60000",
-            "log 30000 " + std::string("Objective:"),
-            "grab lesson" + std::to_string(lesson) + ".png"};
+    std::vector<std::string> lines = {"wait SplashView",
+                                      "click VS_TRAINER",
+                                      "wait GameWindow 60000",
+                                      "wait SpellZoom 30000",
+                                      "grab lesson" + std::to_string(lesson) + "-zoom.png",
+                                      "click SpellZoom",
+                                      "gone SpellZoom 30000"};
+    // The last lesson is an ordinary game: it has no hints.
+    if (lesson < 7) lines.push_back("log 60000 BS::CM_()");
+    lines.insert(lines.end(),
+                 {"turn 0 60000", "grab lesson" + std::to_string(lesson) + ".png"});
+    return lines;
 }
 
-// The end of a lesson run: the close box conceded, back at the splash.
+// The next lesson began: its spell ran, its zoom was clicked away and its
+// hints were shown.
+std::vector<std::string> NextLessonBegins(int lesson) {
+    return {"log 90000 SPELLEXECUTE :[<" + std::to_string(8192 + lesson) + ">]",
+            "wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000",
+            "log 60000 BS::CM_()", "turn 0 60000",
+            "grab lesson" + std::to_string(lesson) + "-next.png"};
+}
+
+// The end of a lesson run: the close box's concession, back at the splash.
 const std::vector<std::string> kLeaveLesson = {"answer 6", "close GameWindow",
                                                "log 60000 Returning to Lobby",
                                                "wait SplashView 60000", "quit"};
 
-// The boxes a lesson shows: its hints, the retry question and the close
-// box's concession question.
-const std::vector<std::string> kLessonBoxes = {"Quorvel Tutorial", "concede"};
+// The boxes a lesson shows: its hints and the retry question (both titled
+// so) and the close box's concession question.
+const std::vector<std::string> kLessonBoxes = {"Quorvel Tutorial", "concede this game"};
 
-TEST_F(PlayThrough, LessonOneFromTheSplashToItsEnd) {
-    std::vector<std::string> script = StartLesson(1);
-    script.insert(script.end(), {// The group of five out of the desert, the group of two into
-                                 // the forest, the group of three out of its town.
-                                 "drag 8 6 8 7", "drag 6 10 6 9", "drag 9 6 9 5",
-                                 "grab lesson1-orders.png", "click MAGE_ENDTURN",
-                                 // The objective met: the next lesson's map, without a question.
-                                 "log 90000 scenario2.map", "log 60000 BS::CM_()",
-                                 "wait SpellZoom 30000", "click SpellZoom",
-                                 "gone SpellZoom 30000", "turn 1 60000",
-                                 "log 30000 Objective: Create a group of Archers",
-                                 "grab lesson2-after-lesson1.png"});
+struct SLesson {
+    int number;
+    // The first turns, as the lesson's hints instruct.
+    std::vector<std::string> turns;
+    // The lesson after it begins (its objective met, no retry question).
+    bool advances;
+};
+
+const SLesson kLessons[] = {
+    {1,
+     {// The group of five out of the desert, the group of two into the
+      // forest, the group of three out of its town.
+      "drag 8 6 8 7", "drag 6 10 6 9", "drag 9 6 9 5", "grab lesson1-orders.png",
+      "click MAGE_ENDTURN"},
+     true},
+    {2,
+     {// The town's novices as Archers, moved out; a Swordsman and one
+      // Clarity mana in the Quorvel.
+      "train 8 6 archer all", "drag 8 6 8 5", "train 8 9 swordsman 1", "train 8 9 clarity 1",
+      "grab lesson2-orders.png", "click MAGE_ENDTURN"},
+     true},
+    {3,
+     {// More mana in the Quorvel, then the spell that makes a town of the
+      // recruit in the desert.
+      "train 8 9 mana1 1", "cast 6 11 Encampment", "grab lesson3-orders.png",
+      "click MAGE_ENDTURN"},
+     true},
+    {4,
+     {// World mana in the Quorvel; one card discarded on the whirlpool and
+      // the others cast on the group, which stays.
+      "train 8 9 world 1", "cast whirlpool Power", "cast 7 7 Fortitude",
+      "grab lesson4-orders.png", "click MAGE_ENDTURN", "clearzooms 1 90000"},
+     false},
+    {5,
+     {// Cleansing Light on the enemy group, then into the centre town; the
+      // opponent's spells zoom out as the turn runs.
+      "cast 4 5 Cleansing Light", "drag 6 6 6 5", "grab lesson5-orders.png",
+      "click MAGE_ENDTURN", "clearzooms 1 90000"},
+     false},
+    {6,
+     {// Towards the opponent's Quorvel, two turns.
+      "drag 2 3 3 3", "click MAGE_ENDTURN", "clearzooms 1 90000", "move",
+      "click MAGE_ENDTURN", "clearzooms 2 90000"},
+     false},
+    {7,
+     {// An ordinary game: a recruit, then a move.
+      "recruit", "click MAGE_ENDTURN", "clearzooms 1 90000", "move", "click MAGE_ENDTURN",
+      "clearzooms 2 90000"},
+     false},
+};
+
+class EveryLesson : public PlayThrough, public ::testing::WithParamInterface<SLesson> {};
+
+TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
+    const SLesson& lesson = GetParam();
+    std::vector<std::string> script = StartLesson(lesson.number);
+    script.insert(script.end(), lesson.turns.begin(), lesson.turns.end());
+    if (lesson.advances) {
+        const std::vector<std::string> next = NextLessonBegins(lesson.number + 1);
+        script.insert(script.end(), next.begin(), next.end());
+    }
     script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
-    const SRun run = Play("lesson1", script);
+    const std::string name = "lesson" + std::to_string(lesson.number);
+    // Lesson 1 is the tutorial button's own; the others are started the
+    // way the program lets a lesson be chosen.
+    std::vector<std::pair<std::string, std::string>> debug;
+    if (lesson.number != 1)
+        debug.push_back({"TrainerScenario", "scenario" + std::to_string(lesson.number) + ".map"});
+    const SRun run = Play(name, script, debug);
     ExpectClean(run, kLessonBoxes);
     EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
-    EXPECT_EQ(run.logs.find("Would you like to try again?"), std::string::npos);
-    EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
+    // Nothing was asked of a server before a log-on.
+    EXPECT_EQ(run.boxes.find("trouble connecting"), std::string::npos);
+    EXPECT_EQ(run.logs.find("No player name given"), std::string::npos);
+    if (lesson.advances) {
+        EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lessons, EveryLesson, ::testing::ValuesIn(kLessons),
+                         [](const ::testing::TestParamInfo<SLesson>& info) {
+                             return "Lesson" + std::to_string(info.param.number);
+                         });
 
 } // namespace
