@@ -165,7 +165,8 @@ std::vector<std::string> StartLesson(int lesson) {
 std::vector<std::string> NextLessonBegins(int lesson) {
     return {"log 90000 SPELLEXECUTE :[<" + std::to_string(8192 + lesson) + ">]",
             "wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000",
-            "log 60000 BS::CM_()", "turn 0 60000",
+            // The game's turns go on counting across its lessons.
+            "log 60000 BS::CM_()", "turn 1 60000",
             "grab lesson" + std::to_string(lesson) + "-next.png"};
 }
 
@@ -202,9 +203,9 @@ const SLesson kLessons[] = {
     {3,
      {// More mana in the Quorvel, then the spell that makes a town of the
       // recruit in the desert.
-      "train 8 9 mana1 1", "cast 6 11 Encampment", "grab lesson3-orders.png",
-      "click MAGE_ENDTURN"},
-     true},
+      "train 8 9 mana1 1", "cast 6 11 Encampment", "sleep 1000", "grab lesson3-orders.png",
+      "click MAGE_ENDTURN", "clearzooms 1 90000"},
+     false},
     {4,
      {// World mana in the Quorvel; one card discarded on the whirlpool and
       // the others cast on the group, which stays.
