@@ -19,6 +19,7 @@
 #include "gamescreen/screen/spell_help.h"
 #include "graphics/chat_display.h"
 #include "graphics/dib_draw.h"
+#include "graphics/tool_tip.h"
 #include "model/board_screen.h"
 #include "model/rules_casting.h"
 #include "model/board_shape.h"
@@ -1142,6 +1143,55 @@ TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
     SGameSentry scope(dlg.Context());
     EXPECT_FALSE(first->IsInPlay());
     EXPECT_EQ(local->GetMana().Total(), 3);
+}
+
+// A drag that the rules refuse tells the player why, in the tip over the
+// board, while the button is held: no mana for the spell, then a square.
+TEST_F(DrawnHand, ARefusedDragShowsWhatBlocksTheCast) {
+    CSpell* spell = Draw();
+    ASSERT_NE(spell, nullptr);
+    CSpellButton* tile = TileOf(spell);
+    ASSERT_NE(tile, nullptr);
+    {
+        SGameSentry scope(dlg.Context());
+        auto* local = dynamic_cast<CGamePlayer*>(kernel.GetLocalPlayer());
+        ASSERT_NE(local, nullptr);
+        CSpellCost cost;
+        cost.Set(local->GetHouse(), 2, 0);
+        spell->SetCost(cost);
+        local->SetMana(CSpellCost());
+    }
+    auto send = [&](QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
+        QPoint local = tile->mapFrom(&dlg, windowPoint);
+        QMouseEvent event(type, local, tile->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tile, &event);
+    };
+    const QPoint over = Centre(At(8, 7));
+    send(QEvent::MouseButtonPress, tile->geometry().center(), Qt::LeftButton);
+    send(QEvent::MouseMove, over, Qt::LeftButton);
+    DrainEvents();
+    EXPECT_NE(tile->Verdict().verdict, 1);
+    ASSERT_NE(screen->Tip(), nullptr);
+    ASSERT_TRUE(screen->Tip()->isVisible());
+    EXPECT_EQ(screen->Tip()->Text(), "Blocked by: not enough mana");
+    // The tip stands over the board, its text drawn: more than one colour.
+    const QRect tip(dlg.mapFromGlobal(screen->Tip()->geometry().topLeft()), screen->Tip()->size());
+    EXPECT_TRUE(dlg.rect().contains(tip));
+    const QImage own = screen->Tip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    own.save("refused-drag-tip.png");
+    Grab().save("refused-drag.png");
+    bool drawn = false;
+    for (int y = 0; y < own.height() && !drawn; ++y)
+        for (int x = 0; x < own.width() && !drawn; ++x) drawn = own.pixel(x, y) != own.pixel(0, 0);
+    EXPECT_TRUE(drawn);
+    // The release casts nothing and the tip goes.
+    send(QEvent::MouseButtonRelease, over, Qt::NoButton);
+    DrainEvents();
+    EXPECT_FALSE(screen->Tip()->isVisible());
+    SGameSentry scope(dlg.Context());
+    EXPECT_FALSE(spell->IsInPlay());
 }
 
 TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld) {
