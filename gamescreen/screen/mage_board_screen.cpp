@@ -838,7 +838,12 @@ void CMageBoardScreen::SetGroupBarValue(int value) {
 
 void CMageBoardScreen::ClearGroupBar() {
     CHeadlessScreen::ClearGroupBar();
-    if (m_groupPane) m_groupPane->ClearSquare(nullptr);
+    if (!m_groupPane) return;
+    m_groupPane->ClearSquare(nullptr);
+    // A game set up anew (the next lesson) shows no square yet: the pane's
+    // plain picture, not the terrain of a square of the game before.
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_groupPane->SetTerrain(-1) && m_dlg) m_dlg->update();
 }
 
 void CMageBoardScreen::RefreshGroupBar() {

@@ -586,7 +586,7 @@ struct SButton {
     bool x;
 };
 const SButton kButtons[] = {{"VS_LOGIN", 160, 79, false},
-                            {"VS_CREATE_ACCOUNT", 187, 79, false},
+                            {"VS_CREATE_ACCOUNT", 160, 79, false},
                             {"VS_TRAINER", 160, 79, false},
                             {"VS_EXIT", 160, 79, false},
                             {"VL_CONTINUE", 160, 47, false},

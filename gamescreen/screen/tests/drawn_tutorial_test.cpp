@@ -1465,6 +1465,24 @@ protected:
     }
 };
 
+// The game set up anew (a lesson's end loads the next one) clears the
+// group pane back to its plain picture.
+TEST_F(DrawnScreenCalls, AResetGroupPaneShowsNoTerrainOfTheGameBefore) {
+    CSquare* terrain = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            if (!terrain && s->GetTerrainKind() > 0) terrain = s;
+    }
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(screen->GroupBar(), nullptr);
+    auto* pane = static_cast<CCreatureBar*>(screen->GroupBar());
+    screen->SetGroupBarKey(terrain);
+    EXPECT_EQ(pane->Terrain(), terrain->GetTerrainKind());
+    screen->ClearGroupBar();
+    EXPECT_EQ(pane->Terrain(), -1);
+}
+
 TEST_F(DrawnScreenCalls, APlayerMessageShowsInTheChatDisplay) {
     ASSERT_NE(screen->ChatDisplay(), nullptr);
     const std::string text = "Sir Brannoc was created dead!";
