@@ -412,6 +412,8 @@ void CMageBoardScreen::DropRegistrations() {
     // The board is cleared next, while its squares can no longer reach this
     // screen: none of them may stay listed for a timer.
     if (m_surface) m_surface->ForgetSquareTimers();
+    // The marks name squares and groups of the board that goes.
+    m_groups.State().moveMarks.clear();
     CHeadlessScreen::DropRegistrations();
 }
 
