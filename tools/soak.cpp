@@ -2,12 +2,14 @@
 // windows in one process from consecutive seeds and prints its figures.
 //
 //   quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]
-//                [--trace-level L] [--logs DIR] [--home DIR] [--keep-going] [--isolate]
-//                [--quiet]
+//                [--steer-chance P] [--concede-chance P] [--sweep] [--trace-level L]
+//                [--logs DIR] [--home DIR] [--keep-going] [--isolate] [--quiet]
 //
 // One game with --seed S and --games 1 replays that seed's game exactly.
-// The exit status is 0 when no game diverged and every reloaded game went
-// on as the unsaved one did.
+// --sweep deals the registered cards to the decks in slices by seed, so
+// that a run of consecutive seeds puts every card into play. The exit
+// status is 0 when no game diverged or crashed and every reloaded game
+// went on as the unsaved one did.
 #include <QApplication>
 
 #include <cstdlib>
@@ -23,6 +25,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]\n"
+                 "                    [--steer-chance P] [--concede-chance P] [--sweep]\n"
                  "                    [--trace-level L] [--logs DIR] [--home DIR] [--keep-going]\n"
                  "                    [--isolate] [--quiet]\n";
     return 2;
@@ -59,6 +62,12 @@ int main(int argc, char** argv) {
             options.firstSeed = static_cast<std::uint32_t>(n);
         } else if (arg == "--save-chance" && value(n) && n >= 0 && n <= 100) {
             options.saveChance = static_cast<int>(n);
+        } else if (arg == "--steer-chance" && value(n) && n >= 0 && n <= 100) {
+            options.steerChance = static_cast<int>(n);
+        } else if (arg == "--concede-chance" && value(n) && n >= 0 && n <= 100) {
+            options.concedeChance = static_cast<int>(n);
+        } else if (arg == "--sweep") {
+            options.sweep = true;
         } else if (arg == "--trace-level" && value(n)) {
             options.traceLevel = static_cast<int>(n);
         } else if (arg == "--logs" && i + 1 < argc) {
