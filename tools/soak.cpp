@@ -3,10 +3,12 @@
 //
 //   quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]
 //                [--steer-chance P] [--concede-chance P] [--sweep] [--trace-level L]
-//                [--logs DIR] [--home DIR] [--keep-going] [--isolate] [--quiet]
+//                [--logs DIR] [--home DIR] [--card-counts FILE] [--keep-going]
+//                [--isolate] [--quiet]
 //
 // One game with --seed S and --games 1 replays that seed's game exactly.
-// --sweep deals the registered cards to the decks in slices by seed, so
+// --card-counts writes each registered card's number and how often it was
+// cast, a line each. --sweep deals the registered cards to the decks in slices by seed, so
 // that a run of consecutive seeds puts every card into play. The exit
 // status is 0 when no game diverged or crashed and every reloaded game
 // went on as the unsaved one did.
@@ -14,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -26,8 +29,8 @@ namespace {
 int Usage() {
     std::cerr << "usage: quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]\n"
                  "                    [--steer-chance P] [--concede-chance P] [--sweep]\n"
-                 "                    [--trace-level L] [--logs DIR] [--home DIR] [--keep-going]\n"
-                 "                    [--isolate] [--quiet]\n";
+                 "                    [--trace-level L] [--logs DIR] [--home DIR]\n"
+                 "                    [--card-counts FILE] [--keep-going] [--isolate] [--quiet]\n";
     return 2;
 }
 
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
     options.turns = 20;
     options.logFolder = "soak-logs";
     bool quiet = false;
+    std::string cardCounts;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](long& out) {
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
             options.traceLevel = static_cast<int>(n);
         } else if (arg == "--logs" && i + 1 < argc) {
             options.logFolder = argv[++i];
+        } else if (arg == "--card-counts" && i + 1 < argc) {
+            cardCounts = argv[++i];
         } else if (arg == "--home" && i + 1 < argc) {
             options.homeFolder = argv[++i];
         } else if (arg == "--isolate") {
@@ -104,6 +110,14 @@ int main(int argc, char** argv) {
         qvsoak::PrepareSoak(options);
         qvsoak::SSoakFigures figures = qvsoak::RunSoak(options, quiet ? nullptr : &std::cout);
         qvsoak::PrintFigures(std::cout, figures);
+        if (!cardCounts.empty()) {
+            std::ofstream out(cardCounts);
+            for (int card : qvsoak::SoakCards()) {
+                auto it = figures.castCards.find(card);
+                out << card << ' ' << (it == figures.castCards.end() ? 0 : it->second) << '\n';
+            }
+            if (!out) std::cerr << "quorvel-soak: cannot write " << cardCounts << "\n";
+        }
         rc = figures.divergences || figures.reloadMismatches || figures.crashes ? 1 : 0;
     }
     std::error_code ec;
