@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "foundation/string_list.h"
-#include "kernel/game_summary.h"
-#include "kernel/order_packets.h"
+#include "kernel/orders/game_summary.h"
+#include "kernel/orders/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

@@ -7,16 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
-
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "foundation/randomizer.h"
-#include "kernel/game_kernel.h"
-#include "kernel/game_player.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
+#include "kernel/game/game_kernel.h"
+#include "kernel/game/game_player.h"
 #include "spells/spell.h"
 #include "testsupport/soak/soak_game.h"
 #include "testsupport/test_dirs.h"
