@@ -7,13 +7,16 @@
 // reach both clients so.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/randomizer.h"
 #include "foundation/string_list.h"
 #include "kernel/orders/game_summary.h"
 #include "kernel/orders/order_packets.h"
@@ -22,6 +25,7 @@
 #include "model/model_rules.h"
 #include "model/rules_casting.h"
 #include "model/square.h"
+#include "model/town.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "spells/registration_order.h"
@@ -29,6 +33,7 @@
 #include "spells/spell_registry.h"
 #include "spells/spell_target.h"
 #include "testsupport/card_game.h"
+#include "testsupport/catalogue_fixture.h"
 
 namespace {
 
@@ -42,6 +47,9 @@ struct SPair {
             g->Group(g->Red(), 4, 3, 2, 0, 1);
             g->Group(g->Blue(), 8, 8, 3, 1, 2);
             g->Group(g->Blue(), 7, 8, 2, 0, 2);
+            // A town of each side, the red group's beside it.
+            g->At(5, 2)->TakeStructure(std::make_unique<CTown>(g->At(5, 2), g->Red(), 0, 0));
+            g->At(6, 9)->TakeStructure(std::make_unique<CTown>(g->At(6, 9), g->Blue(), 0, 0));
             g->orders.localPlayer = g->kernel.GetLocalPlayer();
             g->orders.otherPlayer = g->kernel.GetRemotePlayer();
             const bool localRed = g == &red;
@@ -137,17 +145,21 @@ TEST(OrderLockstep, EveryCardCastFromItsOrderPacketSumsUpAlikeOnBothClients) {
     qvplatform::SetHeadlessMode(1);
     std::set<int> cards;
     for (int n : CardRegistrationOrder()) cards.insert(n);
+    // A card's house, from its installed cost line ("number,first,second,house,rarity").
+    std::map<int, int> houseOf;
+    for (const qvtest::CatalogueLine& line : qvtest::InstalledCostLines()) {
+        std::istringstream in(line.text);
+        std::string field;
+        for (int i = 0; i < 4 && std::getline(in, field, ','); ++i)
+            if (i == 3) houseOf[line.number] = std::atoi(field.c_str());
+    }
+    ASSERT_FALSE(houseOf.empty()) << qvtest::InstalledCosts();
     // The card files: a set's house each.
     std::map<std::pair<int, int>, int> castOfFile, cardsOfFile;
     int cast = 0;
     for (int number : cards) {
         SPair pair;
-        const int house = [&] {
-            SGameSentry scope(pair.red.context);
-            SpellRef probe(MakeCardSpell(number, pair.red.Red()));
-            return probe ? probe->GetOwnCost().GetHouse() : 0;
-        }();
-        const std::pair<int, int> file{CardSetOfNumber(number), house};
+        const std::pair<int, int> file{CardSetOfNumber(number), houseOf[number]};
         ++cardsOfFile[file];
         const std::string outcome = CastByOrder(pair, number);
         if (outcome.empty()) continue;
