@@ -1,9 +1,9 @@
 #include "server/http_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,6 +86,62 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& q
         start = end + 1;
     }
     return items;
+}
+
+HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
+                                 std::size_t maxHeaderBytes) {
+    auto refuse = [](int status) { return HttpParseResult{HttpParseResult::kRefused, status}; };
+    std::size_t end = bytes.find("\r\n\r\n");
+    if (end == std::string_view::npos) end = bytes.find("\n\n");
+    if (end == std::string_view::npos)
+        return bytes.size() > maxHeaderBytes ? refuse(431) : HttpParseResult{};
+    if (end > maxHeaderBytes) return refuse(431);
+    const std::string head(bytes.substr(0, end));
+
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos <= head.size()) {
+        std::size_t nl = head.find('\n', pos);
+        if (nl == std::string::npos) nl = head.size();
+        std::string line = head.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        pos = nl + 1;
+    }
+    // Request line: METHOD SP target SP HTTP/x.y
+    const std::string& first = lines.front();
+    std::size_t sp1 = first.find(' ');
+    std::size_t sp2 = sp1 == std::string::npos ? sp1 : first.find(' ', sp1 + 1);
+    if (sp1 == std::string::npos || sp2 == std::string::npos ||
+        first.compare(sp2 + 1, 5, "HTTP/") != 0)
+        return refuse(400);
+    request.method = first.substr(0, sp1);
+    request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
+    if (request.target.empty() || request.target[0] != '/') return refuse(400);
+    for (char c : request.target)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse(400);
+    bool hasBody = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::size_t colon = lines[i].find(':');
+        if (colon == std::string::npos) {
+            if (lines[i].empty()) continue;
+            return refuse(400);
+        }
+        std::string name = Lower(Trim(lines[i].substr(0, colon)));
+        std::string value = Trim(lines[i].substr(colon + 1));
+        if (name == "host") request.host = value;
+        if (name == "content-length") hasBody = std::atoll(value.c_str()) != 0;
+        if (name == "transfer-encoding") hasBody = true;
+    }
+    std::size_t q = request.target.find('?');
+    request.path = PercentDecode(request.target.substr(0, q), false);
+    if (q != std::string::npos) {
+        request.rawQuery = request.target.substr(q + 1);
+        request.query = ParseQuery(request.rawQuery);
+    }
+    if (request.method != "GET" && request.method != "HEAD") return refuse(405);
+    if (hasBody) return refuse(400); // GET and HEAD carry no body here
+    return HttpParseResult{HttpParseResult::kRequest, 0};
 }
 
 const char* ReasonPhrase(int status) {
@@ -176,81 +232,11 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
         conn->idle.start(conn->idle.isActive() ? std::min(m_headerMs, conn->idle.remainingTime())
                                                : m_headerMs);
     conn->buffer += socket->readAll();
-    int end = conn->buffer.indexOf("\r\n\r\n");
-    if (end < 0) end = conn->buffer.indexOf("\n\n");
-    if (end < 0) {
-        if (static_cast<std::size_t>(conn->buffer.size()) > kMaxHeaderBytes) {
-            HttpResponse r;
-            r.status = 431;
-            r.body = "Request header too large\n";
-            Answer(socket, conn, r, false);
-        }
-        return;
-    }
-    if (static_cast<std::size_t>(end) > kMaxHeaderBytes) {
-        HttpResponse r;
-        r.status = 431;
-        r.body = "Request header too large\n";
-        Answer(socket, conn, r, false);
-        return;
-    }
-    std::string head(conn->buffer.constData(), static_cast<std::size_t>(end));
     HttpRequest request;
-    HttpResponse bad;
-    bad.status = 400;
-    bad.body = "Bad request\n";
-
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos <= head.size()) {
-        std::size_t nl = head.find('\n', pos);
-        if (nl == std::string::npos) nl = head.size();
-        std::string line = head.substr(pos, nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        pos = nl + 1;
-    }
-    // Request line: METHOD SP target SP HTTP/x.y
-    const std::string& first = lines.front();
-    std::size_t sp1 = first.find(' ');
-    std::size_t sp2 = sp1 == std::string::npos ? sp1 : first.find(' ', sp1 + 1);
-    if (sp1 == std::string::npos || sp2 == std::string::npos ||
-        first.compare(sp2 + 1, 5, "HTTP/") != 0) {
-        Answer(socket, conn, bad, false);
-        return;
-    }
-    request.method = first.substr(0, sp1);
-    request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
-    if (request.target.empty() || request.target[0] != '/') {
-        Answer(socket, conn, bad, false);
-        return;
-    }
-    for (char c : request.target) {
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) {
-            Answer(socket, conn, bad, false);
-            return;
-        }
-    }
-    long long contentLength = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::size_t colon = lines[i].find(':');
-        if (colon == std::string::npos) {
-            if (lines[i].empty()) continue;
-            Answer(socket, conn, bad, false);
-            return;
-        }
-        std::string name = Lower(Trim(lines[i].substr(0, colon)));
-        std::string value = Trim(lines[i].substr(colon + 1));
-        if (name == "host") request.host = value;
-        if (name == "content-length") contentLength = std::atoll(value.c_str());
-        if (name == "transfer-encoding") contentLength = -1;
-    }
-    std::size_t q = request.target.find('?');
-    request.path = PercentDecode(request.target.substr(0, q), false);
-    if (q != std::string::npos) {
-        request.rawQuery = request.target.substr(q + 1);
-        request.query = ParseQuery(request.rawQuery);
-    }
+    const HttpParseResult parsed = ParseHttpRequest(
+        std::string_view(conn->buffer.constData(), static_cast<std::size_t>(conn->buffer.size())),
+        request, kMaxHeaderBytes);
+    if (parsed.kind == HttpParseResult::kIncomplete) return;
     {
         // As the client can write it back: host, ':' and port.
         QHostAddress local = socket->localAddress();
@@ -262,17 +248,19 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
         request.localAddress = host.toStdString() + ":" + std::to_string(socket->localPort());
         request.peerAddress = socket->peerAddress().toString().toStdString();
     }
-    if (contentLength != 0 && (request.method == "GET" || request.method == "HEAD")) {
-        Answer(socket, conn, bad, false); // they carry no body here
-        return;
-    }
-    if (request.method != "GET" && request.method != "HEAD") {
+    if (parsed.kind == HttpParseResult::kRefused) {
         HttpResponse r;
-        r.status = 405;
-        r.body = "Only GET is served\n";
-        r.headers.emplace_back("Allow", "GET, HEAD");
+        r.status = parsed.status;
+        if (r.status == 405) {
+            r.body = "Only GET is served\n";
+            r.headers.emplace_back("Allow", "GET, HEAD");
+        } else if (r.status == 431) {
+            r.body = "Request header too large\n";
+        } else {
+            r.body = "Bad request\n";
+        }
         Answer(socket, conn, r, false);
-        if (m_logger) m_logger(request, r.status);
+        if (r.status == 405 && m_logger) m_logger(request, r.status);
         return;
     }
     HttpResponse response;

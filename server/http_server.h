@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,21 @@ std::string PercentDecode(const std::string& text, bool plusIsSpace);
 // Splits a query into decoded items.
 std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& query);
 
+// A request head longer than this is refused.
+inline constexpr std::size_t kMaxHttpHeaderBytes = 16 * 1024;
+
+// What the bytes a client has sent so far make: not yet a whole request
+// head, a request to serve, or a refusal with its status (400, 405, 431).
+struct HttpParseResult {
+    enum Kind { kIncomplete, kRequest, kRefused } kind = kIncomplete;
+    int status = 0; // of a refusal
+};
+// Reads one request from a client's bytes. Fills the request's method,
+// target, path, query and host; a 405 refusal fills them too, for the log.
+// The addresses are the connection's and left as they are.
+HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
+                                 std::size_t maxHeaderBytes = kMaxHttpHeaderBytes);
+
 class HttpServer : public QObject {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
@@ -64,7 +80,7 @@ public:
     // A request's header must be whole this long after its first byte.
     void SetHeaderDeadline(int ms) { m_headerMs = ms; }
 
-    static constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+    static constexpr std::size_t kMaxHeaderBytes = kMaxHttpHeaderBytes;
     static constexpr int kMaxConnections = 1024;
     // One address holds at most this many connections, so that slow or
     // idle clients of one address cannot shut the others out.

@@ -87,6 +87,42 @@ TEST_F(HttpServerTest, RefusesMalformedRequests) {
     }
 }
 
+// The parser alone: framing, refusals and what a served request carries.
+TEST(HttpParse, ReadsAndRefusesRequestHeads) {
+    using qvserver::HttpParseResult;
+    struct Case {
+        std::string bytes;
+        HttpParseResult::Kind kind;
+        int status;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\nHost: x", HttpParseResult::kIncomplete, 0},
+        {"", HttpParseResult::kIncomplete, 0},
+        {"GET /a HTTP/1.1\n\n", HttpParseResult::kRequest, 0},
+        {"HEAD /a HTTP/1.0\r\n\r\n", HttpParseResult::kRequest, 0},
+        {"\r\n\r\n", HttpParseResult::kRefused, 400},
+        {"GET /a\tb HTTP/1.1\r\n\r\n", HttpParseResult::kRefused, 400},
+        {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", HttpParseResult::kRefused, 400},
+        {"DELETE / HTTP/1.1\r\n\r\n", HttpParseResult::kRefused, 405},
+        {"GET /" + std::string(20000, 'a'), HttpParseResult::kRefused, 431},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request;
+        const HttpParseResult r = qvserver::ParseHttpRequest(c.bytes, request);
+        EXPECT_EQ(r.kind, c.kind) << c.bytes.substr(0, 40);
+        EXPECT_EQ(r.status, c.status) << c.bytes.substr(0, 40);
+    }
+    HttpRequest request;
+    ASSERT_EQ(qvserver::ParseHttpRequest("GET /p%41th?a=1+2&b HTTP/1.1\r\nHOST:  h:9 \r\n\r\nrest",
+                                         request)
+                  .kind,
+              HttpParseResult::kRequest);
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.path, "/pAth");
+    EXPECT_EQ(request.rawQuery, "a=1+2&b");
+    EXPECT_EQ(*request.Value("a"), "1 2");
+    EXPECT_EQ(request.host, "h:9");
+}
+
 TEST(HttpDecode, PercentAndPlus) {
     EXPECT_EQ(qvserver::PercentDecode("a%2Fb+c%zz%4", false), "a/b+c%zz%4");
     EXPECT_EQ(qvserver::PercentDecode("a%2fb+c", true), "a/b c");
