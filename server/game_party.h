@@ -56,7 +56,7 @@ private:
     struct Player {
         std::string nick;
         bool present = false;
-        int result = 0;      // 40..43, 0 while none
+        int result = 0; // 40..43, 0 while none
         bool inited = false; // its init message (7 or 8) was seen
     };
     Player* Find(const std::string& nick);
