@@ -39,15 +39,6 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// One client connection: its bytes so far and its idle timer.
-class Connection : public QObject {
-public:
-    explicit Connection(QTcpSocket* socket) : QObject(socket) {}
-    QByteArray buffer;
-    QTimer idle;
-    bool answered = false;
-};
-
 } // namespace
 
 std::string PercentDecode(const std::string& text, bool plusIsSpace) {
@@ -171,12 +162,33 @@ const char* ReasonPhrase(int status) {
     }
 }
 
+// One client connection: its bytes so far, its deadline, and its place
+// among the waiting ones while it has no answer.
+struct HttpServer::Connection : public QObject {
+    Connection(HttpServer* owner, QTcpSocket* s, QString from)
+        : QObject(s), server(owner), socket(s), address(std::move(from)) {}
+    ~Connection() override { server->Forget(this); }
+    HttpServer* server;
+    QTcpSocket* socket;
+    QString address;
+    QByteArray buffer;
+    QTimer deadline;
+    bool answered = false;
+    bool waiting = false;
+    bool counted = true; // in the open and per-address counts
+    std::list<Connection*>::iterator place;
+};
+
 HttpServer::HttpServer(Handler handler, QObject* parent)
     : QObject(parent), m_server(new QTcpServer(this)), m_handler(std::move(handler)) {
     connect(m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+    // The connections, children of the listener, go while the tables they
+    // leave are still here.
+    delete m_server;
+}
 
 bool HttpServer::Listen(const QHostAddress& address, quint16 port) {
     // A flood of connects must not fill the listen queue: a client whose
@@ -193,44 +205,74 @@ QString HttpServer::ErrorString() const {
     return m_server->errorString();
 }
 
+void HttpServer::StopWaiting(Connection* conn) {
+    if (!conn->waiting) return;
+    conn->waiting = false;
+    m_waiting.erase(conn->place);
+    if (--m_waitingPerAddress[conn->address] <= 0) m_waitingPerAddress.erase(conn->address);
+}
+
+void HttpServer::Forget(Connection* conn) {
+    StopWaiting(conn);
+    if (!conn->counted) return;
+    conn->counted = false;
+    --m_open;
+    if (--m_perAddress[conn->address] <= 0) m_perAddress.erase(conn->address);
+}
+
+bool HttpServer::DropOneWaiting() {
+    if (m_waiting.empty()) return false;
+    auto most = std::max_element(m_waitingPerAddress.begin(), m_waitingPerAddress.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (Connection* conn : m_waiting)
+        if (conn->address == most->first) {
+            // Its place is free at once, not when the socket is deleted.
+            Forget(conn);
+            conn->socket->abort();
+            return true;
+        }
+    return false;
+}
+
 void HttpServer::OnNewConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         const QString address = socket->peerAddress().toString();
-        if (m_open >= kMaxConnections || m_perAddress[address] >= kMaxPerAddress) {
+        auto held = m_perAddress.find(address);
+        if (held != m_perAddress.end() && held->second >= kMaxPerAddress) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // When full, idle and slow connections give way to the new one.
+        if ((static_cast<int>(m_waiting.size()) >= kMaxWaiting || m_open >= kMaxConnections) &&
+            !DropOneWaiting()) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         ++m_open;
         ++m_perAddress[address];
-        auto* conn = new Connection(socket);
-        conn->idle.setSingleShot(true);
-        connect(&conn->idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
-        conn->idle.start(m_idleMs);
-        connect(socket, &QTcpSocket::readyRead, this,
-                [this, socket, conn] { OnReadable(socket, conn); });
+        auto* conn = new Connection(this, socket, address);
+        conn->waiting = true;
+        conn->place = m_waiting.insert(m_waiting.end(), conn);
+        ++m_waitingPerAddress[address];
+        conn->deadline.setSingleShot(true);
+        connect(&conn->deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        conn->deadline.start(m_headerMs);
+        connect(socket, &QTcpSocket::readyRead, this, [this, conn] { OnReadable(conn); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, address] {
-            --m_open;
-            if (--m_perAddress[address] <= 0) m_perAddress.erase(address);
-        });
         connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
             if (socket->state() != QAbstractSocket::ConnectedState) socket->deleteLater();
         });
     }
 }
 
-void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
-    auto* conn = static_cast<Connection*>(connection);
+void HttpServer::OnReadable(Connection* conn) {
+    QTcpSocket* socket = conn->socket;
     if (conn->answered) {
         socket->readAll(); // one request per connection; the rest is ignored
         return;
     }
-    // The header deadline runs from the request's first byte and is not
-    // put off by more bytes.
-    if (conn->buffer.isEmpty())
-        conn->idle.start(conn->idle.isActive() ? std::min(m_headerMs, conn->idle.remainingTime())
-                                               : m_headerMs);
     conn->buffer += socket->readAll();
     HttpRequest request;
     const HttpParseResult parsed = ParseHttpRequest(
@@ -259,7 +301,7 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
         } else {
             r.body = "Bad request\n";
         }
-        Answer(socket, conn, r, false);
+        Answer(conn, r, false);
         if (r.status == 405 && m_logger) m_logger(request, r.status);
         return;
     }
@@ -275,22 +317,22 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
     const bool headOnly = request.method == "HEAD";
     if (response.delayMs > 0) {
         // The connection stays open, without a read, until the answer.
+        // It stays among the waiting ones, so a crowd of them gives way
+        // to new requests like idle connections do.
         conn->answered = true;
-        conn->idle.start(m_idleMs + response.delayMs);
-        QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(response.delayMs, conn, [this, guard, conn, response, headOnly] {
-            if (guard) Answer(guard, conn, response, headOnly);
-        });
+        conn->deadline.start(m_idleMs + response.delayMs);
+        QTimer::singleShot(response.delayMs, conn,
+                           [this, conn, response, headOnly] { Answer(conn, response, headOnly); });
         return;
     }
-    Answer(socket, conn, response, headOnly);
+    Answer(conn, response, headOnly);
 }
 
-void HttpServer::Answer(QTcpSocket* socket, QObject* connection, const HttpResponse& response,
-                        bool headOnly) {
-    auto* conn = static_cast<Connection*>(connection);
+void HttpServer::Answer(Connection* conn, const HttpResponse& response, bool headOnly) {
+    QTcpSocket* socket = conn->socket;
     conn->answered = true;
-    conn->idle.start(m_idleMs);
+    StopWaiting(conn);
+    conn->deadline.start(m_idleMs);
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " +
                       ReasonPhrase(response.status) + "\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
