@@ -78,11 +78,6 @@ void DigestThrottle::Failed(const std::string& address, const std::string& accou
     count(Find(m_addresses, address, true), kAddressLockout, "the address");
 }
 
-void DigestThrottle::Succeeded(const std::string& account) {
-    auto it = m_accounts.find(Key(account));
-    if (it != m_accounts.end() && m_clock() >= it->second.lockedUntil) m_accounts.erase(it);
-}
-
 void DigestThrottle::PasswordAccepted(const std::string& account) {
     m_accounts.erase(Key(account));
 }

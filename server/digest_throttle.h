@@ -9,8 +9,9 @@
 // on any accounts is locked out too. A locked-out request is refused
 // without its digest being checked.
 //
-// At most kAccountBudget digests of an account are checked per lock-out
-// window, so trying all 10,000 takes 10,000 / 10 hours, about 42 days.
+// At most kAccountBudget digests of an account are checked per window (and
+// per password log-on of its owner), so trying all 10,000 takes 1,000
+// hours, about 42 days.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -44,9 +45,9 @@ public:
     // always tracked). Logs a new lock-out (address and account,
     // never the digest).
     void Failed(const std::string& address, const std::string& account, bool known);
-    // A right digest clears the account's failures.
-    void Succeeded(const std::string& account);
-    // A right password log-on of the account lifts its lock-out.
+    // A right password log-on of the account lifts its lock-out and clears
+    // its failures. A right digest does not: then each of the owner's
+    // downloads would give a guesser a new budget.
     void PasswordAccepted(const std::string& account);
 
     std::size_t EntryCount() const { return m_accounts.size() + m_addresses.size(); }

@@ -143,7 +143,6 @@ std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical,
         m_throttle.Failed(request.peerAddress, account, login.has_value());
         return "!Unknown player or wrong password.";
     }
-    m_throttle.Succeeded(account);
     if (const std::string* realm = request.Value("realm")) {
         char* rend = nullptr;
         long r = std::strtol(realm->c_str(), &rend, 10);

@@ -171,12 +171,13 @@ TEST_F(WebSiteTest, WrongDigestsSpendTheAccountsBudgetFromAnyAddress) {
     const std::string refused = "!Unknown player or wrong password.\n";
     const std::string served = "** Quorvel collection of guest";
 
-    // Right and wrong alike wait for the failures so far.
+    // Right and wrong alike wait for the failures so far, and a right one
+    // leaves them as they are.
     for (int i = 0; i < 3; ++i) ask(i, wrong);
     HttpResponse r = ask(3, right);
     EXPECT_EQ(r.body.rfind(served, 0), 0u);
     EXPECT_EQ(r.delayMs, 4 * DigestThrottle::kBaseDelayMs);
-    EXPECT_EQ(ask(4, wrong).delayMs, 0) << "a right digest clears the failures";
+    EXPECT_EQ(ask(4, wrong).delayMs, 4 * DigestThrottle::kBaseDelayMs);
 
     testing::internal::CaptureStderr();
     std::vector<int> delays;
@@ -186,11 +187,12 @@ TEST_F(WebSiteTest, WrongDigestsSpendTheAccountsBudgetFromAnyAddress) {
         delays.push_back(r.delayMs);
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    // One failure came before the loop.
-    for (int i = 1; i < DigestThrottle::kAccountBudget - 1; ++i)
+    // Four failures came before; the rest of the budget is checked, and
+    // ever later, then nothing is.
+    const int checked = DigestThrottle::kAccountBudget - 4;
+    for (int i = 1; i < checked; ++i)
         EXPECT_TRUE(delays[i] > delays[i - 1] || delays[i] == DigestThrottle::kMaxDelayMs) << i;
-    for (std::size_t i = DigestThrottle::kAccountBudget - 1; i < delays.size(); ++i)
-        EXPECT_EQ(delays[i], 0) << i; // refused unchecked
+    for (std::size_t i = checked; i < delays.size(); ++i) EXPECT_EQ(delays[i], 0) << i;
     EXPECT_EQ(ask(7, right).body, refused);
     EXPECT_NE(log.find("locked out the account"), std::string::npos) << log;
     EXPECT_EQ(log.find("pass"), std::string::npos) << log;
