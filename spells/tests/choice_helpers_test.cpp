@@ -78,6 +78,9 @@ TEST_F(ChoiceHelpersTest, HelperCastOnTheChosenSquareAnswersItsGroup) {
     CGroup* group = CastHelperOnChoice(RaiseGroup::kNumber, 1, 4, card.get(), 99);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->GetSquare(), first);
+    // Every chosen square got its helper.
+    for (const QVNode<CSquare>* n = expected.get(); n; n = n->Next())
+        EXPECT_TRUE(n->Value()->FindSpell(RaiseGroup::kNumber)) << n->Value()->GetPosition().x;
     EXPECT_EQ(first->GetGroup(), group);
     EXPECT_EQ(group->GetController(), &red);
     auto* helper = static_cast<RaiseGroup*>(first->FindSpell(RaiseGroup::kNumber));
