@@ -16,12 +16,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "chat/game_dispatch.h"
+#include "chat/gmsg_framing.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/game_dispatch.h"
-#include "kernel/iface/sheet_log_viewer.h"
+#include "interfaces/sheet_log_viewer.h"
+#include "kernel/agents/game_messages.h"
 #include "lobby/challenge_data.h"
-#include "lobby/core/gmsg_framing.h"
 #include "platform/message_box.h"
 #include "testsupport/test_dirs.h"
 
