@@ -86,10 +86,11 @@ TEST_F(CastOnChoiceTest, TheKernelCastsTheHelperOnTheChosenSquare) {
     EXPECT_TRUE(helper->IsInEffect());
     EXPECT_TRUE(log.Has("Raise Group"));
 
-    // The chosen square now holds a group: a second choice passes it over.
-    CGroup* second = CastHelperOnChoice(RaiseGroup::kNumber, 1, 8, card.get(), 32);
-    ASSERT_TRUE(second);
-    EXPECT_NE(second->GetSquare(), chosen);
+    // Every chosen square got a helper and now holds a group: a second
+    // choice finds none left.
+    for (const QVNode<CSquare>* n = choice.get(); n; n = n->Next())
+        if (n->Value()) EXPECT_TRUE(n->Value()->GetGroup());
+    EXPECT_EQ(CastHelperOnChoice(RaiseGroup::kNumber, 1, 8, card.get(), 32), nullptr);
 }
 
 TEST_F(CastOnChoiceTest, CastHelperOnTargetsThroughTheKernelAndItsRefusal) {

@@ -358,6 +358,8 @@ TEST(LogViewerSheetReader, TheSetupPageNamesTheTermsAndNoTurnHeaderComesWithoutA
     qvplatform::SetHeadlessMode(1);
     qvplatform::ClearScript();
     KZ::SChallengeData terms;
+    terms.m_sl = "Ann";
+    terms.m_realm = "Green Realm";
     terms.m_terrain = 5;
     terms.m_rank = 2;
     terms.m_ranks = 3;
