@@ -285,11 +285,15 @@ int ServerHostPool::ReadConfigSite(const ServerAddress& site, int timeout, int r
     Log(6) << "Reading config file" << std::endl;
     CSessionInfoRequest request(url, timeout, retries);
     if (!request.Open()) return 1;
+    return HandleConfigAnswer([&request](std::string& line) { return request.ReadLine(line); });
+}
+
+int ServerHostPool::HandleConfigAnswer(const std::function<bool(std::string&)>& readLine) {
     Clear(kLobbyServers);
     Clear(kWebServers);
     int code = 0;
     std::string line;
-    while (request.ReadLine(line)) {
+    while (readLine(line)) {
         if (line.empty()) continue;
         std::size_t colon = line.find(':');
         std::string key = line.substr(0, colon);

@@ -3,6 +3,7 @@
 // servers by host kind, the built-in defaults behind each kind, the port
 // that last worked per kind, and the reading of the configuration sites
 // that fills the pool.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ public:
     // One site with a time-out and retries; the result code 0 (good),
     // 1 (no good answer), 2 (unknown key), 3 (obsolete), 4 (lobby down).
     int ReadConfigSite(const ServerAddress& site, int timeout, int retries);
+    // The answer's lines ("key:value") until one ends the reading; the
+    // result code as above.
+    int HandleConfigAnswer(const std::function<bool(std::string&)>& readLine);
     int HandleConfigLine(const std::string& key, const std::string& value);
 
     const std::string& GetLoginName() const { return m_login; }

@@ -5,6 +5,9 @@
 #include <locale>
 #include <sstream>
 
+#include "foundation/logstream.h"
+#include "foundation/xmlx.h"
+
 namespace KZ {
 
 namespace {
@@ -114,6 +117,28 @@ std::string ClockDescription(const BChallengeClock* clock) {
     clock->Describe(text);
     text << '.';
     return text.str();
+}
+
+std::string NormaliseClockPreset(const std::string& text) {
+    return FormatDuration(ParseDuration(text), 2);
+}
+
+int ReadClockPresets(const std::string& path,
+                     std::map<std::string, std::vector<std::string>>& lists) {
+    for (auto& [key, list] : lists) list.clear();
+    xmlx::Document doc = xmlx::LoadFileDocument(path, 0);
+    if (!doc) return -1;
+    int found = 0;
+    for (auto& [key, list] : lists) {
+        try {
+            xmlx::SelectTexts(*doc, key, list);
+        } catch (const std::exception& e) {
+            Log(1) << "Clock presets " << key << ": " << e.what() << std::endl;
+        }
+        for (auto& t : list) t = NormaliseClockPreset(t);
+        found += static_cast<int>(list.size());
+    }
+    return found;
 }
 
 } // namespace KZ

@@ -8,9 +8,11 @@
 // (C300+10, G90, N).
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "foundation/text_helpers.h"
 
@@ -237,5 +239,13 @@ void ReadClock(std::istream& in, ClockPtr& slot);
 // The kind's name, the description and a full stop; a missing clock is
 // "(Undefined clock).".
 std::string ClockDescription(const BChallengeClock* clock);
+
+// A clock preset text as the dialogs show it: a duration read and written
+// again with two-digit fields.
+std::string NormaliseClockPreset(const std::string& text);
+// Fills each list (keyed by its XPath) with the texts the clocks file names
+// there, each normalised; the number of texts, or -1 when the file is no XML.
+int ReadClockPresets(const std::string& path,
+                     std::map<std::string, std::vector<std::string>>& lists);
 
 } // namespace KZ

@@ -186,13 +186,18 @@ long ParseDuration(const std::string& text) {
     // The unit is the next character that is not a blank, so the texts
     // that FormatDuration writes ("5 minutes") read back.
     if (!(in >> n) || !(in >> c)) return 0;
+    // Beyond about thirty years a text reads as no duration, so that no
+    // number written in it overflows the seconds.
+    constexpr long kMaxSeconds = 1000L * 1000 * 1000;
+    auto within = [](long v, long limit) { return v >= -limit && v <= limit; };
     if (c == ':') {
         long rest = 0;
         in >> rest;
+        if (!within(n, kMaxSeconds / 60) || !within(rest, kMaxSeconds)) return 0;
         return n * 60 + rest;
     }
-    if (c == 'm') return n * 60;
-    if (c == 's') return n;
+    if (c == 'm') return within(n, kMaxSeconds / 60) ? n * 60 : 0;
+    if (c == 's') return within(n, kMaxSeconds) ? n : 0;
     return 0;
 }
 

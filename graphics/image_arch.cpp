@@ -300,6 +300,10 @@ bool OpenImageArch(int folderKind, const std::string& prefix, const std::string&
     const std::string path =
         FindFileReporting(folderKind, prefix + name + ".nia", "CantFindImage", reportMode);
     if (path.empty()) return false;
+    return ReadImageArchFile(path, slot);
+}
+
+bool ReadImageArchFile(const std::string& path, std::unique_ptr<KZUI::CImageArch>& slot) {
     if (!slot) slot = std::make_unique<KZUI::CImageArch>();
     try {
         return SerializeFileLocked(*slot, path, 1);

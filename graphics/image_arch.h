@@ -119,6 +119,10 @@ std::string ReadCountedText(XQ::CArchive& ar);
 bool OpenImageArch(int folderKind, const std::string& prefix, const std::string& name,
                    int reportMode, std::unique_ptr<KZUI::CImageArch>& slot);
 
+// The file at the path into the slot (made when empty), as OpenImageArch
+// reads it once found.
+bool ReadImageArchFile(const std::string& path, std::unique_ptr<KZUI::CImageArch>& slot);
+
 // Image lists into controls.
 std::array<CImageList*, 3> SetListViewImageLists(QListWidget* view, const SImageListHandles& h);
 std::array<CImageList*, 3> SetToolbarImageLists(QToolBar* bar, const SImageListHandles& h);

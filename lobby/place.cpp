@@ -220,6 +220,13 @@ void CPlaceManager::OnListEntry(const CIrcMessage& message) {
     const std::size_t end = topic.find_first_of("\r\n");
     if (end != std::string::npos) topic.erase(end);
     if (channel.empty() || topic.empty()) return;
+    // A channel the list already gave keeps its place: the user may be in
+    // it, and the lobby and its view hold it.
+    if (FindPlace(channel)) {
+        Log(3) << "Channel list: " << channel << " listed again; the first entry stays"
+               << std::endl;
+        return;
+    }
     AddPlace(channel, topic);
 }
 

@@ -632,6 +632,9 @@ void CSquare::Serialize(XQ::CArchive& ar) {
     std::unique_ptr<XQ::CObject> object = ar.ReadObject(StructureClasses());
     m_structure.reset(static_cast<CRecruitFactory*>(object.release()));
     if (m_structure) {
+        // The structure's record names its square, whose owner files it
+        // there: a record of another square would file the wrong one.
+        if (m_structure->GetSquare() != this) RefuseRecord("structure of another square");
         m_structure->SetSquare(this);
         if (m_structure->GetKind() != m_structureKind) m_structureKind = m_structure->GetKind();
     }

@@ -30,7 +30,8 @@ struct SortKeyEntry {
 };
 
 // Reads one node; none for ")" (the end of the enclosing list), an
-// unknown word, or a tree past the limits (then `failed` is set).
+// unknown word, or a tree past the limits or with a leaf of an unknown
+// field (then `failed` is set).
 std::unique_ptr<ISortNeut> ParseSortNode(std::istream& in, int depth, int& budget, bool& failed);
 
 inline constexpr int kMaxSortKeyDepth = 64;
@@ -49,10 +50,21 @@ public:
     // compiled form.
     void StoreTree(const std::string& name, std::unique_ptr<ISortNeut> tree);
     const ISortEval* GetCompiled(const std::string& name);
+    // Reads the player's file; an entry that cannot be read is left out
+    // and named in Unread(), and the entries after it are read as usual.
     void Load(const std::string& login);
+    // Writes the keys when they changed. Over a file with keys that could
+    // not be read, the old file is kept beside it (DamagedCopyPath) first.
     void Save(const std::string& login);
+    // The same with the file's path (the damaged copy beside it).
+    void LoadFile(const std::string& path);
+    void SaveFile(const std::string& path);
     // Loads or saves for the owner's current login; nothing without one.
+    // The save at the end of a session leaves a damaged file alone.
     void Serialize(bool loading);
+    // The names of the entries the last load could not read.
+    const std::vector<std::string>& Unread() const { return m_unread; }
+    static std::string DamagedCopyPath(const std::string& login);
 
     bool IsChanged() const { return m_changed; }
     // Map slots, empty ones included.
@@ -66,4 +78,5 @@ private:
     ISortManager* m_owner;
     std::map<std::string, std::unique_ptr<SortKeyEntry>> m_keys;
     bool m_changed = false;
+    std::vector<std::string> m_unread;
 };

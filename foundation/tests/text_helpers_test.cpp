@@ -98,7 +98,12 @@ TEST(EnglishTest, PluralsArticlesAndDurations) {
                   {"5 x", 0},
                   {"90", 0},
                   {"abc", 0},
-                  {"", 0}};
+                  {"", 0},
+                  // Numbers past any clock read as no duration, without overflow.
+                  {"5:003333333333333333333333", 0},
+                  {"99999999999999999m", 0},
+                  {"-99999999999999999999s", 0},
+                  {"16666666m", 999999960}};
     for (const auto& p : parses) EXPECT_EQ(ParseDuration(p.text), p.seconds) << p.text;
 }
 

@@ -233,6 +233,22 @@ TEST_F(ForgedOrders, ASpellAimedAtAKindOfTargetItsCardDoesNotTake) {
         "spell aimed at a kind of target its card does not take");
 }
 
+TEST_F(ForgedOrders, ASpellAimedAtASquareOffTheBoard) {
+    Refused(
+        [&](CGamePlayer& me) {
+            XQ::TRefPtr<CSpell> spell(MakeCardSpell(kWoundCard, &me));
+            // A square card whose order names the corner cell, which is
+            // no square of the board.
+            CSquare* corner = red.kernel.GetBoard()->SquareAt({0, 0});
+            ASSERT_TRUE(corner);
+            ASSERT_FALSE(red.kernel.GetBoard()->SquareAtIfOwned({0, 0}));
+            spell->SetTargetType(CSpell::kSquare);
+            spell->SetTarget(corner);
+            ASSERT_TRUE(red.kernel.AddPotent(spell.get()));
+        },
+        "spell aimed at a target that is not there");
+}
+
 TEST_F(ForgedOrders, ATraineeTheFactoryCannotTrain) {
     Refused(
         [&](CGamePlayer& me) {

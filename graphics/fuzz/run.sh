@@ -1,24 +1,58 @@
 #!/usr/bin/env bash
-# Builds the picture-loader fuzz targets with clang and runs each for a
-# while on its seed corpus. Usage: graphics/fuzz/run.sh [seconds per target]
+# Builds the fuzz targets with clang (ASan and UBSan) and runs every one, or
+# the named ones, for a while each on its seed corpus and the inputs that
+# once failed. Usage: graphics/fuzz/run.sh [seconds per target] [target...]
+# The table of targets is fuzz/CMakeLists.txt. A finding is written to
+# build-fuzz/fuzz/artifacts/; once mended, keep it in the target's found
+# folder, so the replay test (fuzz_tests) runs it for good. Each run's log
+# is build-fuzz/fuzz/<target>.log; a summary line per target goes to stdout.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-secs=${1:-180}
-dir="$root/build-fuzz"
+secs=${1:-600}
+shift || true
+dir="${QV_FUZZ_DIR:-$root/build-fuzz}"
 if [[ ! -f "$dir/build.ninja" ]]; then
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" -G Ninja \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON >/dev/null
 fi
-cmake --build "$dir" -j "${QV_JOBS:-3}" --target graphics_fuzz
-seeds="$root/graphics/fuzz/corpus"
+# name and corpus folders, from the table
+mapfile -t table < <(sed -n 's/^ *"\([a-z_]*_fuzz\)|[^|]*|\(.*\)"[) ]*$/\1 \2/p' \
+    "$root/fuzz/CMakeLists.txt" | tr '|' ' ')
+names=()
+for row in "${table[@]}"; do
+    read -r name _ <<<"$row"
+    if [[ $# -eq 0 || " $* " =~ " $name " ]]; then names+=("$name"); fi
+done
+for wanted in "$@"; do
+    [[ " ${names[*]} " =~ " $wanted " ]] || { echo "no fuzz target $wanted" >&2; exit 2; }
+done
+# QV_FUZZ_NO_BUILD=1 runs the binaries as they are.
+if [[ -z "${QV_FUZZ_NO_BUILD:-}" ]]; then
+    cmake --build "$dir" -j "${QV_JOBS:-3}" --target "${names[@]}" >&2
+fi
 work="$dir/fuzz/work"
 mkdir -p "$work" "$dir/fuzz/artifacts"
-for t in dib_load_fuzz sprite_fuzz jpeg_fuzz; do
-    kind=${t%%_*}
-    [[ $t == dib_load_fuzz ]] && kind=dib
-    mkdir -p "$work/$t"
-    echo "== $t for ${secs}s"
-    "$dir/fuzz/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$dir/fuzz/artifacts/$t-" -print_final_stats=1 \
-        "$work/$t" "$seeds/$kind" 2>&1 | tail -n 12
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+status=0
+for row in "${table[@]}"; do
+    read -r name folders <<<"$row"
+    [[ " ${names[*]} " =~ " $name " ]] || continue
+    seeds=()
+    for f in $folders; do [[ -d "$root/$f" ]] && seeds+=("$root/$f"); done
+    mkdir -p "$work/$name"
+    log="$dir/fuzz/$name.log"
+    start=$(date +%s)
+    if "$dir/fuzz/$name" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$dir/fuzz/artifacts/$name-" -print_final_stats=1 \
+        "$work/$name" "${seeds[@]}" >"$log" 2>&1; then
+        result=clean
+    else
+        result="FINDING (see $log)"
+        status=1
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    echo "$name: ${runs:-?} executions in $(($(date +%s) - start)) s, $result"
 done
+exit $status

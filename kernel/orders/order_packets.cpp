@@ -245,9 +245,13 @@ EResolve CSpellPacket::Resolve(IOrderAgent& agent, int side) {
         return Refuse("spell aimed at a kind of target its card does not take");
     made->SetSeed(seed);
     made->SetTargetType(targetType);
+    // A target that does not bind (a square off the board, a creature or
+    // group that is not there) is no order a client gives.
     CSquare* square = agent.SquareAt(position.x, position.y, side);
-    if (!BindPacketTarget(made, square, creatureIndex, targetType))
-        return SetResult(EResolve::kResolved);
+    if (!BindPacketTarget(made, square, creatureIndex, targetType)) {
+        spell = nullptr;
+        return Refuse("spell aimed at a target that is not there");
+    }
     made->SetCharge(charge);
     made->SetCost(cost);
     made->SetTimeStamp(stamp);

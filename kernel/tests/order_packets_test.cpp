@@ -291,7 +291,9 @@ TEST(OrderPackets, PotentsAreMadeAfreshForTheirSide) {
     auto chain = ReadChain<CSpellChain>(
         {"~935+936+936+~", "3", "0*1*3*77*3*4*2*-o0s0c0m0i0d0*0x22!9",
          "0*-1*16*78*3*4*5*-o0s0c0m0i0d0*0x26!9", "0*-1*16*79*0*0*6*-o0s0c0m0i0d0*0x2a!9"});
-    EXPECT_EQ(chain->ResolveAll(g.orders, 0), 0);
+    // The third names a corner off the board: refused, as every client
+    // refuses it, before it reaches the rules.
+    EXPECT_EQ(chain->ResolveAll(g.orders, 0), 1);
     CSpell* minion = chain->At(0).spell.get();
     ASSERT_TRUE(minion);
     EXPECT_EQ(minion->GetOwner(), &g.blue);
@@ -302,19 +304,13 @@ TEST(OrderPackets, PotentsAreMadeAfreshForTheirSide) {
     ASSERT_TRUE(square);
     EXPECT_EQ(square->GetTarget(), g.At(8, 7));
     EXPECT_EQ(square->GetCharge(), 5);
-    // A target that cannot be bound (the corner is off the board): listed,
-    // without the packet's charge, cost and stamp.
-    CSpell* unbound = chain->At(2).spell.get();
-    ASSERT_TRUE(unbound);
-    EXPECT_EQ(unbound->GetTarget(), nullptr);
-    EXPECT_EQ(unbound->GetCharge(), 0);
-    EXPECT_NE(unbound->GetTimeStamp().pointer, 0x2au);
-
-    CSpellBatch batch(g.orders);
-    batch.Apply(nullptr, chain.get());
-    EXPECT_FALSE(g.orders.localSpells);
-    ASSERT_TRUE(g.orders.remoteSpells);
-    EXPECT_EQ(CSpellNode::Count(g.orders.remoteSpells.get()), 3);
+    EXPECT_EQ(chain->At(2).Result(), EResolve::kRefused);
+    EXPECT_EQ(chain->At(2).Refusal(), "spell aimed at a target that is not there");
+    EXPECT_FALSE(chain->At(2).spell);
+    // A creature the group does not have is not there either.
+    auto missing = ReadChain<CSpellChain>({"~935+~", "1", "0*5*3*77*3*4*2*-o0s0c0m0i0d0*0x22!9"});
+    EXPECT_EQ(missing->ResolveAll(g.orders, 0), 1);
+    EXPECT_EQ(missing->At(0).Refusal(), "spell aimed at a target that is not there");
 }
 
 } // namespace

@@ -83,7 +83,14 @@ TEST(PlaceManager, TheChannelListOffersTheRealmsOfThisVersion) {
     EXPECT_EQ(owner.realms[0].first, "Arboria");
     EXPECT_EQ(owner.realms[1].first, "Veldt");
     EXPECT_EQ(owner.realms[1].second, manager.FindPlace("#veldt"));
+    // A channel listed again keeps its place, which the user may be in.
+    CPlace* veldt = manager.FindPlace("#veldt");
+    owner.current = veldt;
+    dispatcher.RouteLine(Line(std::string(":quorvel 322 ann #veldt 9 :Other~Place~B") + kOpen));
+    EXPECT_EQ(manager.FindPlace("#veldt"), veldt);
+    EXPECT_EQ(veldt->Name(), "Veldt");
     // A new list starts afresh.
+    owner.current = nullptr;
     dispatcher.RouteLine(Line(":quorvel 321 ann Channel :Users Name"));
     EXPECT_EQ(manager.Count(), 0u);
 }

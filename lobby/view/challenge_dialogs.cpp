@@ -143,7 +143,7 @@ ClockPresetLists& ClockPresets() {
 }
 
 std::string NormalisePreset(const std::string& text) {
-    return FormatDuration(ParseDuration(text), 2);
+    return KZ::NormaliseClockPreset(text);
 }
 
 void ForgetClockPresets() {
@@ -157,21 +157,10 @@ int LoadClockPresets() {
     const std::string name = GetProductName() + " Clocks.xml";
     const std::string path = FindAppFile(kDirCache, name, "CantFindData");
     if (path.empty()) return 0;
-    for (auto& [key, list] : lists) list.clear();
-    xmlx::Document doc = xmlx::LoadFileDocument(path, 0);
-    if (!doc) {
+    const int found = KZ::ReadClockPresets(path, lists);
+    if (found < 0) {
         KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("XmlLoadFailed") << " " << name;
         return 0;
-    }
-    int found = 0;
-    for (auto& [key, list] : lists) {
-        try {
-            xmlx::SelectTexts(*doc, key, list);
-        } catch (const std::exception& e) {
-            Log(1) << "Clock presets " << key << ": " << e.what() << std::endl;
-        }
-        for (auto& t : list) t = NormalisePreset(t);
-        found += static_cast<int>(list.size());
     }
     return found;
 }
