@@ -265,11 +265,25 @@ bool ServerStore::CheckDigest(const std::string& login, int digest) const {
 }
 
 bool ServerStore::CheckPassword(const std::string& login, const std::string& password) const {
-    if (!IsValidLogin(login)) return false;
+    const std::optional<std::string> secret = PasswordSecret(login);
+    return secret && SecretMatches(*secret, password);
+}
+
+std::optional<std::string> ServerStore::PasswordSecret(const std::string& login) const {
+    if (!IsValidLogin(login)) return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT secret FROM accounts WHERE login = ?"));
     q.addBindValue(Q(login));
-    return q.exec() && q.next() && SecretMatches(q.value(0).toString(), password);
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return q.value(0).toString().toStdString();
+}
+
+bool ServerStore::SecretMatches(const std::string& secret, const std::string& password) {
+    return qvserver::SecretMatches(QString::fromStdString(secret), password);
+}
+
+std::string ServerStore::NewSecret(const std::string& password) {
+    return qvserver::MakeSecret(password).toStdString();
 }
 
 std::vector<std::pair<int, int>> ServerStore::Collection(const std::string& login) const {
