@@ -100,6 +100,7 @@ TEST_F(TwoClients, ChatAndScrambledGameMessagesThroughTheServer) {
     // A scrambled game message from A arrives intact at B, and B answers.
     a.SetNicks("alice", "Bob");
     b.SetNicks("Bob", "alice");
+    ASSERT_TRUE(m_server->OpenGame("#gc4711", "alice", "Bob"));
     ASSERT_TRUE(a.JoinGameChannel("#gc4711"));
     ASSERT_TRUE(b.JoinGameChannel("#gc4711"));
     Pump([] { return false; }, 200);
