@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -102,7 +103,9 @@ ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     std::string unguessable(14, 'a');
     for (char& c : unguessable) c = static_cast<char>('!' + QRandomGenerator::system()->bounded(90));
     m_unknownSecret = ServerStore::NewSecret(unguessable);
-    m_checks.setMaxThreadCount(2);
+    // Half the cores at most: a burst of log-ons leaves the others to the
+    // event loop and the rest of the host.
+    m_checks.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
     RegisterCoreCommands();
     std::string motd = m_options.motdText;
     if (!m_options.motdFile.empty()) {

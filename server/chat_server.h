@@ -73,7 +73,7 @@ struct ChatOptions {
     std::string motdFile;
     std::string maintenanceText; // when set, every log-on is answered with 900 and it
     int dropGraceMs = 90 * 1000; // how long a dropped player may take to come back
-    int gameStartMs = 180 * 1000; // how long a new game waits for its handshake
+    int gameStartMs = 150 * 1000; // how long a new game waits for its handshake
     // Logins that may send the operator commands OPNOTICE, OPKILL, OPDROP
     // and OPREFUSE (in any case); nobody when empty.
     std::set<std::string> operators;

@@ -52,7 +52,7 @@ public:
     // `startMs`: how long the players have to join and finish the handshake
     // before the game counts as never played.
     GameParty(std::string channel, std::string first, std::string second, Sender sender,
-              Logger logger, int dropGraceMs, int startMs = 180 * 1000);
+              Logger logger, int dropGraceMs, int startMs = 150 * 1000);
     void SetRecorder(Recorder recorder) { m_record = std::move(recorder); }
     void SetReady(Ready ready) { m_onReady = std::move(ready); }
     void SetEnded(Ended ended) { m_onEnded = std::move(ended); }

@@ -102,7 +102,6 @@ protected:
             ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
         m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
         m_realms = std::make_unique<ChatRealms>(*m_server, *m_store);
-        if (std::getenv("QV_SERVER_LOG")) m_server->SetLogger([](const std::string& l) { fprintf(stderr, "%s\n", l.c_str()); });
         ASSERT_TRUE(m_realms->Install(&error)) << error;
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
     }
