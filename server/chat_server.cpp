@@ -101,7 +101,8 @@ ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     if (!m_gameLog->Install(&why)) Log("chat: games are not recorded: " + why);
     // Unknown logins are checked against a hash of a password nobody knows.
     std::string unguessable(14, 'a');
-    for (char& c : unguessable) c = static_cast<char>('!' + QRandomGenerator::system()->bounded(90));
+    for (char& c : unguessable)
+        c = static_cast<char>('!' + QRandomGenerator::system()->bounded(90));
     m_unknownSecret = ServerStore::NewSecret(unguessable);
     // Half the cores at most: a burst of log-ons leaves the others to the
     // event loop and the rest of the host.
@@ -729,8 +730,8 @@ void ChatServer::OnPasswordChecked(int id, const std::string& canonical, bool ok
     const std::string account = FoldCase(s.m_login);
     if (!ok) {
         // The log tells the two apart; the client is not told.
-        Log("chat: log-on of " + s.Who() + " failed: " +
-            (canonical.empty() ? "no such login" : "wrong password"));
+        Log("chat: log-on of " + s.Who() +
+            " failed: " + (canonical.empty() ? "no such login" : "wrong password"));
         RefusePassword(s, m_throttle.Failed(s.m_peerHost, account));
         return;
     }
@@ -781,9 +782,10 @@ bool ChatServer::AdmitConnection(const std::string& host) {
     if (waiting < l.maxPending) return true;
     // Every log-on slot is taken: the host that holds the most gives up its
     // oldest, unless the newcomer's host would then hold as many.
-    auto most = std::max_element(waitingBy.begin(), waitingBy.end(), [](const auto& a, const auto& b) {
-        return a.second.first < b.second.first;
-    });
+    auto most =
+        std::max_element(waitingBy.begin(), waitingBy.end(), [](const auto& a, const auto& b) {
+            return a.second.first < b.second.first;
+        });
     if (most == waitingBy.end() || most->second.first <= waitingFromHost + 1) return false;
     auto oldest = m_sessions.find(most->second.second);
     Log("chat: connection " + std::to_string(oldest->first) + " from " + most->first +

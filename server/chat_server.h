@@ -71,8 +71,8 @@ struct ChatOptions {
     // A file, when named, gives it instead, line by line.
     std::string motdText;
     std::string motdFile;
-    std::string maintenanceText; // when set, every log-on is answered with 900 and it
-    int dropGraceMs = 90 * 1000; // how long a dropped player may take to come back
+    std::string maintenanceText;  // when set, every log-on is answered with 900 and it
+    int dropGraceMs = 90 * 1000;  // how long a dropped player may take to come back
     int gameStartMs = 150 * 1000; // how long a new game waits for its handshake
     // Logins that may send the operator commands OPNOTICE, OPKILL, OPDROP
     // and OPREFUSE (in any case); nobody when empty.
@@ -107,7 +107,7 @@ private:
     bool m_overflow = false;
     std::string m_address;
     std::string m_peerHost; // the address without the port
-    std::string m_login; // as the client sent it, until the log-on ends
+    std::string m_login;    // as the client sent it, until the log-on ends
     std::string m_nick;
     std::string m_user;
     std::string m_host;

@@ -26,10 +26,10 @@ GameLog::GameLog(ServerStore& store) : m_store(store) {}
 
 bool GameLog::Install(std::string* error) {
     QSqlQuery q(QSqlDatabase::database(m_store.ConnectionName()));
-    m_ok = q.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS games (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " channel TEXT NOT NULL, first TEXT NOT NULL, second TEXT NOT NULL,"
-        " made TEXT NOT NULL, ready TEXT, ended TEXT, result TEXT, winner TEXT)"));
+    m_ok = q.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS games (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " channel TEXT NOT NULL, first TEXT NOT NULL, second TEXT NOT NULL,"
+                       " made TEXT NOT NULL, ready TEXT, ended TEXT, result TEXT, winner TEXT)"));
     if (!m_ok && error) *error = q.lastError().text().toStdString();
     return m_ok;
 }
@@ -38,7 +38,8 @@ long long GameLog::Made(const std::string& channel, const std::string& first,
                         const std::string& second) {
     if (!m_ok) return 0;
     QSqlQuery q(QSqlDatabase::database(m_store.ConnectionName()));
-    q.prepare(QStringLiteral("INSERT INTO games (channel, first, second, made) VALUES (?, ?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO games (channel, first, second, made) VALUES (?, ?, ?, ?)"));
     q.addBindValue(Text(channel));
     q.addBindValue(Text(first));
     q.addBindValue(Text(second));

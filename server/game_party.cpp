@@ -21,8 +21,8 @@ std::string EmptyGameMessageBody(int type) {
     return "G_" + std::to_string(type) + "_0__";
 }
 
-GameParty::GameParty(std::string channel, std::string first, std::string second,
-                     Sender sender, Logger logger, int dropGraceMs, int startMs)
+GameParty::GameParty(std::string channel, std::string first, std::string second, Sender sender,
+                     Logger logger, int dropGraceMs, int startMs)
     : m_channel(std::move(channel)), m_send(std::move(sender)), m_log(std::move(logger)),
       m_graceMs(dropGraceMs) {
     m_players[0].nick = std::move(first);
@@ -122,8 +122,8 @@ void GameParty::OnChannelChunk(const std::string& nick, const XQ::SGmsgHeader& h
     }
     if (header.type < 40 || header.type > 43) return;
     if (!m_readySent) {
-        m_log("game " + m_channel + ": result " + std::to_string(header.type) + " from " +
-              p->nick + " before the game started; ignored");
+        m_log("game " + m_channel + ": result " + std::to_string(header.type) + " from " + p->nick +
+              " before the game started; ignored");
         return;
     }
     if (p->result != 0) return;

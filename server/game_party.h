@@ -76,9 +76,9 @@ private:
     struct Player {
         std::string nick;
         bool present = false;
-        bool inGrace = false; // lost the connection, may still come back
-        int result = 0;       // 40..43, 0 while none
-        bool inited = false;  // its init message (7 or 8) was seen
+        bool inGrace = false;               // lost the connection, may still come back
+        int result = 0;                     // 40..43, 0 while none
+        bool inited = false;                // its init message (7 or 8) was seen
         const QTimer* graceTimer = nullptr; // the running grace time, if any
     };
     Player* Find(const std::string& nick);

@@ -20,8 +20,8 @@ LogonThrottle::Count& LogonThrottle::Fresh(std::map<std::string, Count>& map,
 int LogonThrottle::DelayFor(int failures) const {
     if (failures <= 0) return m_limits.baseDelayMs;
     const int doublings = std::min(failures - 1, 16);
-    return std::min<long long>(m_limits.maxDelayMs,
-                               static_cast<long long>(m_limits.baseDelayMs) << doublings);
+    return std::min<long long>(m_limits.maxDelayMs, static_cast<long long>(m_limits.baseDelayMs)
+                                                        << doublings);
 }
 
 bool LogonThrottle::IsLockedOut(const std::string& address, const std::string& account) {
@@ -31,8 +31,8 @@ bool LogonThrottle::IsLockedOut(const std::string& address, const std::string& a
 }
 
 int LogonThrottle::Delay(const std::string& address, const std::string& account) {
-    return DelayFor(std::max(Fresh(m_accounts, account).failures,
-                             Fresh(m_addresses, address).failures));
+    return DelayFor(
+        std::max(Fresh(m_accounts, account).failures, Fresh(m_addresses, address).failures));
 }
 
 int LogonThrottle::Failed(const std::string& address, const std::string& account) {

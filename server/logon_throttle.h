@@ -13,10 +13,10 @@
 namespace qvserver {
 
 struct LogonLimits {
-    int pairLockout = 5;     // failures of one address on one account
-    int addressLockout = 20; // failures of one address on any account
-    int baseDelayMs = 250;   // doubles with each failure ...
-    int maxDelayMs = 4000;   // ... up to this
+    int pairLockout = 5;                  // failures of one address on one account
+    int addressLockout = 20;              // failures of one address on any account
+    int baseDelayMs = 250;                // doubles with each failure ...
+    int maxDelayMs = 4000;                // ... up to this
     std::chrono::seconds window{15 * 60}; // lock-out, and how long failures count
 };
 

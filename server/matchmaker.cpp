@@ -52,8 +52,9 @@ bool Matchmaker::Note(const std::string& from, const std::string& to) {
     std::vector<std::map<Offer, QElapsedTimer>::iterator> own;
     for (auto it = m_offers.begin(); it != m_offers.end(); ++it)
         if (it->first.first == offer.first) own.push_back(it);
-    std::sort(own.begin(), own.end(),
-              [](const auto& a, const auto& b) { return a->second.elapsed() > b->second.elapsed(); });
+    std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) {
+        return a->second.elapsed() > b->second.elapsed();
+    });
     for (std::size_t i = 0; i + m_limits.perPlayer <= own.size(); ++i) m_offers.erase(own[i]);
     if (m_offers.size() >= m_limits.total) return false;
     m_offers[offer].start();
@@ -71,14 +72,16 @@ void Matchmaker::Install() {
     m_chat.RegisterKeyword("CHAL", [=, this](ChatSession& s, const PrivateLine& m) {
         if (!toNick(m)) return ChatServer::KeywordResult::kRelay;
         if (FoldCase(m.target) == FoldCase(s.Nick())) return refuse(s, m, "to oneself");
-        if (!Note(s.Nick(), m.target)) return refuse(s, m, "while the server holds too many offers");
+        if (!Note(s.Nick(), m.target))
+            return refuse(s, m, "while the server holds too many offers");
         return ChatServer::KeywordResult::kRelay;
     });
     m_chat.RegisterKeyword("COUNTER", [=, this](ChatSession& s, const PrivateLine& m) {
         if (!toNick(m)) return ChatServer::KeywordResult::kRelay;
         if (!Offered(m.target, s.Nick())) return refuse(s, m, "to an offer never made");
         m_offers.erase({FoldCase(m.target), FoldCase(s.Nick())});
-        if (!Note(s.Nick(), m.target)) return refuse(s, m, "while the server holds too many offers");
+        if (!Note(s.Nick(), m.target))
+            return refuse(s, m, "while the server holds too many offers");
         return ChatServer::KeywordResult::kRelay;
     });
     m_chat.RegisterKeyword("CLUCK", [this](ChatSession& s, const PrivateLine& m) {
@@ -96,9 +99,8 @@ void Matchmaker::Install() {
     m_chat.RegisterKeyword("ACPT", [=, this](ChatSession& s, const PrivateLine& m) {
         if (!toNick(m)) return ChatServer::KeywordResult::kRelay;
         const ChatChannel* game = m_chat.OpenGameOf(s.Nick());
-        const bool playing =
-            game && (FoldCase(game->party->First()) == FoldCase(m.target) ||
-                     FoldCase(game->party->Second()) == FoldCase(m.target));
+        const bool playing = game && (FoldCase(game->party->First()) == FoldCase(m.target) ||
+                                      FoldCase(game->party->Second()) == FoldCase(m.target));
         if (!playing && !Offered(m.target, s.Nick())) return refuse(s, m, "to an offer never made");
         return ChatServer::KeywordResult::kRelay;
     });

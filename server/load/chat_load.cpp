@@ -35,8 +35,8 @@
 namespace {
 
 constexpr int kMaxClients = 5000;
-constexpr int kPerAddress = 8;  // below the server's pending share per address
-constexpr int kInFlight = 48;   // log-ons at once, below its pending share
+constexpr int kPerAddress = 8; // below the server's pending share per address
+constexpr int kInFlight = 48;  // log-ons at once, below its pending share
 const char kPassword[] = "load-pw1";
 
 QElapsedTimer g_clock;
@@ -127,7 +127,8 @@ private:
     void Handle(const std::string& line) {
         if (line.rfind("PING :", 0) == 0) {
             if (!m_online && m_logon.CheckChallenge(line.substr(6))) {
-                for (const std::string& l : {m_logon.PongLine(), m_logon.PassLine(), m_logon.UserLine()})
+                for (const std::string& l :
+                     {m_logon.PongLine(), m_logon.PassLine(), m_logon.UserLine()})
                     Line(l);
             } else if (m_online) {
                 Line("PONG :" + line.substr(6));
@@ -225,7 +226,8 @@ int main(int argc, char** argv) {
     const int flood = Option(args, "--flood", 1000, 0, 2000);
     const int guesses = Option(args, "--guesses", 300, 0, 1000);
     QString server = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel-server");
-    if (const int at = static_cast<int>(args.indexOf(QStringLiteral("--server"))); at > 0 && at + 1 < args.size())
+    if (const int at = static_cast<int>(args.indexOf(QStringLiteral("--server")));
+        at > 0 && at + 1 < args.size())
         server = args[at + 1];
 
     QTemporaryDir dir;
@@ -244,8 +246,9 @@ int main(int argc, char** argv) {
         sql.transaction();
         for (int i = 1; i < clients; ++i) {
             QSqlQuery q(sql);
-            q.prepare(QStringLiteral("INSERT INTO accounts (login, secret, digest, created)"
-                                     " SELECT ?, secret, digest, created FROM accounts WHERE login = 'load0'"));
+            q.prepare(QStringLiteral(
+                "INSERT INTO accounts (login, secret, digest, created)"
+                " SELECT ?, secret, digest, created FROM accounts WHERE login = 'load0'"));
             q.addBindValue(QStringLiteral("load%1").arg(i));
             q.exec();
         }
@@ -256,11 +259,10 @@ int main(int argc, char** argv) {
     QProcess proc;
     proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc.start(server, {QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0"),
-                        QStringLiteral("--chat-port"), QStringLiteral("0"), QStringLiteral("--port-file"),
-                        portFile, QStringLiteral("--quiet"), QStringLiteral("--max-clients"),
-                        QString::number(clients + flood + 200)});
-    if (!proc.waitForStarted(5000) ||
-        !WaitFor([&] { return QFile(portFile).size() > 0; }, 20000)) {
+                        QStringLiteral("--chat-port"), QStringLiteral("0"),
+                        QStringLiteral("--port-file"), portFile, QStringLiteral("--quiet"),
+                        QStringLiteral("--max-clients"), QString::number(clients + flood + 200)});
+    if (!proc.waitForStarted(5000) || !WaitFor([&] { return QFile(portFile).size() > 0; }, 20000)) {
         std::fprintf(stderr, "quorvel-chat-load: cannot start %s\n", qPrintable(server));
         return 1;
     }
@@ -281,18 +283,27 @@ int main(int argc, char** argv) {
     QElapsedTimer phase;
     phase.start();
     for (int i = 0; i < clients; ++i) {
-        WaitFor([&] {
-            int flying = 0;
-            for (const auto& c : all) flying += !c->Done();
-            return flying < kInFlight;
-        }, 120000);
-        all.push_back(std::make_unique<LoadClient>(i, "load" + std::to_string(i), kPassword, stats));
+        WaitFor(
+            [&] {
+                int flying = 0;
+                for (const auto& c : all) flying += !c->Done();
+                return flying < kInFlight;
+            },
+            120000);
+        all.push_back(
+            std::make_unique<LoadClient>(i, "load" + std::to_string(i), kPassword, stats));
         all.back()->Start(ClientAddress(i), chatPort);
         Pump(0);
     }
-    WaitFor([&] { return std::all_of(all.begin(), all.end(), [](const auto& c) { return c->Done(); }); }, 120000);
-    const int held = static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& c) { return c->Online(); }));
-    std::printf("log-on: %d of %d clients online in %.1f s\n", held, clients, phase.elapsed() / 1000.0);
+    WaitFor(
+        [&] {
+            return std::all_of(all.begin(), all.end(), [](const auto& c) { return c->Done(); });
+        },
+        120000);
+    const int held = static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](const auto& c) { return c->Online(); }));
+    std::printf("log-on: %d of %d clients online in %.1f s\n", held, clients,
+                phase.elapsed() / 1000.0);
     failed |= held != clients;
 
     // Rooms of twenty.
@@ -316,7 +327,8 @@ int main(int argc, char** argv) {
     std::printf("chat: %lld lines sent, %lld relayed in %.1f s: %.0f relayed lines a second; "
                 "relay latency median %.2f ms, 99th percentile %.2f ms\n",
                 sent, stats.relayed, span, stats.relayed / span,
-                Percentile(stats.latencyUs, 0.5) / 1000.0, Percentile(stats.latencyUs, 0.99) / 1000.0);
+                Percentile(stats.latencyUs, 0.5) / 1000.0,
+                Percentile(stats.latencyUs, 0.99) / 1000.0);
 
     if (rounds > 0) {
         const int pairs = std::min(200, held / 2);
@@ -327,9 +339,10 @@ int main(int argc, char** argv) {
         }
         WaitFor([&] { return stats.rounds >= pairs * rounds; }, 60000);
         failed |= stats.rounds < pairs * rounds;
-        std::printf("challenges: %d of %d rounds (challenge, accept, play, ready, results, game over) "
-                    "by %d pairs in %.1f s\n",
-                    stats.rounds, pairs * rounds, pairs, phase.elapsed() / 1000.0);
+        std::printf(
+            "challenges: %d of %d rounds (challenge, accept, play, ready, results, game over) "
+            "by %d pairs in %.1f s\n",
+            stats.rounds, pairs * rounds, pairs, phase.elapsed() / 1000.0);
     }
 
     if (flood > 0) {
@@ -346,8 +359,9 @@ int main(int argc, char** argv) {
         probe.Start(QHostAddress::LocalHost, chatPort);
         WaitFor([&] { return probe.Done(); }, 10000);
         failed |= !probe.Online();
-        std::printf("flood: %d idle connections from one address; a log-on from another %s in %.0f ms\n",
-                    flood, probe.Online() ? "succeeded" : "FAILED", static_cast<double>(phase.elapsed()));
+        std::printf(
+            "flood: %d idle connections from one address; a log-on from another %s in %.0f ms\n",
+            flood, probe.Online() ? "succeeded" : "FAILED", static_cast<double>(phase.elapsed()));
         probe.Line("QUIT");
         WaitFor([] { return false; }, 200);
     }
@@ -360,11 +374,13 @@ int main(int argc, char** argv) {
         std::vector<qint64> http;
         int started = 0;
         phase.restart();
-        while (started < guesses || std::any_of(tries.begin(), tries.end(), [](const auto& c) { return !c->Done(); })) {
+        while (started < guesses ||
+               std::any_of(tries.begin(), tries.end(), [](const auto& c) { return !c->Done(); })) {
             int flying = 0;
             for (const auto& c : tries) flying += !c->Done();
             while (started < guesses && flying < 16) {
-                tries.push_back(std::make_unique<LoadClient>(started, "probe", "wrong" + std::to_string(started), guessStats));
+                tries.push_back(std::make_unique<LoadClient>(
+                    started, "probe", "wrong" + std::to_string(started), guessStats));
                 tries.back()->Start(QHostAddress(QStringLiteral("127.2.0.1")), chatPort);
                 ++started;
                 ++flying;
@@ -374,7 +390,8 @@ int main(int argc, char** argv) {
             Pump(5);
             if (phase.elapsed() > 120000) break;
         }
-        const int refused = static_cast<int>(std::count_if(tries.begin(), tries.end(), [](const auto& c) { return c->Refused(); }));
+        const int refused = static_cast<int>(
+            std::count_if(tries.begin(), tries.end(), [](const auto& c) { return c->Refused(); }));
         const double guessSpan = phase.elapsed() / 1000.0;
         Stats probeStats;
         LoadClient probe(-1, "probe", kPassword, probeStats);
@@ -382,12 +399,13 @@ int main(int argc, char** argv) {
         probe.Start(QHostAddress::LocalHost, chatPort);
         WaitFor([&] { return probe.Done(); }, 10000);
         failed |= !probe.Online() || refused != guesses;
-        std::printf("guesses: %d wrong passwords from one address in %.1f s, %d refused; HTTP answers "
-                    "meanwhile: %zu, median %.2f ms, 99th percentile %.2f ms; the right password from "
-                    "another address then %s in %.0f ms\n",
-                    guesses, guessSpan, refused, http.size(), Percentile(http, 0.5) / 1000.0,
-                    Percentile(http, 0.99) / 1000.0, probe.Online() ? "logged on" : "FAILED",
-                    static_cast<double>(phase.elapsed()));
+        std::printf(
+            "guesses: %d wrong passwords from one address in %.1f s, %d refused; HTTP answers "
+            "meanwhile: %zu, median %.2f ms, 99th percentile %.2f ms; the right password from "
+            "another address then %s in %.0f ms\n",
+            guesses, guessSpan, refused, http.size(), Percentile(http, 0.5) / 1000.0,
+            Percentile(http, 0.99) / 1000.0, probe.Online() ? "logged on" : "FAILED",
+            static_cast<double>(phase.elapsed()));
     }
     stop();
     return failed ? 1 : 0;

@@ -19,8 +19,8 @@
 #include "lobby/core/irc_privmsg.h"
 #include "server/chat_server.h"
 #include "server/game_log.h"
-#include "server/server_app.h"
 #include "server/logon_throttle.h"
+#include "server/server_app.h"
 #include "server/server_store.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
@@ -212,7 +212,7 @@ TEST_F(ChatServerTest, LogOnWelcomesOrRefusesWithTheNumericTheClientReads) {
         {"alice", "alice-pw1", " 433 alice "}, // already logged on
         {"ALICE", "alice-pw1", " 433 ALICE "}, // logins compare without case
         {"bob", "Wr0ngPass", " 464 "},
-        {"nobody", "whatever", " 464 "}, // as a wrong password: logins cannot be probed
+        {"nobody", "whatever", " 464 "},     // as a wrong password: logins cannot be probed
         {"@ops", "x", " 432 @ops "},         // may not pose as a service
         {"#Quorvel", "x", " 432 #Quorvel "}, // nor as the game server
         {"bo!b", "x", " 432 "},
@@ -714,7 +714,8 @@ TEST_F(ChatServerTest, OneAddressCannotFillTheServer) {
     // A thousand connections that never log on, all from one host: it gets
     // its share of log-on slots, the rest are turned away at once.
     std::vector<std::unique_ptr<RawClient>> idle;
-    for (int i = 0; i < 1000; ++i) idle.push_back(std::make_unique<RawClient>(m_server->Port(), "127.0.0.2"));
+    for (int i = 0; i < 1000; ++i)
+        idle.push_back(std::make_unique<RawClient>(m_server->Port(), "127.0.0.2"));
     qvtest::App().processEvents(QEventLoop::AllEvents, 50);
     EXPECT_LE(m_server->ConnectionCount(), 8u);
     EXPECT_TRUE(Contains(idle.back()->Next("ERROR"), "too many connections from your address"));
@@ -734,7 +735,8 @@ TEST_F(ChatServerTest, ManyHostsFillingTheLogOnSlotsGiveWayToANewOne) {
     Start(options);
     std::vector<std::unique_ptr<RawClient>> idle;
     for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
-        for (int i = 0; i < 4; ++i) idle.push_back(std::make_unique<RawClient>(m_server->Port(), from));
+        for (int i = 0; i < 4; ++i)
+            idle.push_back(std::make_unique<RawClient>(m_server->Port(), from));
     qvtest::App().processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(m_server->ConnectionCount(), 16u);
     // Every slot is taken; the host holding the most gives up its oldest.
@@ -775,7 +777,8 @@ TEST_F(ChatServerTest, PasswordGuessesAreThrottledAndLockedOutPerAddress) {
     }
     EXPECT_EQ(refused, 300);
     int checked = 0;
-    for (const std::string& l : m_log) checked += Contains(l, "alice (127.0.0.2") && Contains(l, "failed: wrong password");
+    for (const std::string& l : m_log)
+        checked += Contains(l, "alice (127.0.0.2") && Contains(l, "failed: wrong password");
     EXPECT_EQ(checked, 5);
     EXPECT_TRUE(Logged("refused unchecked: too many failures"));
     RawClient locked(m_server->Port(), "127.0.0.2");
