@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "chat/irc_message.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_message.h"
 #include "server/chat_line.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
