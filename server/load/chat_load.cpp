@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "lobby/core/irc_logon.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
+#include "chat/irc_logon.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
 #include "server/server_store.h"
 
 namespace {
