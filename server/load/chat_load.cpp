@@ -212,6 +212,7 @@ qint64 TimeHttp(quint16 port) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     g_clock.start();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help"))) {
         std::printf("quorvel-chat-load [--clients N] [--seconds S] [--rate LINES] [--rounds R]\n"
