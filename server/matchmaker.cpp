@@ -1,5 +1,7 @@
 #include "server/matchmaker.h"
 
+#include <QSqlDatabase>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
 #include "server/game_party.h"
+#include "server/server_store.h"
 
 namespace qvserver {
 
@@ -247,8 +250,13 @@ void Matchmaker::RecordResult(const std::string& first, const std::string& secon
         a.stats.rating = rated.first;
         b.stats.rating = rated.second;
     }
-    m_realms.SetTallies(first, a.stats);
-    m_realms.SetTallies(second, b.stats);
+    // Both or neither, and one write to the disk.
+    QSqlDatabase db = QSqlDatabase::database(m_realms.Store().ConnectionName());
+    db.transaction();
+    if (m_realms.SetTallies(first, a.stats) && m_realms.SetTallies(second, b.stats))
+        db.commit();
+    else
+        db.rollback();
     m_chat.Log("chat: result recorded for " + first + " and " + second);
 }
 

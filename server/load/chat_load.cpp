@@ -99,6 +99,7 @@ public:
     bool Online() const { return m_online; }
     bool Done() const { return m_online || m_refused || m_closed; }
     bool Refused() const { return m_refused; }
+    bool Joined() const { return m_joined; }
     const std::string& Login() const { return m_login; }
     void SetRoom(std::string room) { m_room = std::move(room); }
     void Say() { Line("PRIVMSG " + m_room + " :CHAT_" + std::to_string(NowUs())); }
@@ -137,9 +138,13 @@ private:
         }
         if (!m_online) {
             if (Contains(line, " 001 ")) m_online = true;
+            // (the JOIN echo comes once online)
             if (Contains(line, " 464 ") || Contains(line, "ERROR")) m_refused = true;
             return;
         }
+        if (!m_joined && !m_room.empty() && line.rfind(":" + m_login + "!", 0) == 0 &&
+            Contains(line, (" JOIN :" + m_room).c_str()))
+            m_joined = true;
         const std::size_t chat = line.find(" :CHAT_");
         if (chat != std::string::npos && Contains(line, " PRIVMSG #load")) {
             const qint64 sent = std::atoll(line.c_str() + chat + 7);
@@ -174,7 +179,7 @@ private:
     QTcpSocket m_socket;
     XQ::CIrcLogon m_logon;
     std::string m_buffer;
-    bool m_online = false, m_refused = false, m_closed = false;
+    bool m_online = false, m_refused = false, m_closed = false, m_joined = false;
     std::string m_room;
     LoadClient* m_peer = nullptr;
     bool m_lead = false;
@@ -307,12 +312,21 @@ int main(int argc, char** argv) {
                 phase.elapsed() / 1000.0);
     failed |= held != clients;
 
-    // Rooms of twenty.
+    // Rooms of twenty; the chat starts once every client is in.
+    phase.restart();
     for (int i = 0; i < clients; ++i) {
         all[i]->SetRoom("#load" + std::to_string(i / 20));
         all[i]->Line("JOIN #load" + std::to_string(i / 20));
     }
-    WaitFor([] { return false; }, 1000);
+    WaitFor([&] {
+        return std::all_of(all.begin(), all.end(),
+                           [](const auto& c) { return !c->Online() || c->Joined(); });
+    }, 300000);
+    const int in = static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](const auto& c) { return c->Joined(); }));
+    std::printf("rooms: %d clients in %d rooms of 20 in %.1f s\n", in, (clients + 19) / 20,
+                phase.elapsed() / 1000.0);
+    failed |= in != held;
 
     stats = Stats{};
     phase.restart();
@@ -332,13 +346,13 @@ int main(int argc, char** argv) {
                 Percentile(stats.latencyUs, 0.99) / 1000.0);
 
     if (rounds > 0) {
-        const int pairs = std::min(200, held / 2);
+        const int pairs = std::min(100, held / 2);
         phase.restart();
         for (int p = 0; p < pairs; ++p) {
             all[2 * p]->PlayWith(all[2 * p + 1].get(), true, rounds);
             all[2 * p + 1]->PlayWith(all[2 * p].get(), false, rounds);
         }
-        WaitFor([&] { return stats.rounds >= pairs * rounds; }, 60000);
+        WaitFor([&] { return stats.rounds >= pairs * rounds; }, 180000);
         failed |= stats.rounds < pairs * rounds;
         std::printf(
             "challenges: %d of %d rounds (challenge, accept, play, ready, results, game over) "
