@@ -31,17 +31,18 @@ bool Privileged(int status) {
 
 Matchmaker::Matchmaker(ChatServer& chat, ChatRealms& realms) : m_chat(chat), m_realms(realms) {}
 
-bool Matchmaker::Offered(const std::string& from, const std::string& to) {
+bool Matchmaker::Offered(const std::string& from, const std::string& to, bool orWithdrawn) {
     auto it = m_offers.find({FoldCase(from), FoldCase(to)});
     if (it == m_offers.end()) return false;
-    if (it->second.elapsed() <= m_limits.lifetimeMs) return true;
+    if (it->second.made.elapsed() <= m_limits.lifetimeMs)
+        return orWithdrawn || !it->second.withdrawn;
     m_offers.erase(it);
     return false;
 }
 
 void Matchmaker::Expire() {
     for (auto it = m_offers.begin(); it != m_offers.end();)
-        if (it->second.elapsed() > m_limits.lifetimeMs)
+        if (it->second.made.elapsed() > m_limits.lifetimeMs)
             it = m_offers.erase(it);
         else
             ++it;
@@ -52,15 +53,16 @@ bool Matchmaker::Note(const std::string& from, const std::string& to) {
     m_offers.erase(offer);
     Expire();
     // The sender's oldest offers make room for its new one.
-    std::vector<std::map<Offer, QElapsedTimer>::iterator> own;
+    std::vector<std::map<Offer, Standing>::iterator> own;
     for (auto it = m_offers.begin(); it != m_offers.end(); ++it)
         if (it->first.first == offer.first) own.push_back(it);
     std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) {
-        return a->second.elapsed() > b->second.elapsed();
+        return a->second.made.elapsed() > b->second.made.elapsed();
     });
     for (std::size_t i = 0; i + m_limits.perPlayer <= own.size(); ++i) m_offers.erase(own[i]);
     if (m_offers.size() >= m_limits.total) return false;
-    m_offers[offer].start();
+    m_offers[offer] = Standing{};
+    m_offers[offer].made.start();
     return true;
 }
 
@@ -88,12 +90,13 @@ void Matchmaker::Install() {
         return ChatServer::KeywordResult::kRelay;
     });
     m_chat.RegisterKeyword("CLUCK", [this](ChatSession& s, const PrivateLine& m) {
-        m_offers.erase({FoldCase(s.Nick()), FoldCase(m.target)});
+        auto it = m_offers.find({FoldCase(s.Nick()), FoldCase(m.target)});
+        if (it != m_offers.end()) it->second.withdrawn = true;
         return ChatServer::KeywordResult::kRelay;
     });
     m_chat.RegisterKeyword("DCLN", [=, this](ChatSession& s, const PrivateLine& m) {
         if (!toNick(m)) return ChatServer::KeywordResult::kRelay;
-        if (!Offered(m.target, s.Nick())) return refuse(s, m, "to an offer never made");
+        if (!Offered(m.target, s.Nick(), true)) return refuse(s, m, "to an offer never made");
         m_offers.erase({FoldCase(m.target), FoldCase(s.Nick())});
         return ChatServer::KeywordResult::kRelay;
     });

@@ -47,8 +47,9 @@ private:
     void OnCommand(ChatSession& s, const std::string& text);
     bool InGame(const ChatSession& s) const;
     using Offer = std::pair<std::string, std::string>; // (from, to), folded
-    // Whether `from` stands offered to `to` (an expired offer is gone).
-    bool Offered(const std::string& from, const std::string& to);
+    // Whether `from` stands offered to `to` (an expired offer is gone; a
+    // withdrawn one may still be declined, never taken).
+    bool Offered(const std::string& from, const std::string& to, bool orWithdrawn = false);
     // Notes a new offer; false when the server holds too many.
     bool Note(const std::string& from, const std::string& to);
     void Expire();
@@ -57,8 +58,12 @@ private:
 
     ChatServer& m_chat;
     ChatRealms& m_realms;
-    // Every challenge or counteroffer standing, with when it was made.
-    std::map<Offer, QElapsedTimer> m_offers;
+    struct Standing {
+        QElapsedTimer made;
+        bool withdrawn = false; // CLUCK: the one pondering it still answers it
+    };
+    // Every challenge or counteroffer standing.
+    std::map<Offer, Standing> m_offers;
     OfferLimits m_limits;
     int m_nextGame = 1;
 };
