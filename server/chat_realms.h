@@ -58,6 +58,7 @@ public:
     // The four tallies and the rating.
     bool SetTallies(const std::string& login, const XQ::SPersonStats& stats);
     Matchmaker& Games() { return *m_games; }
+    ServerStore& Store() { return m_store; }
 
     // The authored realms and players a new store starts with.
     static const std::vector<Realm>& SeedRealms();

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "chat/irc_privmsg.h"
 #include "foundation/word_map.h"
 #include "server/chat_logon.h"
+#include "server/game_log.h"
 #include "server/game_party.h"
 #include "server/server_store.h"
 
@@ -38,6 +41,13 @@ bool IsValidNick(const std::string& login) {
 // The game messages only the game server sends.
 bool IsGameServerType(int type) {
     return type == 30 || type == 60 || type == 61 || type == 70 || type == 80;
+}
+
+// The address of a peer without its port, IPv4 in its plain form.
+std::string HostOf(const QHostAddress& a) {
+    bool ok = false;
+    const quint32 v4 = a.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString().toStdString() : a.toString().toStdString();
 }
 
 } // namespace
@@ -83,9 +93,20 @@ ChatChannel::~ChatChannel() = default;
 
 ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     : QObject(parent), m_store(store), m_options(std::move(options)),
-      m_server(new QTcpServer(this)) {
+      m_server(new QTcpServer(this)), m_gameLog(std::make_unique<GameLog>(store)),
+      m_throttle(m_options.limits.logonThrottle) {
     connect(m_server, &QTcpServer::newConnection, this, &ChatServer::OnNewConnection);
     m_server->setMaxPendingConnections(64);
+    std::string why;
+    if (!m_gameLog->Install(&why)) Log("chat: games are not recorded: " + why);
+    // Unknown logins are checked against a hash of a password nobody knows.
+    std::string unguessable(14, 'a');
+    for (char& c : unguessable)
+        c = static_cast<char>('!' + QRandomGenerator::system()->bounded(90));
+    m_unknownSecret = ServerStore::NewSecret(unguessable);
+    // Half the cores at most: a burst of log-ons leaves the others to the
+    // event loop and the rest of the host.
+    m_checks.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
     RegisterCoreCommands();
     std::string motd = m_options.motdText;
     if (!m_options.motdFile.empty()) {
@@ -115,6 +136,8 @@ ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
 }
 
 ChatServer::~ChatServer() {
+    // A check still running posts to this object; it must be done first.
+    m_checks.waitForDone();
     m_channels.clear();
     for (auto& [id, s] : m_sessions)
         if (s->m_socket) {
@@ -158,10 +181,7 @@ bool ChatServer::FindSession(const ChatSession& session) const {
 
 std::string ChatServer::LocalAddressOf(const ChatSession& session) const {
     if (!session.m_socket) return "127.0.0.1";
-    QHostAddress a = session.m_socket->localAddress();
-    bool ok = false;
-    const quint32 v4 = a.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString().toStdString() : a.toString().toStdString();
+    return HostOf(session.m_socket->localAddress());
 }
 
 bool ChatServer::RegisterService(const std::string& target, ServiceHandler handler) {
@@ -206,20 +226,26 @@ bool ChatServer::IsGameChannelName(const std::string& name) {
 
 void ChatServer::OnNewConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (static_cast<int>(m_sessions.size()) >= m_options.limits.maxClients) {
-            Log("chat: connection from " + socket->peerAddress().toString().toStdString() +
-                " refused: too many clients");
-            socket->write("ERROR :Closing link: the server is full\n");
+        const std::string host = HostOf(socket->peerAddress());
+        const bool full = static_cast<int>(m_sessions.size()) >= m_options.limits.maxClients;
+        if (full || !AdmitConnection(host)) {
+            Log("chat: connection from " + host + " refused: " +
+                (full ? "too many clients" : "too many connections from the address"));
+            socket->write(full ? "ERROR :Closing link: the server is full\n"
+                               : "ERROR :Closing link: too many connections from your address\n");
             socket->disconnectFromHost();
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            // Not parented and never connected past this point: it goes when
+            // the peer has the line, or at once when the socket is gone.
+            if (socket->state() == QAbstractSocket::UnconnectedState) socket->deleteLater();
             continue;
         }
         auto session = std::make_unique<ChatSession>();
         ChatSession& s = *session;
         s.m_id = m_nextId++;
         s.m_socket = socket;
-        s.m_address = socket->peerAddress().toString().toStdString() + ":" +
-                      std::to_string(socket->peerPort());
+        s.m_peerHost = host;
+        s.m_address = host + ":" + std::to_string(socket->peerPort());
         s.m_host = m_options.serverName;
         s.m_tokens = m_options.limits.floodBurst;
         s.m_refill.start();
@@ -665,28 +691,109 @@ void ChatServer::OnUser(ChatSession& s, const ChatLine& line) {
         return;
     }
     s.m_user = PrefixUserName(line.Arg(0));
-    const std::optional<std::string> canonical = m_store.CanonicalLogin(s.m_login);
+    s.m_stage = ChatSession::Stage::kCheck;
+    const std::string account = FoldCase(s.m_login);
     std::string password;
     password.swap(s.m_password);
-    const bool passwordOk =
-        canonical && s.m_passRead && m_store.CheckPassword(*canonical, password);
-    password.assign(password.size(), '\0');
-    if (!canonical) {
-        RefuseLogon(s, 468, ":Your login does not exist on this server", "no such login");
+    if (m_throttle.IsLockedOut(s.m_peerHost, account)) {
+        password.assign(password.size(), '\0');
+        Log("chat: log-on of " + s.Who() + " refused unchecked: too many failures");
+        RefusePassword(s, m_throttle.Delay(s.m_peerHost, account));
         return;
     }
-    if (!passwordOk) {
-        RefuseLogon(s, 464, ":Password incorrect", "wrong password");
+    if (!s.m_passRead) {
+        Log("chat: log-on of " + s.Who() + " refused: the password line does not read");
+        RefusePassword(s, m_throttle.Failed(s.m_peerHost, account));
         return;
     }
-    if (FindNick(*canonical)) {
+    // The hash is slow by design: it runs on a worker, and the event loop
+    // serves the other clients meanwhile. An unknown login is checked too,
+    // so that its answer takes as long as a wrong password's.
+    const std::optional<std::string> canonical = m_store.CanonicalLogin(s.m_login);
+    const std::optional<std::string> secret =
+        canonical ? m_store.PasswordSecret(*canonical) : std::nullopt;
+    const int id = s.m_id;
+    const std::string name = secret ? *canonical : std::string();
+    m_checks.start([this, id, name, against = secret ? *secret : m_unknownSecret,
+                    password = std::move(password)]() mutable {
+        const bool ok = ServerStore::SecretMatches(against, password) && !name.empty();
+        password.assign(password.size(), '\0');
+        QMetaObject::invokeMethod(
+            this, [this, id, name, ok] { OnPasswordChecked(id, name, ok); }, Qt::QueuedConnection);
+    });
+}
+
+void ChatServer::OnPasswordChecked(int id, const std::string& canonical, bool ok) {
+    auto it = m_sessions.find(id);
+    if (it == m_sessions.end() || it->second->m_closing) return;
+    ChatSession& s = *it->second;
+    const std::string account = FoldCase(s.m_login);
+    if (!ok) {
+        // The log tells the two apart; the client is not told.
+        Log("chat: log-on of " + s.Who() +
+            " failed: " + (canonical.empty() ? "no such login" : "wrong password"));
+        RefusePassword(s, m_throttle.Failed(s.m_peerHost, account));
+        return;
+    }
+    m_throttle.Succeeded(s.m_peerHost, account);
+    // The web side lifts a digest lock-out of this account.
+    m_store.PasswordAccepted(canonical);
+    FinishLogon(s, canonical);
+}
+
+void ChatServer::RefusePassword(ChatSession& s, int delayMs) {
+    const int id = s.m_id;
+    QTimer::singleShot(std::max(0, delayMs), this, [this, id] {
+        auto it = m_sessions.find(id);
+        if (it == m_sessions.end() || it->second->m_closing) return;
+        RefuseLogon(*it->second, 464, ":Password incorrect", "wrong password or no such login");
+    });
+}
+
+void ChatServer::FinishLogon(ChatSession& s, const std::string& canonical) {
+    if (FindNick(canonical)) {
         RefuseLogon(s, 433, s.m_login + " :Nickname is already in use", "login in use");
         return;
     }
-    s.m_nick = *canonical;
+    s.m_nick = canonical;
     s.m_stage = ChatSession::Stage::kOnline;
     s.m_logonTimer->stop();
     Welcome(s);
+}
+
+bool ChatServer::AdmitConnection(const std::string& host) {
+    const ChatLimits& l = m_options.limits;
+    int fromHost = 0;
+    int waitingFromHost = 0;
+    int waiting = 0;
+    std::map<std::string, std::pair<int, int>> waitingBy; // host -> (count, oldest id)
+    for (const auto& [id, s] : m_sessions) {
+        if (s->m_closing) continue;
+        const bool loggingOn = s->m_stage != ChatSession::Stage::kOnline;
+        if (s->m_peerHost == host) {
+            ++fromHost;
+            if (loggingOn) ++waitingFromHost;
+        }
+        if (loggingOn) {
+            ++waiting;
+            auto& entry = waitingBy[s->m_peerHost];
+            if (entry.first++ == 0) entry.second = id;
+        }
+    }
+    if (fromHost >= l.maxPerAddress || waitingFromHost >= l.maxPendingPerAddress) return false;
+    if (waiting < l.maxPending) return true;
+    // Every log-on slot is taken: the host that holds the most gives up its
+    // oldest, unless the newcomer's host would then hold as many.
+    auto most =
+        std::max_element(waitingBy.begin(), waitingBy.end(), [](const auto& a, const auto& b) {
+            return a.second.first < b.second.first;
+        });
+    if (most == waitingBy.end() || most->second.first <= waitingFromHost + 1) return false;
+    auto oldest = m_sessions.find(most->second.second);
+    Log("chat: connection " + std::to_string(oldest->first) + " from " + most->first +
+        " closed to make room for a log-on from " + host);
+    Drop(*oldest->second, "Log-on slots full");
+    return true;
 }
 
 void ChatServer::RefuseLogon(ChatSession& s, int code, const std::string& rest,
@@ -738,29 +845,21 @@ void ChatServer::JoinOne(ChatSession& s, const std::string& name) {
         return;
     }
     ChatChannel* channel = FindChannel(name);
-    if (channel && channel->members.empty()) { // left by all, not yet swept: start afresh
+    // Names compare without case: "#GC1" is the game channel "#gc1" too.
+    if (IsGameChannelName(name) || (channel && channel->party)) {
+        // Game channels are the matchmaker's, each for its two players.
+        if (!channel || !channel->party || !channel->party->Admits(s.m_nick)) {
+            Refuse(s, "JOIN of a game channel it does not play in", "JOIN " + LogExcerpt(name, 60));
+            SendNumeric(s, 473, LogExcerpt(name, 60) + " :Cannot join channel (+i)");
+            return;
+        }
+    } else if (channel && channel->members.empty()) { // left by all, not yet swept: start afresh
         m_channels.erase(folded);
         channel = nullptr;
-    }
-    if (channel && channel->party && !channel->party->Admits(s.m_nick)) {
-        Log("chat: " + s.m_nick + " cannot join the game channel " + channel->name + ": full");
-        SendNumeric(s, 471, channel->name + " :Cannot join channel (+l)");
-        return;
     }
     if (!channel) {
         auto made = std::make_unique<ChatChannel>();
         made->name = name;
-        made->game = IsGameChannelName(name);
-        if (made->game) {
-            const std::string channelName = name;
-            made->party = std::make_unique<GameParty>(
-                name,
-                [this, channelName](int type, const std::string& nick) {
-                    SendPartyMessage(channelName, type, nick);
-                },
-                [this](const std::string& text) { Log("chat: " + text); }, m_options.dropGraceMs);
-            if (m_gameRecorder) made->party->SetRecorder(m_gameRecorder);
-        }
         channel = made.get();
         m_channels.emplace(folded, std::move(made));
     }
@@ -793,15 +892,55 @@ void ChatServer::Leave(ChatSession& s, ChatChannel& channel, const std::string& 
     m.erase(std::remove(m.begin(), m.end(), &s), m.end());
     s.m_channels.erase(FoldCase(channel.name));
     if (channel.party) channel.party->OnLeave(s.m_nick, dropped);
-    // An empty channel goes from the event loop, so that nothing still
-    // running for it (its party, a caller's loop) loses it underneath.
-    if (m.empty()) {
-        const std::string folded = FoldCase(channel.name);
-        QTimer::singleShot(0, this, [this, folded] {
-            auto it = m_channels.find(folded);
-            if (it != m_channels.end() && it->second->members.empty()) m_channels.erase(it);
-        });
-    }
+    if (m.empty()) SweepLater(FoldCase(channel.name));
+}
+
+void ChatServer::SweepLater(const std::string& folded) {
+    // From the event loop, so that nothing still running for the channel
+    // (its party, a caller's loop) loses it underneath. A game channel stays
+    // while its game is open: a dropped player may come back to it.
+    QTimer::singleShot(0, this, [this, folded] {
+        auto it = m_channels.find(folded);
+        if (it == m_channels.end() || !it->second->members.empty()) return;
+        if (it->second->party && !it->second->party->IsOver()) return;
+        m_channels.erase(it);
+    });
+}
+
+bool ChatServer::OpenGame(const std::string& name, const std::string& first,
+                          const std::string& second) {
+    const std::string folded = FoldCase(name);
+    if (!IsValidChannelName(name) || !IsGameChannelName(name) || m_channels.count(folded))
+        return false;
+    auto made = std::make_unique<ChatChannel>();
+    ChatChannel& channel = *made;
+    channel.name = name;
+    channel.game = true;
+    channel.party = std::make_unique<GameParty>(
+        name, first, second,
+        [this, name](int type, const std::string& nick) { SendPartyMessage(name, type, nick); },
+        [this](const std::string& text) { Log("chat: " + text); }, m_options.dropGraceMs,
+        m_options.gameStartMs);
+    if (m_gameRecorder) channel.party->SetRecorder(m_gameRecorder);
+    channel.gameId = m_gameLog->Made(name, first, second);
+    const long long id = channel.gameId;
+    channel.party->SetReady([this, id] { m_gameLog->Ready(id); });
+    channel.party->SetEnded([this, id, folded](const GameEnd& end) {
+        m_gameLog->Ended(id, end);
+        SweepLater(folded);
+    });
+    m_channels.emplace(folded, std::move(made));
+    Log("chat: game " + name + " opened for " + first + " and " + second);
+    return true;
+}
+
+const ChatChannel* ChatServer::OpenGameOf(const std::string& nick) const {
+    const std::string folded = FoldCase(nick);
+    for (const auto& [name, c] : m_channels)
+        if (c->party && !c->party->IsOver() &&
+            (FoldCase(c->party->First()) == folded || FoldCase(c->party->Second()) == folded))
+            return c.get();
+    return nullptr;
 }
 
 void ChatServer::OnNames(ChatSession& s, const ChatLine& line) {
@@ -907,15 +1046,12 @@ void ChatServer::OnPrivate(ChatSession& s, const ChatLine& line) {
 }
 
 void ChatServer::PrivateToOne(ChatSession& s, const PrivateLine& m, const XQ::SGmsgHeader& header) {
-    auto keyword = m_keywords.find(m.keyword);
-    if (keyword != m_keywords.end() && keyword->second(s, m) == KeywordResult::kTaken) return;
-
+    // The target first: a keyword's handler sees only messages that go
+    // somewhere, so nothing is noted or stored for a refused one.
     auto service = m_services.find(FoldCase(m.target));
-    if (service != m_services.end()) {
-        service->second(s, m);
-        return;
-    }
-    if (!m.target.empty() && m.target[0] == '#') {
+    const bool toService = service != m_services.end();
+    const bool toChannel = !toService && !m.target.empty() && m.target[0] == '#';
+    if (toChannel) {
         ChatChannel* channel = FindChannel(m.target);
         if (!channel) {
             SendNumeric(s, 403, LogExcerpt(m.target, 60) + " :No such channel");
@@ -926,18 +1062,29 @@ void ChatServer::PrivateToOne(ChatSession& s, const PrivateLine& m, const XQ::SG
             SendNumeric(s, 404, channel->name + " :Cannot send to channel");
             return;
         }
+    } else if (!toService && !FindNick(m.target)) {
+        SendNumeric(s, 401, LogExcerpt(m.target, 60) + " :No such nick/channel");
+        return;
+    }
+
+    auto keyword = m_keywords.find(m.keyword);
+    if (keyword != m_keywords.end() && keyword->second(s, m) == KeywordResult::kTaken) return;
+    if (!FindSession(s)) return;
+
+    if (toService) {
+        service->second(s, m);
+        return;
+    }
+    if (toChannel) {
+        ChatChannel* channel = FindChannel(m.target);
+        if (!channel) return;
         const std::vector<ChatSession*> members = channel->members;
         for (ChatSession* to : members)
             if (to != &s) Deliver(s, *to, m);
         if (channel->party && m.keyword == "G") channel->party->OnChannelChunk(s.m_nick, header);
         return;
     }
-    ChatSession* to = FindNick(m.target);
-    if (!to) {
-        SendNumeric(s, 401, LogExcerpt(m.target, 60) + " :No such nick/channel");
-        return;
-    }
-    Deliver(s, *to, m);
+    if (ChatSession* to = FindNick(m.target)) Deliver(s, *to, m);
 }
 
 void ChatServer::Deliver(ChatSession& from, ChatSession& to, const PrivateLine& m) {

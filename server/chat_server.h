@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "server/chat_line.h"
+#include "server/logon_throttle.h"
 
 namespace XQ {
 struct SGmsgHeader;
@@ -30,6 +32,7 @@ class QTimer;
 
 namespace qvserver {
 
+class GameLog;
 class GameParty;
 class ServerStore;
 
@@ -39,8 +42,15 @@ struct ChatLimits {
     int floodPerSecond = 40;         // ... then this many a second; the rest waits
     int idlePingMs = 90 * 1000;      // a PING after this long without a line
     int pingTimeoutMs = 60 * 1000;   // then the PONG must come within this
-    int logonTimeoutMs = 60 * 1000;  // from connecting to a finished log-on
+    int logonTimeoutMs = 10 * 1000;  // from connecting to a finished log-on
     int maxClients = 1000;
+    // One address may hold this many connections; of all connections only
+    // maxPending may be still logging on, maxPendingPerAddress of them from
+    // one address, so that no host can take the slots of the others.
+    int maxPerAddress = 32;
+    int maxPending = 64;
+    int maxPendingPerAddress = 8;
+    LogonLimits logonThrottle;
     int maxChannelsPerClient = 20;
     int maxRefusedLines = 20;           // more refused lines close the connection
     qint64 maxSendQueueBytes = 1 << 20; // a client that reads slower is dropped
@@ -61,8 +71,9 @@ struct ChatOptions {
     // A file, when named, gives it instead, line by line.
     std::string motdText;
     std::string motdFile;
-    std::string maintenanceText; // when set, every log-on is answered with 900 and it
-    int dropGraceMs = 90 * 1000; // how long a dropped player may take to come back
+    std::string maintenanceText;  // when set, every log-on is answered with 900 and it
+    int dropGraceMs = 90 * 1000;  // how long a dropped player may take to come back
+    int gameStartMs = 150 * 1000; // how long a new game waits for its handshake
     // Logins that may send the operator commands OPNOTICE, OPKILL, OPDROP
     // and OPREFUSE (in any case); nobody when empty.
     std::set<std::string> operators;
@@ -72,7 +83,8 @@ struct ChatOptions {
 // One client connection and its log-on state.
 class ChatSession {
 public:
-    enum class Stage { kNick, kPong, kPass, kUser, kOnline };
+    // kCheck: the password is being checked, or its refusal waits.
+    enum class Stage { kNick, kPong, kPass, kUser, kCheck, kOnline };
 
     int Id() const { return m_id; }
     Stage GetStage() const { return m_stage; }
@@ -94,7 +106,8 @@ private:
     bool m_closing = false;
     bool m_overflow = false;
     std::string m_address;
-    std::string m_login; // as the client sent it, until the log-on ends
+    std::string m_peerHost; // the address without the port
+    std::string m_login;    // as the client sent it, until the log-on ends
     std::string m_nick;
     std::string m_user;
     std::string m_host;
@@ -120,6 +133,7 @@ struct ChatChannel {
     bool game = false;
     std::vector<ChatSession*> members; // in join order
     std::unique_ptr<GameParty> party;  // game channels only
+    long long gameId = 0;              // its row in the store's game log
     ~ChatChannel();
 };
 
@@ -172,6 +186,14 @@ public:
     void SetGameRecorder(std::function<void(const std::string&, const std::string&, int, bool)> r) {
         m_gameRecorder = std::move(r);
     }
+    // Makes a game channel for the two players the matchmaker paired: only
+    // they may join it, and no client can make one. False when the name is
+    // not a game channel's or is taken.
+    bool OpenGame(const std::string& channel, const std::string& first, const std::string& second);
+    // The game not yet over that `nick` is a player of, if any.
+    const ChatChannel* OpenGameOf(const std::string& nick) const;
+    GameLog& Games() { return *m_gameLog; }
+
     // Whether the session still belongs to the server and is not closing.
     bool FindSession(const ChatSession& session) const;
     // The address the session reached the server on.
@@ -238,6 +260,14 @@ private:
     void OnPong(ChatSession& s, const ChatLine& line);
     void OnPass(ChatSession& s, const ChatLine& line);
     void OnUser(ChatSession& s, const ChatLine& line);
+    void OnPasswordChecked(int id, const std::string& canonical, bool ok);
+    void FinishLogon(ChatSession& s, const std::string& canonical);
+    // A refused log-on answers alike for an unknown login and a wrong
+    // password, after the throttle's wait.
+    void RefusePassword(ChatSession& s, int delayMs);
+    // Whether a new connection from `host` may be taken; may close the
+    // oldest log-on of the host that holds the most.
+    bool AdmitConnection(const std::string& host);
     void RefuseLogon(ChatSession& s, int code, const std::string& rest, const std::string& why);
     void Welcome(ChatSession& s);
     void OnJoin(ChatSession& s, const ChatLine& line);
@@ -252,6 +282,9 @@ private:
     void Deliver(ChatSession& from, ChatSession& to, const PrivateLine& message);
     void OnGameServer(ChatSession& s, const PrivateLine& message);
     void SendPartyMessage(const std::string& channel, int type, const std::string& nick);
+    // Removes the channel from the event loop once it is empty and, for a
+    // game channel, the game is over.
+    void SweepLater(const std::string& folded);
 
     struct CommandEntry {
         bool beforeLogon;
@@ -276,6 +309,10 @@ private:
     std::function<void(const std::string&, const std::string&, int, bool)> m_gameRecorder;
     std::map<std::string, QElapsedTimer> m_refusedLogins; // folded login -> since
     std::map<std::string, qint64> m_refusedFor;           // folded login -> ms
+    std::unique_ptr<GameLog> m_gameLog;
+    LogonThrottle m_throttle;
+    std::string m_unknownSecret; // checked for unknown logins, so they take as long
+    QThreadPool m_checks;        // password checks, off the event loop
 };
 
 } // namespace qvserver

@@ -4,6 +4,11 @@
 // (40 victory, 41 defeat, 42 concede, 43 draw) and answers 60 when they agree
 // or 61 when they do not, and tells a player whose opponent left before a
 // result (70).
+//
+// A party is made for the two players the matchmaker paired and admits no
+// one else. Results count only once the ready message went out, and a claim
+// against an opponent who lost the connection waits until its grace time is
+// over (it may come back and answer).
 #include <QTimer>
 
 #include <functional>
@@ -23,6 +28,12 @@ bool ReadChunkHeader(const std::string& body, XQ::SGmsgHeader& out);
 // sends it (no sequence, no mark).
 std::string EmptyGameMessageBody(int type);
 
+// How a game ended, as the store keeps it.
+struct GameEnd {
+    std::string result; // "won", "conceded", "drawn", "disagreed", "abandoned", "unplayed"
+    std::string winner; // the winner's login for "won" and "conceded"
+};
+
 class GameParty {
 public:
     // Sends an empty game message of `type` to the player `nick`, or to every
@@ -34,12 +45,19 @@ public:
     // 0 drawn, -1 lost), and whether the loser conceded.
     using Recorder = std::function<void(const std::string& first, const std::string& second,
                                         int firstOutcome, bool conceded)>;
+    // The ready message went out (the game started), and the game ended.
+    using Ready = std::function<void()>;
+    using Ended = std::function<void(const GameEnd&)>;
 
-    GameParty(std::string channel, Sender sender, Logger logger, int dropGraceMs);
+    // `startMs`: how long the players have to join and finish the handshake
+    // before the game counts as never played.
+    GameParty(std::string channel, std::string first, std::string second, Sender sender,
+              Logger logger, int dropGraceMs, int startMs = 150 * 1000);
     void SetRecorder(Recorder recorder) { m_record = std::move(recorder); }
+    void SetReady(Ready ready) { m_onReady = std::move(ready); }
+    void SetEnded(Ended ended) { m_onEnded = std::move(ended); }
 
-    // Whether `nick` may join: one of the two players, or a third nick while
-    // fewer than two have joined.
+    // Whether `nick` may join: one of the two players.
     bool Admits(const std::string& nick) const;
     void OnJoin(const std::string& nick);
     // A player parted (dropped false) or lost the connection (dropped true).
@@ -51,28 +69,37 @@ public:
 
     bool IsOver() const { return m_over; }
     bool ReadySent() const { return m_readySent; }
+    const std::string& First() const { return m_players[0].nick; }
+    const std::string& Second() const { return m_players[1].nick; }
 
 private:
     struct Player {
         std::string nick;
         bool present = false;
-        int result = 0; // 40..43, 0 while none
-        bool inited = false; // its init message (7 or 8) was seen
+        bool inGrace = false;               // lost the connection, may still come back
+        int result = 0;                     // 40..43, 0 while none
+        bool inited = false;                // its init message (7 or 8) was seen
+        const QTimer* graceTimer = nullptr; // the running grace time, if any
     };
     Player* Find(const std::string& nick);
     const Player* Find(const std::string& nick) const;
-    void Result(Player& player, int type);
-    void End(int type);
+    Player& Other(const Player& p) { return &p == &m_players[0] ? m_players[1] : m_players[0]; }
+    // Decides the game when the results and presence allow it.
+    void Settle();
+    void Finish(int type, const GameEnd& end);
     // Tells the recorder: `player` claimed `type` (40..43).
     void Record(const Player& player, int type);
     void OpponentGone(const std::string& nick);
+    QTimer* NewTimer();
 
     std::string m_channel;
     Sender m_send;
     Logger m_log;
     Recorder m_record;
+    Ready m_onReady;
+    Ended m_onEnded;
     int m_graceMs;
-    std::vector<Player> m_players; // at most two, in join order
+    Player m_players[2];
     bool m_readySent = false;
     bool m_over = false;
     std::vector<std::unique_ptr<QTimer>> m_timers;

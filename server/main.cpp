@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     opt("lobby-down", "Answer that the lobby is down for maintenance.");
     opt("operator", "Login that may send the chat server's operator commands (repeatable).",
         "login");
+    opt("max-clients", "Most chat connections at once (default 1000).", "n");
     opt("obsolete", "Announce a new version: download address, optionally |version.", "text");
     opt("costs", "Load the card costs from this file (lines number,first,second,house,rarity).",
         "file");
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
     o.site.chatPort = IntOption(parser, QStringLiteral("chat-port"), o.site.chatPort, ok);
     o.site.lobbyDown = parser.isSet(QStringLiteral("lobby-down"));
     o.chat.motdFile = parser.value(QStringLiteral("motd")).toStdString();
+    o.chat.limits.maxClients =
+        IntOption(parser, QStringLiteral("max-clients"), o.chat.limits.maxClients, ok, 1, 100000);
     for (const std::string& login : Values(parser, QStringLiteral("operator")))
         o.chat.operators.insert(login);
     if (parser.isSet(QStringLiteral("motd-text")))

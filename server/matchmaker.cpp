@@ -1,13 +1,19 @@
 #include "server/matchmaker.h"
 
+#include <QSqlDatabase>
+
+#include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "chat/irc_message.h"
 #include "foundation/word_map.h"
 #include "server/chat_line.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
+#include "server/game_party.h"
+#include "server/server_store.h"
 
 namespace qvserver {
 
@@ -25,20 +31,83 @@ bool Privileged(int status) {
 
 Matchmaker::Matchmaker(ChatServer& chat, ChatRealms& realms) : m_chat(chat), m_realms(realms) {}
 
+bool Matchmaker::Offered(const std::string& from, const std::string& to, bool orWithdrawn) {
+    auto it = m_offers.find({FoldCase(from), FoldCase(to)});
+    if (it == m_offers.end()) return false;
+    if (it->second.made.elapsed() <= m_limits.lifetimeMs)
+        return orWithdrawn || !it->second.withdrawn;
+    m_offers.erase(it);
+    return false;
+}
+
+void Matchmaker::Expire() {
+    for (auto it = m_offers.begin(); it != m_offers.end();)
+        if (it->second.made.elapsed() > m_limits.lifetimeMs)
+            it = m_offers.erase(it);
+        else
+            ++it;
+}
+
+bool Matchmaker::Note(const std::string& from, const std::string& to) {
+    const Offer offer{FoldCase(from), FoldCase(to)};
+    m_offers.erase(offer);
+    Expire();
+    // The sender's oldest offers make room for its new one.
+    std::vector<std::map<Offer, Standing>::iterator> own;
+    for (auto it = m_offers.begin(); it != m_offers.end(); ++it)
+        if (it->first.first == offer.first) own.push_back(it);
+    std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) {
+        return a->second.made.elapsed() > b->second.made.elapsed();
+    });
+    for (std::size_t i = 0; i + m_limits.perPlayer <= own.size(); ++i) m_offers.erase(own[i]);
+    if (m_offers.size() >= m_limits.total) return false;
+    m_offers[offer] = Standing{};
+    m_offers[offer].made.start();
+    return true;
+}
+
 void Matchmaker::Install() {
-    // Offers are relayed as they are; the matchmaker only notes them.
-    for (const char* keyword : {"CHAL", "COUNTER"})
-        m_chat.RegisterKeyword(keyword, [this](ChatSession& s, const PrivateLine& m) {
-            if (!m.target.empty() && m.target[0] != '#')
-                m_offers.insert({FoldCase(s.Nick()), FoldCase(m.target)});
-            return ChatServer::KeywordResult::kRelay;
-        });
-    m_chat.RegisterKeyword("CLUCK", [this](ChatSession& s, const PrivateLine& m) {
-        m_offers.erase({FoldCase(s.Nick()), FoldCase(m.target)});
+    // Offers are relayed as they are; the matchmaker notes them, and lets
+    // answers through only to an offer the answered player made.
+    auto refuse = [this](ChatSession& s, const PrivateLine& m, const std::string& why) {
+        m_chat.Refuse(s, m.keyword + " " + why, m.command + " " + LogExcerpt(m.target, 40));
+        return ChatServer::KeywordResult::kTaken;
+    };
+    auto toNick = [](const PrivateLine& m) { return !m.target.empty() && m.target[0] != '#'; };
+    m_chat.RegisterKeyword("CHAL", [=, this](ChatSession& s, const PrivateLine& m) {
+        if (!toNick(m)) return ChatServer::KeywordResult::kRelay;
+        if (FoldCase(m.target) == FoldCase(s.Nick())) return refuse(s, m, "to oneself");
+        if (!Note(s.Nick(), m.target))
+            return refuse(s, m, "while the server holds too many offers");
         return ChatServer::KeywordResult::kRelay;
     });
-    m_chat.RegisterKeyword("DCLN", [this](ChatSession& s, const PrivateLine& m) {
+    m_chat.RegisterKeyword("COUNTER", [=, this](ChatSession& s, const PrivateLine& m) {
+        if (!toNick(m)) return ChatServer::KeywordResult::kRelay;
+        if (!Offered(m.target, s.Nick())) return refuse(s, m, "to an offer never made");
         m_offers.erase({FoldCase(m.target), FoldCase(s.Nick())});
+        if (!Note(s.Nick(), m.target))
+            return refuse(s, m, "while the server holds too many offers");
+        return ChatServer::KeywordResult::kRelay;
+    });
+    m_chat.RegisterKeyword("CLUCK", [this](ChatSession& s, const PrivateLine& m) {
+        auto it = m_offers.find({FoldCase(s.Nick()), FoldCase(m.target)});
+        if (it != m_offers.end()) it->second.withdrawn = true;
+        return ChatServer::KeywordResult::kRelay;
+    });
+    m_chat.RegisterKeyword("DCLN", [=, this](ChatSession& s, const PrivateLine& m) {
+        if (!toNick(m)) return ChatServer::KeywordResult::kRelay;
+        if (!Offered(m.target, s.Nick(), true)) return refuse(s, m, "to an offer never made");
+        m_offers.erase({FoldCase(m.target), FoldCase(s.Nick())});
+        return ChatServer::KeywordResult::kRelay;
+    });
+    // The copy of an acceptance for the challenger: the game server's copy
+    // goes to its service, which may already have used the offer up.
+    m_chat.RegisterKeyword("ACPT", [=, this](ChatSession& s, const PrivateLine& m) {
+        if (!toNick(m)) return ChatServer::KeywordResult::kRelay;
+        const ChatChannel* game = m_chat.OpenGameOf(s.Nick());
+        const bool playing = game && (FoldCase(game->party->First()) == FoldCase(m.target) ||
+                                      FoldCase(game->party->Second()) == FoldCase(m.target));
+        if (!playing && !Offered(m.target, s.Nick())) return refuse(s, m, "to an offer never made");
         return ChatServer::KeywordResult::kRelay;
     });
     // Only the server starts games and times them out.
@@ -73,9 +142,7 @@ bool Matchmaker::OnGameServer(ChatSession& s, const PrivateLine& m) {
 }
 
 bool Matchmaker::InGame(const ChatSession& s) const {
-    for (const std::string& channel : s.Channels())
-        if (ChatServer::IsGameChannelName(channel)) return true;
-    return false;
+    return m_chat.OpenGameOf(s.Nick()) != nullptr;
 }
 
 void Matchmaker::SendServerPrivate(ChatSession& to, const std::string& keyword,
@@ -94,21 +161,26 @@ std::string Matchmaker::NewGameChannel() {
 void Matchmaker::OnAccept(ChatSession& s, const std::string& text) {
     const std::string challengerName = XQ::WordOf(text, 0);
     ChatSession* challenger = challengerName.empty() ? nullptr : m_chat.FindNick(challengerName);
-    const auto offer = std::make_pair(FoldCase(challengerName), FoldCase(s.Nick()));
-    const bool offered = m_offers.count(offer) != 0;
-    if (!challenger || challenger == &s || !challenger->IsOnline() || !offered ||
-        InGame(*challenger) || InGame(s)) {
+    const Offer offer{FoldCase(challengerName), FoldCase(s.Nick())};
+    if (challengerName.empty() || !Offered(challengerName, s.Nick())) {
+        // Only the one who accepted hears of it: the named player's own
+        // challenges stand as they were.
         m_chat.Log("chat: no game for " + s.Nick() + " and " + LogExcerpt(challengerName, 40) +
-                   (offered ? "" : ": nothing was offered"));
+                   ": nothing was offered");
         SendServerPrivate(s, "TIMEOUT", s.Nick() + " " + challengerName);
-        if (challenger && challenger != &s)
-            SendServerPrivate(*challenger, "TIMEOUT", challenger->Nick() + " " + s.Nick());
-        m_offers.erase(offer);
         return;
     }
     m_offers.erase(offer);
     m_offers.erase({offer.second, offer.first});
     const std::string channel = NewGameChannel();
+    if (!challenger || challenger == &s || !challenger->IsOnline() || InGame(*challenger) ||
+        InGame(s) || !m_chat.OpenGame(channel, challenger->Nick(), s.Nick())) {
+        m_chat.Log("chat: no game for " + s.Nick() + " and " + LogExcerpt(challengerName, 40));
+        SendServerPrivate(s, "TIMEOUT", s.Nick() + " " + challengerName);
+        if (challenger && challenger != &s)
+            SendServerPrivate(*challenger, "TIMEOUT", challenger->Nick() + " " + s.Nick());
+        return;
+    }
     const std::string host = m_chat.LocalAddressOf(*challenger);
     const std::string port = std::to_string(m_chat.Port());
     m_chat.Log("chat: game " + channel + " for " + challenger->Nick() + " and " + s.Nick());
@@ -136,10 +208,15 @@ void Matchmaker::OnCommand(ChatSession& s, const std::string& text) {
             m_chat.NoticeOfKind(s.Nick(), "Usage: #talk #channel text", 0);
             return;
         }
-        const std::string line = ":" + std::string(ChatServer::kGameServerNick) + "!server@" +
-                                 m_chat.Options().serverName + " PRIVMSG " + channel->name +
-                                 " :CHAT_" + GetUnderscoreSpaceCodec().Apply(said);
-        m_chat.SendToChannel(*channel, line, nullptr);
+        // A chat line of the sender's own, on a channel it is on: never in
+        // the game server's name.
+        if (!s.Channels().count(FoldCase(channel->name))) {
+            m_chat.NoticeOfKind(s.Nick(), "You are not on " + channel->name + ".", 0);
+            return;
+        }
+        const std::string line = s.Prefix() + " PRIVMSG " + channel->name + " :CHAT_" +
+                                 GetUnderscoreSpaceCodec().Apply(said);
+        m_chat.SendToChannel(*channel, line, &s);
         return;
     }
     if (first == "#HELP") {
@@ -176,8 +253,13 @@ void Matchmaker::RecordResult(const std::string& first, const std::string& secon
         a.stats.rating = rated.first;
         b.stats.rating = rated.second;
     }
-    m_realms.SetTallies(first, a.stats);
-    m_realms.SetTallies(second, b.stats);
+    // Both or neither, and one write to the disk.
+    QSqlDatabase db = QSqlDatabase::database(m_realms.Store().ConnectionName());
+    db.transaction();
+    if (m_realms.SetTallies(first, a.stats) && m_realms.SetTallies(second, b.stats))
+        db.commit();
+    else
+        db.rollback();
     m_chat.Log("chat: result recorded for " + first + " and " + second);
 }
 

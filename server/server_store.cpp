@@ -314,13 +314,31 @@ bool ServerStore::CheckDigest(const std::string& login, int digest) const {
 }
 
 bool ServerStore::CheckPassword(const std::string& login, const std::string& password) const {
-    if (!IsValidLogin(login)) return false;
+    const std::optional<std::string> secret = PasswordSecret(login);
+    const bool ok = secret && SecretMatches(*secret, password);
+    if (ok) PasswordAccepted(login);
+    return ok;
+}
+
+void ServerStore::PasswordAccepted(const std::string& login) const {
+    if (m_passwordAccepted) m_passwordAccepted(login);
+}
+
+std::optional<std::string> ServerStore::PasswordSecret(const std::string& login) const {
+    if (!IsValidLogin(login)) return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT secret FROM accounts WHERE login = ?"));
     q.addBindValue(Q(login));
-    const bool ok = q.exec() && q.next() && SecretMatches(q.value(0).toString(), password);
-    if (ok && m_passwordAccepted) m_passwordAccepted(login);
-    return ok;
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return q.value(0).toString().toStdString();
+}
+
+bool ServerStore::SecretMatches(const std::string& secret, const std::string& password) {
+    return qvserver::SecretMatches(QString::fromStdString(secret), password);
+}
+
+std::string ServerStore::NewSecret(const std::string& password) {
+    return qvserver::MakeSecret(password).toStdString();
 }
 
 std::vector<std::pair<int, int>> ServerStore::Collection(const std::string& login) const {

@@ -61,6 +61,14 @@ public:
     void SetPasswordAcceptedHook(std::function<void(const std::string& login)> hook) {
         m_passwordAccepted = std::move(hook);
     }
+    // Tells the hook of a right password checked outside CheckPassword.
+    void PasswordAccepted(const std::string& login) const;
+    // The stored hash of a login, and the check against one: the check is
+    // slow by design and touches no database, so it may run on another thread.
+    std::optional<std::string> PasswordSecret(const std::string& login) const;
+    static bool SecretMatches(const std::string& secret, const std::string& password);
+    // A hash of a password with a new salt, as an account keeps it.
+    static std::string NewSecret(const std::string& password);
     // The stored login as it was written when the account was made.
     std::optional<std::string> CanonicalLogin(const std::string& login) const;
 

@@ -36,6 +36,7 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
     ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
     const std::string channel = "#gc31";
+    ASSERT_TRUE(server.OpenGame(channel, "Ann", "Bob"));
 
     // The blue client: its own process.
     std::filesystem::path report = FreshDir("peer") / "report.txt";

@@ -253,8 +253,10 @@ TEST_F(Challenges, WithdrawingDuringThePonderAndBusyAndWrongSenders) {
     m_a->Do("compose 1");
     m_a->Do("challenge");
     ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    // alice never challenged carl: the server does not pass his counter on,
+    // and her challenge to bob stands.
     carl->Do("raw PRIVMSG alice :COUNTER_carl_Veldt_-1_N_S_N_1747_7_N_Veldt");
-    EXPECT_EQ(m_a->Next("send DCLN carl"), "send DCLN carl carl CHAL WRONG_SENDER 0");
+    EXPECT_TRUE(m_a->Next("send DCLN carl", 500).empty());
     EXPECT_EQ(m_a->State("state 4 bob"), "state 4 bob");
 }
 
@@ -326,12 +328,15 @@ TEST_F(Challenges, TheServersTimeoutLeaversAndTheOldDeclineForm) {
     m_a->Do("compose 1");
     m_a->Do("challenge");
     ASSERT_FALSE(m_b->Next("ponder alice").empty());
-    // The server times the challenge out when the acceptance is not good.
+    // An acceptance from one the challenge was not made to times out only
+    // its sender: alice's challenge to bob stands until it times out.
     carl->Do("raw PRIVMSG #Quorvel :ACPT_alice_Veldt_N_N_1747");
-    EXPECT_EQ(m_a->Next("box "), "box Your challenge to carl has timed out.");
-    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
+    EXPECT_TRUE(m_a->Next("box ", 500).empty());
+    EXPECT_EQ(m_a->State("state 4 bob"), "state 4 bob");
     m_b->Do("endponder 3");
     EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
+    EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box Your challenge has timed out.");
+    EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
 
     // A DCLN in the old numeric form shows reason 0's text.
     m_b->Do("ponder 3");

@@ -131,6 +131,7 @@ TEST_F(LobbyServer, RealmsPeopleNamesAndBragsBetweenTwoClientProcesses) {
     EXPECT_EQ(bob->Next("brag alice"), "brag alice Back in town_again");
 
     // NAMES lists the realm and a game channel the two have joined.
+    ASSERT_TRUE(m_server->OpenGame("#gc5", "alice", "bob"));
     alice->Command("join #gc5");
     bob->Command("join #gc5");
     qvplatform::WaitPumpingMs(300);

@@ -100,6 +100,7 @@ TEST_F(TwoClients, ChatAndScrambledGameMessagesThroughTheServer) {
     // A scrambled game message from A arrives intact at B, and B answers.
     a.SetNicks("alice", "Bob");
     b.SetNicks("Bob", "alice");
+    ASSERT_TRUE(m_server->OpenGame("#gc4711", "alice", "Bob"));
     ASSERT_TRUE(a.JoinGameChannel("#gc4711"));
     ASSERT_TRUE(b.JoinGameChannel("#gc4711"));
     Pump([] { return false; }, 200);
@@ -156,8 +157,9 @@ TEST_F(TwoClients, RefusedLogOnsShowTheirTexts) {
     EXPECT_EQ(boxes[0].text,
               "Incorrect password. Please check your spelling and try again. Note: Your password "
               "is case-sensitive.");
-    EXPECT_EQ(boxes[1].text,
-              "Your login doesn't exist on this server. Please check your spelling and try again.");
+    // The server answers an unknown login as it answers a wrong password,
+    // so that logins cannot be probed.
+    EXPECT_EQ(boxes[1].text, boxes[0].text);
     EXPECT_EQ(boxes[2].text.rfind("Login `ALICE` is already in use.", 0), 0u) << boxes[2].text;
     EXPECT_FALSE(b.IsOnline());
     EXPECT_TRUE(a.IsOnline());

@@ -15,6 +15,7 @@
 #include "chat/irc_privmsg.h"
 #include "foundation/version_info.h"
 #include "server/chat_server.h"
+#include "server/game_log.h"
 #include "server/matchmaker.h"
 #include "server/server_store.h"
 #include "testsupport/test_app.h"
@@ -97,7 +98,7 @@ protected:
             QString::fromStdString((qvtest::FreshDir("realms") / "db.sqlite").string()));
         std::string error;
         ASSERT_TRUE(m_store->Open(&error)) << error;
-        for (const char* login : {"alice", "bob", "carl"})
+        for (const char* login : {"alice", "bob", "carl", "dave"})
             ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
         m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
         m_realms = std::make_unique<ChatRealms>(*m_server, *m_store);
@@ -194,6 +195,7 @@ TEST_F(ChatRealmsTest, ListWhoJoinNamesAndBragOnTheWire) {
 
     // NAMES without a channel: the realms and the game channels with people
     // in them, the game server first on a game channel, and one end.
+    ASSERT_TRUE(m_server->OpenGame("#gc77", "alice", "bob"));
     alice->Line("JOIN #gc77");
     alice->Next(" 366 alice #gc77");
     bob->Line("JOIN #gc77");
@@ -245,25 +247,27 @@ TEST_F(ChatRealmsTest, AnAcceptedChallengeMakesAGameAndPlayTellsBothPlayers) {
     EXPECT_EQ(PlayOf(forAlice), "alice_bob_127.0.0.1_" + port + "_#gc1_1");
     EXPECT_EQ(PlayOf(bob->Next(":PLAY_")), "bob_alice_127.0.0.1_" + port + "_#gc1_0");
 
-    // The same acceptance again: the offer is used up.
+    // The same acceptance again: the offer is used up, and only the one
+    // accepting hears so.
     bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
     EXPECT_TRUE(Contains(bob->Next(":TIMEOUT_"), "PRIVMSG bob :TIMEOUT_bob_alice"));
-    EXPECT_TRUE(Contains(alice->Next(":TIMEOUT_"), "PRIVMSG alice :TIMEOUT_alice_bob"));
+    EXPECT_TRUE(alice->Next(":TIMEOUT_", 300).empty());
 }
 
 TEST_F(ChatRealmsTest, CountersNotOfferedAndForgedPlays) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     auto carl = Client("carl");
-    // Nothing offered: both are timed out.
+    // Nothing offered: only the one accepting is timed out.
     carl->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
     EXPECT_TRUE(Contains(carl->Next(":TIMEOUT_"), "TIMEOUT_carl_alice"));
-    EXPECT_TRUE(Contains(alice->Next(":TIMEOUT_"), "TIMEOUT_alice_carl"));
+    EXPECT_TRUE(alice->Next(":TIMEOUT_", 300).empty());
     // A PLAY from a user goes nowhere.
     carl->Priv("bob", "PLAY", "bob_carl_127.0.0.1_1_#gc9_1");
     EXPECT_TRUE(bob->Next(":PLAY_", 300).empty());
     // Challenge, counter, the challenger accepts the counter.
     alice->Priv("bob", "CHAL", Offer("alice"));
+    ASSERT_FALSE(bob->Next(":CHAL_alice").empty());
     bob->Priv("alice", "COUNTER", Offer("bob"));
     ASSERT_FALSE(alice->Next(":COUNTER_").empty());
     alice->Priv("bob,#Quorvel", "ACPT", "bob_Veldt_N_N_1747");
@@ -275,6 +279,7 @@ TEST_F(ChatRealmsTest, TheGamePartyOfAPlayAndThePlayRecords) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     alice->Priv("bob", "CHAL", Offer("alice"));
+    ASSERT_FALSE(bob->Next(":CHAL_alice").empty());
     bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
     const std::string play = PlayOf(alice->Next(":PLAY_"));
     ASSERT_FALSE(play.empty());
@@ -314,17 +319,146 @@ TEST_F(ChatRealmsTest, TheGamePartyOfAPlayAndThePlayRecords) {
     EXPECT_EQ(m_realms->RecordOf("bob").stats.tally[1], 1);
     EXPECT_NEAR(m_realms->RecordOf("bob").stats.rating, rated.second, 1e-6);
 
+    const qvserver::GameRecord game = m_server->Games().Latest(1)[0];
+    EXPECT_EQ(game.channel + " " + game.first + " " + game.second + " " + game.result + " " +
+                  game.winner,
+              "#gc1 alice bob won alice");
+
     // Disagreeing results change nothing.
-    m_realms->SetRating("carl", 0, 0);
     alice->Line("PART " + channel);
     bob->Line("PART " + channel);
-    alice->Line("JOIN #dg7");
-    bob->Line("JOIN #dg7");
-    ASSERT_FALSE(bob->Next("#dg7 :End of").empty());
-    alice->Line("PRIVMSG #dg7 :G_40_0__");
-    bob->Line("PRIVMSG #dg7 :G_40_0__");
+    alice->Priv("bob", "CHAL", Offer("alice"));
+    ASSERT_FALSE(bob->Next(":CHAL_alice").empty());
+    bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    ASSERT_EQ(XQ::WordOf(PlayOf(alice->Next(":PLAY_")), 4, "_"), "#gc2");
+    alice->Line("JOIN #gc2");
+    bob->Line("JOIN #gc2");
+    ASSERT_FALSE(bob->Next("#gc2 :End of").empty());
+    alice->Line("PRIVMSG #gc2 :G_8_2__!0.0*0*0__alice_3 1 2 99_");
+    bob->Line("PRIVMSG #gc2 :G_7_2__!0.0*0*0__bob_3 1 2_");
+    ASSERT_FALSE(alice->Next("#gc2 :G_30_0__").empty());
+    alice->Line("PRIVMSG #gc2 :G_40_0__");
+    bob->Line("PRIVMSG #gc2 :G_40_0__");
     EXPECT_FALSE(alice->Next(" :G_61_0__").empty());
     EXPECT_EQ(m_realms->RecordOf("alice").stats.tally[0], 1);
+    EXPECT_EQ(m_server->Games().Latest(1)[0].result, "disagreed");
+}
+
+TEST_F(ChatRealmsTest, NoRatedResultWithoutAGameTheServerMade) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    const double before = m_realms->RecordOf("alice").stats.rating;
+    // A channel the two make themselves under a game's name is refused.
+    alice->Line("JOIN #gc900");
+    EXPECT_FALSE(alice->Next(" 473 ").empty());
+    bob->Line("JOIN #gc900");
+    EXPECT_FALSE(bob->Next(" 473 ").empty());
+    alice->Line("PRIVMSG #gc900 :G_40_0__");
+    bob->Line("PRIVMSG #gc900 :G_41_0__");
+    EXPECT_TRUE(alice->Next(" :G_60_0__", 300).empty());
+    EXPECT_EQ(m_realms->RecordOf("alice").stats.rating, before);
+    EXPECT_EQ(m_realms->RecordOf("alice").stats.tally[0], 0);
+    EXPECT_TRUE(m_server->Games().Latest(1).empty());
+}
+
+TEST_F(ChatRealmsTest, AStrangerCannotTakeOverANewGame) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    auto carl = Client("carl");
+    alice->Priv("bob", "CHAL", Offer("alice"));
+    ASSERT_FALSE(bob->Next(":CHAL_alice").empty());
+    bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    ASSERT_FALSE(alice->Next(":PLAY_").empty());
+    // Right after PLAY, before either player is in.
+    carl->Line("JOIN #gc1");
+    EXPECT_FALSE(carl->Next(" 473 ").empty());
+    alice->Line("JOIN #gc1");
+    bob->Line("JOIN #gc1");
+    EXPECT_FALSE(alice->Next(" 366 alice #gc1").empty());
+    EXPECT_FALSE(bob->Next(" 366 bob #gc1").empty());
+    alice->Line("PRIVMSG #gc1 :G_8_2__!0.0*0*0__alice_3 1 2 99_");
+    EXPECT_FALSE(bob->Next("G_8_2__").empty());
+    EXPECT_TRUE(carl->Next("G_8_2__", 200).empty());
+    // While in a game, neither can be matched again.
+    carl->Priv("alice", "CHAL", Offer("carl"));
+    ASSERT_FALSE(alice->Next(":CHAL_carl").empty());
+    alice->Priv("carl,#Quorvel", "ACPT", "carl_Veldt_N_N_1747");
+    const std::string timeout = carl->Next(":TIMEOUT_");
+    EXPECT_TRUE(Contains(timeout, "TIMEOUT_carl_alice")) << timeout;
+}
+
+TEST_F(ChatRealmsTest, AnswersActOnlyOnAnOfferTheNamedPlayerMade) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    auto carl = Client("carl");
+    alice->Priv("bob", "CHAL", Offer("alice"));
+    ASSERT_FALSE(bob->Next(":CHAL_").empty());
+    // carl accepts, declines and counters a challenge alice never made him:
+    // only carl hears the time-out, and alice's challenge to bob stands.
+    carl->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    EXPECT_TRUE(Contains(carl->Next(":TIMEOUT_"), "TIMEOUT_carl_alice"));
+    carl->Priv("alice", "DCLN", "alice_IDLE_MANUAL_0");
+    carl->Priv("alice", "COUNTER", Offer("carl"));
+    EXPECT_TRUE(alice->Next(":TIMEOUT_", 300).empty());
+    EXPECT_TRUE(alice->Next(":ACPT_", 1).empty());
+    EXPECT_TRUE(alice->Next(":DCLN_", 1).empty());
+    EXPECT_TRUE(alice->Next(":COUNTER_", 1).empty());
+    bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    EXPECT_FALSE(alice->Next(":ACPT_").empty());
+    EXPECT_TRUE(Contains(PlayOf(alice->Next(":PLAY_")), "alice_bob_"));
+    EXPECT_TRUE(Contains(PlayOf(bob->Next(":PLAY_")), "bob_alice_"));
+}
+
+TEST_F(ChatRealmsTest, OffersExpireAndAreBounded) {
+    m_realms->Games().SetOfferLimits({300, 2, 3});
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    auto carl = Client("carl");
+    auto dave = Client("dave");
+    // An offer to nobody is not kept.
+    alice->Priv("ghost", "CHAL", Offer("alice"));
+    EXPECT_FALSE(alice->Next(" 401 ").empty());
+    EXPECT_EQ(m_realms->Games().OfferCount(), 0u);
+    // Two at most from one player: the oldest gives way.
+    alice->Priv("bob", "CHAL", Offer("alice"));
+    alice->Priv("carl", "CHAL", Offer("alice"));
+    alice->Priv("dave", "CHAL", Offer("alice"));
+    ASSERT_FALSE(dave->Next(":CHAL_").empty());
+    EXPECT_EQ(m_realms->Games().OfferCount(), 2u);
+    bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    EXPECT_TRUE(Contains(bob->Next(":TIMEOUT_"), "TIMEOUT_bob_alice"));
+    // Three in all: a fourth is refused and goes nowhere.
+    bob->Priv("carl", "CHAL", Offer("bob"));
+    ASSERT_FALSE(carl->Next(":CHAL_bob").empty());
+    carl->Priv("dave", "CHAL", Offer("carl"));
+    EXPECT_TRUE(dave->Next(":CHAL_carl", 300).empty());
+    EXPECT_EQ(m_realms->Games().OfferCount(), 3u);
+    // And they expire.
+    dave->Next("never", 400);
+    carl->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+    EXPECT_TRUE(Contains(carl->Next(":TIMEOUT_"), "TIMEOUT_carl_alice"));
+    dave->Priv("carl", "CHAL", Offer("dave"));
+    EXPECT_FALSE(carl->Next(":CHAL_dave").empty());
+}
+
+TEST_F(ChatRealmsTest, ABragIsStoredOnlyWhenItGoesOut) {
+    auto alice = Client("alice");
+    const std::string before = m_realms->RecordOf("alice").brag;
+    alice->Priv("#Veldt", "BRAG", "Forged");
+    EXPECT_FALSE(alice->Next(" 403 ").empty());
+    alice->Line("JOIN #Frost");
+    auto bob = Client("bob");
+    bob->Line("JOIN #Veldt");
+    ASSERT_FALSE(bob->Next(" 366 ").empty());
+    alice->Priv("#Veldt", "BRAG", "Forged");
+    EXPECT_FALSE(alice->Next(" 404 ").empty());
+    alice->Priv("nobody", "BRAG", "Forged");
+    EXPECT_FALSE(alice->Next(" 401 ").empty());
+    EXPECT_EQ(m_realms->RecordOf("alice").brag, before);
+    alice->Priv("#Frost", "BRAG", "Mine");
+    alice->Line("WHO #Frost");
+    alice->Next(" 315 ");
+    EXPECT_EQ(m_realms->RecordOf("alice").brag, "Mine");
 }
 
 TEST_F(ChatRealmsTest, TypedCommandsToTheGameServerAreAnswered) {
@@ -333,8 +467,15 @@ TEST_F(ChatRealmsTest, TypedCommandsToTheGameServerAreAnswered) {
     auto carl = Client("carl");
     bob->Line("JOIN #Veldt");
     ASSERT_FALSE(bob->Next("#Veldt :End of").empty());
+    // Only on a channel the sender is on, and in its own name.
     alice->Priv("#Quorvel", "", "#talk+#Veldt+hello+all");
-    EXPECT_TRUE(Contains(bob->Next("#Quorvel!"), "PRIVMSG #Veldt :CHAT_hello_all"));
+    EXPECT_TRUE(Contains(alice->Next(" NOTICE "), "Veldt"));
+    EXPECT_TRUE(bob->Next("hello_all", 300).empty());
+    alice->Line("JOIN #Veldt");
+    ASSERT_FALSE(alice->Next("#Veldt :End of").empty());
+    alice->Priv("#Quorvel", "", "#talk+#Veldt+hello+all");
+    EXPECT_EQ(bob->Next("hello_all"), ":alice!alice@quorvel PRIVMSG #Veldt :CHAT_hello_all");
+    EXPECT_TRUE(bob->Next("#Quorvel!", 200).empty());
     // Status 1 may not talk to a channel.
     ASSERT_TRUE(m_realms->SetRating("carl", 0.4, 1));
     carl->Priv("#Quorvel", "", "#talk+#Veldt+me+too");

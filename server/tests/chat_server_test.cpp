@@ -18,6 +18,8 @@
 #include "foundation/scrambler.h"
 #include "foundation/scrambler_tables.h"
 #include "server/chat_server.h"
+#include "server/game_log.h"
+#include "server/logon_throttle.h"
 #include "server/server_app.h"
 #include "server/server_store.h"
 #include "testsupport/test_app.h"
@@ -37,11 +39,16 @@ bool Contains(const std::string& text, const std::string& part) {
 // challenge with the scrambler and reads lines as they come.
 class RawClient {
 public:
-    explicit RawClient(quint16 port) {
+    // `from`: the loopback address to connect from (another host, to the server).
+    explicit RawClient(quint16 port, const char* from = nullptr) {
+        if (from) m_socket.bind(QHostAddress(QString::fromLatin1(from)));
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         QElapsedTimer t;
         t.start();
-        while (m_socket.state() != QAbstractSocket::ConnectedState && t.elapsed() < 5000)
+        // Until connected, or closed at once by a server that turns it away.
+        while ((m_socket.state() == QAbstractSocket::HostLookupState ||
+                m_socket.state() == QAbstractSocket::ConnectingState) &&
+               t.elapsed() < 5000)
             qvtest::App().processEvents(QEventLoop::AllEvents, 10);
     }
 
@@ -205,7 +212,7 @@ TEST_F(ChatServerTest, LogOnWelcomesOrRefusesWithTheNumericTheClientReads) {
         {"alice", "alice-pw1", " 433 alice "}, // already logged on
         {"ALICE", "alice-pw1", " 433 ALICE "}, // logins compare without case
         {"bob", "Wr0ngPass", " 464 "},
-        {"nobody", "whatever", " 468 "},
+        {"nobody", "whatever", " 464 "},     // as a wrong password: logins cannot be probed
         {"@ops", "x", " 432 @ops "},         // may not pose as a service
         {"#Quorvel", "x", " 432 #Quorvel "}, // nor as the game server
         {"bo!b", "x", " 432 "},
@@ -226,7 +233,8 @@ TEST_F(ChatServerTest, LogOnWelcomesOrRefusesWithTheNumericTheClientReads) {
         EXPECT_FALSE(Contains(log, secret)) << secret << "\n" << log;
     EXPECT_FALSE(Contains(log, bob.PassPayload()));
     EXPECT_TRUE(Logged("refused (464)"));
-    EXPECT_TRUE(Logged("refused (468)"));
+    EXPECT_TRUE(Logged("failed: no such login"));
+    EXPECT_TRUE(Logged("failed: wrong password"));
 }
 
 TEST_F(ChatServerTest, ChallengeAnswersThatDoNotProveTheKeyAreRefused) {
@@ -587,6 +595,7 @@ TEST_F(ChatServerTest, TheRelayPrefixFitsTheClientsAllowance) {
     auto z = std::make_unique<RawClient>(m_server->Port());
     ASSERT_TRUE(Contains(z->LogOn(longest, "zz", "u"), " 001 "));
     auto alice = Online("alice");
+    ASSERT_TRUE(m_server->OpenGame("#gc1", longest, "alice"));
     z->Line("JOIN #gc1");
     alice->Line("JOIN #gc1");
     z->Next("alice!");
@@ -696,6 +705,107 @@ TEST(ServerAppChat, ListensAndNamesItsPort) {
     EXPECT_TRUE(Contains(guest.LogOn("guest", "guest"), " 001 guest "));
 }
 
+// --- what no client may do to the others
+
+TEST_F(ChatServerTest, OneAddressCannotFillTheServer) {
+    ChatOptions options;
+    options.limits.logonTimeoutMs = 1500;
+    Start(options);
+    // A thousand connections that never log on, all from one host: it gets
+    // its share of log-on slots, the rest are turned away at once.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 1000; ++i)
+        idle.push_back(std::make_unique<RawClient>(m_server->Port(), "127.0.0.2"));
+    qvtest::App().processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_LE(m_server->ConnectionCount(), 8u);
+    EXPECT_TRUE(Contains(idle.back()->Next("ERROR"), "too many connections from your address"));
+    // Another host still logs on.
+    auto alice = Online("alice");
+    // The idle ones go after the short log-on time.
+    alice->AutoPong();
+    alice->Settle(2000);
+    EXPECT_EQ(m_server->ConnectionCount(), 1u);
+    EXPECT_TRUE(Logged("did not finish the log-on in time"));
+}
+
+TEST_F(ChatServerTest, ManyHostsFillingTheLogOnSlotsGiveWayToANewOne) {
+    ChatOptions options;
+    options.limits.maxPending = 16;
+    options.limits.maxPendingPerAddress = 4;
+    Start(options);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        for (int i = 0; i < 4; ++i)
+            idle.push_back(std::make_unique<RawClient>(m_server->Port(), from));
+    qvtest::App().processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(m_server->ConnectionCount(), 16u);
+    // Every slot is taken; the host holding the most gives up its oldest.
+    auto alice = Online("alice");
+    EXPECT_TRUE(Logged("closed to make room for a log-on from 127.0.0.1"));
+    EXPECT_TRUE(idle.front()->WaitClosed());
+    // Logged-on clients count against their address too.
+    ChatOptions few;
+    few.limits.maxPerAddress = 2;
+    Start(few);
+    auto bob = Online("bob");
+    auto carol = Online("carol");
+    RawClient third(m_server->Port());
+    EXPECT_TRUE(Contains(third.Next("ERROR"), "too many connections from your address"));
+}
+
+TEST_F(ChatServerTest, PasswordGuessesAreThrottledAndLockedOutPerAddress) {
+    ChatOptions options;
+    options.limits.logonThrottle.baseDelayMs = 1;
+    options.limits.logonThrottle.maxDelayMs = 4;
+    Start(options);
+    // An unknown login and a wrong password get the same answer.
+    std::string unknown, wrong;
+    {
+        RawClient c(m_server->Port(), "127.0.0.3");
+        unknown = c.LogOn("nobody", "alice-pw0");
+        RawClient d(m_server->Port(), "127.0.0.3");
+        wrong = d.LogOn("nobody2", "alice-pw0");
+    }
+    EXPECT_EQ(unknown.substr(0, unknown.find(" 464 ")), wrong.substr(0, wrong.find(" 464 ")));
+    EXPECT_EQ(unknown.substr(unknown.find(" :")), " :Password incorrect");
+    // Three hundred guesses from one host: a few are checked, then the host
+    // is locked out and its tries are refused unchecked, the right one too.
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        RawClient guess(m_server->Port(), "127.0.0.2");
+        refused += Contains(guess.LogOn("alice", "guess" + std::to_string(i)), " 464 ");
+    }
+    EXPECT_EQ(refused, 300);
+    int checked = 0;
+    for (const std::string& l : m_log)
+        checked += Contains(l, "alice (127.0.0.2") && Contains(l, "failed: wrong password");
+    EXPECT_EQ(checked, 5);
+    EXPECT_TRUE(Logged("refused unchecked: too many failures"));
+    RawClient locked(m_server->Port(), "127.0.0.2");
+    EXPECT_TRUE(Contains(locked.LogOn("alice", "alice-pw1"), " 464 "));
+    // The owner, elsewhere, is not locked out.
+    auto alice = Online("alice");
+}
+
+TEST(LogonThrottle, DelaysGrowAndLockOutsEnd) {
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    qvserver::LogonThrottle t({}, [&] { return now; });
+    const int delays[] = {250, 500, 1000, 2000, 4000, 4000};
+    for (int want : delays) EXPECT_EQ(t.Failed("10.0.0.1", "ALICE"), want);
+    EXPECT_TRUE(t.IsLockedOut("10.0.0.1", "ALICE"));
+    EXPECT_FALSE(t.IsLockedOut("10.0.0.2", "ALICE")) << "another address";
+    EXPECT_FALSE(t.IsLockedOut("10.0.0.1", "BOB")) << "another account";
+    // The account's failures slow refusals from everywhere, not successes.
+    EXPECT_EQ(t.Delay("10.0.0.2", "ALICE"), 4000);
+    // Twenty failures on any accounts lock the address out.
+    for (int i = 0; i < 14; ++i) t.Failed("10.0.0.1", "X" + std::to_string(i));
+    EXPECT_TRUE(t.IsLockedOut("10.0.0.1", "BOB"));
+    now += std::chrono::minutes(16);
+    EXPECT_FALSE(t.IsLockedOut("10.0.0.1", "ALICE"));
+    EXPECT_FALSE(t.IsLockedOut("10.0.0.1", "BOB"));
+    EXPECT_EQ(t.Failed("10.0.0.1", "ALICE"), 250);
+}
+
 // --- the game server's party on a game channel
 
 class GamePartyTest : public ChatServerTest {
@@ -703,6 +813,7 @@ protected:
     void Game(const std::string& channel) {
         m_alice = Online("alice");
         m_bob = Online("bob");
+        ASSERT_TRUE(m_server->OpenGame(channel, "alice", "Bob"));
         m_alice->Line("JOIN " + channel);
         m_bob->Line("JOIN " + channel);
         m_alice->Next("Bob!");
@@ -711,6 +822,13 @@ protected:
     }
     void Say(RawClient& c, const std::string& body) {
         c.Line("PRIVMSG " + m_channel + " :" + body);
+    }
+    // Both inits, and the ready message to both.
+    void Handshake() {
+        Say(*m_alice, "G_7_2__!0.0*0*0__alice_3 1 2_");
+        Say(*m_bob, "G_8_2__!0.0*0*0__Bob_3 1 2 99_");
+        ASSERT_EQ(FromServer(*m_alice), Expected(30));
+        ASSERT_EQ(FromServer(*m_bob), Expected(30));
     }
     static std::string FromServer(RawClient& c, int ms = 2000) {
         return c.Next([](const std::string& l) { return l.rfind(":#Quorvel!", 0) == 0; }, ms);
@@ -725,14 +843,24 @@ protected:
 
 TEST_F(GamePartyTest, ReadyAfterTheHandshakeAndAgreedResults) {
     Start();
-    Game("#gc17");
     auto carol = Online("carol");
-    carol->Line("JOIN #gc17");
-    EXPECT_FALSE(carol->Next(" 471 ").empty()) << "a game channel admits two players";
+    Game("#gc17");
+    // A game channel is its two players' alone, from the start.
+    for (const char* name : {"#gc17", "#GC17"}) {
+        carol->Line(std::string("JOIN ") + name);
+        EXPECT_FALSE(carol->Next(" 473 ").empty()) << name << ": only the paired players may join";
+    }
+    carol->Line("PRIVMSG #gc17 :G_40_0__");
+    EXPECT_FALSE(carol->Next(" 404 ").empty());
 
     Say(*m_alice, "G_60_0__");
     EXPECT_TRUE(m_bob->Next("G_60", 150).empty()) << "a client cannot speak for the game server";
     EXPECT_TRUE(Logged("game message 60 is the game server's"));
+    // Results before the ready message do not count.
+    Say(*m_alice, "G_40_0__");
+    Say(*m_bob, "G_41_0__");
+    EXPECT_TRUE(FromServer(*m_alice, 150).empty());
+    EXPECT_TRUE(Logged("before the game started; ignored"));
     Say(*m_alice, "G_7_2__!0.0*0*0__alice_3 1 2_");
     EXPECT_TRUE(FromServer(*m_bob, 150).empty()) << "no ready before the blue init";
     Say(*m_bob, "G_8_2__!0.0*0*0__Bob_3 1 2 99_");
@@ -753,33 +881,70 @@ TEST_F(GamePartyTest, ReadyAfterTheHandshakeAndAgreedResults) {
     EXPECT_EQ(FromServer(*m_bob), Expected(60));
     m_bob->Line("PART #gc17");
     EXPECT_TRUE(FromServer(*m_alice, 150).empty()) << "no 70 after the end";
+
+    // The store knows who played, when, and how it ended.
+    const std::vector<qvserver::GameRecord> games = m_server->Games().Latest(5);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].channel, "#gc17");
+    EXPECT_EQ(games[0].first, "alice");
+    EXPECT_EQ(games[0].second, "Bob");
+    EXPECT_FALSE(games[0].made.empty());
+    EXPECT_FALSE(games[0].ready.empty());
+    EXPECT_FALSE(games[0].ended.empty());
+    EXPECT_EQ(games[0].result, "won");
+    EXPECT_EQ(games[0].winner, "alice");
+}
+
+TEST_F(GamePartyTest, NoClientMakesAGameChannel) {
+    Start();
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    for (const char* name : {"#gc900", "#dg1"}) {
+        alice->Line(std::string("JOIN ") + name);
+        EXPECT_FALSE(alice->Next(" 473 ").empty()) << name;
+        EXPECT_EQ(m_server->FindChannel(name), nullptr) << name;
+    }
+    EXPECT_FALSE(m_server->OpenGame("#Town", "alice", "Bob")) << "not a game channel's name";
+    ASSERT_TRUE(m_server->OpenGame("#gc900", "alice", "Bob"));
+    EXPECT_FALSE(m_server->OpenGame("#GC900", "carol", "dave")) << "taken";
+    EXPECT_TRUE(m_server->Games().Latest(5).size() == 1u);
 }
 
 TEST_F(GamePartyTest, DisagreeingResultsGive61) {
     Start();
     Game("#dg3");
+    Handshake();
     Say(*m_alice, "G_40_0__");
     Say(*m_bob, "G_43_0__");
     EXPECT_EQ(FromServer(*m_alice), Expected(61));
     EXPECT_EQ(FromServer(*m_bob), Expected(61));
+    EXPECT_EQ(m_server->Games().Latest(1)[0].result, "disagreed");
 }
 
 TEST_F(GamePartyTest, AConcessionEndsTheGameAtOnce) {
     Start();
     Game("#gc5");
+    Handshake();
     Say(*m_bob, "G_42_0__!0.0*4*4__");
     EXPECT_EQ(FromServer(*m_alice), Expected(60));
     EXPECT_EQ(FromServer(*m_bob), Expected(60));
+    EXPECT_EQ(m_server->Games().Latest(1)[0].result, "conceded");
+    EXPECT_EQ(m_server->Games().Latest(1)[0].winner, "alice");
 }
 
 TEST_F(GamePartyTest, APlayerLeavingBeforeAResultGives70) {
     Start();
     Game("#gc6");
+    Handshake();
     m_bob->Line("PART #gc6");
     EXPECT_EQ(FromServer(*m_alice), Expected(70));
     // The one left may then claim the game.
     Say(*m_alice, "G_40_0__");
     EXPECT_EQ(FromServer(*m_alice), Expected(60));
+    // Once over and empty, the channel goes.
+    m_alice->Line("PART #gc6");
+    m_alice->Settle(100);
+    EXPECT_EQ(m_server->FindChannel("#gc6"), nullptr);
 }
 
 TEST_F(GamePartyTest, ADroppedPlayerHasTheGraceTimeToComeBack) {
@@ -788,17 +953,36 @@ TEST_F(GamePartyTest, ADroppedPlayerHasTheGraceTimeToComeBack) {
     options.dropGraceMs = 3000;
     Start(options);
     Game("#gc8");
+    Handshake();
     m_bob->Abort();
     EXPECT_TRUE(Contains(m_alice->Next(" QUIT "), "Connection closed"));
-    // Back within the grace time: no 70, also once the grace time is past.
+    // A claim against a player inside its grace time waits for it.
+    Say(*m_alice, "G_40_0__");
+    EXPECT_TRUE(FromServer(*m_alice, 300).empty()) << "the claim waits";
+    // Back within the grace time: no 70 and no result; it may still disagree.
     m_bob = Online("bob");
     m_bob->Line("JOIN #gc8");
     EXPECT_FALSE(m_bob->Next(" 366 ").empty()) << "a player is admitted again";
     EXPECT_TRUE(FromServer(*m_alice, 3500).empty());
-    // Lost for good: 70 once the grace time is over.
+    Say(*m_bob, "G_40_0__");
+    EXPECT_EQ(FromServer(*m_alice), Expected(61));
+    EXPECT_EQ(m_server->Games().Latest(1)[0].result, "disagreed");
+}
+
+TEST_F(GamePartyTest, AClaimStandsOnceTheGraceTimeIsOver) {
+    ChatOptions options;
+    options.dropGraceMs = 500;
+    Start(options);
+    Game("#gc8");
+    Handshake();
     m_bob->Abort();
-    EXPECT_TRUE(FromServer(*m_alice, 300).empty());
-    EXPECT_EQ(FromServer(*m_alice, 6000), Expected(70));
+    EXPECT_TRUE(FromServer(*m_alice, 200).empty());
+    Say(*m_alice, "G_40_0__");
+    // Lost for good: the claim counts when the grace time is over, and the
+    // claimant hears only the end.
+    EXPECT_EQ(FromServer(*m_alice, 3000), Expected(60));
+    EXPECT_TRUE(FromServer(*m_alice, 200).empty()) << "no 70 after a claim";
+    EXPECT_EQ(m_server->Games().Latest(1)[0].winner, "alice");
 }
 
 TEST_F(GamePartyTest, AQuitIsLeavingAtOnce) {
@@ -808,6 +992,25 @@ TEST_F(GamePartyTest, AQuitIsLeavingAtOnce) {
     Game("#gc9");
     m_bob->Line("QUIT");
     EXPECT_EQ(FromServer(*m_alice), Expected(70));
+}
+
+TEST_F(GamePartyTest, AGameNeverStartedIsRecordedAndGoes) {
+    ChatOptions options;
+    options.gameStartMs = 300;
+    Start(options);
+    ASSERT_TRUE(m_server->OpenGame("#gc40", "alice", "Bob"));
+    ASSERT_NE(m_server->FindChannel("#gc40"), nullptr);
+    EXPECT_NE(m_server->OpenGameOf("bob"), nullptr);
+    auto alice = Online("alice");
+    for (int i = 0; i < 30 && m_server->FindChannel("#gc40"); ++i) alice->Settle(100);
+    EXPECT_EQ(m_server->FindChannel("#gc40"), nullptr) << AllLog();
+    EXPECT_EQ(m_server->OpenGameOf("bob"), nullptr);
+    const qvserver::GameRecord game = m_server->Games().Latest(1)[0];
+    EXPECT_EQ(game.result, "unplayed");
+    EXPECT_TRUE(game.ready.empty());
+    // Nobody can join it now.
+    alice->Line("JOIN #gc40");
+    EXPECT_FALSE(alice->Next(" 473 ").empty());
 }
 
 } // namespace

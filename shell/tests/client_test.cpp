@@ -1168,6 +1168,7 @@ void PlayLoggedServerGame(std::string& text, int& lastTurn) {
     ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
     const std::string channel = "#gc41";
+    ASSERT_TRUE(server.OpenGame(channel, "Ann", "Bob"));
     // What the lobby logs when it launches the game window.
     KZ::SServerPlayData play;
     play.m_mode = 1;

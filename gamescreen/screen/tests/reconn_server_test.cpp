@@ -49,6 +49,7 @@ protected:
         ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
         const std::string address = "127.0.0.1:" + std::to_string(server.Port());
         const std::string channel = "#gc32";
+        ASSERT_TRUE(server.OpenGame(channel, "Ann", "Bob"));
 
         ASSERT_TRUE(peer.Start(QV_GAME_PEER, address, channel, report, "cut"));
         ASSERT_TRUE(WaitPumping([&] { return PeerSaid("LAUNCHED"); }, 60000));
