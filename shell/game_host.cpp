@@ -82,6 +82,14 @@ std::string CShellGameHost::Password() {
     return m_document.Password();
 }
 
+std::string CShellGameHost::DefaultText() {
+    return m_document.DefaultText();
+}
+
+int CShellGameHost::Rights() {
+    return m_document.Rights();
+}
+
 std::string CShellGameHost::Realm() {
     return m_document.Realm();
 }

@@ -726,6 +726,11 @@ void CMageBoardScreen::SetGroupBarValue(int value) {
     m_groupPane->ShowSpecial(value);
 }
 
+void CMageBoardScreen::RefreshTerrainBar(int kind) {
+    CHeadlessScreen::RefreshTerrainBar(kind);
+    if (m_groupPane && m_groupPane->Terrain() == kind) m_groupPane->ReloadTerrain();
+}
+
 void CMageBoardScreen::ClearGroupBar() {
     CHeadlessScreen::ClearGroupBar();
     if (m_groupPane) m_groupPane->ClearSquare(nullptr);

@@ -134,6 +134,7 @@ public:
     CGroupBar* GroupBar() override { return m_groupPane.get(); }
     void SetGroupBarKey(CSpellTarget* key) override;
     void SetGroupBarValue(int value) override;
+    void RefreshTerrainBar(int kind) override;
     void ClearGroupBar() override;
     void RefreshGroupBar() override;
     // Structure panes: made on first use, shown over the board's right.

@@ -37,6 +37,7 @@
 #include "foundation/tests/test_log.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "chat/chat_lines.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_screen.h"
@@ -609,6 +610,34 @@ TEST_F(ClientTest, ReturnFromGameChoosesTheNextViewByMode) {
         if (row.mode == 3) doc->ClearPlayData(); // not owned: forget
         Drain();
     }
+}
+
+// The game window's host answers the document's rights word (the own
+// lobby record's flags) and its default opponent name; "#talk" to a channel
+// is refused for a player whose flags lack the talking bits.
+TEST_F(ClientTest, TheGameHostAnswersTheDocumentsRightsWordForServerCommands) {
+    Start();
+    CFenwardenDoc* doc = app->Document();
+    CShellGameHost& host = *app->GameHost();
+    EXPECT_EQ(host.Rights(), 0) << "no game from the lobby";
+    EXPECT_EQ(host.DefaultText(), "Trainer");
+    struct Row {
+        int flags;
+        bool refused;
+    };
+    for (const Row& row : {Row{0x40, true}, Row{0x42, false}, Row{0x48, false}, Row{0, false}}) {
+        SPersonRecordPair records;
+        records.own = SPersonRecord{};
+        records.own->status = row.flags;
+        doc->SetNetworkPlay(std::make_unique<KZ::SChallengeData>(), "ann bob h 6667 #gc4 1",
+                            records);
+        EXPECT_EQ(host.Rights(), row.flags);
+        EXPECT_EQ(XQ::SendServerCommand("#talk #room hello", host.Rights()) == "Permission denied.",
+                  row.refused)
+            << row.flags;
+    }
+    doc->ClearPlayData();
+    EXPECT_EQ(host.Rights(), 0);
 }
 
 TEST_F(ClientTest, ANetworkLaunchWithoutAGameWindowGoesBackToTheLogOnView) {

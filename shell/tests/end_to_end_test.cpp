@@ -257,8 +257,19 @@ protected:
         ResetHostPool();
         qvtest::DropBuiltClientFolders();
         // The replay's own game log beside the live ones.
-        for (const auto& e : fs::directory_iterator(replayLogs))
+        std::string replayed;
+        for (const auto& e : fs::directory_iterator(replayLogs)) {
             Keep(e.path(), "replay-" + e.path().filename().string());
+            replayed += ReadFile(e.path());
+        }
+        // The live log's URGENT game lines (clocks and summaries) were read
+        // as they decode, none left out: both players' summaries reached
+        // the reader.
+        EXPECT_NE(ReadFile(log).find(" :URGENT "), std::string::npos);
+        EXPECT_EQ(replayed.find("left out"), std::string::npos);
+        EXPECT_EQ(replayed.find("Unexpected MSG type"), std::string::npos);
+        for (const char* who : {"  L: |", "  R: |"})
+            EXPECT_NE(replayed.find(who), std::string::npos) << who;
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
     }

@@ -1164,12 +1164,14 @@ TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld)
     }
     send(QEvent::MouseMove, square, Qt::LeftButton);
     EXPECT_EQ(tile->JudgedTarget(), At(8, 7));
-    // Released over a corner the square spell is refused and goes back idle.
+    // Released over the whirlpool's corner the spell is the turn's discard:
+    // pending on the hand, not cast.
     send(QEvent::MouseMove, lowerRight, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, lowerRight, Qt::NoButton);
     DrainEvents();
     SGameSentry scope(dlg.Context());
-    EXPECT_FALSE(spell->IsInPlay());
+    EXPECT_EQ(kernel.GetPendingDiscard(), spell);
+    EXPECT_EQ(kernel.GetWhirlpool()->FindPendingSpell(spell->GetNumber()), nullptr);
 }
 
 // A world spell of the local player's, in the world's list.
