@@ -3,6 +3,10 @@
 // contents views driven by key and mouse events, and the launchers.
 #include <gtest/gtest.h>
 
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
 #include <algorithm>
 
 #include <QAction>
@@ -243,7 +247,7 @@ TEST_F(ClientTest, TheSplashShowsItsPanelButtonsAndTexts) {
     EXPECT_EQ(shot.pixel(602, 10), PixelOf("intrface\\intro\\SplashPanel.jpg", 2, 10));
     // The four buttons on their places, drawn from their pictures.
     const std::pair<int, QRect> buttons[] = {{122, {612, 37, 160, 79}},
-                                             {120, {612, 184, 187, 79}},
+                                             {120, {612, 184, 160, 79}},
                                              {123, {612, 336, 160, 79}},
                                              {121, {612, 482, 160, 79}}};
     for (const auto& [id, rect] : buttons) {
@@ -410,6 +414,15 @@ TEST_F(ClientTest, TheContentsPageRunsItsLinksAndKeys) {
     EXPECT_EQ(contents->geometry(), QRect(0, 0, 800, 600));
     EXPECT_TRUE(contents->source().toString().endsWith("Contents.html"));
     EXPECT_NE(contents->toHtml().indexOf("app:btnPlay"), -1);
+    // The captions under the buttons are light on the page's dark ground.
+    {
+        QTextCursor found = contents->document()->find("Meet other players");
+        ASSERT_FALSE(found.isNull());
+        const QColor ink = found.charFormat().foreground().color();
+        const QColor ground = contents->document()->rootFrame()->frameFormat().background().color();
+        EXPECT_GT(ink.lightness() - ground.lightness(), 100)
+            << ink.name().toStdString() << " on " << ground.name().toStdString();
+    }
     // The lobby view is made, but without a chat server it cannot start:
     // the entry fails back to the log-on view.
     qvplatform::ClearShownBoxes();
