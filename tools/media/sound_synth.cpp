@@ -87,7 +87,7 @@ void RenderVoice(const SVoice& v, std::vector<float>& out) {
 std::vector<std::int16_t> CSynth::Render(float loudness) const {
     float end = 0.f;
     for (const SVoice& v : m_voices) end = std::max(end, v.start + v.length);
-    std::vector<float> mix(static_cast<std::size_t>(end * kWaveRate) + 1, 0.f);
+    std::vector<float> mix(static_cast<std::size_t>(std::lround(end * kWaveRate)), 0.f);
     for (const SVoice& v : m_voices) RenderVoice(v, mix);
     double sum = 0.0;
     float peak = 0.f;
