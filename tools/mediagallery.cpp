@@ -20,7 +20,7 @@
 #include "cards/card_sets.h"
 #include "carddata/card_data.h"
 #include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/tables/tables_startup.h"
+#include "graphics/tables/tables_startup.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
 #include "platform/message_box.h"
