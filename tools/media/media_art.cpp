@@ -313,29 +313,28 @@ QImage CardBlank(int w, int h, bool costed) {
 // ---------------------------------------------------------------- board
 
 QImage Board() {
-    // A table of old stone and moss under a night sky's light: several
-    // hues drift through it so that it never reads as one flat colour.
+    // Old flagstones under a dusk light: the stone drifts through slate,
+    // moss, plum and ochre, each stone a shade of its own, with fine grain
+    // in every channel, so that no area reads as one flat colour.
     QImage image = Canvas(800, 600);
-    const QColor palette[4] = {QColor(38, 52, 70), QColor(58, 74, 52), QColor(82, 64, 88), QColor(96, 84, 60)};
     for (int y = 0; y < 600; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const int course = y / 64;
         for (int x = 0; x < 800; ++x) {
-            const float a = Fbm(x / 170.f, y / 170.f, 101u, 3);
-            const float c = Fbm(x / 90.f + 7, y / 90.f, 202u, 4);
-            const float stone = Fbm(x / 14.f, y / 14.f, 303u, 3);
-            const float t = std::clamp((a - 0.3f) * 2.5f, 0.f, 1.f) * 3.f;
-            const int i = std::min(2, static_cast<int>(t));
-            QColor base = Mix(palette[i], palette[i + 1], t - i);
-            base = Mix(base, QColor(120, 110, 90), (c - 0.5f) * 0.6f + 0.1f);
-            // Flagstones: a faint pattern of joints.
-            const float jx = std::fmod(x + 37 * std::floor(y / 64.f), 96.f), jy = std::fmod(float(y), 64.f);
-            const float joint = (jx < 2.f || jy < 2.f) ? 0.78f : 1.f;
+            const float sx = x + 37.f * course;
+            const int stone = static_cast<int>(std::floor(sx / 96.f)) * 31 + course * 17;
+            const float hue = Fbm(x / 260.f, y / 260.f, 101u, 3) * 0.9f + 0.03f * (White(stone, course, 7u) - 0.5f);
+            const float sat = 0.28f + 0.3f * Fbm(x / 120.f + 5, y / 120.f, 202u, 3);
+            const float tex = Fbm(x / 11.f, y / 11.f, 303u, 3);
+            const float jx = std::fmod(sx, 96.f), jy = std::fmod(float(y), 64.f);
+            const float joint = (jx < 2.f || jy < 2.f) ? 0.7f : 1.f;
             const float ex = x / 400.f - 1.f, ey = y / 300.f - 1.f;
-            const float light = 1.15f - 0.45f * (ex * ex + ey * ey);
-            const float k = joint * light * (0.8f + 0.4f * stone);
-            row[x] = qRgb(Clamp255(base.red() * k + (White(x, y, 1) - 0.5f) * 14),
-                          Clamp255(base.green() * k + (White(x, y, 2) - 0.5f) * 14),
-                          Clamp255(base.blue() * k + (White(x, y, 3) - 0.5f) * 14));
+            const float light = (1.1f - 0.4f * (ex * ex + ey * ey)) * joint *
+                                (0.85f + 0.3f * tex + 0.12f * (White(stone, 3, 9u) - 0.5f));
+            const QColor c = Hsl(0.55f + hue, sat + 0.15f, 0.36f * light);
+            row[x] = qRgb(Clamp255(c.red() + (White(x, y, 1) - 0.5f) * 22),
+                          Clamp255(c.green() + (White(x, y, 2) - 0.5f) * 22),
+                          Clamp255(c.blue() + (White(x, y, 3) - 0.5f) * 22));
         }
     }
     return image;
@@ -383,6 +382,10 @@ QImage SquareMark(const std::string& what) {
         p.drawPath(DiamondPath(inset));
     };
     if (what == "select-short" || what == "select-tall") {
+        // A thick band of gold inside the edge, bright at its rim.
+        p.setPen(QPen(QColor(200, 130, 20), 5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(DiamondPath(6));
         outline(QColor(255, 230, 90), 2.5f, 2.5f);
         if (what == "select-tall") {
             // Corner posts rise from the diamond for squares with something tall on them.

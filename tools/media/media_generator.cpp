@@ -23,6 +23,7 @@
 #include "graphics/dib_header.h"
 #include "graphics/image_arch.h"
 #include "graphics/jpeg_encode.h"
+#include "graphics/media_credits.h"
 #include "graphics/sprite_rle.h"
 #include "graphics/tables/colour_tables.h"
 #include "graphics/tables/font_table.h"
@@ -1146,19 +1147,7 @@ std::unique_ptr<CDIB> DrawBillboards() {
 
 } // namespace
 
-std::string CreditsText() {
-    return "Quorvel - credits\n"
-           "\n"
-           "Pictures: the figures, creatures, buildings, objects and card motifs are drawn\n"
-           "from the \"game-icons\" icon set (game-icons.net), version 1.2.4 of the package\n"
-           "@iconify-json/game-icons, by Lorc, Delapouite and the other contributors of\n"
-           "game-icons.net, used under the Creative Commons Attribution 3.0 Unported licence\n"
-           "(CC BY 3.0, https://creativecommons.org/licenses/by/3.0/). The icons were\n"
-           "coloured, shaded, resized and composed with our own painting.\n"
-           "\n"
-           "Backdrops, terrain, light and colour are painted by Quorvel's own media\n"
-           "generator; the sounds are made by its own synthesiser.\n";
-}
+std::string CreditsText() { return "Quorvel and Quillmark - credits\n\n" + MediaCredits(); }
 
 // The results of work(0) .. work(count - 1), computed on every core; the
 // same results in the same order whatever the number of threads.

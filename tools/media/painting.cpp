@@ -7,6 +7,7 @@
 
 #include "graphics/dib.h"
 #include "graphics/dib_header.h"
+#include "graphics/pixel_traits.h"
 #include "tools/media/icon_set.h"
 
 namespace qvmedia::paint {
@@ -191,12 +192,18 @@ std::unique_ptr<CDIB> Dib24(int w, int h) {
     return dib;
 }
 
+// Channels are kept to values the 16-bit screen shows exactly (five bits
+// widened), so a picture looks the same at every depth it is drawn at.
+std::uint8_t Exact(int v) {
+    return static_cast<std::uint8_t>(pixel::Widen5(static_cast<std::uint32_t>(v) >> 3));
+}
+
 void Put(CDIB& dib, int x, int y, QRgb c) {
     const int w = dib.GetWidth(), h = dib.GetHeight();
     std::uint8_t* p = dib.GetBits() + DibRowBytes(w, 24) * (h - 1 - y) + 3 * x;
-    p[0] = static_cast<std::uint8_t>(qBlue(c));
-    p[1] = static_cast<std::uint8_t>(qGreen(c));
-    p[2] = static_cast<std::uint8_t>(qRed(c));
+    p[0] = Exact(qBlue(c));
+    p[1] = Exact(qGreen(c));
+    p[2] = Exact(qRed(c));
 }
 
 } // namespace

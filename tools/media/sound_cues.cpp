@@ -207,7 +207,7 @@ std::vector<std::int16_t> CueSound(int id) {
         break;
     case 33: // bagpipes: a drone and a tune
         s.Add(Low(Tone(W::kSaw, 0, 0.6f, Note(-21), 0.f, 0.35f), 1500));
-        Melody(s, W::kSquare, 0.02f, {0, 2, 4, 7, 4}, 0.11f, 0.f, 0.35f);
+        Melody(s, W::kSquare, 0.02f, {0, 2, 4, 7, 4}, 0.1f, 0.f, 0.35f);
         break;
     case 34: // a drum roll
         for (int i = 0; i < 12; ++i) s.Add(Low(Noise(i * 0.04f, 0.05f, 0, 0.02f, 0.4f + i * 0.05f, 50 + i), 1800));
