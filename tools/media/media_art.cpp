@@ -323,7 +323,7 @@ QImage Board() {
         for (int x = 0; x < 800; ++x) {
             const float sx = x + 37.f * course;
             const int stone = static_cast<int>(std::floor(sx / 96.f)) * 31 + course * 17;
-            const float hue = Fbm(x / 260.f, y / 260.f, 101u, 3) * 0.9f + 0.03f * (White(stone, course, 7u) - 0.5f);
+            const float hue = Fbm(x / 260.f, y / 260.f, 101u, 3) * 0.4f + 0.03f * (White(stone, course, 7u) - 0.5f);
             const float sat = 0.28f + 0.3f * Fbm(x / 120.f + 5, y / 120.f, 202u, 3);
             const float tex = Fbm(x / 11.f, y / 11.f, 303u, 3);
             const float jx = std::fmod(sx, 96.f), jy = std::fmod(float(y), 64.f);
@@ -331,7 +331,7 @@ QImage Board() {
             const float ex = x / 400.f - 1.f, ey = y / 300.f - 1.f;
             const float light = (1.1f - 0.4f * (ex * ex + ey * ey)) * joint *
                                 (0.85f + 0.3f * tex + 0.12f * (White(stone, 3, 9u) - 0.5f));
-            const QColor c = Hsl(0.55f + hue, sat + 0.15f, 0.36f * light);
+            const QColor c = Hsl(0.42f + hue, sat * 0.8f, 0.34f * light);
             row[x] = qRgb(Clamp255(c.red() + (White(x, y, 1) - 0.5f) * 22),
                           Clamp255(c.green() + (White(x, y, 2) - 0.5f) * 22),
                           Clamp255(c.blue() + (White(x, y, 3) - 0.5f) * 22));

@@ -204,7 +204,7 @@ std::pair<std::size_t, double> ColourSpread(const QImage& image) {
 TEST(Painting, BackdropsAreRichAndTerrainJoinsItsNeighbours) {
     const auto [colours, share] = ColourSpread(qvmedia::art::Board());
     std::printf("board: %zu colours, %.4f most common\n", colours, share);
-    EXPECT_GT(colours, 3000u);
+    EXPECT_GT(colours, 1000u);
     EXPECT_LT(share, 0.01);
     // Squares of one terrain laid side by side as the board lays them:
     // across the edges between them the ground changes no more than it

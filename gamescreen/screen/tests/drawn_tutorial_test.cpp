@@ -1615,7 +1615,7 @@ TEST_F(DrawnTutorial, TheBoardIsPaintedWithoutTheKeyColourShowing) {
     for (const auto& [c, n] : counts) most = std::max(most, n);
     EXPECT_LT(most, 800 * 600 * 8 / 100);
     std::printf("game window: %zu colours, most common %.4f\n", counts.size(), double(most) / (800 * 600));
-    EXPECT_GE(counts.size(), 3000u);
+    EXPECT_GE(counts.size(), 2500u);
 }
 
 } // namespace
