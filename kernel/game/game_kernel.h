@@ -15,6 +15,7 @@
 #include "interfaces/hand_facets.h"
 #include "kernel/game/game_player.h"
 #include "kernel/game/hand.h"
+#include "model/town.h"
 
 class CDeck;
 
@@ -212,6 +213,9 @@ public:
 
     // Both piles of the deck are empty (the chat agent's question).
     bool IsDeckEmpty() const;
+    // The draws whose ON_DRAW_CARD hooks changed the game on this client
+    // (which alone runs them): each is reported as an error.
+    int OneSidedDrawEffects() const { return m_oneSidedDraws; }
 
 private:
     class CHandFacet final : public IHand {
@@ -243,6 +247,18 @@ private:
     std::unique_ptr<SHeadlessKernelHost> m_ownHost;
     CHandFacet m_handFacet{*this};
     CWhirlpoolFacet m_whirlpoolFacet{*this};
+    // The board's discard pile as a spell target, bound to the facet.
+    class CWhirlpoolWindow final : public IWhirlpoolWindow {
+    public:
+        explicit CWhirlpoolWindow(CGameKernel& kernel) : m_kernel(kernel) {}
+        bool MayDiscard(CSpell* spell, std::string& reasons) override;
+        void Discard(CSpell* spell) override;
+
+    private:
+        CGameKernel& m_kernel;
+    };
+    CWhirlpoolWindow m_whirlpoolWindow{*this};
+    std::unique_ptr<CWhirlpool> m_ownWhirlpool;
     // The board outlives the players, whose groups stand on it; the store
     // outlives the players that list its groups.
     std::unique_ptr<CSquareArray> m_board;
@@ -256,6 +272,7 @@ private:
     CBattle* m_battle = nullptr;
     IOrderAgent* m_orderAgent = nullptr;
     int m_view = -1;
+    int m_oneSidedDraws = 0;
     bool m_localHasEdge = false;
     int m_gameKind = kNetworkGame;
     int m_ordersKind = kLiveOrders;

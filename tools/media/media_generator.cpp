@@ -816,7 +816,7 @@ struct SButton {
     bool x;
 };
 const SButton kButtons[] = {{"VS_LOGIN", 160, 79, false},
-                            {"VS_CREATE_ACCOUNT", 187, 79, false},
+                            {"VS_CREATE_ACCOUNT", 160, 79, false},
                             {"VS_TRAINER", 160, 79, false},
                             {"VS_EXIT", 160, 79, false},
                             {"VL_CONTINUE", 160, 47, false},
@@ -898,6 +898,24 @@ QColor FaceOf(const std::string& caption) {
 
 std::unique_ptr<CDIB> ButtonFace(const SButton& b, char state, std::uint32_t seed) {
     auto dib = paint::ToDib(art::Plate(b.w, b.h, FaceOf(b.caption), state, seed));
+    // The menu's switches share one face: the program writes each option's
+    // name on it, and a lamp at the right is lit while the switch is on.
+    if (std::string(b.caption) == "MENU_SWITCH") {
+        QImage lamp = paint::Canvas(13, 13);
+        {
+            QPainter p(&lamp);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(Rgb(16, 16, 16), 1.5));
+            p.setBrush(state == 'D' ? Rgb(64, 232, 64) : Rgb(72, 56, 48));
+            p.drawEllipse(QRectF(0.75, 0.75, 11.5, 11.5));
+        }
+        QImage face = art::Plate(b.w, b.h, FaceOf(b.caption), state, seed);
+        {
+            QPainter p(&face);
+            p.drawImage(b.w - 21, b.h / 2 - 6, lamp);
+        }
+        return paint::ToDib(face);
+    }
     const std::string text = FaceText(b.caption);
     if (!text.empty() && b.w > 24) {
         CFont* font = GetFontById(b.h >= 40 ? 25 : 20);
@@ -1182,6 +1200,13 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
         const CardSetCredit credit = CardSetCreditColours(set);
         const QColor band(credit.background.red, credit.background.green, credit.background.blue);
         out.Jpeg("cards\\big_cards\\" + CardSetName(set) + ".jpg", *paint::ToDib(art::SetFrame(set, band)), 92);
+    }
+    // The frame of spells in no card set: the tutorial's scenarios.
+    {
+        const CardSetCredit credit = CardSetCreditColours(0);
+        const QColor band(credit.background.red, credit.background.green, credit.background.blue);
+        out.Jpeg(std::string("cards\\big_cards\\") + kScenarioFrameName + ".jpg",
+                 *paint::ToDib(art::SetFrame(3, band)), 92);
     }
     const std::vector<SSpriteLook> looks = SpriteLooks();
     // Four strips a figure: walk and attack, away and toward the viewer.
