@@ -416,12 +416,17 @@ std::string WriteExtension(const CSpell* s) {
         << s->GetHelperId() << ' ' << s->GetInstanceIndex() << ' ' << (s->GetRevealFlag() ? 1 : 0)
         << ' ' << (s->IsStackable() ? 1 : 0) << ' ' << s->GetCastMode() << ' ' << cost.GetHouse();
     for (int sphere : CSpellCost::kSpheres) out << ' ' << cost.GetCount(sphere);
+    // A group spell's copy that acts for the group: another copy would lead
+    // after a reload, with a count of its own.
+    auto* infectious = dynamic_cast<const CInfectiousCreatureSpell*>(s);
+    out << ' ' << (infectious && infectious->IsLeadCarrier() ? 1 : 0);
     return out.str();
 }
 
 struct Extension {
     int charge, turns, identity, display, helper, instance, reveal, stackable, castMode, house;
     int counts[6];
+    int lead = 0; // absent from older records
 };
 
 // Parses the extension; false for a text that is not one (an old or a
@@ -439,7 +444,11 @@ bool ReadExtension(const std::string& text, Extension& ext) {
     for (int* f : fields)
         if (!(in >> *f)) return false;
     std::string rest;
-    if (in >> rest) return false;
+    if (in >> rest) {
+        if (rest != "0" && rest != "1") return false;
+        ext.lead = rest == "1";
+        if (in >> rest) return false;
+    }
     return ext.house >= 0 && ext.house <= 12 && ext.instance >= 0;
 }
 
@@ -655,6 +664,8 @@ void CSpellNode::Serialize(XQ::CArchive& ar) {
             spell->SetRemainingTurns(p.ext.turns);
             spell->SetRevealFlag(p.ext.reveal != 0);
             spell->SetCastMode(p.ext.castMode);
+            if (auto* infectious = dynamic_cast<CInfectiousCreatureSpell*>(spell))
+                infectious->SetLeadCarrier(p.ext.lead != 0);
         }
         if (p.layered) {
             p.layers.SetFinder(find);

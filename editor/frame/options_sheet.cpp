@@ -2,6 +2,7 @@
 
 #include "carddata/card_data.h"
 #include "carddata/coll_activity.h"
+#include "graphics/media_credits.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -243,6 +244,12 @@ CFileVersionInfoDlg::CFileVersionInfoDlg(QWidget* parent) : QDialog(parent) {
         label->setObjectName(QString::number(612 + i));
         layout->addWidget(label);
     }
+    // The pictures' sources, as their licence asks.
+    auto* credits = new QLabel(QString::fromStdString(MediaCredits()), this);
+    credits->setObjectName("MediaCredits");
+    credits->setTextFormat(Qt::PlainText);
+    credits->setWordWrap(true);
+    layout->addWidget(credits);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);

@@ -1,13 +1,18 @@
 #include "tools/media/media_generator.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
 
 #include "carddata/card_data.h"
 #include "gamescreen/assets/cursors.h"
@@ -18,159 +23,43 @@
 #include "graphics/dib_header.h"
 #include "graphics/image_arch.h"
 #include "graphics/jpeg_encode.h"
-#include "graphics/pixel_traits.h"
+#include "graphics/media_credits.h"
 #include "graphics/sprite_rle.h"
 #include "graphics/tables/colour_tables.h"
 #include "graphics/tables/font_table.h"
 #include "graphics/text_dc.h"
 #include "model/monster_templates.h"
 #include "model/vocabulary.h"
+#include "tools/media/art_table.h"
+#include "tools/media/icon_set.h"
+#include "tools/media/media_art.h"
+#include "tools/media/painting.h"
+#include "tools/media/sound_cues.h"
 #include "tools/media/wav_writer.h"
 
 namespace qvmedia {
 namespace {
 
-// ---------------------------------------------------------------- colours
+using paint::Hash;
+using paint::HashText;
+using paint::kSeed;
 
-struct SRgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const SRgb&) const = default;
-};
-constexpr SRgb kKey{255, 0, 255};
+QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
 
-// A channel that survives the 5-bit round trip exactly (the bitmaps'
-// widening rule).
-int Channel(int five) {
-    return static_cast<int>(pixel::Widen5(static_cast<std::uint32_t>(five & 31)));
-}
-SRgb FromFive(int r, int g, int b) {
-    return {Channel(r), Channel(g), Channel(b)};
+// The picture, keyed or plain, as a bitmap.
+std::unique_ptr<CDIB> Dib(const QImage& image, bool keyed) {
+    return keyed ? paint::ToKeyedDib(image) : paint::ToDib(image);
 }
 
-std::uint32_t Hash(std::uint32_t h, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        h ^= (v >> (8 * i)) & 0xFF;
-        h *= 16777619u;
-    }
-    return h;
-}
-std::uint32_t HashText(std::uint32_t h, const std::string& text) {
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
-constexpr std::uint32_t kSeed = 2166136261u;
-
-// Flat, distinct colours per seed; never the key.
-SRgb SeedColour(std::uint32_t seed) {
-    const std::uint32_t h = Hash(kSeed, seed);
-    SRgb c = FromFive(int(h & 31), int((h >> 5) & 31), int((h >> 10) & 31));
-    if (c == kKey) c.g = Channel(4);
-    return c;
-}
-SRgb Snap(SRgb c) {
-    return FromFive(c.r >> 3, c.g >> 3, c.b >> 3);
-}
-SRgb Darker(SRgb c, int by = 2) {
-    return Snap({c.r / by, c.g / by, c.b / by});
-}
-SRgb Lighter(SRgb c) {
-    return Snap({(c.r + 255) / 2, (c.g + 255) / 2, (c.b + 255) / 2});
-}
-
-// House palettes: a base colour per house (0 for none).
-SRgb HouseColour(int house) {
-    static const SRgb base[13] = {{128, 128, 128}, {176, 120, 64},  {64, 168, 72},  {232, 208, 96},
-                                  {48, 128, 48},   {224, 224, 232}, {192, 64, 64},  {96, 72, 136},
-                                  {40, 40, 48},    {64, 88, 160},   {120, 160, 40}, {200, 48, 24},
-                                  {120, 64, 200}};
-    return Snap(base[house >= 0 && house <= 12 ? house : 0]);
-}
-
-// ---------------------------------------------------------------- canvas
-
-// A 24-bit picture drawn pixel by pixel; (0, 0) is the top-left pixel.
-class CCanvas {
-public:
-    CCanvas(int w, int h) : dib(std::make_unique<CDIB>()) { dib->Create(CSize(w, h), 24); }
-    int W() const { return dib->GetWidth(); }
-    int H() const { return dib->GetHeight(); }
-    void Set(int x, int y, SRgb c) {
-        if (x < 0 || y < 0 || x >= W() || y >= H()) return;
-        std::uint8_t* p = dib->GetBits() + DibRowBytes(W(), 24) * (H() - 1 - y) + 3 * x;
-        p[0] = static_cast<std::uint8_t>(c.b);
-        p[1] = static_cast<std::uint8_t>(c.g);
-        p[2] = static_cast<std::uint8_t>(c.r);
-    }
-    SRgb Get(int x, int y) const {
-        const std::uint8_t* p = dib->GetBits() + DibRowBytes(W(), 24) * (H() - 1 - y) + 3 * x;
-        return {p[2], p[1], p[0]};
-    }
-    void Fill(int l, int t, int r, int b, SRgb c) {
-        for (int y = std::max(t, 0); y < std::min(b, H()); ++y)
-            for (int x = std::max(l, 0); x < std::min(r, W()); ++x) Set(x, y, c);
-    }
-    void Fill(SRgb c) { Fill(0, 0, W(), H(), c); }
-    void Frame(int l, int t, int r, int b, SRgb c) {
-        Fill(l, t, r, t + 1, c);
-        Fill(l, b - 1, r, b, c);
-        Fill(l, t, l + 1, b, c);
-        Fill(r - 1, t, r, b, c);
-    }
-    // Shapes inside the box (l, t, r, b).
-    void Ellipse(int l, int t, int r, int b, SRgb c) {
-        const int cx2 = l + r, cy2 = t + b, rx = std::max(1, r - l), ry = std::max(1, b - t);
-        for (int y = t; y < b; ++y)
-            for (int x = l; x < r; ++x) {
-                const long long dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
-                if (dx * dx * ry * ry + dy * dy * rx * rx <= 1LL * rx * rx * ry * ry) Set(x, y, c);
-            }
-    }
-    void Diamond(int l, int t, int r, int b, SRgb c) {
-        const int cx2 = l + r, cy2 = t + b, rx = std::max(1, r - l), ry = std::max(1, b - t);
-        for (int y = t; y < b; ++y)
-            for (int x = l; x < r; ++x) {
-                const long long dx = std::abs(2 * x + 1 - cx2), dy = std::abs(2 * y + 1 - cy2);
-                if (dx * ry + dy * rx <= 1LL * rx * ry) Set(x, y, c);
-            }
-    }
-    void Triangle(int l, int t, int r, int b, SRgb c, bool down) {
-        for (int y = t; y < b; ++y) {
-            const int row = down ? b - 1 - y : y - t;
-            const int half = (r - l) * (row + 1) / (2 * std::max(1, b - t));
-            const int mid = (l + r) / 2;
-            Fill(mid - half, y, mid + half + 1, y + 1, c);
-        }
-    }
-    std::unique_ptr<CDIB> dib;
-};
-
-// A figure of one of several kinds inside the box.
-void Figure(CCanvas& c, int kind, int l, int t, int r, int b, SRgb colour) {
-    switch (kind % 6) {
-    case 0:
-        c.Ellipse(l, t, r, b, colour);
-        break;
-    case 1:
-        c.Diamond(l, t, r, b, colour);
-        break;
-    case 2:
-        c.Triangle(l, t, r, b, colour, false);
-        break;
-    case 3:
-        c.Fill(l + (r - l) / 4, t, r - (r - l) / 4, b, colour);
-        break;
-    case 4:
-        c.Ellipse(l, t, r, b, colour);
-        c.Ellipse(l + (r - l) / 4, t + (b - t) / 4, r - (r - l) / 4, b - (b - t) / 4,
-                  Darker(colour));
-        break;
-    default:
-        c.Triangle(l, t, r, b, colour, true);
-        break;
-    }
+// A plain picture painted over a black ground, so that nothing of it is
+// left transparent.
+QImage Opaque(const QImage& image) {
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawImage(0, 0, image);
+    p.end();
+    return out;
 }
 
 // ---------------------------------------------------------------- files
@@ -254,6 +143,8 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 // ---------------------------------------------------------------- pictures
 
+// ---------------------------------------------------------------- pictures
+
 struct SPicture {
     std::string name;
     int w = 0, h = 0;
@@ -262,32 +153,6 @@ struct SPicture {
     int frames = 1; // strips: frames side by side
 };
 
-// A flat picture of its seed's colour, a frame and a figure; keyed ones
-// have the key behind the figure and at their top-left pixel.
-std::unique_ptr<CDIB> DrawPicture(const SPicture& p) {
-    CCanvas c(p.w, p.h);
-    const SRgb colour = SeedColour(p.seed);
-    const int fw = p.w / std::max(1, p.frames);
-    if (p.keyed) {
-        c.Fill(kKey);
-        for (int f = 0; f < p.frames; ++f) {
-            const int l = f * fw;
-            Figure(c, int(Hash(p.seed, f) % 6), l + fw / 6, p.h / 6, l + fw - fw / 6, p.h - p.h / 6,
-                   colour);
-        }
-        c.Set(0, 0, kKey);
-    } else {
-        c.Fill(colour);
-        for (int f = 0; f < p.frames; ++f) {
-            const int l = f * fw;
-            c.Frame(l, 0, l + fw, p.h, Darker(colour));
-            if (p.frames > 1)
-                c.Ellipse(l + fw / 3 + f * 3, p.h / 3, l + 2 * fw / 3 + f * 3, 2 * p.h / 3,
-                          Lighter(colour));
-        }
-    }
-    return std::move(c.dib);
-}
 
 void Save(SWriter& out, const SPicture& p, std::unique_ptr<CDIB> dib) {
     // Keyed pictures stay lossless; other ".jpg" and ".bm_" pictures are JPEG.
@@ -317,7 +182,7 @@ CSize InterfaceSize(int id, bool& keyed, int& frames) {
     if (in(64, 75)) return keyed = true, CSize{12, 12};
     if (in(76, 82) || id == 212) return keyed = true, CSize{85, 63};
     if (in(83, 91) || in(108, 121)) return keyed = true, CSize{80, 90};
-    if (in(98, 107)) return frames = 4, CSize{320, 90};
+    if (in(98, 107)) return keyed = true, frames = 4, CSize{320, 90};
     if (in(122, 145)) return keyed = true, CSize{80, 40};
     if (in(213, 222)) return keyed = true, CSize{16, 16};
     if (id == 92 || id == 93 || id == 208) return keyed = true, CSize{90, 90};
@@ -339,51 +204,6 @@ CSize InterfaceSize(int id, bool& keyed, int& frames) {
     return {0, 0};
 }
 
-// Squares: the diamond in the bottom 40 rows, top vertex at (40, 50).
-std::unique_ptr<CDIB> DrawSquare(const SPicture& p) {
-    CCanvas c(p.w, p.h);
-    c.Fill(kKey);
-    const SRgb colour = SeedColour(p.seed);
-    c.Diamond(0, 50, 80, 90, colour);
-    c.Fill(36, 20 + int(p.seed % 20), 44, 50, Darker(colour));
-    c.Set(0, 0, kKey);
-    return std::move(c.dib);
-}
-
-// The billboards: sphere symbols, house banners, two panels.
-std::unique_ptr<CDIB> DrawBillboards() {
-    CCanvas c(231, 621);
-    c.Fill(kKey);
-    for (int r = 0; r <= 12; ++r) c.Fill(5, 20 * r, 178, 20 * r + 20, HouseColour(r));
-    const int tops[6] = {301, 281, 321, 341, 361, 381};
-    for (int s = 0; s < 6; ++s) {
-        const SRgb colour = SeedColour(167 * 16 + s);
-        c.Ellipse(7, tops[s], 26, tops[s] + 19, colour);
-        c.Frame(7, tops[s], 26, tops[s] + 19, Darker(colour));
-    }
-    c.Fill(0, 401, 231, 481, SeedColour(1671));
-    c.Fill(0, 481, 231, 561, SeedColour(1672));
-    for (int t = 0; t < 4; ++t) c.Fill(40 + 40 * t, 571, 70 + 40 * t, 611, SeedColour(1680 + t));
-    c.Set(0, 0, kKey);
-    return std::move(c.dib);
-}
-
-// A card set's frame: art window, cost column, text area, credit band
-// (rows 485..496; row 495 plain).
-std::unique_ptr<CDIB> DrawSetFrame(int set) {
-    CCanvas c(232, 500);
-    const SRgb colour = SeedColour(5000 + set);
-    c.Fill(colour);
-    c.Frame(0, 0, 232, 500, Darker(colour));
-    c.Fill(22, 20, 210, 270, Darker(colour, 3));
-    c.Fill(5, 284, 22, 480, Lighter(colour));
-    c.Fill(26, 284, 208, 480, Snap({232, 224, 200}));
-    const CardSetCredit credit = CardSetCreditColours(set);
-    c.Fill(30, 485, 203, 497,
-           Snap({credit.background.red, credit.background.green, credit.background.blue}));
-    c.Fill(30, 487, 203, 494, Darker(colour)); // the strip the credit repair covers
-    return std::move(c.dib);
-}
 
 std::vector<SPicture> InterfacePictures() {
     std::vector<SPicture> out;
@@ -400,6 +220,7 @@ std::vector<SPicture> InterfacePictures() {
     }
     return out;
 }
+
 
 // Pictures named by file (not by number).
 std::vector<SPicture> NamedPictures() {
@@ -459,99 +280,512 @@ std::vector<SPicture> NamedPictures() {
 
 // ---------------------------------------------------------------- sprites
 
-// A run-length sprite strip of 90 x 90 frames; the figure stands in the
-// lower half and the key is at the top-left.
-std::vector<std::uint8_t> SpriteStrip(std::uint32_t seed, int frames, bool attack) {
-    auto dib = std::make_unique<CDIB>();
-    const int w = 90 * frames, h = 90;
-    dib->CreateBlank(CSize(w, h), 8, 1024);
-    dib->GetHeader()->biClrUsed = 256;
-    std::uint8_t* table = dib->GetColourTable();
-    std::memset(table, 0, 1024);
-    auto entry = [&](int i, SRgb c) {
-        table[4 * i] = static_cast<std::uint8_t>(c.b);
-        table[4 * i + 1] = static_cast<std::uint8_t>(c.g);
-        table[4 * i + 2] = static_cast<std::uint8_t>(c.r);
-    };
-    entry(0, kKey);
-    const SRgb body = SeedColour(seed);
-    entry(1, body);
-    entry(2, Darker(body));
-    entry(3, Lighter(body));
-    const std::size_t stride = static_cast<std::size_t>(DibRowBytes(w, 8));
-    std::uint8_t* bits = dib->GetBits();
-    std::memset(bits, 0, stride * h);
-    auto set = [&](int x, int y, int i) {
-        if (x >= 0 && y >= 0 && x < w && y < h) bits[stride * (h - 1 - y) + x] = std::uint8_t(i);
-    };
-    for (int f = 0; f < frames; ++f) {
-        const int left = 90 * f;
-        const int sway = attack ? f * 6 : (f % 2) * 3;
-        // Body, head and a limb, all in rows 45..89.
-        for (int y = 55; y < 88; ++y)
-            for (int x = 30; x < 60; ++x) set(left + x + sway / 2, y, 1);
-        for (int y = 45; y < 57; ++y)
-            for (int x = 38; x < 52; ++x) set(left + x + sway / 2, y, 3);
-        for (int y = 60; y < 66; ++y)
-            for (int x = 60; x < 66 + sway; ++x) set(left + x, y, 2);
+const char* const kSphereNames[6] = {"order", "strife", "clarity", "mystery", "will", "world"};
+const char* const kTerrainAnims[10] = {"Forest", "Mountain", "Desert", "Void",  "Water",
+                                       "Swamp",  "Volcano",  "Ice",    "Barren", "Lava"};
+
+int SphereOfName(const std::string& name) {
+    for (int s = 0; s < 6; ++s)
+        if (name.find(kSphereNames[s]) != std::string::npos) return s;
+    return 0;
+}
+
+int HouseOfName(const std::string& name) {
+    for (int h = 1; h <= 12; ++h)
+        if (name.find(HouseName(h)) != std::string::npos || name.find(RaceName(h)) != std::string::npos)
+            return h;
+    return 0;
+}
+
+// The race icon and tint of a house, from the art table.
+std::pair<std::string, QColor> RaceLook(int house) {
+    if (const SArtEntry* e = ArtTable().Find("creature", RaceName(house)))
+        return {e->icons.front(), e->tint};
+    return {"person", art::HouseTint(house)};
+}
+
+// A plain picture with an icon: a panel in the colour with the icon large
+// and faint, or clear on small pictures.
+QImage IconPanel(int w, int h, QColor face, const std::string& icon, std::uint32_t seed) {
+    QImage image = art::Panel(w, h, face, seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const float size = std::min(w, h) * 0.7f;
+    if (!icon.empty()) {
+        p.setOpacity(std::max(w, h) > 120 ? 0.22 : 0.95);
+        paint::DrawIcon(p, icon, QRectF((w - size) / 2, (h - size) / 2, size, size), paint::Scale(face, 1.7f),
+                        false);
     }
-    return SpriteFileBytes(*dib);
+    p.end();
+    return image;
+}
+
+// A digit of a cost, drawn in its ink on a flat plate: the plate's colour
+// at the top-left is the key the cost drawing leaves out.
+QImage Digit(const std::string& text, QColor ink, int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(255, 0, 255));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont font("Liberation Sans");
+    font.setPixelSize(h);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(QRect(0, -1, w, h + 1), Qt::AlignCenter, QString::fromStdString(text));
+    p.end();
+    return image;
+}
+
+// Every picture of the interface image table, painted for what it shows.
+QImage PaintInterface(int id, const SPicture& pic) {
+    auto in = [id](int a, int b) { return id >= a && id <= b; };
+    const int w = pic.w, h = pic.h;
+    if (id == 1 || id == 2) return art::CardBlank(w, h, id == 2);
+    if (in(3, 8)) return art::ManaOrb(id - 3, w);
+    if (in(9, 20)) {
+        const auto [icon, tint] = RaceLook(id - 8);
+        QImage image = art::Plate(w, h, art::HouseTint(id - 8), 'U', pic.seed);
+        QPainter p(&image);
+        paint::DrawIcon(p, icon, QRectF(2, 2, w - 4, h - 4), paint::Scale(tint, 1.2f), false);
+        return image;
+    }
+    if (in(21, 42)) {
+        const bool red = id == 22 || id >= 33;
+        const std::string text = id == 21 ? " " : id == 22 ? "-" : std::to_string(id >= 33 ? id - 33 : id - 23);
+        return Digit(text, red ? Rgb(200, 20, 16) : Rgb(16, 12, 8), w, h);
+    }
+    if (in(43, 49)) {
+        static const QColor bars[7] = {Rgb(240, 240, 250), Rgb(230, 60, 40), Rgb(80, 170, 255), Rgb(170, 90, 230),
+                                       Rgb(250, 200, 60), Rgb(80, 200, 80), Rgb(30, 30, 30)};
+        return art::Plate(w, h, bars[id - 43], 'U', pic.seed);
+    }
+    if (id == 51) {
+        // The card highlight: a glowing rim around the small card.
+        QImage image = paint::Canvas(w, h);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(QPen(QColor(255, 230, 120, 255 - 60 * i), 1.5));
+            p.drawRoundedRect(QRectF(1 + i, 1 + i, w - 2 - 2 * i, h - 2 - 2 * i), 4, 4);
+        }
+        return image;
+    }
+    if (id == 52) return IconPanel(w, h, Rgb(60, 40, 100), "magic-swirl", pic.seed);
+    if (id == 53 || id == 55) return IconPanel(w, h, Rgb(70, 60, 56), "burning-book", pic.seed);
+    if (id == 54) return IconPanel(w, h, Rgb(90, 70, 44), "", pic.seed);
+    if (in(56, 57)) return art::Plate(w, h, id == 57 ? Rgb(150, 120, 70) : Rgb(90, 78, 62), 'U', pic.seed);
+    if (in(58, 59)) return art::IconPicture("star-formation", id == 59 ? Rgb(255, 220, 80) : Rgb(150, 140, 120), w, h);
+    if (in(60, 63)) {
+        static const QColor bars[4] = {Rgb(60, 50, 50), Rgb(70, 200, 70), Rgb(240, 210, 60), Rgb(220, 50, 40)};
+        return art::Plate(w, h, bars[id - 60], 'U', pic.seed);
+    }
+    if (in(64, 75)) {
+        static const char* const icons[6] = {"desert", "waves", "mountains", "swamp", "fire", "feathered-wing"};
+        static const QColor tints[6] = {Rgb(240, 200, 110), Rgb(110, 190, 255), Rgb(200, 190, 170),
+                                        Rgb(150, 180, 90), Rgb(255, 140, 50), Rgb(230, 240, 255)};
+        const int k = id <= 65 ? 0 : (id - 66) / 2 + 1;
+        const bool hi = id >= 66 && (id - 66) % 2 == 1;
+        return art::IconPicture(icons[k], hi ? tints[k] : paint::Scale(tints[k], 0.7f), w, h);
+    }
+    if (in(83, 87)) {
+        static const char* const parts[5] = {"center", "NE", "NW", "SE", "SW"};
+        return art::KeepPart(parts[id - 83]);
+    }
+    if (id == 88) return art::TerrainCell("Plains", 0, 1);
+    if (id == 89) return art::SquareMark("select-short");
+    if (id == 90) return art::SquareMark("select-tall");
+    if (id == 91) return art::SquareMark("canmove");
+    if (id == 92) return art::IconPicture("cancel", Rgb(240, 60, 40), w, h);
+    if (id == 93) return art::IconPicture("uncertainty", Rgb(250, 220, 90), w, h);
+    if (in(94, 97) || id == 208) return paint::Canvas(w, h); // the frame lies behind the squares
+    if (in(98, 107)) {
+        QImage strip = paint::Canvas(w, h);
+        QPainter p(&strip);
+        const int fw = w / pic.frames;
+        for (int f = 0; f < pic.frames; ++f)
+            p.drawImage(f * fw, 0, art::TerrainCell(kTerrainAnims[id - 98], f, pic.frames));
+        return strip;
+    }
+    if (id == 108) return art::SquareMark("aura-short");
+    if (id == 109) return art::SquareMark("aura-tall");
+    if (in(110, 121)) {
+        static const char* const colours[3] = {"red", "blue", "white"};
+        static const char* const corners[4] = {"NW", "SW", "NE", "SE"};
+        const int k = id - 110;
+        return art::SquareMark(std::string("border-") + corners[k % 4] + "-" + colours[k / 4]);
+    }
+    if (in(122, 145)) {
+        static const char* const dirs[4] = {"NE", "NW", "SE", "SW"};
+        static const char* const xdirs[4] = {"N", "S", "E", "W"};
+        const int k = id - 122;
+        if (k < 16) return art::Arrow(dirs[(k % 8) / 2], k / 8 + 1, k % 2 == 1);
+        return art::Arrow(xdirs[(k - 16) / 2], 2, k % 2 == 1);
+    }
+    if (id == 146) return IconPanel(w, h, Rgb(70, 60, 90), "hourglass", pic.seed);
+    if (in(147, 158)) {
+        // The novices' mugs, by race in the table's order.
+        static const char* const races[12] = {"Cyclops", "Djinn",  "Dwarf",  "Elf",   "Gargoyle", "Human",
+                                              "Imp",     "Keeper", "Misfit", "Satyr", "Shadow",   "Vision"};
+        const SArtEntry* e = ArtTable().Find("creature", races[id - 147]);
+        return art::Portrait(e ? e->icons.front() : "person", e ? e->tint : Rgb(200, 200, 200), w, h, 0, pic.seed);
+    }
+    if (in(159, 160)) return IconPanel(w, h, Rgb(90, 70, 50), id == 159 ? "broadsword" : "bow-arrow", pic.seed);
+    if (in(161, 166)) {
+        QImage image = art::Plate(w, h, Rgb(80, 70, 60), 'U', pic.seed);
+        QPainter p(&image);
+        p.drawImage(4, 4, art::ManaOrb(id - 161, std::min(w, h) - 8));
+        return image;
+    }
+    if (in(168, 179)) {
+        const int k = id - 168;
+        static const int spheres[6] = {1, 0, 2, 3, 4, 5};
+        QImage image = art::Plate(w, h, k % 2 ? Rgb(110, 90, 60) : Rgb(70, 60, 50), 'U', pic.seed);
+        QPainter p(&image);
+        p.drawImage((w - (h - 6)) / 2, 3, art::ManaOrb(spheres[k / 2], h - 6));
+        return image;
+    }
+    if (in(180, 195)) {
+        const int house = id >= 184 ? id - 183 : 0;
+        const std::string icon = house ? RaceLook(house).first : (id == 180 ? "castle" : "village");
+        return IconPanel(w, h, house ? paint::Scale(art::HouseTint(house), 0.6f) : Rgb(84, 70, 52), icon, pic.seed);
+    }
+    if (in(196, 205)) {
+        const int k = id - 196;
+        const bool town = k < 5;
+        const int rel = k % 5;
+        const int side = rel == 4 ? 2 : rel / 2;
+        return art::Structure(town, side, rel < 4 && rel % 2 == 1);
+    }
+    if (id == 206 || id == 207) return art::Panel(w, h, Rgb(70, 56, 90), pic.seed);
+    if (in(209, 211)) {
+        static const QColor dots[3] = {Rgb(220, 50, 40), Rgb(50, 110, 230), Rgb(240, 240, 240)};
+        // A player's badge: a lit gem on a dark setting.
+        QImage image = paint::Canvas(w, h);
+        image.fill(Rgb(28, 20, 12));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient g(QPointF(w * 0.35, h * 0.35), w * 0.75);
+        g.setColorAt(0, paint::Scale(dots[id - 209], 1.5f));
+        g.setColorAt(1, paint::Scale(dots[id - 209], 0.6f));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QRectF(0.3, 0.3, w - 0.6, h - 0.6));
+        return image;
+    }
+    if (in(213, 222)) {
+        // Pending spell counts: a numbered seal.
+        const int n = (id - 213) % 5 + 1;
+        QImage image = paint::Canvas(w, h);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Rgb(60, 20, 80), 1));
+        p.setBrush(id < 218 ? Rgb(190, 120, 255) : Rgb(255, 200, 80));
+        p.drawEllipse(QRectF(1, 1, w - 2, h - 2));
+        QFont font("Liberation Sans");
+        font.setPixelSize(h - 4);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Rgb(20, 10, 30));
+        p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::number(n));
+        return image;
+    }
+    if (in(223, 236)) {
+        static const char* const icons[7] = {"check-mark", "sunrise", "person", "magic-swirl",
+                                             "walking-boot", "crossed-swords", "chest"};
+        const int phase = (id - 223) / 2;
+        const bool lit = (id - 223) % 2 == 0;
+        QImage image = art::Plate(w, h, lit ? Rgb(80, 110, 170) : Rgb(50, 56, 70), lit ? 'U' : 'X', pic.seed);
+        QPainter p(&image);
+        paint::DrawIcon(p, icons[phase], QRectF((w - h + 4) / 2.0, 2, h - 4, h - 4),
+                        lit ? Rgb(255, 240, 180) : Rgb(150, 150, 150), false);
+        return image;
+    }
+    if (in(76, 82) || id == 212) {
+        static const char* const extra[7] = {"invisible", "broadsword", "bow-arrow", "sword-clash",
+                                             "high-shot", "hammer-drop", "dodge"};
+        const std::string icon = id == 212 ? "cancel" : extra[id - 76];
+        return art::IconPicture(icon, Rgb(240, 230, 200), w, h);
+    }
+    const std::string icon = art::IconForName(pic.name);
+    return pic.keyed ? art::IconPicture(icon, Rgb(230, 220, 190), w, h)
+                     : IconPanel(w, h, Rgb(80, 66, 50), icon, pic.seed);
+}
+
+// Every picture named by file, painted for what it shows.
+QImage PaintNamed(const SPicture& pic) {
+    const std::string& n = pic.name;
+    const int w = pic.w, h = pic.h;
+    auto has = [&](const char* s) { return n.find(s) != std::string::npos; };
+    if (has("mainboard")) return art::Board();
+    if (has("board_UR_globe")) return art::CornerObject("globe", w, h);
+    if (has("board_LR_whirlpool")) return art::CornerObject("whirlpool", w, h);
+    if (has("board_LL_")) return art::CornerObject(n.substr(n.find("board_LL_") + 9), w, h);
+    if (has("sidebars\\terrain\\")) {
+        // A terrain's side pane: its ground as a texture with its icon.
+        std::string kind = n.substr(n.rfind('\\') + 1);
+        kind = kind.substr(0, kind.find('.'));
+        QImage image = art::Panel(w, h, Rgb(60, 50, 40), pic.seed);
+        QPainter p(&image);
+        const QImage cell = art::TerrainCell(kind == "none" ? "Plains" : kind, 3, 4);
+        p.drawImage(QRectF(9, 60, w - 18, (w - 18) * 90 / 80.0), cell);
+        if (const SArtEntry* e = ArtTable().Find("terrain", kind)) {
+            p.setRenderHint(QPainter::Antialiasing);
+            paint::DrawIcon(p, e->icons.front(), QRectF(w / 2.0 - 40, h - 130, 80, 80), e->tint);
+        }
+        return image;
+    }
+    if (has("structrs\\keep-")) return art::Keep(HouseOfName(n), has("-mask"));
+    if (has("nations\\monsters\\")) {
+        std::string stem = n.substr(n.rfind('\\') + 1);
+        const int number = std::atoi(stem.c_str());
+        const SArtEntry* e = number ? ArtTable().Find("creature", std::to_string(number)) : nullptr;
+        if (!e && number) e = ArtTable().Number(number);
+        return art::Portrait(e ? e->icons.front() : "monster-grasp", e ? e->tint : Rgb(200, 160, 120), w, h, 0,
+                             pic.seed);
+    }
+    if (has("nations\\")) {
+        const int house = HouseOfName(n);
+        const auto [icon, tint] = RaceLook(house ? house : 1);
+        const int mood = has("worse") ? 2 : has("bad") ? 1 : 0;
+        return art::Portrait(icon, tint, w, h, mood, pic.seed);
+    }
+    if (has("nation-portrait-") || has("house-assign-")) {
+        const int house = HouseOfName(n);
+        const auto [icon, tint] = RaceLook(house ? house : 1);
+        return art::Portrait(icon, paint::Mix(tint, art::HouseTint(house), 0.3f), w, h, 0, pic.seed);
+    }
+    if (has("victory")) return IconPanel(w, h, Rgb(120, 96, 40), "laurel-crown", pic.seed);
+    if (has("vanquished")) return IconPanel(w, h, Rgb(70, 40, 50), "broken-shield", pic.seed);
+    if (has("Ranked")) return art::IconPicture(has("Win") ? "trophy-cup" : "broken-shield", Rgb(250, 220, 120), w, h);
+    if (has("RadioButton")) return art::IconPicture("circle", Rgb(230, 220, 190), w, h);
+    if (has("labels\\scenario")) return IconPanel(w, h, Rgb(70, 80, 110), "scroll-unfurled", pic.seed);
+    if (has("SelectHouseDlg") || has("LobbyView")) {
+        QImage image = art::SplashScene();
+        QPainter p(&image);
+        p.fillRect(QRect(0, 0, w, h), QColor(0, 0, 0, 90));
+        return image;
+    }
+    if (has("ColonyBar") || has("FortressBar")) {
+        const int house = HouseOfName(n);
+        return IconPanel(w, h, house ? paint::Scale(art::HouseTint(house), 0.6f) : Rgb(84, 70, 52),
+                         has("Colony") ? "village" : "castle", pic.seed);
+    }
+    const std::string icon = art::IconForName(n);
+    if (pic.keyed) return art::IconPicture(icon, Rgb(230, 220, 190), w, h);
+    // Dialogs and panels: painted surfaces the controls stand on.
+    return art::Panel(w, h, Rgb(84, 70, 52), pic.seed);
+}
+
+// ---------------------------------------------------------------- sprites
+
+// The figure a sprite stem shows: its icon, tint and ring colour.
+struct SSpriteLook {
+    std::string stem;
+    std::string icon;
+    QColor tint, ring;
+};
+
+std::vector<SSpriteLook> SpriteLooks() {
+    std::vector<SSpriteLook> looks;
+    std::map<int, int> monsters{{60, 0}};
+    for (const MonsterTemplate& t : MonsterTemplates()) monsters[t.cardNumber] = t.houseIndex;
+    for (const auto& [n, house] : monsters) {
+        const SArtEntry* e = ArtTable().Find("creature", std::to_string(n));
+        if (!e) e = ArtTable().Number(n);
+        looks.push_back({MonsterImageStem(n), e ? e->icons.front() : "monster-grasp",
+                         e ? e->tint : Rgb(200, 170, 130), house ? art::HouseTint(house) : Rgb(150, 130, 100)});
+    }
+    for (int h = 1; h <= 12; ++h) {
+        const auto [icon, tint] = RaceLook(h);
+        looks.push_back({NationImageStem(HouseBitFromIndex(h)), icon, tint, art::HouseTint(h)});
+    }
+    return looks;
 }
 
 std::vector<std::pair<std::string, std::uint32_t>> SpriteStems() {
     std::vector<std::pair<std::string, std::uint32_t>> stems;
-    std::set<int> monsters{60};
-    for (const MonsterTemplate& t : MonsterTemplates()) monsters.insert(t.cardNumber);
-    for (int n : monsters) stems.push_back({MonsterImageStem(n), 20000u + n});
-    for (int h = 1; h <= 12; ++h)
-        stems.push_back({NationImageStem(HouseBitFromIndex(h)), 21000u + h});
+    std::uint32_t seed = 20000;
+    for (const SSpriteLook& look : SpriteLooks()) stems.push_back({look.stem, seed++});
     return stems;
+}
+
+// A strip of frames as a run-length sprite: 8-bit with its own palette,
+// the key at index 0 and at the top-left pixel.
+std::vector<std::uint8_t> SpriteFromFrames(const std::vector<QImage>& frames) {
+    const int w = 90 * static_cast<int>(frames.size()), h = 90;
+    // The palette: the most used colours at 4 bits a channel, each the mean
+    // of the pixels that fall in its cell.
+    struct SCell {
+        long long r = 0, g = 0, b = 0, n = 0;
+    };
+    std::vector<SCell> cells(4096);
+    std::vector<int> cellOf(static_cast<std::size_t>(w * h), -1);
+    std::vector<QRgb> colour(static_cast<std::size_t>(w * h), 0);
+    for (std::size_t f = 0; f < frames.size(); ++f)
+        for (int y = 0; y < h; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(frames[f].constScanLine(y));
+            for (int x = 0; x < 90; ++x) {
+                const QRgb p = row[x];
+                const int a = qAlpha(p);
+                if (a < 128) continue;
+                const QRgb c = paint::OffKey(qRgb(std::min(255, qRed(p) * 255 / a), std::min(255, qGreen(p) * 255 / a),
+                                                  std::min(255, qBlue(p) * 255 / a)));
+                const int cell = (qRed(c) >> 4) << 8 | (qGreen(c) >> 4) << 4 | (qBlue(c) >> 4);
+                const std::size_t at = static_cast<std::size_t>(y * w + int(f) * 90 + x);
+                cellOf[at] = cell;
+                colour[at] = c;
+                cells[cell].r += qRed(c), cells[cell].g += qGreen(c), cells[cell].b += qBlue(c), ++cells[cell].n;
+            }
+        }
+    std::vector<int> order;
+    for (int i = 0; i < 4096; ++i)
+        if (cells[i].n) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cells[a].n > cells[b].n; });
+    if (order.size() > 255) order.resize(255);
+    std::vector<QRgb> palette{qRgb(255, 0, 255)};
+    for (int i : order) {
+        const SCell& c = cells[i];
+        palette.push_back(paint::OffKey(qRgb(int(c.r / c.n), int(c.g / c.n), int(c.b / c.n))));
+    }
+    // Each cell maps to its nearest palette colour.
+    std::vector<int> nearest(4096, -1);
+    auto lookup = [&](int cell, QRgb c) {
+        if (nearest[cell] >= 0) return nearest[cell];
+        int best = 1;
+        long long bestD = -1;
+        for (std::size_t i = 1; i < palette.size(); ++i) {
+            const long long dr = qRed(palette[i]) - qRed(c), dg = qGreen(palette[i]) - qGreen(c),
+                            db = qBlue(palette[i]) - qBlue(c);
+            const long long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+            if (bestD < 0 || d < bestD) bestD = d, best = static_cast<int>(i);
+        }
+        return nearest[cell] = best;
+    };
+    auto dib = std::make_unique<CDIB>();
+    dib->CreateBlank(CSize(w, h), 8, 1024);
+    dib->GetHeader()->biClrUsed = 256;
+    std::uint8_t* table = dib->GetColourTable();
+    std::memset(table, 0, 1024);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        table[4 * i] = static_cast<std::uint8_t>(qBlue(palette[i]));
+        table[4 * i + 1] = static_cast<std::uint8_t>(qGreen(palette[i]));
+        table[4 * i + 2] = static_cast<std::uint8_t>(qRed(palette[i]));
+    }
+    const std::size_t stride = static_cast<std::size_t>(DibRowBytes(w, 8));
+    std::uint8_t* bits = dib->GetBits();
+    std::memset(bits, 0, stride * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * w + x);
+            if (cellOf[at] < 0 || (x == 0 && y == 0)) continue;
+            bits[stride * (h - 1 - y) + x] = static_cast<std::uint8_t>(lookup(cellOf[at], colour[at]));
+        }
+    return SpriteFileBytes(*dib);
+}
+
+std::vector<std::uint8_t> SpriteStrip(const SSpriteLook& look, bool attack, bool up) {
+    std::vector<QImage> frames;
+    for (int f = 0; f < (attack ? 3 : 4); ++f)
+        frames.push_back(art::CreatureFrame(look.icon, look.tint, look.ring, attack, f, up));
+    return SpriteFromFrames(frames);
 }
 
 // ---------------------------------------------------------------- archives
 
-std::vector<std::uint8_t> ArchiveBytes(int cx, int cy, const std::vector<std::uint32_t>& ids,
-                                       std::uint32_t seedBase) {
-    static std::uint32_t s_base = 0;
-    s_base = seedBase;
+// An archive of pictures by id, each painted by the function.
+template <class Paint>
+std::vector<std::uint8_t> ArchiveOf(int cx, int cy, const std::vector<std::uint32_t>& ids, Paint paintOne) {
     KZUI::CImageArch arch;
     arch.PrepareIds(cx, cy, 0, ids);
-    arch.LoadEntries([](CImageList& list, int position, std::uint32_t id) {
-        const QSize size = list.GetImage(0).size();
-        QImage image(size.width(), size.height(), QImage::Format_RGB32);
-        const SRgb c = SeedColour(s_base + id);
-        image.fill(qRgb(c.r, c.g, c.b));
-        for (int y = size.height() / 4; y < 3 * size.height() / 4; ++y)
-            image.setPixel(size.width() / 2, y, qRgb(255 - c.r, 255 - c.g, 255 - c.b));
-        list.Replace(position, image);
-    });
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const QImage painted = Opaque(paintOne(ids[i]));
+        QImage image(cx, cy, QImage::Format_RGB32);
+        for (int y = 0; y < cy; ++y)
+            for (int x = 0; x < cx; ++x) image.setPixel(x, y, painted.pixel(x, y) | 0xFF000000u);
+        arch.ImageList().Replace(static_cast<int>(i), image);
+    }
     XQ::CArchive ar;
     arch.Serialize(ar);
     return ar.Buffer();
 }
 
+// The avatars: faces and figures of the set on painted grounds.
+std::vector<std::uint8_t> AvatarBytes(const std::vector<std::uint32_t>& ids) {
+    static const char* const faces[] = {
+        "dwarf-face", "woman-elf-face", "wizard-face", "witch-face", "monk-face", "goblin-head", "troll",
+        "ogre", "cyclops", "djinn", "imp", "gargoyle", "vampire-dracula", "werewolf", "dragon-head", "unicorn",
+        "griffin-symbol", "lion", "wolf-head", "bear-head", "eagle-head", "skull-crossed-bones", "ghost",
+        "spectre", "crowned-skull", "knight-banner", "black-knight-helm", "elf-helmet", "dwarf-helmet",
+        "crown", "fairy", "centaur", "minotaur", "medusa-head", "mermaid", "pegasus", "golem-head", "hooded-figure",
+        "cultist", "swordman", "bowman", "wizard-staff", "jester-hat", "owl"};
+    constexpr int count = sizeof faces / sizeof faces[0];
+    return ArchiveOf(32, 32, ids, [&](std::uint32_t id) {
+        const QColor tint = QColor::fromHsv(int((id * 47) % 360), 110, 235);
+        return art::Portrait(faces[id % count], tint, 32, 32, 0, 40000u + id);
+    });
+}
+
+// The people list's state marks: a small coloured stripe each.
+std::vector<std::uint8_t> StateBytes(const std::vector<std::uint32_t>& ids) {
+    return ArchiveOf(9, 32, ids, [](std::uint32_t id) {
+        static const QColor states[8] = {Rgb(0, 0, 0),    Rgb(80, 200, 90),  Rgb(240, 200, 60), Rgb(220, 70, 50),
+                                         Rgb(90, 140, 240), Rgb(180, 100, 220), Rgb(150, 150, 150), Rgb(250, 250, 250)};
+        return art::Plate(9, 32, states[id % 8], 'U', 41000u + id);
+    });
+}
+
 // The filter bars' skin: per bar kind one archive of button pictures for
-// each of the normal, disabled and hot states, 16 x 15 each.
-std::vector<std::uint8_t> SkinBytes(std::uint32_t seedBase, int count, int state) {
+// each of the normal, disabled and hot states, 16 x 15 each: an icon for
+// each button.
+std::vector<std::uint8_t> SkinBytes(const char* kind, int count, int state) {
+    auto iconOf = [&](int i) -> std::pair<std::string, QColor> {
+        const std::string k = kind;
+        if (k == "house") return RaceLook(i + 1);
+        if (k == "mana") {
+            static const QColor c[6] = {Rgb(240, 240, 250), Rgb(230, 60, 40), Rgb(80, 170, 255),
+                                        Rgb(170, 90, 230), Rgb(250, 200, 60), Rgb(80, 200, 80)};
+            return {"orb-wand", c[i % 6]};
+        }
+        if (k == "rarity") {
+            static const char* const r[7] = {"round-star", "star-formation", "diamond-hard", "cut-diamond",
+                                             "crown", "laurel-crown", "sparkles"};
+            return {r[i % 7], QColor::fromHsv(40 + 30 * i, 120, 250)};
+        }
+        if (k == "set") {
+            static const char* const s[6] = {"crossed-swords", "crystal-ball", "scroll-unfurled", "snowflake-1",
+                                             "gold-bar", "fire"};
+            return {s[i % 6], QColor::fromHsv(60 * i, 100, 240)};
+        }
+        if (k == "target") {
+            static const char* const t[10] = {"person", "swordman", "castle", "grass", "world", "monster-grasp",
+                                              "village", "magic-swirl", "crossed-swords", "hand"};
+            return {t[i % 10], Rgb(230, 220, 190)};
+        }
+        if (k == "type") {
+            static const char* const t[5] = {"pentacle", "lightning-trio", "magic-swirl", "potion-ball", "knight-banner"};
+            return {t[i % 5], Rgb(240, 220, 160)};
+        }
+        static const char* const u[5] = {"person", "three-friends", "chest", "book-cover", "magnifying-glass"};
+        return {u[i % 5], Rgb(220, 230, 250)};
+    };
     KZUI::CImageArch arch;
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < count; ++i) ids.push_back(static_cast<std::uint32_t>(i));
     arch.PrepareIds(16, 15, 0, ids);
     for (int i = 0; i < count; ++i) {
-        SRgb c = SeedColour(seedBase + static_cast<std::uint32_t>(i));
-        if (state == 1) {
-            const int grey = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
-            c = {(grey + 384) / 3, (grey + 384) / 3, (grey + 384) / 3};
-        } else if (state == 2) {
-            c = {(c.r + 255) / 2, (c.g + 255) / 2, (c.b + 255) / 2};
+        auto [icon, tint] = iconOf(i);
+        QColor face = state == 2 ? Rgb(120, 110, 80) : Rgb(70, 62, 52);
+        if (state == 1) tint = Rgb(130, 130, 130), face = Rgb(96, 96, 96);
+        QImage plate = art::Plate(16, 15, face, state == 1 ? 'X' : 'U', 62000u + i);
+        {
+            QPainter p(&plate);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint::DrawIcon(p, icon, QRectF(1.5, 1, 13, 13), state == 2 ? paint::Scale(tint, 1.3f) : tint, false);
         }
         QImage image(16, 15, QImage::Format_RGB32);
-        image.fill(qRgb(c.r, c.g, c.b));
-        // A frame and one mark per position, so neighbours differ.
-        const QRgb ink = state == 1 ? qRgb(150, 150, 150) : qRgb(20, 20, 20);
-        for (int x = 0; x < 16; ++x) image.setPixel(x, 0, ink), image.setPixel(x, 14, ink);
-        for (int y = 0; y < 15; ++y) image.setPixel(0, y, ink), image.setPixel(15, y, ink);
-        for (int d = 0; d <= i % 8; ++d) image.setPixel(3 + d, 7, ink);
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 16; ++x) image.setPixel(x, y, plate.pixel(x, y) | 0xFF000000u);
         arch.ImageList().Replace(i, image);
     }
     XQ::CArchive ar;
@@ -567,15 +801,11 @@ void DrawFilterBarSkins(SWriter& out) {
     static const SKind kKinds[] = {{"house", 12},  {"mana", 6}, {"rarity", 7}, {"set", 6},
                                    {"target", 10}, {"type", 5}, {"user", 5}};
     static const char* const kStates[] = {"", ".disabled", ".hot"};
-    std::uint32_t seed = 62000;
-    for (const SKind& k : kKinds) {
+    for (const SKind& k : kKinds)
         for (int state = 0; state < 3; ++state)
             out.Bytes("bin/images",
-                      std::string("filterbars\\Default\\Newbie\\") + k.kind + kStates[state] +
-                          ".nia",
-                      SkinBytes(seed, k.count, state));
-        seed += 100;
-    }
+                      std::string("filterbars\\Default\\Newbie\\") + k.kind + kStates[state] + ".nia",
+                      SkinBytes(k.kind, k.count, state));
 }
 
 // ---------------------------------------------------------------- buttons
@@ -648,44 +878,80 @@ std::string FaceText(const std::string& caption) {
     return caption == "JM_BLANK" ? std::string() : text;
 }
 
+// The plate colour of a button, by the family of its caption.
+QColor FaceOf(const std::string& caption) {
+    if (caption.rfind("MANA_", 0) == 0 && caption != "MANA_OK") {
+        std::string sphere = caption.substr(5);
+        std::transform(sphere.begin(), sphere.end(), sphere.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        static const QColor c[6] = {Rgb(200, 200, 210), Rgb(190, 60, 40), Rgb(70, 140, 220),
+                                    Rgb(140, 80, 200), Rgb(220, 170, 50), Rgb(70, 170, 70)};
+        return c[SphereOfName(sphere)];
+    }
+    if (caption.rfind("VS_", 0) == 0 || caption.rfind("VL_", 0) == 0) return Rgb(150, 112, 60);
+    if (caption.rfind("MENU_", 0) == 0) return Rgb(96, 80, 120);
+    if (caption.rfind("CHALLENGE_", 0) == 0 || caption.rfind("VY_", 0) == 0) return Rgb(70, 100, 130);
+    if (caption.rfind("JM_", 0) == 0) return Rgb(176, 150, 100);
+    if (caption == "MAGE_ENDTURN") return Rgb(160, 60, 40);
+    return Rgb(120, 96, 64);
+}
+
 std::unique_ptr<CDIB> ButtonFace(const SButton& b, char state, std::uint32_t seed) {
-    CCanvas c(b.w, b.h);
-    SRgb face = SeedColour(seed);
-    if (state == 'D') face = Darker(face);
-    if (state == 'X') face = Snap({(face.r + 128) / 2, (face.g + 128) / 2, (face.b + 128) / 2});
-    c.Fill(face);
-    c.Frame(0, 0, b.w, b.h, state == 'D' ? Lighter(face) : Darker(face));
-    if (state == 'F') c.Frame(2, 2, b.w - 2, b.h - 2, Snap({255, 255, 255}));
+    auto dib = paint::ToDib(art::Plate(b.w, b.h, FaceOf(b.caption), state, seed));
     // The menu's switches share one face: the program writes each option's
     // name on it, and a lamp at the right is lit while the switch is on.
     if (std::string(b.caption) == "MENU_SWITCH") {
-        const int x = b.w - 20, y = b.h / 2 - 5;
-        c.Fill(x - 1, y - 1, x + 12, y + 12, Snap({16, 16, 16}));
-        c.Fill(x, y, x + 11, y + 11, state == 'D' ? Snap({64, 232, 64}) : Snap({72, 56, 48}));
-        return std::move(c.dib);
+        QImage lamp = paint::Canvas(13, 13);
+        {
+            QPainter p(&lamp);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(Rgb(16, 16, 16), 1.5));
+            p.setBrush(state == 'D' ? Rgb(64, 232, 64) : Rgb(72, 56, 48));
+            p.drawEllipse(QRectF(0.75, 0.75, 11.5, 11.5));
+        }
+        QImage face = art::Plate(b.w, b.h, FaceOf(b.caption), state, seed);
+        {
+            QPainter p(&face);
+            p.drawImage(b.w - 21, b.h / 2 - 6, lamp);
+        }
+        return paint::ToDib(face);
     }
     const std::string text = FaceText(b.caption);
     if (!text.empty() && b.w > 24) {
         CFont* font = GetFontById(b.h >= 40 ? 25 : 20);
-        const COLORREF ink = state == 'X' ? RGB(96, 96, 96) : RGB(0, 0, 0);
-        DrawTextBoxOnDib(c.dib.get(), CPoint(0, 0), text, font, ink, 0x25, CSize(b.w, b.h));
+        // A dark shadow under light ink, readable on any plate.
+        const CPoint at(state == 'D' ? 1 : 0, state == 'D' ? 1 : 0);
+        DrawTextBoxOnDib(dib.get(), at + CPoint(1, 1), text, font, RGB(20, 12, 6), 0x25, CSize(b.w, b.h));
+        const COLORREF ink = state == 'X' ? RGB(170, 170, 170) : RGB(255, 244, 214);
+        DrawTextBoxOnDib(dib.get(), at, text, font, ink, 0x25, CSize(b.w, b.h));
     }
-    return std::move(c.dib);
+    return dib;
 }
 
 // ---------------------------------------------------------------- cursors
 
+// Each cursor's icon: pointers, drags, targets and waits.
 std::unique_ptr<CDIB> CursorPicture(int id) {
-    CCanvas c(32, 32);
-    c.Fill(kKey);
-    const SRgb colour = SeedColour(30000 + id);
+    static const char* const icons[] = {"pointing",      "crossed-swords", "arrow-flights", "magic-swirl",
+                                        "walking-boot",  "cancel",         "hourglass",     "targeting",
+                                        "hand",          "broadsword",     "bow-arrow",     "sparkles",
+                                        "on-target",     "uncertainty",    "castle",        "person"};
+    constexpr int count = sizeof icons / sizeof icons[0];
+    QImage image = paint::Canvas(32, 32);
     const SCursorSpot spot = CursorHotSpotOf(id);
-    Figure(c, id, 4, 4, 28, 28, colour);
-    // The hot spot is marked by a small cross.
-    c.Fill(spot.x - 2, spot.y, spot.x + 3, spot.y + 1, Darker(colour));
-    c.Fill(spot.x, spot.y - 2, spot.x + 1, spot.y + 3, Darker(colour));
-    c.Set(0, 0, kKey);
-    return std::move(c.dib);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tint = QColor::fromHsv((id * 37) % 360, 90, 255);
+    paint::DrawIcon(p, icons[id % count], QRectF(3, 3, 26, 26), tint, false);
+    // The hot spot is marked by a small bright cross.
+    p.setPen(QPen(QColor(20, 10, 0), 3));
+    p.drawLine(spot.x - 3, spot.y, spot.x + 3, spot.y);
+    p.drawLine(spot.x, spot.y - 3, spot.x, spot.y + 3);
+    p.setPen(QPen(QColor(255, 250, 210), 1));
+    p.drawLine(spot.x - 2, spot.y, spot.x + 2, spot.y);
+    p.drawLine(spot.x, spot.y - 2, spot.x, spot.y + 2);
+    p.end();
+    return paint::ToKeyedDib(image);
 }
 
 } // namespace
@@ -719,54 +985,19 @@ std::vector<SCardArt> CardList(const std::filesystem::path& sourceDir) {
 }
 
 std::unique_ptr<CDIB> DrawCardArt(int number, int house, const std::string& name) {
-    const std::uint32_t h = HashText(Hash(kSeed, static_cast<std::uint32_t>(number)), name);
-    CCanvas c(188, 250);
-    const SRgb base = HouseColour(house);
-    // The house's palette: bands of its colour, darker to the top.
-    for (int band = 0; band < 5; ++band) {
-        const SRgb shade =
-            Snap({base.r * (3 + band) / 8, base.g * (3 + band) / 8, base.b * (3 + band) / 8});
-        c.Fill(0, band * 50, 188, band * 50 + 50, shade);
-    }
-    // The figure, chosen and placed by the hash; drawn on a keyed layer and
-    // key-copied over the background.
-    CCanvas layer(120, 150);
-    layer.Fill(kKey);
-    const SRgb figure = Snap({(base.r + int(h >> 24)) / 2 + 32, (base.g + int((h >> 16) & 255)) / 2,
-                              (base.b + int((h >> 8) & 255)) / 2});
-    Figure(layer, int(h % 6), 10, 10, 110, 140, figure);
-    Figure(layer, int((h >> 3) % 6), 40, 40, 80, 90, Lighter(figure));
-    layer.Set(0, 0, kKey);
-    const int x = 4 + int((h >> 7) % 64), y = 10 + int((h >> 13) % 90);
-    BlitKeyed(layer.dib.get(), c.dib.get(), CPoint(x, y), CPoint(0, 0), CSize(), 0xFFFFFFFFu);
-    return std::move(c.dib);
+    return paint::ToDib(art::CardArt(number, house, name));
 }
 
 std::vector<std::uint8_t> CardArtBytes(int number, int house, const std::string& name) {
     auto dib = DrawCardArt(number, house, name);
-    return EncodeJpeg(*dib, 75);
+    return EncodeJpeg(*dib, 80);
 }
 
 std::vector<std::uint8_t> CardSoundBytes(int number, int house) {
-    const std::uint32_t h =
-        Hash(Hash(kSeed, static_cast<std::uint32_t>(number)), static_cast<std::uint32_t>(house));
-    const int root = 220 + 40 * (house % 13);
-    std::vector<STone> tones;
-    const int notes = 2 + int(h % 3);
-    for (int i = 0; i < notes; ++i)
-        tones.push_back({root + int((h >> (4 * i)) % 8) * 55, 280 / notes});
-    return WavBytes(ToneSamples(tones));
+    return WavBytes(synth::CardSound(number, house));
 }
 
-std::vector<std::uint8_t> CueSoundBytes(int id) {
-    const std::uint32_t h = Hash(kSeed, static_cast<std::uint32_t>(id) + 777u);
-    const int notes = 1 + int(h % 4);
-    const int length = 100 + int((h >> 4) % 500); // 0.1 .. 0.6 s
-    std::vector<STone> tones;
-    for (int i = 0; i < notes; ++i)
-        tones.push_back({300 + int((h >> (3 * i + 8)) % 12) * 60, length / notes});
-    return WavBytes(ToneSamples(tones));
-}
+std::vector<std::uint8_t> CueSoundBytes(int id) { return WavBytes(synth::CueSound(id)); }
 
 SCursorSpot CursorHotSpotOf(int id) {
     const CPoint p = CursorHotSpot(id);
@@ -795,7 +1026,7 @@ std::vector<std::pair<std::string, int>> SpriteStripNames() {
 
 namespace {
 
-// The message box's three backgrounds: light parchment with a frame, the
+// The message box's three backgrounds: painted parchment with a frame, the
 // text area a shade lighter, sized so the text and the button row fit.
 void DrawMessageBackgrounds(SWriter& out) {
     struct SBack {
@@ -806,16 +1037,17 @@ void DrawMessageBackgrounds(SWriter& out) {
     const SBack backs[] = {{"intrface\\JmdSmall.jpg", 382, 115, 14, 14, 368, 74},
                            {"intrface\\JmdMedium.jpg", 382, 230, 14, 14, 368, 189},
                            {"intrface\\JmdGorsley.jpg", 440, 250, 106, 25, 422, 204}};
-    const SRgb paper{232, 220, 184}, edge{120, 96, 56}, area{244, 236, 212};
     for (const SBack& b : backs) {
-        CCanvas c(b.w, b.h);
-        c.Fill(paper);
-        c.Frame(0, 0, b.w, b.h, edge);
-        c.Frame(3, 3, b.w - 3, b.h - 3, Darker(paper));
-        c.Fill(b.l, b.t, b.r, b.b, area);
+        QImage image = art::Panel(b.w, b.h, Rgb(150, 120, 80), HashText(kSeed, b.name));
+        QPainter p(&image);
+        paint::SBackdrop area{Rgb(246, 238, 214), Rgb(232, 220, 190), 0.12f, 0.1f, 0.1f, 2.f, 0.5f, 0.3f, 5u};
+        QImage inner = paint::Canvas(b.r - b.l, b.b - b.t);
+        paint::PaintBackdrop(inner, area);
+        p.drawImage(b.l, b.t, inner);
         if (b.w == 440) // the large box's portrait beside the text
-            Figure(c, 2, 12, 30, 96, 200, SRgb{96, 72, 48});
-        out.Jpeg(b.name, *c.dib, 92);
+            p.drawImage(12, 30, art::Portrait("wizard-face", Rgb(200, 180, 140), 84, 170, 0, 77u));
+        p.end();
+        out.Jpeg(b.name, *paint::ToDib(image), 92);
     }
 }
 
@@ -823,147 +1055,202 @@ void DrawMessageBackgrounds(SWriter& out) {
 // (97, 0), and the picture of what is reached, drawn at (6, 121).
 void DrawConnectionPictures(SWriter& out) {
     const std::string folder = "intrface\\connections\\";
-    CCanvas back(320, 220);
-    back.Fill(SRgb{40, 48, 72});
-    back.Frame(0, 0, 320, 220, SRgb{200, 200, 220});
-    out.Jpeg(folder + "Connex.bm_", *back.dib, 92);
+    out.Jpeg(folder + "Connex.bm_", *paint::ToDib(art::Panel(320, 220, Rgb(40, 48, 72), 60100u)), 92);
     for (int f = 1; f <= 5; ++f) {
-        CCanvas frame(126, 110);
-        frame.Fill(SRgb{40, 48, 72});
+        QImage frame = art::Panel(126, 110, Rgb(40, 48, 72), 60200u);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
         // A spark that travels along the wire frame by frame.
-        frame.Fill(8, 52, 118, 58, SRgb{120, 128, 160});
+        p.setPen(QPen(Rgb(120, 128, 160), 4));
+        p.drawLine(8, 55, 118, 55);
         const int x = 8 + (f - 1) * 24;
-        frame.Ellipse(x, 40, x + 24, 70, SRgb{248, 224, 96});
-        out.Bmp(folder + std::to_string(f) + ".bmp", *frame.dib);
+        QRadialGradient g(QPointF(x + 12, 55), 14);
+        g.setColorAt(0, Rgb(255, 250, 200));
+        g.setColorAt(1, QColor(248, 200, 60, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QPointF(x + 12, 55), 14, 14);
+        p.end();
+        out.Bmp(folder + std::to_string(f) + ".bmp", *paint::ToDib(frame));
     }
     std::uint32_t seed = 60000;
-    for (const char* kind : {"2Browser", "2Quillmark", "2Fenwarden", "2Player", "2Server"}) {
-        SPicture p{folder + kind + ".bmp", 120, 90, false, seed++, 1};
-        out.Bmp(p.name, *DrawPicture(p));
-    }
+    for (const char* kind : {"2Browser", "2Quillmark", "2Fenwarden", "2Player", "2Server"})
+        out.Bmp(folder + kind + ".bmp",
+                *paint::ToDib(IconPanel(120, 90, Rgb(50, 60, 90), art::IconForName(kind), seed++)));
 }
 
 // The intro views: the standard background, the splash and log-on panels
 // (which carry the visible labels of the log-on fields) and the pictures
 // of the contents page.
 void DrawIntroPictures(SWriter& out) {
-    const SRgb night{24, 32, 56}, dusk{56, 48, 88}, edge{200, 176, 112};
-    CCanvas back(800, 600);
-    for (int y = 0; y < 600; y += 8) {
-        const int k = y * 255 / 600;
-        back.Fill(
-            0, y, 800, y + 8,
-            Snap({night.r + (dusk.r - night.r) * k / 255, night.g + (dusk.g - night.g) * k / 255,
-                  night.b + (dusk.b - night.b) * k / 255}));
-    }
-    back.Frame(0, 0, 800, 600, edge);
-    CFont* title = GetFontById(25);
-    DrawTextBoxOnDib(back.dib.get(), CPoint(40, 240), "QUORVEL", title, RGB(232, 208, 144), 0x25,
-                     CSize(520, 60));
-    back.Fill(40, 564, 580, 594, Darker(night));
-    out.Jpeg("intrface\\intro\\SwapView.jpg", *back.dib, 92);
+    QImage back = art::SplashScene();
+    art::PaintTitle(back, "QUORVEL", QRectF(20, 60, 560, 120), 84);
+    auto dib = paint::ToDib(back);
+    out.Jpeg("intrface\\intro\\SwapView.jpg", *dib, 92);
 
-    const SRgb panel{72, 60, 44};
-    CCanvas splash(200, 600);
-    splash.Fill(panel);
-    splash.Frame(0, 0, 200, 600, edge);
-    out.Jpeg("intrface\\intro\\SplashPanel.jpg", *splash.dib, 92);
+    const QColor panel(86, 66, 44);
+    out.Jpeg("intrface\\intro\\SplashPanel.jpg", *paint::ToDib(art::Panel(200, 600, panel, 61001u)), 92);
 
-    CCanvas login(200, 600);
-    login.Fill(panel);
-    login.Frame(0, 0, 200, 600, edge);
+    auto login = paint::ToDib(art::Panel(200, 600, panel, 61002u));
     CFont* label = GetFontById(20);
-    const COLORREF ink = RGB(240, 224, 176);
-    DrawTextBoxOnDib(login.dib.get(), CPoint(15, 30), "Login:", label, ink, 0x20, CSize(170, 20));
-    DrawTextBoxOnDib(login.dib.get(), CPoint(15, 109), "Password:", label, ink, 0x20,
-                     CSize(170, 20));
-    DrawTextBoxOnDib(login.dib.get(), CPoint(15, 188), "Tag:", label, ink, 0x20, CSize(170, 20));
-    DrawTextBoxOnDib(login.dib.get(), CPoint(15, 316), "Others see this while you play.", label,
-                     ink, 0x20, CSize(170, 24));
-    out.Jpeg("intrface\\intro\\LoginPanel.jpg", *login.dib, 92);
+    const COLORREF ink = RGB(250, 234, 190);
+    DrawTextBoxOnDib(login.get(), CPoint(15, 30), "Login:", label, ink, 0x20, CSize(170, 20));
+    DrawTextBoxOnDib(login.get(), CPoint(15, 109), "Password:", label, ink, 0x20, CSize(170, 20));
+    DrawTextBoxOnDib(login.get(), CPoint(15, 188), "Tag:", label, ink, 0x20, CSize(170, 20));
+    DrawTextBoxOnDib(login.get(), CPoint(15, 316), "Others see this while you play.", label, ink, 0x20,
+                     CSize(170, 24));
+    out.Jpeg("intrface\\intro\\LoginPanel.jpg", *login, 92);
 
-    const std::pair<const char*, const char*> pages[] = {{"title", "QUORVEL"},
-                                                         {"play", "Enter the Lobby"},
-                                                         {"trainer", "Tutorial"},
-                                                         {"ai", "Play the Computer"},
-                                                         {"builddeck", "Build a Deck"},
-                                                         {"buycards", "Buy Cards"},
-                                                         {"trading", "Trading"},
-                                                         {"help", "Help"},
-                                                         {"back", "Back"}};
+    struct SPage {
+        const char* name;
+        const char* text;
+        const char* icon;
+    };
+    const SPage pages[] = {{"title", "QUORVEL", "crossed-swords"},
+                           {"play", "Enter the Lobby", "castle"},
+                           {"trainer", "Tutorial", "teacher"},
+                           {"ai", "Play the Computer", "robot-golem"},
+                           {"builddeck", "Build a Deck", "card-pickup"},
+                           {"buycards", "Buy Cards", "shop"},
+                           {"trading", "Trading", "trade"},
+                           {"help", "Help", "help"},
+                           {"back", "Back", "return-arrow"}};
     std::uint32_t seed = 61000;
-    for (const auto& [name, text] : pages) {
-        const bool big = std::string(name) == "title";
+    for (const SPage& page : pages) {
+        const bool big = std::string(page.name) == "title";
         const int w = big ? 600 : 300, h = big ? 90 : 60;
-        CCanvas c(w, h);
-        const SRgb face = big ? night : SeedColour(seed++);
-        c.Fill(face);
-        c.Frame(0, 0, w, h, edge);
-        DrawTextBoxOnDib(c.dib.get(), CPoint(0, 0), text, GetFontById(25),
-                         big ? RGB(232, 208, 144) : RGB(0, 0, 0), 0x25, CSize(w, h));
-        out.Bmp(std::string("contents_") + name + ".bmp", *c.dib, "Cache");
+        QImage plate = big ? art::Panel(w, h, Rgb(40, 36, 60), seed++) : art::Plate(w, h, Rgb(130, 96, 56), 'U', seed++);
+        if (Icons().Has(page.icon)) {
+            QPainter p(&plate);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint::DrawIcon(p, page.icon, QRectF(8, 6, h - 12, h - 12), Rgb(250, 226, 160));
+            if (big) paint::DrawIcon(p, page.icon, QRectF(w - h + 4, 6, h - 12, h - 12), Rgb(250, 226, 160));
+        }
+        auto dib = paint::ToDib(plate);
+        DrawTextBoxOnDib(dib.get(), CPoint(1, 1), page.text, GetFontById(25), RGB(20, 12, 6), 0x25, CSize(w, h));
+        DrawTextBoxOnDib(dib.get(), CPoint(0, 0), page.text, GetFontById(25),
+                         big ? RGB(250, 220, 150) : RGB(255, 244, 214), 0x25, CSize(w, h));
+        out.Bmp(std::string("contents_") + page.name + ".bmp", *dib, "Cache");
     }
+}
+
+// The credits the icon set's licence asks for, in the home folder.
+void WriteCredits(SWriter& out) {
+    const std::string text = CreditsText();
+    out.Bytes("", "Credits.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// The billboards: sphere symbols, house banners, two panels.
+std::unique_ptr<CDIB> DrawBillboards() {
+    QImage image = paint::Canvas(231, 621);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int r = 0; r <= 12; ++r) {
+        QImage banner = art::Plate(173, 20, art::HouseTint(r), 'U', 1670u + r);
+        if (r) {
+            QPainter b(&banner);
+            b.setRenderHint(QPainter::Antialiasing);
+            paint::DrawIcon(b, RaceLook(r).first, QRectF(2, 2, 16, 16), paint::Scale(art::HouseTint(r), 1.6f), false);
+        }
+        p.drawImage(5, 20 * r, banner);
+    }
+    const int tops[6] = {301, 281, 321, 341, 361, 381};
+    for (int s = 0; s < 6; ++s) p.drawImage(7, tops[s], art::ManaOrb(s, 19));
+    p.drawImage(0, 401, art::Panel(231, 80, Rgb(70, 60, 100), 1671u));
+    p.drawImage(0, 481, art::Panel(231, 80, Rgb(100, 70, 50), 1672u));
+    for (int t = 0; t < 4; ++t) p.drawImage(40 + 40 * t, 571, art::Plate(30, 40, QColor::fromHsv(90 * t, 120, 200), 'U', 1680u + t));
+    p.end();
+    return paint::ToKeyedDib(image);
 }
 
 } // namespace
 
+std::string CreditsText() { return "Quorvel and Quillmark - credits\n\n" + MediaCredits(); }
+
+// The results of work(0) .. work(count - 1), computed on every core; the
+// same results in the same order whatever the number of threads.
+template <class Work>
+auto InParallel(std::size_t count, Work work) -> std::vector<decltype(work(0))> {
+    std::vector<decltype(work(0))> results(count);
+    const unsigned threads = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < count;) results[i] = work(i);
+        });
+    for (std::thread& t : pool) t.join();
+    return results;
+}
+
 int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards) {
     SWriter out{home};
+    if (!Icons().IsLoaded() || ArtTable().Kind("card").empty()) return -1;
+    int id = 1;
     for (const SPicture& p : InterfacePictures()) {
-        const bool square = p.keyed && p.w == 80 && p.h == 90;
+        while (id < kImageCount && ImageTable()[id].fileName != p.name) ++id;
         if (p.name == "intrface\\game\\billboards.bm_")
             out.Bmp(p.name, *DrawBillboards());
         else
-            Save(out, p, square ? DrawSquare(p) : DrawPicture(p));
+            Save(out, p, Dib(p.keyed ? PaintInterface(id, p) : Opaque(PaintInterface(id, p)), p.keyed));
     }
-    for (const SPicture& p : NamedPictures()) Save(out, p, DrawPicture(p));
+    for (const SPicture& p : NamedPictures())
+        Save(out, p, Dib(p.keyed ? PaintNamed(p) : Opaque(PaintNamed(p)), p.keyed));
     for (int set = 0; set < 6; ++set) {
-        auto frame = DrawSetFrame(set);
-        out.Jpeg("cards\\big_cards\\" + CardSetName(set) + ".jpg", *frame, 92);
+        const CardSetCredit credit = CardSetCreditColours(set);
+        const QColor band(credit.background.red, credit.background.green, credit.background.blue);
+        out.Jpeg("cards\\big_cards\\" + CardSetName(set) + ".jpg", *paint::ToDib(art::SetFrame(set, band)), 92);
     }
     // The frame of spells in no card set: the tutorial's scenarios.
-    out.Jpeg(std::string("cards\\big_cards\\") + kScenarioFrameName + ".jpg", *DrawSetFrame(-1),
-             92);
-    for (const auto& [stem, seed] : SpriteStems())
-        for (int d = 0; d < 2; ++d) {
-            const char* dir = d ? "down" : "up";
-            out.Bytes("bin/bitmaps/groups/sprites", stem + "-walk-" + dir + ".bmp",
-                      SpriteStrip(seed + 100u * d, 4, false));
-            out.Bytes("bin/bitmaps/groups/sprites", stem + "-attack-" + dir + ".bmp",
-                      SpriteStrip(seed + 100u * d + 50u, 3, true));
-        }
+    {
+        const CardSetCredit credit = CardSetCreditColours(0);
+        const QColor band(credit.background.red, credit.background.green, credit.background.blue);
+        out.Jpeg(std::string("cards\\big_cards\\") + kScenarioFrameName + ".jpg",
+                 *paint::ToDib(art::SetFrame(3, band)), 92);
+    }
+    const std::vector<SSpriteLook> looks = SpriteLooks();
+    // Four strips a figure: walk and attack, away and toward the viewer.
+    const auto strips = InParallel(4 * looks.size(), [&](std::size_t i) {
+        return SpriteStrip(looks[i / 4], (i & 1) != 0, (i & 2) == 0);
+    });
+    for (std::size_t i = 0; i < strips.size(); ++i)
+        out.Bytes("bin/bitmaps/groups/sprites",
+                  looks[i / 4].stem + ((i & 1) ? "-attack-" : "-walk-") + ((i & 2) ? "down" : "up") + ".bmp",
+                  strips[i]);
     std::vector<std::uint32_t> avatars;
     for (std::uint32_t n = 0; n <= 31; ++n) avatars.push_back(n);
     for (std::uint32_t n = 394; n <= 405; ++n) avatars.push_back(n);
-    out.Bytes("bin/images", "lobby\\avatars_32x32x08.nia", ArchiveBytes(32, 32, avatars, 40000));
-    out.Bytes("bin/images", "lobby\\states_09x32x04.nia",
-              ArchiveBytes(9, 32, {1, 2, 3, 4, 5, 6, 7}, 41000));
+    out.Bytes("bin/images", "lobby\\avatars_32x32x08.nia", AvatarBytes(avatars));
+    out.Bytes("bin/images", "lobby\\states_09x32x04.nia", StateBytes({1, 2, 3, 4, 5, 6, 7}));
     std::uint32_t seed = 50000;
     for (const SButton& b : kButtons) {
         const std::string caption = b.caption;
         std::string states = b.x ? "UDX" : "UD";
-        if (caption.rfind("JM_", 0) == 0 || caption.rfind("VS_", 0) == 0 ||
-            caption.rfind("VL_", 0) == 0)
+        if (caption.rfind("JM_", 0) == 0 || caption.rfind("VS_", 0) == 0 || caption.rfind("VL_", 0) == 0)
             states = "UDFX";
         for (char s : states) out.Bmp("buttons\\" + caption + s + ".bmp", *ButtonFace(b, s, seed));
         ++seed;
     }
-    for (int id = kFirstCursorId; id <= kLastCursorId; ++id)
-        out.Bmp(CursorFileName(id), *CursorPicture(id));
-    for (int id = 1; id < kSoundCueCount; ++id)
-        out.Bytes("bin/sounds", SoundCueTable()[id].fileName, CueSoundBytes(id));
+    for (int c = kFirstCursorId; c <= kLastCursorId; ++c) out.Bmp(CursorFileName(c), *CursorPicture(c));
+    for (int c = 1; c < kSoundCueCount; ++c)
+        out.Bytes("bin/sounds", SoundCueTable()[c].fileName, CueSoundBytes(c));
+    // Card art is most of the work: painted on every core, written in order.
     std::set<std::string> arts;
-    for (const SCardArt& card : cards) {
-        out.Bytes("bin/sounds", CardSoundFileName(card.number),
-                  CardSoundBytes(card.number, card.house));
-        if (!card.artFile.empty() && arts.insert(card.artFile).second)
-            out.Bytes("bin/bitmaps", "cards\\big_cards\\" + card.artFile,
-                      CardArtBytes(card.number, card.house, card.name));
-    }
+    std::vector<const SCardArt*> painted;
+    for (const SCardArt& card : cards)
+        if (!card.artFile.empty() && arts.insert(card.artFile).second) painted.push_back(&card);
+    const auto artBytes = InParallel(painted.size(), [&](std::size_t i) {
+        return CardArtBytes(painted[i]->number, painted[i]->house, painted[i]->name);
+    });
+    for (std::size_t i = 0; i < painted.size(); ++i)
+        out.Bytes("bin/bitmaps", "cards\\big_cards\\" + painted[i]->artFile, artBytes[i]);
+    for (const SCardArt& card : cards)
+        out.Bytes("bin/sounds", CardSoundFileName(card.number), CardSoundBytes(card.number, card.house));
     DrawFilterBarSkins(out);
     DrawMessageBackgrounds(out);
     DrawConnectionPictures(out);
     DrawIntroPictures(out);
+    WriteCredits(out);
     if (!out.failed) out.RemoveStale();
     return out.failed ? -1 : out.files;
 }

@@ -40,6 +40,10 @@ struct SCursorSpot {
 };
 SCursorSpot CursorHotSpotOf(int id);
 
+// The credits of the pictures' sources, as written to "Credits.txt" in the
+// home folder and shown by the about boxes.
+std::string CreditsText();
+
 // Writes the whole tree below home (bin/bitmaps, bin/images, bin/sounds).
 // Needs a GUI application for the button captions. Answers the files
 // written; -1 when one could not be written.

@@ -175,6 +175,40 @@ TEST_F(SavedBodyTest, AReversedWolfHelperStaysReversedAcrossASave) {
     EXPECT_EQ(Summary(b), Summary(a));
 }
 
+// The copy of Nomadic Tribe that acts for its group is the same one after a
+// load: another copy would lead with a period count of its own.
+TEST_F(SavedBodyTest, NomadicTribesLeadingCopyLeadsAfterASave) {
+    auto leads = [](CardGame& g) {
+        SGameSentry scope(g.context);
+        std::string text;
+        for (QVCreature* c : Creatures(GroupOf(g, 2, 8, g.Red()))) {
+            auto* copy = dynamic_cast<CInfectiousCreatureSpell*>(c->FindSpell(141));
+            text += copy ? (copy->IsLeadCarrier() ? "L" : "-") : ".";
+        }
+        return text;
+    };
+    {
+        // The second copy leads, as one that took over from an earlier lead does.
+        SGameSentry scope(a.context);
+        std::vector<QVCreature*> strong = Creatures(GroupOf(a, 2, 8, a.Red()));
+        ASSERT_EQ(strong.size(), 2u);
+        for (int i : {0, 1})
+            dynamic_cast<CInfectiousCreatureSpell*>(strong[i]->FindSpell(141))
+                ->SetLeadCarrier(i == 1);
+    }
+    ASSERT_EQ(leads(a), "-L");
+    const std::vector<std::uint8_t> saved = Save(a);
+    CardGame b{1};
+    ASSERT_TRUE(Load(b, saved));
+    EXPECT_EQ(leads(b), "-L");
+    for (int turn = 0; turn < 4; ++turn) {
+        Step(a, Turn);
+        Step(b, Turn);
+        ASSERT_EQ(Summary(b), Summary(a)) << "turn " << turn;
+        EXPECT_EQ(leads(b), leads(a)) << "turn " << turn;
+    }
+}
+
 // The recruits' house helper heals when a recruit comes into play, not
 // again when the saved game casts it back.
 TEST(SavedRecruitsTest, WoundedRecruitsKeepTheirWoundsAcrossASave) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1906,6 +1907,28 @@ TEST_F(DrawnDrag, TheManaDialogRunsInTheGameWindowOutOfTheSquaresPoint) {
     EXPECT_FALSE(screen->IsModalOpen(kModalMana));
     // It grew out of the square's point.
     EXPECT_EQ(screen->manaPoint, screen->ScreenPointOf(square));
+}
+
+// The window as a player sees it: a painted board, never the key colour of
+// the pictures, and no large flat areas.
+TEST_F(DrawnTutorial, TheBoardIsPaintedWithoutTheKeyColourShowing) {
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    DrainEvents();
+    const QImage shot = Grab();
+    ASSERT_EQ(shot.size(), QSize(800, 600));
+    if (const char* keep = std::getenv("QV_KEEP_SHOT")) shot.save(keep);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y) & 0xFFFFFFu;
+            ASSERT_NE(c, 0xFF00FFu) << "the key shows at " << x << "," << y;
+            ++counts[c];
+        }
+    int most = 0;
+    for (const auto& [c, n] : counts) most = std::max(most, n);
+    EXPECT_LT(most, 800 * 600 * 8 / 100);
+    std::printf("game window: %zu colours, most common %.4f\n", counts.size(), double(most) / (800 * 600));
+    EXPECT_GE(counts.size(), 2500u);
 }
 
 } // namespace

@@ -1,0 +1,845 @@
+#include "tools/media/media_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include "tools/media/art_table.h"
+#include "tools/media/icon_set.h"
+#include "tools/media/painting.h"
+
+namespace qvmedia::art {
+
+using namespace qvmedia::paint;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+int Clamp255(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
+
+QColor Hsl(float h, float s, float l) {
+    return QColor::fromHslF(std::fmod(h + 1.f, 1.f), std::clamp(s, 0.f, 1.f), std::clamp(l, 0.f, 1.f))
+        .toRgb();
+}
+
+// The colour of a side: 0 red, 1 blue, 2 neutral.
+QColor SideColour(int side) {
+    static const QColor colours[3] = {QColor(214, 52, 40), QColor(46, 104, 220), QColor(190, 184, 170)};
+    return colours[std::clamp(side, 0, 2)];
+}
+
+void SoftGlow(QPainter& p, QPointF centre, float radius, QColor colour, float strength) {
+    QRadialGradient g(centre, radius);
+    QColor inner = colour;
+    inner.setAlphaF(std::clamp(strength, 0.f, 1.f));
+    QColor outer = colour;
+    outer.setAlphaF(0);
+    g.setColorAt(0, inner);
+    g.setColorAt(1, outer);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(centre, radius, radius);
+    p.restore();
+}
+
+// The diamond of a square in a cell: top vertex (40, 50), 80 x 40.
+QPainterPath DiamondPath(float inset = 0.f) {
+    QPainterPath path;
+    path.moveTo(40, 50 + inset);
+    path.lineTo(80 - 2 * inset, 70);
+    path.lineTo(40, 90 - inset);
+    path.lineTo(2 * inset, 70);
+    path.closeSubpath();
+    return path;
+}
+
+bool InDiamond(float x, float y) {
+    // Pixel centres inside the 80 x 40 diamond whose top vertex is (40, 50).
+    const float dx = std::abs(x + 0.5f - 40.f) / 40.f, dy = std::abs(y + 0.5f - 70.f) / 20.f;
+    return dx + dy <= 1.f;
+}
+
+// Lattice coordinates of a cell point: one unit per square along both
+// board axes, so textures of period 1 join their neighbours seamlessly.
+void Lattice(float x, float y, float& u, float& v) {
+    const float px = (x + 0.5f - 40.f) / 80.f, py = (y + 0.5f - 70.f) / 40.f;
+    u = px + py + 0.5f;
+    v = px - py + 0.5f;
+}
+
+struct STerrainLook {
+    QColor low, high; // the ground's two colours
+    float scale;      // noise cells per square
+    float grain;
+};
+
+STerrainLook LookOf(const std::string& kind) {
+    static const std::map<std::string, STerrainLook> looks = {
+        {"Plains", {QColor(78, 128, 40), QColor(150, 190, 70), 6, 10}},
+        {"Forest", {QColor(30, 72, 26), QColor(78, 122, 44), 6, 10}},
+        {"Water", {QColor(20, 64, 140), QColor(60, 140, 210), 4, 6}},
+        {"Mountain", {QColor(92, 84, 74), QColor(160, 150, 132), 5, 12}},
+        {"Desert", {QColor(196, 150, 80), QColor(240, 214, 140), 4, 8}},
+        {"Volcano", {QColor(52, 36, 32), QColor(110, 70, 50), 6, 12}},
+        {"Void", {QColor(14, 6, 30), QColor(70, 30, 110), 4, 10}},
+        {"Swamp", {QColor(52, 62, 30), QColor(104, 110, 54), 6, 10}},
+        {"Ice", {QColor(170, 206, 230), QColor(236, 248, 255), 4, 6}},
+        {"Lava", {QColor(120, 20, 6), QColor(255, 150, 30), 5, 8}},
+        {"Barren", {QColor(104, 86, 70), QColor(160, 140, 118), 6, 12}},
+        {"Whirlpool", {QColor(16, 70, 120), QColor(80, 170, 220), 4, 6}},
+        {"Globe", {QColor(40, 60, 120), QColor(120, 160, 230), 4, 6}},
+    };
+    auto it = looks.find(kind);
+    return it == looks.end() ? looks.at("Plains") : it->second;
+}
+
+// The ground of a terrain kind at a cell point (inside the diamond).
+QRgb GroundAt(const std::string& kind, const STerrainLook& look, int x, int y, int frame,
+              std::uint32_t seed) {
+    float u, v;
+    Lattice(static_cast<float>(x), static_cast<float>(y), u, v);
+    const int period = static_cast<int>(look.scale);
+    float t = Fbm(u * look.scale, v * look.scale, seed, 3, period);
+    float extra = 0.f;
+    if (kind == "Water" || kind == "Whirlpool") {
+        // Waves along the board axis, moving with the frame.
+        const float wave = std::sin(2.f * kPi * (3.f * u + 0.25f * frame) + 3.f * Noise(u * 4, v * 4, seed + 9, 4));
+        extra = wave > 0.82f ? 0.45f : 0.f;
+        t = 0.55f * t + 0.25f * (wave * 0.5f + 0.5f);
+    } else if (kind == "Desert") {
+        const float dune = std::sin(2.f * kPi * (4.f * u + 1.5f * Noise(u * 3, v * 3, seed + 3, 3)));
+        t = 0.6f * t + 0.4f * (dune * 0.5f + 0.5f);
+    } else if (kind == "Lava") {
+        // Dark crust broken by glowing cracks.
+        const float crack = std::abs(Fbm(u * 5, v * 5, seed + 17, 3, 5) - 0.5f);
+        t = crack < 0.06f ? 1.f : 0.15f + 0.3f * t;
+        extra = crack < 0.03f ? 0.3f : 0.f;
+    } else if (kind == "Ice") {
+        const float crack = std::abs(Fbm(u * 4, v * 4, seed + 23, 3, 4) - 0.5f);
+        extra = crack < 0.02f ? -0.25f : 0.f;
+        t = 0.4f + 0.6f * t;
+    } else if (kind == "Swamp") {
+        const float pool = Fbm(u * 3, v * 3, seed + 5, 2, 3);
+        if (pool > 0.58f) return qRgb(40 + int(30 * t), 58 + int(30 * t), 50 + int(20 * t));
+    } else if (kind == "Void") {
+        if (White(x, y, seed + frame) > 0.985f) return qRgb(230, 220, 255);
+    } else if (kind == "Plains") {
+        // Blades of grass: short strokes lighter at their tips.
+        if (White(x, y / 3, seed + 11) > 0.93f) extra = 0.25f;
+        if (White(x, y, seed + 12) > 0.995f) return qRgb(250, 240, 120);
+    } else if (kind == "Barren" || kind == "Mountain") {
+        const float crack = std::abs(Fbm(u * 5, v * 5, seed + 29, 2, 5) - 0.5f);
+        if (crack < 0.025f) extra = -0.3f;
+    }
+    QColor c = Mix(look.low, look.high, t);
+    const float k = 1.f + extra;
+    const float g = (White(x, y, seed + 41) - 0.5f) * look.grain;
+    return qRgb(Clamp255(c.red() * k + g + (White(x, y, seed + 42) - 0.5f) * 4),
+                Clamp255(c.green() * k + g + (White(x, y, seed + 43) - 0.5f) * 4),
+                Clamp255(c.blue() * k + g + (White(x, y, seed + 44) - 0.5f) * 4));
+}
+
+// Features that stand on a terrain: an icon each, at cell points, back
+// to front.
+struct SFeature {
+    const char* icon;
+    float x, y, size; // foot point and height in the cell
+    QColor colour;
+};
+
+std::vector<SFeature> FeaturesOf(const std::string& kind) {
+    if (kind == "Forest")
+        return {{"pine-tree", 26, 66, 30, QColor(40, 110, 44)},
+                {"pine-tree", 54, 68, 34, QColor(34, 96, 40)},
+                {"pine-tree", 40, 80, 36, QColor(48, 126, 50)},
+                {"pine-tree", 18, 78, 24, QColor(44, 118, 46)},
+                {"pine-tree", 62, 80, 26, QColor(38, 104, 42)}};
+    if (kind == "Mountain")
+        return {{"mountains", 40, 84, 52, QColor(150, 140, 128)}};
+    if (kind == "Volcano")
+        return {{"volcano", 40, 86, 50, QColor(96, 64, 52)}};
+    if (kind == "Swamp")
+        return {{"high-grass", 20, 74, 16, QColor(120, 140, 60)},
+                {"high-grass", 58, 72, 18, QColor(110, 132, 56)},
+                {"dead-wood", 40, 82, 26, QColor(90, 84, 60)}};
+    if (kind == "Desert")
+        return {{"cactus", 56, 78, 22, QColor(70, 140, 60)}, {"desert-skull", 26, 80, 12, QColor(236, 228, 210)}};
+    if (kind == "Barren") return {{"dead-wood", 40, 80, 30, QColor(120, 100, 80)}};
+    if (kind == "Ice") return {{"ice-spear", 30, 76, 22, QColor(200, 236, 255)}, {"ice-spear", 54, 82, 18, QColor(186, 226, 250)}};
+    if (kind == "Void") return {{"vortex", 40, 86, 40, QColor(170, 110, 255)}};
+    if (kind == "Lava") return {{"fire", 36, 76, 20, QColor(255, 170, 40)}, {"fire", 54, 84, 16, QColor(255, 120, 30)}};
+    if (kind == "Water") return {{"wave-crest", 50, 80, 14, QColor(200, 236, 255)}};
+    return {};
+}
+
+} // namespace
+
+QColor HouseTint(int house) {
+    static const QColor base[13] = {{128, 128, 128}, {176, 120, 64},  {64, 168, 72},  {232, 208, 96},
+                                    {48, 128, 48},   {224, 224, 232}, {192, 64, 64},  {96, 72, 136},
+                                    {40, 40, 48},    {64, 88, 160},   {120, 160, 40}, {200, 48, 24},
+                                    {120, 64, 200}};
+    return base[house >= 0 && house <= 12 ? house : 0];
+}
+
+// ---------------------------------------------------------------- cards
+
+QImage CardArt(int number, int house, const std::string& name) {
+    const std::uint32_t seed = HashText(Hash(kSeed, static_cast<std::uint32_t>(number)), name);
+    const SArtEntry* entry = ArtTable().Number(number);
+    std::vector<std::string> icons;
+    QColor tint;
+    if (entry) {
+        icons = entry->icons;
+        tint = entry->tint;
+    } else {
+        // Not in the table: an icon of the name's words, a colour of its hash.
+        icons = {IconForName(name)};
+        tint = Hsl(float(seed % 360) / 360.f, 0.6f, 0.7f);
+    }
+    QImage image = Canvas(188, 250);
+    const QColor houseColour = HouseTint(house);
+    SBackdrop b;
+    b.top = Scale(Mix(houseColour, tint, 0.15f), 0.28f);
+    b.bottom = Scale(Mix(houseColour, tint, 0.3f), 0.72f);
+    b.cloud = 0.35f;
+    b.light = 0.6f;
+    b.vignette = 0.5f;
+    b.grain = 3.f;
+    b.lightY = 0.4f + float((seed >> 4) % 10) / 100.f;
+    b.lightX = 0.4f + float((seed >> 8) % 20) / 100.f;
+    b.seed = seed;
+    PaintBackdrop(image, b);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Light rays behind the motif.
+    p.save();
+    p.translate(94, 110);
+    const int rays = 10 + int(seed % 7);
+    for (int r = 0; r < rays; ++r) {
+        QColor ray = tint;
+        ray.setAlphaF(0.07f);
+        p.setBrush(ray);
+        p.setPen(Qt::NoPen);
+        p.rotate(360.0 / rays);
+        QPolygonF wedge;
+        wedge << QPointF(0, 0) << QPointF(-9, -160) << QPointF(9, -160);
+        p.drawPolygon(wedge);
+    }
+    p.restore();
+    SoftGlow(p, QPointF(94, 110), 86, Scale(tint, 1.2f), 0.5f);
+    // The ground the motif stands on.
+    SoftGlow(p, QPointF(94, 196), 60, QColor(0, 0, 0), 0.45f);
+    if (!icons.empty()) DrawIcon(p, icons[0], QRectF(19, 30, 150, 150), tint);
+    if (icons.size() > 1) {
+        // The second icon in a medallion at the bottom right.
+        const QPointF c(150, 206);
+        p.setPen(QPen(Scale(tint, 0.5f), 2));
+        QRadialGradient g(c + QPointF(-6, -6), 30);
+        g.setColorAt(0, Scale(houseColour, 0.9f));
+        g.setColorAt(1, Scale(houseColour, 0.3f));
+        p.setBrush(g);
+        p.drawEllipse(c, 27, 27);
+        DrawIcon(p, icons[1], QRectF(c.x() - 19, c.y() - 19, 38, 38), Scale(tint, 1.25f), false);
+    }
+    p.end();
+    return image;
+}
+
+QImage SetFrame(int set, QColor credit) {
+    static const QColor metals[6] = {QColor(150, 110, 60), QColor(110, 118, 134), QColor(120, 70, 110),
+                                     QColor(70, 110, 150), QColor(160, 130, 50), QColor(90, 120, 80)};
+    const QColor metal = metals[std::clamp(set, 0, 5)];
+    QImage image = Canvas(232, 500);
+    SBackdrop b{Scale(metal, 1.15f), Scale(metal, 0.6f), 0.3f, 0.3f, 0.3f, 5.f, 0.3f, 0.2f,
+                Hash(kSeed, 5000u + static_cast<std::uint32_t>(set))};
+    PaintBackdrop(image, b);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Bevelled edges.
+    p.setPen(QPen(Scale(metal, 1.5f), 2));
+    p.drawRoundedRect(QRectF(2, 2, 228, 496), 10, 10);
+    p.setPen(QPen(Scale(metal, 0.35f), 2));
+    p.drawRoundedRect(QRectF(6, 6, 220, 488), 8, 8);
+    // The art window's sunken frame.
+    p.setPen(QPen(Scale(metal, 0.3f), 3));
+    p.setBrush(QColor(20, 18, 16));
+    p.drawRect(QRectF(20.5, 18.5, 191, 253));
+    // The cost column and the text area.
+    QImage column = Canvas(17, 196);
+    PaintBackdrop(column, {Scale(metal, 1.4f), Scale(metal, 1.1f), 0.2f, 0.f, 0.f, 3.f, 0.5f, 0.5f, 7u});
+    p.drawImage(5, 284, column);
+    QImage parchment = Canvas(182, 196);
+    PaintBackdrop(parchment,
+                  {QColor(240, 230, 204), QColor(222, 206, 170), 0.18f, 0.15f, 0.15f, 3.f, 0.5f, 0.3f, 11u});
+    p.drawImage(26, 284, parchment);
+    p.setPen(QPen(Scale(metal, 0.4f), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(25.5, 283.5, 183, 197));
+    // The set's sign between the art window and the text.
+    DrawIcon(p, set % 2 ? "crossed-swords" : "crystal-ball", QRectF(106, 272, 20, 12), Scale(metal, 1.6f), false);
+    // The credit band, plain as the credit repair expects.
+    p.setPen(Qt::NoPen);
+    p.setBrush(credit);
+    p.drawRect(30, 485, 173, 12);
+    p.setBrush(Scale(metal, 0.5f));
+    p.drawRect(30, 487, 173, 7);
+    p.end();
+    return image;
+}
+
+QImage CardBlank(int w, int h, bool costed) {
+    QImage image = Canvas(w, h);
+    const QColor frame(96, 74, 48);
+    PaintBackdrop(image, {Scale(frame, 1.3f), Scale(frame, 0.7f), 0.3f, 0.2f, 0.3f, 4.f, 0.3f, 0.2f,
+                          costed ? 17u : 13u});
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(230, 200, 140), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 4, 4);
+    p.setPen(QPen(QColor(40, 28, 16), 1));
+    p.drawRoundedRect(QRectF(2.5, 2.5, w - 5, h - 5), 3, 3);
+    p.end();
+    return image;
+}
+
+// ---------------------------------------------------------------- board
+
+QImage Board() {
+    // Old flagstones under a dusk light: the stone drifts through slate,
+    // moss, plum and ochre, each stone a shade of its own, with fine grain
+    // in every channel, so that no area reads as one flat colour.
+    QImage image = Canvas(800, 600);
+    for (int y = 0; y < 600; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const int course = y / 64;
+        for (int x = 0; x < 800; ++x) {
+            const float sx = x + 37.f * course;
+            const int stone = static_cast<int>(std::floor(sx / 96.f)) * 31 + course * 17;
+            const float hue = Fbm(x / 260.f, y / 260.f, 101u, 3) * 0.4f + 0.03f * (White(stone, course, 7u) - 0.5f);
+            const float sat = 0.28f + 0.3f * Fbm(x / 120.f + 5, y / 120.f, 202u, 3);
+            const float tex = Fbm(x / 11.f, y / 11.f, 303u, 3);
+            const float jx = std::fmod(sx, 96.f), jy = std::fmod(float(y), 64.f);
+            const float joint = (jx < 2.f || jy < 2.f) ? 0.7f : 1.f;
+            const float ex = x / 400.f - 1.f, ey = y / 300.f - 1.f;
+            const float light = (1.1f - 0.4f * (ex * ex + ey * ey)) * joint *
+                                (0.85f + 0.3f * tex + 0.12f * (White(stone, 3, 9u) - 0.5f));
+            const QColor c = Hsl(0.42f + hue, sat * 0.8f, 0.34f * light);
+            row[x] = qRgb(Clamp255(c.red() + (White(x, y, 1) - 0.5f) * 22),
+                          Clamp255(c.green() + (White(x, y, 2) - 0.5f) * 22),
+                          Clamp255(c.blue() + (White(x, y, 3) - 0.5f) * 22));
+        }
+    }
+    return image;
+}
+
+QImage TerrainCell(const std::string& kind, int frame, int frames) {
+    QImage image = Canvas(80, 90);
+    const STerrainLook look = LookOf(kind);
+    const std::uint32_t seed = HashText(kSeed, kind);
+    for (int y = 50; y < 90; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < 80; ++x)
+            if (InDiamond(float(x), float(y))) row[x] = GroundAt(kind, look, x, y, frame, seed);
+    }
+    // Features grow in over the frames; the last frame shows them whole.
+    const float grow = frames > 1 ? float(frame + 1) / float(frames) : 1.f;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const SFeature& f : FeaturesOf(kind)) {
+        if (!Icons().Has(f.icon)) continue;
+        const float size = f.size * (0.4f + 0.6f * grow);
+        p.setOpacity(std::min(1.f, 0.3f + grow));
+        DrawIcon(p, f.icon, QRectF(f.x - size / 2, f.y - size, size, size), f.colour, true);
+    }
+    p.end();
+    if (kind == "Lava" || kind == "Volcano") {
+        QPainter glow(&image);
+        glow.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        SoftGlow(glow, QPointF(40, 64), 30, QColor(255, 140, 40), 0.25f * grow);
+    }
+    return image;
+}
+
+QImage SquareMark(const std::string& what) {
+    QImage image = Canvas(80, 90);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    auto outline = [&](QColor colour, float width, float inset) {
+        p.setPen(QPen(Scale(colour, 0.45f), width + 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(DiamondPath(inset));
+        p.setPen(QPen(colour, width));
+        p.drawPath(DiamondPath(inset));
+        p.setPen(QPen(Scale(colour, 1.5f), 1));
+        p.drawPath(DiamondPath(inset));
+    };
+    if (what == "select-short" || what == "select-tall") {
+        // A thick band of gold inside the edge, bright at its rim.
+        p.setPen(QPen(QColor(200, 130, 20), 5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(DiamondPath(6));
+        outline(QColor(255, 230, 90), 2.5f, 2.5f);
+        if (what == "select-tall") {
+            // Corner posts rise from the diamond for squares with something tall on them.
+            p.setPen(QPen(QColor(255, 230, 90), 2));
+            p.drawLine(QPointF(3, 70), QPointF(3, 40));
+            p.drawLine(QPointF(77, 70), QPointF(77, 40));
+        }
+    } else if (what == "canmove") {
+        p.setPen(QPen(QColor(120, 255, 140), 1.5, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(DiamondPath(7));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(140, 255, 150));
+        p.drawEllipse(QPointF(40, 70), 3, 2);
+    } else if (what == "aura-short" || what == "aura-tall") {
+        const float top = what == "aura-tall" ? 14.f : 40.f;
+        for (int i = 0; i < 9; ++i) {
+            const float a = 2.f * kPi * i / 9.f;
+            const QPointF at(40 + 30 * std::cos(a), 70 + 14 * std::sin(a) - (i % 3) * (70 - top) / 6.f);
+            DrawIcon(p, "sparkles", QRectF(at.x() - 5, at.y() - 5, 10, 10), QColor(200, 170, 255), false);
+        }
+    } else if (what.rfind("border-", 0) == 0) {
+        // One edge of the diamond, glowing in the colour.
+        const std::string corner = what.substr(7, 2);
+        const std::string colour = what.substr(10);
+        const QColor c = colour == "red" ? QColor(255, 70, 50) : colour == "blue" ? QColor(70, 140, 255) : QColor(250, 250, 240);
+        QPointF a, b;
+        if (corner == "NW") a = {1, 70}, b = {40, 50.5};
+        else if (corner == "NE") a = {40, 50.5}, b = {79, 70};
+        else if (corner == "SW") a = {1, 70}, b = {40, 89.5};
+        else a = {40, 89.5}, b = {79, 70};
+        p.setPen(QPen(Scale(c, 0.4f), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(a, b);
+        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(a, b);
+        p.setPen(QPen(Scale(c, 1.6f), 1));
+        p.drawLine(a, b);
+    }
+    p.end();
+    return image;
+}
+
+QImage Arrow(const std::string& dir, int length, bool open) {
+    QImage image = Canvas(80, 40);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Screen directions on the 80 x 40 diamond, from its centre.
+    QPointF to;
+    if (dir == "NE") to = {62, 9};
+    else if (dir == "NW") to = {18, 9};
+    else if (dir == "SE") to = {62, 31};
+    else if (dir == "SW") to = {18, 31};
+    else if (dir == "N") to = {40, 2};
+    else if (dir == "S") to = {40, 38};
+    else if (dir == "E") to = {78, 20};
+    else to = {2, 20};
+    const QPointF from(40, 20);
+    QPointF d = to - from;
+    const float len = std::sqrt(float(d.x() * d.x() + d.y() * d.y()));
+    const QPointF unit(d.x() / len, d.y() / len), side(-unit.y(), unit.x());
+    const float reach = length >= 2 ? 1.f : 0.8f;
+    const QPointF tip = from + d * reach, start = from - d * 0.35;
+    const QColor fill = open ? QColor(255, 214, 40) : QColor(226, 40, 30);
+    const float head = 11, width = 3.2f;
+    QPolygonF shape;
+    const QPointF base = tip - unit * head;
+    shape << start + side * width << base + side * width << base + side * (head * 0.75f) << tip
+          << base - side * (head * 0.75f) << base - side * width << start - side * width;
+    p.setPen(QPen(QColor(30, 16, 0), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QLinearGradient g(start, tip);
+    g.setColorAt(0, Scale(fill, 0.7f));
+    g.setColorAt(1, Scale(fill, 1.25f));
+    p.setBrush(g);
+    p.drawPolygon(shape);
+    if (length >= 2) {
+        // A second chevron marks the longer move.
+        const QPointF mid = base - unit * 8;
+        p.setPen(QPen(QColor(30, 16, 0), 1.5));
+        p.setBrush(Scale(fill, 1.3f));
+        QPolygonF chevron;
+        chevron << mid + side * 6 << mid + unit * 6 << mid - side * 6;
+        p.drawPolygon(chevron);
+    }
+    p.end();
+    return image;
+}
+
+QImage Structure(bool town, int side, bool lit) {
+    QImage image = TerrainCell("Plains", 0, 1);
+    const QColor c = SideColour(side);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A flagstone yard in the side's colour.
+    p.setPen(QPen(Scale(c, 0.5f), 1.5));
+    QColor yard = Mix(QColor(150, 140, 120), c, 0.35f);
+    p.setBrush(yard);
+    p.drawPath(DiamondPath(6));
+    if (lit) SoftGlow(p, QPointF(40, 56), 36, QColor(255, 230, 120), 0.6f);
+    const char* icon = town ? "village" : "wooden-fence";
+    DrawIcon(p, town ? "hill-fort" : "house", QRectF(12, town ? 12 : 26, town ? 56 : 56, town ? 56 : 44),
+             lit ? QColor(250, 236, 200) : QColor(206, 196, 176));
+    if (!town) DrawIcon(p, icon, QRectF(22, 58, 36, 24), QColor(150, 110, 70), false);
+    // The side's banner.
+    p.setPen(QPen(QColor(60, 40, 20), 1.5));
+    p.drawLine(QPointF(66, 50), QPointF(66, 22));
+    p.setPen(QPen(Scale(c, 0.5f), 1));
+    p.setBrush(lit ? Scale(c, 1.25f) : c);
+    QPolygonF flag;
+    flag << QPointF(66, 22) << QPointF(78, 26) << QPointF(66, 32);
+    p.drawPolygon(flag);
+    p.end();
+    return image;
+}
+
+QImage KeepPart(const std::string& part) {
+    QImage image = Canvas(80, 90);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor stone(170, 160, 146);
+    p.setPen(QPen(QColor(70, 60, 50), 1));
+    p.setBrush(Mix(stone, QColor(110, 100, 90), 0.3f));
+    p.drawPath(DiamondPath(1));
+    if (part == "center") DrawIcon(p, "elven-castle", QRectF(8, 8, 64, 64), stone);
+    else DrawIcon(p, "stone-tower", QRectF(22, 26, 36, 46), stone);
+    p.end();
+    return image;
+}
+
+QImage Keep(int house, bool mask) {
+    QImage image = Canvas(240, 170);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor hc = HouseTint(house);
+    // The keep's ground: a diamond three squares wide.
+    QPainterPath ground;
+    ground.moveTo(120, 110);
+    ground.lineTo(240, 140);
+    ground.lineTo(120, 170);
+    ground.lineTo(0, 140);
+    ground.closeSubpath();
+    if (mask) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 20, 20));
+        p.drawPath(ground);
+        QImage shape = IconImage("elven-castle", 150, QColor(20, 20, 20));
+        p.drawImage(45, 4, shape);
+        p.end();
+        return image;
+    }
+    QLinearGradient g(0, 110, 0, 170);
+    g.setColorAt(0, QColor(150, 140, 124));
+    g.setColorAt(1, QColor(96, 88, 76));
+    p.setPen(QPen(QColor(60, 50, 40), 1.5));
+    p.setBrush(g);
+    p.drawPath(ground);
+    DrawIcon(p, "stone-tower", QRectF(18, 70, 46, 70), QColor(176, 166, 150));
+    DrawIcon(p, "stone-tower", QRectF(176, 70, 46, 70), QColor(176, 166, 150));
+    DrawIcon(p, "elven-castle", QRectF(45, 4, 150, 150), Mix(QColor(200, 190, 172), hc, 0.25f));
+    // The house's banners on both towers.
+    for (float x : {41.f, 199.f}) {
+        p.setPen(QPen(QColor(50, 36, 20), 2));
+        p.drawLine(QPointF(x, 72), QPointF(x, 40));
+        p.setPen(QPen(Scale(hc, 0.5f), 1));
+        p.setBrush(hc);
+        QPolygonF flag;
+        flag << QPointF(x, 40) << QPointF(x + 18, 46) << QPointF(x, 54);
+        p.drawPolygon(flag);
+    }
+    p.end();
+    return image;
+}
+
+QImage CornerObject(const std::string& what, int w, int h) {
+    QImage image = Canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (what == "globe") {
+        const QPointF c(w / 2.0, h / 2.0 - 6);
+        QRadialGradient g(c + QPointF(-10, -10), w * 0.5);
+        g.setColorAt(0, QColor(170, 220, 255));
+        g.setColorAt(0.6, QColor(40, 100, 190));
+        g.setColorAt(1, QColor(10, 30, 80));
+        p.setPen(QPen(QColor(200, 170, 90), 2));
+        p.setBrush(g);
+        p.drawEllipse(c, w * 0.42, w * 0.42);
+        DrawIcon(p, "world", QRectF(c.x() - w * 0.3, c.y() - w * 0.3, w * 0.6, w * 0.6), QColor(120, 200, 110), false);
+        p.setBrush(QColor(150, 110, 50));
+        p.drawRect(QRectF(w * 0.3, h - 16, w * 0.4, 12));
+    } else if (what == "whirlpool") {
+        for (int r = 5; r >= 0; --r) {
+            QColor c = Mix(QColor(10, 40, 90), QColor(140, 220, 255), r / 5.f);
+            p.setPen(QPen(c, 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(w / 2.0 - 8 * r - 6, h / 2.0 - 4 * r - 3, 16 * r + 12, 8 * r + 6), 16 * 30 * r,
+                      16 * 260);
+        }
+        DrawIcon(p, "whirlpool-shuriken", QRectF(w / 2.0 - 14, h / 2.0 - 14, 28, 28), QColor(190, 240, 255), false);
+    } else {
+        // The lower-left edge indicators: a shield in the player's colour.
+        const bool red = what.find("Red") != std::string::npos;
+        const bool yours = what.find("Your") != std::string::npos;
+        const QColor c = red ? QColor(214, 52, 40) : QColor(46, 104, 220);
+        DrawIcon(p, yours ? "checked-shield" : "crossed-swords", QRectF(w / 2.0 - 26, 4, 52, 52), c);
+    }
+    p.end();
+    return image;
+}
+
+// ---------------------------------------------------------------- creatures
+
+QImage CreatureFrame(const std::string& icon, QColor tint, QColor ring, bool attack, int frame, bool up) {
+    QImage image = Canvas(90, 90);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The base ring in the ring colour, under the figure.
+    p.setPen(QPen(Scale(ring, 0.45f), 2));
+    QRadialGradient g(QPointF(45, 80), 24);
+    g.setColorAt(0, Scale(ring, 0.2f));
+    g.setColorAt(1, Scale(ring, 0.45f));
+    p.setBrush(g);
+    p.drawEllipse(QPointF(45, 80), 22, 8);
+    p.setPen(QPen(ring, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(45, 80), 20, 7);
+    // The pose: a walk bobs and sways, an attack leans in and strikes.
+    float bob = 0.f, lean = 0.f, reach = 0.f;
+    if (attack) {
+        static const float leans[3] = {-8.f, 4.f, 16.f};
+        lean = leans[std::clamp(frame, 0, 2)];
+        reach = frame * 4.f;
+    } else {
+        static const float bobs[4] = {0.f, -3.f, 0.f, -3.f};
+        static const float sways[4] = {-3.f, 0.f, 3.f, 0.f};
+        bob = bobs[frame & 3];
+        lean = sways[frame & 3];
+    }
+    QImage figure = Canvas(54, 54);
+    {
+        QPainter f(&figure);
+        f.setRenderHint(QPainter::Antialiasing);
+        DrawIcon(f, icon, QRectF(2, 2, 50, 50), up ? Scale(tint, 0.75f) : tint, false);
+    }
+    if (up) figure = figure.mirrored(true, false);
+    p.save();
+    p.translate(45 + reach, 80 + bob);
+    p.rotate(lean);
+    // A soft shadow, then the figure standing on the ring.
+    p.setOpacity(0.35);
+    p.drawImage(QPointF(-24, -52), IconImage(icon, 50, QColor(0, 0, 0)));
+    p.setOpacity(1);
+    p.drawImage(QPointF(-27, -56), figure);
+    p.restore();
+    if (attack && frame == 2) {
+        // The blow's flash.
+        SoftGlow(p, QPointF(72, 44), 12, QColor(255, 250, 200), 0.9f);
+        DrawIcon(p, "sparkles", QRectF(64, 36, 16, 16), QColor(255, 255, 220), false);
+    }
+    p.end();
+    return image;
+}
+
+QImage Portrait(const std::string& icon, QColor tint, int w, int h, int mood, std::uint32_t seed) {
+    QImage image = Canvas(w, h);
+    SBackdrop b;
+    b.top = Scale(tint, 0.25f);
+    b.bottom = Scale(tint, 0.5f);
+    b.light = 0.7f;
+    b.cloud = 0.3f;
+    b.grain = 3.f;
+    b.seed = seed;
+    PaintBackdrop(image, b);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const float size = std::min(w, h) * 0.86f;
+    QColor fill = tint;
+    if (mood == 1) fill = Mix(tint, QColor(230, 150, 90), 0.35f);
+    if (mood == 2) fill = Mix(tint, QColor(200, 40, 30), 0.5f);
+    DrawIcon(p, icon, QRectF((w - size) / 2, (h - size) / 2 + 2, size, size), Scale(fill, 1.15f));
+    if (mood > 0) {
+        // Wounds: red slashes over the portrait.
+        p.setPen(QPen(QColor(200, 20, 20, 200), std::max(1.5, w / 30.0), Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < mood; ++i)
+            p.drawLine(QPointF(w * (0.25 + 0.3 * i), h * 0.2), QPointF(w * (0.45 + 0.3 * i), h * 0.5));
+    }
+    p.setPen(QPen(Scale(tint, 1.4f), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    p.end();
+    return image;
+}
+
+// ---------------------------------------------------------------- interface
+
+QImage Plate(int w, int h, QColor face, char state, std::uint32_t seed) {
+    QImage image = Canvas(w, h);
+    if (state == 'D') face = Scale(face, 0.75f);
+    if (state == 'X') face = Mix(face, QColor(128, 128, 128), 0.65f);
+    SBackdrop b{Scale(face, 1.25f), Scale(face, 0.7f), 0.25f, state == 'D' ? 0.f : 0.25f, 0.15f, 4.f,
+                0.5f, 0.2f, seed};
+    PaintBackdrop(image, b);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor light = Scale(face, 1.6f), dark = Scale(face, 0.35f);
+    const bool down = state == 'D';
+    p.setPen(QPen(down ? dark : light, 1.5));
+    p.drawLine(QPointF(1, h - 1.5), QPointF(1, 1));
+    p.drawLine(QPointF(1, 1), QPointF(w - 1.5, 1));
+    p.setPen(QPen(down ? light : dark, 1.5));
+    p.drawLine(QPointF(w - 1, 1), QPointF(w - 1, h - 1));
+    p.drawLine(QPointF(1, h - 1), QPointF(w - 1, h - 1));
+    if (state == 'F') {
+        p.setPen(QPen(QColor(255, 236, 150), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(3, 3, w - 6, h - 6), 3, 3);
+    }
+    p.end();
+    return image;
+}
+
+QImage Panel(int w, int h, QColor face, std::uint32_t seed) {
+    QImage image = Canvas(w, h);
+    SBackdrop b{Scale(face, 1.15f), Scale(face, 0.75f), 0.3f, 0.3f, 0.35f, 5.f, 0.5f, 0.3f, seed};
+    PaintBackdrop(image, b);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(210, 180, 110), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(1, 1, w - 2, h - 2));
+    p.setPen(QPen(QColor(60, 44, 24), 1));
+    p.drawRect(QRectF(4.5, 4.5, w - 9, h - 9));
+    p.end();
+    return image;
+}
+
+QImage SplashScene() {
+    // Dusk over hills and a distant keep: a sky of many shades, stars,
+    // layered hills and the keep's silhouette with lit windows.
+    QImage image = Canvas(800, 600);
+    for (int y = 0; y < 600; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const float t = y / 599.f;
+        for (int x = 0; x < 800; ++x) {
+            const float hue = 0.72f - 0.62f * t + 0.05f * (Fbm(x / 200.f, y / 120.f, 7u, 3) - 0.5f);
+            const float light = 0.12f + 0.45f * t * t + 0.12f * Fbm(x / 80.f, y / 40.f, 8u, 4);
+            QColor c = Hsl(hue, 0.55f + 0.2f * Fbm(x / 150.f, y / 150.f, 9u, 2), light);
+            if (t < 0.5f && White(x, y, 10u) > 0.9975f) c = QColor(255, 250, 230);
+            row[x] = qRgb(Clamp255(c.red() + (White(x, y, 11u) - 0.5f) * 10),
+                          Clamp255(c.green() + (White(x, y, 12u) - 0.5f) * 10),
+                          Clamp255(c.blue() + (White(x, y, 13u) - 0.5f) * 10));
+        }
+    }
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    SoftGlow(p, QPointF(560, 330), 220, QColor(255, 190, 110), 0.55f);
+    SoftGlow(p, QPointF(560, 330), 60, QColor(255, 240, 200), 0.9f);
+    // The hills, back to front, each a ridge of noise.
+    const QColor hills[3] = {QColor(70, 52, 88), QColor(44, 40, 66), QColor(22, 24, 40)};
+    for (int layer = 0; layer < 3; ++layer) {
+        QPainterPath ridge;
+        ridge.moveTo(0, 600);
+        for (int x = 0; x <= 800; x += 4) {
+            const float y = 360 + layer * 70 - 110 * Fbm(x / 260.f, layer * 3.f, 50u + layer, 4);
+            ridge.lineTo(x, y);
+        }
+        ridge.lineTo(800, 600);
+        ridge.closeSubpath();
+        QLinearGradient g(0, 300, 0, 600);
+        g.setColorAt(0, Scale(hills[layer], 1.35f));
+        g.setColorAt(1, Scale(hills[layer], 0.6f));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawPath(ridge);
+        if (layer == 0) DrawIcon(p, "elven-castle", QRectF(470, 196, 170, 170), QColor(40, 30, 56), false);
+    }
+    // Lit windows in the keep.
+    for (int i = 0; i < 7; ++i)
+        SoftGlow(p, QPointF(510 + 15 * i, 300 + (i % 3) * 12), 5, QColor(255, 210, 120), 0.9f);
+    DrawIcon(p, "crossed-swords", QRectF(60, 380, 150, 150), QColor(200, 170, 110));
+    p.end();
+    return image;
+}
+
+void PaintTitle(QImage& image, const QString& text, QRectF box, int pixels) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font("DejaVu Serif");
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::PercentageSpacing, 112);
+    p.setFont(font);
+    // A dark halo, then gold lettering lit from above.
+    p.setPen(QColor(20, 12, 6, 200));
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 3; ++dy) p.drawText(box.translated(dx, dy), Qt::AlignCenter, text);
+    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    g.setColorAt(0.2, QColor(255, 240, 180));
+    g.setColorAt(0.8, QColor(200, 140, 50));
+    p.setPen(QPen(QBrush(g), 1));
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+QImage IconPicture(const std::string& icon, QColor tint, int w, int h) {
+    QImage image = Canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const float size = std::min(w, h) - 2;
+    DrawIcon(p, icon, QRectF((w - size) / 2, (h - size) / 2, size, size), tint, size > 20);
+    p.end();
+    return image;
+}
+
+QImage ManaOrb(int sphere, int size) {
+    static const QColor colours[6] = {QColor(240, 240, 250), QColor(230, 60, 40), QColor(80, 170, 255),
+                                      QColor(170, 90, 230), QColor(250, 200, 60), QColor(80, 200, 80)};
+    const QColor c = colours[std::clamp(sphere, 0, 5)];
+    QImage image = Canvas(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(size * 0.35, size * 0.35), size * 0.7);
+    g.setColorAt(0, Scale(c, 1.6f));
+    g.setColorAt(0.5, c);
+    g.setColorAt(1, Scale(c, 0.35f));
+    p.setPen(QPen(Scale(c, 0.25f), 1));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    p.end();
+    return image;
+}
+
+std::string IconForName(const std::string& name) {
+    // Words of file names and the icons that show them.
+    static const std::pair<const char*, const char*> words[] = {
+        {"sword", "broadsword"},   {"bow", "bow-arrow"},      {"arrow", "arrow-flights"},
+        {"swing", "sword-clash"},  {"shoot", "high-shot"},    {"hit", "hammer-drop"},
+        {"miss", "dodge"},         {"invisible", "invisible"}, {"forbid", "cancel"},
+        {"question", "uncertainty"}, {"star", "star-medal"},  {"tile", "shield"},
+        {"water", "waves"},        {"mountain", "mountains"}, {"swamp", "swamp"},
+        {"fire", "fire"},          {"flying", "feathered-wing"}, {"desert", "desert"},
+        {"victory", "laurel-crown"}, {"vanquished", "broken-shield"}, {"Win", "trophy-cup"},
+        {"Loss", "broken-shield"}, {"Browser", "world"},      {"Quillmark", "quill-ink"},
+        {"Fenwarden", "castle"},   {"Player", "person"},      {"Server", "tower-flag"},
+        {"scenario", "scroll-unfurled"}, {"spelldrop", "magic-swirl"}, {"NoPro", "cancel"},
+        {"transparent", "ghost"},  {"dot", "circle"},         {"note", "hourglass"},
+        {"sword", "broadsword"},   {"Radio", "circle"},       {"monster", "monster-grasp"},
+        {"house", "village"},      {"Colony", "village"},     {"Fortress", "castle"},
+        {"spellFX", "magic-swirl"}, {"squandered", "trash-can"}, {"cardhi", "sparkles"},
+        {"train", "upgrade"},      {"mana", "potion-ball"},   {"Link", "world"},
+    };
+    for (const auto& [word, icon] : words)
+        if (name.find(word) != std::string::npos && Icons().Has(icon)) return icon;
+    const auto& all = Icons().Names();
+    if (all.empty()) return {};
+    return all[HashText(kSeed, name) % all.size()];
+}
+
+} // namespace qvmedia::art
