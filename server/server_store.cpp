@@ -310,7 +310,7 @@ bool ServerStore::CheckDigest(const std::string& login, int digest) const {
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT digest_secret FROM accounts WHERE login = ?"));
     q.addBindValue(Q(login));
-    return q.exec() && q.next() && SecretMatches(q.value(0).toString(), std::to_string(digest));
+    return q.exec() && q.next() && qvserver::SecretMatches(q.value(0).toString(), std::to_string(digest));
 }
 
 bool ServerStore::CheckPassword(const std::string& login, const std::string& password) const {
