@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
             RegisterDeckDocumentType(QApplication::applicationFilePath().toStdString());
             LogLine(4, "CSMA: Loading app settings.");
             SerializeAppSettings(frame, true);
+            frame.PlaceOnScreen();
             frame.show();
             LogLine(4, "CSMA: Executing command line.");
             ProcessCommandLine(frame, QApplication::arguments());

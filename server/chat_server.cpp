@@ -40,6 +40,10 @@ bool IsGameServerType(int type) {
     return type == 30 || type == 60 || type == 61 || type == 70 || type == 80;
 }
 
+// What a session hears when its login logs on again elsewhere.
+const char kLoggedOnElsewhereText[] =
+    "Your login was used to log on again from another place, so this connection is closed.";
+
 } // namespace
 
 const char kDefaultMotd[] =
@@ -678,6 +682,16 @@ void ChatServer::OnUser(ChatSession& s, const ChatLine& line) {
     if (!passwordOk) {
         RefuseLogon(s, 464, ":Password incorrect", "wrong password");
         return;
+    }
+    // The account's owner takes the name back at once: the session holding
+    // it is most likely one whose connection was lost unnoticed. It hears
+    // why (a notice that stops its reconnection) and is closed as a lost
+    // connection, so a game it was in keeps its time to come back.
+    if (ChatSession* old = FindNick(*canonical)) {
+        Log("chat: " + old->m_nick + " logged on again from " + s.m_address +
+            "; the older session goes");
+        NoticeOfKind(old->m_nick, kLoggedOnElsewhereText, 2);
+        Drop(*old, "Logged on again elsewhere");
     }
     if (FindNick(*canonical)) {
         RefuseLogon(s, 433, s.m_login + " :Nickname is already in use", "login in use");

@@ -79,6 +79,11 @@ public:
     // Builds the bars, the log-on dialog and the menus; false when a part
     // cannot be made.
     bool Create();
+    // The size the frame opens at: the screen's free area, at most the
+    // 800 x 600 screen the game is laid out for, less room for the window
+    // frame the desktop adds.
+    QSize OpeningSize() const;
+    void PlaceOnScreen();
     // The dock state: read (a damaged one keeps the layout) or written.
     void Serialize(XQ::CArchive& ar);
 
