@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "kernel/board_generation.h"
+#include "kernel/game/board_generation.h"
 #include "model/square_array.h"
 #include "testsupport/fake_board_game.h"
 

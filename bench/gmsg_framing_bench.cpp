@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lobby/core/gmsg_framing.h"
-#include "lobby/core/irc_privmsg.h"
+#include "chat/gmsg_framing.h"
+#include "chat/irc_privmsg.h"
 
 namespace {
 

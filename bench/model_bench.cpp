@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"

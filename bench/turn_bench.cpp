@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bench/work_counters.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "spells/spell.h"
 #include "testsupport/lockstep_game.h"
 

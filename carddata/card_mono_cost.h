@@ -2,7 +2,7 @@
 // The card test of single-sphere cards: a card passes when its catalogue
 // cost has a positive count in exactly one of the six spheres. The house
 // stored with a deck card is not looked at.
-#include "kernel/iface/kernel_types.h" // IDeckTest
+#include "interfaces/kernel_types.h" // IDeckTest
 
 class SCardMonoCost : public IDeckTest {
 public:

@@ -11,7 +11,7 @@
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
 #include "foundation/squawk.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/vocabulary.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/iface/kernel_types.h" // SDeckEntry, IDeckTest
+#include "interfaces/kernel_types.h" // SDeckEntry, IDeckTest
 
 class CCardCollection;
 

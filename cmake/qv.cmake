@@ -380,7 +380,7 @@ option(QV_CARDS_FULL_DEBUG_INFO "Full debug information in the card libraries" O
 # unit per file.
 option(QV_LIBRARY_UNITY "Compile the window libraries' files in groups" ON)
 set(QV_UNITY_LIBRARY_DIRS graphics gamescreen shell lobby editor server foundation/ui carddata/ui
-    kernel/window)
+    gamewindow windowing)
 function(qv_library_build_settings dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)

@@ -34,8 +34,8 @@
 #include "gamescreen/decklook/media_deck_look.h"
 #include "platform/gui_start.h"
 #include "platform/version_block.h"
-#include "shell/dialogs/just_message_dlg.h"
 #include "shell/input_script.h"
+#include "windowing/just_message_dlg.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "foundation/settings.h"
 #include "foundation/ui/window_utils.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
 #include "graphics/text_dc.h"
 
 // --- check boxes -------------------------------------------------------------

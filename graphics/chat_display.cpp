@@ -22,9 +22,9 @@
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/window_utils.h"
 #include "foundation/word_map.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
-#include "kernel/iface/screen_facets.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
+#include "interfaces/screen_facets.h"
 #include "platform/shell_open.h"
 
 using KZUI::FromQString;

@@ -9,7 +9,7 @@
 
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/window_utils.h"
-#include "gamescreen/tables/colour_tables.h"
+#include "graphics/tables/colour_tables.h"
 
 using KZUI::FromQString;
 using KZUI::ToQString;

@@ -6,11 +6,11 @@
 #include "foundation/squawk.h"
 #include "foundation/startup.h"
 #include "foundation/ui/bitmap_button.h"
-#include "gamescreen/tables/font_table.h"
 #include "graphics/chat_display.h"
 #include "graphics/image_dc.h"
 #include "graphics/screen_check.h"
 #include "graphics/sound.h"
+#include "graphics/tables/font_table.h"
 
 namespace KZ {
 

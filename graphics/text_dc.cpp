@@ -4,11 +4,11 @@
 #include <QGuiApplication>
 #include <cstring>
 
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "graphics/dib_header.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
 #include "platform/cp1252.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "foundation/squawk.h"
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/window_utils.h"
-#include "gamescreen/tables/colour_tables.h"
 #include "graphics/draw_dc.h"
-#include "kernel/iface/agent_facets.h"
+#include "graphics/tables/colour_tables.h"
+#include "interfaces/agent_facets.h"
 
 // --- CColorText --------------------------------------------------------------
 

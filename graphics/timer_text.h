@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "chat/challenge_clock.h"
 #include "foundation/geometry.h"
 #include "foundation/ui/rearm_timer.h"
-#include "lobby/challenge_clock.h"
 
 class IClockText;
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "carddata/server_host_pool.h"
+#include "chat/challenge_clock.h"
+#include "chat/lobby_records.h"
 #include "foundation/record_line.h"
-#include "lobby/challenge_clock.h"
-#include "lobby/core/lobby_records.h"
 
 namespace XQ {
 class CPerson;

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <sstream>
 
+#include "chat/irc_privmsg.h"
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
 #include "foundation/system_helpers.h"
 #include "foundation/ui/rearm_timer.h"
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_privmsg.h"
 
 namespace KZ {
 

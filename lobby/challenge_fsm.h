@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "chat/game_dispatch.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
 #include "lobby/challenge_data.h"
 #include "lobby/disp_regs.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "chat/game_dispatch.h"
+#include "chat/lobby_parsers.h"
 #include "foundation/word_map.h"
-#include "kernel/iface/game_dispatch.h"
-#include "lobby/text/lobby_parsers.h"
 
 namespace XQ {
 

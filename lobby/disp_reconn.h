@@ -1,10 +1,10 @@
 #pragma once
 // The reconnection notices, game messages 990 to 995, as the dispatcher
-// sends or delivers them; the listener they reach is kernel/iface's.
+// sends or delivers them; the listener they reach is chat/disp_reconn.h's.
 #include <string>
 
+#include "chat/disp_reconn.h"
 #include "foundation/string_list.h"
-#include "kernel/iface/disp_reconn.h"
 
 namespace XQ {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "chat/game_dispatch.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
 
 namespace XQ {
 

@@ -1,10 +1,10 @@
 #include "lobby/irc_dispatcher.h"
 
 #include "carddata/server_host_pool.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
 #include "foundation/text_helpers.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/disp_reconn.h"
 #include "platform/message_box.h"
 

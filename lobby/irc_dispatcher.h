@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "kernel/iface/chat_lines.h"
-#include "kernel/iface/game_dispatch.h"
-#include "lobby/core/gmsg_framing.h"
+#include "chat/chat_lines.h"
+#include "chat/game_dispatch.h"
+#include "chat/gmsg_framing.h"
 #include "lobby/irc_socket.h"
 
 namespace XQ {

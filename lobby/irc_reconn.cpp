@@ -2,10 +2,10 @@
 
 #include <set>
 
+#include "chat/irc_logon.h"
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
 #include "foundation/system_helpers.h"
-#include "lobby/core/irc_logon.h"
 #include "lobby/irc_socket.h"
 #include "platform/event_pump.h"
 

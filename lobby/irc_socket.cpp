@@ -9,13 +9,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "chat/irc_privmsg.h"
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
 #include "foundation/settings.h"
 #include "foundation/system_helpers.h"
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/irc_reconn.h"
 #include "platform/event_pump.h"
 #include "platform/machine.h"

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "carddata/server_host_pool.h"
+#include "chat/irc_logon.h"
+#include "chat/irc_message.h"
 #include "foundation/text_helpers.h"
-#include "lobby/core/irc_logon.h"
-#include "lobby/core/irc_message.h"
 #include "lobby/quiesce.h"
 
 class QTcpSocket;

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "chat/game_dispatch.h"
+#include "chat/irc_logon.h"
+#include "chat/lobby_parsers.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
-#include "lobby/core/irc_logon.h"
 #include "lobby/lobby_socket.h"
 #include "lobby/lobby_view.h"
 #include "lobby/local_data.h"
 #include "lobby/parse_names.h"
-#include "lobby/text/lobby_parsers.h"
 
 namespace XQ {
 

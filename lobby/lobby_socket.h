@@ -5,9 +5,9 @@
 // messages.
 #include <string>
 
+#include "chat/game_dispatch.h"
+#include "chat/irc_logon.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
-#include "lobby/core/irc_logon.h"
 
 class SWordMap;
 

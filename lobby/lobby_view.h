@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "gamescreen/tables/colour_tables.h"
+#include "graphics/tables/colour_tables.h"
 #include "lobby/parse_names.h"
 #include "lobby/place.h"
 

@@ -8,11 +8,11 @@
 #include <istream>
 #include <ostream>
 
+#include "chat/chat_lines.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/settings.h"
 #include "foundation/text_helpers.h"
 #include "foundation/word_map.h"
-#include "kernel/iface/chat_lines.h"
-#include "lobby/core/irc_privmsg.h"
 #include "platform/message_box.h"
 
 namespace XQ {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "chat/game_dispatch.h"
 #include "foundation/logstream.h"
 #include "foundation/refcount.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "kernel/iface/game_dispatch.h"
+#include "graphics/tables/colour_tables.h"
 #include "lobby/disp_regs.h"
 
 class QColorDialog;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "chat/game_dispatch.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
 #include "lobby/lobby_view.h"
 #include "lobby/local_chat.h"
 #include "lobby/person.h"

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "chat/irc_message.h"
 #include "foundation/name_tables.h"
-#include "lobby/core/irc_message.h"
 #include "lobby/place.h"
 
 namespace XQ {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "chat/game_dispatch.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
 #include "lobby/disp_regs.h"
 
 namespace XQ {

@@ -6,10 +6,10 @@
 #include <istream>
 #include <sstream>
 
+#include "chat/irc_privmsg.h"
 #include "foundation/name_tables.h"
 #include "foundation/num_punct_no_comma.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/place.h"
 
 namespace XQ {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "chat/game_dispatch.h"
+#include "chat/lobby_records.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
-#include "lobby/core/lobby_records.h"
 #include "lobby/disp_regs.h"
 
 namespace XQ {

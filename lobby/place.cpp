@@ -4,11 +4,11 @@
 #include <istream>
 #include <sstream>
 
+#include "chat/irc_message.h"
+#include "chat/lobby_records.h"
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
 #include "lobby/challenge_data.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/lobby_records.h"
 
 namespace XQ {
 

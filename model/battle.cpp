@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "foundation/logstream.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
+#include "interfaces/screen_facets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/hunt_rules.h"

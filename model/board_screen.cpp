@@ -1,6 +1,6 @@
 #include "model/board_screen.h"
 
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "spells/subscriber.h"
 
 IBoardScreen::~IBoardScreen() = default;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/geometry.h"
-#include "kernel/iface/kernel_types.h"
+#include "interfaces/kernel_types.h"
 
 class BSubscriber;
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "foundation/logstream.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
 #include "model/group.h"

@@ -6,10 +6,10 @@
 #include <ostream>
 
 #include "foundation/logstream.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "model/battle.h"
 #include "model/board_screen.h"
 #include "model/creature.h"

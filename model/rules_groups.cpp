@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
-#include "kernel/kernel_records.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/kernel_records.h"
 #include "model/rules_creatures.h"
 #include "model/rules_players.h"
 #include "model/rules_terrain.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"

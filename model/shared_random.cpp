@@ -2,7 +2,7 @@
 
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 
 int SharedRandom(unsigned n) {
     if (n <= 1) return 0;

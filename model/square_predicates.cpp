@@ -4,7 +4,7 @@
 
 #include "foundation/assay.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/matriq.h"
 #include "model/square.h"
 #include "model/square_array.h"

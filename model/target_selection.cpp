@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
 #include "model/group.h"

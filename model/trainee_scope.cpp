@@ -3,7 +3,7 @@
 #include "foundation/instance_index.h"
 #include "foundation/logstream.h"
 #include "foundation/randomizer.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

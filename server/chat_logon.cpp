@@ -1,6 +1,6 @@
 #include "server/chat_logon.h"
 
-#include "lobby/core/irc_logon.h"
+#include "chat/irc_logon.h"
 
 namespace qvserver {
 

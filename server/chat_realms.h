@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/core/lobby_records.h"
+#include "chat/lobby_records.h"
 
 namespace qvserver {
 

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chat/irc_logon.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_logon.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
 #include "server/chat_logon.h"
 #include "server/game_party.h"
 #include "server/server_store.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/core/gmsg_framing.h"
+#include "chat/gmsg_framing.h"
 
 namespace qvserver {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "chat/irc_message.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_message.h"
 #include "server/chat_line.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"

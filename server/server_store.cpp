@@ -14,7 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "lobby/core/irc_logon.h"
+#include "chat/irc_logon.h"
 
 namespace qvserver {
 namespace {

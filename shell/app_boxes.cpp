@@ -1,7 +1,7 @@
 #include "shell/app_boxes.h"
 
-#include "kernel/file_message.h"
-#include "shell/dialogs/just_message_dlg.h"
+#include "foundation/file_message.h"
+#include "windowing/just_message_dlg.h"
 
 void InstallShellDialogs() {
     InstallAppMessageBox();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/view_bases.h"
+#include "windowing/view_bases.h"
 
 // What the contents view's commands ask of the shell: the view-swap
 // manager, the main frame and the browser. Without a host of its own the

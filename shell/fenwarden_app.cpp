@@ -12,18 +12,18 @@
 #include "foundation/startup.h"
 #include "foundation/system_helpers.h"
 #include "gamescreen/screen/mage_board_screen.h"
-#include "kernel/window/mage_dlg.h"
-#include "kernel/window/mage_screen.h"
+#include "gamewindow/mage_dlg.h"
+#include "gamewindow/mage_screen.h"
 #include "lobby/view/lobby_form.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
 #include "shell/contents_view.h"
 #include "shell/core/fenwarden_doc.h"
-#include "shell/core/view_bases.h"
-#include "shell/dialogs/just_message_dlg.h"
 #include "shell/game_host.h"
 #include "shell/intro_views.h"
 #include "shell/main_frame.h"
+#include "windowing/just_message_dlg.h"
+#include "windowing/view_bases.h"
 
 namespace {
 

@@ -75,6 +75,6 @@ private:
 
 // The running application, null before and after.
 CFenwardenApp* GetFenwardenApp();
-// GetKernel and GetGameUI are the current game's (kernel/iface/game_context.h).
+// GetKernel and GetGameUI are the current game's (interfaces/game_context.h).
 // The string resources of the shell (2, 11 and 790).
 void RegisterShellStrings();

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/game_kernel.h"
-#include "kernel/window/mage_dlg.h"
-#include "kernel/window/mage_host.h"
-#include "kernel/window/mage_screen.h"
+#include "gamewindow/mage_dlg.h"
+#include "gamewindow/mage_host.h"
+#include "gamewindow/mage_screen.h"
+#include "kernel/game/game_kernel.h"
 
 class CCardCollection;
 class CFenwardenDoc;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/view_bases.h"
+#include "windowing/view_bases.h"
 
 class CBitmapButton;
 class CMaskedEdit;

@@ -3,7 +3,7 @@
 // its text joined from three parts (what happened, the errors met, and a
 // "Reconnecting ..." line that counts the attempts).
 #include "lobby/irc_reconn.h"
-#include "shell/dialogs/just_concat_dlg.h"
+#include "windowing/just_concat_dlg.h"
 
 namespace KZ {
 

@@ -2,8 +2,8 @@
 // splash view, until the player quits.
 #include <QApplication>
 
-#include "carddata/server_host_pool.h"
 #include "carddata/deck.h"
+#include "carddata/server_host_pool.h"
 #include "cards/card_sets.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
@@ -11,10 +11,10 @@
 #include "foundation/system_helpers.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
-#include "kernel/kernel_records.h"
 #include "graphics/media_caches.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
+#include "model/kernel_records.h"
 #include "model/vocabulary.h"
 #include "platform/gui_start.h"
 #include "platform/version_block.h"

@@ -7,7 +7,7 @@
 #include "foundation/ui/bitmap_button.h"
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/window_utils.h"
-#include "gamescreen/tables/colour_tables.h"
+#include "graphics/tables/colour_tables.h"
 
 namespace {
 constexpr std::uint32_t kNone = 0xFF000000u;

@@ -8,9 +8,9 @@
 
 #include "foundation/archive.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"

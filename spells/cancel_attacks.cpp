@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/battle.h"
 #include "model/board_screen.h"
 #include "model/creature.h"

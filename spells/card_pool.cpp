@@ -6,7 +6,7 @@
 #include <ostream>
 #include <tuple>
 
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/shared_random.h"
 #include "model/vocabulary.h"
 #include "spells/spell_links.h"

@@ -1,6 +1,6 @@
 #include "spells/custom_targeting.h"
 
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/board_shape.h"
 #include "model/square.h"
 #include "model/square_array.h"

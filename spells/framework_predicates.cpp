@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/logstream.h"
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_creatures.h"

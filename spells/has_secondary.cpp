@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "foundation/logstream.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
 

@@ -1,9 +1,9 @@
 #include "spells/layer_support.h"
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

@@ -2,11 +2,11 @@
 // the cast come from the current game's kernel facet, the screen notices go
 // to its screen facet; with no current game (tools, the deck editor, plain
 // framework tests) there are no players, no world, and every cast fails.
-// The players' own spell lists are kept by the players (kernel/iface/player.h).
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
+// The players' own spell lists are kept by the players (interfaces/player.h).
+#include "interfaces/fw_kernel.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "spells/spell_links.h"
 #include "spells/spell_target.h"
 

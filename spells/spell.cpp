@@ -8,8 +8,8 @@
 
 #include "foundation/assay.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/vocabulary.h"
 #include "spells/event_codes.h"
 #include "spells/layer_state.h"

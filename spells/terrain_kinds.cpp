@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/logstream.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"

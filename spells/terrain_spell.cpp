@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "model/board_screen.h"
 #include "model/board_shape.h"
 #include "model/creature.h"

@@ -11,9 +11,9 @@
 
 #include "foundation/randomizer.h"
 #include "foundation/string_list.h"
-#include "kernel/game_messages.h"
-#include "kernel/game_summary.h"
-#include "kernel/order_batches.h"
+#include "kernel/agents/game_messages.h"
+#include "kernel/orders/game_summary.h"
+#include "kernel/orders/order_batches.h"
 #include "model/recruit_factory.h"
 #include "platform/message_box.h"
 #include "testsupport/card_game.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "cards/card_sets.h"
-#include "kernel/game_kernel.h"
-#include "kernel/game_player.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/turn_runner.h"
-#include "kernel/turn_steps.h"
+#include "interfaces/game_context.h"
+#include "kernel/game/game_kernel.h"
+#include "kernel/game/game_player.h"
+#include "kernel/orders/turn_runner.h"
+#include "kernel/orders/turn_steps.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

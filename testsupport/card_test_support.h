@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/randomizer.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/saved_game.h"
+#include "interfaces/game_context.h"
+#include "kernel/records/saved_game.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"

@@ -3,9 +3,9 @@
 // fields that tests set.
 #include <map>
 
-#include "kernel/iface/agent_facets.h"
-#include "kernel/iface/hand_facets.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/agent_facets.h"
+#include "interfaces/hand_facets.h"
+#include "interfaces/screen_facets.h"
 #include "testsupport/call_log.h"
 #include "testsupport/fake_ui.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "testsupport/fake_game.h"
 #include "testsupport/fake_player.h"
 

@@ -3,7 +3,7 @@
 // turns an accessor's "no current game" into a test failure.
 #include <string>
 
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "testsupport/fake_kernel.h"
 #include "testsupport/fake_ui.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "kernel/iface/fw_kernel.h"
+#include "interfaces/fw_kernel.h"
 #include "testsupport/call_log.h"
 
 namespace qvtest {

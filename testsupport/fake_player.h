@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "testsupport/call_log.h"
 
 namespace qvtest {

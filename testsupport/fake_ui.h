@@ -3,8 +3,8 @@
 // queries answer fields that tests set.
 #include <functional>
 
-#include "kernel/iface/board_corners.h"
-#include "kernel/iface/fw_ui.h"
+#include "interfaces/board_corners.h"
+#include "interfaces/fw_ui.h"
 #include "testsupport/call_log.h"
 
 namespace qvtest {

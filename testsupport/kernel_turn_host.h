@@ -3,9 +3,9 @@
 // Header-only: it needs the kernel library, which testsupport does not link.
 #include <string>
 
-#include "kernel/game_kernel.h"
-#include "kernel/turn_runner.h"
-#include "kernel/turn_steps.h"
+#include "kernel/game/game_kernel.h"
+#include "kernel/orders/turn_runner.h"
+#include "kernel/orders/turn_steps.h"
 
 namespace qvtest {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "foundation/randomizer.h"
-#include "kernel/game_agent.h"
-#include "kernel/game_loopback.h"
-#include "kernel/game_summary.h"
-#include "kernel/iface/agent_facets.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/order_packets.h"
+#include "interfaces/agent_facets.h"
+#include "interfaces/game_context.h"
+#include "kernel/agents/game_agent.h"
+#include "kernel/agents/game_loopback.h"
+#include "kernel/orders/game_summary.h"
+#include "kernel/orders/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "kernel/board_generation.h"
+#include "kernel/game/board_generation.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "testsupport/fake_board_game.h"

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "kernel/saved_game.h"
+#include "kernel/records/saved_game.h"
 
 namespace {
 

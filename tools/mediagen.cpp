@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "cards/card_sets.h"
-#include "gamescreen/tables/tables_startup.h"
+#include "graphics/tables/tables_startup.h"
 #include "platform/message_box.h"
 #include "tools/media/media_generator.h"
 

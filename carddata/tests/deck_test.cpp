@@ -9,9 +9,9 @@
 #include "carddata/tests/collection_fixture.h"
 #include "carddata/tests/fake_deck_dialogs.h"
 #include "foundation/randomizer.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/kernel_records.h"
-#include "kernel/record_lines.h"
+#include "interfaces/game_context.h"
+#include "model/kernel_records.h"
+#include "model/record_lines.h"
 #include "platform/message_box.h"
 #include "testsupport/fake_game.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"

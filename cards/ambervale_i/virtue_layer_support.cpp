@@ -1,7 +1,7 @@
 #include "cards/ambervale_i/virtue_layer_support.h"
 
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

@@ -1,6 +1,6 @@
 #include "cards/ambervale_ii/mana_layer_support.h"
 
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"

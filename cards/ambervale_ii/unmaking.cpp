@@ -14,7 +14,7 @@
 #include "cards/ambervale_ii/unmaking_layers.h"
 #include "foundation/randomizer.h"
 #include "foundation/settings.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/board_stats.h"
 #include "model/creature.h"
 #include "model/group.h"

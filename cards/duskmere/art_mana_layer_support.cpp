@@ -1,8 +1,8 @@
 #include "cards/duskmere/art_mana_layer_support.h"
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
 #include "model/board_screen.h"
 #include "model/group.h"
 #include "model/rules_creatures.h"

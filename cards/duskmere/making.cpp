@@ -16,7 +16,7 @@
 #include "cards/ambervale_ii/life_layers.h"
 #include "cards/duskmere/making_mind_layers.h"
 #include "cards/legends/death_layers.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/board_choice.h"
 #include "model/creature.h"
 #include "model/group.h"

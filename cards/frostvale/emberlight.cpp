@@ -26,7 +26,7 @@
 #include "cards/legends/despair_layers.h"
 #include "cards/legends/gorgons_gaze.h"
 #include "cards/legends/unmaking_layers.h"
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/board_screen.h"
 #include "model/choice_filter.h"
 #include "model/creature.h"

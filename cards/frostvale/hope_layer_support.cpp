@@ -1,7 +1,7 @@
 #include "cards/frostvale/hope_layer_support.h"
 
 #include "cards/ambervale_ii/mana_layer_support.h"
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/creature.h"
 #include "model/model_rules.h"
 #include "model/rules_creatures.h"

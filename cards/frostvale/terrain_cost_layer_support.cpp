@@ -1,8 +1,8 @@
 #include "cards/frostvale/terrain_cost_layer_support.h"
 
-#include "kernel/iface/fw_ui.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/player.h"
+#include "interfaces/fw_ui.h"
+#include "interfaces/game_context.h"
+#include "interfaces/player.h"
 #include "model/rules_creatures.h"
 #include "model/rules_players.h"
 #include "model/rules_terrain.h"

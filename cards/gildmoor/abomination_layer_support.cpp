@@ -1,9 +1,9 @@
 #include <cstddef>
 
 #include "cards/gildmoor/abomination_layers.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/iface/turn_phase.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
+#include "interfaces/turn_phase.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"
 #include "model/rules_players.h"

@@ -1,6 +1,6 @@
 #include "cards/gildmoor/despair_hope_layers.h"
 
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/group.h"
 #include "model/rules_creatures.h"
 #include "model/rules_players.h"

@@ -1,7 +1,7 @@
 #include "cards/gildmoor/justice_life_layer_support.h"
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"

@@ -22,7 +22,7 @@
 #include "cards/legends/death_layers.h"
 #include "cards/legends/life_layers.h"
 #include "cards/legends/mind_layers.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/creature.h"
 #include "model/rules_players.h"
 #include "spells/board_hop.h"

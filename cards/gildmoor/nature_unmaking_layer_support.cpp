@@ -1,6 +1,6 @@
 #include "cards/gildmoor/nature_unmaking_layer_support.h"
 
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/board_choice.h"
 #include "model/creature.h"
 #include "model/group.h"

@@ -1,7 +1,7 @@
 #include "cards/gildmoor/war_layer_support.h"
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"

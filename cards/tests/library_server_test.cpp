@@ -23,7 +23,7 @@
 #include "cards/card_sets.h"
 #include "foundation/string_list.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/game_messages.h"
+#include "kernel/agents/game_messages.h"
 #include "spells/spell_registry.h"
 #include "testsupport/catalogue_fixture.h"
 #include "testsupport/env_scope.h"

@@ -10,9 +10,9 @@
 #include "editor/editor_statics.h"
 #include "foundation/qt_geometry.h"
 #include "gamescreen/assets/fitted_text.h"
-#include "gamescreen/tables/colour_tables.h"
 #include "graphics/dib_draw.h"
 #include "graphics/draw_dc.h"
+#include "graphics/tables/colour_tables.h"
 
 std::uint32_t CollColourValue(const SCollColour& colour) {
     const auto& table =

@@ -7,13 +7,13 @@
 #include "foundation/qt_geometry.h"
 #include "foundation/ui/qt_text.h"
 #include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "graphics/draw_dc.h"
-#include "shell/dialogs/edit_dialog.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
 #include "spells/spell_cost.h"
+#include "windowing/edit_dialog.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/squawk.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "platform/file_finder.h"
-#include "shell/dialogs/connecting_dlg.h"
+#include "windowing/connecting_dlg.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
-#include "gamescreen/tables/font_table.h"
+#include "graphics/tables/font_table.h"
 
 namespace {
 

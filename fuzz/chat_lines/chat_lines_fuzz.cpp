@@ -12,15 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "chat/gmsg_framing.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/string_list.h"
 #include "foundation/text_helpers.h"
-#include "kernel/chat_agent.h"
-#include "kernel/chat_loopback.h"
-#include "kernel/game_loopback.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/agent_facets.h"
-#include "lobby/core/gmsg_framing.h"
-#include "lobby/core/irc_privmsg.h"
+#include "interfaces/agent_facets.h"
+#include "kernel/agents/chat_agent.h"
+#include "kernel/agents/chat_loopback.h"
+#include "kernel/agents/game_loopback.h"
+#include "kernel/agents/game_messages.h"
 #include "platform/message_box.h"
 
 namespace {

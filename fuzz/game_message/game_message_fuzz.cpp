@@ -8,8 +8,8 @@
 #include <string>
 
 #include "foundation/string_list.h"
-#include "kernel/game_messages.h"
-#include "kernel/order_packets.h"
+#include "kernel/agents/game_messages.h"
+#include "kernel/orders/order_packets.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "kernel/log_canon.h"
+#include "kernel/records/log_canon.h"
 
 namespace {
 

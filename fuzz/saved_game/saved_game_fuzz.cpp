@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "carddata/deck.h"
-#include "kernel/game_kernel.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/saved_game.h"
-#include "kernel/scratch_game.h"
+#include "interfaces/game_context.h"
+#include "kernel/game/game_kernel.h"
+#include "kernel/game/scratch_game.h"
+#include "kernel/records/saved_game.h"
 #include "spells/spell_target.h"
 
 namespace {

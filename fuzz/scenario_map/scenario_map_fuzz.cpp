@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/scenario_map.h"
+#include "kernel/game/scenario_map.h"
 #include "model/square_array.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,8 +9,8 @@
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
 #include "foundation/ui/text_measure.h"
-#include "gamescreen/tables/font_table.h"
-#include "gamescreen/tables/layout_table.h"
+#include "graphics/tables/font_table.h"
+#include "graphics/tables/layout_table.h"
 #include "graphics/text_dc.h"
 #include "platform/cp1252.h"
 

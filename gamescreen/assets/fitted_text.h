@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/geometry.h"
-#include "gamescreen/tables/colour_tables.h"
+#include "graphics/tables/colour_tables.h"
 
 class CFont;
 class QPainter;

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "gamescreen/board/screen_state.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/board_shape.h"
 #include "model/group.h"
 #include "model/group_move.h"

@@ -13,7 +13,7 @@
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "graphics/image_dc.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 #include "model/group.h"
 #include "model/qv_node.h"
 #include "model/rules_players.h"

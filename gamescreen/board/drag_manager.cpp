@@ -11,7 +11,7 @@
 #include "gamescreen/board/sprite.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
 #include "model/square.h"

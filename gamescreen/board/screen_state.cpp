@@ -2,7 +2,7 @@
 
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 
 namespace KUI {
 

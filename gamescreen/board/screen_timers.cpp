@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/window/window_timers.h"
+#include "gamewindow/window_timers.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/battle.h"
 #include "model/group.h"
 

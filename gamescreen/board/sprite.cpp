@@ -7,7 +7,7 @@
 #include "gamescreen/board/board_stores.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/square.h"

@@ -8,7 +8,7 @@
 #include "gamescreen/board/board_stores.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/recruit_factory.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/geometry_ops.h"
-#include "shell/dialogs/zoom_dialog.h"
+#include "windowing/zoom_dialog.h"
 
 class CDIB;
 class CSpellCost;

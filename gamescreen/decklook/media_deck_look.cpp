@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
-#include "gamescreen/tables/tables_startup.h"
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
+#include "graphics/tables/tables_startup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/geometry.h"
 #include "graphics/bitmap_buttons.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 #include "spells/subscriber.h"
 
 class CDIB;

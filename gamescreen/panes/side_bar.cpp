@@ -12,7 +12,7 @@
 #include "graphics/dib_draw.h"
 #include "graphics/draw_dc.h"
 #include "graphics/image_dc.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/pane_form.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "chat/challenge_clock.h"
 #include "foundation/ui/rearm_timer.h"
 #include "graphics/color_edit.h"
-#include "lobby/challenge_clock.h"
 
 class CClockText;
 class CColorText;

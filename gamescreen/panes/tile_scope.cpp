@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "kernel/window/mage_dlg.h"
+#include "gamewindow/mage_dlg.h"
 
 STileGameScope::STileGameScope(QWidget* tile) {
     for (QWidget* w = tile; w; w = w->parentWidget())

@@ -4,7 +4,7 @@
 // around its handling, as the window does for its own events.
 #include <optional>
 
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 
 class QWidget;
 

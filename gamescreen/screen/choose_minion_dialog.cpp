@@ -9,8 +9,8 @@
 #include "foundation/ui/wnd.h"
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/panes/side_bar.h"
-#include "gamescreen/tables/layout_table.h"
 #include "graphics/dib.h"
+#include "graphics/tables/layout_table.h"
 #include "model/square.h"
 #include "spells/spell.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "foundation/ui/bitmap_button.h"
-#include "kernel/iface/screen_facets.h"
-#include "shell/dialogs/paint_dialog.h"
+#include "interfaces/screen_facets.h"
 #include "spells/subscriber.h"
+#include "windowing/paint_dialog.h"
 
 class CDIB;
 class CGroupBar;

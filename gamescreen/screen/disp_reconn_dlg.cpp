@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "chat/game_dispatch.h"
 #include "foundation/logstream.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/agent_facets.h"
-#include "kernel/iface/game_dispatch.h"
-#include "kernel/window/fw_messages.h"
+#include "gamewindow/fw_messages.h"
+#include "interfaces/agent_facets.h"
+#include "kernel/agents/game_messages.h"
 
 namespace KUI {
 

@@ -5,9 +5,9 @@
 // to concede; it closes when the opponent is back.
 #include <string>
 
+#include "chat/disp_reconn.h"
 #include "graphics/timer_text.h"
-#include "kernel/iface/disp_reconn.h"
-#include "shell/dialogs/just_message_dlg.h"
+#include "windowing/just_message_dlg.h"
 
 class IChatAgent;
 

@@ -14,8 +14,8 @@
 #include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/drawn_board_screen.h"
-#include "kernel/iface/screen_facets.h"
-#include "kernel/window/mage_screen.h"
+#include "gamewindow/mage_screen.h"
+#include "interfaces/screen_facets.h"
 
 #include <array>
 

@@ -4,10 +4,10 @@
 #include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/tables/layout_table.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
-#include "kernel/iface/screen_facets.h"
+#include "graphics/tables/layout_table.h"
+#include "interfaces/screen_facets.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 

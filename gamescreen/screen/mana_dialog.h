@@ -7,7 +7,7 @@
 
 #include "foundation/geometry.h"
 #include "foundation/ui/bitmap_button.h"
-#include "shell/dialogs/zoom_dialog.h"
+#include "windowing/zoom_dialog.h"
 
 class ISpellHelp;
 

@@ -7,10 +7,10 @@
 #include "foundation/ui/window_utils.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/tables/layout_table.h"
 #include "graphics/named_picture.h"
 #include "graphics/screen_check.h"
-#include "kernel/iface/screen_facets.h"
+#include "graphics/tables/layout_table.h"
+#include "interfaces/screen_facets.h"
 #include "platform/message_box.h"
 
 namespace {

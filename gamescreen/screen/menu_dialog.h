@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "graphics/bitmap_buttons.h"
-#include "shell/dialogs/bmp_background_dlg.h"
+#include "windowing/bmp_background_dlg.h"
 
 class IMenuDialog;
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/dialogs/paint_dialog.h"
+#include "windowing/paint_dialog.h"
 
 class CColorText;
 class CDIB;

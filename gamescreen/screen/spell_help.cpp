@@ -13,11 +13,11 @@
 #include "gamescreen/assets/card_drawing.h"
 #include "gamescreen/assets/fitted_text.h"
 #include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
-#include "gamescreen/tables/layout_table.h"
 #include "graphics/dib.h"
-#include "kernel/iface/screen_facets.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
+#include "graphics/tables/layout_table.h"
+#include "interfaces/screen_facets.h"
 #include "spells/spell.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "graphics/chat_display.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 #include "platform/settings_store.h"
 #include "platform/shell_open.h"
 #include "testsupport/test_dirs.h"

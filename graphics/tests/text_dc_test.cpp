@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "graphics/image_dc.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
 #include "graphics/tests/dib_fixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/timer_text.h"
-#include "kernel/iface/agent_facets.h"
+#include "interfaces/agent_facets.h"
 #include "platform/message_box.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "carddata/card_data.h"
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
-#include "kernel/add_cards.h"
+#include "kernel/game/add_cards.h"
 #include "testsupport/test_dirs.h"
 
 namespace {

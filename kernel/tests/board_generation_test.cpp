@@ -1,5 +1,5 @@
 // New boards from the seed: draws, structures, realms and the terrain roll.
-#include "kernel/board_generation.h"
+#include "kernel/game/board_generation.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/tests/test_log.h"
-#include "kernel/game_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
+#include "kernel/game/game_kernel.h"
 #include "model/board_choice.h"
 #include "model/group.h"
 #include "model/rules_groups.h"

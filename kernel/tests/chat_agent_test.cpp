@@ -3,13 +3,13 @@
 #include <deque>
 #include <functional>
 
+#include "chat/disp_reconn.h"
 #include "foundation/message_dictionary.h"
 #include "foundation/string_list.h"
-#include "kernel/chat_agent.h"
-#include "kernel/chat_loopback.h"
-#include "kernel/game_loopback.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/disp_reconn.h"
+#include "kernel/agents/chat_agent.h"
+#include "kernel/agents/chat_loopback.h"
+#include "kernel/agents/game_loopback.h"
+#include "kernel/agents/game_messages.h"
 #include "platform/message_box.h"
 #include "spells/card_pool.h"
 #include "testsupport/fake_agents.h"

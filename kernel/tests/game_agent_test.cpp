@@ -2,7 +2,7 @@
 
 #include "foundation/message_dictionary.h"
 #include "foundation/string_list.h"
-#include "kernel/game_agent.h"
+#include "kernel/agents/game_agent.h"
 #include "kernel/tests/lockstep_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "chat/chat_lines.h"
+#include "foundation/file_message.h"
 #include "foundation/settings.h"
-#include "kernel/file_message.h"
-#include "kernel/game_commands.h"
-#include "kernel/iface/chat_lines.h"
+#include "kernel/agents/game_commands.h"
 #include "testsupport/test_dirs.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "kernel/game_loopback.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/game_context.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
+#include "interfaces/game_context.h"
+#include "kernel/agents/game_loopback.h"
+#include "kernel/agents/game_messages.h"
 
 namespace {
 

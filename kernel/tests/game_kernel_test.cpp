@@ -1,7 +1,7 @@
 // The game kernel on a board with no window: potents ordered, cancelled and
 // uncast with their mana, the cast through its three records, execution by
 // spell type, the hand's refill and the whirlpool's discard.
-#include "kernel/game_kernel.h"
+#include "kernel/game/game_kernel.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@
 
 #include "carddata/deck.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "kernel/tests/kernel_fixture.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"

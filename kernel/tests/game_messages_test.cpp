@@ -2,8 +2,8 @@
 
 #include "foundation/string_list.h"
 #include "foundation/version_info.h"
-#include "kernel/game_messages.h"
-#include "kernel/order_packets.h"
+#include "kernel/agents/game_messages.h"
+#include "kernel/orders/order_packets.h"
 #include "spells/card_pool.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/message_dictionary.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "kernel/tests/lockstep_fixture.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"

@@ -1,13 +1,13 @@
 // The hand: drawing from the deck, refills, the discard of a turn and the
 // bounds of its slots.
-#include "kernel/hand.h"
+#include "kernel/game/hand.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "foundation/tests/test_log.h"
-#include "kernel/iface/hand_facets.h"
+#include "interfaces/hand_facets.h"
 #include "kernel/tests/kernel_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "kernel/tests/lockstep_fixture.h"
 #include "platform/message_box.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "kernel/log_canon.h"
+#include "kernel/records/log_canon.h"
 #include "testsupport/test_dirs.h"
 
 namespace fs = std::filesystem;

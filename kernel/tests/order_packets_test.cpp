@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/string_list.h"
-#include "kernel/order_batches.h"
-#include "kernel/order_packets.h"
+#include "kernel/orders/order_batches.h"
+#include "kernel/orders/order_packets.h"
 #include "kernel/tests/lockstep_fixture.h"
 #include "model/novice_record.h"
 #include "spells/spell_registry.h"

@@ -1,6 +1,6 @@
 // The orders store: potents, moves and trainees, the withdrawal of potents
 // whose target is gone, and what the turn's end hands over.
-#include "kernel/orders.h"
+#include "kernel/orders/orders.h"
 
 #include <gtest/gtest.h>
 

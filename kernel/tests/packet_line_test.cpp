@@ -1,4 +1,4 @@
-#include "kernel/packet_line.h"
+#include "kernel/orders/packet_line.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "kernel/tests/kernel_fixture.h"
 #include "model/creature.h"
 #include "model/group.h"

@@ -1,6 +1,6 @@
 // The kernel's player: mana changes and their reconciliation, the spells it
 // owns, its groups and graveyard, and its saved record.
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/iface/disp_reconn.h"
-#include "kernel/iface/reconn_agent.h"
+#include "chat/disp_reconn.h"
+#include "chat/reconn_agent.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <random>
 #include <sstream>
 
+#include "chat/game_dispatch.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
-#include "kernel/kernel_records.h"
-#include "kernel/record_lines.h"
+#include "model/kernel_records.h"
+#include "model/record_lines.h"
 #include "testsupport/test_dirs.h"
 
 namespace {

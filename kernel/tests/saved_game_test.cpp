@@ -1,7 +1,7 @@
 // Saved games: a game saved some turns in and loaded into a fresh kernel is
 // the same game and plays on alike; the plain form without the extension
 // loads; damaged, truncated or missing files are refused and change nothing.
-#include "kernel/saved_game.h"
+#include "kernel/records/saved_game.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 #include "carddata/deck.h"
 #include "foundation/randomizer.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/board_generation.h"
-#include "kernel/game_kernel.h"
-#include "kernel/game_summary.h"
-#include "kernel/iface/game_context.h"
-#include "kernel/scenario_map.h"
+#include "interfaces/game_context.h"
+#include "kernel/game/board_generation.h"
+#include "kernel/game/game_kernel.h"
+#include "kernel/game/scenario_map.h"
+#include "kernel/orders/game_summary.h"
 #include "kernel/tests/kernel_fixture.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -32,11 +32,11 @@
 #include "model/square_array.h"
 #include "model/town.h"
 #include "spells/basic_helpers.h"
+#include "spells/event_codes.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
-#include "spells/event_codes.h"
 #include "spells/spell_target.h"
 #include "testsupport/fake_ui.h"
 #include "testsupport/test_dirs.h"

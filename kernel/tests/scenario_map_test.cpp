@@ -1,6 +1,6 @@
 // The tutorial maps: each one reads, builds into a game, holds what its
 // lesson names, and its objective is checked as the lesson says.
-#include "kernel/scenario_map.h"
+#include "kernel/game/scenario_map.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "kernel/board_generation.h"
+#include "kernel/game/board_generation.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

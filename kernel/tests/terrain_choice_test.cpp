@@ -1,6 +1,6 @@
-#include "kernel/terrain_choice.h"
+#include "kernel/game/terrain_choice.h"
 
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "model/square_array.h"
 #include "model/target_selection.h"
 #include "model/tests/log_capture.h"

@@ -2,9 +2,9 @@
 // order and its records, the player order, the potents, the combat answer,
 // the halt predicate, the edge from the initiative deltas, the end-of-game
 // test and the switch to a next tutorial scenario.
-#include "kernel/turn_runner.h"
+#include "kernel/orders/turn_runner.h"
 
-#include "kernel/board_generation.h"
+#include "kernel/game/board_generation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The model's steps of a turn on a game kernel: the arrival rule of a
 // square after the moves, battles between neighbours with the halt test,
 // and the trainees' shared numbers at the structure step.
-#include "kernel/turn_steps.h"
+#include "kernel/orders/turn_steps.h"
 
 #include <gtest/gtest.h>
 
-#include "kernel/game_kernel.h"
-#include "kernel/game_player.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
+#include "kernel/game/game_kernel.h"
+#include "kernel/game/game_player.h"
 #include "kernel/tests/lockstep_fixture.h"
 #include "model/creature.h"
 #include "model/group.h"

@@ -26,10 +26,10 @@
 #include <sstream>
 
 #include "carddata/server_host_pool.h"
+#include "chat/irc_logon.h"
 #include "foundation/settings.h"
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_logon.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/parse_names.h"

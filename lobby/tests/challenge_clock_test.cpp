@@ -1,4 +1,4 @@
-#include "lobby/challenge_clock.h"
+#include "chat/challenge_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include <sstream>
 
+#include "chat/game_dispatch.h"
 #include "foundation/version_info.h"
-#include "kernel/iface/game_dispatch.h"
-#include "kernel/record_lines.h"
 #include "lobby/tests/lobby_fakes.h"
+#include "model/record_lines.h"
 
 using namespace KZ;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/core/irc_logon.h"
+#include "chat/irc_logon.h"
 #include "lobby/irc_socket.h"
 #include "platform/event_pump.h"
 #include "testsupport/test_app.h"

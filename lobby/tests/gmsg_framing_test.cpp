@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "chat/gmsg_framing.h"
 #include "foundation/tests/test_log.h"
-#include "lobby/core/gmsg_framing.h"
 
 using XQ::CGmsgManager;
 using XQ::CGmsgPacker;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "carddata/server_host_pool.h"
+#include "chat/irc_privmsg.h"
+#include "chat/lobby_parsers.h"
+#include "chat/reconn_agent.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/iface/reconn_agent.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/disp_reconn.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/tests/chat_peer.h"
-#include "lobby/text/lobby_parsers.h"
 
 using qvtest::ChatPeer;
 

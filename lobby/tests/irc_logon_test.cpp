@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "chat/irc_logon.h"
 #include "foundation/scrambler.h"
 #include "foundation/scrambler_tables.h"
-#include "lobby/core/irc_logon.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/tests/test_log.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
 
 using XQ::CIrcMessage;
 

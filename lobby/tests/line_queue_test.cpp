@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "chat/irc_privmsg.h"
 #include "foundation/scrambler.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/irc_socket.h"
 
 namespace {

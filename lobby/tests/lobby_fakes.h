@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "lobby/challenge_clock.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
+#include "chat/challenge_clock.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
 #include "lobby/parse_names.h"
 #include "lobby/person.h"
 #include "lobby/place.h"

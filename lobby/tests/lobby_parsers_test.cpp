@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
+#include "chat/lobby_parsers.h"
 #include "foundation/name_tables.h"
 #include "foundation/settings.h"
 #include "foundation/version_info.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/irc_reconn.h"
-#include "lobby/text/lobby_parsers.h"
 #include "platform/message_box.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "chat/irc_privmsg.h"
 #include "foundation/settings.h"
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/lobby_statics.h"
 #include "lobby/testclient/scripted_lobby.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "chat/irc_privmsg.h"
 #include "foundation/tests/test_log.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/irc_dispatcher.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "carddata/card_data.h"
+#include "chat/challenge_clock.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
@@ -19,12 +20,11 @@
 #include "foundation/version_info.h"
 #include "foundation/xmlx.h"
 #include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
-#include "gamescreen/tables/layout_table.h"
 #include "graphics/dib_draw.h"
 #include "graphics/draw_dc.h"
-#include "lobby/challenge_clock.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
+#include "graphics/tables/layout_table.h"
 #include "lobby/challenge_data.h"
 #include "lobby/challenge_fsm.h"
 #include "lobby/view/lobby_widgets.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lobby/core/lobby_records.h"
-#include "shell/dialogs/bmp_background_dlg.h"
+#include "chat/lobby_records.h"
+#include "windowing/bmp_background_dlg.h"
 
 class CBitmapButton;
 class CDIB;

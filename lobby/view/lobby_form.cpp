@@ -15,24 +15,22 @@
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/cursors.h"
 #include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
-#include "gamescreen/tables/layout_table.h"
 #include "graphics/chat_display.h"
 #include "graphics/color_edit.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "graphics/draw_dc.h"
 #include "graphics/named_picture.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
+#include "graphics/tables/layout_table.h"
 #include "lobby/challenge_data.h"
 #include "lobby/lobby_mediator.h"
 #include "lobby/lobby_statics.h"
 #include "lobby/person.h"
 #include "lobby/place.h"
 #include "platform/message_box.h"
-#include "shell/core/fenwarden_doc.h"
-#include "shell/core/swap_manager.h"
-#include "shell/dialogs/edit_dialog.h"
+#include "windowing/edit_dialog.h"
 
 namespace {
 
@@ -221,8 +219,8 @@ bool CFWLobbyView::MayEnter() {
     m_fsm->Reset();
     m_mediator = std::make_unique<XQ::CLobbyMediator>(*this, m_dispatcher);
     XQ::SIrcAccount account;
-    if (CFenwardenDoc* doc = Document()) {
-        const SLogonFields f = doc->LogonFields();
+    if (ILobbyHost* host = Host()) {
+        const SLogonFields f = host->LobbyLogonFields();
         account = {f.login, f.nick, f.password, f.tag};
     }
     if (!m_mediator->Start(account)) {
@@ -401,10 +399,7 @@ void CFWLobbyView::EditTag() {
     m_tagEditor = nullptr;
     if (result != 1 || !m_mediator) return;
     std::string tag = editor.Text();
-    if (CFenwardenDoc* doc = Document()) {
-        doc->SetTag(tag);
-        tag = doc->Tag();
-    }
+    if (ILobbyHost* host = Host()) tag = host->StoreLobbyTag(tag);
     if (XQ::CPerson* me = m_mediator->OwnPerson()) {
         me->OnBrag(tag);
         me->SendOwnBrag(tag);
@@ -533,7 +528,7 @@ void CFWLobbyView::SetPlaces(const XQ::PlaceList& places) {
         m_realms->clear();
         for (const auto& [name, place] : places)
             m_realms->addItem(KZUI::ToQString(name), QVariant::fromValue<void*>(place));
-        const std::string last = Document() ? Document()->Realm() : std::string();
+        const std::string last = Host() ? Host()->LobbyRealm() : std::string();
         const int at = m_realms->findText(KZUI::ToQString(last), Qt::MatchFixedString);
         m_realms->setCurrentIndex(at < 0 ? 0 : at);
     }
@@ -552,7 +547,7 @@ void CFWLobbyView::ClearPeople() {
 void CFWLobbyView::EnteredPlace(int realmNumber, const std::string& realmName) {
     Refresh();
     (void)realmNumber;
-    if (CFenwardenDoc* doc = Document()) doc->SetRealm(realmName);
+    if (ILobbyHost* host = Host()) host->SetLobbyRealm(realmName);
     if (m_fsm) m_fsm->Connected();
     const std::string shown = m_realms && m_realms->currentIndex() >= 0
                                   ? KZUI::FromQString(m_realms->currentText())
@@ -660,12 +655,10 @@ bool CFWLobbyView::StartGame(std::unique_ptr<KZ::SChallengeData> challenge,
                              const std::string& play) {
     if (!challenge) return false;
     const SLobbyRecords records = RecordsFor(challenge->m_sl);
-    if (CFenwardenDoc* doc = Document()) {
-        SPersonRecordPair pair;
-        pair.opponent = records.other;
-        pair.own = records.own;
-        doc->SetNetworkPlay(std::move(challenge), play, pair);
-    }
-    auto* manager = dynamic_cast<CFWSwapVwManager*>(Manager());
-    return manager && manager->LaunchNetworkGame();
+    ILobbyHost* host = Host();
+    if (!host) return false;
+    SPersonRecordPair pair;
+    pair.opponent = records.other;
+    pair.own = records.own;
+    return host->StartNetworkGame(std::move(challenge), play, pair);
 }

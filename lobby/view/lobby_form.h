@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 #include "lobby/challenge_fsm.h"
 #include "lobby/lobby_view.h"
 #include "lobby/view/challenge_dialogs.h"
+#include "lobby/view/lobby_host.h"
 #include "lobby/view/lobby_widgets.h"
-#include "shell/core/view_bases.h"
+#include "windowing/view_bases.h"
 
 class CBmpCheckButton;
 class CChatDisplay;
@@ -143,6 +144,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The program that shows the lobby, through its swap manager.
+    ILobbyHost* Host() const { return dynamic_cast<ILobbyHost*>(Manager()); }
     void ShowVendorAdPicture();
     int ToggleKind() const;
 

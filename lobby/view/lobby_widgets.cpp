@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "foundation/ui/qt_text.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "gamescreen/tables/font_table.h"
 #include "graphics/draw_dc.h"
 #include "graphics/image_arch.h"
 #include "graphics/image_list.h"
 #include "graphics/media_caches.h"
+#include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
 #include "lobby/lobby_statics.h"
 #include "lobby/person.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"

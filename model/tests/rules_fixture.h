@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/randomizer.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "testsupport/fake_agents.h"
 #include "testsupport/fake_game.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "chat/irc_logon.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/version_info.h"
-#include "lobby/core/irc_logon.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
 #include "server/chat_server.h"
 #include "server/matchmaker.h"
 #include "server/server_store.h"

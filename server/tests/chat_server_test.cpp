@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "chat/irc_logon.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/scrambler.h"
 #include "foundation/scrambler_tables.h"
-#include "lobby/core/irc_logon.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
 #include "server/chat_server.h"
 #include "server/server_app.h"
 #include "server/server_store.h"

@@ -10,7 +10,7 @@
 #include "foundation/settings.h"
 #include "foundation/word_map.h"
 #include "lobby/challenge_data.h"
-#include "shell/core/swap_vw.h"
+#include "windowing/swap_vw.h"
 
 namespace {
 

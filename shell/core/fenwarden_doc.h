@@ -13,7 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "lobby/core/lobby_records.h"
+#include "chat/lobby_records.h"
+#include "lobby/view/lobby_host.h"
 
 namespace KZ {
 struct SChallengeData;
@@ -22,27 +23,9 @@ struct SServerPlayData;
 
 class BSwapVwManager;
 
-// A copy of a lobby person's statistics record; the first word (status) is
-// its flags word.
-using SPersonRecord = XQ::SPersonStats;
-
 // Whether the flags have a bit of the mask 0xA (players that cannot be
 // muted).
 bool TestRecordFlags(int flags);
-
-// The two person records of a game: the opponent's, then the local
-// player's. Either may be missing.
-struct SPersonRecordPair {
-    std::optional<SPersonRecord> opponent;
-    std::optional<SPersonRecord> own;
-};
-
-struct SLogonFields {
-    std::string login;
-    std::string nick;
-    std::string password;
-    std::string tag;
-};
 
 class CFenwardenDoc {
 public:

@@ -14,8 +14,8 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "shell/core/fenwarden_doc.h"
-#include "shell/core/view_bases.h"
-#include "shell/dialogs/connecting_dlg.h"
+#include "windowing/connecting_dlg.h"
+#include "windowing/view_bases.h"
 
 namespace {
 
@@ -149,6 +149,31 @@ bool CFWSwapVwManager::LaunchNetworkGame() {
     Squawk("CantLaunchGame");
     Swap(1, 1);
     return false;
+}
+
+SLogonFields CFWSwapVwManager::LobbyLogonFields() {
+    return m_document ? m_document->LogonFields() : SLogonFields{};
+}
+
+std::string CFWSwapVwManager::StoreLobbyTag(const std::string& tag) {
+    if (!m_document) return tag;
+    m_document->SetTag(tag);
+    return m_document->Tag();
+}
+
+std::string CFWSwapVwManager::LobbyRealm() {
+    return m_document ? m_document->Realm() : std::string();
+}
+
+void CFWSwapVwManager::SetLobbyRealm(const std::string& realm) {
+    if (m_document) m_document->SetRealm(realm);
+}
+
+bool CFWSwapVwManager::StartNetworkGame(std::unique_ptr<KZ::SChallengeData> challenge,
+                                        const std::string& playBody,
+                                        const SPersonRecordPair& records) {
+    if (m_document) m_document->SetNetworkPlay(std::move(challenge), playBody, records);
+    return LaunchNetworkGame();
 }
 
 bool CFWSwapVwManager::LaunchReplay() {

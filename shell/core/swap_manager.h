@@ -14,8 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/swap_vw.h"
+#include "lobby/view/lobby_host.h"
 #include "shell/core/wnd_thread.h"
+#include "windowing/swap_vw.h"
 
 class CFenwardenDoc;
 
@@ -47,7 +48,7 @@ struct SSwapManagerSetup {
     std::function<bool(CFenwardenDoc&)> aiSetUp;
 };
 
-class CFWSwapVwManager : public BSwapVwManager, public IMultiProgress {
+class CFWSwapVwManager : public BSwapVwManager, public IMultiProgress, public ILobbyHost {
 public:
     // `splash` is the main frame's first view; `main` the main frame.
     CFWSwapVwManager(ISwapVw* splash, QWidget* main, CFenwardenDoc* document,
@@ -80,6 +81,14 @@ public:
     void Begin(int firstStep) override;
     std::string End(int showCommand, const std::string& label) override;
     bool HasProgressThread() const { return m_progress != nullptr; }
+
+    // The lobby's questions, answered from the document.
+    SLogonFields LobbyLogonFields() override;
+    std::string StoreLobbyTag(const std::string& tag) override;
+    std::string LobbyRealm() override;
+    void SetLobbyRealm(const std::string& realm) override;
+    bool StartNetworkGame(std::unique_ptr<KZ::SChallengeData> challenge,
+                          const std::string& playBody, const SPersonRecordPair& records) override;
 
 protected:
     QObject* MessageTarget() override { return m_main; }

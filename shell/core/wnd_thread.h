@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "shell/dialogs/wait.h"
+#include "windowing/wait.h"
 
 inline constexpr unsigned WM_APP = 0x8000;
 

@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <sstream>
 
+#include "chat/challenge_clock.h"
+#include "chat/gmsg_framing.h"
+#include "chat/irc_logon.h"
+#include "chat/irc_message.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
 #include "foundation/string_list.h"
 #include "foundation/system_helpers.h"
-#include "kernel/game_messages.h"
-#include "kernel/kernel_records.h"
-#include "kernel/record_lines.h"
-#include "lobby/challenge_clock.h"
+#include "kernel/agents/game_messages.h"
 #include "lobby/challenge_data.h"
-#include "lobby/core/gmsg_framing.h"
-#include "lobby/core/irc_logon.h"
-#include "lobby/core/irc_message.h"
-#include "lobby/core/irc_privmsg.h"
 #include "lobby/person.h"
+#include "model/kernel_records.h"
+#include "model/record_lines.h"
 #include "model/vocabulary.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "lobby/core/lobby_records.h"
+#include "chat/lobby_records.h"
 
 class SKioAddCard;
 class SKioCastPotent;

@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <sstream>
 
+#include "foundation/file_message.h"
 #include "foundation/startup.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/file_message.h"
 #include "platform/message_box.h"
-#include "shell/dialogs/just_message_dlg.h"
+#include "windowing/just_message_dlg.h"
 
 namespace {
 

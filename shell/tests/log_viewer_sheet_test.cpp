@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "chat/game_dispatch.h"
+#include "chat/gmsg_framing.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/game_dispatch.h"
-#include "kernel/iface/sheet_log_viewer.h"
-#include "lobby/core/gmsg_framing.h"
+#include "interfaces/sheet_log_viewer.h"
+#include "kernel/agents/game_messages.h"
 #include "platform/message_box.h"
 #include "testsupport/test_dirs.h"
 

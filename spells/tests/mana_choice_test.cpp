@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kernel/iface/player.h"
+#include "interfaces/player.h"
 #include "spells/mana_choice.h"
 #include "testsupport/fake_game.h"
 #include "testsupport/fake_kernel.h"

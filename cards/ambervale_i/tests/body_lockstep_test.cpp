@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/randomizer.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

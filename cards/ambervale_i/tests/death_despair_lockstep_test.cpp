@@ -10,7 +10,7 @@
 
 #include "cards/ambervale_i/tests/town_support.h"
 #include "foundation/randomizer.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"

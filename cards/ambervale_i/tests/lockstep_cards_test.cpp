@@ -13,7 +13,7 @@
 #include "cards/ambervale_i/tests/town_support.h"
 #include "foundation/randomizer.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "model/recruit_factory.h"
 #include "platform/message_box.h"
 #include "spells/spell_node.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "foundation/randomizer.h"
-#include "kernel/game_player.h"
-#include "kernel/game_summary.h"
-#include "kernel/saved_game.h"
+#include "kernel/game/game_player.h"
+#include "kernel/orders/game_summary.h"
+#include "kernel/records/saved_game.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
 #include "spells/spell_node.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cards/ambervale_ii/tests/life_nature_support.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "model/rules_groups.h"
 #include "testsupport/card_clients.h"
 

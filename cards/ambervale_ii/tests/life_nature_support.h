@@ -4,7 +4,7 @@
 
 #include "cards/ambervale_i/tests/virtue_support.h"
 #include "foundation/randomizer.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/model_rules.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"

@@ -10,7 +10,7 @@
 
 #include "cards/ambervale_ii/tests/making_mind_support.h"
 #include "foundation/randomizer.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "model/recruit_factory.h"
 #include "model/rules_groups.h"
 #include "spells/mother_layers.h"

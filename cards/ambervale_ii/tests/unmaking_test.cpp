@@ -9,7 +9,7 @@
 #include "cards/ambervale_ii/tests/making_mind_support.h"
 #include "cards/ambervale_ii/unmaking_layers.h"
 #include "foundation/settings.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/creation.h"
 #include "model/group_move.h"
 #include "model/rules_creatures.h"

@@ -11,7 +11,7 @@
 #include "cards/ambervale_ii/tests/making_mind_support.h"
 #include "foundation/randomizer.h"
 #include "foundation/settings.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "model/rules_groups.h"
 #include "testsupport/card_clients.h"
 #include "testsupport/card_game.h"

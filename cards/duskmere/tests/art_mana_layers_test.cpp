@@ -7,7 +7,7 @@
 
 #include "cards/duskmere/art_mana_layers.h"
 #include "cards/duskmere/tests/relation_support.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/group.h"
 #include "model/rules_groups.h"
 #include "model/square.h"

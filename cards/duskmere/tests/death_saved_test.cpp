@@ -10,7 +10,7 @@
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/duskmere/tests/relation_support.h"
 #include "foundation/randomizer.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "spells/mother_layers.h"
 #include "testsupport/card_game.h"
 

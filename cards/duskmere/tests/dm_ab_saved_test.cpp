@@ -11,7 +11,7 @@
 
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/duskmere/tests/relation_support.h"
-#include "kernel/game_summary.h"
+#include "kernel/orders/game_summary.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"

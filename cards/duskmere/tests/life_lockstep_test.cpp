@@ -11,7 +11,7 @@
 
 #include "cards/duskmere/life.h"
 #include "cards/duskmere/tests/relation_support.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/rules_terrain.h"
 #include "model/square.h"
 #include "model/town.h"

@@ -8,7 +8,7 @@
 
 #include "cards/duskmere/life.h"
 #include "cards/duskmere/tests/house_support.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"
 #include "model/rules_terrain.h"

@@ -11,7 +11,7 @@
 #include "cards/ambervale_i/card_policies.h"
 #include "cards/duskmere/making_mind_layers.h"
 #include "cards/duskmere/tests/house_support.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/recruit_factory.h"
 #include "model/town.h"
 #include "spells/spell_registry.h"

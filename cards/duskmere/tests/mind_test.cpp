@@ -9,7 +9,7 @@
 
 #include "carddata/deck.h"
 #include "cards/duskmere/tests/house_support.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/monster_templates.h"
 #include "model/recruit_factory.h"
 #include "model/rules_groups.h"

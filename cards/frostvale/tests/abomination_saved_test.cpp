@@ -9,7 +9,7 @@
 
 #include "carddata/card_data.h"
 #include "cards/ambervale_i/tests/saved_state.h"
-#include "kernel/hand.h"
+#include "kernel/game/hand.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "carddata/card_data.h"
-#include "kernel/order_packets.h"
+#include "kernel/orders/order_packets.h"
 #include "model/battle.h"
 #include "model/board_screen.h"
 #include "model/creature.h"

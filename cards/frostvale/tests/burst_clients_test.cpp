@@ -9,9 +9,9 @@
 
 #include "cards/frostvale/terrain_cost_layers.h"
 #include "foundation/string_list.h"
-#include "kernel/game_player.h"
-#include "kernel/order_batches.h"
-#include "kernel/order_packets.h"
+#include "kernel/game/game_player.h"
+#include "kernel/orders/order_batches.h"
+#include "kernel/orders/order_packets.h"
 #include "model/vocabulary.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"

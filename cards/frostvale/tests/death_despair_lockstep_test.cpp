@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/order_packets.h"
+#include "kernel/orders/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"

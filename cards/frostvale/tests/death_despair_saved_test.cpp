@@ -12,7 +12,7 @@
 
 #include "cards/ambervale_i/tests/saved_state.h"
 #include "cards/frostvale/terrain_cost_layers.h"
-#include "kernel/order_packets.h"
+#include "kernel/orders/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cards/frostvale/emberlight_layers.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"

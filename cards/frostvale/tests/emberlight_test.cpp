@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/tests/test_log.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/battle.h"
 #include "model/board_screen.h"
 #include "model/creature.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cards/frostvale/hope_layers.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

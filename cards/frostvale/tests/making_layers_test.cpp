@@ -9,7 +9,7 @@
 
 #include "cards/duskmere/abomination_layers.h"
 #include "cards/frostvale/making_layers.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"

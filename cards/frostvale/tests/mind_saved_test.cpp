@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "carddata/deck.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/board_screen.h"
 #include "model/creature.h"
 #include "model/group.h"

@@ -8,7 +8,7 @@
 
 #include "cards/frostvale/unmaking_layers.h"
 #include "foundation/randomizer.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"

@@ -7,7 +7,7 @@
 
 #include "cards/ambervale_ii/nature_layers.h"
 #include "cards/gildmoor/abomination_layers.h"
-#include "kernel/iface/turn_phase.h"
+#include "interfaces/turn_phase.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"

@@ -11,7 +11,7 @@
 
 #include "cards/frostvale/tests/traced_clients.h"
 #include "cards/gildmoor/tests/slavers_test_support.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/dying_layers.h"
-#include "kernel/iface/turn_phase.h"
+#include "interfaces/turn_phase.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"

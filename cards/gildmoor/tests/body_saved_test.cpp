@@ -6,7 +6,7 @@
 
 #include "cards/gildmoor/body_death_layers.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
-#include "kernel/hand.h"
+#include "kernel/game/hand.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"

@@ -7,7 +7,7 @@
 
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "carddata/deck.h"
-#include "kernel/saved_game.h"
+#include "kernel/records/saved_game.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/recruit_factory.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
-#include "kernel/order_packets.h"
-#include "kernel/saved_game.h"
+#include "kernel/orders/order_packets.h"
+#include "kernel/records/saved_game.h"
 #include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
-#include "kernel/game_kernel.h"
+#include "kernel/game/game_kernel.h"
 #include "model/battle.h"
 #include "model/creation.h"
 #include "model/creature.h"

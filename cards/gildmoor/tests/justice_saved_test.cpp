@@ -12,7 +12,7 @@
 #include "cards/gildmoor/justice.h"
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/saved_game.h"
+#include "kernel/records/saved_game.h"
 #include "model/group.h"
 #include "model/square.h"
 #include "model/town.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
-#include "kernel/saved_game.h"
+#include "kernel/records/saved_game.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/rules_groups.h"

@@ -17,7 +17,7 @@
 #include "cards/frostvale/hope_layers.h"
 #include "cards/gildmoor/nature_unmaking_layers.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/order_packets.h"
+#include "kernel/orders/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

@@ -9,8 +9,8 @@
 
 #include "cards/gildmoor/tests/gildmoor_test_support.h"
 #include "cards/gildmoor/war_layers.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/game_context.h"
 #include "model/battle.h"
 #include "model/creature.h"
 #include "model/group.h"

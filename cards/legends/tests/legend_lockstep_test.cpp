@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cards/legends/tests/legend_game.h"
-#include "kernel/game_player.h"
+#include "kernel/game/game_player.h"
 #include "testsupport/card_clients.h"
 
 namespace {

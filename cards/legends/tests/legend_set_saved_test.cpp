@@ -15,7 +15,7 @@
 #include "cards/legends/tests/card_saved_state.h"
 #include "foundation/randomizer.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/model_rules.h"

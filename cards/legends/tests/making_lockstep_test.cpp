@@ -8,9 +8,9 @@
 
 #include "carddata/card_data.h"
 #include "foundation/string_list.h"
-#include "kernel/game_player.h"
-#include "kernel/order_batches.h"
-#include "kernel/order_packets.h"
+#include "kernel/game/game_player.h"
+#include "kernel/orders/order_batches.h"
+#include "kernel/orders/order_packets.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/group_move.h"

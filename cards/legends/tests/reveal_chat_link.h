@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "cards/legends/tests/reveal_game.h"
-#include "kernel/chat_agent.h"
-#include "kernel/chat_loopback.h"
-#include "kernel/game_loopback.h"
+#include "kernel/agents/chat_agent.h"
+#include "kernel/agents/chat_loopback.h"
+#include "kernel/agents/game_loopback.h"
 #include "testsupport/fake_agents.h"
 
 namespace legendtest {

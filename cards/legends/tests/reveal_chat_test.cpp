@@ -9,7 +9,7 @@
 
 #include "carddata/deck.h"
 #include "cards/legends/tests/reveal_chat_link.h"
-#include "kernel/game_messages.h"
+#include "kernel/agents/game_messages.h"
 #include "model/creature.h"
 #include "model/group.h"
 #include "model/square.h"

@@ -9,8 +9,8 @@
 #include "editor/bars/doc_tiles.h"
 #include "editor/bars/tests/bar_fixture.h"
 #include "gamescreen/assets/fitted_text.h"
-#include "gamescreen/tables/colour_tables.h"
-#include "shell/dialogs/edit_dialog.h"
+#include "graphics/tables/colour_tables.h"
+#include "windowing/edit_dialog.h"
 
 using namespace qvbars;
 

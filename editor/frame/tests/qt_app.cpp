@@ -2,7 +2,7 @@
 // with the interface fonts registered before any tile draws.
 #include <gtest/gtest.h>
 
-#include "gamescreen/tables/tables_startup.h"
+#include "graphics/tables/tables_startup.h"
 #include "testsupport/widget_app.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
-#include "gamescreen/tables/font_table.h"
-#include "gamescreen/tables/layout_table.h"
-#include "gamescreen/tables/tables_startup.h"
+#include "graphics/tables/font_table.h"
+#include "graphics/tables/layout_table.h"
+#include "graphics/tables/tables_startup.h"
 #include "platform/message_box.h"
 
 namespace {

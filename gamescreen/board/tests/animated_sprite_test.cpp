@@ -8,7 +8,7 @@
 #include "gamescreen/board/screen_timers.h"
 #include "gamescreen/board/sprite.h"
 #include "gamescreen/board/tests/board_fixture.h"
-#include "kernel/window/window_timers.h"
+#include "gamewindow/window_timers.h"
 
 using namespace qvtest;
 

@@ -13,7 +13,7 @@
 #include "gamescreen/board/screen_state.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 #include "model/tests/model_fixture.h"
 
 namespace qvtest {

@@ -18,7 +18,7 @@
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
 #include "graphics/sound.h"
-#include "kernel/iface/screen_facets.h"
+#include "interfaces/screen_facets.h"
 
 using namespace qvtest;
 

@@ -8,10 +8,10 @@
 
 #include "carddata/ui/house_select_dlg.h"
 #include "foundation/folders.h"
-#include "gamescreen/tables/font_table.h"
 #include "graphics/dib.h"
 #include "graphics/jpeg_encode.h"
 #include "graphics/media_caches.h"
+#include "graphics/tables/font_table.h"
 #include "platform/message_box.h"
 #include "testsupport/test_dirs.h"
 

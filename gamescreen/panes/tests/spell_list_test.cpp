@@ -8,7 +8,7 @@
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
 #include "gamescreen/panes/spell_list.h"
-#include "gamescreen/tables/colour_tables.h"
+#include "graphics/tables/colour_tables.h"
 #include "graphics/timer_text.h"
 #include "model/tests/model_fixture.h"
 #include "testsupport/test_dirs.h"

@@ -17,8 +17,8 @@
 #include "gamescreen/board/screen_state.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
-#include "kernel/window/tests/network_fixture.h"
 
 namespace qvtest {
 namespace {

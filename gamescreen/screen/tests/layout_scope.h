@@ -1,8 +1,8 @@
 #pragma once
 // The screen's layout records for the length of a test, left as found: the
 // game window registers them once per process and never again.
-#include "gamescreen/tables/layout_table.h"
-#include "gamescreen/tables/window_layout.h"
+#include "graphics/tables/layout_table.h"
+#include "graphics/tables/window_layout.h"
 
 namespace qvtest {
 

@@ -16,10 +16,10 @@
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/screen/mana_dialog.h"
 #include "gamescreen/screen/tests/layout_scope.h"
-#include "gamescreen/tables/layout_table.h"
-#include "gamescreen/tables/window_layout.h"
 #include "graphics/media_caches.h"
-#include "kernel/iface/screen_facets.h"
+#include "graphics/tables/layout_table.h"
+#include "graphics/tables/window_layout.h"
+#include "interfaces/screen_facets.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
 

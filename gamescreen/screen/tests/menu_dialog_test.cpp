@@ -19,11 +19,11 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamescreen/screen/menu_dialog.h"
 #include "gamescreen/screen/tests/layout_scope.h"
-#include "gamescreen/tables/layout_table.h"
-#include "gamescreen/tables/window_layout.h"
+#include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
-#include "kernel/game_messages.h"
-#include "kernel/window/tests/network_fixture.h"
+#include "graphics/tables/layout_table.h"
+#include "graphics/tables/window_layout.h"
+#include "kernel/agents/game_messages.h"
 #include "platform/message_box.h"
 
 namespace qvtest {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "chat/reconn_agent.h"
 #include "foundation/folders.h"
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
@@ -18,10 +19,9 @@
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
-#include "kernel/game_messages.h"
-#include "kernel/iface/reconn_agent.h"
-#include "kernel/window/tests/network_fixture.h"
+#include "kernel/agents/game_messages.h"
 #include "platform/event_pump.h"
 
 namespace qvtest {

@@ -26,10 +26,10 @@
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamewindow/tests/game_peer_process.h"
+#include "gamewindow/tests/server_game.h"
 #include "graphics/media_caches.h"
-#include "kernel/game_messages.h"
-#include "kernel/window/tests/game_peer_process.h"
-#include "kernel/window/tests/server_game.h"
+#include "kernel/agents/game_messages.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
 

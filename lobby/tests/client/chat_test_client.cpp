@@ -33,13 +33,13 @@
 #include <sstream>
 #include <string>
 
+#include "chat/lobby_parsers.h"
 #include "foundation/name_tables.h"
 #include "foundation/settings.h"
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
-#include "lobby/text/lobby_parsers.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
 

@@ -26,13 +26,13 @@
 #include "foundation/version_info.h"
 #include "gamescreen/assets/cursors.h"
 #include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/tables/font_table.h"
-#include "gamescreen/tables/window_layout.h"
 #include "graphics/chat_display.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
 #include "graphics/named_picture.h"
+#include "graphics/tables/font_table.h"
+#include "graphics/tables/window_layout.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/lobby_mediator.h"
@@ -48,9 +48,9 @@
 #include "server/server_store.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
-#include "shell/dialogs/edit_dialog.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_steps.h"
+#include "windowing/edit_dialog.h"
 
 namespace {
 

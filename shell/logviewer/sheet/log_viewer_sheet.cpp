@@ -18,9 +18,9 @@
 
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/fw_kernel.h"
-#include "kernel/iface/sheet_log_viewer.h"
-#include "kernel/log_canon.h"
+#include "interfaces/fw_kernel.h"
+#include "interfaces/sheet_log_viewer.h"
+#include "kernel/records/log_canon.h"
 #include "platform/message_box.h"
 
 namespace {

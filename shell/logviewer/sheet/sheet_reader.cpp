@@ -3,11 +3,11 @@
 // game messages reach the dispatcher as if they had arrived.
 #include <QApplication>
 
+#include "chat/game_dispatch.h"
 #include "foundation/logstream.h"
-#include "kernel/iface/game_dispatch.h"
-#include "kernel/iface/sheet_log_viewer.h"
-#include "kernel/kernel_records.h"
+#include "interfaces/sheet_log_viewer.h"
 #include "lobby/challenge_data.h"
+#include "model/kernel_records.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 #include "shell/logviewer/log_viewer.h"

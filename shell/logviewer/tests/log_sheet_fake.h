@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel_records.h"
+#include "model/kernel_records.h"
 #include "shell/logviewer/log_viewer.h"
 #include "testsupport/test_dirs.h"
 

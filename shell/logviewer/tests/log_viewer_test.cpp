@@ -6,14 +6,14 @@
 #include <cctype>
 #include <sstream>
 
+#include "chat/gmsg_framing.h"
+#include "chat/irc_logon.h"
+#include "chat/irc_privmsg.h"
 #include "foundation/name_tables.h"
 #include "foundation/string_list.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/game_messages.h"
-#include "kernel/record_lines.h"
-#include "lobby/core/gmsg_framing.h"
-#include "lobby/core/irc_logon.h"
-#include "lobby/core/irc_privmsg.h"
+#include "kernel/agents/game_messages.h"
+#include "model/record_lines.h"
 #include "shell/logviewer/tests/log_sheet_fake.h"
 
 namespace qvtest {

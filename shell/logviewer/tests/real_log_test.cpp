@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
+#include "chat/gmsg_framing.h"
+#include "chat/irc_message.h"
 #include "foundation/tests/test_log.h"
-#include "kernel/window/tests/network_fixture.h"
+#include "gamewindow/tests/network_fixture.h"
 #include "lobby/challenge_data.h"
-#include "lobby/core/gmsg_framing.h"
-#include "lobby/core/irc_message.h"
 #include "shell/logviewer/tests/log_sheet_fake.h"
 
 namespace qvtest {

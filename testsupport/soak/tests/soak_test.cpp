@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "foundation/randomizer.h"
-#include "kernel/iface/game_context.h"
+#include "interfaces/game_context.h"
 #include "testsupport/soak/soak_game.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_app.h"

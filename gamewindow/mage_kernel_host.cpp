@@ -1,0 +1,54 @@
+#include "gamewindow/mage_kernel_host.h"
+
+#include "gamewindow/mage_dlg.h"
+#include "gamewindow/mage_host.h"
+#include "gamewindow/mage_screen.h"
+#include "kernel/orders/game_summary.h"
+
+bool CMageKernelHost::IsEndTurnEnabled() {
+    return m_dlg.IsEndTurnEnabled();
+}
+bool CMageKernelHost::IsExecuting() {
+    return m_dlg.Flags().IsExecuting();
+}
+int CMageKernelHost::ExclusiveLevel() {
+    return m_dlg.Flags().ExclusiveLevel();
+}
+int CMageKernelHost::OnExit() {
+    return m_dlg.OnExit();
+}
+void CMageKernelHost::StartGame(std::uint32_t boardSeed) {
+    m_dlg.StartGame(boardSeed);
+}
+CSquare* CMageKernelHost::SquareAtPoint(CPoint windowPoint) {
+    return m_dlg.Screen().SquareAtPoint(windowPoint);
+}
+int CMageKernelHost::GetBoardIndex() {
+    return m_dlg.Screen().Phase();
+}
+void CMageKernelHost::SetBoardIndex(int index) {
+    m_dlg.Screen().SetPhase(index);
+}
+void CMageKernelHost::SuspendSpriteDrawing(bool) {
+    // The drawn board holds its sprites itself; headless there are none.
+}
+bool CMageKernelHost::BattlesWithoutPause() {
+    return m_dlg.BattlesWithoutPause();
+}
+bool CMageKernelHost::StopTurnLoop() {
+    return m_dlg.Flags().IsExiting();
+}
+bool CMageKernelHost::PlayDataRed() {
+    const SFWPlayData* data = m_dlg.PlayData();
+    return data && data->red;
+}
+void CMageKernelHost::PlaySoundCue(int cue) {
+    m_dlg.Screen().PlaySound(cue);
+}
+void CMageKernelHost::ReportSyncError(const std::string& cause) {
+    ::ReportSyncError(cause);
+}
+void CMageKernelHost::EdgeChanged() {
+    IFWKernel* kernel = m_dlg.Kernel();
+    if (kernel) m_dlg.Screen().UpdateEdgeMarkers(kernel->LocalHasEdge(), kernel->IsViewTurned());
+}

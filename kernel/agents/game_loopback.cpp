@@ -1,0 +1,81 @@
+#include "kernel/agents/game_loopback.h"
+
+#include <optional>
+
+#include "foundation/logstream.h"
+#include "interfaces/game_context.h"
+#include "kernel/agents/chat_loopback.h"
+
+bool CGameLoopback::CEndpoint::IsOnline() const {
+    return m_link.m_chat && m_online;
+}
+
+bool CGameLoopback::CEndpoint::TransmitLine(const std::string& line) {
+    return m_link.m_chat && m_link.m_chat->Transmit(m_side, line);
+}
+
+bool CGameLoopback::CEndpoint::Transmit(const QVStringList& message, const std::string& target) {
+    const CEndpoint& peer = m_link.Endpoint(1 - m_side);
+    SInFlight item{OwnNick(), target, -2, message};
+    if (target == GameChannel()) {
+        // The channel: the peer and the server both see it.
+        bool sent = m_link.Queue(SInFlight{OwnNick(), target, -1, message});
+        item.to = peer.Side();
+        return m_link.Queue(std::move(item)) && sent;
+    }
+    if (target == peer.OwnNick()) {
+        item.to = peer.Side();
+        return m_link.Queue(std::move(item));
+    }
+    if (target == XQ::GameServerNick()) {
+        item.to = -1;
+        return m_link.Queue(std::move(item));
+    }
+    Log(2) << "Loopback: no party \"" << target << "\"" << std::endl;
+    return false;
+}
+
+CGameLoopback::CGameLoopback(std::string redNick, std::string blueNick, std::string channel) {
+    for (int side = 0; side < 2; ++side) {
+        m_endpoints[side] = std::make_unique<CEndpoint>(*this, side);
+        m_endpoints[side]->SetGameChannel(channel);
+    }
+    m_endpoints[0]->SetNicks(redNick, blueNick);
+    m_endpoints[1]->SetNicks(blueNick, redNick);
+}
+
+CGameLoopback::~CGameLoopback() {
+    if (m_chat) m_chat->m_games = nullptr;
+}
+
+bool CGameLoopback::Queue(SInFlight item) {
+    if (!m_connected) return false;
+    if (m_tap && !m_tap(item)) return true;
+    m_sent.push_back(item);
+    m_queue.push_back(std::move(item));
+    return true;
+}
+
+void CGameLoopback::ServerSend(const QVStringList& message, int side) {
+    for (int s = 0; s < 2; ++s)
+        if (side < 0 || side == s)
+            Queue(SInFlight{XQ::GameServerNick(), Endpoint(s).GameChannel(), s, message});
+}
+
+int CGameLoopback::Pump(int max) {
+    int delivered = 0;
+    while (!m_queue.empty() && (max < 0 || delivered < max)) {
+        SInFlight item = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++delivered;
+        if (item.to < 0) {
+            if (m_server) m_server(item);
+            continue;
+        }
+        CGameContext* game = m_games[item.to];
+        std::optional<SGameSentry> scope;
+        if (game) scope.emplace(*game);
+        Endpoint(item.to).ReceiveFrom(item.sender, item.message);
+    }
+    return delivered;
+}
