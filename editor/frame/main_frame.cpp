@@ -690,9 +690,15 @@ IQMTileView* CQMMainFrame::ActiveView() {
 
 void CQMMainFrame::CollectionReordered() {
     m_collBar->RefreshTiles();
+    const auto& shown = m_manager.Collection().OrderList();
+    Log(4) << "Main frame: the collection is in a new order, "
+           << (shown.empty() ? std::string("no card") : "\"" + shown.front()->Card().record.name + "\"")
+           << " first" << std::endl;
 }
 
 void CQMMainFrame::CountsChanged(unsigned cards, unsigned types, int reloaded) {
+    Log(4) << "Main frame: the collection shows " << cards << " cards of " << types << " types"
+           << std::endl;
     m_collBar->SetItemCount(static_cast<int>(types));
     m_collBar->RefreshTiles();
     m_countBar->SetCounts(cards, types, reloaded != 0);

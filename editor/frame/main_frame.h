@@ -142,6 +142,7 @@ public:
     // Every open deck shows its deck anew; with resize, tiles are refitted.
     void ShowAllDecks(bool resize);
     CQMLoginDlg* LoginDialog() const { return m_login.get(); }
+    CQMCollBar* CollBar() const { return m_collBar; }
     bool ShowsUnowned() const { return m_showUnowned; }
 
     // IQMDeckFrame

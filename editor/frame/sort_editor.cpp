@@ -356,6 +356,11 @@ bool CQMSortTreeDlg::Create() {
     connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) {
         if (const int id = a->data().toInt()) OnCommand(id);
     });
+    // Buttons are named by their commands, as the main toolbar's are.
+    for (int i = 0; i < m_toolBar->GetCount(); ++i)
+        if (const int id = m_toolBar->GetButton(i).idCommand)
+            if (QWidget* b = m_toolBar->widgetForAction(m_toolBar->ActionOf(i)))
+                b->setObjectName(QString::number(id));
     if (!KZUI::FindBitmapResource(kTreeImageList)) {
         LogLine(1, "  Sort Editor: failed to create tree image list!");
         return false;

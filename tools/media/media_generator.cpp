@@ -432,7 +432,6 @@ std::vector<SPicture> NamedPictures() {
     add("nations\\monsters\\monster.bmp", 85, 80);
     add("intrface\\Lobby\\LobbyView.jpg", 800, 600);
     add(LobbyLinkImagePath("Gorsley"), 330, 60);
-    add("intrface\\Lobby\\ChallengeComposeDlg.jpg", 440, 420);
     add("intrface\\Lobby\\ChallengePonderDlg.jpg", 500, 340);
     add(LobbyBitmapPath("RadioButton"), 12, 12, true);
     add(LobbyBitmapPath("rankedfd"), 122, 22);
@@ -835,6 +834,47 @@ void DrawConnectionPictures(SWriter& out) {
     }
 }
 
+// The challenge compose dialog's background carries the labels of its
+// choices (the program paints only the markers, the opponent, the times'
+// labels and the description): a heading over each group and a name beside
+// each choice's marker place.
+void DrawChallengeCompose(SWriter& out) {
+    const SRgb ground{36, 40, 60}, panel{52, 58, 84}, edge{200, 176, 112};
+    CCanvas c(440, 420);
+    c.Fill(ground);
+    c.Frame(0, 0, 440, 420, edge);
+    c.Frame(2, 2, 438, 418, Darker(edge));
+    c.Fill(38, 192, 398, 354, panel); // the description
+    c.Frame(36, 190, 400, 356, Darker(edge));
+    CFont* heading = GetFontById(20);
+    CFont* label = GetFontById(20);
+    const COLORREF gold = RGB(232, 208, 144), ink = RGB(236, 232, 220);
+    DrawTextBoxOnDib(c.dib.get(), CPoint(28, 17), "Challenge:", heading, gold, 0x20, CSize(100, 24));
+    const struct {
+        int x, y;
+        const char* text;
+    } headings[] = {{28, 58, "Game"}, {28, 124, "Layout"}, {149, 58, "Realm"}, {300, 58, "Clock"}};
+    for (const auto& h : headings)
+        DrawTextBoxOnDib(c.dib.get(), CPoint(h.x, h.y), h.text, heading, gold, 0x20, CSize(110, 20));
+    const struct {
+        int x, y, w;
+        const char* text;
+    } choices[] = {{28, 79, 120, "Unranked"},         {28, 100, 120, "Ranked"},
+                   {28, 145, 120, "Ambervale Layout"}, {28, 166, 120, "Symmetric Layout"},
+                   {149, 79, 135, "Veldt"},           {149, 100, 135, "Badlands"},
+                   {149, 121, 135, "Frost"},          {149, 142, 135, "Arboria"},
+                   {149, 163, 135, "Random"},         {300, 79, 120, "No Clock"},
+                   {300, 100, 120, "Grace Clock"},    {300, 121, 120, "Chess Clock"},
+                   {300, 142, 120, "Limit Clock"}};
+    for (const auto& ch : choices) {
+        // The marker's place, then the name.
+        c.Frame(ch.x, ch.y, ch.x + 12, ch.y + 12, Darker(edge));
+        DrawTextBoxOnDib(c.dib.get(), CPoint(ch.x + 16, ch.y - 2), ch.text, label, ink, 0x20,
+                         CSize(ch.w - 16, 18));
+    }
+    out.Jpeg("intrface\\Lobby\\ChallengeComposeDlg.jpg", *c.dib, 92);
+}
+
 // The intro views: the standard background, the splash and log-on panels
 // (which carry the visible labels of the log-on fields) and the pictures
 // of the contents page.
@@ -953,6 +993,7 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
     DrawMessageBackgrounds(out);
     DrawConnectionPictures(out);
     DrawIntroPictures(out);
+    DrawChallengeCompose(out);
     if (!out.failed) out.RemoveStale();
     return out.failed ? -1 : out.files;
 }
