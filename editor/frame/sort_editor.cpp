@@ -115,6 +115,12 @@ class CNameDelegate : public QStyledItemDelegate {
 public:
     CNameDelegate(CQMSortTreeDlg* dlg, QTreeWidget* tree, std::shared_ptr<bool> alive)
         : QStyledItemDelegate(tree), m_dlg(dlg), m_tree(tree), m_alive(std::move(alive)) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor) editor->setObjectName("KeyNameEdit");
+        return editor;
+    }
     void setModelData(QWidget* editor, QAbstractItemModel*,
                       const QModelIndex& index) const override {
         if (!*m_alive) return;

@@ -67,6 +67,9 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
     const fs::path home = qvtest::FreshDir("editor-play");
     qvtest::MakeClientHome(built, home);
     qvtest::LinkOrCopy(built / "bin" / "quillmark", home / "bin" / "quillmark");
+    // The editor's help pages, as the build lays them out.
+    fs::create_directories(home / "Help");
+    fs::create_directory_symlink(built / "Help" / "Quillmark", home / "Help" / "Quillmark");
     env.Set("XDG_CONFIG_HOME", qvtest::FreshDir("editor-play-config").string());
     env.Set("XDG_DATA_HOME", qvtest::FreshDir("editor-play-data").string());
     env.Set("QT_QPA_PLATFORM", "offscreen");
@@ -92,7 +95,7 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
 
     // The deck Save As names, the one File Open opens again.
     const fs::path deck = home / "Decks" / "guest" / "Tried.dck";
-    env.Set("QV_FILE_CHOICES", deck.string());
+    env.Set("QV_FILE_CHOICES", deck.string() + ";" + deck.string());
     const std::string blank = "-- Click to edit --";
     WriteLines(out / "editor-script.txt",
                {"wait MainFrame 30000",
@@ -102,7 +105,8 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
                 "wait OptionsSheet", "close OptionsSheet", "gone OptionsSheet",
                 "fits MainFrame 800 600", "grab " + (out / "editor-start.png").string(),
                 // A sort key built in the sort editor: dearest first.
-                "click 59409", "wait SortEditor", "key SortEditor/170 Return",
+                "click 59409", "wait SortEditor", "wait KeyNameEdit", "type KeyNameEdit Dearest first",
+                "key KeyNameEdit Return", "gone KeyNameEdit",
                 "ritem SortEditor/170 " + blank, "wait 116", "type 116/172 Total",
                 "type 116/173 >", "type 116/174 0", "click 116/1", "gone 116",
                 "item SortEditor/170 Total > 0", "click SortEditor/31009",
@@ -114,7 +118,7 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
                 "log 20000 saved to", "file " + deck.string(),
                 // Both decks closed, the saved one opened again.
                 "close DeckWindow", "sleep 300", "close DeckWindow", "gone DeckWindow",
-                "deck " + deck.string(), "click 57601", "wait DeckWindow 20000",
+                "click 57601", "wait DeckWindow 20000",
                 "log CSMA: opening deck", "sleep 500", "fits MainFrame 800 600",
                 "grab " + (out / "editor-reopened.png").string(), "quit"});
     env.Set("QV_CHILD_INPUT_SCRIPT", (out / "editor-script.txt").string());

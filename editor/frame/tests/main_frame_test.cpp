@@ -274,8 +274,11 @@ TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughAMinuteOfResizing) {
         // The strip shows the tiles that fit the width it was given.
         const int shown = bar->ShownCount();
         ASSERT_GE(shown, 1);
-        ASSERT_LE(bar->Tiling().BarExtent(shown, bar->ScrollBars().WindowSize(), false).cx,
-                  bar->Body()->width()) << "step " << steps;
+        ASSERT_LT(bar->Tiles().At(shown - 1)->geometry().right(), bar->Body()->width())
+            << "step " << steps;
+        // As many as the strip's cells across the body.
+        const int cells = bar->Tiling().CellAt(CSize{bar->Body()->width(), 1}).cx;
+        ASSERT_EQ(shown, std::max(1, cells)) << "step " << steps;
         ASSERT_LE(bar->geometry().right(), frame->width()) << "step " << steps;
         ++steps;
     }

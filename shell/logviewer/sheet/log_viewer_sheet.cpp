@@ -43,7 +43,7 @@ std::string Std(const QString& s) {
 // A field wide enough for `chars` digits of its font at least, so that what
 // it shows can be read however the page's columns fall.
 QLineEdit* AddEdit(QGridLayout* grid, int row, int col, int id, const char* label,
-                   bool readOnly = true, int chars = 8, int span = 1) {
+                   bool readOnly = true, int chars = 6, int span = 1) {
     if (label && *label) grid->addWidget(new QLabel(QString::fromLatin1(label)), row, col);
     auto* edit = new QLineEdit;
     edit->setObjectName(Name(id));
@@ -126,8 +126,8 @@ void CSheetLogViewer::BuildPages() {
     setup->setObjectName("page204");
     {
         auto* grid = new QGridLayout(setup);
-        AddEdit(grid, 0, 0, 237, "Folder:", true, 40, 9);
-        AddEdit(grid, 1, 0, 219, "File:", true, 40, 9);
+        AddEdit(grid, 0, 0, 237, "Folder:", true, 30, 9);
+        AddEdit(grid, 1, 0, 219, "File:", true, 30, 9);
         AddEdit(grid, 2, 0, 217, "Started:", true, 10);
         AddEdit(grid, 2, 2, 212, "Ranking:");
         AddEdit(grid, 2, 4, 232, "World:");
@@ -138,7 +138,7 @@ void CSheetLogViewer::BuildPages() {
         auto* players = new QGridLayout;
         const int ids[2][10] = {{224, 222, 223, 229, 228, 225, 230, 226, 227, 231},
                                 {243, 241, 242, 248, 247, 244, 249, 245, 246, 250}};
-        const int widths[10] = {12, 10, 5, 7, 5, 5, 5, 5, 5, 5};
+        const int widths[10] = {10, 8, 5, 6, 5, 5, 5, 5, 5, 5};
         for (int p = 0; p < 2; ++p)
             for (int k = 0; k < 10; ++k) AddEdit(players, p, k - 1, ids[p][k], "", true, widths[k]);
         grid->addLayout(players, 3, 0, 2, 10);
