@@ -156,11 +156,12 @@ int CDeck::Peek(std::vector<int>& list, int n) const {
     return static_cast<int>(list.size());
 }
 
+// Tagged apart from the other shared draws: the bound is this client's deck.
 int CDeck::RandomPosition() const {
     QVRandomizer* random = GetSharedRandomizer();
     if (!random) return 0;
     const int count = std::min(Count(), static_cast<int>(QVRandomizer::kFirstUnadvanced) - 1);
-    return static_cast<int>(random->Draw(static_cast<std::uint32_t>(count), "SRandom"));
+    return static_cast<int>(random->Draw(static_cast<std::uint32_t>(count), "SRandomDeck"));
 }
 
 int CDeck::ReturnTopPile() {

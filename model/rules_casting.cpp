@@ -240,6 +240,10 @@ CSpellTarget* BindPotentTarget(CSpell* spell, CSquare* square, int creaturePosit
         creatureSpell->SetCreature(creature);
         return creature;
     }
+    // A card taking only recruit or only monster groups is bound as one
+    // taking groups: its kind names that bit alone.
+    case 4:
+    case 8:
     case 12: {
         CGroup* group = square ? square->GetGroup() : nullptr;
         if (!square) return nullptr;

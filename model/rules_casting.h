@@ -63,7 +63,8 @@ bool CastPotent(CSpell* spell, CSpellTarget* target);
 // else the object its kind designates, else the fallback.
 CSpellTarget* HolderForPotent(CSpell* spell, IFWKernel* kernel, CSpellTarget* fallback);
 // A potent from a stored position: minions by their place in the square's
-// group (1, 2, 3), the group (12), the square (16, 32, 64), the world (128).
+// group (1, 2, 3), the group (4, 8, 12), the square (16, 32, 64), the world
+// (128).
 CSpellTarget* BindPotentTarget(CSpell* spell, CSquare* square, int creaturePosition,
                                int targetKind);
 

@@ -325,12 +325,13 @@ bool InsertCardInDeckAtRandom(CPlayer* player, int card, int house) {
     // The peers' decks differ in size and only the local one is known, so
     // the position is drawn on both clients with exactly one draw each,
     // even for an empty deck (where SharedRandom(1) would draw nothing).
+    // Its own tag says that the bound and value are the client's own.
     std::vector<int> cards;
     kernel->PeekDeck(cards, std::numeric_limits<int>::max());
     const auto count = static_cast<std::uint32_t>(cards.size());
     int position = 0;
     if (QVRandomizer* random = GetSharedRandomizer())
-        position = static_cast<int>(random->Draw(count, "SRandom"));
+        position = static_cast<int>(random->Draw(count, "SRandomDeck"));
     if (card == 0 || !player || !IsLocalPlayer(player)) return false;
     kernel->InsertDeckCardAt(position, card, house);
     return true;

@@ -55,7 +55,10 @@ template <class Base> class TWithdraw : public TNameIdArt<Base> {
 
 public:
     using Inner::Inner;
-    void OnCommencePhase() override { m_shown = 0; }
+    void OnCommencePhase() override {
+        Inner::OnCommencePhase();
+        m_shown = 0;
+    }
     int OnBeginCombat() override {
         int answer = Inner::OnBeginCombat();
         return answer > 4 ? WithdrawalStep() : answer;

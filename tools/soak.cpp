@@ -2,16 +2,21 @@
 // windows in one process from consecutive seeds and prints its figures.
 //
 //   quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]
-//                [--trace-level L] [--logs DIR] [--home DIR] [--keep-going] [--isolate]
-//                [--quiet]
+//                [--steer-chance P] [--concede-chance P] [--sweep] [--trace-level L]
+//                [--logs DIR] [--home DIR] [--card-counts FILE] [--keep-going]
+//                [--isolate] [--quiet]
 //
 // One game with --seed S and --games 1 replays that seed's game exactly.
-// The exit status is 0 when no game diverged and every reloaded game went
-// on as the unsaved one did.
+// --card-counts writes each registered card's number and how often it was
+// cast, a line each. --sweep deals the registered cards to the decks in slices by seed, so
+// that a run of consecutive seeds puts every card into play. The exit
+// status is 0 when no game diverged or crashed and every reloaded game
+// went on as the unsaved one did.
 #include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -23,8 +28,9 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]\n"
-                 "                    [--trace-level L] [--logs DIR] [--home DIR] [--keep-going]\n"
-                 "                    [--isolate] [--quiet]\n";
+                 "                    [--steer-chance P] [--concede-chance P] [--sweep]\n"
+                 "                    [--trace-level L] [--logs DIR] [--home DIR]\n"
+                 "                    [--card-counts FILE] [--keep-going] [--isolate] [--quiet]\n";
     return 2;
 }
 
@@ -42,6 +48,7 @@ int main(int argc, char** argv) {
     options.turns = 20;
     options.logFolder = "soak-logs";
     bool quiet = false;
+    std::string cardCounts;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](long& out) {
@@ -59,10 +66,18 @@ int main(int argc, char** argv) {
             options.firstSeed = static_cast<std::uint32_t>(n);
         } else if (arg == "--save-chance" && value(n) && n >= 0 && n <= 100) {
             options.saveChance = static_cast<int>(n);
+        } else if (arg == "--steer-chance" && value(n) && n >= 0 && n <= 100) {
+            options.steerChance = static_cast<int>(n);
+        } else if (arg == "--concede-chance" && value(n) && n >= 0 && n <= 100) {
+            options.concedeChance = static_cast<int>(n);
+        } else if (arg == "--sweep") {
+            options.sweep = true;
         } else if (arg == "--trace-level" && value(n)) {
             options.traceLevel = static_cast<int>(n);
         } else if (arg == "--logs" && i + 1 < argc) {
             options.logFolder = argv[++i];
+        } else if (arg == "--card-counts" && i + 1 < argc) {
+            cardCounts = argv[++i];
         } else if (arg == "--home" && i + 1 < argc) {
             options.homeFolder = argv[++i];
         } else if (arg == "--isolate") {
@@ -95,6 +110,14 @@ int main(int argc, char** argv) {
         qvsoak::PrepareSoak(options);
         qvsoak::SSoakFigures figures = qvsoak::RunSoak(options, quiet ? nullptr : &std::cout);
         qvsoak::PrintFigures(std::cout, figures);
+        if (!cardCounts.empty()) {
+            std::ofstream out(cardCounts);
+            for (int card : qvsoak::SoakCards()) {
+                auto it = figures.castCards.find(card);
+                out << card << ' ' << (it == figures.castCards.end() ? 0 : it->second) << '\n';
+            }
+            if (!out) std::cerr << "quorvel-soak: cannot write " << cardCounts << "\n";
+        }
         rc = figures.divergences || figures.reloadMismatches || figures.crashes ? 1 : 0;
     }
     std::error_code ec;

@@ -5,9 +5,12 @@
 // (TSquareMother, THiddenSquareMother), paving an area (TPaveArea), a datum
 // shared by the copies of a group spell (TSingleDatum) and a structure
 // spell that ends when its structure changes hands (TWhileOwned).
+#include <algorithm>
 #include <vector>
 
 #include "cards/ambervale_i/area_layer_support.h"
+#include "model/creature.h"
+#include "model/group.h"
 #include "spells/combat_layers.h"
 #include "spells/layer_state.h"
 #include "spells/mother_layers.h"
@@ -44,23 +47,46 @@ public:
 };
 
 // Collects the creatures Test accepts during the sweep; Apply runs Action
-// on each afterwards, so a death cannot disturb the sweep.
+// on each afterwards, so a death cannot disturb the sweep. A creature that
+// an earlier action took out of the swept squares' groups (a death that
+// carried others with it) is passed over: it may be gone.
 template <class Test, class Action> class TApplyEachMinion : public CAppliesToGroup {
 public:
     using CAppliesToGroup::CAppliesToGroup;
+    void OnGroup(CGroup* group) override {
+        if (CSquare* square = group ? group->GetSquare() : nullptr)
+            if (std::find(m_squares.begin(), m_squares.end(), square) == m_squares.end())
+                m_squares.push_back(square);
+        CAppliesToGroup::OnGroup(group);
+    }
     void OnCreature(QVCreature* creature) override { Collect(creature); }
     void Apply() override { ApplyAll(); }
     void Collect(QVCreature* creature) {
-        if (Test{}(creature)) m_collected.push_back(creature);
+        if (Test{}(creature)) {
+            m_collected.push_back(creature);
+            m_numbers.push_back(creature->GetInstanceIndex());
+        }
     }
     void ApplyAll() {
         Action act{this->Caster()};
-        for (QVCreature* creature : m_collected) act(creature);
+        for (std::size_t i = 0; i < m_collected.size(); ++i)
+            if (StillSwept(m_collected[i], m_numbers[i])) act(m_collected[i]);
     }
     const std::vector<QVCreature*>& Collected() const { return m_collected; }
 
 private:
+    // Found among the swept squares' creatures by address first, so that a
+    // creature that is gone is never read.
+    bool StillSwept(const QVCreature* creature, int number) const {
+        for (CSquare* square : m_squares)
+            for (CGroup* group : AreaLayers::GroupsOn(square))
+                for (QVCreature* c : AreaLayers::CreaturesOf(group))
+                    if (c == creature) return c->GetInstanceIndex() == number;
+        return false;
+    }
     std::vector<QVCreature*> m_collected;
+    std::vector<int> m_numbers;
+    std::vector<CSquare*> m_squares;
 };
 
 // Kicks the creature for the caster, without an attacker.

@@ -41,8 +41,9 @@ template <int N, class Base> class TChangeHpFixed : public Base {
 public:
     using Base::Base;
     void OnCommencePhase() override {
+        const bool ended = this->HasEnded();
         Base::OnCommencePhase();
-        if (N < 0 && AppliesTo(N, this)) BodyLayers::Hurt(this, -N);
+        if (N < 0 && !ended && AppliesTo(N, this)) BodyLayers::Hurt(this, -N);
     }
     void AlterNaturalHealing(int* value) override {
         Base::AlterNaturalHealing(value);
@@ -79,12 +80,16 @@ public:
     }
 };
 
-// OnPeriod every N turns, first at the (2N - 1)th commence phase.
+// OnPeriod every N turns, first at the (2N - 1)th commence phase. A spell
+// that had ended (a group spell's original, kept on its owner's list once
+// its copies carry it) neither counts nor acts: only the copies do.
 template <int N, class Base> class TPeriodic : public Base {
 public:
     explicit TPeriodic(CPlayer* owner) : Base(owner) { this->SetRemainingTurns(2 * N - 1); }
     void OnCommencePhase() override {
+        const bool ended = this->HasEnded();
         Base::OnCommencePhase();
+        if (ended) return;
         this->SetRemainingTurns(this->GetRemainingTurns() - 1);
         if (this->GetRemainingTurns() > 0) return;
         this->SetRemainingTurns(N);

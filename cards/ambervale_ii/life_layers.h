@@ -24,8 +24,11 @@ public:
         Base::Execute();
         if (IsFreshCast(this->GetCastMode())) RollCountdown();
     }
+    // An ended spell (a group spell's original) counts nothing down.
     void OnCommencePhase() override {
+        const bool ended = this->HasEnded();
         Base::OnCommencePhase();
+        if (ended) return;
         if (m_countdown > INT_MIN) --m_countdown;
         if (m_countdown == 0 && OnCountdownEnd()) RollCountdown();
     }

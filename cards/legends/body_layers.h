@@ -72,13 +72,15 @@ private:
 };
 
 // At each commence phase, after the default hook, Act runs with chance N in
-// D: one shared draw of D, none at all when N is not below D.
+// D: one shared draw of D, none at all when N is not below D. An ended
+// spell (a group spell's original) neither draws nor acts.
 template <int N, int D, class Base> class TStochastic : public Base {
 public:
     using Base::Base;
     void OnCommencePhase() override {
+        const bool ended = this->HasEnded();
         Base::OnCommencePhase();
-        if (BodyLegendLayers::ChanceFires(N, D)) Act();
+        if (!ended && BodyLegendLayers::ChanceFires(N, D)) Act();
     }
     virtual void Act() = 0;
 };

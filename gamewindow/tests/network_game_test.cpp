@@ -90,6 +90,9 @@ TEST_F(NetworkGame, ThirtyTurnsOfScriptedOrdersStayInStepThenOneSideConcedes) {
     std::string text = log.Text();
     EXPECT_EQ(text.find("Checksum Error"), std::string::npos);
     EXPECT_NE(text.find("ON_DRAW_CARD: 1 shared draws refused"), std::string::npos);
+    // Its refused draws changed nothing of the game: no one-sided effect.
+    EXPECT_EQ(red.kernel.OneSidedDrawEffects(), 0);
+    EXPECT_EQ(text.find("ON_DRAW_CARD changed the game"), std::string::npos);
 
     EXPECT_EQ(text.find("orders refused"), std::string::npos);
 

@@ -6,6 +6,7 @@
 #include "foundation/randomizer.h"
 #include "interfaces/fw_ui.h"
 #include "interfaces/game_context.h"
+#include "kernel/orders/game_summary.h"
 #include "kernel/orders/order_packets.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
@@ -471,20 +472,53 @@ SDeckEntry CGameKernel::CHandFacet::NextCard() {
     return m_kernel.DrawDeckCard();
 }
 
+namespace {
+// What a draw's hooks must leave alone: the summary of the board and the
+// players' mana, and the spells each player has.
+std::string DrawFingerprint(CGameKernel& kernel) {
+    if (!kernel.GetBoard()) return {};
+    SGameSum_ sum(kernel.IsViewTurned());
+    sum.Compute(kernel.GetBoard());
+    sum.AddPlayers(kernel);
+    std::string text = sum.TerseText();
+    for (int i = 0; i < 3; ++i) {
+        int spells = 0;
+        if (CGamePlayer* p = kernel.Player(i))
+            for (CSpellNode* n = p->GetSpellList(); n; n = n->Next()) spells += !n->IsDead();
+        text += " " + std::to_string(spells);
+    }
+    return text;
+}
+} // namespace
+
 void CGameKernel::CHandFacet::CardDrawn(CSpell* spell, int) {
     // Only the drawing client holds the hand, so the draw's hooks run here
     // alone: as local work they draw from a scratch copy of the shared
     // randomizer and number what they make provisionally, and neither
     // reaches the game. A hook that would change the game through them is
-    // refused so; both clients stay in step.
+    // refused so. Any other change (mana, damage, a cast) would be this
+    // client's alone: it is reported as an error, for the summaries to
+    // show the games apart.
     if (CGamePlayer* local = m_kernel.LocalPlayer()) {
-        STraineeScope localOnly;
-        QVRandomizer* scratch = GetSharedRandomizer();
-        int before = scratch ? scratch->GetDrawCount() : 0;
-        local->SendSpellEvent(ON_DRAW_CARD, spell);
-        if (scratch && scratch->GetDrawCount() != before)
-            Log(2) << "ON_DRAW_CARD: " << (scratch->GetDrawCount() - before)
-                   << " shared draws refused" << std::endl;
+        const bool watched = local->GetSpellList() != nullptr;
+        const std::string before = watched ? DrawFingerprint(m_kernel) : std::string();
+        {
+            STraineeScope localOnly;
+            QVRandomizer* scratch = GetSharedRandomizer();
+            int draws = scratch ? scratch->GetDrawCount() : 0;
+            local->SendSpellEvent(ON_DRAW_CARD, spell);
+            if (scratch && scratch->GetDrawCount() != draws)
+                Log(2) << "ON_DRAW_CARD: " << (scratch->GetDrawCount() - draws)
+                       << " shared draws refused" << std::endl;
+        }
+        if (watched) {
+            const std::string after = DrawFingerprint(m_kernel);
+            if (after != before) {
+                ++m_kernel.m_oneSidedDraws;
+                Log(1) << "ON_DRAW_CARD changed the game on the drawing client alone: " << before
+                       << " became " << after << std::endl;
+            }
+        }
     }
     PutButtonBack(spell);
 }

@@ -212,6 +212,9 @@ public:
 
     // Both piles of the deck are empty (the chat agent's question).
     bool IsDeckEmpty() const;
+    // The draws whose ON_DRAW_CARD hooks changed the game on this client
+    // (which alone runs them): each is reported as an error.
+    int OneSidedDrawEffects() const { return m_oneSidedDraws; }
 
 private:
     class CHandFacet final : public IHand {
@@ -256,6 +259,7 @@ private:
     CBattle* m_battle = nullptr;
     IOrderAgent* m_orderAgent = nullptr;
     int m_view = -1;
+    int m_oneSidedDraws = 0;
     bool m_localHasEdge = false;
     int m_gameKind = kNetworkGame;
     int m_ordersKind = kLiveOrders;

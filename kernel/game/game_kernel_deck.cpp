@@ -18,7 +18,7 @@ int CGameKernel::RandomDeckPosition() {
     if (m_deck) return m_deck->RandomPosition();
     // The draw is made all the same: the peer's client makes it too.
     QVRandomizer* random = GetSharedRandomizer();
-    return random ? static_cast<int>(random->Draw(0, "SRandom")) : 0;
+    return random ? static_cast<int>(random->Draw(0, "SRandomDeck")) : 0;
 }
 
 void CGameKernel::QueueDeckCard(int card, int house) {

@@ -23,6 +23,7 @@
 #include "model/model_rules.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "spells/card_pool.h"
 #include "spells/layer_state.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
@@ -345,6 +346,8 @@ void CSavedGame::StoreExtension(XQ::CArchive& ar) {
         WriteCost(ar, p->PendingChosenMana());
         WriteCost(ar, p->GrantedMana());
     }
+    ar.WriteInt(GameCardSets());
+    ar.WriteInt(random ? random->GetInstanceIndex() : 0);
 }
 
 void CSavedGame::LoadExtension(XQ::CArchive& ar) {
@@ -468,6 +471,12 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
             part.pending = ReadCost(ar);
             part.granted = ReadCost(ar);
         }
+    // Older files leave the card sets the game started with.
+    int cardSets = -1, randomNumber = 0;
+    if (version >= 9) {
+        if ((cardSets = ar.ReadInt()) < 0 || cardSets > 63) Refuse("bad card sets");
+        if ((randomNumber = ar.ReadInt()) < 0) Refuse("bad randomizer number");
+    }
 
     // A group whose control a spell changed was in its controller's list
     // when saved; the board record puts it back in its owner's. The saved
@@ -547,7 +556,11 @@ void CSavedGame::LoadExtension(XQ::CArchive& ar) {
     hand.SetLastDiscard(lastDiscard);
     hand.SetDrawing(drawing);
     if (localHasEdge != k.LocalHasEdge()) k.SetLocalHasEdge(localHasEdge);
-    if (QVRandomizer* random = GetSharedRandomizer()) random->Reseed(state);
+    if (QVRandomizer* random = GetSharedRandomizer()) {
+        random->Reseed(state);
+        if (randomNumber > 0) random->SetInstanceIndex(randomNumber);
+    }
+    if (cardSets >= 0) SetGameCardSets(cardSets);
     // Objects made and dropped while loading took numbers too: the marks
     // go back to the saved ones, above every number in use.
     int creatures = marks[1], randomizers = marks[2];

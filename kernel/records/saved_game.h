@@ -7,7 +7,8 @@
 // the hand, the spells in play (cast again on loading, their saved state
 // then put back), the randomizer's state, the instance marks, (from
 // extension version 2) the turn number and (from 3) the world's
-// once-per-game record. Files with any other leading byte
+// once-per-game record, and so on to the extension's version. Files with
+// any other leading byte
 // load in the plain form.
 #include <cstdint>
 #include <optional>
@@ -48,8 +49,11 @@ public:
     // order after those (a draw over them picks as in the saved game), 8
     // each player's spells in the player's order after those (the spell
     // first in the list acts first), then its spheres chosen and not yet
-    // sent with their mana, and the mana granted since the collect.
-    static constexpr int kExtensionVersion = 8;
+    // sent with their mana, and the mana granted since the collect; 9 the
+    // game's card sets and the shared randomizer's number after those (the
+    // pools a card draws from, and the numbers of groups made after a
+    // load, are then the saved game's whatever this machine's settings).
+    static constexpr int kExtensionVersion = 9;
 
     // The kernel must hold a board and three players (a fresh game for a
     // load); the deck may be absent (its part is then empty).

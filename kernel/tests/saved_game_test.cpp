@@ -32,6 +32,7 @@
 #include "model/square_array.h"
 #include "model/town.h"
 #include "spells/basic_helpers.h"
+#include "spells/card_pool.h"
 #include "spells/event_codes.h"
 #include "spells/spell.h"
 #include "spells/spell_cost.h"
@@ -401,6 +402,10 @@ std::string HeldSpellsAndChoices(Client& c) {
     });
 }
 
+// What version 9 added at the end: the card sets and the shared
+// randomizer's number.
+constexpr std::size_t kVersion9Tail = 8;
+
 // The bytes of a file of the extension's version 7: the version word after
 // the tag, and without the spell orders and sphere choices that end it.
 std::vector<std::uint8_t> AsVersion7(Client& c, std::vector<std::uint8_t> bytes) {
@@ -418,6 +423,7 @@ std::vector<std::uint8_t> AsVersion7(Client& c, std::vector<std::uint8_t> bytes)
             tail += 4 + 4 * spells + 4 + 12 * p->ManaChoices().size() + 2 * 28;
         }
     });
+    tail += kVersion9Tail;
     bytes.resize(bytes.size() - tail);
     return bytes;
 }
@@ -464,6 +470,54 @@ TEST(SavedGame, APlayersSpellOrderAndChosenSpheresAreKept) {
     EXPECT_NE(old.find("player 0: 929@2,6 929@3,6 929@4,6 | chosen pending"), std::string::npos)
         << old;
     EXPECT_EQ(old.find("chosen 16"), std::string::npos) << old;
+}
+
+// A saved game keeps the card sets of its game: loaded where the game runs
+// on others (this machine's own setting), its pools are the saved game's.
+// The shared randomizer keeps its number, which the groups made after the
+// load count on. A file of the version before leaves the sets alone.
+TEST(SavedGame, TheGamesCardSetsAndTheRandomizersNumberAreKept) {
+    Client a("a");
+    StartGame(a);
+    const int sets = DefaultCardSetMask() ^ 0b100100;
+    const int number = a.Run([&] {
+        SetGameCardSets(sets);
+        return GetSharedRandomizer()->GetInstanceIndex();
+    });
+    const std::vector<std::uint8_t> saved = a.Save();
+
+    Client b("b");
+    b.Run([] {
+        SetGameCardSets(DefaultCardSetMask());
+        // Numbers the fresh game's own objects took.
+        for (int i = 0; i < 3; ++i) QVRandomizer spare(1);
+    });
+    ASSERT_TRUE(b.Load(saved));
+    b.Run([&] {
+        EXPECT_EQ(GameCardSets(), sets);
+        EXPECT_EQ(GetSharedRandomizer()->GetInstanceIndex(), number);
+    });
+    EXPECT_EQ(b.Save(), saved);
+
+    // The version before: the version word 8 and the tail cut off.
+    std::vector<std::uint8_t> older = saved;
+    const std::string tag = "QvGameExtension";
+    auto at = std::search(older.begin(), older.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, older.end());
+    at[static_cast<std::ptrdiff_t>(tag.size())] = 8;
+    older.resize(older.size() - kVersion9Tail);
+    Client c("c");
+    c.Run([] { SetGameCardSets(DefaultCardSetMask()); });
+    ASSERT_TRUE(c.Load(older));
+    c.Run([] { EXPECT_EQ(GameCardSets(), DefaultCardSetMask()); });
+    EXPECT_EQ(Summary(c), Summary(a));
+
+    // A damaged mask is refused and changes nothing.
+    std::vector<std::uint8_t> bad = saved;
+    bad[bad.size() - kVersion9Tail] = 64;
+    Client d("d");
+    EXPECT_FALSE(d.Load(bad));
+    d.Run([] { EXPECT_EQ(GameCardSets(), DefaultCardSetMask()); });
 }
 
 // Terrain comes back with what its squares hold: a swamp still lets the

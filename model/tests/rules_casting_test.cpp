@@ -186,6 +186,14 @@ TEST_F(CastingTest, BindPotentTarget) {
     EXPECT_EQ(BindPotentTarget(&worldSpell, nullptr, -1, 128),
               reinterpret_cast<CSpellTarget*>(kernel.world));
     EXPECT_EQ(BindPotentTarget(&worldSpell, nullptr, -1, 8), nullptr);
+    // A card of recruit groups alone, or of monster groups alone, binds the
+    // square's group as a group card does (a replay's stored casts of them).
+    for (int kind : {4, 8}) {
+        TestSquareSpell onlyKind(5, kind, CSpell::kAlteration);
+        EXPECT_EQ(BindPotentTarget(&onlyKind, m.At(5, 5), -1, kind), g) << kind;
+        EXPECT_EQ(onlyKind.GetGroupField(), g) << kind;
+    }
+    EXPECT_EQ(BindPotentTarget(&groupSpell, m.At(5, 5), -1, 7), nullptr);
 }
 
 TEST_F(CastingTest, CursorForDrag) {

@@ -111,6 +111,23 @@ TEST_F(LayerTest, WithdrawInRound) {
     EXPECT_EQ(spell.GetRound(), -1);
 }
 
+// A layer beneath the withdrawal still hears each commence phase.
+TEST_F(LayerTest, WithdrawPassesTheCommencePhaseInward) {
+    struct SCounted : ESpell<CSpell, 3, 16> {
+        using ESpell::ESpell;
+        void OnCommencePhase() override {
+            ESpell::OnCommencePhase();
+            ++commenced;
+        }
+        int commenced = 0;
+    };
+    THelper<9003, 0, TWithdraw<SCounted>> spell(nullptr);
+    spell.OnCommencePhase();
+    spell.OnCommencePhase();
+    EXPECT_EQ(spell.commenced, 2);
+    EXPECT_EQ(spell.OnBeginCombat(), 4);
+}
+
 TEST_F(LayerTest, WithdrawAtOnceWithoutAnimationAndEndWithTheCombat) {
     using Withdraw =
         THelper<9002, 0, TWithdrawNoZoom<TWhileFighting<ESpell<CInfectiousCreatureSpell, 4, 12>>>>;

@@ -53,6 +53,7 @@
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
+#include "spells/card_pool.h"
 #include "spells/spell.h"
 #include "spells/spell_clock.h"
 #include "spells/spell_registry.h"
@@ -93,6 +94,10 @@ struct SGameSetup {
     int realm = -1;
     int boardOptions = 0;
     int saveTurn = 0;
+    // Both sides push for the other Quorvel; one side concedes after its
+    // orders of that turn (-1 none).
+    bool steer = false;
+    int concedeSide = -1, concedeTurn = 0;
 };
 
 const std::vector<int>& RegisteredCards() {
@@ -105,22 +110,39 @@ const std::vector<int>& RegisteredCards() {
     return cards;
 }
 
-// The registered cards whose catalogue cost asks only for the house's two
-// spheres, which the house's Quorvel makes.
+// Whether the house's two spheres, which its Quorvel makes, pay for the card.
+bool HousePays(int house, int card) {
+    const int spheres = HouseManaMask(house);
+    const CSpellCost& cost = GetCardDataManager().GetCost(card);
+    for (int sphere = 1; sphere <= 32; sphere <<= 1)
+        if (!(spheres & sphere) && cost.GetCount(sphere) > 0) return false;
+    return true;
+}
+
+// The registered cards whose catalogue cost the house pays for.
 const std::vector<int>& HouseCards(int house) {
     static std::vector<int> byHouse[13];
     static bool made[13] = {};
     if (house < 1 || house > 12) house = 1;
     if (!made[house]) {
         made[house] = true;
-        const int spheres = HouseManaMask(house);
-        for (int n : RegisteredCards()) {
-            const CSpellCost& cost = GetCardDataManager().GetCost(n);
-            bool payable = true;
-            for (int sphere = 1; sphere <= 32; sphere <<= 1)
-                if (!(spheres & sphere) && cost.GetCount(sphere) > 0) payable = false;
-            if (payable) byHouse[house].push_back(n);
-        }
+        for (int n : RegisteredCards())
+            if (HousePays(house, n)) byHouse[house].push_back(n);
+    }
+    return byHouse[house];
+}
+
+// The house's summoning cards that it pays for.
+const std::vector<int>& HouseSummons(int house) {
+    static std::vector<int> byHouse[13];
+    static bool made[13] = {};
+    if (house < 1 || house > 12) house = 1;
+    if (!made[house]) {
+        made[house] = true;
+        const CardPool& summons = GetPackedPool(0, 1, HouseBitFromIndex(house));
+        for (int n : HouseCards(house))
+            if (std::find(summons.begin(), summons.end(), n) != summons.end())
+                byHouse[house].push_back(n);
     }
     return byHouse[house];
 }
@@ -129,6 +151,52 @@ constexpr int kDeckSize = 40;
 // Percent of a deck drawn from the cards its house's spheres pay for; the
 // rest from every registered card.
 constexpr int kHouseShare = 75;
+// A sweep deck's distinct cards: consecutive seeds deal consecutive slices.
+constexpr int kSweepCards = 4;
+// Percent of a sweep deck that its slice fills.
+constexpr int kSweepShare = 80;
+
+std::string DeckText(int house, const std::vector<int>& cards) {
+    std::string text = "CDeck {" + HouseName(house) + " 0:{ } " + std::to_string(cards.size()) + ":{ ";
+    for (int card : cards) text += std::to_string(card) + " ";
+    return text + "}}";
+}
+
+// The slices the sweep deals: each house's registered cards (by the house
+// of their cost) in pieces of kSweepCards, so that a slice's cards are one
+// house's, and that house pays for them.
+struct SSweepSlice {
+    int house = 0; // 0: houseless cards, which any house pays for
+    std::vector<int> cards;
+};
+
+const std::vector<SSweepSlice>& SweepSlices() {
+    static const std::vector<SSweepSlice> slices = [] {
+        std::vector<SSweepSlice> out;
+        for (int house = 0; house <= 12; ++house) {
+            std::vector<int> cards;
+            for (int n : RegisteredCards())
+                if (GetCardDataManager().GetCost(n).GetHouse() == house) cards.push_back(n);
+            for (std::size_t i = 0; i < cards.size(); i += kSweepCards) {
+                SSweepSlice& slice = out.emplace_back();
+                slice.house = house;
+                for (std::size_t k = i; k < cards.size() && k < i + kSweepCards; ++k)
+                    slice.cards.push_back(cards[k]);
+            }
+        }
+        return out;
+    }();
+    return slices;
+}
+
+// The sweep slice of a side, and the house that pays for it.
+std::vector<int> SweepSlice(std::uint32_t seed, int side, int& house) {
+    const std::vector<SSweepSlice>& slices = SweepSlices();
+    const SSweepSlice& slice = slices[static_cast<std::size_t>(
+        (std::uint64_t{seed} * 2 + static_cast<unsigned>(side)) % slices.size())];
+    if (slice.house > 0) house = slice.house;
+    return slice.cards;
+}
 
 SGameSetup MakeSetup(std::uint32_t seed, const SSoakOptions& options) {
     SGameSetup s;
@@ -137,21 +205,41 @@ SGameSetup MakeSetup(std::uint32_t seed, const SSoakOptions& options) {
     const std::vector<int>& cards = RegisteredCards();
     for (int side : {0, 1}) {
         s.houses[side] = 1 + rng.Below(12);
-        std::string text = "CDeck {" + HouseName(s.houses[side]) + " 0:{ } " +
-                           std::to_string(kDeckSize) + ":{ ";
-        const std::vector<int>& own = HouseCards(s.houses[side]);
-        for (int i = 0; i < kDeckSize; ++i) {
-            const std::vector<int>& pool = !own.empty() && rng.Chance(kHouseShare) ? own : cards;
-            text += std::to_string(pool[static_cast<std::size_t>(
-                        rng.Below(static_cast<int>(pool.size())))]) +
-                    " ";
+        std::vector<int> deck;
+        if (options.sweep) {
+            // The slice's cards, each as often, and some of the house's
+            // summoning cards (the monsters some slice cards need), in an
+            // order of the seed.
+            std::vector<int> slice = SweepSlice(seed, side, s.houses[side]);
+            const std::vector<int>& own = HouseSummons(s.houses[side]);
+            for (int i = 0; i < kDeckSize; ++i)
+                deck.push_back(i >= kSweepShare * kDeckSize / 100 && !own.empty()
+                                   ? own[static_cast<std::size_t>(
+                                         rng.Below(static_cast<int>(own.size())))]
+                                   : slice[static_cast<std::size_t>(i) % slice.size()]);
+            for (int i = kDeckSize - 1; i > 0; --i)
+                std::swap(deck[static_cast<std::size_t>(i)],
+                          deck[static_cast<std::size_t>(rng.Below(i + 1))]);
+        } else {
+            const std::vector<int>& own = HouseCards(s.houses[side]);
+            for (int i = 0; i < kDeckSize; ++i) {
+                const std::vector<int>& pool =
+                    !own.empty() && rng.Chance(kHouseShare) ? own : cards;
+                deck.push_back(
+                    pool[static_cast<std::size_t>(rng.Below(static_cast<int>(pool.size())))]);
+            }
         }
-        s.decks[side] = text + "}}";
+        s.decks[side] = DeckText(s.houses[side], deck);
     }
     s.realm = rng.Below(8) - 1;
     s.boardOptions = rng.Below(2);
     if (options.turns >= 2 && rng.Chance(options.saveChance))
         s.saveTurn = 1 + rng.Below(options.turns - 1);
+    s.steer = rng.Chance(options.steerChance);
+    if (options.turns >= 2 && rng.Chance(options.concedeChance)) {
+        s.concedeSide = rng.Below(2);
+        s.concedeTurn = 2 + rng.Below(options.turns - 1);
+    }
     return s;
 }
 
@@ -186,11 +274,12 @@ std::string Normalised(const std::string& line) {
             out.erase(at - 4, 21);
             at = at >= 5 ? at - 5 : 0;
         }
-    // A shared draw's bounded value: a deck draw is bounded by this
-    // client's own deck, so only the randomizer's count and state, which
-    // both clients share, are compared.
-    if (out.find("QVRandomizer(") != std::string::npos &&
-        out.size() > 9 && out.compare(out.size() - 9, 9, "(SRandom)") == 0)
+    // A deck draw is bounded by this client's own deck: of it only the
+    // randomizer's count and state, which both clients share, are compared.
+    // Every other draw is compared whole, its value and bound too.
+    static const std::string kDeckTag = "(SRandomDeck)";
+    if (out.find("QVRandomizer(") != std::string::npos && out.size() > kDeckTag.size() &&
+        out.compare(out.size() - kDeckTag.size(), kDeckTag.size(), kDeckTag) == 0)
         if (std::size_t colon = out.find("): "); colon != std::string::npos)
             out.erase(colon + 1);
     for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2)) {
@@ -335,6 +424,7 @@ struct SOrderCounts {
     int casts = 0, moves = 0, recruits = 0;
     // Hand cards tried, and those left for want of mana or of a target.
     int tried = 0, unaffordable = 0, untargeted = 0;
+    std::map<int, int> castCards;
 };
 
 // One client: a headless game window on its own kernel, as Ann (red) or
@@ -418,20 +508,22 @@ public:
     // The local player's orders of a turn: recruits and mana at its
     // structures, hand cards on targets that take them, and moves to
     // neighbouring squares the group may enter, all drawn from `rng`.
-    void Order(SoakRandom& rng, SOrderCounts& counts) {
+    // A steering side trains more recruits and marches on the other
+    // Quorvel, and may step onto it.
+    void Order(SoakRandom& rng, SOrderCounts& counts, bool steer) {
         SGameSentry scope(Context());
         CGamePlayer* me = m_kernel.LocalPlayer();
         auto* other = static_cast<CGamePlayer*>(m_kernel.GetRemotePlayer());
         if (!me || !other || !m_kernel.GetBoard()) return;
         const std::vector<CSquare*> squares = BoardSquares(m_kernel.GetBoard());
-        Train(rng, *me, squares, counts);
+        Train(rng, *me, squares, counts, steer);
         Cast(rng, *me, squares, counts);
-        Move(rng, *me, *other, counts);
+        Move(rng, *me, *other, counts, steer);
     }
 
 private:
     void Train(SoakRandom& rng, CGamePlayer& me, const std::vector<CSquare*>& squares,
-               SOrderCounts& counts) {
+               SOrderCounts& counts, bool steer) {
         for (CSquare* s : squares) {
             CRecruitFactory* f = s->HasStructure() ? s->GetFactory() : nullptr;
             if (!f || f->GetOwner() != &me || f->CountFreeNovices() <= 0) continue;
@@ -439,16 +531,29 @@ private:
             // hand's cards need; the rest, and other structures, train.
             auto* keep = dynamic_cast<CKeep*>(f);
             const int roll = rng.Below(100);
-            if (roll < (keep ? 30 : 50)) {
+            if (roll < (keep ? (steer ? 50 : 30) : 50)) {
                 int kind = rng.Below(2) ? QVCreature::kSwordsman : QVCreature::kArcher;
                 if (f->TrainBySlot(-1, me.GetHouseBit(), 1, kind)) ++counts.recruits;
             } else if (roll < 85) {
-                if (keep) {
-                    int sphere = rng.Below(2) ? keep->GetFirstSphere() : keep->GetSecondSphere();
-                    f->TrainManaBySlot(-1, me.GetHouseBit(), 1, sphere);
-                }
+                if (keep) f->TrainManaBySlot(-1, me.GetHouseBit(), 1, ManaSphere(rng, me, *keep));
             }
         }
+    }
+
+    // The keep's sphere that the hand's cards lack more of; either when
+    // they lack neither or both alike.
+    int ManaSphere(SoakRandom& rng, CGamePlayer& me, CKeep& keep) {
+        const int spheres[2] = {keep.GetFirstSphere(), keep.GetSecondSphere()};
+        int lack[2] = {0, 0};
+        const CSpellCost mana = me.GetManaFloored();
+        for (int slot = 0; slot < CHand::kSize; ++slot)
+            if (CSpell* s = m_kernel.Hand().SpellAt(slot); s && !s->IsInPlay()) {
+                const CSpellCost cost = s->GetEffectiveCost();
+                for (int i : {0, 1})
+                    lack[i] += std::max(0, cost.GetCount(spheres[i]) - mana.GetCount(spheres[i]));
+            }
+        const int pick = rng.Below(2);
+        return spheres[lack[0] == lack[1] ? pick : lack[0] > lack[1] ? 0 : 1];
     }
 
     static bool Takes(CSpellTarget* target, CSpell* spell) {
@@ -496,6 +601,8 @@ private:
                     if (Takes(BindPotentTarget(spell, s, i, kind), spell)) out.push_back({s, i});
             }
             break;
+        case 4:
+        case 8:
         case 12:
             for (CSquare* s : squares)
                 if (s->GetGroup() && Takes(BindPotentTarget(spell, s, -1, kind), spell))
@@ -549,9 +656,10 @@ private:
             } else {
                 ++counts.untargeted;
             }
-            if (target && me.CanAffordSpell(spell) && CMD::CastPotent(spell, target))
+            if (target && me.CanAffordSpell(spell) && CMD::CastPotent(spell, target)) {
                 ++counts.casts;
-            else
+                ++counts.castCards[spell->GetNumber()];
+            } else
                 before.Restore(spell); // the probes' targets may not outlive the turn
         }
     }
@@ -567,21 +675,25 @@ private:
         return std::max(std::abs(pa.x - pb.x), std::abs(pa.y - pb.y));
     }
 
-    // Groups step to a neighbouring square they may enter; never onto the
-    // other Quorvel or beside it, where the game would end.
-    void Move(SoakRandom& rng, CGamePlayer& me, CGamePlayer& other, SOrderCounts& counts) {
+    // Groups step to a neighbouring square they may enter. Unless it
+    // steers, a side keeps off the other Quorvel and its neighbours, where
+    // the game would end.
+    void Move(SoakRandom& rng, CGamePlayer& me, CGamePlayer& other, SOrderCounts& counts,
+              bool steer) {
         CRecruitFactory* away = other.FindQuorvel();
         const std::vector<CGroup*> groups = me.GetGroups();
         for (CGroup* g : groups) {
             CSquare* from = g->GetSquare();
             if (!from || !g->HasLivingCreature() || g->GetController() != &me) continue;
-            if (!rng.Chance(60)) continue;
+            if (!rng.Chance(steer ? 85 : 60)) continue;
             std::vector<CSquare*> reach;
             for (CSquare* to : NeighbourSquares(from, SliceEight()))
-                if (to && !NearQuorvel(to, away) && g->CanMoveTo(from, to)) reach.push_back(to);
+                if (to && (steer || !NearQuorvel(to, away)) && g->CanMoveTo(from, to))
+                    reach.push_back(to);
             if (reach.empty()) continue;
-            // Half the moves head for the other side, so that groups meet.
-            if (away && rng.Chance(50)) {
+            // Half the moves head for the other side, so that groups meet;
+            // most of them when steering.
+            if (away && rng.Chance(steer ? 90 : 50)) {
                 std::vector<CSquare*> nearest;
                 int best = 1 << 20;
                 for (CSquare* to : reach) {
@@ -658,7 +770,8 @@ public:
         return {};
     }
 
-    // One turn: each side orders and ends its turn, red first.
+    // One turn: each side orders and ends its turn, red first. A side
+    // that concedes does so after its orders; the game then ends.
     void PlayTurn(int turn, SOrderCounts& counts) {
         for (int side : {0, 1}) {
             m_sink.turn[side].clear();
@@ -666,15 +779,22 @@ public:
         for (int side : {0, 1}) {
             SoakClient& c = Client(side);
             SoakRandom rng(Mix(m_setup.seed, side, turn));
-            c.Order(rng, counts);
+            c.Order(rng, counts, m_setup.steer);
             if (m_options.tamper) {
                 SGameSentry scope(c.Context());
                 m_options.tamper(side, turn);
+            }
+            if (side == m_setup.concedeSide && turn == m_setup.concedeTurn) {
+                c.Dlg().Concede();
+                Settle();
+                m_conceded = true;
+                return;
             }
             c.Dlg().OnCommand(CMageDlg::MAGE_ENDTURN);
             Settle();
         }
     }
+    bool Conceded() const { return m_conceded; }
 
     // What differs between the clients after the turn; empty when nothing.
     std::string Compare(int turn, bool& decided) {
@@ -736,6 +856,7 @@ private:
     CGameLoopback m_link{"Ann", "Bob", "#gc1"};
     CChatLoopback m_chat{m_link};
     std::unique_ptr<SoakClient> m_clients[2];
+    bool m_conceded = false;
 };
 
 // Writes both clients' log lines of the game; answers the files' paths.
@@ -792,6 +913,50 @@ struct SClockScope {
 };
 } // namespace
 
+namespace {
+// A trace line as a reloaded game must repeat it: a randomizer's number
+// and draw count are the session's (a load makes it again), its state and
+// values the game's.
+std::string WithoutDrawCount(const std::string& line) {
+    static const std::string kName = "QVRandomizer(";
+    std::string out = line;
+    for (std::size_t at = out.find(kName); at != std::string::npos;
+         at = out.find(kName, at + 1)) {
+        const std::size_t first = out.find(',', at);
+        const std::size_t second = first == std::string::npos ? first : out.find(',', first + 1);
+        if (second == std::string::npos) break;
+        out.erase(at + kName.size(), second - at - kName.size());
+    }
+    return out;
+}
+
+// Left out too: the ends of randomizers, which a group dead at the save
+// (in its owner's graveyard, which the save drops) shows only unsaved.
+std::vector<std::string> WithoutDrawCounts(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (const std::string& line : lines)
+        if (line.rfind(" ~QVRandomizer(", 0) != 0) out.push_back(WithoutDrawCount(line));
+    return out;
+}
+
+// What a turn of the unsaved run left, for the reloaded run to repeat.
+struct STurnRecord {
+    std::string summaries[2]; // red's and blue's
+    int draws = 0;            // the shared draws of the turn
+    std::vector<std::string> trace[2];
+};
+
+std::string FirstLineDifference(const std::vector<std::string>& a,
+                                const std::vector<std::string>& b, const char* first,
+                                const char* second) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return "line " + std::to_string(i) + " of the turn:\n " + first +
+           (i < a.size() ? a[i] : "(none)") + "\n " + second + (i < b.size() ? b[i] : "(none)");
+}
+} // namespace
+
 SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     PrepareSoak(options);
     SClockScope clock(seed);
@@ -803,6 +968,9 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     SOrderCounts counts;
     std::vector<std::uint8_t> saved[2];
     std::int64_t savedClock = 0;
+    result.steered = setup.steer;
+    // The turns after the save, as the unsaved run played them.
+    std::vector<STurnRecord> record;
     {
         SoakMatch match(setup, options, sink);
         std::string error = match.Launch();
@@ -826,10 +994,20 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
             }
             if (decided) {
                 result.decided = true;
+                result.conceded = match.Conceded();
                 break;
             }
             result.summaries.push_back(match.Client(0).Summary());
             result.draws.push_back(match.Client(0).Draws());
+            if (setup.saveTurn > 0 && turn > setup.saveTurn) {
+                STurnRecord& r = record.emplace_back();
+                for (int side : {0, 1}) {
+                    r.summaries[side] = side == 0 ? result.summaries.back()
+                                                  : match.Client(side).Summary();
+                    r.trace[side] = WithoutDrawCounts(sink.turn[side]);
+                }
+                r.draws = result.draws.back() - result.draws[result.draws.size() - 2];
+            }
             if (turn == setup.saveTurn && turn < options.turns) {
                 for (int side : {0, 1}) saved[side] = match.Client(side).Save();
                 savedClock = g_clockTicks;
@@ -843,6 +1021,7 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     result.tried = counts.tried;
     result.unaffordable = counts.unaffordable;
     result.untargeted = counts.untargeted;
+    result.castCards = counts.castCards;
     const int played = static_cast<int>(result.summaries.size());
     if (result.diverged || saved[0].empty() || played <= setup.saveTurn) return result;
 
@@ -868,18 +1047,33 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     result.reloaded = error.empty();
     // The clock goes on from where the saved game left it.
     g_clockTicks = savedClock;
+    int drawsBefore = match.Client(0).Draws();
     for (int turn = setup.saveTurn + 1; error.empty() && turn <= played; ++turn) {
         match.PlayTurn(turn, again);
         bool decided = false;
         std::string diff = match.Compare(turn, decided);
         if (diff.empty() && decided) diff = "the reloaded game ended, the unsaved one did not";
-        if (diff.empty()) {
-            std::string now = match.Client(0).Summary();
-            const std::string& before = result.summaries[static_cast<std::size_t>(turn - 1)];
-            if (now != before)
-                diff = "the reloaded game sums up otherwise:\n" +
-                       SoakMatch::FirstDifference(before, now, "unsaved:  ", "reloaded: ");
+        // Each client's summary, the turn's shared draws and its trace
+        // lines as in the unsaved run.
+        const STurnRecord& before = record[static_cast<std::size_t>(turn - setup.saveTurn - 1)];
+        for (int side : {0, 1}) {
+            if (!diff.empty()) break;
+            const std::string who = side == 0 ? "red" : "blue";
+            std::string now = match.Client(side).Summary();
+            if (now != before.summaries[side])
+                diff = "the reloaded game sums up otherwise on " + who + "'s client:\n" +
+                       SoakMatch::FirstDifference(before.summaries[side], now, "unsaved:  ",
+                                                  "reloaded: ");
+            std::vector<std::string> lines = WithoutDrawCounts(sink.turn[side]);
+            if (diff.empty() && lines != before.trace[side])
+                diff = "the reloaded game's trace lines differ on " + who + "'s client at " +
+                       FirstLineDifference(before.trace[side], lines, "unsaved:  ", "reloaded: ");
         }
+        const int draws = match.Client(0).Draws();
+        if (diff.empty() && draws - drawsBefore != before.draws)
+            diff = "the reloaded game drew " + std::to_string(draws - drawsBefore) +
+                   " times in the turn, the unsaved one " + std::to_string(before.draws);
+        drawsBefore = draws;
         if (!diff.empty()) {
             error = diff;
             result.continuationTurn = turn;
@@ -918,7 +1112,9 @@ SSoakGame PlayIsolated(std::uint32_t seed, const SSoakOptions& options) {
             << g.continuedAlike << ' ' << g.continuationTurn << ' ' << g.diverged << ' '
             << g.divergedTurn << ' ' << g.casts << ' ' << g.moves << ' ' << g.recruits << ' '
             << g.battles << ' ' << g.tried << ' ' << g.unaffordable << ' ' << g.untargeted << ' '
-            << g.logs.size() << '\n';
+            << g.steered << ' ' << g.conceded << ' ' << g.castCards.size();
+        for (const auto& [card, n] : g.castCards) out << ' ' << card << ' ' << n;
+        out << ' ' << g.logs.size() << '\n';
         for (const std::string& log : g.logs) out << log << '\n';
         out << g.divergence;
         const std::string text = out.str();
@@ -954,7 +1150,16 @@ SSoakGame PlayIsolated(std::uint32_t seed, const SSoakOptions& options) {
     std::size_t logs = 0;
     in >> game.turns >> game.decided >> game.saveTurn >> game.reloaded >> game.continuedAlike >>
         game.continuationTurn >> game.diverged >> game.divergedTurn >> game.casts >> game.moves >>
-        game.recruits >> game.battles >> game.tried >> game.unaffordable >> game.untargeted >> logs;
+        game.recruits >> game.battles >> game.tried >> game.unaffordable >> game.untargeted >>
+        game.steered >> game.conceded;
+    std::size_t cards = 0;
+    in >> cards;
+    for (std::size_t i = 0; i < cards && in; ++i) {
+        int card = 0, n = 0;
+        in >> card >> n;
+        game.castCards[card] = n;
+    }
+    in >> logs;
     std::string line;
     std::getline(in, line);
     for (std::size_t i = 0; i < logs && std::getline(in, line); ++i) game.logs.push_back(line);
@@ -985,21 +1190,7 @@ SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress) {
         const std::uint32_t seed = options.firstSeed + static_cast<std::uint32_t>(i);
         SSoakGame game =
             options.isolate ? PlayIsolated(seed, options) : PlaySoakGame(seed, options);
-        ++f.games;
-        f.lastSeed = seed;
-        f.turns += game.turns;
-        f.decided += game.decided;
-        f.saves += game.saveTurn > 0;
-        f.reloads += game.reloaded;
-        f.casts += game.casts;
-        f.moves += game.moves;
-        f.recruits += game.recruits;
-        f.battles += game.battles;
-        if (!game.continuedAlike) ++f.reloadMismatches;
-        if (game.diverged) ++f.divergences;
-        if (game.crashSignal) ++f.crashes;
-        if (game.diverged || !game.continuedAlike || game.crashSignal)
-            f.failedSeeds.push_back(seed);
+        CountGame(f, game);
         if (progress) PrintGame(*progress, game);
         if ((game.diverged || game.crashSignal) && options.stopAtDivergence) break;
     }
@@ -1007,9 +1198,39 @@ SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress) {
     return f;
 }
 
+const std::vector<int>& SoakCards() {
+    return RegisteredCards();
+}
+
+void CountGame(SSoakFigures& f, const SSoakGame& game) {
+    if (f.games == 0) f.firstSeed = game.seed;
+    ++f.games;
+    f.lastSeed = game.seed;
+    f.turns += game.turns;
+    f.decided += game.decided;
+    f.steered += game.steered;
+    f.conceded += game.conceded;
+    f.saves += game.saveTurn > 0;
+    f.reloads += game.reloaded;
+    f.casts += game.casts;
+    f.moves += game.moves;
+    f.recruits += game.recruits;
+    f.battles += game.battles;
+    for (const auto& [card, n] : game.castCards) f.castCards[card] += n;
+    if (!game.continuedAlike) ++f.reloadMismatches;
+    if (game.diverged) ++f.divergences;
+    if (game.crashSignal) ++f.crashes;
+    if (game.diverged || !game.continuedAlike || game.crashSignal)
+        f.failedSeeds.push_back(game.seed);
+    f.neverCast.clear();
+    for (int card : RegisteredCards())
+        if (!f.castCards.count(card)) f.neverCast.push_back(card);
+}
+
 void PrintGame(std::ostream& out, const SSoakGame& g) {
     out << "seed " << g.seed << ": " << g.turns << " turns";
-    if (g.decided) out << " (decided)";
+    if (g.decided) out << (g.conceded ? " (conceded)" : " (decided)");
+    if (g.steered) out << ", steered";
     out << ", " << g.casts << " casts, " << g.moves << " moves, " << g.recruits << " recruits, "
         << g.battles << " battles (" << g.tried << " hand cards tried, " << g.unaffordable
         << " too dear, " << g.untargeted << " without a target)";
@@ -1028,8 +1249,19 @@ void PrintFigures(std::ostream& out, const SSoakFigures& f) {
         << "saves: " << f.saves << ", reloads: " << f.reloads
         << ", reloads that continued otherwise: " << f.reloadMismatches << "\n"
         << "seeds: " << f.firstSeed << ".." << f.lastSeed << "\n"
+        << "steered games: " << f.steered << ", conceded: " << f.conceded << "\n"
         << "orders: " << f.casts << " casts, " << f.moves << " moves, " << f.recruits
-        << " recruits; " << f.battles << " battles\n"
+        << " recruits; " << f.battles << " battles\n";
+    long least = 0;
+    for (const auto& [card, n] : f.castCards) least = least == 0 ? n : std::min(least, n);
+    out << "distinct cards cast: " << f.castCards.size() << " of " << RegisteredCards().size()
+        << " (the least cast " << (f.neverCast.empty() ? least : 0) << " times)\n";
+    if (!f.neverCast.empty()) {
+        out << "never cast:";
+        for (int card : f.neverCast) out << " " << card;
+        out << "\n";
+    }
+    out
         << "run time: " << f.seconds << " s\n"
         << "divergences: " << f.divergences << "\n"
         << "crashes: " << f.crashes << "\n";

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ struct SSoakOptions {
     std::uint32_t firstSeed = 1;
     // Percent of the games saved at a random turn and played on reloaded.
     int saveChance = 25;
+    // Percent of the games whose sides push for the other Quorvel, and of
+    // those in which one side concedes at a random turn: games that end
+    // before the turn cap.
+    int steerChance = 30;
+    int concedeChance = 10;
+    // The decks deal the registered cards in slices by seed, so that a run
+    // of consecutive seeds puts every card into some deck; off, the decks
+    // draw at random from the cards their house pays for.
+    bool sweep = false;
     // A divergence stops the run; off, the run goes on to list every seed
     // that diverges.
     bool stopAtDivergence = true;
@@ -60,6 +70,10 @@ struct SSoakGame {
     std::vector<int> draws;
     int casts = 0, moves = 0, recruits = 0, battles = 0;
     int tried = 0, unaffordable = 0, untargeted = 0;
+    // The casts ordered, by card number.
+    std::map<int, int> castCards;
+    bool steered = false;  // the sides pushed for the other Quorvel
+    bool conceded = false; // a side conceded
     // The game's process ended by a signal (isolated runs only).
     int crashSignal = 0;
 };
@@ -71,6 +85,11 @@ struct SSoakFigures {
     std::uint32_t firstSeed = 0, lastSeed = 0;
     double seconds = 0;
     long casts = 0, moves = 0, recruits = 0, battles = 0;
+    int steered = 0, conceded = 0;
+    // The casts ordered, by card number, and the registered cards no game
+    // cast.
+    std::map<int, long> castCards;
+    std::vector<int> neverCast;
     // The seeds of the games that diverged or continued differently.
     std::vector<std::uint32_t> failedSeeds;
 };
@@ -85,6 +104,11 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options);
 // The games of the options in turn; a divergence stops the run. Each
 // game's line goes to `progress` when given.
 SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress);
+
+// The registered card numbers, ascending.
+const std::vector<int>& SoakCards();
+// Adds a game to the figures.
+void CountGame(SSoakFigures& figures, const SSoakGame& game);
 
 void PrintFigures(std::ostream& out, const SSoakFigures& figures);
 void PrintGame(std::ostream& out, const SSoakGame& game);

@@ -142,6 +142,13 @@ TEST_F(BodyLayersTest, PeriodicActsEveryNTurnsFromThe2NMinus1thCommence) {
     }
     EXPECT_EQ(two.acted, (std::vector<int>{3, 5, 7}));
     EXPECT_EQ(one.acted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    // An ended spell, as a group spell's original is once its copies carry
+    // it, hears the phase and neither counts nor acts.
+    PeriodProbe<1> original;
+    original.ExpireNow();
+    for (int i = 0; i < 3; ++i) original.Commence();
+    EXPECT_TRUE(original.acted.empty());
+    EXPECT_EQ(original.GetRemainingTurns(), 1);
 }
 
 TEST_F(BodyLayersTest, FleetnessLastsUntilThePreCombatPhaseOfItsTurn) {

@@ -2,6 +2,7 @@
 // real game: cast through the kernel's cast path.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,41 @@ TEST_F(DeathTest, TheApplierCollectsEverySquareBeforeItActs) {
     g_acted = nullptr;
     std::vector<QVCreature*> expected = {b->Walk()[0], b->Walk()[1], a->Walk()[0], a->Walk()[1]};
     EXPECT_EQ(acted, expected);
+}
+
+// An action that takes the creature's next mate out of the group, as a
+// death that carries others with it does.
+std::vector<std::unique_ptr<QVCreature>>* g_removed = nullptr;
+struct SRemoveMateAct {
+    CSpell* caster;
+    void operator()(QVCreature* c) const {
+        g_acted->push_back(c);
+        CGroup* group = c->GetGroup();
+        QVCreature* mate = c->GetNext();
+        if (!group || !mate) return;
+        group->RemoveCreature(mate);
+        g_removed->emplace_back(mate);
+    }
+};
+
+// A collected creature that an earlier action took away is passed over,
+// never acted on (it may be gone).
+TEST_F(DeathTest, TheApplierPassesOverACollectedCreatureThatIsGone) {
+    CGroup* a = game.Group(game.Red(), 3, 3, 3);
+    std::vector<QVCreature*> before = a->Walk();
+    std::vector<QVCreature*> acted;
+    std::vector<std::unique_ptr<QVCreature>> removed;
+    g_acted = &acted;
+    g_removed = &removed;
+    TApplyEachMinion<TMinionHouse<4095, 0x1000>, SRemoveMateAct> sweep(nullptr);
+    sweep.ForEachMinion(game.At(3, 3));
+    ASSERT_EQ(sweep.Collected().size(), 3u);
+    sweep.Apply();
+    g_acted = nullptr;
+    g_removed = nullptr;
+    EXPECT_EQ(removed.size(), 1u);
+    // The first took the second away; the third was still there.
+    EXPECT_EQ(acted, (std::vector<QVCreature*>{before[0], before[2]}));
 }
 
 TEST_F(DeathTest, NecromancerRevivesEachMateOnceButNeverItsOwnRecruit) {

@@ -71,7 +71,8 @@ inline bool LoadCardGame(CardGame& g, const std::vector<std::uint8_t>& bytes) {
 // The bytes that end a file of the current form after the players'
 // structure orders: each player's spell order (a count and an int a live
 // spell), its sphere choices not yet sent (a count and three ints each) and
-// two costs of seven ints.
+// two costs of seven ints; then the game's card sets and the shared
+// randomizer's number, an int each.
 inline std::size_t SpellOrderAndChoiceBytes(CardGame& g) {
     SGameSentry scope(g.context);
     std::size_t n = 0;
@@ -82,7 +83,7 @@ inline std::size_t SpellOrderAndChoiceBytes(CardGame& g) {
             if (node->Spell() && !node->IsDead() && !node->Spell()->HasEnded()) ++spells;
         n += 4 + 4 * spells + 4 + 12 * p->ManaChoices().size() + 2 * 7 * 4;
     }
-    return n;
+    return n + 2 * 4;
 }
 
 } // namespace qvtest

@@ -482,9 +482,10 @@ TEST_P(GildmoorWasteNot, ASquanderedCardGoesIntoItsOwnersDeckAtTheSharedDrawnPla
             Squandered(owner);
             trace = log.Text();
         }
-        // One draw over the local deck's size, on every client.
+        // One draw over the local deck's size, on every client, under the
+        // tag of the draws whose bound is the client's own deck.
         EXPECT_EQ(Draws(), draws + 1);
-        const std::string over = " of " + std::to_string(size) + " (SRandom)";
+        const std::string over = " of " + std::to_string(size) + " (SRandomDeck)";
         const std::size_t at = trace.find(over);
         ASSERT_NE(at, std::string::npos) << trace;
         const int place = std::stoi(trace.substr(trace.rfind(' ', at - 1) + 1));

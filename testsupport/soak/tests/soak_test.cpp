@@ -1,14 +1,22 @@
 // The lock-step soak's short run: random games of two headless windows stay
 // in step turn by turn, reloaded games go on as the unsaved ones did, one
 // seed replays its game, and a client that goes astray stops the run with
-// the seed, the turn and both game logs.
+// the seed, the turn and both game logs. A sweep over seeds casts every
+// registered card; a draw of another bound, and a card effect on one
+// client alone, are caught.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "foundation/randomizer.h"
+#include "interfaces/fw_kernel.h"
 #include "interfaces/game_context.h"
+#include "kernel/game/game_kernel.h"
+#include "kernel/game/game_player.h"
+#include "spells/spell.h"
 #include "testsupport/soak/soak_game.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_app.h"
@@ -45,6 +53,108 @@ TEST(Soak, AShortRunOfRandomGamesStaysInStepAndReloadedGamesGoOnAlike) {
     EXPECT_GT(f.casts, 0);
     EXPECT_GT(f.moves, 0);
     EXPECT_GT(f.recruits, 0);
+}
+
+// The sweep deals every registered card to some deck over its seeds; each
+// is cast, the games stay in step, every reloaded game goes on as its
+// unsaved run did (summaries of both clients, the turn's shared draws and
+// trace lines), and a good share of the games ends before the turn cap.
+TEST(Soak, ASweepCastsEveryCardAndTheGamesStayInStepToTheirEnd) {
+    qvsoak::SSoakOptions options = ShortRun();
+    options.sweep = true;
+    options.games = 600;
+    options.turns = 28; // some cards are cast from turn 26 on
+    options.firstSeed = 1;
+    options.saveChance = 20;
+    std::ostringstream progress;
+    qvsoak::SSoakFigures f = qvsoak::RunSoak(options, &progress);
+    std::ostringstream figures;
+    qvsoak::PrintFigures(figures, f);
+    EXPECT_EQ(f.games, options.games) << figures.str();
+    EXPECT_EQ(f.divergences, 0) << figures.str();
+    EXPECT_EQ(f.reloadMismatches, 0) << figures.str();
+    EXPECT_EQ(f.crashes, 0);
+    EXPECT_TRUE(f.neverCast.empty()) << figures.str();
+    EXPECT_EQ(f.castCards.size(), qvsoak::SoakCards().size());
+    EXPECT_GT(f.reloads, options.games / 10);
+    EXPECT_EQ(f.reloads, f.saves);
+    // Won, lost and conceded games: the end of a game is played too.
+    EXPECT_GT(f.decided, options.games / 5) << figures.str();
+    EXPECT_GT(f.conceded, 0);
+    EXPECT_GT(f.decided, f.conceded);
+}
+
+// A spell on a player that draws at each commence over a candidate list
+// of the client's own: the same count of draws on both, the same state,
+// other values. The soak compares each draw's value and bound.
+class SCandidates : public CSpell {
+public:
+    SCandidates(CPlayer* owner, unsigned candidates)
+        : CSpell(kConjuration, owner, kWorld), m_candidates(candidates) {}
+    int GetNumber() const override { return 942; }
+    std::string GetName() const override { return "Candidates"; }
+    void OnCommencePhase() override { GetSharedRandomizer()->Draw(m_candidates, "SRandom"); }
+
+private:
+    unsigned m_candidates;
+};
+
+// Puts the spell on red, on each client in the first turn, alike.
+template <class Make> void OnRedInTheFirstTurn(qvsoak::SSoakOptions& options, Make make) {
+    options.tamper = [make](int side, int turn) {
+        if (turn != 1) return;
+        CGameContext* game = CurrentGame();
+        auto* kernel = game ? dynamic_cast<CGameKernel*>(game->Kernel()) : nullptr;
+        ASSERT_TRUE(kernel);
+        SpellRef spell(make(kernel->Player(0), side));
+        kernel->Player(0)->AttachSpell(spell.get());
+    };
+}
+
+TEST(Soak, ADrawOfAnotherBoundOnOneClientIsCaught) {
+    qvsoak::SSoakOptions options = ShortRun();
+    options.saveChance = 0;
+    OnRedInTheFirstTurn(options, [](CPlayer* red, int side) {
+        return new SCandidates(red, side == 0 ? 5 : 7);
+    });
+    qvsoak::SSoakGame g = qvsoak::PlaySoakGame(7001, options);
+    ASSERT_TRUE(g.diverged);
+    EXPECT_EQ(g.divergedTurn, 1);
+    EXPECT_NE(g.divergence.find("of 5 (SRandom)"), std::string::npos) << g.divergence;
+    EXPECT_NE(g.divergence.find("of 7 (SRandom)"), std::string::npos) << g.divergence;
+    // Alike on both clients, the spell's draws keep the game in step.
+    OnRedInTheFirstTurn(options, [](CPlayer* red, int) { return new SCandidates(red, 5); });
+    g = qvsoak::PlaySoakGame(7001, options);
+    EXPECT_FALSE(g.diverged) << g.divergence;
+}
+
+// A card whose draw hook gives its owner mana: only the drawing client runs
+// the hook, so the owner's client alone gains it. The kernel reports it,
+// and the soak stops at the divergence.
+class SMeddler : public CSpell {
+public:
+    explicit SMeddler(CPlayer* owner) : CSpell(kConjuration, owner, kWorld) {}
+    int GetNumber() const override { return 943; }
+    std::string GetName() const override { return "Meddler"; }
+    void OnDrawCard(CSpell* drawn) override {
+        if (auto* owner = dynamic_cast<CGamePlayer*>(GetOwner()); owner && drawn)
+            owner->GrantMana(1);
+    }
+};
+
+TEST(Soak, ACardEffectOnOneClientAloneIsCaughtAndReported) {
+    qvsoak::SSoakOptions options = ShortRun();
+    options.saveChance = 0;
+    OnRedInTheFirstTurn(options, [](CPlayer* red, int) { return new SMeddler(red); });
+    qvsoak::SSoakGame g = qvsoak::PlaySoakGame(7001, options);
+    ASSERT_TRUE(g.diverged);
+    EXPECT_NE(g.divergence.find("ON_DRAW_CARD changed the game"), std::string::npos)
+        << g.divergence;
+    ASSERT_EQ(g.logs.size(), 2u);
+    std::ifstream red(g.logs[0]);
+    const std::string text((std::istreambuf_iterator<char>(red)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("ON_DRAW_CARD changed the game on the drawing client alone"),
+              std::string::npos);
 }
 
 TEST(Soak, OneSeedReplaysItsGameExactly) {
