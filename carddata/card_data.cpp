@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "carddata/card_request.h"
+#include "foundation/durable_file.h"
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/ref_ptr.h"
@@ -337,7 +338,7 @@ bool CardDataManager::SaveCardDataFile(const std::string& path) {
         if (entry.record.number != 0) out << CardDataLine(entry) << '\n';
     out.close();
     std::error_code ec;
-    if (!out || (std::filesystem::rename(temp, path, ec), ec)) {
+    if (!out || !SyncFileToDisk(temp) || (std::filesystem::rename(temp, path, ec), ec)) {
         std::filesystem::remove(temp, ec);
         KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("CantWriteCardData") << " " + path;
         return false;

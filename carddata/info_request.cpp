@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "carddata/server_host_pool.h"
+#include "foundation/durable_file.h"
 #include "foundation/logstream.h"
 #include "foundation/version_info.h"
 #include "platform/file_finder.h"
@@ -229,6 +230,7 @@ bool CCachingInfoRequest::Fetch(const std::string& query) {
     if (!Validate(temp)) return false;
     // Renaming over the old copy replaces it in one step, so there is never
     // a moment without a cached file.
+    SyncFileToDisk(temp);
     std::error_code ec;
     std::filesystem::rename(temp, m_path, ec);
     if (ec) {

@@ -69,10 +69,11 @@ void ProcessCommandLine(CQMMainFrame& frame, const QStringList& args) {
         return;
     }
     const std::string word = args[1].toStdString();
-    // A deck from the desktop: opened as a document.
-    if (PathExtension(word) == ".dck" || PathExtension(word) == ".DCK") {
+    // A file from the desktop: opened as a document once a player has
+    // logged on (the document refuses what is not a deck).
+    if (IsShellFileArgument(word)) {
         frame.ShowLoginDialog();
-        frame.OpenDeck(word);
+        frame.OpenFromShell(word);
         return;
     }
     const std::string login = word.substr(0, word.find(' '));

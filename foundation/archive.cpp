@@ -7,6 +7,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "foundation/durable_file.h"
 #include "platform/cp1252.h"
 
 namespace XQ {
@@ -284,6 +285,11 @@ std::unique_ptr<CObject> CArchive::ReadObject(std::span<const CRuntimeClass* con
 }
 
 bool CArchive::SaveToFile(const std::string& path, std::string* error) const {
+    // Temporary copies of this file that a killed run left go first.
+    const std::filesystem::path target(path);
+    RemoveLeftoverTemporaries(
+        target.has_parent_path() ? target.parent_path().string() : std::string("."),
+        target.filename().string());
     std::string tmp = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -298,6 +304,13 @@ bool CArchive::SaveToFile(const std::string& path, std::string* error) const {
             return false;
         }
     }
+    // On the disk before it replaces the old copy, so a crash leaves one
+    // whole file or the other.
+    if (!SyncFileToDisk(tmp)) {
+        if (error) *error = "cannot write " + tmp;
+        std::remove(tmp.c_str());
+        return false;
+    }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
     if (ec) {
@@ -305,6 +318,7 @@ bool CArchive::SaveToFile(const std::string& path, std::string* error) const {
         std::remove(tmp.c_str());
         return false;
     }
+    SyncFolderOf(path);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/durable_file.h"
 #include "foundation/squawk.h"
 #include "platform/cp1252.h"
 
@@ -107,6 +108,10 @@ void SaveDocument(const pugi::xml_document& doc, const std::string& path) {
             std::remove(tmp.c_str());
             throw save_error("Can't write " + path);
         }
+    }
+    if (!SyncFileToDisk(tmp)) {
+        std::remove(tmp.c_str());
+        throw save_error("Can't write " + path);
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;

@@ -46,9 +46,9 @@ CSpellTarget* SquareKeyOf(CSpellTarget* object) {
     return object;
 }
 
-// The whirlpool as a spell target (none until the model's whirlpool is in).
+// The whirlpool as a spell target: the board's discard pile.
 CSpellTarget* WhirlpoolTarget(IFWKernel* kernel) {
-    return nullptr;
+    return kernel ? kernel->GetWhirlpool() : nullptr;
 }
 
 } // namespace
@@ -333,6 +333,10 @@ void CMageUI::TakeSquarePicture(CSquare* square) {
 
 void CMageUI::ShowSideBar(int page) {
     m_dlg.Screen().SetGroupBarValue(page);
+}
+
+void CMageUI::RefreshTerrainBar(int kind) {
+    m_dlg.Screen().RefreshTerrainBar(kind);
 }
 
 // --- IMD

@@ -71,6 +71,7 @@ public:
     int ShowHostedBox(const std::string& text, const std::string& title) override;
     void TakeSquarePicture(CSquare* square) override;
     void ShowSideBar(int page) override;
+    void RefreshTerrainBar(int kind) override;
     void BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) override;
     void BoardCornerRemoveArt(int corner, CSpell* spell) override;
 };

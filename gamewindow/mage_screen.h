@@ -111,6 +111,9 @@ public:
     // The bars as panes: the group bar, the battle bar (null unless one is
     // open) and the open choose-minion dialog's bar (null unless open).
     virtual CSideBar* PaneOf(int which) = 0;
+    // The group bar, when it shows the terrain kind, shows it again: its
+    // picture is loaded and drawn anew.
+    virtual void RefreshTerrainBar(int kind) = 0;
 
     // --- The hand: the spell's tile at hand slot n of the host (again at
     // its place for slot -1).
@@ -327,6 +330,9 @@ public:
     CSideBar* PaneOfStructure(CRecruitFactory* structure) override { return nullptr; }
     // Tokens that stand for the bars a drawn screen would have.
     CSideBar* PaneOf(int which) override;
+    // The kinds the terrain bar was asked to show again.
+    void RefreshTerrainBar(int kind) override { terrainBarRefreshes.push_back(kind); }
+    std::vector<int> terrainBarRefreshes;
     void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;
     // The hand slot of each tile shown (-1: shown again in place).
     std::vector<int> handTiles;

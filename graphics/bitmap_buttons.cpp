@@ -66,6 +66,21 @@ bool CRegCheckButton::Toggle() {
     return checked;
 }
 
+void CRegCheckButton::DrawItem(unsigned state, QPainter& painter) {
+    CBmpCheckButton::DrawItem(state, painter);
+    // One face serves every switch: the option's name tells them apart.
+    QAbstractButton* window = GetWindow();
+    if (!window || m_option.empty()) return;
+    CFont* font = GetFontById(20);
+    if (!font) return;
+    painter.save();
+    painter.setFont(font->Font());
+    painter.setPen(QColor(0, 0, 0));
+    const QRect box(6, 0, window->width() - 30, window->height());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(m_option));
+    painter.restore();
+}
+
 // --- enabled look ------------------------------------------------------------
 
 void CBmpEnaButton::DrawOverlay(CDrawDC*) {}

@@ -40,6 +40,11 @@ public:
     void SaveState(bool checked);
     void SetCheck(bool checked) override;
     bool Toggle() override;
+    // The option's name, shown on the switch's face.
+    const std::string& OptionName() const { return m_option; }
+
+protected:
+    void DrawItem(unsigned state, QPainter& painter) override;
 
 private:
     std::string m_option;

@@ -269,8 +269,15 @@ CSoundManager::~CSoundManager() {
 bool CSoundManager::CreateDevice(void* window, int level) {
     if (!m_device) m_device = std::make_unique<sndkit::CSoundDeviceManager>();
     if (m_device->Initialize(window, level) >= 0) return true;
-    KZ::SSquawkLogSentry(1, MB_OK)
-        << MakeSquawkKey(m_device->HasDevice() ? "DSCantSetCoop" : "DSCantCreate") << " (CSM::CC)";
+    const char* key = m_device->HasDevice() ? "DSCantSetCoop" : "DSCantCreate";
+    // The player is told once a run; every later try (each lobby or game
+    // sets the device up again) is only logged, and play goes on silently.
+    if (!m_toldNoDevice) {
+        m_toldNoDevice = true;
+        KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey(key) << " (CSM::CC)";
+    } else {
+        KZ::SLogSentry(2) << "Still no sound device: " << key << " (CSM::CC)";
+    }
     return false;
 }
 

@@ -104,6 +104,8 @@ public:
 
 private:
     std::unique_ptr<sndkit::CSoundDeviceManager> m_device;
+    // Whether the player was told that the device could not be had.
+    bool m_toldNoDevice = false;
 };
 
 CSoundManager& SoundCache();

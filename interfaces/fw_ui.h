@@ -67,6 +67,9 @@ public:
     virtual void TakeSquarePicture(CSquare* square) = 0;
     // Shows a side-bar page (9: the world).
     virtual void ShowSideBar(int page) = 0;
+    // When the terrain side bar shows the terrain kind, it shows it again,
+    // reloading and redrawing its picture.
+    virtual void RefreshTerrainBar(int kind) = 0;
     // A spell's picture on top of a board corner's stack (1 lower left,
     // 2 upper right, 3 lower right), and the spell's entry taken out again;
     // the corner redraws itself when its first entry changes.

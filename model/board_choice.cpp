@@ -11,6 +11,7 @@
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/spell.h"
+#include "spells/spell_registry.h"
 
 namespace {
 
@@ -59,16 +60,31 @@ SquareList SelectTargetsTwoStage(int algorithmA, int flagsA, int algorithmB, int
     return ListOf(found);
 }
 
-CSpell* CastHelperOnTargets(CSpell* helper, const QVNode<CSquare>* targets, CSpell* parent) {
+CSpell* CastHelperOnTargets(CSpell* helper, const QVNode<CSquare>* targets, CSpell* parent,
+                            std::optional<int> seed) {
     if (!helper) return nullptr;
-    CSquare* square = nullptr;
-    for (const QVNode<CSquare>* n = targets; n && !square; n = n->Next()) square = n->Value();
-    if (!square) {
+    std::vector<CSquare*> squares;
+    for (const QVNode<CSquare>* n = targets; n; n = n->Next())
+        if (n->Value()) squares.push_back(n->Value());
+    if (squares.empty()) {
         // Taken once and let go once: a helper nobody holds goes.
         XQ::TRefPtr<CSpell> dispose(helper);
         return nullptr;
     }
-    return CastSpellOnTargetObject(helper, square, parent, 0);
+    // Read before the first cast, which may end the helper.
+    const int number = helper->GetNumber();
+    CPlayer* owner = helper->GetOwner();
+    CSpell* first = nullptr;
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        CSpell* each = i == 0 ? helper : MakeHelperSpell(number, owner);
+        if (!each) break;
+        // A further helper is held across its cast: refused, it goes.
+        XQ::TRefPtr<CSpell> hold(i == 0 ? nullptr : each);
+        if (i > 0 && seed) each->SetSeed(*seed);
+        CSpell* cast = CastSpellOnTargetObject(each, squares[i], parent, 0);
+        if (!first) first = cast;
+    }
+    return first;
 }
 
 int RollTerrainIndependent(const CSquareArray* board) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Board choices the card library makes: the squares a selection picks
 // around a spell's target, a two-stage selection (a second algorithm run
 // around every square of a first), casting a helper on the chosen
@@ -27,6 +28,9 @@ SquareList SelectTargetsTwoStage(int algorithmA, int flagsA, int algorithmB, int
 // zone), in the board walk's canonical order; the kernel's board for none.
 // Answers how many squares took a terrain.
 int RollTerrainIndependent(const CSquareArray* board = nullptr);
-// Casts the helper on the first of the chosen squares on behalf of the
-// parent; the helper, or null (a helper with no square, or refused, goes).
-CSpell* CastHelperOnTargets(CSpell* helper, const QVNode<CSquare>* targets, CSpell* parent);
+// Casts the helper on the chosen squares on behalf of the parent, in list
+// order: the helper itself on the first, a new helper of its number and
+// owner (given the seed, when there is one) on each further square. Answers
+// the first helper cast, or null (a helper with no square, or refused, goes).
+CSpell* CastHelperOnTargets(CSpell* helper, const QVNode<CSquare>* targets, CSpell* parent,
+                            std::optional<int> seed = std::nullopt);

@@ -22,13 +22,20 @@ namespace {
 
 constexpr int kColonyMarker = 4235;
 
-int TerrainHelperNumber(int kind) {
-    static const int helpers[13] = {4101, 4104, 4100, 4105, 4118, 4255, 4102,
-                                    4119, 0,    0,    4103, 4155, 4156};
-    return kind >= 0 && kind <= 12 ? helpers[kind] : 0;
-}
+constexpr int kTerrainHelpers[13] = {4101, 4104, 4100, 4105, 4118, 4255, 4102,
+                                     4119, 0,    0,    4103, 4155, 4156};
 
 } // namespace
+
+int TerrainHelperNumber(int kind) {
+    return kind >= 0 && kind <= 12 ? kTerrainHelpers[kind] : 0;
+}
+
+int TerrainKindOfHelper(int number) {
+    for (int kind = 0; kind <= 12; ++kind)
+        if (number != 0 && kTerrainHelpers[kind] == number) return kind;
+    return -1;
+}
 
 CSpell* MakeTerrainHelper(int kind, CPlayer* owner) {
     const int number = TerrainHelperNumber(kind);

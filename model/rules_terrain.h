@@ -21,6 +21,10 @@ class QVCreature;
 // Lava 4155, Barren 4156); none for Whirlpool, Globe and other kinds.
 // MakeTerrainSpell (model_rules.h) also sets its flag.
 CSpell* MakeTerrainHelper(int kind, CPlayer* owner);
+// The helper number of a kind (0 for none), and the kind of a helper number
+// (-1 for a number that is no terrain helper).
+int TerrainHelperNumber(int kind);
+int TerrainKindOfHelper(int number);
 // Casts the kind's terrain on the square (flags 5) while the battle timer
 // is held; with `onlyIfDifferent` nothing when the square has that kind.
 bool AddHelperToTarget(CSquare* square, int kind, CPlayer* owner, bool flag, bool onlyIfDifferent);

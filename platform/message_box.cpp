@@ -268,6 +268,71 @@ int ChooseExistingFile(const std::string& title, const std::string& startFolder,
     return IDOK;
 }
 
+namespace {
+FileDialogSeen g_lastFileDialog;
+} // namespace
+
+const FileDialogSeen& LastFileDialog() {
+    return g_lastFileDialog;
+}
+
+std::vector<std::string> FileDialogNameFilters(const std::string& filter,
+                                               const std::string& defaultName) {
+    std::vector<std::string> out;
+    if (defaultName.find_first_of("*?") != std::string::npos) out.push_back(defaultName);
+    // Pairs of a shown name and its patterns, each ended by "|".
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at < filter.size()) {
+        std::size_t bar = filter.find('|', at);
+        if (bar == std::string::npos) bar = filter.size();
+        parts.push_back(filter.substr(at, bar - at));
+        at = bar + 1;
+    }
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty() && parts[i + 1].empty()) continue;
+        std::string patterns = parts[i + 1];
+        for (char& c : patterns)
+            if (c == ';') c = ' ';
+        // Qt takes the patterns from the parentheses of the name.
+        const std::string& name = parts[i];
+        out.push_back(name.find('(') != std::string::npos ? name : name + " (" + patterns + ")");
+    }
+    return out;
+}
+
+int ChooseExistingFiles(const std::string& title, const std::string& startFolder,
+                        const std::string& filter, const std::string& defaultName, bool multiple,
+                        std::vector<std::string>& chosen, void* owner) {
+    g_lastFileDialog = FileDialogSeen{title, filter, defaultName, multiple};
+    if (IsHeadless()) {
+        std::string answer;
+        const int result = ScriptedFileAnswer("file dialog", title, answer);
+        if (result != IDOK) return result;
+        chosen.clear();
+        std::size_t at = 0;
+        while (at <= answer.size()) {
+            std::size_t end = answer.find('\n', at);
+            if (end == std::string::npos) end = answer.size();
+            if (end > at) chosen.push_back(answer.substr(at, end - at));
+            if (!multiple) break;
+            at = end + 1;
+        }
+        return chosen.empty() ? IDCANCEL : IDOK;
+    }
+    QFileDialog dialog(static_cast<QWidget*>(owner), Q(title), QString::fromStdString(startFolder));
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QStringList names;
+    for (const std::string& f : FileDialogNameFilters(filter, defaultName)) names << Q(f);
+    if (!names.isEmpty()) dialog.setNameFilters(names);
+    if (!defaultName.empty() && defaultName.find_first_of("*?") == std::string::npos)
+        dialog.selectFile(Q(defaultName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+    chosen.clear();
+    for (const QString& f : dialog.selectedFiles()) chosen.push_back(f.toStdString());
+    return IDOK;
+}
+
 int ChooseSaveFile(const std::string& title, const std::string& suggested, std::string& chosen,
                    void* owner) {
     if (IsHeadless()) return ScriptedFileAnswer("save dialog", title, chosen);

@@ -88,6 +88,24 @@ AppBoxFunction SetAppBoxFunction(AppBoxFunction box);
 // `chosen`, or IDCANCEL.
 int ChooseExistingFile(const std::string& title, const std::string& startFolder,
                        std::string& chosen, void* owner = nullptr);
+// Lets the user pick existing files in a dialog that shows the files a
+// filter of the Win32 form names ("Log Files (*.txt)|*.txt|All Files
+// (*.*)|*.*|"); a default name with a wildcard narrows the list further.
+// With `multiple` several files may be chosen (a scripted answer holds them
+// one to a line). Returns IDOK with the full paths in `chosen`, or IDCANCEL.
+int ChooseExistingFiles(const std::string& title, const std::string& startFolder,
+                        const std::string& filter, const std::string& defaultName, bool multiple,
+                        std::vector<std::string>& chosen, void* owner = nullptr);
+// The filter and default name of the last file dialog that ran, for tests.
+struct FileDialogSeen {
+    std::string title, filter, defaultName;
+    bool multiple = false;
+};
+const FileDialogSeen& LastFileDialog();
+// The dialog's name filters of a Win32 filter: "Log Files (*.txt)" and so on.
+std::vector<std::string> FileDialogNameFilters(const std::string& filter,
+                                               const std::string& defaultName);
+
 // Lets the user name a file to write, starting from `suggested`; the same
 // script as ChooseExistingFile in headless runs.
 int ChooseSaveFile(const std::string& title, const std::string& suggested, std::string& chosen,

@@ -1,9 +1,9 @@
 #include "server/http_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,15 +38,6 @@ std::string Trim(const std::string& s) {
     std::size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
 }
-
-// One client connection: its bytes so far and its idle timer.
-class Connection : public QObject {
-public:
-    explicit Connection(QTcpSocket* socket) : QObject(socket) {}
-    QByteArray buffer;
-    QTimer idle;
-    bool answered = false;
-};
 
 } // namespace
 
@@ -88,6 +79,62 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& q
     return items;
 }
 
+HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
+                                 std::size_t maxHeaderBytes) {
+    auto refuse = [](int status) { return HttpParseResult{HttpParseResult::kRefused, status}; };
+    std::size_t end = bytes.find("\r\n\r\n");
+    if (end == std::string_view::npos) end = bytes.find("\n\n");
+    if (end == std::string_view::npos)
+        return bytes.size() > maxHeaderBytes ? refuse(431) : HttpParseResult{};
+    if (end > maxHeaderBytes) return refuse(431);
+    const std::string head(bytes.substr(0, end));
+
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos <= head.size()) {
+        std::size_t nl = head.find('\n', pos);
+        if (nl == std::string::npos) nl = head.size();
+        std::string line = head.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        pos = nl + 1;
+    }
+    // Request line: METHOD SP target SP HTTP/x.y
+    const std::string& first = lines.front();
+    std::size_t sp1 = first.find(' ');
+    std::size_t sp2 = sp1 == std::string::npos ? sp1 : first.find(' ', sp1 + 1);
+    if (sp1 == std::string::npos || sp2 == std::string::npos ||
+        first.compare(sp2 + 1, 5, "HTTP/") != 0)
+        return refuse(400);
+    request.method = first.substr(0, sp1);
+    request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
+    if (request.target.empty() || request.target[0] != '/') return refuse(400);
+    for (char c : request.target)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse(400);
+    bool hasBody = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::size_t colon = lines[i].find(':');
+        if (colon == std::string::npos) {
+            if (lines[i].empty()) continue;
+            return refuse(400);
+        }
+        std::string name = Lower(Trim(lines[i].substr(0, colon)));
+        std::string value = Trim(lines[i].substr(colon + 1));
+        if (name == "host") request.host = value;
+        if (name == "content-length") hasBody = std::atoll(value.c_str()) != 0;
+        if (name == "transfer-encoding") hasBody = true;
+    }
+    std::size_t q = request.target.find('?');
+    request.path = PercentDecode(request.target.substr(0, q), false);
+    if (q != std::string::npos) {
+        request.rawQuery = request.target.substr(q + 1);
+        request.query = ParseQuery(request.rawQuery);
+    }
+    if (request.method != "GET" && request.method != "HEAD") return refuse(405);
+    if (hasBody) return refuse(400); // GET and HEAD carry no body here
+    return HttpParseResult{HttpParseResult::kRequest, 0};
+}
+
 const char* ReasonPhrase(int status) {
     switch (status) {
     case 200:
@@ -115,12 +162,33 @@ const char* ReasonPhrase(int status) {
     }
 }
 
+// One client connection: its bytes so far, its deadline, and its place
+// among the waiting ones while it has no answer.
+struct HttpServer::Connection : public QObject {
+    Connection(HttpServer* owner, QTcpSocket* s, QString from)
+        : QObject(s), server(owner), socket(s), address(std::move(from)) {}
+    ~Connection() override { server->Forget(this); }
+    HttpServer* server;
+    QTcpSocket* socket;
+    QString address;
+    QByteArray buffer;
+    QTimer deadline;
+    bool answered = false;
+    bool waiting = false;
+    bool counted = true; // in the open and per-address counts
+    std::list<Connection*>::iterator place;
+};
+
 HttpServer::HttpServer(Handler handler, QObject* parent)
     : QObject(parent), m_server(new QTcpServer(this)), m_handler(std::move(handler)) {
     connect(m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+    // The connections, children of the listener, go while the tables they
+    // leave are still here.
+    delete m_server;
+}
 
 bool HttpServer::Listen(const QHostAddress& address, quint16 port) {
     // A flood of connects must not fill the listen queue: a client whose
@@ -137,120 +205,80 @@ QString HttpServer::ErrorString() const {
     return m_server->errorString();
 }
 
+void HttpServer::StopWaiting(Connection* conn) {
+    if (!conn->waiting) return;
+    conn->waiting = false;
+    m_waiting.erase(conn->place);
+    if (--m_waitingPerAddress[conn->address] <= 0) m_waitingPerAddress.erase(conn->address);
+}
+
+void HttpServer::Forget(Connection* conn) {
+    StopWaiting(conn);
+    if (!conn->counted) return;
+    conn->counted = false;
+    --m_open;
+    if (--m_perAddress[conn->address] <= 0) m_perAddress.erase(conn->address);
+}
+
+bool HttpServer::DropOneWaiting() {
+    if (m_waiting.empty()) return false;
+    auto most = std::max_element(m_waitingPerAddress.begin(), m_waitingPerAddress.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (Connection* conn : m_waiting)
+        if (conn->address == most->first) {
+            // Its place is free at once, not when the socket is deleted.
+            Forget(conn);
+            conn->socket->abort();
+            return true;
+        }
+    return false;
+}
+
 void HttpServer::OnNewConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         const QString address = socket->peerAddress().toString();
-        if (m_open >= kMaxConnections || m_perAddress[address] >= kMaxPerAddress) {
+        auto held = m_perAddress.find(address);
+        if (held != m_perAddress.end() && held->second >= kMaxPerAddress) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // When full, idle and slow connections give way to the new one.
+        if ((static_cast<int>(m_waiting.size()) >= kMaxWaiting || m_open >= kMaxConnections) &&
+            !DropOneWaiting()) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         ++m_open;
         ++m_perAddress[address];
-        auto* conn = new Connection(socket);
-        conn->idle.setSingleShot(true);
-        connect(&conn->idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
-        conn->idle.start(m_idleMs);
-        connect(socket, &QTcpSocket::readyRead, this,
-                [this, socket, conn] { OnReadable(socket, conn); });
+        auto* conn = new Connection(this, socket, address);
+        conn->waiting = true;
+        conn->place = m_waiting.insert(m_waiting.end(), conn);
+        ++m_waitingPerAddress[address];
+        conn->deadline.setSingleShot(true);
+        connect(&conn->deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        conn->deadline.start(m_headerMs);
+        connect(socket, &QTcpSocket::readyRead, this, [this, conn] { OnReadable(conn); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, address] {
-            --m_open;
-            if (--m_perAddress[address] <= 0) m_perAddress.erase(address);
-        });
         connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
             if (socket->state() != QAbstractSocket::ConnectedState) socket->deleteLater();
         });
     }
 }
 
-void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
-    auto* conn = static_cast<Connection*>(connection);
+void HttpServer::OnReadable(Connection* conn) {
+    QTcpSocket* socket = conn->socket;
     if (conn->answered) {
         socket->readAll(); // one request per connection; the rest is ignored
         return;
     }
-    // The header deadline runs from the request's first byte and is not
-    // put off by more bytes.
-    if (conn->buffer.isEmpty())
-        conn->idle.start(conn->idle.isActive() ? std::min(m_headerMs, conn->idle.remainingTime())
-                                               : m_headerMs);
     conn->buffer += socket->readAll();
-    int end = conn->buffer.indexOf("\r\n\r\n");
-    if (end < 0) end = conn->buffer.indexOf("\n\n");
-    if (end < 0) {
-        if (static_cast<std::size_t>(conn->buffer.size()) > kMaxHeaderBytes) {
-            HttpResponse r;
-            r.status = 431;
-            r.body = "Request header too large\n";
-            Answer(socket, conn, r, false);
-        }
-        return;
-    }
-    if (static_cast<std::size_t>(end) > kMaxHeaderBytes) {
-        HttpResponse r;
-        r.status = 431;
-        r.body = "Request header too large\n";
-        Answer(socket, conn, r, false);
-        return;
-    }
-    std::string head(conn->buffer.constData(), static_cast<std::size_t>(end));
     HttpRequest request;
-    HttpResponse bad;
-    bad.status = 400;
-    bad.body = "Bad request\n";
-
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos <= head.size()) {
-        std::size_t nl = head.find('\n', pos);
-        if (nl == std::string::npos) nl = head.size();
-        std::string line = head.substr(pos, nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        pos = nl + 1;
-    }
-    // Request line: METHOD SP target SP HTTP/x.y
-    const std::string& first = lines.front();
-    std::size_t sp1 = first.find(' ');
-    std::size_t sp2 = sp1 == std::string::npos ? sp1 : first.find(' ', sp1 + 1);
-    if (sp1 == std::string::npos || sp2 == std::string::npos ||
-        first.compare(sp2 + 1, 5, "HTTP/") != 0) {
-        Answer(socket, conn, bad, false);
-        return;
-    }
-    request.method = first.substr(0, sp1);
-    request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
-    if (request.target.empty() || request.target[0] != '/') {
-        Answer(socket, conn, bad, false);
-        return;
-    }
-    for (char c : request.target) {
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) {
-            Answer(socket, conn, bad, false);
-            return;
-        }
-    }
-    long long contentLength = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::size_t colon = lines[i].find(':');
-        if (colon == std::string::npos) {
-            if (lines[i].empty()) continue;
-            Answer(socket, conn, bad, false);
-            return;
-        }
-        std::string name = Lower(Trim(lines[i].substr(0, colon)));
-        std::string value = Trim(lines[i].substr(colon + 1));
-        if (name == "host") request.host = value;
-        if (name == "content-length") contentLength = std::atoll(value.c_str());
-        if (name == "transfer-encoding") contentLength = -1;
-    }
-    std::size_t q = request.target.find('?');
-    request.path = PercentDecode(request.target.substr(0, q), false);
-    if (q != std::string::npos) {
-        request.rawQuery = request.target.substr(q + 1);
-        request.query = ParseQuery(request.rawQuery);
-    }
+    const HttpParseResult parsed = ParseHttpRequest(
+        std::string_view(conn->buffer.constData(), static_cast<std::size_t>(conn->buffer.size())),
+        request, kMaxHeaderBytes);
+    if (parsed.kind == HttpParseResult::kIncomplete) return;
     {
         // As the client can write it back: host, ':' and port.
         QHostAddress local = socket->localAddress();
@@ -262,17 +290,19 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
         request.localAddress = host.toStdString() + ":" + std::to_string(socket->localPort());
         request.peerAddress = socket->peerAddress().toString().toStdString();
     }
-    if (contentLength != 0 && (request.method == "GET" || request.method == "HEAD")) {
-        Answer(socket, conn, bad, false); // they carry no body here
-        return;
-    }
-    if (request.method != "GET" && request.method != "HEAD") {
+    if (parsed.kind == HttpParseResult::kRefused) {
         HttpResponse r;
-        r.status = 405;
-        r.body = "Only GET is served\n";
-        r.headers.emplace_back("Allow", "GET, HEAD");
-        Answer(socket, conn, r, false);
-        if (m_logger) m_logger(request, r.status);
+        r.status = parsed.status;
+        if (r.status == 405) {
+            r.body = "Only GET is served\n";
+            r.headers.emplace_back("Allow", "GET, HEAD");
+        } else if (r.status == 431) {
+            r.body = "Request header too large\n";
+        } else {
+            r.body = "Bad request\n";
+        }
+        Answer(conn, r, false);
+        if (r.status == 405 && m_logger) m_logger(request, r.status);
         return;
     }
     HttpResponse response;
@@ -287,22 +317,22 @@ void HttpServer::OnReadable(QTcpSocket* socket, QObject* connection) {
     const bool headOnly = request.method == "HEAD";
     if (response.delayMs > 0) {
         // The connection stays open, without a read, until the answer.
+        // It stays among the waiting ones, so a crowd of them gives way
+        // to new requests like idle connections do.
         conn->answered = true;
-        conn->idle.start(m_idleMs + response.delayMs);
-        QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(response.delayMs, conn, [this, guard, conn, response, headOnly] {
-            if (guard) Answer(guard, conn, response, headOnly);
-        });
+        conn->deadline.start(m_idleMs + response.delayMs);
+        QTimer::singleShot(response.delayMs, conn,
+                           [this, conn, response, headOnly] { Answer(conn, response, headOnly); });
         return;
     }
-    Answer(socket, conn, response, headOnly);
+    Answer(conn, response, headOnly);
 }
 
-void HttpServer::Answer(QTcpSocket* socket, QObject* connection, const HttpResponse& response,
-                        bool headOnly) {
-    auto* conn = static_cast<Connection*>(connection);
+void HttpServer::Answer(Connection* conn, const HttpResponse& response, bool headOnly) {
+    QTcpSocket* socket = conn->socket;
     conn->answered = true;
-    conn->idle.start(m_idleMs);
+    StopWaiting(conn);
+    conn->deadline.start(m_idleMs);
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " +
                       ReasonPhrase(response.status) + "\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";

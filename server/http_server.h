@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,21 @@ std::string PercentDecode(const std::string& text, bool plusIsSpace);
 // Splits a query into decoded items.
 std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& query);
 
+// A request head longer than this is refused.
+inline constexpr std::size_t kMaxHttpHeaderBytes = 16 * 1024;
+
+// What the bytes a client has sent so far make: not yet a whole request
+// head, a request to serve, or a refusal with its status (400, 405, 431).
+struct HttpParseResult {
+    enum Kind { kIncomplete, kRequest, kRefused } kind = kIncomplete;
+    int status = 0; // of a refusal
+};
+// Reads one request from a client's bytes. Fills the request's method,
+// target, path, query and host; a 405 refusal fills them too, for the log.
+// The addresses are the connection's and left as they are.
+HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
+                                 std::size_t maxHeaderBytes = kMaxHttpHeaderBytes);
+
 class HttpServer : public QObject {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
@@ -58,31 +75,47 @@ public:
     quint16 Port() const;
     QString ErrorString() const;
     void SetLogger(Logger logger) { m_logger = std::move(logger); }
-    // Idle connections are dropped after this many milliseconds.
+    // A connection whose answer is written is dropped after this many
+    // milliseconds, whether or not the client has read it all.
     void SetIdleTimeout(int ms) { m_idleMs = ms; }
-
-    // A request's header must be whole this long after its first byte.
+    // A request's head must be whole this long after its connection opened.
     void SetHeaderDeadline(int ms) { m_headerMs = ms; }
+    int OpenConnections() const { return m_open; }
 
-    static constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+    static constexpr std::size_t kMaxHeaderBytes = kMaxHttpHeaderBytes;
     static constexpr int kMaxConnections = 1024;
+    // Connections not yet answered (idle, slow or waiting for a delayed
+    // answer) hold at most this many places; past it a new connection
+    // takes the place of the oldest of the address holding the most, so
+    // the rest of the places always serve new quick requests.
+    static constexpr int kMaxWaiting = kMaxConnections * 3 / 4;
     // One address holds at most this many connections, so that slow or
     // idle clients of one address cannot shut the others out.
     static constexpr int kMaxPerAddress = 16;
+    static constexpr int kDefaultHeaderMs = 3000;
+
+    struct Connection;
 
 private:
     void OnNewConnection();
-    void OnReadable(QTcpSocket* socket, QObject* connection);
-    void Answer(QTcpSocket* socket, QObject* connection, const HttpResponse& response,
-                bool headOnly);
+    void OnReadable(Connection* conn);
+    void Answer(Connection* conn, const HttpResponse& response, bool headOnly);
+    // The connection's place among the waiting ones is freed.
+    void StopWaiting(Connection* conn);
+    // A connection that goes leaves the tables.
+    void Forget(Connection* conn);
+    // Drops the oldest waiting connection of the address holding the most.
+    bool DropOneWaiting();
 
     QTcpServer* m_server;
     Handler m_handler;
     Logger m_logger;
     int m_idleMs = 10000;
-    int m_headerMs = 5000;
+    int m_headerMs = kDefaultHeaderMs;
     int m_open = 0;
     std::map<QString, int> m_perAddress;
+    std::list<Connection*> m_waiting; // oldest first
+    std::map<QString, int> m_waitingPerAddress;
 };
 
 // The standard reason phrase of a status code.

@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     opt("digest-addend", "Password digest addend.", "n");
     opt("add-account", "Add an account (password from standard input) and exit.", "login");
     opt("quiet", "Do not log requests.");
+    opt("log", "Log to this file, rotated by size (default: standard output and error).", "file");
+    opt("log-max-kb", "Size of the log file at which it is rotated (default 8192).", "kb");
+    opt("log-keep", "Rotated log files kept (default 3).", "n");
     parser.process(app);
 
     qvserver::ServerOptions o;
@@ -109,6 +112,10 @@ int main(int argc, char** argv) {
     const char* seed = std::getenv("QV_SEED_PASSWORD");
     o.seedPassword = seed ? seed : "guest";
     o.quiet = parser.isSet(QStringLiteral("quiet"));
+    o.logFile = parser.value(QStringLiteral("log")).toStdString();
+    o.logMaxBytes =
+        std::int64_t{IntOption(parser, QStringLiteral("log-max-kb"), 8192, ok, 16, 1 << 20)} * 1024;
+    o.logKeep = IntOption(parser, QStringLiteral("log-keep"), o.logKeep, ok, 1, 100);
     o.digest.start = IntOption(parser, QStringLiteral("digest-start"), o.digest.start, ok);
     o.digest.modulus = IntOption(parser, QStringLiteral("digest-modulus"), o.digest.modulus, ok);
     o.digest.addend = IntOption(parser, QStringLiteral("digest-addend"), o.digest.addend, ok);
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
         o.port = 0;
         o.bind = "127.0.0.1";
         o.portFile.clear();
+        o.logFile.clear(); // its answer goes to the one who asked
         o.chatEnabled = false;
         qvserver::ServerApp server(o);
         std::string error;

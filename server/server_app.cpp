@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/durable_file.h"
 #include "server/http_server.h"
+#include "server/server_log.h"
 #include "server/server_store.h"
 
 namespace qvserver {
@@ -77,12 +79,22 @@ bool ServerApp::MakeStore(const std::string& db, const std::vector<CardCost>* co
             ok = true;
         }
     }
-    if (ok && std::rename(temp.c_str(), db.c_str()) != 0) {
+    // On the disk before the rename, so that a crash leaves a whole store
+    // or none.
+    if (ok && (!SyncFileToDisk(temp) || std::rename(temp.c_str(), db.c_str()) != 0)) {
         if (error) *error = "cannot make database " + db + ": " + std::strerror(errno);
         ok = false;
     }
+    if (ok) SyncFolderOf(db);
     if (!ok) removeTemp();
     return ok;
+}
+
+void ServerApp::RemoveLeftovers(const std::string& folder) const {
+    for (const std::string& path : RemoveLeftoverTemporaries(folder))
+        if (!m_options.quiet)
+            std::fprintf(stderr, "quorvel-server: removed %s, left by a run that ended\n",
+                         path.c_str());
 }
 
 bool ServerApp::StartChat(const QHostAddress& address, std::string* error) {
@@ -116,6 +128,15 @@ bool ServerApp::StartChat(const QHostAddress& address, std::string* error) {
 }
 
 bool ServerApp::Start(std::string* error) {
+    if (!m_options.logFile.empty()) {
+        m_log = std::make_unique<ServerLog>(m_options.logFile, m_options.logMaxBytes,
+                                            m_options.logKeep);
+        if (!m_log->Open(error)) return false;
+        // Lines of the chat side are checked for the size now and then.
+        m_logTimer = std::make_unique<QTimer>();
+        QObject::connect(m_logTimer.get(), &QTimer::timeout, [log = m_log.get()] { log->Check(); });
+        m_logTimer->start(1000);
+    }
     std::string db = m_options.db;
     std::string home = m_options.home;
     if (db.empty()) {
@@ -145,6 +166,7 @@ bool ServerApp::Start(std::string* error) {
     std::vector<CardCost> costs;
     if (!costsPath.empty() && !ReadCosts(costsPath, costs, error)) return false;
 
+    RemoveLeftovers(QFileInfo(QString::fromStdString(db)).absolutePath().toStdString());
     const QFileInfo dbFile(QString::fromStdString(db));
     const bool fresh = !dbFile.exists() || (dbFile.isFile() && dbFile.size() == 0);
     if (fresh && !MakeStore(db, costsPath.empty() ? nullptr : &costs, error)) return false;
@@ -184,9 +206,10 @@ bool ServerApp::Start(std::string* error) {
     m_http = std::make_unique<HttpServer>(
         [site = m_site.get()](const HttpRequest& r) { return site->Handle(r); });
     if (!m_options.quiet)
-        m_http->SetLogger([](const HttpRequest& r, int status) {
-            std::fprintf(stderr, "quorvel-server: %s %s -> %d\n", r.method.c_str(),
+        m_http->SetLogger([log = m_log.get()](const HttpRequest& r, int status) {
+            std::fprintf(stderr, "quorvel-server: %.16s %s -> %d\n", r.method.c_str(),
                          WebSite::LoggableTarget(r).c_str(), status);
+            if (log) log->Check();
         });
     if (!m_http->Listen(address, static_cast<quint16>(m_options.port))) {
         if (error)

@@ -2,6 +2,9 @@
 // quorvel-server as one object: the database, the web site, the HTTP
 // listener and the chat server, made from the program's options. Tests may run it in-process.
 #include <QHostAddress>
+#include <QTimer>
+
+#include <cstdint>
 
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 namespace qvserver {
 
 class HttpServer;
+class ServerLog;
 class ServerStore;
 struct CardCost;
 
@@ -28,6 +32,11 @@ struct ServerOptions {
     std::string seedLogin = "guest";
     std::string seedPassword; // from the environment, never the command line
     bool quiet = false;
+    // The log file, rotated by size; empty: standard output and error as
+    // they are.
+    std::string logFile;
+    std::int64_t logMaxBytes = 8 << 20;
+    int logKeep = 3;
     KZ::SPasswordDigestParams digest;
     SiteConfig site; // site.chatPort is the chat server's port (0 picks a free one)
     bool chatEnabled = true;
@@ -59,9 +68,13 @@ public:
 private:
     bool ReadCosts(const std::string& path, std::vector<CardCost>& costs, std::string* error);
     bool MakeStore(const std::string& db, const std::vector<CardCost>* costs, std::string* error);
+    // Removes the temporary stores and files that a killed run left.
+    void RemoveLeftovers(const std::string& folder) const;
     bool StartChat(const QHostAddress& address, std::string* error);
 
     ServerOptions m_options;
+    std::unique_ptr<ServerLog> m_log;
+    std::unique_ptr<QTimer> m_logTimer;
     std::unique_ptr<ServerStore> m_store;
     std::unique_ptr<WebSite> m_site;
     std::unique_ptr<HttpServer> m_http;

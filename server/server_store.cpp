@@ -19,7 +19,8 @@
 namespace qvserver {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 1: the digest in the clear; 2: the digest as a salted hash.
+constexpr int kSchemaVersion = 2;
 
 QString Q(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
@@ -32,13 +33,20 @@ QByteArray DeriveKey(const std::string& password, const QByteArray& salt, int it
 }
 
 // "pbkdf2-sha256$iterations$salt$hash", salt and hash in hex.
-QString MakeSecret(const std::string& password) {
+QString MakeSecret(const std::string& password, int iterations = ServerStore::kHashIterations) {
     QByteArray salt(16, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    QByteArray key = DeriveKey(password, salt, ServerStore::kHashIterations);
+    QByteArray key = DeriveKey(password, salt, iterations);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(ServerStore::kHashIterations)
+        .arg(iterations)
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key.toHex()));
+}
+
+// The web digest has only 10,000 values, so no iteration count keeps a
+// stolen store from it for long; the hash only keeps it out of plain sight
+// and the check cheap enough that a flood of requests cannot eat the CPU.
+QString MakeDigestSecret(int digest) {
+    return MakeSecret(std::to_string(digest), ServerStore::kDigestHashIterations);
 }
 
 bool SecretMatches(const QString& secret, const std::string& password) {
@@ -160,7 +168,8 @@ bool ServerStore::Open(std::string* error) {
             return false;
         }
         bool ok = Exec("CREATE TABLE accounts (login TEXT PRIMARY KEY COLLATE NOCASE,"
-                       " secret TEXT NOT NULL, digest INTEGER NOT NULL, created TEXT NOT NULL)",
+                       " secret TEXT NOT NULL, digest_secret TEXT NOT NULL,"
+                       " created TEXT NOT NULL)",
                        error) &&
                   Exec("CREATE TABLE collections (login TEXT NOT NULL COLLATE NOCASE"
                        " REFERENCES accounts(login) ON DELETE CASCADE,"
@@ -170,15 +179,55 @@ bool ServerStore::Open(std::string* error) {
                   Exec("CREATE TABLE costs (card INTEGER PRIMARY KEY, first INTEGER NOT NULL,"
                        " second INTEGER NOT NULL, house INTEGER NOT NULL, rarity INTEGER NOT NULL)",
                        error) &&
-                  Exec("PRAGMA user_version = 1", error);
+                  Exec("PRAGMA user_version = 2", error);
         if (!ok || !db.commit()) {
             db.rollback();
             if (ok) SetError(error, db.lastError());
             return false;
         }
         m_created = true;
+    } else if (version == 1 && !MigrateDigests(error)) {
+        return false;
     }
     m_open = true;
+    return true;
+}
+
+bool ServerStore::MigrateDigests(std::string* error) {
+    // Each clear digest becomes a salted hash, in one transaction, so that a
+    // failure leaves the store as it was.
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    if (!db.transaction()) {
+        SetError(error, db.lastError());
+        return false;
+    }
+    bool ok = Exec("ALTER TABLE accounts ADD COLUMN digest_secret TEXT NOT NULL DEFAULT ''", error);
+    std::vector<std::pair<QString, int>> rows;
+    QSqlQuery q(db);
+    if (ok && q.exec(QStringLiteral("SELECT login, digest FROM accounts"))) {
+        while (q.next()) rows.emplace_back(q.value(0).toString(), q.value(1).toInt());
+    } else if (ok) {
+        SetError(error, q.lastError());
+        ok = false;
+    }
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE accounts SET digest_secret = ? WHERE login = ?"));
+    for (const auto& [login, digest] : rows) {
+        if (!ok) break;
+        update.addBindValue(MakeDigestSecret(digest));
+        update.addBindValue(login);
+        ok = update.exec();
+        if (!ok) SetError(error, update.lastError());
+    }
+    ok = ok && Exec("ALTER TABLE accounts DROP COLUMN digest", error) &&
+         Exec("PRAGMA user_version = 2", error);
+    if (!ok || !db.commit()) {
+        db.rollback();
+        if (ok) SetError(error, db.lastError());
+        return false;
+    }
+    // The clear digests must not linger in free pages of the file.
+    Exec("VACUUM", nullptr);
     return true;
 }
 
@@ -215,10 +264,10 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
     }
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral(
-        "INSERT INTO accounts (login, secret, digest, created) VALUES (?, ?, ?, ?)"));
+        "INSERT INTO accounts (login, secret, digest_secret, created) VALUES (?, ?, ?, ?)"));
     q.addBindValue(Q(login));
     q.addBindValue(MakeSecret(password));
-    q.addBindValue(KZ::PasswordDigest(password, m_digest));
+    q.addBindValue(MakeDigestSecret(KZ::PasswordDigest(password, m_digest)));
     q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     if (!q.exec()) {
         SetError(error, q.lastError());
@@ -230,9 +279,9 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
 bool ServerStore::SetPassword(const std::string& login, const std::string& password) {
     if (!IsCarriablePassword(password)) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("UPDATE accounts SET secret = ?, digest = ? WHERE login = ?"));
+    q.prepare(QStringLiteral("UPDATE accounts SET secret = ?, digest_secret = ? WHERE login = ?"));
     q.addBindValue(MakeSecret(password));
-    q.addBindValue(KZ::PasswordDigest(password, m_digest));
+    q.addBindValue(MakeDigestSecret(KZ::PasswordDigest(password, m_digest)));
     q.addBindValue(Q(login));
     return q.exec() && q.numRowsAffected() == 1;
 }
@@ -259,9 +308,9 @@ std::optional<std::string> ServerStore::CanonicalLogin(const std::string& login)
 bool ServerStore::CheckDigest(const std::string& login, int digest) const {
     if (!IsValidLogin(login)) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("SELECT digest FROM accounts WHERE login = ?"));
+    q.prepare(QStringLiteral("SELECT digest_secret FROM accounts WHERE login = ?"));
     q.addBindValue(Q(login));
-    return q.exec() && q.next() && q.value(0).toInt() == digest;
+    return q.exec() && q.next() && SecretMatches(q.value(0).toString(), std::to_string(digest));
 }
 
 bool ServerStore::CheckPassword(const std::string& login, const std::string& password) const {
@@ -269,7 +318,9 @@ bool ServerStore::CheckPassword(const std::string& login, const std::string& pas
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT secret FROM accounts WHERE login = ?"));
     q.addBindValue(Q(login));
-    return q.exec() && q.next() && SecretMatches(q.value(0).toString(), password);
+    const bool ok = q.exec() && q.next() && SecretMatches(q.value(0).toString(), password);
+    if (ok && m_passwordAccepted) m_passwordAccepted(login);
+    return ok;
 }
 
 std::vector<std::pair<int, int>> ServerStore::Collection(const std::string& login) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The server's accounts, collections and card costs in an SQLite database.
-// A password is kept only as a salted PBKDF2 hash and as the short digest
-// that the web requests carry; the password itself is never stored.
+// A password is kept only as a salted PBKDF2 hash, and the short digest that
+// the web requests carry as another; neither is stored in the clear.
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,8 +53,14 @@ public:
     bool HasAccount(const std::string& login) const;
     // The digest of a web request against the stored one.
     bool CheckDigest(const std::string& login, int digest) const;
-    // The password against the salted hash (for the chat log-on).
+    // The password against the salted hash (for the chat log-on). A right
+    // one is told to the hook below.
     bool CheckPassword(const std::string& login, const std::string& password) const;
+    // Called with the login of each right password (the web side lifts its
+    // digest lock-out then); empty: none.
+    void SetPasswordAcceptedHook(std::function<void(const std::string& login)> hook) {
+        m_passwordAccepted = std::move(hook);
+    }
     // The stored login as it was written when the account was made.
     std::optional<std::string> CanonicalLogin(const std::string& login) const;
 
@@ -67,18 +74,22 @@ public:
     bool GrantAllCards(const std::string& login, int copies);
 
     static constexpr int kHashIterations = 20000;
+    static constexpr int kDigestHashIterations = 1000;
 
     // The database connection's name, for the chat server's own tables.
     const QString& ConnectionName() const { return m_connection; }
 
 private:
     bool Exec(const char* sql, std::string* error);
+    // Schema 1 to 2: the clear digests become salted hashes.
+    bool MigrateDigests(std::string* error);
 
     QString m_path;
     QString m_connection;
     KZ::SPasswordDigestParams m_digest;
     bool m_created = false;
     bool m_open = false;
+    std::function<void(const std::string&)> m_passwordAccepted;
 };
 
 } // namespace qvserver

@@ -65,10 +65,23 @@ HttpResponse Text(std::string body, int status = 200) {
 } // namespace
 
 WebSite::WebSite(SiteConfig config, ServerStore& store, DigestThrottle::Clock clock)
-    : m_config(std::move(config)), m_store(store), m_throttle(std::move(clock)) {}
+    : m_config(std::move(config)), m_store(store), m_throttle(std::move(clock)) {
+    m_store.SetPasswordAcceptedHook(
+        [this](const std::string& login) { m_throttle.PasswordAccepted(login); });
+}
+
+WebSite::~WebSite() {
+    m_store.SetPasswordAcceptedHook({});
+}
 
 std::string WebSite::LoggableTarget(const HttpRequest& request) {
-    return XQ::CSessionInfoRequest::LoggableUrl(request.target);
+    std::string target = XQ::CSessionInfoRequest::LoggableUrl(request.target);
+    if (target.size() > kMaxLoggedTarget) {
+        const std::size_t cut = target.size() - kMaxLoggedTarget;
+        target.resize(kMaxLoggedTarget);
+        target += "... (" + std::to_string(cut) + " more bytes)";
+    }
+    return target;
 }
 
 HttpResponse WebSite::Handle(const HttpRequest& request) const {
@@ -119,15 +132,17 @@ std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical,
     bool numeric = end && *end == '\0' && pass->size() <= 5;
     auto login = m_store.CanonicalLogin(*player);
     // Unknown players count under their name as given, so that guessing
-    // logins is throttled too.
+    // logins is throttled too; a name no account can have is not tracked.
     const std::string account = login ? *login : *player;
-    if (m_throttle.IsLockedOut(request.peerAddress, account))
+    if (!ServerStore::IsValidLogin(account) || m_throttle.IsLockedOut(request.peerAddress, account))
         return "!Unknown player or wrong password.";
+    // The delay is fixed before the check, so a right digest is answered
+    // as late as a wrong one.
+    *delayMs = m_throttle.DelayMs(account);
     if (!numeric || !login || !m_store.CheckDigest(*login, static_cast<int>(digest))) {
-        *delayMs = m_throttle.Failed(request.peerAddress, account);
+        m_throttle.Failed(request.peerAddress, account, login.has_value());
         return "!Unknown player or wrong password.";
     }
-    m_throttle.Succeeded(request.peerAddress, account);
     if (const std::string* realm = request.Value("realm")) {
         char* rend = nullptr;
         long r = std::strtol(realm->c_str(), &rend, 10);
@@ -162,7 +177,9 @@ HttpResponse WebSite::CardFile(const HttpRequest& request, bool costs) const {
             body += std::to_string(card) + "," + std::to_string(copies) + "\n";
     }
     body += "** end\n";
-    return Text(body);
+    HttpResponse r = Text(body);
+    r.delayMs = delayMs;
+    return r;
 }
 
 HttpResponse WebSite::Page(const HttpRequest& request) const {

@@ -29,11 +29,16 @@ struct SiteConfig {
 class WebSite {
 public:
     WebSite(SiteConfig config, ServerStore& store, DigestThrottle::Clock clock = {});
+    ~WebSite();
+    WebSite(const WebSite&) = delete;
+    WebSite& operator=(const WebSite&) = delete;
     HttpResponse Handle(const HttpRequest& request) const;
 
     // The request target without the value of "pass=" and without the key,
-    // for the server's log.
+    // cut to kMaxLoggedTarget bytes, for the server's log.
     static std::string LoggableTarget(const HttpRequest& request);
+    static constexpr std::size_t kMaxLoggedTarget = 256;
+    const DigestThrottle& Throttle() const { return m_throttle; }
 
 private:
     HttpResponse ConfigAnswer(const HttpRequest& request, bool firewall) const;

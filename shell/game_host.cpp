@@ -82,6 +82,14 @@ std::string CShellGameHost::Password() {
     return m_document.Password();
 }
 
+std::string CShellGameHost::DefaultText() {
+    return m_document.DefaultText();
+}
+
+int CShellGameHost::Rights() {
+    return m_document.Rights();
+}
+
 std::string CShellGameHost::Realm() {
     return m_document.Realm();
 }
@@ -117,6 +125,9 @@ void CShellGameHost::MakeGame() {
 bool CShellGameHost::FetchCosts() {
     const std::string login = m_document.Login();
     CardDataManager& cards = GetCardDataManager();
+    // Before a log-on (a tutorial from the splash) nothing is asked of the
+    // server: the copy in the cache serves.
+    if (login.empty()) return cards.LoadCosts(login, m_document.Password(), 0);
     if (cards.LoadCosts(login, m_document.Password(), KZ::kRefreshFromServer)) return true;
     // The copy of an earlier run serves when the server cannot be reached.
     return cards.LoadCosts(login, m_document.Password(), 0);

@@ -57,8 +57,8 @@ public:
     std::string LoginName() override;
     std::string Password() override;
     std::string Realm() override;
-    std::string DefaultText() override { return {}; }
-    int Rights() override { return 0; }
+    std::string DefaultText() override;
+    int Rights() override;
     void ReturnToLobbyStep() override;
 
     void ProgressReset() override;

@@ -7,5 +7,17 @@
 //                    the swordsmen's recruit zone and closes the town
 //   move [ms]        drags one of the own groups onto a free neighbour
 //                    square (never next to the other Quorvel)
+//   drag X Y X2 Y2   drags the group at board position (X, Y) to (X2, Y2)
+//   train X Y KIND [N|all]
+//                    opens the structure at (X, Y) and drags N (1) of its
+//                    free novices onto KIND: swordsman, archer or a mana
+//                    sphere (order, strife, clarity, mystery, will, world;
+//                    mana1 and mana2 are the Quorvel's first and second)
+//   cast X Y NAME    drags the hand's tile of the spell NAME onto the square
+//                    at (X, Y); "cast whirlpool NAME" and "cast world NAME"
+//                    drop it on the board's corners
+//   clearzooms N [ms]
+//                    clicks away each spell zoom once it has grown, until
+//                    the game's turn N is open for orders
 // Each logs what it did ("Game step: ...").
 void AddGameScriptCommands();

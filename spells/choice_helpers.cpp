@@ -12,15 +12,16 @@ CGroup* CastHelperOnChoice(int helperNumber, int parameter, int kind, CSpell* sp
     ChoiceFilter filter;
     filter.Init(spell->GetOwner());
     SquareList chosen = SelectTargetsInto(kind, spell->GetTarget(), parameter, &filter);
-    CSquare* first = chosen ? chosen->Value() : nullptr;
-    if (!first) return nullptr;
-    if (kind != 4) ShowTargetEffect(spell, first);
+    if (!chosen || !chosen->Value()) return nullptr;
+    if (kind != 4)
+        for (const QVNode<CSquare>* n = chosen.get(); n; n = n->Next())
+            if (n->Value()) ShowTargetEffect(spell, n->Value());
     CSpell* helper = MakeHelperSpell(helperNumber, spell->GetOwner());
     if (!helper) return nullptr;
     // Held across the cast, so that a helper that ends at once can still
     // be asked for its group.
     SpellRef hold(helper);
     helper->SetSeed(seed);
-    CSpell* cast = CastHelperOnTargets(helper, chosen.get(), spell);
+    CSpell* cast = CastHelperOnTargets(helper, chosen.get(), spell, seed);
     return cast ? cast->GetGroup() : nullptr;
 }

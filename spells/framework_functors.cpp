@@ -1,5 +1,6 @@
 #include "spells/framework_functors.h"
 
+#include "foundation/logstream.h"
 #include "interfaces/fw_kernel.h"
 #include "interfaces/fw_ui.h"
 #include "interfaces/game_context.h"
@@ -24,8 +25,25 @@ template <class Visit> void ForEachCreatureOn(CSquare* square, Visit visit) {
 } // namespace
 
 int BOnFactory::operator()(CSquare* square) {
-    CRecruitFactory* structure = square ? square->GetFactory() : nullptr;
+    CRecruitFactory* structure = square && square->HasStructure() ? square->GetFactory() : nullptr;
     return structure ? OnFactory(structure) : 0;
+}
+
+int SRFExecute_::OnFactory(CRecruitFactory* structure) {
+    structure->OnPhase(1);
+    return 1;
+}
+
+int SRFCommence_::OnFactory(CRecruitFactory* structure) {
+    structure->ClearUsedNovices();
+    return 1;
+}
+
+int SFactoryLegit_::OnFactory(CRecruitFactory* structure) {
+    CSquare* square = structure->GetSquare();
+    if (square && square->GetFactory() == structure) return 1;
+    Log(3) << "SFactoryLegit_: a structure is not on the square it names" << std::endl;
+    return 0;
 }
 
 SReplaceTerrain::SReplaceTerrain(int kind, int newKind, const CSpell* spell)

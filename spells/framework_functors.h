@@ -18,6 +18,32 @@ public:
     virtual int OnFactory(CRecruitFactory* structure) = 0;
 };
 
+// The kernel's structure steps, applied to every square in board order.
+// The execute step of the turn (the structure phase): 1 for each structure.
+class SRFExecute_ : public BOnFactory {
+public:
+    int OnFactory(CRecruitFactory* structure) override;
+};
+
+// The commence step; the flag is 0 right after a scenario load, else 1.
+// The novices trained last turn have become recruits or mana.
+class SRFCommence_ : public BOnFactory {
+public:
+    explicit SRFCommence_(int flag) : m_flag(flag) {}
+    int OnFactory(CRecruitFactory* structure) override;
+    int Flag() const { return m_flag; }
+
+private:
+    int m_flag;
+};
+
+// Whether a structure stands on the square it names: 1 when it does, 0
+// (logged) when not; the kernel runs only such structures' steps.
+class SFactoryLegit_ : public BOnFactory {
+public:
+    int OnFactory(CRecruitFactory* structure) override;
+};
+
 // Gives a square of one terrain kind another, for the owner of the spell
 // it was made with; answers 1 for a square it changed, else 0.
 class SReplaceTerrain {

@@ -95,4 +95,8 @@ void ShowSideBar(int page) {
     if (IFWUI* ui = Screen()) ui->ShowSideBar(page);
 }
 
+void RefreshTerrainBar(int kind) {
+    if (IFWUI* ui = Screen()) ui->RefreshTerrainBar(kind);
+}
+
 } // namespace SpellGame

@@ -85,6 +85,7 @@ void NotePending(CSpellTarget* target, CSpell* spell);
 void NoteUnpending(CSpellTarget* target, CSpell* spell);
 void SpellLeft(CSpell* spell, CSpellTarget* holder);
 void ShowSideBar(int page);
+void RefreshTerrainBar(int kind);
 } // namespace SpellGame
 
 namespace SpellCatalogue {

@@ -8,6 +8,7 @@
 #include "foundation/assay.h"
 #include "foundation/logstream.h"
 #include "model/vocabulary.h"
+#include "spells/framework_predicates.h"
 #include "spells/spell.h"
 #include "spells/spell_event.h"
 #include "spells/spell_links.h"
@@ -292,7 +293,8 @@ int CSpellTarget::PublishToList(SEvent& event) {
 }
 
 namespace {
-bool SameNumberIn(const CSpellNode* node, const CSpell* spell, int number, bool pending = false) {
+bool SameNumberIn(const CSpellNode* node, const CSpell* spell, bool pending = false) {
+    const SSameNumber same(spell);
     for (; node; node = node->Next()) {
         const CSpell* other = node->Spell();
         // The spell itself (pending here while it is ordered) does not count.
@@ -300,18 +302,15 @@ bool SameNumberIn(const CSpellNode* node, const CSpell* spell, int number, bool 
         // Nor does a pending node that a spell already cast left behind:
         // it would bar that number from the target for good.
         if (pending && (other->HasEnded() || other->IsExecuting() || other->IsInEffect())) continue;
-        if (!other->IsStackable() && other->GetEnchantFlag() && other->GetDisplayNumber() == number)
-            return true;
+        if (same(other)) return true;
     }
     return false;
 }
 } // namespace
 
 bool CSpellTarget::HasSameNumberSpell(const CSpell* spell) const {
-    if (!spell || spell->IsStackable() || !spell->GetEnchantFlag()) return false;
-    int number = spell->GetDisplayNumber();
-    return SameNumberIn(m_pending, spell, number, true) ||
-           SameNumberIn(GetSpellList(), spell, number);
+    if (!IsExclusiveEnchantment(spell)) return false;
+    return SameNumberIn(m_pending, spell, true) || SameNumberIn(GetSpellList(), spell);
 }
 
 // --- Senders.

@@ -51,6 +51,9 @@ public:
     bool PaneRemoveSpell(CSpellTarget*, CSpell*) override;
     void PaneRemoves(CSpellTarget*) override { Note("PaneRemoves"); }
     void ShowSideBar(int page) override { Note("ShowSideBar " + std::to_string(page)); }
+    void RefreshTerrainBar(int kind) override {
+        Note("RefreshTerrainBar " + std::to_string(kind));
+    }
     void AnimatePlayer(CPlayer*) override { Note("AnimatePlayer"); }
     void RunBattle(CGroup*, CGroup*) override { Note("RunBattle"); }
     void RedrawMana() override { Note("RedrawMana"); }

@@ -1,5 +1,7 @@
 #include "windowing/bmp_background_dlg.h"
 
+#include <filesystem>
+
 #include <QPainter>
 
 #include "foundation/folders.h"
@@ -34,9 +36,20 @@ void CBmpBackgroundDlg::SetUp(const std::string& background, int templateId, QWi
     LoadBackground();
 }
 
+namespace {
+bool IsFoundPath(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && name.front() == '/' && std::filesystem::is_regular_file(name, ec);
+}
+} // namespace
+
 void CBmpBackgroundDlg::LoadBackground() {
     if (m_backgroundName.empty() || m_background) return;
-    const std::string path = FindFileReporting(kDirBitmaps, m_backgroundName, m_missingId, 2);
+    // A name already found (a full path) is taken as it stands; a name in
+    // the bitmaps folder is looked up there.
+    const std::string path = IsFoundPath(m_backgroundName)
+                                 ? m_backgroundName
+                                 : FindFileReporting(kDirBitmaps, m_backgroundName, m_missingId, 2);
     m_background = std::make_unique<SNamedPicture>(path, m_picturePosition);
     if (!path.empty() && !m_background->Load()) Log(2) << "Can't load " << path << std::endl;
 }

@@ -11,6 +11,9 @@
 namespace {
 constexpr int kStepMs = 60;
 constexpr CSize kDesignSize{800, 600};
+// A zoom whose picture could not be had still opens, at the size of a big
+// card, so that it can be seen, clicked and closed.
+constexpr CSize kNoPictureSize{232, 500};
 
 QRect ToQRect(const CRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
@@ -76,12 +79,20 @@ void CZoomDialog::ZoomFrom(CPoint screenPoint) {
     m_stepTimer.start(kStepMs);
 }
 
+CSize CZoomDialog::PictureSize() const {
+    if (m_image && !m_image->IsEmpty()) return m_image->GetSize();
+    if (m_full.cx > 0 && m_full.cy > 0) return m_full;
+    if (width() > 0 && height() > 0 && testAttribute(Qt::WA_Resized))
+        return CSize(width(), height());
+    return kNoPictureSize;
+}
+
 void CZoomDialog::FitToPicture() {
-    if (m_image && !m_image->IsEmpty()) m_full = m_image->GetSize();
+    m_full = PictureSize();
 }
 
 void CZoomDialog::ShowFull() {
-    if (m_image && !m_image->IsEmpty()) m_full = m_image->GetSize();
+    m_full = PictureSize();
     m_current = m_full;
     resize(m_full.cx, m_full.cy);
     QWidget* owner = parentWidget();

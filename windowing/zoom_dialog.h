@@ -24,7 +24,8 @@ public:
     // background picture.
     virtual bool OnInitDialog();
     void ZoomFrom(CPoint screenPoint);
-    // The full size becomes the background picture's.
+    // The full size becomes the background picture's (without a picture:
+    // the window's own size, else a big card's).
     void FitToPicture();
     // The full size of the background, at once, centred on the owner.
     void ShowFull();
@@ -47,6 +48,7 @@ protected:
     void done(int result) override;
 
 private:
+    CSize PictureSize() const;
     bool Grow();
     bool Shrink();
     CRect ZoomRect(CSize size) const;

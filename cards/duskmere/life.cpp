@@ -29,6 +29,7 @@
 #include "spells/conditional_stat_layers.h"
 #include "spells/control_layers.h"
 #include "spells/pact_relation.h"
+#include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 #include "spells/stat_layers.h"
 
@@ -129,6 +130,16 @@ public:
     int GetNumber() const override { return 548; }
     std::string GetName() const override { return "Adriel's Glamour"; }
     std::string GetBoardArt() override { return "board_UR_void"; }
+    // The world's terrain bar shows the picture the spell changed, at its
+    // cast and at its end.
+    void Execute() override {
+        TFinite2::Execute();
+        SpellGame::RefreshTerrainBar(kGlobe);
+    }
+    void AtZero() override { SpellGame::RefreshTerrainBar(kGlobe); }
+
+private:
+    static constexpr int kGlobe = 9;
 };
 
 // ------------------------------------------------------------ Questing Beast

@@ -128,7 +128,8 @@ public:
             away.Init(GetOwner());
             away.reference = square;
             CSquare* to = SelectAndPickOne(1, square, 259, &away, true);
-            if (to) BoardHop::HopGroupAcrossForSpell(group, to, this, 0);
+            // With its sound: the throw is heard.
+            if (to) BoardHop::HopGroupAcrossForSpell(group, to, this, 31);
         }
         return 5;
     }
@@ -169,10 +170,8 @@ public:
         // The kernel stepped it this turn, before the spells.
         m_steppedThisTurn = m_held != nullptr;
     }
-    void Undo() override {
-        DropHeld();
-        TCheckState::Undo();
-    }
+    // A structure still away is destroyed with the Court.
+    ~SSeelieCourt() override { DropHeld(); }
     void OnCommencePhase() override {
         TCheckState::OnCommencePhase();
         SSpellHold hold(this);
@@ -232,13 +231,11 @@ private:
         m_held = square->LiftStructure();
         SetRemainingTurns(static_cast<int>(SharedRandom(3)) + 1);
     }
-    // A structure still away when the Court ends goes with it: no list and
-    // no bar knows it any more, and its owner has lost a structure.
+    // No list knows the structure away any more; its bar goes with it.
     void DropHeld() {
         if (!m_held) return;
         std::unique_ptr<CRecruitFactory> gone = std::move(m_held);
         BoardScreen().CloseStructureBar(gone.get());
-        if (CPlayer* owner = gone->GetOwner()) owner->AddInitiativeDelta(-1);
     }
 
     std::unique_ptr<CRecruitFactory> m_held;

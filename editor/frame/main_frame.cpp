@@ -16,6 +16,8 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 #include "carddata/card_collection.h"
 #include "carddata/card_data.h"
@@ -243,6 +245,9 @@ bool CQMMainFrame::Create() {
         ->setCheckable(true);
     AddCommand(deck, kCmdBuildDeck, "&Build Me a Deck", {}, &CQMMainFrame::OnBuildDeck);
     AddCommand(deck, kCmdAddPileTile, "Add &Pile Tile", {}, &CQMMainFrame::OnAddPileTile);
+    AddCommand(deck, kCmdTogglePrecon, "[BETA] Is P&reconstructed Deck", {},
+               &CQMMainFrame::OnTogglePrecon)
+        ->setCheckable(true);
     deck->addSeparator();
     AddCommand(deck, kCmdFrameApplyAllFilters, "Apply All Filters", {},
                &CQMMainFrame::OnApplyAllFilters);
@@ -332,6 +337,7 @@ void CQMMainFrame::Serialize(XQ::CArchive& ar) {
     m_options->Serialize(ar.IsLoading());
     LogLine(4, "Main frame: serializing sort manager");
     m_sortKeys.Serialize(ar.IsLoading());
+    if (ar.IsLoading()) WarnUnreadSortKeys();
     LogLine(4, "Main frame: serialized.");
 }
 
@@ -444,7 +450,17 @@ void CQMMainFrame::AfterLogin() {
         m_newDeckOpened = true;
         OnFileNew();
     }
+    for (const std::string& path : std::exchange(m_shellFiles, {})) OpenDeck(path);
     UpdateCommands();
+}
+
+void CQMMainFrame::OpenFromShell(const std::string& path) {
+    if (!m_manager.IsEmpty()) {
+        OpenDeck(path);
+        return;
+    }
+    Log(4) << "CSMA: \"" << path << "\" opens after the log-on." << std::endl;
+    m_shellFiles.push_back(path);
 }
 
 std::string CQMMainFrame::CurrentLogin() {
@@ -590,6 +606,13 @@ void CQMMainFrame::OnAddPileTile() {
     if (CSablemereView* view = ActiveDeckView()) view->AddPileTile();
 }
 
+void CQMMainFrame::OnTogglePrecon() {
+    if (!m_active) return;
+    m_active->ToggleKind();
+    // The deck's cards went back to the collection or came out of it.
+    m_collBar->RefreshTiles();
+}
+
 void CQMMainFrame::UpdateCommands() {
     const bool cards = !m_manager.IsEmpty();
     const bool deck = m_active != nullptr;
@@ -604,6 +627,10 @@ void CQMMainFrame::UpdateCommands() {
         case kCmdFileSaveAs:
         case kCmdAddPileTile:
             action->setEnabled(deck);
+            break;
+        case kCmdTogglePrecon:
+            action->setEnabled(deck);
+            action->setChecked(deck && m_active->IsPreconstructed());
             break;
         case kCmdShowUnowned:
             action->setChecked(m_showUnowned);
@@ -904,7 +931,27 @@ void CQMMainFrame::StoreKey(QTreeWidget*, QTreeWidgetItem* key) {
 
 // Nobody logged in has no key file.
 void CQMMainFrame::Load() {
-    if (const std::string login = CurrentLogin(); !login.empty()) m_sortKeys.Load(login);
+    if (const std::string login = CurrentLogin(); !login.empty()) {
+        m_sortKeys.Load(login);
+        WarnUnreadSortKeys();
+    }
+}
+
+void CQMMainFrame::WarnUnreadSortKeys() {
+    const std::vector<std::string>& unread = m_sortKeys.Unread();
+    if (unread.empty()) return;
+    std::string names;
+    for (const std::string& name : unread) names += "\r\n    " + name;
+    qvplatform::MessageBox("These sort keys could not be read from " +
+                               SortManager::FilePath(CurrentLogin()) + " and are left out:" +
+                               names +
+                               "\r\n\r\nThe file stays as it is until you save the sort keys "
+                               "with Save All; the old file is then kept beside it as \"" +
+                               std::filesystem::path(SortManager::DamagedCopyPath(CurrentLogin()))
+                                   .filename()
+                                   .string() +
+                               "\".",
+                           "Sort Editor", MB_OK | MB_ICONWARNING);
 }
 
 void CQMMainFrame::Save() {

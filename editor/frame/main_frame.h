@@ -47,6 +47,7 @@ enum : int {
     kCmdShowUnowned = 122,
     kCmdBuildDeck = 123,
     kCmdAddPileTile = 124,
+    kCmdTogglePrecon = 125,
     kCmdOptions = 121,
     kCmdAbout = 57664,
     kCmdFrameApplyAllFilters = 32603,
@@ -98,10 +99,17 @@ public:
     // Opens the deck at the path, or activates its open window (asking
     // whether to read it again when it was changed).
     CSablemereDoc* OpenDeck(const std::string& path);
+    // A file the desktop asked to open: opened now when a player is logged
+    // in, else after the log-on, so the deck meets the player's collection
+    // and not an empty one.
+    void OpenFromShell(const std::string& path);
+    const std::vector<std::string>& PendingShellFiles() const { return m_shellFiles; }
     void OnFileSave(bool saveAs);
     void OnShowUnowned();
     void OnBuildDeck();
     void OnAddPileTile();
+    // The active deck turns preconstructed, or owned again (125).
+    void OnTogglePrecon();
     // The filter bars' combined filter on the collection (32603); every
     // bar's pressed buttons released first for 32604.
     void OnApplyAllFilters();
@@ -196,6 +204,8 @@ public:
     void StoreKey(QTreeWidget* tree, QTreeWidgetItem* key) override;
     void Load() override;
     void Save() override;
+    // Names the keys the last load of the sort-key file could not read.
+    void WarnUnreadSortKeys();
     void SortCollection(const std::string& name) override;
     void FilterCollection(const std::string& name) override;
     void SortActiveDeck(const std::string& name) override;
@@ -256,6 +266,7 @@ private:
     QWidget* m_cardHelp = nullptr;
     bool m_showUnowned = false;
     bool m_loggedInOnce = false;
+    std::vector<std::string> m_shellFiles; // waiting for the log-on
 };
 
 // The settings archive "Quillmark.dat" in the Decks folder, read or

@@ -1,10 +1,12 @@
 #include "editor/frame/shell_registration.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "editor/decks/deck_doc.h"
 #include "foundation/logstream.h"
 
 namespace fs = std::filesystem;
@@ -77,4 +79,14 @@ bool RegisterDeckDocumentType(const std::string& programPath) {
     const bool a = WriteIfChanged(data / "applications" / "Ombrek.Quorvel.Deck.desktop", desktop);
     const bool b = WriteIfChanged(data / "mime" / "packages" / "Ombrek.Quorvel.Deck.xml", package);
     return a && b;
+}
+
+bool IsShellFileArgument(const std::string& word) {
+    if (word.empty()) return false;
+    if (word.find('/') != std::string::npos) return true;
+    std::error_code ec;
+    if (std::filesystem::exists(word, ec)) return true;
+    std::string ext = PathExtension(word);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".dck";
 }

@@ -8,3 +8,6 @@
 std::string UserDataFolder();
 // False (logged) when a file cannot be written.
 bool RegisterDeckDocumentType(const std::string& programPath);
+// Whether the first word of the command line is a file the desktop asked
+// to open rather than a login: a path, an existing file, or a ".dck" name.
+bool IsShellFileArgument(const std::string& word);

@@ -76,8 +76,15 @@ std::unique_ptr<ISortNeut> ParseSortNode(std::istream& in, int depth, int& budge
         const int field = FindSortField(ReadWord(in));
         SkipWhite(in);
         std::string text;
-        for (int c = in.get(); c != EOF && c != ')'; c = in.get()) text += static_cast<char>(c);
-        // The leaf's ")" was the one that ended the text.
+        int c = in.get();
+        for (; c != EOF && c != ')' && c != '\n' && c != '\r'; c = in.get())
+            text += static_cast<char>(c);
+        // The leaf's ")" ended the text. A value never holds a line break:
+        // a leaf without its ")" is damage, not the start of a longer value.
+        if (c != ')') {
+            failed = true;
+            return nullptr;
+        }
         auto leaf = std::make_unique<CSortNeutLeaf>(
             CSortNeutLeaf::FromText(false, field, op, std::move(text)));
         return leaf;
@@ -111,9 +118,9 @@ bool SortKeyEntry::Read(std::istream& in) {
         return false;
     }
     SkipWhite(in);
-    in.get();
+    const int close = in.get();
     SkipWhite(in);
-    return true;
+    return close == ')';
 }
 
 std::string SortManager::FilePath(const std::string& login) {
@@ -162,14 +169,65 @@ const ISortEval* SortManager::GetCompiled(const std::string& name) {
     return entry->compiled.get();
 }
 
+namespace {
+
+// Where the entries' head lines "(sort-key <name>" begin.
+std::vector<std::size_t> EntryHeads(const std::string& text) {
+    std::vector<std::size_t> heads;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 9, "(sort-key") == 0 &&
+            (at + 9 == text.size() || IsSpace(static_cast<unsigned char>(text[at + 9]))))
+            heads.push_back(at);
+        at = text.find('\n', at);
+        if (at == std::string::npos) break;
+        ++at;
+    }
+    return heads;
+}
+
+// The name on an entry's head line.
+std::string HeadName(const std::string& entry) {
+    std::string line = entry.substr(0, entry.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t name = line.find_first_not_of(" \t", 9);
+    return name == std::string::npos ? std::string() : line.substr(name);
+}
+
+bool IsWhite(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+} // namespace
+
 void SortManager::ReadEntries(std::istream& in) {
     m_keys.clear();
-    for (;;) {
+    m_unread.clear();
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    // Each entry is read on its own, from its head line to the next one, so
+    // a damaged entry cannot take in the entries after it.
+    const std::vector<std::size_t> heads = EntryHeads(text);
+    const std::size_t first = heads.empty() ? text.size() : heads.front();
+    if (!IsWhite(text.substr(0, first))) m_unread.push_back("(text before the first key)");
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        const std::size_t end = i + 1 < heads.size() ? heads[i + 1] : text.size();
+        const std::string chunk = text.substr(heads[i], end - heads[i]);
+        std::istringstream one(chunk);
         auto entry = std::make_unique<SortKeyEntry>();
-        if (!entry->Read(in)) break;
+        if (!entry->Read(one) || !entry->tree || one.peek() != EOF) {
+            m_unread.push_back(HeadName(chunk));
+            continue;
+        }
         Log(4) << m_keys.size() << ": " << entry->name << std::endl;
         std::string name = entry->name;
         m_keys[name] = std::move(entry);
+    }
+    if (!m_unread.empty()) {
+        std::string names;
+        for (const std::string& name : m_unread) names += " \"" + name + "\"";
+        Log(2) << "Sort manager: " << m_unread.size() << " sort keys could not be read:" << names
+               << std::endl;
     }
 }
 
@@ -188,6 +246,17 @@ void SortManager::Load(const std::string& login) {
 void SortManager::Save(const std::string& login) {
     if (!m_changed) return;
     const std::string path = FilePath(login);
+    if (!m_unread.empty()) {
+        // Saved on purpose over keys that could not be read: those keys
+        // stay in a copy of the damaged file.
+        std::error_code ec;
+        std::filesystem::copy_file(path, DamagedCopyPath(login),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            Log(2) << "Sort manager: cannot keep a copy of " << path << "; not saved." << std::endl;
+            return;
+        }
+    }
     // Written beside the file and renamed over it only when complete, so a
     // failed write leaves the old keys.
     const std::string temp = path + ".tmp";
@@ -216,13 +285,24 @@ void SortManager::Save(const std::string& login) {
         return;
     }
     m_changed = false;
+    m_unread.clear();
+}
+
+std::string SortManager::DamagedCopyPath(const std::string& login) {
+    return FilePath(login) + ".damaged";
 }
 
 void SortManager::Serialize(bool loading) {
     const std::string login = m_owner ? m_owner->CurrentLogin() : std::string();
     if (login.empty()) return;
-    if (loading)
+    if (loading) {
         Load(login);
-    else
+    } else if (!m_unread.empty()) {
+        // The file keeps the keys that could not be read until the player
+        // saves the keys on purpose.
+        Log(2) << "Sort manager: " << FilePath(login)
+               << " holds keys that could not be read; left as it is." << std::endl;
+    } else {
         Save(login);
+    }
 }

@@ -49,10 +49,18 @@ public:
     // compiled form.
     void StoreTree(const std::string& name, std::unique_ptr<ISortNeut> tree);
     const ISortEval* GetCompiled(const std::string& name);
+    // Reads the player's file; an entry that cannot be read is left out
+    // and named in Unread(), and the entries after it are read as usual.
     void Load(const std::string& login);
+    // Writes the keys when they changed. Over a file with keys that could
+    // not be read, the old file is kept beside it (DamagedCopyPath) first.
     void Save(const std::string& login);
     // Loads or saves for the owner's current login; nothing without one.
+    // The save at the end of a session leaves a damaged file alone.
     void Serialize(bool loading);
+    // The names of the entries the last load could not read.
+    const std::vector<std::string>& Unread() const { return m_unread; }
+    static std::string DamagedCopyPath(const std::string& login);
 
     bool IsChanged() const { return m_changed; }
     // Map slots, empty ones included.
@@ -66,4 +74,5 @@ private:
     ISortManager* m_owner;
     std::map<std::string, std::unique_ptr<SortKeyEntry>> m_keys;
     bool m_changed = false;
+    std::vector<std::string> m_unread;
 };

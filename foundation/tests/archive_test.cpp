@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/durable_file.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -173,6 +176,52 @@ TEST(ArchiveTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(error.empty());
     ASSERT_TRUE(CArchive::LoadFile(path, bytes));
     EXPECT_EQ(CArchive(bytes).ReadInt(), 1);
+}
+
+// A save removes the temporary copies of its file that a killed run left,
+// and only those: not a newer one, nor those of other files.
+TEST(ArchiveTest, ASaveRemovesTheTemporaryCopiesAKilledRunLeft) {
+    namespace fs = std::filesystem;
+    auto dir = qvtest::FreshDir("archive-left");
+    const std::string dead = "999999999"; // above any pid the system gives
+    auto make = [&](const std::string& name, bool old) {
+        std::ofstream(dir / name) << "half";
+        if (old)
+            fs::last_write_time(dir / name,
+                                fs::file_time_type::clock::now() - std::chrono::hours(2));
+    };
+    make("game.sav.tmp" + dead, true);
+    make("game.sav.tmp-" + dead, true);
+    make("game.sav.tmp12x", true); // not a temporary name
+    make("other.sav.tmp" + dead, true);
+    make("game.sav.new-" + dead + "-journal", false); // newer than this process
+    CArchive ar;
+    ar.WriteInt(7);
+    ASSERT_TRUE(ar.SaveToFile((dir / "game.sav").string()));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"game.sav", "game.sav.new-" + dead + "-journal",
+                                              "game.sav.tmp12x", "other.sav.tmp" + dead}));
+}
+
+TEST(DurableFile, TemporaryNames) {
+    struct Case {
+        const char* name;
+        long owner;
+    } cases[] = {
+        {"a.sav.tmp123", 123},
+        {"a.sav.tmp-45", 45},
+        {"db.sqlite.new-9", 9},
+        {"db.sqlite.new-9-journal", 9},
+        {"db.sqlite.new-9-wal", 9},
+        {"a.sav.tmp12-journal", 0},
+        {"a.sav.tmp", 0},
+        {".tmp5", 0},
+        {"a.sav", 0},
+        {"a.tmp1234567890", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TemporaryFileOwner(c.name), c.owner) << c.name;
 }
 
 } // namespace

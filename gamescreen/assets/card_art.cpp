@@ -47,6 +47,9 @@ std::unique_ptr<CDIB> Copy16(int id) {
 } // namespace
 
 CDIB* CardDataEntry::GetBigArt() const {
+    // The empty entry (no card, as a challenge without a wager shows it)
+    // has no art to look for.
+    if (record.number == 0 && record.artFile.empty()) return nullptr;
     SCardMedia& media = MediaOf(*this);
     if (!media.bigArt) {
         const std::string name = record.artFile.empty() ? BigCardArtPath(record.number)

@@ -386,7 +386,10 @@ std::string BigCardArtPath(int n) {
     return "cards\\big_cards\\" + std::to_string(n) + ".bm_";
 }
 std::string SetArtPath(int card) {
-    return "cards\\big_cards\\" + CardSetNameOfNumber(card) + ".jpg";
+    // A spell of no card set (the tutorial's scenarios, helpers) is shown
+    // on the scenario frame.
+    const std::string& set = CardSetNameOfNumber(card);
+    return "cards\\big_cards\\" + (set.empty() ? std::string(kScenarioFrameName) : set) + ".jpg";
 }
 std::string FindSetArt(int card) {
     return FindFileReporting(kDirBitmaps, SetArtPath(card), "CantFindSetArt", 3);

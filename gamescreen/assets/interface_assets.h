@@ -59,6 +59,8 @@ std::string NationFolder(int houseBit);
 std::string NationImageStem(int houseBit);
 std::string KeepImagePath(int house, bool mask);
 std::string BigCardArtPath(int n);
+// The card set's frame picture; a card in no set has the scenario frame.
+inline constexpr const char* kScenarioFrameName = "Scenario";
 std::string SetArtPath(int card);
 std::string FindSetArt(int card);
 std::string CardSoundFileName(int n);

@@ -30,6 +30,10 @@ CScreenState& ScreenState() {
     return fallback;
 }
 
+bool HasMoveMark(const CSquare* square) {
+    return square && ScreenState().moveMarks.count(square) != 0;
+}
+
 void SetCurrentScreenState(CScreenState* state) { g_current = state; }
 
 void SetGameScreenState(CScreenState* state) {

@@ -4,6 +4,7 @@
 // timers of the drawn board). Two drawn games in one process each have their
 // own; the board code reaches the current one through ScreenState().
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@
 class IPane;
 class CWindowTimers;
 class BoardSurface;
+class CGroup;
+class CSquare;
 
 namespace KUI {
 
@@ -70,6 +73,11 @@ public:
     // The window holding the mouse during a drag (our own capture flag: Qt's
     // implicit grab already delivers the moves and the release).
     const void* mouseCapture = nullptr;
+    // The squares groups pass through in the move being executed (each
+    // shows the reach mark while it is listed), and the opponent's Quorvel
+    // (canonical position; (-1, -1) until the board has placed it).
+    std::multimap<const CSquare*, const CGroup*> moveMarks;
+    CPoint opponentQuorvel{-1, -1};
 
     // The sprite and repaint stores, pending squares and overlaps.
     SBoardStores& Stores() { return *m_stores; }
@@ -81,6 +89,8 @@ private:
 // The current screen's state: the one a scope made current, else the
 // current game's, else a state of its own.
 CScreenState& ScreenState();
+// Whether the current screen lists a move mark on the square.
+bool HasMoveMark(const CSquare* square);
 void SetCurrentScreenState(CScreenState* state);
 // Installs a screen's state on the current game (null: none).
 void SetGameScreenState(CScreenState* state);

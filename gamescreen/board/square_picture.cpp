@@ -6,6 +6,7 @@
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
+#include "gamescreen/board/screen_state.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "interfaces/player.h"
@@ -237,7 +238,7 @@ void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags) {
     for (int bit : kEdgeOrder)
         if (marks & bit)
             DrawById(EdgeImage(bit), picture, at);
-    if (square->GetReachMark())
+    if (square->GetReachMark() || KUI::HasMoveMark(square))
         DrawById(91, picture, at);
 
     // Arrows, each in the open or blocked picture of the holder's group

@@ -316,6 +316,15 @@ bool CCreatureBar::SetTerrain(int index) {
     return true;
 }
 
+void CCreatureBar::ReloadTerrain() {
+    if (m_terrain < 0) return;
+    SetImageName(TerrainSidebarImage(m_terrain));
+    if (m_state != kHidden) {
+        LoadImage();
+        InvalidatePane();
+    }
+}
+
 void CCreatureBar::SetTerrainFromSquare(CSquare* square) {
     if (square) SetTerrain(square->GetTerrainKind());
 }

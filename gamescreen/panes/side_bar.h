@@ -127,6 +127,8 @@ public:
     void Deselect();
     void RefreshSelected(bool on);
     bool SetTerrain(int index);
+    // The shown terrain's picture, loaded and drawn again.
+    void ReloadTerrain();
     void SetTerrainFromSquare(CSquare* square);
     void ShowSpecial(int terrainIndex);
     QVCreature* SelectedCreature() const;

@@ -179,16 +179,37 @@ int CSpellButton::JudgeTargetAt(CPoint clientPoint) {
     return cursor;
 }
 
+std::string CSpellButton::VerdictTipText() const {
+    if (!m_verdict.text.empty()) return "Blocked by: " + m_verdict.text;
+    // A refusal the rules name nothing for still tells the player why.
+    switch (m_verdict.verdict) {
+    case 8:
+        return "Blocked by: not enough mana";
+    case 9:
+        return "Blocked by: no orders can be given now";
+    case 0:
+        return m_target ? "Blocked by: not a target this spell can take" : std::string();
+    case 2:
+        return m_target ? "Blocked by: the spell's own conditions" : std::string();
+    case 4:
+    case 5:
+        return m_target ? "Blocked by: the target refuses it" : std::string();
+    default:
+        return {};
+    }
+}
+
 void CSpellButton::ShowVerdictTip(CPoint clientPoint) {
-    std::string text = m_verdict.text.empty() ? std::string() : "Blocked by: " + m_verdict.text;
     QPoint global = mapToGlobal(QPoint(clientPoint.x, clientPoint.y));
-    if (IMD* md = MD()) md->ShowTip(text, CPoint(global.x(), global.y()));
+    if (IMD* md = MD()) md->ShowTip(VerdictTipText(), CPoint(global.x(), global.y()));
 }
 
 void CSpellButton::ClearVerdict() {
     m_verdict.verdict = 0;
     m_verdict.text.clear();
-    ShowVerdictTip(CPoint(0, 0));
+    // The tip goes whatever the target was.
+    QPoint global = mapToGlobal(QPoint(0, 0));
+    if (IMD* md = MD()) md->ShowTip(std::string(), CPoint(global.x(), global.y()));
 }
 
 void CSpellButton::SetDragging(bool on) {

@@ -81,6 +81,10 @@ public:
     int Judgements() const { return m_judgements; }
 
     int JudgeTargetAt(CPoint clientPoint);
+    // "Blocked by: " and what blocks the cast: the rules' names, else the
+    // refusal's own reason (no mana, no orders now, a wrong target); empty
+    // while nothing refuses.
+    std::string VerdictTipText() const;
     void ShowVerdictTip(CPoint clientPoint);
     void ClearVerdict();
     void SetDragging(bool on);

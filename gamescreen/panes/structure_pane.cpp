@@ -164,20 +164,35 @@ void CStructurePane::RedrawManaRow() {
 }
 
 void CStructurePane::LayoutNovices() {
-    m_buttons.clear();
     m_noteSlot = CPoint(-1, -1);
     CWnd* wnd = m_host ? m_host->GetWnd() : nullptr;
-    if (!m_factory || !wnd || !m_factory->FillsNovicePanel()) return;
+    if (!m_factory || !wnd || !m_factory->FillsNovicePanel()) {
+        m_buttons.clear();
+        return;
+    }
+    // Buttons that still show the structure's novices in order stay (one
+    // may be handling the very event that asked for the refresh); only
+    // their faces are drawn again.
+    std::vector<CNoviceRecord*> records;
+    for (int i = 0; i < m_factory->NoviceCount(); ++i)
+        if (CNoviceRecord* record = m_factory->NoviceAt(i)) records.push_back(record);
+    bool same = records.size() == m_buttons.size();
+    for (std::size_t i = 0; same && i < records.size(); ++i)
+        same = m_buttons[i]->Record() == records[i];
+    if (!same) m_buttons.clear();
     NoviceSlots places(CPoint(0, 0));
     for (int i = 0; i < m_factory->NoviceCount(); ++i, places.Next()) {
         CNoviceRecord* record = m_factory->NoviceAt(i);
         if (!record) continue;
+        if (same) continue;
         auto button = std::make_unique<CNoviceButton>(wnd, m_factory, record, m_md);
         button->SetOnManaChanged([this] { RedrawManaRow(); });
         MoveAndSizeWindow(button.get(), places.Current(), KUI::NoviceSlotSize());
         button->show();
         m_buttons.push_back(std::move(button));
     }
+    if (same)
+        for (const auto& b : m_buttons) b->update();
     if (places.Count() > 7 || !Background()) return;
     // The next slot: the empty-slot picture and the turns until a novice.
     m_noteSlot = places.Current();

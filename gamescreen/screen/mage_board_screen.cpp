@@ -47,9 +47,13 @@
 #include "interfaces/screen_facets.h"
 #include "kernel/agents/game_messages.h"
 #include "kernel/agents/victory_agent.h"
+#include "interfaces/fw_ui.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
 #include "model/group.h"
+#include "model/group_move.h"
+#include "model/recruit_factory.h"
+#include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/spell.h"
@@ -278,6 +282,87 @@ void CGroupSpriteScreen::CloseStructureBar(CRecruitFactory* structure) {
     m_owner.ForgetStructurePane(structure);
 }
 
+void CGroupSpriteScreen::RefreshStructureBar(CSquare* square) {
+    CRecruitFactory* structure = square ? square->GetFactory() : nullptr;
+    CStructurePane* pane = structure ? m_owner.MadePaneOf(structure) : nullptr;
+    if (pane && pane->IsShown()) m_owner.QueuePaneRefresh(structure);
+}
+
+void CGroupSpriteScreen::ShowPlayerMessage(const std::string& text, int kind, int duration) {
+    ShowAnonymousMessage(text.c_str(), kind, duration);
+}
+
+void CGroupSpriteScreen::ShowTargetEffect(CSpell* spell, CSpellTarget* target) {
+    ::ShowTargetEffect(spell, target);
+}
+
+namespace {
+CMinionSubscriber* TileOf(QVCreature* creature) {
+    return creature ? dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber()) : nullptr;
+}
+} // namespace
+
+void CGroupSpriteScreen::ShowCreatureEffect(QVCreature* creature, int effectBits) {
+    if (IFWUI* ui = GetGameUI()) ui->AnimateCreature(creature, 1, effectBits | 0x21);
+}
+
+void CGroupSpriteScreen::RefreshCreatureTile(QVCreature* creature) {
+    if (CMinionSubscriber* tile = TileOf(creature)) tile->Refresh();
+}
+
+void CGroupSpriteScreen::StopCreatureTimer(QVCreature* creature) {
+    CMinionSubscriber* tile = TileOf(creature);
+    CMinionButton* button = tile ? tile->Button() : nullptr;
+    auto* timer =
+        button ? button->findChild<QTimer*>("tileLook", Qt::FindDirectChildrenOnly) : nullptr;
+    if (!timer || !timer->isActive()) return;
+    // The flash ends now: the tile shows its own look again.
+    timer->stop();
+    tile->RestoreTileLook();
+}
+
+void CGroupSpriteScreen::AddMoveMark(CSquare* square, CGroup* group) {
+    if (!square) return;
+    State().moveMarks.emplace(square, group);
+    RedrawSquare(square, 0);
+}
+
+void CGroupSpriteScreen::DropMoveMark(CSquare* square, CGroup* group) {
+    auto& marks = State().moveMarks;
+    auto [first, last] = marks.equal_range(square);
+    for (auto it = first; it != last; ++it)
+        if (it->second == group) {
+            marks.erase(it);
+            if (!marks.count(square)) RedrawSquare(square, 0);
+            return;
+        }
+}
+
+void CGroupSpriteScreen::ClearMoveDisplay(CGroup* group) {
+    if (!group) return;
+    // The arrow stands on the square the move leaves (the group's own once
+    // the move is gone).
+    CGroupMove* move = group->PeekMove();
+    CSquare* source = move && move->GetSource() ? move->GetSource() : group->GetSquare();
+    if (source && source->GetArrowFlags()) {
+        SpriteDrawBatch batch;
+        source->ClearArrows();
+    }
+    if (IFWUI* ui = GetGameUI()) ui->RefreshPaneOf(group);
+}
+
+void CGroupSpriteScreen::SetOpponentQuorvel(CPoint position) {
+    State().opponentQuorvel = position;
+    IFWKernel* kernel = GetKernel();
+    CSquare* centre = kernel ? kernel->SquareAt(position, false) : nullptr;
+    if (!centre) return;
+    SpriteDrawBatch batch;
+    RedrawSquare(centre, 0);
+    for (int direction : {1, 2, 3, 4})
+        if (CSquare* part = centre->Neighbour(direction); part && part->IsQuorvelPart())
+            RedrawSquare(part, 0);
+}
+
 bool CGroupSpriteScreen::IsAnyAnimating() const {
     for (const auto& [group, sprite] : m_sprites)
         if (!sprite->Job().IsFinished()) return true;
@@ -327,6 +412,8 @@ void CMageBoardScreen::DropRegistrations() {
     // The board is cleared next, while its squares can no longer reach this
     // screen: none of them may stay listed for a timer.
     if (m_surface) m_surface->ForgetSquareTimers();
+    // The marks name squares and groups of the board that goes.
+    m_groups.State().moveMarks.clear();
     CHeadlessScreen::DropRegistrations();
 }
 
@@ -521,6 +608,7 @@ bool CMageBoardScreen::AnimateTile(CSpellTarget* key, QVCreature* creature, int 
 
 void CMageBoardScreen::DropBoardView() {
     if (m_openPane) ClosePane(m_openPane);
+    m_panesToRefresh.clear();
     m_structurePanes.clear();
     m_groupPane.reset();
     if (m_dlg) SetSpellSubscriberMaker(nullptr);
@@ -672,6 +760,30 @@ CSideBar* CMageBoardScreen::PaneOfStructure(CRecruitFactory* structure) {
     return pane.get();
 }
 
+void CMageBoardScreen::QueuePaneRefresh(CRecruitFactory* structure) {
+    if (!m_dlg) return;
+    // The change may come from inside a handler of one of the pane's novice
+    // buttons, which the refresh makes anew: it runs once that is done.
+    const bool queued = !m_panesToRefresh.empty();
+    m_panesToRefresh.insert(structure);
+    if (queued) return;
+    QTimer::singleShot(0, m_dlg, [this] {
+        std::set<CRecruitFactory*> due;
+        due.swap(m_panesToRefresh);
+        KUI::SScreenStateScope scope(&m_groups.State());
+        for (CRecruitFactory* structure : due)
+            if (CStructurePane* pane = MadePaneOf(structure); m_dlg && pane && pane->IsShown()) {
+                SGameSentry game(m_dlg->Context());
+                pane->Refresh();
+            }
+    });
+}
+
+CStructurePane* CMageBoardScreen::MadePaneOf(CRecruitFactory* structure) const {
+    auto it = m_structurePanes.find(structure);
+    return it == m_structurePanes.end() ? nullptr : it->second.get();
+}
+
 void CMageBoardScreen::ForgetStructurePane(CRecruitFactory* structure) {
     auto it = m_structurePanes.find(structure);
     if (it == m_structurePanes.end()) return;
@@ -726,9 +838,19 @@ void CMageBoardScreen::SetGroupBarValue(int value) {
     m_groupPane->ShowSpecial(value);
 }
 
+void CMageBoardScreen::RefreshTerrainBar(int kind) {
+    CHeadlessScreen::RefreshTerrainBar(kind);
+    if (m_groupPane && m_groupPane->Terrain() == kind) m_groupPane->ReloadTerrain();
+}
+
 void CMageBoardScreen::ClearGroupBar() {
     CHeadlessScreen::ClearGroupBar();
-    if (m_groupPane) m_groupPane->ClearSquare(nullptr);
+    if (!m_groupPane) return;
+    m_groupPane->ClearSquare(nullptr);
+    // A game set up anew (the next lesson) shows no square yet: the pane's
+    // plain picture, not the terrain of a square of the game before.
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_groupPane->SetTerrain(-1) && m_dlg) m_dlg->update();
 }
 
 void CMageBoardScreen::RefreshGroupBar() {
@@ -972,6 +1094,8 @@ void CMageBoardScreen::RunSpellZoom(CSpell* spell, CPoint point, int zoomFlags) 
     const QPoint at = game->mapToGlobal(QPoint(point.x, point.y));
     // It deletes itself once it has shrunk away.
     m_spellZoom = new CSpellHelp(spell, zoomFlags, &game->SpellHelpFacet(), CPoint(at.x(), at.y()));
+    // The name a script clicks it away by, as a player does.
+    m_spellZoom->setObjectName("SpellZoom");
     m_spellZoom->OnInitDialog();
     m_spellZoom->exec();
     m_spellZoom.clear();

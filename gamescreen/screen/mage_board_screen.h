@@ -7,6 +7,7 @@
 // its own.
 #include <QPointer>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,27 @@ public:
     void StopSoundById(int soundId) override;
     // A structure leaving the board takes its pane along.
     void CloseStructureBar(CRecruitFactory* structure) override;
+    // The pane of the square's structure is drawn again while it shows.
+    void RefreshStructureBar(CSquare* square) override;
+    // The line goes to the window's chat display (kind: colour, duration:
+    // display flags).
+    void ShowPlayerMessage(const std::string& text, int kind, int duration) override;
+    // The spell's zoom at the target (none: its own target's square).
+    void ShowTargetEffect(CSpell* spell, CSpellTarget* target) override;
+    // A creature's tile: an effect shown for a moment, a redraw, and the
+    // end of its flash (the tile's own look again).
+    void ShowCreatureEffect(QVCreature* creature, int effectBits) override;
+    void RefreshCreatureTile(QVCreature* creature) override;
+    void StopCreatureTimer(QVCreature* creature) override;
+    // Move marks: a square a group passes through this move shows the
+    // reach mark while the pair is listed.
+    void AddMoveMark(CSquare* square, CGroup* group) override;
+    void DropMoveMark(CSquare* square, CGroup* group) override;
+    // The group's planned-move arrow goes, and a pane showing it is drawn
+    // again.
+    void ClearMoveDisplay(CGroup* group) override;
+    // The opponent's Quorvel: its squares are drawn again.
+    void SetOpponentQuorvel(CPoint position) override;
     // A creature's side-pane tile.
     std::unique_ptr<BSubscriber> MakeMinionSubscriber(QVCreature* creature, int mode) override;
     // A group leaving the square the group pane shows takes its tiles along.
@@ -134,10 +156,16 @@ public:
     CGroupBar* GroupBar() override { return m_groupPane.get(); }
     void SetGroupBarKey(CSpellTarget* key) override;
     void SetGroupBarValue(int value) override;
+    void RefreshTerrainBar(int kind) override;
     void ClearGroupBar() override;
     void RefreshGroupBar() override;
     // Structure panes: made on first use, shown over the board's right.
     CSideBar* PaneOfStructure(CRecruitFactory* structure) override;
+    // The structure's pane when one was made, else none.
+    CStructurePane* MadePaneOf(CRecruitFactory* structure) const;
+    // The structure's open pane is drawn again once the events being
+    // handled are done.
+    void QueuePaneRefresh(CRecruitFactory* structure);
     // Closes the structure's pane if it is open and drops it: the pane
     // points at the structure, which is leaving or going.
     void ForgetStructurePane(CRecruitFactory* structure);
@@ -240,6 +268,7 @@ private:
     std::unique_ptr<BoardSurface> m_surface;
     std::unique_ptr<CGroupBar> m_groupPane;
     std::map<CRecruitFactory*, std::unique_ptr<CStructurePane>> m_structurePanes;
+    std::set<CRecruitFactory*> m_panesToRefresh;
     CSideBar* m_openPane = nullptr;
     CMageDlg* m_dlg = nullptr;
     std::unique_ptr<CColorText> m_turnText;

@@ -24,6 +24,7 @@
 #include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "model/town.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "spells/spell.h"
@@ -101,6 +102,26 @@ TEST_F(GameFacets, TheChatFacetAndTheHandAnswerFromTheDeckForPlay) {
     EXPECT_EQ(ui.RefreshHand(nullptr, 7), 0);
     while (dlg.Deck().Count() > 0) dlg.Deck().Draw();
     EXPECT_TRUE(dlg.ChatFacet().IsDeckEmpty());
+}
+
+TEST_F(GameFacets, TheDragManagerFindsTheWhirlpoolAndTheDiscardPendingOnIt) {
+    SGameSentry scope(dlg.Context());
+    IMD& md = dlg.MD();
+    CSpellTarget* whirlpool = kernel.GetWhirlpool();
+    ASSERT_NE(whirlpool, nullptr);
+    EXPECT_EQ(md.TargetOfKind(8), whirlpool);
+    EXPECT_EQ(md.SelectTargetOfKind(8), whirlpool);
+    EXPECT_EQ(md.TargetOfKind(9), kernel.GetWorld());
+    EXPECT_EQ(md.TargetOfKind(3), nullptr);
+    // Nothing pending yet; then the hand's discard, on the whirlpool only.
+    EXPECT_EQ(md.PendingSpellOf(whirlpool), nullptr);
+    CSpell* card = kernel.Hand().SpellAt(0);
+    ASSERT_NE(card, nullptr);
+    kernel.Hand().SetPendingDiscard(card);
+    EXPECT_EQ(md.PendingSpellOf(whirlpool), card);
+    EXPECT_EQ(md.PendingSpellOf(kernel.GetWorld()), nullptr);
+    EXPECT_EQ(md.PendingSpellOf(nullptr), nullptr);
+    kernel.Hand().ClearPendingDiscard(card);
 }
 
 TEST_F(GameFacets, PanesAreFoundByTheObjectTheyShow) {

@@ -23,7 +23,8 @@ constexpr SLayoutRecord Grid(int key, int column, int row) {
 constexpr SLayoutRecord kWindows[] = {
     // Splash view.
     R(122, 612, 37, 160, 79),
-    R(120, 612, 184, 187, 79),
+    // CREATE ACCOUNT as wide as the others: 187 ran past the panel.
+    R(120, 612, 184, 160, 79),
     R(123, 612, 336, 160, 79),
     R(121, 612, 482, 160, 79),
     // Log-on view.

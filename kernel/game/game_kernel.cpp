@@ -44,11 +44,21 @@ void SHeadlessKernelHost::ReportSyncError(const std::string& cause) {
     syncErrors.push_back(cause);
 }
 
-CGameKernel::CGameKernel(IKernelHost* host) : m_host(host) {
+CGameKernel::CGameKernel(IKernelHost* host)
+    : m_host(host), m_ownWhirlpool(std::make_unique<CWhirlpool>(&m_whirlpoolWindow)) {
     if (!m_host) {
         m_ownHost = std::make_unique<SHeadlessKernelHost>();
         m_host = m_ownHost.get();
     }
+    SetWhirlpool(m_ownWhirlpool.get());
+}
+
+bool CGameKernel::CWhirlpoolWindow::MayDiscard(CSpell* spell, std::string& reasons) {
+    return m_kernel.m_whirlpoolFacet.CanDiscard(spell, reasons);
+}
+
+void CGameKernel::CWhirlpoolWindow::Discard(CSpell* spell) {
+    m_kernel.m_whirlpoolFacet.SetPendingDiscard(spell);
 }
 
 CGameKernel::~CGameKernel() {

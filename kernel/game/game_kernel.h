@@ -15,6 +15,7 @@
 #include "interfaces/hand_facets.h"
 #include "kernel/game/game_player.h"
 #include "kernel/game/hand.h"
+#include "model/town.h"
 
 class CDeck;
 
@@ -246,6 +247,18 @@ private:
     std::unique_ptr<SHeadlessKernelHost> m_ownHost;
     CHandFacet m_handFacet{*this};
     CWhirlpoolFacet m_whirlpoolFacet{*this};
+    // The board's discard pile as a spell target, bound to the facet.
+    class CWhirlpoolWindow final : public IWhirlpoolWindow {
+    public:
+        explicit CWhirlpoolWindow(CGameKernel& kernel) : m_kernel(kernel) {}
+        bool MayDiscard(CSpell* spell, std::string& reasons) override;
+        void Discard(CSpell* spell) override;
+
+    private:
+        CGameKernel& m_kernel;
+    };
+    CWhirlpoolWindow m_whirlpoolWindow{*this};
+    std::unique_ptr<CWhirlpool> m_ownWhirlpool;
     // The board outlives the players, whose groups stand on it; the store
     // outlives the players that list its groups.
     std::unique_ptr<CSquareArray> m_board;

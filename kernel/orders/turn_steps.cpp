@@ -18,6 +18,7 @@
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
 #include "model/vocabulary.h"
+#include "spells/framework_functors.h"
 #include "spells/spell_target.h"
 
 namespace {
@@ -56,18 +57,19 @@ void CKernelTurnSteps::FactoriesExecute() {
     for (CSquare* square : BoardSquares(board))
         for (CGroup* g : square->GetGroups())
             for (QVCreature* c = g->GetFirstCreature(); c; c = c->GetNext()) SettleTrainee(c);
+    SFactoryLegit_ legit;
+    SRFExecute_ execute;
     for (CSquare* square : BoardSquares(board))
-        if (CRecruitFactory* factory = square->HasStructure() ? square->GetFactory() : nullptr)
-            factory->OnPhase(1);
+        if (legit(square)) execute(square);
 }
 
-void CKernelTurnSteps::FactoriesCommence(int) {
+void CKernelTurnSteps::FactoriesCommence(int flag) {
     CSquareArray* board = m_kernel.GetBoard();
     if (!board) return;
-    // The novices trained last turn have become recruits (or mana).
+    SFactoryLegit_ legit;
+    SRFCommence_ commence(flag);
     for (CSquare* square : BoardSquares(board))
-        if (CRecruitFactory* factory = square->HasStructure() ? square->GetFactory() : nullptr)
-            factory->ClearUsedNovices();
+        if (legit(square)) commence(square);
 }
 
 QVCreature* CKernelTurnSteps::TrainRemoteRecruit(CRecruitFactory& factory, int houseBit, int kind) {

@@ -86,10 +86,11 @@ TEST_F(CastOnChoiceTest, TheKernelCastsTheHelperOnTheChosenSquare) {
     EXPECT_TRUE(helper->IsInEffect());
     EXPECT_TRUE(log.Has("Raise Group"));
 
-    // The chosen square now holds a group: a second choice passes it over.
-    CGroup* second = CastHelperOnChoice(RaiseGroup::kNumber, 1, 8, card.get(), 32);
-    ASSERT_TRUE(second);
-    EXPECT_NE(second->GetSquare(), chosen);
+    // Every chosen square got a helper and now holds a group: a second
+    // choice finds none left.
+    for (const QVNode<CSquare>* n = choice.get(); n; n = n->Next())
+        if (n->Value()) EXPECT_TRUE(n->Value()->GetGroup());
+    EXPECT_EQ(CastHelperOnChoice(RaiseGroup::kNumber, 1, 8, card.get(), 32), nullptr);
 }
 
 TEST_F(CastOnChoiceTest, CastHelperOnTargetsThroughTheKernelAndItsRefusal) {
@@ -107,6 +108,23 @@ TEST_F(CastOnChoiceTest, CastHelperOnTargetsThroughTheKernelAndItsRefusal) {
     EXPECT_EQ(
         CastHelperOnTargets(MakeHelperSpell(RaiseGroup::kNumber, blue), targets.get(), card.get()),
         nullptr);
+
+    // Every chosen square gets a helper of its own, with the seed; the
+    // answer is the first one cast.
+    SquareList three = std::make_unique<QVNode<CSquare>>();
+    for (CSquare* s : {At(6, 6), At(6, 7), At(7, 6)}) three->Append(s);
+    CSpell* first = CastHelperOnTargets(MakeHelperSpell(RaiseGroup::kNumber, blue), three.get(),
+                                        card.get(), 44);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(At(6, 6)->FindSpell(RaiseGroup::kNumber), first);
+    for (CSquare* s : {At(6, 7), At(7, 6)}) {
+        auto* other = static_cast<RaiseGroup*>(s->FindSpell(RaiseGroup::kNumber));
+        ASSERT_TRUE(other);
+        EXPECT_NE(other, first);
+        EXPECT_EQ(other->seed, 44);
+        EXPECT_EQ(other->GetOwner(), blue);
+        EXPECT_TRUE(s->GetGroup());
+    }
 }
 
 } // namespace

@@ -87,6 +87,42 @@ TEST_F(HttpServerTest, RefusesMalformedRequests) {
     }
 }
 
+// The parser alone: framing, refusals and what a served request carries.
+TEST(HttpParse, ReadsAndRefusesRequestHeads) {
+    using qvserver::HttpParseResult;
+    struct Case {
+        std::string bytes;
+        HttpParseResult::Kind kind;
+        int status;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\nHost: x", HttpParseResult::kIncomplete, 0},
+        {"", HttpParseResult::kIncomplete, 0},
+        {"GET /a HTTP/1.1\n\n", HttpParseResult::kRequest, 0},
+        {"HEAD /a HTTP/1.0\r\n\r\n", HttpParseResult::kRequest, 0},
+        {"\r\n\r\n", HttpParseResult::kRefused, 400},
+        {"GET /a\tb HTTP/1.1\r\n\r\n", HttpParseResult::kRefused, 400},
+        {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", HttpParseResult::kRefused, 400},
+        {"DELETE / HTTP/1.1\r\n\r\n", HttpParseResult::kRefused, 405},
+        {"GET /" + std::string(20000, 'a'), HttpParseResult::kRefused, 431},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request;
+        const HttpParseResult r = qvserver::ParseHttpRequest(c.bytes, request);
+        EXPECT_EQ(r.kind, c.kind) << c.bytes.substr(0, 40);
+        EXPECT_EQ(r.status, c.status) << c.bytes.substr(0, 40);
+    }
+    HttpRequest request;
+    ASSERT_EQ(qvserver::ParseHttpRequest("GET /p%41th?a=1+2&b HTTP/1.1\r\nHOST:  h:9 \r\n\r\nrest",
+                                         request)
+                  .kind,
+              HttpParseResult::kRequest);
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.path, "/pAth");
+    EXPECT_EQ(request.rawQuery, "a=1+2&b");
+    EXPECT_EQ(*request.Value("a"), "1 2");
+    EXPECT_EQ(request.host, "h:9");
+}
+
 TEST(HttpDecode, PercentAndPlus) {
     EXPECT_EQ(qvserver::PercentDecode("a%2Fb+c%zz%4", false), "a/b+c%zz%4");
     EXPECT_EQ(qvserver::PercentDecode("a%2fb+c", true), "a/b c");
@@ -108,7 +144,7 @@ std::unique_ptr<QTcpSocket> ConnectFrom(const char* from, quint16 port) {
 // and a normal client of another address is still answered well before the
 // slow ones' header deadline (a shut-out client would wait for it, so the
 // margin leaves room for a loaded machine); a header that does not end by
-// the deadline from its first byte is dropped.
+// the deadline from the connection's start is dropped.
 TEST_F(HttpServerTest, SlowClientsOfOneAddressDoNotShutOutOthers) {
     m_server->SetHeaderDeadline(3000);
     std::vector<std::unique_ptr<QTcpSocket>> slow;
@@ -157,6 +193,47 @@ TEST_F(HttpServerTest, AFloodOfQuickConnectionsLeavesItServing) {
     std::string answer = Exchange(m_server->Port(), "GET / HTTP/1.1\r\n\r\n");
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
+}
+
+// 1,100 idle connections from 100 addresses, each dropped one opened again
+// at once: the server never holds more than its limit, gives way to new
+// connections, and a normal client is served within a second.
+TEST_F(HttpServerTest, IdleConnectionsOfManyAddressesDoNotShutOutOthers) {
+    std::vector<QByteArray> from;
+    for (int i = 0; i < 100; ++i) from.push_back("127.0.1." + QByteArray::number(i + 1));
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 1100; ++i) idle.push_back(ConnectFrom(from[i % 100], m_server->Port()));
+    int reopened = 0;
+    auto hold = [&] {
+        qvtest::App().processEvents(QEventLoop::AllEvents, 5);
+        for (std::size_t i = 0; i < idle.size(); ++i)
+            if (idle[i]->state() == QAbstractSocket::UnconnectedState) {
+                idle[i] = ConnectFrom(from[i % 100], m_server->Port());
+                ++reopened;
+            }
+        EXPECT_LE(m_server->OpenConnections(), HttpServer::kMaxConnections);
+    };
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500) hold();
+    EXPECT_GT(reopened, 0) << "the server gave way to new connections";
+    EXPECT_GE(m_server->OpenConnections(), HttpServer::kMaxWaiting - 100);
+
+    QTcpSocket normal;
+    normal.connectToHost(QHostAddress::LocalHost, m_server->Port());
+    t.restart();
+    QByteArray answer;
+    bool sent = false;
+    while (t.elapsed() < 3000 && !answer.endsWith("hello\n")) {
+        hold();
+        if (!sent && normal.state() == QAbstractSocket::ConnectedState) {
+            normal.write("GET / HTTP/1.1\r\n\r\n");
+            sent = true;
+        }
+        answer += normal.readAll();
+    }
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(answer.left(15).toStdString(), "HTTP/1.1 200 OK");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +112,34 @@ TEST_F(ServerStartTest, TheCostsFileIsReadOnEveryStart) {
     fs::remove(home / "Server" / "costs.txt");
     ASSERT_TRUE(server.Start(&error)) << error;
     EXPECT_EQ(server.Store().Costs().size(), 2u);
+}
+
+// A run killed while it made its store, or a writer killed before its
+// rename, leaves temporary files; the next start removes those of runs that
+// have ended, and keeps the store and everything else.
+TEST_F(ServerStartTest, AStartRemovesWhatAKilledRunLeft) {
+    {
+        ServerApp server(Options());
+        std::string error;
+        ASSERT_TRUE(server.Start(&error)) << error;
+    }
+    const std::string dead = "999999999"; // above any pid the system gives
+    const std::vector<std::string> leftovers = {"quorvel-server.sqlite.new-" + dead,
+                                                "quorvel-server.sqlite.new-" + dead + "-journal",
+                                                "collection.tmp" + dead, "motd.txt.tmp-" + dead};
+    for (const std::string& name : leftovers) {
+        std::ofstream(home / "Server" / name) << "half made";
+        fs::last_write_time(home / "Server" / name,
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    std::ofstream(home / "Server" / "notes.tmp") << "not a temporary of a run";
+    ServerApp server(Options());
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    EXPECT_TRUE(server.Store().CheckPassword("guest", "seed-pw"));
+    std::vector<std::string> files = StoreFiles();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"notes.tmp", Db().filename().string()}));
 }
 
 TEST_F(ServerStartTest, AStoreLeftWithoutAccountsGetsTheSeedAccount) {
@@ -236,9 +266,12 @@ TEST_F(ServerProgramTest, TheSeedAccountIsMadeOnlyWhenAsked) {
         fs::remove(portFile);
         const char* built = std::getenv("QV_BUILD_HOME");
         QProcess p;
-        QStringList args{"--home", QString::fromStdString(home.string()), "--quiet", "--port",
-                         "0",      "--port-file", QString::fromStdString(portFile.string())};
-        if (asked) args << "--seed-login" << "guest";
+        QStringList args{
+            "--home",      QString::fromStdString(home.string()),    "--quiet", "--port", "0",
+            "--port-file", QString::fromStdString(portFile.string())};
+        if (asked)
+            args << "--seed-login"
+                 << "guest";
         p.start(QString::fromLocal8Bit(built ? built : ".") + "/bin/quorvel-server", args);
         ASSERT_TRUE(p.waitForStarted(10000));
         for (int i = 0; i < 200 && !fs::exists(portFile); ++i) p.waitForFinished(50);

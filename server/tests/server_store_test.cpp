@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "carddata/password_digest.h"
 #include "server/server_store.h"
@@ -112,6 +113,67 @@ TEST(ServerStore, CollectionsAndCosts) {
 
     ASSERT_TRUE(store.ReplaceCosts({{7, 1, 1, 1, 0}}));
     EXPECT_EQ(store.Costs(), (std::vector<CardCost>{{7, 1, 1, 1, 0}}));
+}
+
+// A store of the first schema, with its digests in the clear: opening it
+// keeps only salted hashes of them, and every account, its digest and its
+// collection still work.
+TEST(ServerStore, ClearDigestsOfAnOlderStoreBecomeHashes) {
+    qvtest::App();
+    QString path = DbPath("older");
+    const int digest = KZ::PasswordDigest("pw");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "older-maker");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"CREATE TABLE accounts (login TEXT PRIMARY KEY COLLATE NOCASE, secret TEXT NOT "
+              "NULL, digest INTEGER NOT NULL, created TEXT NOT NULL)",
+              "CREATE TABLE collections (login TEXT NOT NULL COLLATE NOCASE REFERENCES "
+              "accounts(login) ON DELETE CASCADE, card INTEGER NOT NULL, copies INTEGER NOT NULL "
+              "CHECK (copies >= 0), PRIMARY KEY (login, card))",
+              "CREATE TABLE costs (card INTEGER PRIMARY KEY, first INTEGER NOT NULL, second "
+              "INTEGER NOT NULL, house INTEGER NOT NULL, rarity INTEGER NOT NULL)",
+              "INSERT INTO collections VALUES ('Ardent', 12, 3)", "PRAGMA user_version = 1"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        q.prepare(QStringLiteral("INSERT INTO accounts VALUES ('Ardent', 'x', ?, 'then')"));
+        q.addBindValue(digest);
+        ASSERT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("older-maker");
+    {
+        ServerStore store(path);
+        std::string error;
+        ASSERT_TRUE(store.Open(&error)) << error;
+        EXPECT_TRUE(store.CheckDigest("ardent", digest));
+        EXPECT_FALSE(store.CheckDigest("ardent", digest + 1));
+        EXPECT_EQ(store.Collection("Ardent"), (std::vector<std::pair<int, int>>{{12, 3}}));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "older-reader");
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM accounts")) && q.next());
+        for (int i = 0; i < q.record().count(); ++i) {
+            EXPECT_NE(q.record().fieldName(i), QStringLiteral("digest"));
+            EXPECT_NE(q.value(i).toString(), QString::number(digest));
+        }
+        EXPECT_TRUE(
+            q.value(QStringLiteral("digest_secret")).toString().startsWith("pbkdf2-sha256$"));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 2);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("older-reader");
+    // Opened again, nothing changes.
+    ServerStore again(path);
+    std::string error;
+    ASSERT_TRUE(again.Open(&error)) << error;
+    EXPECT_TRUE(again.CheckDigest("Ardent", digest));
 }
 
 TEST(ServerStore, ForeignOrDamagedFilesAreRefusedUnchanged) {

@@ -142,53 +142,99 @@ TEST(WebSiteLog, PassNeverReachesTheLog) {
     EXPECT_EQ(WebSite::LoggableTarget(Get("/config/Quorvel/costs?pass=1234")),
               "/config/Quorvel/costs?");
     EXPECT_EQ(WebSite::LoggableTarget(Get("/config/servers")), "/config/servers");
+    // A long target is cut.
+    const std::string logged = WebSite::LoggableTarget(Get("/config/" + std::string(12000, 'n')));
+    EXPECT_LT(logged.size(), WebSite::kMaxLoggedTarget + 40);
+    EXPECT_NE(logged.find("more bytes"), std::string::npos);
 }
 
 } // namespace
 
 namespace {
 
-// 200 wrong digests for one account from one address: each refusal comes
-// later than the one before until the address is locked out of the
-// account, and then even the right digest is refused from there; from
-// another address the right digest still opens the account. The lock-out is
-// logged without the digest.
-TEST_F(WebSiteTest, WrongDigestsAreSlowedThenLockedOutPerAddress) {
+// 200 wrong digests for one account, each from an address of its own: the
+// answers come later and later, and once the account's budget is spent the
+// account is locked out everywhere, even for the right digest, until a right
+// password log-on or the end of the window. A right digest is answered as
+// late as a wrong one. The lock-out is logged without the digest.
+TEST_F(WebSiteTest, WrongDigestsSpendTheAccountsBudgetFromAnyAddress) {
+    using qvserver::DigestThrottle;
     auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     WebSite site(SiteConfig{}, *m_store, [&] { return now; });
-    auto ask = [&](const std::string& from, const std::string& pass) {
-        HttpRequest r = Get("/config/Quorvel/coll?player=guest&pass=" + pass + "&key=5");
-        r.peerAddress = from;
+    auto ask = [&](int from, const std::string& pass) {
+        HttpRequest r = Get("/config/Quorvel/coll?player=GUEST&pass=" + pass + "&key=5");
+        r.peerAddress = "10.0." + std::to_string(from / 250) + "." + std::to_string(from % 250);
         return site.Handle(r);
     };
     const std::string right = Pass("guest");
+    const std::string wrong = right == "1111" ? "2222" : "1111";
+    const std::string refused = "!Unknown player or wrong password.\n";
+    const std::string served = "** Quorvel collection of guest";
+
+    // Right and wrong alike wait for the failures so far, and a right one
+    // leaves them as they are.
+    for (int i = 0; i < 3; ++i) ask(i, wrong);
+    HttpResponse r = ask(3, right);
+    EXPECT_EQ(r.body.rfind(served, 0), 0u);
+    EXPECT_EQ(r.delayMs, 4 * DigestThrottle::kBaseDelayMs);
+    EXPECT_EQ(ask(4, wrong).delayMs, 4 * DigestThrottle::kBaseDelayMs);
+
     testing::internal::CaptureStderr();
     std::vector<int> delays;
     for (int i = 0; i < 200; ++i) {
-        const std::string wrong =
-            std::to_string(1000 + i) == right ? "9999" : std::to_string(1000 + i);
-        HttpResponse r = ask("10.0.0.1", wrong);
-        EXPECT_EQ(r.body, "!Unknown player or wrong password.\n");
+        r = ask(1000 + i, wrong);
+        EXPECT_EQ(r.body, refused);
         delays.push_back(r.delayMs);
-        now += std::chrono::milliseconds(r.delayMs);
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    using qvserver::DigestThrottle;
-    for (int i = 1; i < DigestThrottle::kAddressAccountLockout; ++i)
-        EXPECT_GT(delays[i], delays[i - 1]) << i;
-    // Locked out: answered at once, the digest not even checked.
-    for (std::size_t i = DigestThrottle::kAddressAccountLockout; i < delays.size(); ++i)
-        EXPECT_EQ(delays[i], 0) << i;
-    EXPECT_EQ(ask("10.0.0.1", right).body, "!Unknown player or wrong password.\n");
-    EXPECT_EQ(ask("10.0.0.2", right).body.rfind("** Quorvel collection of guest", 0), 0u);
-    EXPECT_NE(log.find("locked out the address on the account"), std::string::npos) << log;
-    EXPECT_NE(log.find("10.0.0.1"), std::string::npos);
+    // Four failures came before; the rest of the budget is checked, and
+    // ever later, then nothing is.
+    const int checked = DigestThrottle::kAccountBudget - 4;
+    for (int i = 1; i < checked; ++i)
+        EXPECT_TRUE(delays[i] > delays[i - 1] || delays[i] == DigestThrottle::kMaxDelayMs) << i;
+    for (std::size_t i = checked; i < delays.size(); ++i) EXPECT_EQ(delays[i], 0) << i;
+    EXPECT_EQ(ask(7, right).body, refused);
+    EXPECT_NE(log.find("locked out the account"), std::string::npos) << log;
     EXPECT_EQ(log.find("pass"), std::string::npos) << log;
-    EXPECT_EQ(log.find("1007"), std::string::npos) << "no digest in the log";
+    EXPECT_EQ(log.find(wrong), std::string::npos) << "no digest in the log";
 
-    // The lock-out ends after its window.
+    // A right password log-on lifts the lock-out.
+    EXPECT_FALSE(m_store->CheckPassword("guest", "wrong"));
+    EXPECT_EQ(ask(8, right).body, refused);
+    EXPECT_TRUE(m_store->CheckPassword("Guest", "Guest"));
+    EXPECT_EQ(ask(8, right).body.rfind(served, 0), 0u);
+
+    // So does the end of the window.
+    for (int i = 0; i < DigestThrottle::kAccountBudget; ++i) ask(i, wrong);
+    EXPECT_EQ(ask(9, right).body, refused);
     now += DigestThrottle::kWindow + std::chrono::seconds(1);
-    EXPECT_EQ(ask("10.0.0.1", right).body.rfind("** Quorvel collection of guest", 0), 0u);
+    EXPECT_EQ(ask(9, right).body.rfind(served, 0), 0u);
+}
+
+// Made-up names fill the throttle only up to its cap, and names no account
+// can have are not tracked at all.
+TEST_F(WebSiteTest, TheThrottleStaysBounded) {
+    using qvserver::DigestThrottle;
+    WebSite site(SiteConfig{}, *m_store);
+    testing::internal::CaptureStderr();
+    for (std::size_t i = 0; i < DigestThrottle::kMaxEntries + 500; ++i) {
+        HttpRequest r = Get("/config/Quorvel/coll?player=n" + std::to_string(i) + "&pass=1");
+        r.peerAddress = "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+        site.Handle(r);
+        r = Get("/config/Quorvel/coll?player=" + std::string(12000, 'x') + "&pass=1");
+        site.Handle(r);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_LE(site.Throttle().EntryCount(), 2 * DigestThrottle::kMaxEntries);
+    // A real account is still tracked when the table is full.
+    for (int i = 0; i < DigestThrottle::kAccountBudget; ++i) {
+        HttpRequest r = Get("/config/Quorvel/coll?player=guest&pass=1");
+        r.peerAddress = "10.2.0." + std::to_string(i);
+        site.Handle(r);
+    }
+    HttpRequest r = Get("/config/Quorvel/coll?player=guest&pass=" + Pass("guest"));
+    r.peerAddress = "10.3.0.1";
+    EXPECT_EQ(site.Handle(r).body, "!Unknown player or wrong password.\n");
 }
 
 } // namespace

@@ -185,6 +185,14 @@ int CFenwardenDoc::ChallengeTerrain() const {
     return m_challenge ? m_challenge->m_terrain : -1;
 }
 
+int CFenwardenDoc::Rights() const {
+    return m_ownRecord ? m_ownRecord->status : 0;
+}
+
+std::string CFenwardenDoc::DefaultText() const {
+    return KZ::SServerPlayData().m_trainer;
+}
+
 std::string CFenwardenDoc::PlayOpponent() const {
     return m_play ? m_play->m_trainer : std::string();
 }

@@ -76,6 +76,11 @@ public:
     const KZ::SServerPlayData* Play() const { return m_play; }
     const SPersonRecord* OpponentRecord() const { return m_opponentRecord; }
     const SPersonRecord* OwnRecord() const { return m_ownRecord; }
+    // The player's rights word: the flags word of the own lobby record of
+    // the game, 0 without one (a game that did not come from the lobby).
+    int Rights() const;
+    // The opponent's name a game without play data goes by.
+    std::string DefaultText() const;
 
     // True only when the current view may be left.
     virtual bool CanCloseFrame();

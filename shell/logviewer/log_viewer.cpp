@@ -17,6 +17,7 @@
 #include "lobby/person.h"
 #include "model/kernel_records.h"
 #include "model/record_lines.h"
+#include "model/rules_terrain.h"
 #include "model/vocabulary.h"
 
 namespace {
@@ -398,7 +399,7 @@ int CLogViewer::SenderCode(int senderIndex) {
 }
 
 void CLogViewer::ShowLine(const std::string& text, int senderIndex) {
-    const int turn = m_owner.Turn();
+    const int turn = m_owner.GameTurn();
     std::string& out = m_owner.Protocol();
     if (turn != m_lastTurnShown) {
         m_lastTurnShown = turn;
@@ -467,10 +468,12 @@ int CLogViewer::OnPlayData(const SRecordHolder& r) {
 int CLogViewer::OnChallenge(const SRecordHolder& r) {
     ReadRecordBody(r.body, *m_challenge);
     m_owner.World() = TerrainName(m_challenge->m_terrain);
-    m_owner.Ranking() = std::string(1, KZ::RankModeLetter(m_challenge->m_rank));
+    m_owner.Ranking() = GameKindShortName(m_challenge->m_rank);
     m_owner.Clock() = KZ::ClockDescription(m_challenge->m_clock.get());
+    // The further coded terms: the board layout and the rank modes the
+    // challenge allowed.
     m_owner.Terms() = KZ::LayoutShortName(m_challenge->m_layout) + " " +
-                      KZ::ChallengeStateName(m_challenge->m_state);
+                      GameKindShortName(m_challenge->m_ranks);
     return 1;
 }
 
@@ -514,7 +517,16 @@ int CLogViewer::OnOrders(const SRecordHolder& r) {
 int CLogViewer::OnTerrainCount(const SRecordHolder& r) {
     SKioSpellExecute spell = ReadAs(r.body, SKioSpellExecute());
     int kind = kPlains;
-    if (!spell.spellText.empty() && spell.spellText[0] != '<') {
+    const std::string& text = spell.spellText;
+    if (!text.empty() && text[0] == '<') {
+        // The kernel names a helper without a catalogue name by its number,
+        // and a terrain helper's number is its terrain; other such names
+        // count as Plains.
+        const std::string digits = text.substr(1, text.size() - 2);
+        if (text.size() > 2 && text.size() < 9 && text.back() == '>' &&
+            digits.find_first_not_of("0123456789") == std::string::npos)
+            kind = std::max(TerrainKindOfHelper(std::stoi(digits)), kPlains);
+    } else if (!text.empty()) {
         kind = TerrainKindFromName(spell.spellText);
         if (kind < 0 || kind >= kTerrainKinds) return 0;
     }
@@ -678,14 +690,23 @@ int CLogViewer::GameLine(int sender, const XQ::CIrcMessage& m) {
     // As the game takes it: a scrambled body may begin with a blank.
     std::string chunk = XQ::PrivateBody(m);
     if (m.Command() == "GMSG" && m_logon->HasKey()) {
+        std::string plain = chunk;
         SRepairResult repair = RepairGameLine(chunk, m_logon->SessionKey(), m_owner.Turn());
         m_owner.Protocol() += repair.report;
-        // Still scrambled, it may happen to read as a chunk header and
-        // start a message that never ends, holding the sender's orders back.
         if (!repair.repaired) {
-            Log(3) << "CLV: the game line at line " << m_lineCount << " from " << m.SenderName()
-                   << " does not decode; left out" << std::endl;
-            return 1;
+            // Clock, summary and chat texts hold characters outside the
+            // order characters the repair expects: such a line, like any
+            // the repair cannot mend, is taken as it decodes. Left
+            // scrambled it could read as a chunk header and start a
+            // message that never ends.
+            if (!XQ::UnscrambleBody(plain, m_logon->SessionKey())) {
+                Log(3) << "CLV: the game line at line " << m_lineCount << " from "
+                       << m.SenderName() << " does not unscramble; left out" << std::endl;
+                return 1;
+            }
+            Log(6) << "CLV: the game line at line " << m_lineCount << " from " << m.SenderName()
+                   << " is taken as it decodes" << std::endl;
+            chunk = plain;
         }
     }
     const std::string& name = m.SenderName();

@@ -52,8 +52,10 @@ public:
     virtual std::string& ServerPort() = 0;
     virtual int& ServerReady() = 0;
     virtual std::string& Motd() = 0;
-    // The replay's current turn; -1 while no game runs.
+    // The replay page's turn.
     virtual int& Turn() = 0;
+    // The game window's current turn; -1 while no game runs.
+    virtual int GameTurn() = 0;
     virtual std::string& Result() = 0;
     // Text waiting for the protocol box.
     virtual std::string& Protocol() = 0;

@@ -3,6 +3,10 @@
 // contents views driven by key and mouse events, and the launchers.
 #include <gtest/gtest.h>
 
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
 #include <algorithm>
 
 #include <QAction>
@@ -37,6 +41,7 @@
 #include "foundation/tests/test_log.h"
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
+#include "chat/chat_lines.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_screen.h"
@@ -242,7 +247,7 @@ TEST_F(ClientTest, TheSplashShowsItsPanelButtonsAndTexts) {
     EXPECT_EQ(shot.pixel(602, 10), PixelOf("intrface\\intro\\SplashPanel.jpg", 2, 10));
     // The four buttons on their places, drawn from their pictures.
     const std::pair<int, QRect> buttons[] = {{122, {612, 37, 160, 79}},
-                                             {120, {612, 184, 187, 79}},
+                                             {120, {612, 184, 160, 79}},
                                              {123, {612, 336, 160, 79}},
                                              {121, {612, 482, 160, 79}}};
     for (const auto& [id, rect] : buttons) {
@@ -409,6 +414,15 @@ TEST_F(ClientTest, TheContentsPageRunsItsLinksAndKeys) {
     EXPECT_EQ(contents->geometry(), QRect(0, 0, 800, 600));
     EXPECT_TRUE(contents->source().toString().endsWith("Contents.html"));
     EXPECT_NE(contents->toHtml().indexOf("app:btnPlay"), -1);
+    // The captions under the buttons are light on the page's dark ground.
+    {
+        QTextCursor found = contents->document()->find("Meet other players");
+        ASSERT_FALSE(found.isNull());
+        const QColor ink = found.charFormat().foreground().color();
+        const QColor ground = contents->document()->rootFrame()->frameFormat().background().color();
+        EXPECT_GT(ink.lightness() - ground.lightness(), 100)
+            << ink.name().toStdString() << " on " << ground.name().toStdString();
+    }
     // The lobby view is made, but without a chat server it cannot start:
     // the entry fails back to the log-on view.
     qvplatform::ClearShownBoxes();
@@ -609,6 +623,34 @@ TEST_F(ClientTest, ReturnFromGameChoosesTheNextViewByMode) {
         if (row.mode == 3) doc->ClearPlayData(); // not owned: forget
         Drain();
     }
+}
+
+// The game window's host answers the document's rights word (the own
+// lobby record's flags) and its default opponent name; "#talk" to a channel
+// is refused for a player whose flags lack the talking bits.
+TEST_F(ClientTest, TheGameHostAnswersTheDocumentsRightsWordForServerCommands) {
+    Start();
+    CFenwardenDoc* doc = app->Document();
+    CShellGameHost& host = *app->GameHost();
+    EXPECT_EQ(host.Rights(), 0) << "no game from the lobby";
+    EXPECT_EQ(host.DefaultText(), "Trainer");
+    struct Row {
+        int flags;
+        bool refused;
+    };
+    for (const Row& row : {Row{0x40, true}, Row{0x42, false}, Row{0x48, false}, Row{0, false}}) {
+        SPersonRecordPair records;
+        records.own = SPersonRecord{};
+        records.own->status = row.flags;
+        doc->SetNetworkPlay(std::make_unique<KZ::SChallengeData>(), "ann bob h 6667 #gc4 1",
+                            records);
+        EXPECT_EQ(host.Rights(), row.flags);
+        EXPECT_EQ(XQ::SendServerCommand("#talk #room hello", host.Rights()) == "Permission denied.",
+                  row.refused)
+            << row.flags;
+    }
+    doc->ClearPlayData();
+    EXPECT_EQ(host.Rights(), 0);
 }
 
 TEST_F(ClientTest, ANetworkLaunchWithoutAGameWindowGoesBackToTheLogOnView) {

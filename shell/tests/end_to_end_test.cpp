@@ -257,8 +257,19 @@ protected:
         ResetHostPool();
         qvtest::DropBuiltClientFolders();
         // The replay's own game log beside the live ones.
-        for (const auto& e : fs::directory_iterator(replayLogs))
+        std::string replayed;
+        for (const auto& e : fs::directory_iterator(replayLogs)) {
             Keep(e.path(), "replay-" + e.path().filename().string());
+            replayed += ReadFile(e.path());
+        }
+        // The live log's URGENT game lines (clocks and summaries) were read
+        // as they decode, none left out: both players' summaries reached
+        // the reader.
+        EXPECT_NE(ReadFile(log).find(" :URGENT "), std::string::npos);
+        EXPECT_EQ(replayed.find("left out"), std::string::npos);
+        EXPECT_EQ(replayed.find("Unexpected MSG type"), std::string::npos);
+        for (const char* who : {"  L: |", "  R: |"})
+            EXPECT_NE(replayed.find(who), std::string::npos) << who;
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
     }
@@ -280,6 +291,34 @@ std::vector<std::string> WhoRecords(const std::string& logs, const std::string& 
          it != std::sregex_iterator(); ++it)
         records.push_back((*it)[1]);
     return records;
+}
+
+// A new user's run is clean: no "Error:" or "Can't find" line in the
+// client's logs and no box but those its steps expect. The deck editor a
+// client starts keeps its own logs and is checked by its own play-through.
+void ExpectCleanRun(const fs::path& home, const std::string& boxes,
+                    const std::vector<std::string>& expected) {
+    for (const fs::path& dir : {home / "Logs", home / "bin"}) {
+        if (!fs::exists(dir)) continue;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (e.path().extension() != ".txt" || name.find("Quillmark") != std::string::npos)
+                continue;
+            std::istringstream in(ReadFile(e.path()));
+            for (std::string line; std::getline(in, line);)
+                if (line.find("Script: ") == std::string::npos &&
+                    (line.find("Error:") != std::string::npos ||
+                     line.find("Can't find") != std::string::npos))
+                    ADD_FAILURE() << name << ": " << line;
+        }
+    }
+    std::istringstream in(boxes);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[box]", 0) != 0 || line.find("Quillmark.") != std::string::npos) continue;
+        bool known = false;
+        for (const std::string& e : expected) known = known || line.find(e) != std::string::npos;
+        if (!known) ADD_FAILURE() << "unexpected box: " << line;
+    }
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -351,6 +390,12 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
     const std::string annLogs = ann.Logs(), bobLogs = bob.Logs();
     ASSERT_EQ(ann.rc, 0) << annLogs;
     ASSERT_EQ(bob.rc, 0) << bobLogs;
+    // With a new user's settings (the message of the day among them).
+    for (const SClient* c : {&ann, &bob}) {
+        SCOPED_TRACE(c->login);
+        ExpectCleanRun(c->home, ReadFile(out / (c->login + "-stderr.txt")),
+                       {"Message of the Day", "concede this game", "Your opponent has conceded"});
+    }
     const SClient* clients[] = {&ann, &bob};
     const std::string* logs[] = {&annLogs, &bobLogs};
     std::string realm[2], play[2], terms[2], red[2];
@@ -490,6 +535,8 @@ TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
     const std::string logs = guest.Logs();
     ASSERT_EQ(guest.rc, 0) << logs;
     const std::string boxes = ReadFile(out / "guest-stderr.txt");
+    ExpectCleanRun(guest.home, boxes,
+                   {"Message of the Day", "Selected deck has no house", "concede this game"});
     // The deck without a house was refused and the chooser asked again.
     EXPECT_NE(boxes.find("Selected deck has no house!  Choose a different deck."),
               std::string::npos)

@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "chat/game_dispatch.h"
 #include "chat/gmsg_framing.h"
 #include "foundation/tests/test_log.h"
 #include "interfaces/sheet_log_viewer.h"
 #include "kernel/agents/game_messages.h"
+#include "lobby/challenge_data.h"
 #include "platform/message_box.h"
 #include "testsupport/test_dirs.h"
 
@@ -306,9 +308,18 @@ TEST_F(LogViewerSheet, CanonifyMovesTheCopyToItsCanonicalNameInTheSameFolder) {
     std::ofstream(target) << "old copy\n";
     Menu("cmd32773"); // cancelled
     EXPECT_FALSE(fs::exists(dir / "x-out.txt"));
-    qvplatform::PushFileChoice(log.string());
+    // The dialog picks several logs, showing those its filter and name give.
+    const qvplatform::FileDialogSeen& seen = qvplatform::LastFileDialog();
+    EXPECT_TRUE(seen.multiple);
+    EXPECT_EQ(seen.filter, "Log Files (*.txt)|*.txt||");
+    EXPECT_EQ(seen.defaultName, "quorvel_log*.txt");
+    EXPECT_EQ(qvplatform::FileDialogNameFilters(seen.filter, seen.defaultName),
+              (std::vector<std::string>{"quorvel_log*.txt", "Log Files (*.txt)"}));
+    // Two logs: one that cannot be read, then one that can.
+    qvplatform::PushFileChoice((dir / "missing.txt").string() + "\n" + log.string());
     Menu("cmd32773");
     EXPECT_FALSE(fs::exists(dir / "x-out.txt"));
+    EXPECT_FALSE(fs::exists(dir / "missing-out.txt"));
     EXPECT_TRUE(fs::exists(log));
     std::ifstream in(target);
     std::string first;
@@ -359,6 +370,52 @@ TEST(LogViewerSheetReader, OpenReadsARealLogIntoThePagesAndASecondOpenStartsAfre
     EXPECT_EQ(edit(254), "");
     EXPECT_EQ(edit(224), "");
     EXPECT_FALSE(sheet.Step()) << "an empty log has no stop";
+    qvplatform::ClearScript();
+    qvplatform::SetHeadlessMode(-1);
+}
+
+// The Setup page names the challenge's terms, and the protocol box of the
+// Replay page gets no turn header while no game runs.
+TEST(LogViewerSheetReader, TheSetupPageNamesTheTermsAndNoTurnHeaderComesWithoutAGame) {
+    qvtest::FreshSettings settings;
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::ClearScript();
+    KZ::SChallengeData terms;
+    terms.m_sl = "Ann";
+    terms.m_realm = "Green Realm";
+    terms.m_terrain = 5;
+    terms.m_rank = 2;
+    terms.m_ranks = 3;
+    terms.m_layout = 0;
+    terms.m_state = 10;
+    std::ostringstream body;
+    terms.WriteBody(body);
+    auto rec = [](const std::string& noun, const std::string& word, const std::string& text) {
+        return "2026/12/16 08:00:00  :" + noun + " " + word + " :" + text + "\n";
+    };
+    const fs::path log = qvtest::FreshDir("logsheetterms") / "Game01.txt";
+    std::ofstream(log) << rec("kzlobby", "ServerPlayData", "Ann Bob 127.0.0.1 6667 #gc1 1")
+                       << rec("kzlobby", "ChallengeData", body.str())
+                       << rec("kernel", "BOARD{", "") << rec("kernel", "BOARDTERRAIN", "")
+                       << rec("kernel", "SPELLEXECUTE", "[<4104>]")
+                       << rec("kernel", "SPELLEXECUTE", "[<4101>]")
+                       << rec("kernel", "BOARD}", "");
+    CSheetLogViewer sheet(nullptr, &MakeLogReader);
+    qvplatform::PushFileChoice(log.string());
+    sheet.findChild<QAction*>("cmd32771")->trigger();
+    auto edit = [&](int id) {
+        return sheet.findChild<QLineEdit*>(QStringLiteral("c%1").arg(id))->text().toStdString();
+    };
+    EXPECT_EQ(qvplatform::LastFileDialog().filter,
+              "Log Files (*.txt)|*.txt|All Files (*.*)|*.*|");
+    EXPECT_FALSE(qvplatform::LastFileDialog().multiple);
+    EXPECT_EQ(edit(232), "Arboria");
+    EXPECT_EQ(edit(212), "Ranked");
+    EXPECT_EQ(edit(234), "Ambervale Any");
+    EXPECT_EQ(edit(258), "1");
+    const std::string protocol =
+        sheet.findChild<QPlainTextEdit*>("c215")->toPlainText().toStdString();
+    EXPECT_EQ(protocol, "_: Terrain: 1 Plains, 1 Forest = 2.\n") << protocol;
     qvplatform::ClearScript();
     qvplatform::SetHeadlessMode(-1);
 }

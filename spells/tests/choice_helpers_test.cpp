@@ -78,6 +78,9 @@ TEST_F(ChoiceHelpersTest, HelperCastOnTheChosenSquareAnswersItsGroup) {
     CGroup* group = CastHelperOnChoice(RaiseGroup::kNumber, 1, 4, card.get(), 99);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->GetSquare(), first);
+    // Every chosen square got its helper.
+    for (const QVNode<CSquare>* n = expected.get(); n; n = n->Next())
+        EXPECT_TRUE(n->Value()->FindSpell(RaiseGroup::kNumber)) << n->Value()->GetPosition().x;
     EXPECT_EQ(first->GetGroup(), group);
     EXPECT_EQ(group->GetController(), &red);
     auto* helper = static_cast<RaiseGroup*>(first->FindSpell(RaiseGroup::kNumber));
@@ -87,13 +90,24 @@ TEST_F(ChoiceHelpersTest, HelperCastOnTheChosenSquareAnswersItsGroup) {
     EXPECT_TRUE(effects.shown.empty()); // kind 4 shows no effect
 }
 
-TEST_F(ChoiceHelpersTest, OtherKindsShowTheEffectOnTheChosenSquare) {
+TEST_F(ChoiceHelpersTest, OtherKindsShowTheEffectOnEveryChosenSquare) {
     card->SetTarget(At(7, 2));
+    ChoiceFilter filter;
+    filter.Init(&red);
+    SquareList expected = SelectTargetsInto(8, At(7, 2), 1, &filter);
+    std::vector<CSquare*> chosen;
+    for (const QVNode<CSquare>* n = expected.get(); n; n = n->Next())
+        if (n->Value()) chosen.push_back(n->Value());
+    ASSERT_FALSE(chosen.empty());
     CGroup* group = CastHelperOnChoice(RaiseGroup::kNumber, 1, 8, card.get(), 1);
     ASSERT_TRUE(group);
-    ASSERT_EQ(effects.shown.size(), 1u);
-    EXPECT_EQ(effects.shown[0].first, card.get());
-    EXPECT_EQ(effects.shown[0].second, group->GetSquare());
+    EXPECT_EQ(group->GetSquare(), chosen.front());
+    ASSERT_EQ(effects.shown.size(), chosen.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        EXPECT_EQ(effects.shown[i].first, card.get());
+        EXPECT_EQ(effects.shown[i].second, chosen[i]);
+        EXPECT_TRUE(chosen[i]->FindSpell(RaiseGroup::kNumber)) << i;
+    }
 }
 
 TEST_F(ChoiceHelpersTest, NoTargetNoChoiceOrARefusedCastAnswerNull) {
@@ -111,7 +125,7 @@ TEST_F(ChoiceHelpersTest, NoTargetNoChoiceOrARefusedCastAnswerNull) {
     EXPECT_EQ(At(4, 1)->FindSpell(RaiseGroup::kNumber), nullptr);
 }
 
-TEST_F(ChoiceHelpersTest, CastHelperOnTargetsUsesTheFirstSquareOfTheChoice) {
+TEST_F(ChoiceHelpersTest, CastHelperOnTargetsCastsOnEverySquareOfTheChoice) {
     SquareList targets = std::make_unique<QVNode<CSquare>>();
     targets->Append(At(9, 9));
     targets->Append(At(9, 8));
@@ -119,7 +133,10 @@ TEST_F(ChoiceHelpersTest, CastHelperOnTargetsUsesTheFirstSquareOfTheChoice) {
         CastHelperOnTargets(MakeHelperSpell(RaiseGroup::kNumber, &blue), targets.get(), card.get());
     ASSERT_TRUE(helper);
     EXPECT_EQ(At(9, 9)->FindSpell(RaiseGroup::kNumber), helper);
-    EXPECT_EQ(At(9, 8)->FindSpell(RaiseGroup::kNumber), nullptr);
+    CSpell* second = At(9, 8)->FindSpell(RaiseGroup::kNumber);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, helper);
+    EXPECT_EQ(second->GetOwner(), &blue);
     // Cast on the card's behalf: a secondary cast.
     EXPECT_EQ(helper->GetCastMode() & 1, 1);
     // No square: the helper is let go, nothing is cast.

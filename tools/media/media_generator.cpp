@@ -585,7 +585,7 @@ struct SButton {
     bool x;
 };
 const SButton kButtons[] = {{"VS_LOGIN", 160, 79, false},
-                            {"VS_CREATE_ACCOUNT", 187, 79, false},
+                            {"VS_CREATE_ACCOUNT", 160, 79, false},
                             {"VS_TRAINER", 160, 79, false},
                             {"VS_EXIT", 160, 79, false},
                             {"VL_CONTINUE", 160, 47, false},
@@ -655,6 +655,14 @@ std::unique_ptr<CDIB> ButtonFace(const SButton& b, char state, std::uint32_t see
     c.Fill(face);
     c.Frame(0, 0, b.w, b.h, state == 'D' ? Lighter(face) : Darker(face));
     if (state == 'F') c.Frame(2, 2, b.w - 2, b.h - 2, Snap({255, 255, 255}));
+    // The menu's switches share one face: the program writes each option's
+    // name on it, and a lamp at the right is lit while the switch is on.
+    if (std::string(b.caption) == "MENU_SWITCH") {
+        const int x = b.w - 20, y = b.h / 2 - 5;
+        c.Fill(x - 1, y - 1, x + 12, y + 12, Snap({16, 16, 16}));
+        c.Fill(x, y, x + 11, y + 11, state == 'D' ? Snap({64, 232, 64}) : Snap({72, 56, 48}));
+        return std::move(c.dib);
+    }
     const std::string text = FaceText(b.caption);
     if (!text.empty() && b.w > 24) {
         CFont* font = GetFontById(b.h >= 40 ? 25 : 20);
@@ -953,6 +961,9 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
         auto frame = DrawSetFrame(set);
         out.Jpeg("cards\\big_cards\\" + CardSetName(set) + ".jpg", *frame, 92);
     }
+    // The frame of spells in no card set: the tutorial's scenarios.
+    out.Jpeg(std::string("cards\\big_cards\\") + kScenarioFrameName + ".jpg", *DrawSetFrame(-1),
+             92);
     for (const auto& [stem, seed] : SpriteStems())
         for (int d = 0; d < 2; ++d) {
             const char* dir = d ? "down" : "up";

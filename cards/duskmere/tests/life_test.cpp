@@ -224,6 +224,8 @@ TEST_F(LifeTest, AdrielsGlamourBansWorldSpellsForFiveTurnsAndShowsItsPicture) {
     ASSERT_TRUE(glamour);
     SpellRef held(glamour);
     EXPECT_EQ(game.ui.corners.Shown(2), "board_UR_void");
+    // The world's terrain bar is shown again at the cast and at the end.
+    EXPECT_EQ(game.ui.Count("RefreshTerrainBar 9"), 1);
     SpellRef other(CreateSpell(543, game.Blue()));
     ReasonList reasons;
     EXPECT_EQ(glamour->OnAllowEnchant(other.get(), &reasons), 4);
@@ -239,6 +241,7 @@ TEST_F(LifeTest, AdrielsGlamourBansWorldSpellsForFiveTurnsAndShowsItsPicture) {
     }
     EXPECT_TRUE(glamour->HasEnded());
     EXPECT_EQ(game.ui.corners.Shown(2), "");
+    EXPECT_EQ(game.ui.Count("RefreshTerrainBar 9"), 2);
     EXPECT_TRUE(OnWorld(543, game.Red()));
 }
 

@@ -152,7 +152,15 @@ TEST_F(EmberlightTest, GatemouthLosesAMaximumHitPointATurnAndThrowsItsNeighbours
     ASSERT_GT(full, 1);
     CGroup* friendly = game.Group(game.Red(), 5, 4, 1);
     CGroup* enemy = game.Group(game.Blue(), 5, 6, 1);
+    // Each throw is heard: the hop plays sound 31.
+    struct SSounds : IBoardScreen {
+        std::vector<int> played;
+        void PlaySoundById(int id) override { played.push_back(id); }
+    } sounds;
+    SetBoardScreen(&sounds);
     game.RunTurn();
+    SetBoardScreen(nullptr);
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), 31), 2);
     EXPECT_EQ(monster->GetMaxHitPoints(), full - 1);
     for (CGroup* thrown : {friendly, enemy}) {
         ASSERT_TRUE(thrown->GetSquare());
@@ -296,13 +304,15 @@ TEST_F(EmberlightTest, SeelieCourtEndingWithItsTownAwayTakesTheTownWithIt) {
     Town(5, 5, game.Blue());
     CSpell* court = OnSquare(603, game.Red(), square);
     ASSERT_TRUE(court);
-    SpellRef keep(court);
+    auto keep = std::make_unique<SpellRef>(court);
     ASSERT_FALSE(square->HasStructure());
     auto* blue = static_cast<CGamePlayer*>(game.Blue());
     const int delta = blue->GetInitiativeDelta();
     court->ExpireNow();
     EXPECT_EQ(blue->ManaIncome(4), 0);
-    EXPECT_EQ(blue->GetInitiativeDelta(), delta - 1);
+    // The town goes with the Court; no owner's initiative is touched.
+    keep.reset();
+    EXPECT_EQ(blue->GetInitiativeDelta(), delta);
     for (int turn = 0; turn < 4; ++turn) game.RunTurn();
     EXPECT_FALSE(square->HasStructure());
     EXPECT_FALSE(Lists(game.Blue(), square));

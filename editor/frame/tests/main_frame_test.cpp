@@ -1,14 +1,19 @@
 #include "editor/frame/frame_resources.h"
 #include "editor/frame/main_frame.h"
+#include "editor/frame/shell_registration.h"
 #include "editor/frame/sort_editor.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +169,110 @@ TEST_F(MainFrame, OpeningAChangedOpenDeckAsksAndNoLeavesIt) {
     EXPECT_EQ(copiesOf5(fresh), 2);
     EXPECT_EQ(frame->Decks().size(), 1u);
     std::filesystem::remove(path);
+}
+
+TEST_F(MainFrame, TheDeckMenusPreconstructedCommandTogglesTheActiveDecksKind) {
+    LogOn("tester");
+    QAction* command = frame->Action(kCmdTogglePrecon);
+    ASSERT_NE(command, nullptr);
+    // A person finds it in the Deck menu.
+    QMenu* deckMenu = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == "&Deck") deckMenu = a->menu();
+    ASSERT_NE(deckMenu, nullptr);
+    EXPECT_TRUE(deckMenu->actions().contains(command));
+    EXPECT_EQ(command->text(), "[BETA] Is P&reconstructed Deck");
+
+    CSablemereDoc* deck = frame->ActiveDeck();
+    ASSERT_NE(deck, nullptr);
+    deck->SetHouse(1);
+    deck->AddCopies(5, 3, nullptr);
+    frame->UpdateCommands();
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_FALSE(command->isChecked());
+    ASSERT_EQ(frame->Available(5), 1);
+    // Preconstructed: its cards go back to the collection; the mark shows.
+    command->trigger();
+    EXPECT_TRUE(deck->IsPreconstructed());
+    EXPECT_TRUE(command->isChecked());
+    EXPECT_EQ(frame->Available(5), 4);
+    EXPECT_EQ(deck->Deck().FindEntry(5)->copies, 3);
+    // Owned again: taken out of the collection once more.
+    command->trigger();
+    EXPECT_FALSE(deck->IsPreconstructed());
+    EXPECT_FALSE(command->isChecked());
+    EXPECT_EQ(frame->Available(5), 1);
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty());
+}
+
+TEST_F(MainFrame, ADeckFromTheDesktopBeforeTheLogOnOpensAfterItWithItsCards) {
+    LogOn("tester");
+    std::string path = (TestHome() / "Decks" / "Desktop.dck").string();
+    {
+        CSablemereDoc* deck = frame->ActiveDeck();
+        deck->SetHouse(1);
+        deck->AddCopies(12, 2, nullptr);
+        qvplatform::PushBoxAnswer(IDYES);
+        ASSERT_TRUE(deck->DoSave(path));
+        path = deck->GetPathName();
+        deck->SetModifiedFlag(false);
+    }
+    frame.reset();
+    qvplatform::ClearShownBoxes();
+    frame = std::make_unique<CQMMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    // Before a log-on the collection is empty: nothing opens, nothing asks
+    // to strip the deck's cards.
+    frame->OpenFromShell(path);
+    EXPECT_TRUE(frame->Decks().empty());
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty()) << BoxTexts().front();
+    LogOn("tester");
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty()) << BoxTexts().front();
+    CSablemereDoc* opened = nullptr;
+    for (CSablemereDoc* d : frame->Decks())
+        if (d->GetPathName() == path) opened = d;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Deck().FindEntry(12)->copies, 2);
+    EXPECT_FALSE(opened->IsModified());
+    EXPECT_TRUE(frame->PendingShellFiles().empty());
+    opened->SetModifiedFlag(false);
+    std::filesystem::remove(path);
+
+    // The command line's first word: a file from the desktop, or a login.
+    EXPECT_TRUE(IsShellFileArgument(path + ".bak"));
+    EXPECT_TRUE(IsShellFileArgument("Nature.DCK"));
+    EXPECT_TRUE(IsShellFileArgument("Nature.dck.bak") ==
+                std::filesystem::exists("Nature.dck.bak"));
+    EXPECT_FALSE(IsShellFileArgument("tester"));
+}
+
+TEST_F(MainFrame, TheSortEditorsLoadNamesTheKeysADamagedFileLost) {
+    LogOn("tester");
+    const std::string keys = SortManager::FilePath("tester");
+    const std::string damaged = "(sort-key Broken\r\n  (< Total 3\r\n)\r\n"
+                                "(sort-key Fine\r\n  (> Total 5)\r\n)\r\n";
+    {
+        std::ofstream out(keys, std::ios::binary | std::ios::trunc);
+        out << damaged;
+    }
+    qvplatform::ClearShownBoxes();
+    // The sort editor's Load, as its button runs it.
+    frame->Load();
+    ASSERT_EQ(qvplatform::ShownBoxes().size(), 1u);
+    const std::string& text = qvplatform::ShownBoxes()[0].text;
+    EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find("Broken"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Fine"), std::string::npos) << text;
+    EXPECT_EQ(frame->GetNames(), std::vector<std::string>{"Fine"});
+    // Closing the editor does not write over the damaged file.
+    frame->SortKeys().StoreTree(
+        "Cheap", std::make_unique<CSortNeutLeaf>(CSortNeutLeaf::FromText(false, 7, 1, "3")));
+    frame->ActiveDeck()->SetModifiedFlag(false);
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(FileText(keys), damaged);
+    std::filesystem::remove(keys);
+    std::filesystem::remove(AppSettingsPath());
 }
 
 TEST_F(MainFrame, ClosingStoresTheCurrentPlayersSortKeys) {

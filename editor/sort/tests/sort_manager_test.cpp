@@ -197,6 +197,50 @@ TEST_F(SortManagerTest, ADeeplyNestedOrEndlessFileIsRefusedAndTheKeysBeforeItSta
     EXPECT_TRUE(keys.GetNames(names).empty());
 }
 
+TEST_F(SortManagerTest, ADamagedKeyIsNamedTheKeysAfterItAreReadAndTheFileWaitsForASave) {
+    // "Broken" lost a leaf's ")" and has a word no node has.
+    const std::string damaged = std::string(kCheapFirst) +
+                                "(sort-key Broken\r\n  (SEQ\r\n    (< Total 3\r\n"
+                                "    (= House Life)\r\n  )\r\n)\r\n"
+                                "(sort-key Odd\r\n  (Leaf)\r\n)\r\n"
+                                "(sort-key Later\r\n  (> Total 5)\r\n)\r\n";
+    WriteText(path, damaged);
+    keys.Load(owner.login);
+    std::vector<std::string> names;
+    EXPECT_EQ(keys.GetNames(names), (std::vector<std::string>{"Cheap first", "Later"}));
+    EXPECT_EQ(keys.Unread(), (std::vector<std::string>{"Broken", "Odd"}));
+    // The key after the damage has its own leaf, not the damaged one's.
+    auto* later = dynamic_cast<const CSortNeutLeaf*>(keys.GetTree("Later"));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->op, FindSortOp(">"));
+    EXPECT_NE(Log().find("2 sort keys could not be read: \"Broken\" \"Odd\""), std::string::npos)
+        << Log();
+
+    // The session's end leaves the file as it is.
+    keys.StoreTree("New", CheapFirst());
+    keys.Serialize(false);
+    EXPECT_EQ(FileText(path), damaged);
+    EXPECT_TRUE(keys.IsChanged());
+    // Saved on purpose: the keys are written and the old file kept beside.
+    keys.Save(owner.login);
+    EXPECT_FALSE(keys.IsChanged());
+    EXPECT_TRUE(keys.Unread().empty());
+    EXPECT_EQ(FileText(SortManager::DamagedCopyPath(owner.login)), damaged);
+    const std::string saved = FileText(path);
+    EXPECT_NE(saved.find("(sort-key Later\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("(sort-key New\r\n"), std::string::npos);
+    EXPECT_EQ(saved.find("Broken"), std::string::npos);
+    fs::remove(SortManager::DamagedCopyPath(owner.login));
+
+    // Text before the first key is damage too; a sound file is not.
+    WriteText(path, std::string("junk\r\n") + kCheapFirst);
+    keys.Load(owner.login);
+    EXPECT_EQ(keys.Unread().size(), 1u);
+    WriteText(path, kCheapFirst);
+    keys.Load(owner.login);
+    EXPECT_TRUE(keys.Unread().empty());
+}
+
 TEST_F(SortManagerTest, TheLoginIsMadeSafeAsAFileName) {
     const std::string p = SortManager::FilePath("../evil/name");
     EXPECT_EQ(fs::path(p).parent_path(), fs::path(GetDir(kDirDecks, 2)));

@@ -243,8 +243,22 @@ TEST_F(CardWindow, TheGrabbedWindow) {
     EXPECT_LT(plainInk, inkInside);
 }
 
-TEST_F(CardWindow, AMissingSetArtLeavesThePictureUnbuilt) {
+// A card of no card set (a lesson's scenario spell) is shown on the
+// scenario frame; a frame file that is missing squawks, and the picture is
+// not built while the labels still are.
+TEST_F(CardWindow, ACardOfNoSetHasTheScenarioFrameAndAMissingFrameLeavesThePictureUnbuilt) {
     GetCardDataManager().GetOrCreateEntry(kPlain).record.number = 7000;
+    EXPECT_EQ(SetArtPath(7000), "cards\\big_cards\\Scenario.jpg");
+    qvplatform::ClearShownBoxes();
+    {
+        CCardDlg dlg(kPlain, 0, nullptr);
+        dlg.OnInitDialog();
+        EXPECT_FALSE(dlg.Image()->IsEmpty());
+        EXPECT_TRUE(qvplatform::ShownBoxes().empty());
+    }
+    const fs::path empty = fs::temp_directory_path() / "qv-no-frames";
+    fs::create_directories(empty);
+    SetDirRoot(kDirBitmaps, empty.string());
     CCardDlg dlg(kPlain, 0, nullptr);
     dlg.OnInitDialog();
     EXPECT_TRUE(dlg.Image()->IsEmpty());

@@ -14,6 +14,15 @@
 #include <vector>
 
 #include "cards/ambervale_i/card_layer_support.h"
+#include "foundation/qt_geometry.h"
+#include "gamescreen/panes/minion_tile.h"
+#include "gamescreen/screen/spell_help.h"
+#include "graphics/chat_display.h"
+#include "graphics/dib_draw.h"
+#include "graphics/tool_tip.h"
+#include "model/board_screen.h"
+#include "model/rules_casting.h"
+#include "model/board_shape.h"
 #include "foundation/folders.h"
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
@@ -1136,6 +1145,55 @@ TEST_F(DrawnHand, DrawnSpellsShowAsTilesAtTheirSlotsAndADropCastsOne) {
     EXPECT_EQ(local->GetMana().Total(), 3);
 }
 
+// A drag that the rules refuse tells the player why, in the tip over the
+// board, while the button is held: no mana for the spell, then a square.
+TEST_F(DrawnHand, ARefusedDragShowsWhatBlocksTheCast) {
+    CSpell* spell = Draw();
+    ASSERT_NE(spell, nullptr);
+    CSpellButton* tile = TileOf(spell);
+    ASSERT_NE(tile, nullptr);
+    {
+        SGameSentry scope(dlg.Context());
+        auto* local = dynamic_cast<CGamePlayer*>(kernel.GetLocalPlayer());
+        ASSERT_NE(local, nullptr);
+        CSpellCost cost;
+        cost.Set(local->GetHouse(), 2, 0);
+        spell->SetCost(cost);
+        local->SetMana(CSpellCost());
+    }
+    auto send = [&](QEvent::Type type, QPoint windowPoint, Qt::MouseButtons buttons) {
+        QPoint local = tile->mapFrom(&dlg, windowPoint);
+        QMouseEvent event(type, local, tile->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tile, &event);
+    };
+    const QPoint over = Centre(At(8, 7));
+    send(QEvent::MouseButtonPress, tile->geometry().center(), Qt::LeftButton);
+    send(QEvent::MouseMove, over, Qt::LeftButton);
+    DrainEvents();
+    EXPECT_NE(tile->Verdict().verdict, 1);
+    ASSERT_NE(screen->Tip(), nullptr);
+    ASSERT_TRUE(screen->Tip()->isVisible());
+    EXPECT_EQ(screen->Tip()->Text(), "Blocked by: not enough mana");
+    // The tip stands over the board, its text drawn: more than one colour.
+    const QRect tip(dlg.mapFromGlobal(screen->Tip()->geometry().topLeft()), screen->Tip()->size());
+    EXPECT_TRUE(dlg.rect().contains(tip));
+    const QImage own = screen->Tip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    own.save("refused-drag-tip.png");
+    Grab().save("refused-drag.png");
+    bool drawn = false;
+    for (int y = 0; y < own.height() && !drawn; ++y)
+        for (int x = 0; x < own.width() && !drawn; ++x) drawn = own.pixel(x, y) != own.pixel(0, 0);
+    EXPECT_TRUE(drawn);
+    // The release casts nothing and the tip goes.
+    send(QEvent::MouseButtonRelease, over, Qt::NoButton);
+    DrainEvents();
+    EXPECT_FALSE(screen->Tip()->isVisible());
+    SGameSentry scope(dlg.Context());
+    EXPECT_FALSE(spell->IsInPlay());
+}
+
 TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld) {
     CSpell* spell = Draw();
     CSpellButton* tile = TileOf(spell);
@@ -1164,12 +1222,14 @@ TEST_F(DrawnHand, ATileDraggedOverTheBoardsCornersAimsAtTheWhirlpoolAndTheWorld)
     }
     send(QEvent::MouseMove, square, Qt::LeftButton);
     EXPECT_EQ(tile->JudgedTarget(), At(8, 7));
-    // Released over a corner the square spell is refused and goes back idle.
+    // Released over the whirlpool's corner the spell is the turn's discard:
+    // pending on the hand, not cast.
     send(QEvent::MouseMove, lowerRight, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, lowerRight, Qt::NoButton);
     DrainEvents();
     SGameSentry scope(dlg.Context());
-    EXPECT_FALSE(spell->IsInPlay());
+    EXPECT_EQ(kernel.GetPendingDiscard(), spell);
+    EXPECT_EQ(kernel.GetWhirlpool()->FindPendingSpell(spell->GetNumber()), nullptr);
 }
 
 // A world spell of the local player's, in the world's list.
@@ -1366,6 +1426,259 @@ TEST_F(DrawnDrag, ATileFlashesItsLookFor200Milliseconds) {
 
 namespace qvtest {
 namespace {
+
+// The model's calls on the board screen, each seen in the drawn window.
+class DrawnScreenCalls : public DrawnDrag {
+protected:
+    // A square of the local player's group, its creatures shown in the
+    // group pane by a click.
+    CSquare* ShownGroupSquare() {
+        CSquare* square = nullptr;
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            if (!square && s->GetGroup() && s->GetGroup()->GetController() == kernel.LocalPlayer())
+                square = s;
+        return square;
+    }
+    CMinionSubscriber* TileOf(QVCreature* creature) {
+        return dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber());
+    }
+    QImage Around(CSquare* square) {
+        QPoint c = Centre(square);
+        return Grab().copy(c.x() - 40, c.y() - 20, 80, 40);
+    }
+    // An empty square away from the groups, the frame and the Quorvels.
+    CSquare* EmptySquare() {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard())) {
+            const CPoint p = ScreenPositionOf(s);
+            if (s->HasGroup() || s->IsQuorvelPart() || s->GetStructureKind() != 0 ||
+                KUI::IsTopEdge(p) || KUI::IsBottomEdge(p) || KUI::IsLeftEdge(p) ||
+                KUI::IsRightEdge(p))
+                continue;
+            bool free = true;
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (CSquare* n = SquareAtScreenPosition(kernel.GetBoard(), p + CSize(dx, dy)))
+                        free = free && !n->HasGroup();
+            if (free) return s;
+        }
+        return nullptr;
+    }
+};
+
+// The game set up anew (a lesson's end loads the next one) clears the
+// group pane back to its plain picture.
+TEST_F(DrawnScreenCalls, AResetGroupPaneShowsNoTerrainOfTheGameBefore) {
+    CSquare* terrain = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            if (!terrain && s->GetTerrainKind() > 0) terrain = s;
+    }
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(screen->GroupBar(), nullptr);
+    auto* pane = static_cast<CCreatureBar*>(screen->GroupBar());
+    screen->SetGroupBarKey(terrain);
+    EXPECT_EQ(pane->Terrain(), terrain->GetTerrainKind());
+    screen->ClearGroupBar();
+    EXPECT_EQ(pane->Terrain(), -1);
+}
+
+TEST_F(DrawnScreenCalls, APlayerMessageShowsInTheChatDisplay) {
+    ASSERT_NE(screen->ChatDisplay(), nullptr);
+    const std::string text = "Sir Brannoc was created dead!";
+    EXPECT_FALSE(screen->ChatDisplay()->toPlainText().contains(QString::fromStdString(text)));
+    {
+        SGameSentry scope(dlg.Context());
+        BoardScreen().ShowPlayerMessage(text, 2, 4);
+    }
+    DrainEvents();
+    EXPECT_TRUE(screen->ChatDisplay()->toPlainText().contains(QString::fromStdString(text)));
+    // The lesson's objective came the same way when the lesson began.
+    EXPECT_TRUE(screen->ChatDisplay()->toPlainText().contains(
+        QString::fromStdString(ScenarioObjectiveText(1))));
+}
+
+TEST_F(DrawnScreenCalls, ATargetEffectZoomsTheSpellOutOfItsSquare) {
+    CSquare* square = ShownGroupSquare();
+    ASSERT_NE(square, nullptr);
+    screen->zoomFlags = -1;
+    {
+        SGameSentry scope(dlg.Context());
+        // The lesson's own spell, on the world.
+        CSpell* spell = SpellList::At(kernel.GetWorld()->GetSpellList(), 0);
+        ASSERT_NE(spell, nullptr);
+        BoardScreen().ShowTargetEffect(spell, square);
+    }
+    // The zoom of kind 23 ran in the window (with "Zooms" off it went by
+    // itself once grown), out of the square's point.
+    EXPECT_EQ(screen->zoomFlags, 23 | CSpellHelp::kModal);
+    EXPECT_NE(screen->zoomPoint, CPoint(-1, -1));
+}
+
+TEST_F(DrawnScreenCalls, ACreaturesTileShowsItsEffectIsRedrawnAndEndsItsFlash) {
+    CSquare* square = ShownGroupSquare();
+    ASSERT_NE(square, nullptr);
+    QPoint c = Centre(square);
+    Press(c);
+    Release(c);
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    QVCreature* creature = square->GetGroup()->GetFirstCreature();
+    CMinionSubscriber* tile = TileOf(creature);
+    ASSERT_TRUE(tile && tile->Button());
+    const QImage plain = tile->Button()->grab().toImage();
+    const int plainLook = tile->Look();
+    BoardScreen().ShowCreatureEffect(creature, 8);
+    EXPECT_EQ(tile->Look(), 8 | 0x21);
+    const QImage flashed = tile->Button()->grab().toImage();
+    EXPECT_NE(flashed, plain);
+    // The end of the flash: the tile's own look at once.
+    BoardScreen().StopCreatureTimer(creature);
+    EXPECT_EQ(tile->Look(), 33);
+    EXPECT_EQ(tile->Button()->grab().toImage(), plain);
+    // A redraw shows the tile anew: a flash's look goes.
+    BoardScreen().ShowCreatureEffect(creature, 16);
+    const QImage again = tile->Button()->grab().toImage();
+    BoardScreen().RefreshCreatureTile(creature);
+    EXPECT_NE(tile->Look(), 16 | 0x21);
+    EXPECT_NE(tile->Button()->grab().toImage(), again);
+    (void)plainLook;
+}
+
+TEST_F(DrawnScreenCalls, AMoveMarkShowsOnItsSquareUntilItIsDropped) {
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    KUI::SetSquareTimersOn(false);
+    CSquare* square = EmptySquare();
+    CSquare* from = ShownGroupSquare();
+    ASSERT_TRUE(square && from);
+    // The picture as the square's repaint composes it (the board's first
+    // drawing may differ by a pixel at the diamond's corner).
+    {
+        SGameSentry scope(dlg.Context());
+        BoardScreen().RedrawSquare(square, 0);
+    }
+    DrainEvents();
+    const QImage before = Around(square);
+    CGroup* group = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        group = from->GetGroup();
+        BoardScreen().AddMoveMark(square, group);
+    }
+    DrainEvents();
+    EXPECT_NE(Around(square), before);
+    {
+        SGameSentry scope(dlg.Context());
+        BoardScreen().DropMoveMark(square, group);
+    }
+    DrainEvents();
+    EXPECT_EQ(Around(square), before);
+    KUI::SetSquareTimersOn(true);
+}
+
+TEST_F(DrawnScreenCalls, ClearingAGroupsMoveDisplayTakesItsArrowAway) {
+    CSquare* from = ShownGroupSquare();
+    ASSERT_NE(from, nullptr);
+    CSquare* to = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* n : NeighbourSquares(from, SliceOrthogonal()))
+            if (!to && !n->HasGroup() && from->GetGroup()->CanMoveTo(from, n)) to = n;
+    }
+    ASSERT_NE(to, nullptr);
+    DragFromTo(from, to);
+    CGroup* group = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        group = from->GetGroup();
+        ASSERT_NE(from->GetArrowFlags(), 0);
+    }
+    const QImage arrow = Around(from);
+    {
+        SGameSentry scope(dlg.Context());
+        BoardScreen().ClearMoveDisplay(group);
+        EXPECT_EQ(from->GetArrowFlags(), 0);
+    }
+    DrainEvents();
+    EXPECT_NE(Around(from), arrow);
+}
+
+TEST_F(DrawnScreenCalls, AStructuresOpenPaneIsDrawnAgain) {
+    CSquare* town = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            if (!town && s->GetFactory() && s->GetStructureKind() == 4) town = s;
+    }
+    ASSERT_NE(town, nullptr);
+    QPoint c = Centre(town);
+    Press(c);
+    Release(c);
+    DrainEvents();
+    auto* pane = dynamic_cast<CStructurePane*>(screen->OpenPaneShown());
+    ASSERT_TRUE(pane && pane->Background());
+    const QImage shown = Grab().copy(ToQRect(pane->GetRect()));
+    // Its picture spoilt behind its back: only the refresh mends it.
+    {
+        CDIB blank;
+        blank.Create(pane->Background()->GetSize(), 16);
+        BlitCopy(&blank, pane->Background(), CPoint(), CPoint(), blank.GetSize());
+    }
+    dlg.repaint();
+    DrainEvents();
+    ASSERT_NE(Grab().copy(ToQRect(pane->GetRect())), shown);
+    {
+        SGameSentry scope(dlg.Context());
+        BoardScreen().RefreshStructureBar(town);
+    }
+    DrainEvents();
+    dlg.repaint();
+    EXPECT_EQ(Grab().copy(ToQRect(pane->GetRect())), shown);
+}
+
+TEST_F(DrawnScreenCalls, TheOpponentsQuorvelIsDrawnAgainOnItsSquares) {
+    CSquare* keep = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        CRecruitFactory* quorvel = dynamic_cast<CGamePlayer*>(kernel.GetRemotePlayer())
+                                       ? dynamic_cast<CGamePlayer*>(kernel.GetRemotePlayer())
+                                             ->FindQuorvel()
+                                       : nullptr;
+        keep = quorvel ? quorvel->GetSquare() : nullptr;
+    }
+    ASSERT_NE(keep, nullptr);
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    KUI::SetSquareTimersOn(false);
+    {
+        SGameSentry scope(dlg.Context());
+        dlg.UI().TakeSquarePicture(keep);
+    }
+    DrainEvents();
+    const QImage shown = Around(keep);
+    // The board bitmap under the keep blanked behind the screen's back.
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        // The board bitmap is the window's whole background.
+        const CPoint top = KUI::SquareToWindow(ScreenPositionOf(keep));
+        CDIB blank;
+        blank.Create(CSize(80, 40), 16);
+        BlitCopy(&blank, screen->BoardBitmap(), CPoint(top.x - 40, top.y), CPoint(), blank.GetSize());
+    }
+    dlg.repaint();
+    DrainEvents();
+    ASSERT_NE(Around(keep), shown);
+    {
+        SGameSentry scope(dlg.Context());
+        BoardScreen().SetOpponentQuorvel(keep->GetPosition());
+        EXPECT_EQ(screen->Groups().State().opponentQuorvel, keep->GetPosition());
+    }
+    DrainEvents();
+    EXPECT_EQ(Around(keep), shown);
+    KUI::SetSquareTimersOn(true);
+}
 
 TEST_F(DrawnDrag, ADoubleClickOnACreatureTileOpensItsHelpAndAClickClosesIt) {
     CSquare* square = nullptr;

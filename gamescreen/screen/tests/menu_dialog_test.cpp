@@ -3,6 +3,7 @@
 // Concede, Offer Draw, closing, and its place by the screen's size.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -20,6 +21,10 @@
 #include "gamescreen/screen/menu_dialog.h"
 #include "gamescreen/screen/tests/layout_scope.h"
 #include "gamewindow/tests/network_fixture.h"
+#include "graphics/bitmap_buttons.h"
+#include "graphics/dib.h"
+#include "graphics/image_dc.h"
+#include "graphics/named_picture.h"
 #include "graphics/media_caches.h"
 #include "graphics/tables/layout_table.h"
 #include "graphics/tables/window_layout.h"
@@ -109,6 +114,45 @@ TEST_F(MenuDialog, OpensFromTheMenuButtonAndItsSwitchesWriteAtOnce) {
     EXPECT_TRUE(held->IsClosing());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(held.isNull());
+}
+
+// The menu as a player sees it: its picture behind the buttons, and four
+// switches that each say which option they are, lit while it is on.
+TEST_F(MenuDialog, ShowsItsPictureAndFourLabelledSwitches) {
+    KZUI::SetNamedBitmapLoader(&LoadButtonBitmap);
+    SGameSentry scope(red.dlg.Context());
+    CMenuDialog* menu = OpenByMouse();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->Background(), nullptr);
+    ASSERT_NE(menu->Background()->dib, nullptr) << "MenuDlg.jpg not loaded";
+    const QImage shot = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shot.save("menu-dialog.png");
+    // A point between the buttons shows the picture.
+    CDIB picture;
+    ASSERT_TRUE(picture.LoadFile(FindInterfaceImage("game\\MenuDlg", "jpg")));
+    const QImage expected = DibToQImage(picture).convertToFormat(QImage::Format_RGB32);
+    const QPoint between(4, 90);
+    const QColor seen(shot.pixel(between)), drawn(expected.pixel(between));
+    EXPECT_LE(std::abs(seen.red() - drawn.red()) + std::abs(seen.green() - drawn.green()) +
+                  std::abs(seen.blue() - drawn.blue()),
+              24)
+        << seen.name().toStdString() << " vs " << drawn.name().toStdString();
+    // Each switch reads its option's name; no two look alike.
+    std::vector<QImage> faces;
+    for (int id : {kMenuSound, kMenuAnimation, kMenuZooms, kMenuFanfare}) {
+        CRegCheckButton* s = menu->Switch(id);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->OptionName().empty());
+        ASSERT_TRUE(menu->Button(id) && menu->Button(id)->isVisible());
+        faces.push_back(menu->Button(id)->grab().toImage());
+    }
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (std::size_t j = i + 1; j < faces.size(); ++j) EXPECT_NE(faces[i], faces[j]) << i << j;
+    // Sound is off and Zooms on for a new user: their lamps differ, and a
+    // click lights Sound's.
+    QImage sound = menu->Button(kMenuSound)->grab().toImage();
+    Click(menu, kMenuSound);
+    EXPECT_NE(menu->Button(kMenuSound)->grab().toImage(), sound);
 }
 
 TEST_F(MenuDialog, ConcedeAsksThenConcedes) {

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <sstream>
+#include <vector>
 
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
@@ -346,6 +346,10 @@ void CSheetLogViewer::DetachGame() {
     m_link = {};
 }
 
+int CSheetLogViewer::GameTurn() const {
+    return m_game && m_link.currentTurn ? m_link.currentTurn() : -1;
+}
+
 bool CSheetLogViewer::ContinueReplay() {
     if (!m_game) return false;
     // The protocol's turn headers follow the game's turn.
@@ -369,7 +373,7 @@ bool CSheetLogViewer::InitGame() {
 std::pair<bool, int> CSheetLogViewer::ExecuteTurn(bool more) {
     if (!m_game) return {false, -1};
     m_game->SetBusy(more);
-    auto turnNow = [this] { return m_link.currentTurn ? m_link.currentTurn() : -1; };
+    auto turnNow = [this] { return GameTurn(); };
     const int t0 = turnNow();
     if (m_reader && m_link.inGame)
         m_link.inGame([this] { m_reader->DeliverTurn(); });
@@ -437,15 +441,17 @@ void CSheetLogViewer::OnFastForwardClicked() {
 
 void CSheetLogViewer::OnOpenLogFile() {
     Quorvel::SLogDirSentry folder;
-    std::string chosen;
+    std::vector<std::string> files;
     const int answer = DoModalTracedAt(
         this,
         [&] {
-            return qvplatform::ChooseExistingFile("Log Files (*.txt)", GetDir(kDirLogs), chosen,
-                                                  this);
+            return qvplatform::ChooseExistingFiles(
+                "Open", GetDir(kDirLogs), "Log Files (*.txt)|*.txt|All Files (*.*)|*.*|", "",
+                false, files, this);
         },
         "CSLV::OLFO()", 5);
-    if (answer != IDOK || chosen.empty()) return;
+    if (answer != IDOK || files.empty() || files.front().empty()) return;
+    const std::string chosen = files.front();
     m_game = nullptr;
     m_link = {};
     if (m_reader) m_reader->Reset();
@@ -461,18 +467,18 @@ void CSheetLogViewer::OnOpenLogFile() {
 
 void CSheetLogViewer::OnCanonifyLogFiles() {
     Quorvel::SLogDirSentry folder;
-    std::string chosen;
+    std::vector<std::string> files;
     const int answer = DoModalTracedAt(
         this,
         [&] {
-            return qvplatform::ChooseExistingFile("quorvel_log*.txt", GetDir(kDirLogs), chosen,
-                                                  nullptr);
+            return qvplatform::ChooseExistingFiles("Canonify", GetDir(kDirLogs),
+                                                   "Log Files (*.txt)|*.txt||",
+                                                   "quorvel_log*.txt", true, files, nullptr);
         },
         "CSLV::OLFC()", 5);
     if (answer != IDOK) return;
-    // Several chosen files come one to a line.
-    std::istringstream paths(chosen);
-    for (std::string path; std::getline(paths, path);)
+    // A file that fails leaves its "-out" copy, if any; the next goes on.
+    for (const std::string& path : files)
         if (!path.empty() && CanonifyLogFile(path).empty())
             LogLine(3, "CSLV: no canonical copy of " + path);
 }

@@ -92,6 +92,8 @@ public:
     void AttachGame(IFWKernel* kernel, ISheetLogViewer* game, SReplayGameLink link = {});
     void DetachGame();
     bool HasGame() const { return m_game != nullptr; }
+    // The attached game's current turn; -1 when no game runs.
+    int GameTurn() const;
     // A new turn of the attached game has begun: the reader reads on to that
     // turn's anchor, so the records it reads next (the turn's orders) meet
     // the board state they were recorded on. False at the end of the log.

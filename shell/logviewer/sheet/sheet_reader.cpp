@@ -53,6 +53,7 @@ public:
     int& ServerReady() override { return V().serverReady; }
     std::string& Motd() override { return V().motd; }
     int& Turn() override { return V().turn; }
+    int GameTurn() override { return m_sheet.GameTurn(); }
     std::string& Result() override { return V().result; }
     std::string& Protocol() override { return V().protocol; }
     void ClockState(int senderCode, int time, int remaining) override {

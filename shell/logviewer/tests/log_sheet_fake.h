@@ -28,6 +28,7 @@ struct FakeLogSheet : ILogViewer {
     int& ServerReady() override { return ready; }
     std::string& Motd() override { return motd; }
     int& Turn() override { return turn; }
+    int GameTurn() override { return gameTurn; }
     std::string& Result() override { return result; }
     std::string& Protocol() override { return protocol; }
     void ClockState(int code, int time, int remaining) override {
@@ -52,7 +53,7 @@ struct FakeLogSheet : ILogViewer {
     };
     std::string path, started, channel, world, ranking, terms, clock, address, version, port, motd,
         result, protocol;
-    int seed = 0, ready = 0, turn = -1, refreshes = 0;
+    int seed = 0, ready = 0, turn = -1, gameTurn = -1, refreshes = 0;
     std::vector<SClock> clocks;
     std::vector<std::string> orders;
 };

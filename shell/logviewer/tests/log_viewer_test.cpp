@@ -189,10 +189,12 @@ TEST(LogReader, SenderIndicesLettersAndOtherSendersAreNotDispatched) {
 TEST(LogReader, TheProtocolGetsOneTurnHeaderPerNewTurnAndNoneOutsideAGame) {
     FakeLogSheet sheet;
     CLogViewer v(sheet);
+    // The page's own turn (1 after a reset) is not the game's.
+    sheet.turn = 1;
     v.ShowLine("before", 2);
     EXPECT_EQ(sheet.protocol, "S: before\r\n");
     sheet.protocol.clear();
-    sheet.turn = 5;
+    sheet.gameTurn = 5;
     v.ShowLine("one", 0);
     v.ShowLine("two", 1);
     EXPECT_EQ(sheet.protocol, "---- Turn 5: ----\r\nL: one\r\nR: two\r\n");
@@ -436,6 +438,17 @@ TEST(LogTables, TheWorldIsGuessedFromTheTerrainTallyWhenTheChallengeNamesNone) {
     SRecordHolder later{"kernel", "SPELLEXECUTE", "[Forest]", "", ""};
     EXPECT_EQ(r.viewer.DispatchRecord(later), 0);
     EXPECT_EQ(r.viewer.TerrainTally()[1], 3);
+
+    // The kernel writes a terrain helper without a catalogue name by its
+    // number: each counts as its own terrain.
+    std::vector<std::string> numbered = {kPlayData, Kernel("BOARD{"), Kernel("BOARDTERRAIN")};
+    for (const char* t : {"<4101>", "<4104>", "<4104>", "<4103>", "<4156>", "<4235>", "<41x>"})
+        numbered.push_back(Kernel("SPELLEXECUTE", std::string("[") + t + "]"));
+    numbered.push_back(Kernel("BOARD}"));
+    Reader n(numbered);
+    EXPECT_TRUE(n.viewer.Step());
+    EXPECT_EQ(n.sheet.protocol, "_: Terrain: 3 Plains, 2 Forest, 1 Ice, 1 Barren = 7.\r\n");
+    EXPECT_EQ(n.sheet.world, "Frost");
 
     struct SGuess {
         std::vector<std::pair<int, int>> counts; // kind, count

@@ -1,0 +1,205 @@
+// The server attacked through real sockets: digests guessed from many
+// addresses, and a flood of made-up names against the program's memory and
+// log.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpSocket>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "carddata/password_digest.h"
+#include "server/digest_throttle.h"
+#include "server/server_app.h"
+#include "server/server_store.h"
+#include "testsupport/test_app.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A request from a loopback address of its own, answered while the event
+// loop runs.
+struct Try {
+    std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+    QByteArray answer;
+    bool done = false;
+};
+
+std::unique_ptr<Try> Start(const QString& from, quint16 port, const std::string& target) {
+    auto t = std::make_unique<Try>();
+    t->socket->bind(QHostAddress(from), 0);
+    t->socket->connectToHost(QHostAddress::LocalHost, port);
+    t->socket->write(QByteArray::fromStdString("GET " + target + " HTTP/1.1\r\n\r\n"));
+    return t;
+}
+
+// Runs the event loop until every try is answered (or closed).
+void Finish(std::vector<std::unique_ptr<Try>>& tries, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    for (bool open = true; open && t.elapsed() < timeoutMs;) {
+        qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+        open = false;
+        for (auto& x : tries) {
+            if (x->done) continue;
+            x->answer += x->socket->readAll();
+            if (x->socket->state() == QAbstractSocket::UnconnectedState)
+                x->done = true;
+            else
+                open = true;
+        }
+    }
+}
+
+std::string Body(const Try& t) {
+    const int at = t.answer.indexOf("\r\n\r\n");
+    return at < 0 ? std::string() : t.answer.mid(at + 4).toStdString();
+}
+
+// 300 guesses at the seed account's digest, 64 at a time, each from an
+// address of its own, with the right digest among the last ones: only the
+// account's budget of digests is ever checked, so the right one is refused;
+// a right password log-on lifts the lock-out.
+TEST(ServerAttack, DigestGuessesSpreadOverAddressesSpendOneBudget) {
+    qvtest::App();
+    const fs::path home = qvtest::FreshDir("attack-guess");
+    qvserver::ServerOptions o;
+    o.home = home.string();
+    o.port = 0;
+    o.site.chatPort = 0;
+    o.quiet = true;
+    o.seedPassword = "seed-pw";
+    qvserver::ServerApp server(o);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const quint16 port = static_cast<quint16>(server.Port());
+    const int right = KZ::PasswordDigest("seed-pw");
+    auto target = [](int digest) {
+        return "/config/Quorvel/coll?player=guest&pass=" + std::to_string(digest) + "&key=1";
+    };
+    const std::string served = "** Quorvel collection of guest";
+
+    std::vector<int> guesses;
+    for (int d = 0; static_cast<int>(guesses.size()) < 299; ++d)
+        if (d != right) guesses.push_back(d);
+    guesses.insert(guesses.begin() + 250, right);
+    int checkedServed = 0, refused = 0;
+    QElapsedTimer t;
+    t.start();
+    for (std::size_t at = 0; at < guesses.size(); at += 64) {
+        std::vector<std::unique_ptr<Try>> batch;
+        for (std::size_t i = at; i < std::min(guesses.size(), at + 64); ++i)
+            batch.push_back(
+                Start(QStringLiteral("127.0.4.%1").arg(i % 250 + 1), port, target(guesses[i])));
+        Finish(batch, 20000);
+        for (const auto& x : batch) {
+            const std::string body = Body(*x);
+            if (body.rfind(served, 0) == 0) ++checkedServed;
+            if (body == "!Unknown player or wrong password.\n") ++refused;
+        }
+    }
+    EXPECT_EQ(checkedServed, 0);
+    EXPECT_EQ(refused, static_cast<int>(guesses.size()));
+    // The budget's delays run side by side, so the whole attack is quick;
+    // it is the budget that stops it.
+    EXPECT_LT(t.elapsed(), 15000);
+
+    std::vector<std::unique_ptr<Try>> again;
+    again.push_back(Start(QStringLiteral("127.0.5.1"), port, target(right)));
+    Finish(again, 10000);
+    EXPECT_EQ(Body(*again[0]), "!Unknown player or wrong password.\n");
+
+    EXPECT_TRUE(server.Store().CheckPassword("guest", "seed-pw")); // the chat log-on's check
+    again.clear();
+    again.push_back(Start(QStringLiteral("127.0.5.1"), port, target(right)));
+    Finish(again, 10000);
+    EXPECT_EQ(Body(*again[0]).rfind(served, 0), 0u) << Body(*again[0]);
+}
+
+long RssKb(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// One blocking request to the program, from `from`.
+std::string Ask(const QString& from, quint16 port, const std::string& target) {
+    QTcpSocket s;
+    s.bind(QHostAddress(from), 0);
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000)) return {};
+    s.write(QByteArray::fromStdString("GET " + target + " HTTP/1.1\r\n\r\n"));
+    QByteArray answer;
+    while (s.waitForReadyRead(5000)) answer += s.readAll();
+    return answer.toStdString();
+}
+
+// The program under 6,000 requests for distinct made-up players, half of
+// them with 12 KB names: its memory hardly grows, and its log, rotated at
+// 64 KB and keeping two old files, stays within three files of that size.
+TEST(ServerAttack, MemoryAndLogStayBoundedUnderManyNames) {
+    qvtest::App();
+    const fs::path home = qvtest::FreshDir("attack-names");
+    const fs::path portFile = home / "port";
+    const fs::path log = home / "server.log";
+    const char* built = std::getenv("QV_BUILD_HOME");
+    QProcess p;
+    p.start(QString::fromLocal8Bit(built ? built : ".") + "/bin/quorvel-server",
+            {"--home", QString::fromStdString(home.string()), "--port", "0", "--chat-port", "0",
+             "--port-file", QString::fromStdString(portFile.string()), "--log",
+             QString::fromStdString(log.string()), "--log-max-kb", "64", "--log-keep", "2"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    for (int i = 0; i < 200 && !fs::exists(portFile); ++i) p.waitForFinished(50);
+    std::ifstream in(portFile);
+    int port = 0;
+    in >> port;
+    ASSERT_GT(port, 0);
+
+    auto attack = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const std::string name = i % 2 ? std::string(12000, 'a' + i % 26) + std::to_string(i)
+                                           : "made" + std::to_string(i);
+            const QString address = QStringLiteral("127.0.6.%1").arg(i % 200 + 1);
+            Ask(address, static_cast<quint16>(port),
+                "/config/Quorvel/coll?player=" + name + "&pass=1234&key=1");
+        }
+    };
+    attack(0, 300);
+    const long before = RssKb(p.processId());
+    attack(300, 6000);
+    const long after = RssKb(p.processId());
+    const std::string answer =
+        Ask(QStringLiteral("127.0.0.1"), static_cast<quint16>(port), "/config/servers");
+    p.kill();
+    p.waitForFinished(5000);
+
+    EXPECT_NE(answer.find("200 OK"), std::string::npos) << "still serving";
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 16 * 1024) << before << " kB before, " << after << " kB after";
+    std::printf("memory: %ld kB after 300 requests, %ld kB after 6,000\n", before, after);
+    std::uintmax_t total = 0;
+    for (const char* tail : {"", ".1", ".2"}) {
+        const fs::path f = log.string() + tail;
+        ASSERT_TRUE(fs::exists(f)) << f;
+        EXPECT_LE(fs::file_size(f), 64u * 1024 + 1024) << f;
+        total += fs::file_size(f);
+    }
+    EXPECT_FALSE(fs::exists(log.string() + ".3"));
+    std::printf("log: %ju bytes in three files\n", total);
+    // Each line is cut; the names are not logged whole.
+    std::ifstream text(log);
+    for (std::string line; std::getline(text, line);) EXPECT_LT(line.size(), 400u);
+}
+
+} // namespace

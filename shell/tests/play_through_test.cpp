@@ -1,0 +1,266 @@
+// Play-throughs of the real client as a new user meets it: a fresh home,
+// settings and data folder, every option at its default ("Zooms" on among
+// them), no server reachable for the lessons. The input script plays as the
+// lesson texts instruct and clicks away what a player sees (the hints, the
+// spell zooms); a run fails on an "Error:" or "Can't find" line in any log,
+// on a message box no step expects, and on a stall (a script step that
+// times out ends the client with status 3). The scripts, the logs and the
+// boxes (the client's standard error) stay in play-through/<test> below the
+// working folder.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "shell/tests/program_homes.h"
+#include "testsupport/env_scope.h"
+#include "testsupport/test_dirs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qvtest::ReadFile;
+
+// The lines of the text that hold any of the words.
+std::vector<std::string> LinesWith(const std::string& text, const std::vector<std::string>& words) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        // The script's own lines quote what it waits for.
+        if (line.find("Script: ") != std::string::npos) continue;
+        for (const std::string& w : words)
+            if (line.find(w) != std::string::npos) {
+                found.push_back(line);
+                break;
+            }
+    }
+    return found;
+}
+
+class PlayThrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* b = std::getenv("QV_BUILD_HOME");
+        ASSERT_NE(b, nullptr);
+        built = b;
+        out = fs::current_path() / "play-through" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        env.Set("QT_QPA_PLATFORM", "offscreen");
+        env.Set("QV_CHILD_INPUT_SCRIPT");
+        env.Set("QV_BOX_ANSWERS");
+        // No server answers: a lesson asks nothing of one.
+        env.Set("QV_CONFIG_SITES", "127.0.0.1:1");
+    }
+    void TearDown() override { env.Restore(); }
+
+    struct SRun {
+        fs::path home;
+        int rc = -1;
+        std::string logs, boxes;
+    };
+    // A new user's client: its own home (the build's programs, pictures and
+    // cache), settings and data; `debug` are values under the settings'
+    // "Debug" key (the lesson the tutorial button starts with).
+    SRun Play(const std::string& name, const std::vector<std::string>& script,
+              const std::vector<std::pair<std::string, std::string>>& debug = {}) {
+        SRun run;
+        run.home = qvtest::FreshDir(name);
+        qvtest::MakeClientHome(built, run.home);
+        const fs::path config = qvtest::FreshDir(name + "-config");
+        env.Set("XDG_CONFIG_HOME", config.string());
+        env.Set("XDG_DATA_HOME", qvtest::FreshDir(name + "-data").string());
+        if (!debug.empty()) {
+            // The settings file as the programs write it.
+            fs::create_directories(config / "quorvel");
+            std::ofstream settings(config / "quorvel" / "settings.txt");
+            settings << "[SOFTWARE\\Ombrek\\Quorvel\\Debug]\n";
+            for (const auto& [value, text] : debug)
+                settings << "\"" << value << "\"=\"" << text << "\"\n";
+        }
+        const fs::path scriptFile = out / (name + "-script.txt");
+        {
+            std::ofstream file(scriptFile);
+            for (const std::string& line : script) file << line << "\n";
+        }
+        env.Set("QV_INPUT_SCRIPT", scriptFile.string());
+        const fs::path boxes = out / (name + "-boxes.txt");
+        const int kept = ::dup(2);
+        const int file = ::open(boxes.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(file, 2);
+        const long pid = qvplatform::SpawnProcess((run.home / "bin" / "quorvel").string(), {});
+        ::dup2(kept, 2);
+        ::close(kept);
+        ::close(file);
+        EXPECT_GT(pid, 0);
+        if (pid > 0) {
+            run.rc = qvplatform::WaitProcess(pid, 240000);
+            if (run.rc < 0) {
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+                qvplatform::WaitProcess(pid, 10000);
+            }
+        }
+        for (const fs::path& dir : {run.home / "Logs", run.home / "bin"})
+            if (fs::exists(dir))
+                for (const auto& e : fs::directory_iterator(dir))
+                    if (e.path().extension() == ".txt") {
+                        run.logs += "==== " + e.path().filename().string() + "\n" +
+                                    ReadFile(e.path());
+                        std::error_code ec;
+                        fs::copy_file(e.path(), out / (name + "-" + e.path().filename().string()),
+                                      fs::copy_options::overwrite_existing, ec);
+                    }
+        run.boxes = ReadFile(boxes);
+        return run;
+    }
+    // No stall, no error line, and only the boxes the steps expect (each
+    // box's text holds one of `expected`).
+    static void ExpectClean(const SRun& run, const std::vector<std::string>& expected) {
+        EXPECT_EQ(run.rc, 0) << "the client stalled or failed:\n" << run.logs;
+        for (const std::string& line : LinesWith(run.logs, {"Error:", "Can't find"}))
+            ADD_FAILURE() << "error line: " << line;
+        std::istringstream in(run.boxes);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("[box]", 0) != 0) continue;
+            bool known = false;
+            for (const std::string& e : expected) known = known || line.find(e) != std::string::npos;
+            if (!known) ADD_FAILURE() << "unexpected box: " << line;
+        }
+    }
+
+    fs::path built, out;
+    qvtest::EnvScope env;
+};
+
+// The lesson's start from the splash: its opening spell's zoom, clicked
+// away as a player clicks it; then its hints (a box the player reads).
+std::vector<std::string> StartLesson(int lesson) {
+    std::vector<std::string> lines = {"wait SplashView",
+                                      "click VS_TRAINER",
+                                      "wait GameWindow 60000",
+                                      "wait SpellZoom 30000",
+                                      "grab lesson" + std::to_string(lesson) + "-zoom.png",
+                                      "click SpellZoom",
+                                      "gone SpellZoom 30000"};
+    // The last lesson is an ordinary game: it has no hints.
+    if (lesson < 7) lines.push_back("log 60000 BS::CM_()");
+    lines.insert(lines.end(),
+                 {"turn 0 60000", "grab lesson" + std::to_string(lesson) + ".png"});
+    return lines;
+}
+
+// The next lesson began: its spell ran, its zoom was clicked away and its
+// hints were shown.
+std::vector<std::string> NextLessonBegins(int lesson) {
+    return {"log 90000 SPELLEXECUTE :[<" + std::to_string(8192 + lesson) + ">]",
+            "wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000",
+            // The game's turns go on counting across its lessons.
+            "log 60000 BS::CM_()", "turn 1 60000",
+            "grab lesson" + std::to_string(lesson) + "-next.png"};
+}
+
+// The end of a lesson run: the close box's concession, back at the splash.
+const std::vector<std::string> kLeaveLesson = {"answer 6", "close GameWindow",
+                                               "log 60000 Returning to Lobby",
+                                               "wait SplashView 60000", "quit"};
+
+// The boxes a lesson shows: its hints and the retry question (both titled
+// so) and the close box's concession question.
+const std::vector<std::string> kLessonBoxes = {"Quorvel Tutorial", "concede this game"};
+
+struct SLesson {
+    int number;
+    // The first turns, as the lesson's hints instruct.
+    std::vector<std::string> turns;
+    // The lesson after it begins (its objective met, no retry question).
+    bool advances;
+};
+
+const SLesson kLessons[] = {
+    {1,
+     {// The group of five out of the desert, the group of two into the
+      // forest, the group of three out of its town.
+      "drag 8 6 8 7", "drag 6 10 6 9", "drag 9 6 9 5", "grab lesson1-orders.png",
+      "click MAGE_ENDTURN"},
+     true},
+    {2,
+     {// The town's novices as Archers, moved out; a Swordsman and one
+      // Clarity mana in the Quorvel.
+      "train 8 6 archer all", "drag 8 6 8 5", "train 8 9 swordsman 1", "train 8 9 clarity 1",
+      "grab lesson2-orders.png", "click MAGE_ENDTURN"},
+     true},
+    {3,
+     {// More mana in the Quorvel, then the spell that makes a town of the
+      // recruit in the desert.
+      "train 8 9 mana1 1", "cast 6 11 Encampment", "sleep 1000", "grab lesson3-orders.png",
+      "click MAGE_ENDTURN", "clearzooms 1 90000"},
+     false},
+    {4,
+     {// World mana in the Quorvel; one card discarded on the whirlpool and
+      // the others cast on the group, which stays.
+      "train 8 9 world 1", "cast whirlpool Power", "cast 7 7 Fortitude",
+      "grab lesson4-orders.png", "click MAGE_ENDTURN", "clearzooms 1 90000"},
+     false},
+    {5,
+     {// Cleansing Light on the enemy group, then into the centre town; the
+      // opponent's spells zoom out as the turn runs.
+      "cast 4 5 Cleansing Light", "drag 6 6 6 5", "grab lesson5-orders.png",
+      "click MAGE_ENDTURN", "clearzooms 1 90000"},
+     false},
+    {6,
+     {// Towards the opponent's Quorvel, two turns.
+      "drag 2 3 3 3", "click MAGE_ENDTURN", "clearzooms 1 90000", "move",
+      "click MAGE_ENDTURN", "clearzooms 2 90000"},
+     false},
+    {7,
+     {// An ordinary game: a recruit, then a move.
+      "recruit", "click MAGE_ENDTURN", "clearzooms 1 90000", "move", "click MAGE_ENDTURN",
+      "clearzooms 2 90000"},
+     false},
+};
+
+class EveryLesson : public PlayThrough, public ::testing::WithParamInterface<SLesson> {};
+
+TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
+    const SLesson& lesson = GetParam();
+    std::vector<std::string> script = StartLesson(lesson.number);
+    script.insert(script.end(), lesson.turns.begin(), lesson.turns.end());
+    if (lesson.advances) {
+        const std::vector<std::string> next = NextLessonBegins(lesson.number + 1);
+        script.insert(script.end(), next.begin(), next.end());
+    }
+    script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
+    const std::string name = "lesson" + std::to_string(lesson.number);
+    // Lesson 1 is the tutorial button's own; the others are started the
+    // way the program lets a lesson be chosen.
+    std::vector<std::pair<std::string, std::string>> debug;
+    if (lesson.number != 1)
+        debug.push_back({"TrainerScenario", "scenario" + std::to_string(lesson.number) + ".map"});
+    const SRun run = Play(name, script, debug);
+    ExpectClean(run, kLessonBoxes);
+    EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
+    // Nothing was asked of a server before a log-on.
+    EXPECT_EQ(run.boxes.find("trouble connecting"), std::string::npos);
+    EXPECT_EQ(run.logs.find("No player name given"), std::string::npos);
+    if (lesson.advances) {
+        EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, EveryLesson, ::testing::ValuesIn(kLessons),
+                         [](const ::testing::TestParamInfo<SLesson>& info) {
+                             return "Lesson" + std::to_string(info.param.number);
+                         });
+
+} // namespace
