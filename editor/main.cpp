@@ -2,6 +2,7 @@
 // windows, the command line (a login, its password through a pipe on
 // standard input), and the shut-down.
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -118,6 +120,28 @@ int main(int argc, char** argv) {
     SetHotZoneOptionHook(HotZonesOptionFromSettings);
     StartupServices().initServerHostPool = [] { return InitServerHostPool(); };
     CInputScript script;
+    // "fits NAME W H": NAME's window is at most W x H and on the screen.
+    CInputScript::AddCommand("fits", [](const std::string& args, std::function<void()>&,
+                                        std::string& why) {
+        std::istringstream in(args);
+        std::string name;
+        int w = 0, h = 0;
+        if (!(in >> name >> w >> h)) {
+            why = "fits wants a name, a width and a height";
+            return -1;
+        }
+        QWidget* widget = CInputScript::Find(name);
+        if (!widget) return 0;
+        const QRect frame = widget->window()->frameGeometry();
+        const QScreen* screen = widget->screen();
+        const bool onScreen = !screen || screen->geometry().contains(frame);
+        Log(5) << "Script: " << name << " is " << frame.width() << " x " << frame.height()
+               << " at " << frame.x() << ", " << frame.y() << std::endl;
+        if (frame.width() <= w && frame.height() <= h && onScreen) return 1;
+        why = name + " is " + std::to_string(frame.width()) + " x " +
+              std::to_string(frame.height()) + (onScreen ? "" : ", off the screen");
+        return -1;
+    });
     if (!script.LoadFromEnvironment()) return 2;
     if (!LibraryInit("Quillmark", ClientFolderSetup, nullptr)) {
         LogLine(1, "Start-up failed; the deck editor ends");
@@ -149,6 +173,7 @@ int main(int argc, char** argv) {
             RegisterDeckDocumentType(QApplication::applicationFilePath().toStdString());
             LogLine(4, "CSMA: Loading app settings.");
             SerializeAppSettings(frame, true);
+            frame.PlaceOnScreen();
             frame.show();
             LogLine(4, "CSMA: Executing command line.");
             ProcessCommandLine(frame, QApplication::arguments());

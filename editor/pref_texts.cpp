@@ -24,7 +24,8 @@ void LoadPreferenceTexts() {
     const std::string path = PreferenceTextsPath();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        LogLine(1, "Error: Can't find dictionary file " + path + "!");
+        // A first start: the file is written at exit with the defaults used.
+        LogLine(4, "Preferences: no " + path + " yet; the defaults are used.");
         return;
     }
     std::map<std::string, std::string> read;

@@ -50,6 +50,10 @@ std::string HostOf(const QHostAddress& a) {
     return ok ? QHostAddress(v4).toString().toStdString() : a.toString().toStdString();
 }
 
+// What a session hears when its login logs on again elsewhere.
+const char kLoggedOnElsewhereText[] =
+    "Your login was used to log on again from another place, so this connection is closed.";
+
 } // namespace
 
 const char kDefaultMotd[] =
@@ -751,6 +755,16 @@ void ChatServer::RefusePassword(ChatSession& s, int delayMs) {
 }
 
 void ChatServer::FinishLogon(ChatSession& s, const std::string& canonical) {
+    // The account's owner takes the name back at once: the session holding
+    // it is most likely one whose connection was lost unnoticed. It hears
+    // why (a notice that stops its reconnection) and is closed as a lost
+    // connection, so a game it was in keeps its time to come back.
+    if (ChatSession* old = FindNick(canonical)) {
+        Log("chat: " + old->m_nick + " logged on again from " + s.m_address +
+            "; the older session goes");
+        NoticeOfKind(old->m_nick, kLoggedOnElsewhereText, 2);
+        Drop(*old, "Logged on again elsewhere");
+    }
     if (FindNick(canonical)) {
         RefuseLogon(s, 433, s.m_login + " :Nickname is already in use", "login in use");
         return;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -299,26 +300,44 @@ bool CInputScript::Run(const std::string& line) {
     QWidget* w = Find(name);
     if (!w) {
         timedOut(verb == "wait" || verb == "enabled" ? Number(arg, 10000)
-                 : verb == "item"                     ? 30000
+                 : verb == "item" || verb == "ritem"  ? 30000
                                                       : 10000);
         return false;
     }
-    if (verb == "item") {
-        auto* list = qobject_cast<QListWidget*>(w);
-        if (!list) {
+    if (verb == "item" || verb == "ritem") {
+        // An item of a list, or of a tree at any depth.
+        const QString text = QString::fromStdString(arg);
+        QWidget* port = nullptr;
+        QPoint at;
+        bool found = false;
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            const auto items = list->findItems(text, Qt::MatchExactly);
+            if (!items.isEmpty()) {
+                list->scrollToItem(items.front());
+                at = list->visualItemRect(items.front()).center();
+                port = list->viewport();
+                found = true;
+            }
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            const auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+            if (!items.isEmpty()) {
+                tree->scrollToItem(items.front());
+                at = tree->visualItemRect(items.front()).center();
+                port = tree->viewport();
+                found = true;
+            }
+        } else {
             Fail("no list: " + line);
             return false;
         }
-        const auto items = list->findItems(QString::fromStdString(arg), Qt::MatchExactly);
-        if (items.isEmpty()) {
+        if (!found) {
             timedOut(30000);
             return false;
         }
-        list->scrollToItem(items.front());
-        const QPoint at = list->visualItemRect(items.front()).center();
-        QPointer<QWidget> port = list->viewport();
-        m_action = [port, at] {
-            if (port) QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at);
+        const Qt::MouseButton button = verb == "ritem" ? Qt::RightButton : Qt::LeftButton;
+        QPointer<QWidget> target = port;
+        m_action = [target, at, button] {
+            if (target) QTest::mouseClick(target, button, Qt::NoModifier, at);
         };
         return true;
     }

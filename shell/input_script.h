@@ -14,8 +14,9 @@
 //                         took, and the script's own lines never match. A
 //                         TEXT that begins with a number needs the ms.
 //   click NAME            a left click at the widget's centre
-//   item NAME TEXT        a left click on the list's item TEXT, once the
-//                         list shows it (at most 30000 ms)
+//   item NAME TEXT        a left click on the list's (or tree's) item TEXT,
+//                         once it shows it (at most 30000 ms)
+//   ritem NAME TEXT       the same with the right button
 //   type NAME TEXT...     focuses NAME and types the rest of the line
 //   key NAME KEY          Return, Enter, Escape, Tab, F11, F12, Ctrl+Return
 //   link NAME ELEMENT     follows the page's "app:" link ELEMENT

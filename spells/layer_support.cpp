@@ -30,6 +30,9 @@ void ShowEffectAt(CSpell* spell, CSpellTarget* target) {
 }
 
 int CurrentBattleRound() {
+    // A spell made outside any game (the deck editor's card table) is in
+    // no battle; that is no fault worth a log line.
+    if (!CurrentGame()) return -1;
     IFWKernel* kernel = GetKernel();
     return kernel && kernel->GetBattle() ? ::CurrentBattleRound() : -1;
 }

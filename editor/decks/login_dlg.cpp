@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <tuple>
 
 #include "editor/widgets/dlg_panel.h"
@@ -52,9 +54,18 @@ CQMLoginDlg::CQMLoginDlg(IQMLoginDlg* owner, QWidget* parent) : CIdleDlg(parent)
     m_connect = new QPushButton("Connect to Server", this);
     m_connect->setProperty("controlId", kConnectToServer);
     place(m_connect, 76, 30, 70, 12);
+    // A label is at least as wide as its text in the face the desktop maps
+    // the template's font to (its dialog units fit the original face only).
+    const QFontMetrics metrics(font);
     for (const auto& [text, x, y, cx] :
-         {std::tuple{"Select or Type Your Login", 6, 5, 80}, std::tuple{"Password", 105, 5, 33}})
-        place(new QLabel(text, this), x, y, cx, 8);
+         {std::tuple{"Select or Type Your Login", 6, 5, 80}, std::tuple{"Password", 105, 5, 33}}) {
+        auto* label = new QLabel(text, this);
+        place(label, x, y, cx, 8);
+        QRect r = label->geometry();
+        r.setWidth(std::max(r.width(), metrics.horizontalAdvance(QString::fromLatin1(text)) + 4));
+        r.setHeight(std::max(r.height(), metrics.height()));
+        label->setGeometry(r);
+    }
     m_load->setAutoDefault(false);
     m_connect->setAutoDefault(false);
 

@@ -3,6 +3,8 @@
 #include "editor/frame/options_sheet.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -42,6 +44,7 @@
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
+#include "foundation/version_info.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "graphics/dib.h"
 #include "platform/message_box.h"
@@ -202,6 +205,10 @@ bool CQMMainFrame::Create() {
             return false;
         }
     }
+    // The collection bar takes a line of its own below the small bars, as a
+    // stretched dynamic bar does, and shows as many tiles as that line holds.
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_collBar);
 
     LogLine(4, "  sort editor");
     m_sortEditor = new CQMSortTreeDlg(this, this);
@@ -285,6 +292,23 @@ bool CQMMainFrame::Create() {
     return true;
 }
 
+QSize CQMMainFrame::OpeningSize() const {
+    QSize room(800, 600);
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        room = room.boundedTo(screen->availableGeometry().size());
+    // The desktop's border and title bar.
+    const QSize client = room - QSize(16, 40);
+    return client.expandedTo(minimumSizeHint()).boundedTo(room);
+}
+
+void CQMMainFrame::PlaceOnScreen() {
+    const QSize size = OpeningSize();
+    resize(size);
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().topLeft());
+    Log(4) << "Main frame: opening at " << size.width() << " x " << size.height() << std::endl;
+}
+
 // --- Settings archive -------------------------------------------------------------
 
 void CQMMainFrame::Serialize(XQ::CArchive& ar) {
@@ -349,11 +373,17 @@ bool SerializeAppSettings(CQMMainFrame& frame, bool loading) {
                    (loading ? "loading from" : "storing to") + " " + path);
     CAppSettings settings(frame);
     bool ok = false;
+    CFileException error;
     try {
-        ok = SerializeFileLocked(settings, path, loading ? 1 : 0);
+        ok = SerializeFileLocked(settings, path, loading ? 1 : 0, &error);
     } catch (...) {
         ok = false;
     }
+    // A first start has no settings yet: that is logged, not reported. Any
+    // other failure to open the file is shown.
+    const bool firstStart = loading && error.m_cause == CFileException::fileNotFound;
+    if (!ok && error.m_cause != CFileException::none && !firstStart)
+        qvplatform::MessageBox(error.ErrorText(), GetProductName(), MB_OK | MB_ICONEXCLAMATION);
     LogLine(4, std::string("  serialized app: ") + (ok ? "ok." : "failed!"));
     return ok;
 }
@@ -687,9 +717,15 @@ IQMTileView* CQMMainFrame::ActiveView() {
 
 void CQMMainFrame::CollectionReordered() {
     m_collBar->RefreshTiles();
+    const auto& shown = m_manager.Collection().OrderList();
+    Log(4) << "Main frame: the collection is in a new order, "
+           << (shown.empty() ? std::string("no card") : "\"" + shown.front()->Card().record.name + "\"")
+           << " first" << std::endl;
 }
 
 void CQMMainFrame::CountsChanged(unsigned cards, unsigned types, int reloaded) {
+    Log(4) << "Main frame: the collection shows " << cards << " cards of " << types << " types"
+           << std::endl;
     m_collBar->SetItemCount(static_cast<int>(types));
     m_collBar->RefreshTiles();
     m_countBar->SetCounts(cards, types, reloaded != 0);

@@ -80,6 +80,11 @@ public:
     // Builds the bars, the log-on dialog and the menus; false when a part
     // cannot be made.
     bool Create();
+    // The size the frame opens at: the screen's free area, at most the
+    // 800 x 600 screen the game is laid out for, less room for the window
+    // frame the desktop adds.
+    QSize OpeningSize() const;
+    void PlaceOnScreen();
     // The dock state: read (a damaged one keeps the layout) or written.
     void Serialize(XQ::CArchive& ar);
 
@@ -145,6 +150,7 @@ public:
     // Every open deck shows its deck anew; with resize, tiles are refitted.
     void ShowAllDecks(bool resize);
     CQMLoginDlg* LoginDialog() const { return m_login.get(); }
+    CQMCollBar* CollBar() const { return m_collBar; }
     bool ShowsUnowned() const { return m_showUnowned; }
 
     // IQMDeckFrame

@@ -115,6 +115,12 @@ class CNameDelegate : public QStyledItemDelegate {
 public:
     CNameDelegate(CQMSortTreeDlg* dlg, QTreeWidget* tree, std::shared_ptr<bool> alive)
         : QStyledItemDelegate(tree), m_dlg(dlg), m_tree(tree), m_alive(std::move(alive)) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor) editor->setObjectName("KeyNameEdit");
+        return editor;
+    }
     void setModelData(QWidget* editor, QAbstractItemModel*,
                       const QModelIndex& index) const override {
         if (!*m_alive) return;
@@ -356,6 +362,11 @@ bool CQMSortTreeDlg::Create() {
     connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) {
         if (const int id = a->data().toInt()) OnCommand(id);
     });
+    // Buttons are named by their commands, as the main toolbar's are.
+    for (int i = 0; i < m_toolBar->GetCount(); ++i)
+        if (const int id = m_toolBar->GetButton(i).idCommand)
+            if (QWidget* b = m_toolBar->widgetForAction(m_toolBar->ActionOf(i)))
+                b->setObjectName(QString::number(id));
     if (!KZUI::FindBitmapResource(kTreeImageList)) {
         LogLine(1, "  Sort Editor: failed to create tree image list!");
         return false;

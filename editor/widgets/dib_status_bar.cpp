@@ -44,6 +44,9 @@ void CDIBStatusBar::SetPanes(const std::vector<SStatusPaneDef>& panes) {
         record.size = StatusPaneRect(i, pane) ? pane.Size() : CSize{p.def.width, 17};
         record.parent = this;
         p.tile->CreateAtCell(CPoint{i, 0}, record, CPoint{0, 0});
+        // An owner-drawn pane: its tile draws it, and the pane's own text
+        // would show through the tile's.
+        SetPaneText(i, std::string());
     }
     FollowPanes();
 }

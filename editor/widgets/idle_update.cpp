@@ -130,8 +130,13 @@ void CIdleToolBar::actionEvent(QActionEvent* event) {
     KZUI::CToolBar::actionEvent(event);
     if (event->type() == QEvent::ActionAdded) {
         QAction* a = event->action();
-        connect(
-            a, &QAction::hovered, this, [this, a] { OnHover(a); }, Qt::UniqueConnection);
+        // Once per action and bar, also when it is added again (a lambda
+        // cannot be a unique connection).
+        const QVariant mark = QVariant::fromValue(reinterpret_cast<quintptr>(this));
+        if (a->property("qvFlyByBar") != mark) {
+            a->setProperty("qvFlyByBar", mark);
+            connect(a, &QAction::hovered, this, [this, a] { OnHover(a); });
+        }
     }
 }
 
@@ -194,8 +199,13 @@ std::string StatusTextOf(int id) {
 
 void SendMessageString(QWidget* top, int message, int id) {
     if (!top) return;
+    // A window that shows the text itself accepts the event; any other
+    // (every event of a custom type counts as delivered) gets the text on
+    // its status line.
     CMessageStringEvent e(message, id);
-    if (QCoreApplication::sendEvent(top, &e)) return;
+    e.ignore();
+    QCoreApplication::sendEvent(top, &e);
+    if (e.isAccepted()) return;
     auto* line = top->findChild<QStatusBar*>();
     if (!line) return;
     const std::string text = StatusTextOf(id);

@@ -68,6 +68,9 @@ bool CMienToolBar::Create(int resource, int barId, const std::string& name) {
         if (command == 0) continue;
         QAction* action = ActionOf(i);
         action->setCheckable(true);
+        // Named by its command, as the main toolbar's buttons are.
+        if (QWidget* button = widgetForAction(action))
+            button->setObjectName(QString::number(command));
         // A click asks the frame, which toggles the button and filters.
         connect(action, &QAction::triggered, this,
                 [this, command] { KZUI::SendCommand(Frame(), command, 0); });

@@ -1,6 +1,8 @@
 #include "editor/widgets/tile_bar.h"
 
 #include <QEvent>
+#include <QMainWindow>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -55,18 +57,61 @@ bool CTileBar::Create(QWidget* frame, int templateId, int index, const char* tit
         m_watched = p;
         p->installEventFilter(this);
     }
+    Body()->installEventFilter(this);
+    connect(this, &QToolBar::topLevelChanged, this, [this] { Relayout(); });
     Relayout();
     return true;
 }
 
+bool CTileBar::DockedInFrame() const {
+    auto* main = qobject_cast<QMainWindow*>(parentWidget());
+    return main && !isFloating() && main->toolBarArea(this) != Qt::NoToolBarArea;
+}
+
 void CTileBar::Relayout() {
-    if (!Body()) return;
-    const unsigned mode = orientation() == Qt::Horizontal ? LM_HORZ : 0;
-    Body()->setFixedSize(ToQSize(CalcDynamicLayout(-1, mode)));
+    QWidget* body = Body();
+    if (!body || m_relayingOut) return;
+    const QScopedValueRollback<bool> guard(m_relayingOut, true);
+    const bool vertical = orientation() != Qt::Horizontal;
+    if (!DockedInFrame()) {
+        // Floating or on a plain parent: the bar measures its parent.
+        body->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        body->setFixedSize(ToQSize(CalcDynamicLayout(-1, vertical ? 0 : LM_HORZ)));
+        return;
+    }
+    // Docked, the frame's layout gives the bar its room and the count
+    // follows the body's size. The body asks for one tile at least and
+    // takes what its line leaves, so the bar never widens the frame (which
+    // would widen the bar again).
+    const CSize one = m_tiling->BarExtent(1, m_scroll.WindowSize(), vertical);
+    if (vertical) {
+        body->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        body->setMinimumSize(one.cx, one.cy);
+        body->setMaximumSize(one.cx, QWIDGETSIZE_MAX);
+    } else {
+        body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        body->setMinimumSize(one.cx, one.cy);
+        body->setMaximumSize(QWIDGETSIZE_MAX, one.cy);
+    }
+    LayoutForLength(vertical ? body->height() : body->width(), vertical);
+}
+
+CSize CTileBar::LayoutForLength(int length, bool vertical) {
+    const CSize cell = m_tiling->GetCellSize();
+    const CSize extent = vertical ? CSize{cell.cx, length} : CSize{length, cell.cy};
+    const CSize fit = m_tiling->CellAt(extent);
+    int n = vertical ? fit.cy : fit.cx;
+    if (n <= 0) n = 1;
+    const bool changed = SetShownCount(n, vertical);
+    PlaceScrollBar(changed, vertical);
+    return m_tiling->BarExtent(m_shownCount, m_scroll.WindowSize(), vertical);
 }
 
 bool CTileBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_watched && event->type() == QEvent::Resize) Relayout();
+    if (event->type() == QEvent::Resize && watched && watched == m_watched && !DockedInFrame())
+        Relayout();
+    if (event->type() == QEvent::Resize && watched && watched == Body() && DockedInFrame())
+        Relayout();
     return CDlgPanel::eventFilter(watched, event);
 }
 
@@ -79,12 +124,7 @@ CSize CTileBar::CalcDynamicLayout(int length, unsigned mode) {
     if (smaller && parentWidget()) c = KZUI::ClientSize(parentWidget()->window());
     const bool vertical = (mode & LM_HORZ) == 0;
     const CSize extent = vertical ? CSize{s.cx, c.cy} : CSize{c.cx, s.cy};
-    const CSize fit = m_tiling->CellAt(extent);
-    int n = vertical ? fit.cy : fit.cx;
-    if (n <= 0) n = 1;
-    const bool changed = SetShownCount(n, vertical);
-    PlaceScrollBar(changed, vertical);
-    return m_tiling->BarExtent(m_shownCount, m_scroll.WindowSize(), vertical);
+    return LayoutForLength(vertical ? extent.cy : extent.cx, vertical);
 }
 
 bool CTileBar::SetShownCount(int n, bool vertical) {

@@ -61,8 +61,11 @@ public:
     bool SetShownCount(int n, bool vertical);
     void PlaceTiles(bool vertical);
     void PlaceScrollBar(bool changed, bool vertical);
-    // Lays the bar out again for its parent's size and its orientation.
+    // Lays the bar out again: docked in a main window for the room its line
+    // gives it, else for its parent's size; and for its orientation.
     void Relayout();
+    // The tiles that fit `length` pixels along the strip; the bar's extent.
+    CSize LayoutForLength(int length, bool vertical);
 
     int ShownCount() const { return m_shownCount; }
     const CTileList& Tiles() const { return m_tiles; }
@@ -98,4 +101,7 @@ private:
     bool m_vertical = false;
     KZUI::ScrollBarPair m_scroll;
     QWidget* m_watched = nullptr;
+    bool m_relayingOut = false;
+
+    bool DockedInFrame() const;
 };

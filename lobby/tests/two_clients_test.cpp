@@ -146,23 +146,24 @@ TEST_F(TwoClients, ChatAndScrambledGameMessagesThroughTheServer) {
     b.RegisterGmsg(20, nullptr, {});
 }
 
-TEST_F(TwoClients, RefusedLogOnsShowTheirTexts) {
+TEST_F(TwoClients, RefusedLogOnsShowTheirTextsAndTheRightPasswordTakesTheLoginBack) {
     qvplatform::ClearShownBoxes();
     EXPECT_EQ(a.Open(m_address, Alice("wrong-pw")), 1);
     EXPECT_EQ(b.Open(m_address, {"nobody", "x", "pw1", ""}), 1);
-    ASSERT_EQ(a.Open(m_address, Alice()), 0);
-    EXPECT_EQ(b.Open(m_address, {"ALICE", "x", "alice-pw1", ""}), 1);
     const auto& boxes = qvplatform::ShownBoxes();
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text,
               "Incorrect password. Please check your spelling and try again. Note: Your password "
               "is case-sensitive.");
     // The server answers an unknown login as it answers a wrong password,
     // so that logins cannot be probed.
     EXPECT_EQ(boxes[1].text, boxes[0].text);
-    EXPECT_EQ(boxes[2].text.rfind("Login `ALICE` is already in use.", 0), 0u) << boxes[2].text;
-    EXPECT_FALSE(b.IsOnline());
-    EXPECT_TRUE(a.IsOnline());
+    // The right password (in any case) takes the login from the session
+    // holding it, at once; the older one is closed.
+    ASSERT_EQ(a.Open(m_address, Alice()), 0);
+    EXPECT_EQ(b.Open(m_address, {"ALICE", "x", "alice-pw1", ""}), 0);
+    EXPECT_TRUE(b.IsOnline());
+    EXPECT_TRUE(Pump([&] { return !a.IsOnline(); }));
 }
 
 TEST_F(TwoClients, PingsNoticesAndKillsFromTheServer) {

@@ -209,8 +209,7 @@ TEST_F(ChatServerTest, LogOnWelcomesOrRefusesWithTheNumericTheClientReads) {
     struct Case {
         std::string login, password, answer;
     } cases[] = {
-        {"alice", "alice-pw1", " 433 alice "}, // already logged on
-        {"ALICE", "alice-pw1", " 433 ALICE "}, // logins compare without case
+        {"alice", "Wr0ngPass", " 464 "}, // a wrong password takes nothing from alice
         {"bob", "Wr0ngPass", " 464 "},
         {"nobody", "whatever", " 464 "},     // as a wrong password: logins cannot be probed
         {"@ops", "x", " 432 @ops "},         // may not pose as a service
@@ -235,6 +234,36 @@ TEST_F(ChatServerTest, LogOnWelcomesOrRefusesWithTheNumericTheClientReads) {
     EXPECT_TRUE(Logged("refused (464)"));
     EXPECT_TRUE(Logged("failed: no such login"));
     EXPECT_TRUE(Logged("failed: wrong password"));
+    EXPECT_TRUE(alice->Connected());
+}
+
+// A connection lost without the server noticing still holds the login: a
+// log-on with the right password takes it back at once (in any case), and
+// the older session hears why, in a notice that stops its reconnection,
+// and is closed; its channels see it go.
+TEST_F(ChatServerTest, ALogOnWithTheRightPasswordTakesTheLoginFromTheOlderSession) {
+    Start();
+    auto stale = Online("alice");
+    auto bob = Online("bob");
+    stale->Line("JOIN #room");
+    bob->Line("JOIN #room");
+    ASSERT_FALSE(bob->Next(" 366 ").empty());
+    for (const char* login : {"alice", "ALICE"}) {
+        auto again = std::make_unique<RawClient>(m_server->Port());
+        EXPECT_TRUE(Contains(again->LogOn(login, "alice-pw1"), " 001 alice ")) << login;
+        const std::string notice = stale->Next(" NOTICE alice :");
+        EXPECT_TRUE(Contains(notice, "log on again from another place")) << notice;
+        EXPECT_EQ(notice.substr(notice.size() - 2), "*2") << notice;
+        EXPECT_TRUE(Contains(stale->Next("ERROR"), "Logged on again elsewhere"));
+        EXPECT_TRUE(stale->WaitClosed());
+        EXPECT_TRUE(Contains(bob->Next(" QUIT "), ":alice!"));
+        EXPECT_EQ(m_server->OnlineNicks().size(), 2u);
+        // The new session is the one that answers.
+        again->Line("JOIN #room");
+        EXPECT_TRUE(Contains(bob->Next(" JOIN "), ":alice!"));
+        stale = std::move(again);
+    }
+    EXPECT_TRUE(Logged("alice logged on again from"));
 }
 
 TEST_F(ChatServerTest, ChallengeAnswersThatDoNotProveTheKeyAreRefused) {

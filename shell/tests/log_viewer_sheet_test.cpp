@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -146,6 +147,28 @@ protected:
     FakeGame game;
     int turn = 1;
 };
+
+// At the size the sheet opens at, which fits the 800 x 600 screen, every
+// field of every page shows five digits or more.
+TEST_F(LogViewerSheet, EveryFieldIsWideEnoughToReadAtTheOpeningSize) {
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    sheet->adjustSize();
+    EXPECT_LE(sheet->width(), 800);
+    EXPECT_LE(sheet->height(), 600);
+    int fields = 0;
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QLineEdit* edit : tabs->widget(page)->findChildren<QLineEdit*>()) {
+            const int digits = edit->fontMetrics().horizontalAdvance(QStringLiteral("00000"));
+            EXPECT_GE(edit->width(), digits) << edit->objectName().toStdString() << " on page "
+                                            << page << " is " << edit->width() << " wide";
+            ++fields;
+        }
+    }
+    EXPECT_GT(fields, 40);
+}
 
 TEST_F(LogViewerSheet, OpenFillsThePagesAndEnablesOnlyInitGame) {
     EXPECT_EQ(sheet->windowTitle(), "Log Viewer");

@@ -253,7 +253,6 @@ std::vector<SPicture> NamedPictures() {
     add("nations\\monsters\\monster.bmp", 85, 80);
     add("intrface\\Lobby\\LobbyView.jpg", 800, 600);
     add(LobbyLinkImagePath("Gorsley"), 330, 60);
-    add("intrface\\Lobby\\ChallengeComposeDlg.jpg", 440, 420);
     add("intrface\\Lobby\\ChallengePonderDlg.jpg", 500, 340);
     add(LobbyBitmapPath("RadioButton"), 12, 12, true);
     add(LobbyBitmapPath("rankedfd"), 122, 22);
@@ -1079,6 +1078,54 @@ void DrawConnectionPictures(SWriter& out) {
                 *paint::ToDib(IconPanel(120, 90, Rgb(50, 60, 90), art::IconForName(kind), seed++)));
 }
 
+// The challenge compose dialog's background carries the labels of its
+// choices (the program paints only the markers, the opponent, the times'
+// labels and the description): a heading over each group and a name beside
+// each choice's marker place.
+void DrawChallengeCompose(SWriter& out) {
+    const QColor edge = Rgb(200, 176, 112), dark = edge.darker(160);
+    QImage back = art::Panel(440, 420, Rgb(36, 40, 60), 60300u);
+    {
+        QPainter p(&back);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(edge);
+        p.drawRect(0, 0, 439, 419);
+        p.setPen(dark);
+        p.drawRect(2, 2, 435, 415);
+        p.fillRect(38, 192, 360, 162, Rgb(52, 58, 84)); // the description
+        p.drawRect(36, 190, 363, 165);
+        for (const auto& [x, y] : {std::pair{28, 79}, {28, 100}, {28, 145}, {28, 166}, {149, 79},
+                                   {149, 100}, {149, 121}, {149, 142}, {149, 163}, {300, 79},
+                                   {300, 100}, {300, 121}, {300, 142}})
+            p.drawRect(x, y, 11, 11); // a marker's place
+    }
+    const std::unique_ptr<CDIB> dib = paint::ToDib(back);
+    CFont* heading = GetFontById(20);
+    CFont* label = GetFontById(20);
+    const COLORREF gold = RGB(232, 208, 144), ink = RGB(236, 232, 220);
+    DrawTextBoxOnDib(dib.get(), CPoint(28, 17), "Challenge:", heading, gold, 0x20, CSize(100, 24));
+    const struct {
+        int x, y;
+        const char* text;
+    } headings[] = {{28, 58, "Game"}, {28, 124, "Layout"}, {149, 58, "Realm"}, {300, 58, "Clock"}};
+    for (const auto& h : headings)
+        DrawTextBoxOnDib(dib.get(), CPoint(h.x, h.y), h.text, heading, gold, 0x20, CSize(110, 20));
+    const struct {
+        int x, y, w;
+        const char* text;
+    } choices[] = {{28, 79, 120, "Unranked"},         {28, 100, 120, "Ranked"},
+                   {28, 145, 120, "Ambervale Layout"}, {28, 166, 120, "Symmetric Layout"},
+                   {149, 79, 135, "Veldt"},           {149, 100, 135, "Badlands"},
+                   {149, 121, 135, "Frost"},          {149, 142, 135, "Arboria"},
+                   {149, 163, 135, "Random"},         {300, 79, 120, "No Clock"},
+                   {300, 100, 120, "Grace Clock"},    {300, 121, 120, "Chess Clock"},
+                   {300, 142, 120, "Limit Clock"}};
+    for (const auto& ch : choices)
+        DrawTextBoxOnDib(dib.get(), CPoint(ch.x + 16, ch.y - 2), ch.text, label, ink, 0x20,
+                         CSize(ch.w - 16, 18));
+    out.Jpeg("intrface\\Lobby\\ChallengeComposeDlg.jpg", *dib, 92);
+}
+
 // The intro views: the standard background, the splash and log-on panels
 // (which carry the visible labels of the log-on fields) and the pictures
 // of the contents page.
@@ -1251,6 +1298,7 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
     DrawConnectionPictures(out);
     DrawIntroPictures(out);
     WriteCredits(out);
+    DrawChallengeCompose(out);
     if (!out.failed) out.RemoveStale();
     return out.failed ? -1 : out.files;
 }

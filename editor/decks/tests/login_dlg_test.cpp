@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -70,6 +71,27 @@ TEST_F(LogOn, PasswordAloneEnablesConnectAndMakesItTheDefault) {
     EXPECT_FALSE(dlg.ConnectButton()->isEnabled());
     EXPECT_TRUE(dlg.LoadButton()->isEnabled());
     EXPECT_TRUE(dlg.LoadButton()->isDefault());
+}
+
+// Every caption can be read whole in the face the template's font maps to,
+// inside the dialog and over no other label.
+TEST_F(LogOn, TheLabelsAndButtonsShowTheirWholeText) {
+    CDeckHost host;
+    CQMLoginDlg dlg(&host);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    std::vector<QRect> labels;
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_GE(label->contentsRect().width(), needed) << label->text().toStdString();
+        EXPECT_TRUE(dlg.rect().contains(label->geometry())) << label->text().toStdString();
+        for (const QRect& other : labels) EXPECT_FALSE(other.intersects(label->geometry()));
+        labels.push_back(label->geometry());
+    }
+    EXPECT_EQ(labels.size(), 2u);
+    for (QPushButton* b : {dlg.LoadButton(), dlg.ConnectButton()})
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()))
+            << b->text().toStdString();
 }
 
 TEST_F(LogOn, AccountsAreListedSortedOnceAndChoosingOneEmptiesThePassword) {

@@ -25,9 +25,11 @@ protected:
 TEST_F(PreferenceTextsTest, AFirstRunWritesEveryKeyAskedForWithItsDefault) {
     LoadPreferenceTexts();
     const std::string log = ReadLog();
-    const std::string missing = "Error: Can't find dictionary file " + PreferenceTextsPath() + "!";
-    ASSERT_NE(log.find(missing), std::string::npos);
+    // A first start is no error: one plain line says the defaults are used.
+    const std::string missing = "Preferences: no " + PreferenceTextsPath() + " yet";
+    ASSERT_NE(log.find(missing), std::string::npos) << log;
     EXPECT_EQ(log.find(missing), log.rfind(missing)) << "logged once";
+    EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
     EXPECT_EQ(GetPreferenceText("House Filter Bar", "Default Newbie"), "Default Newbie");
     EXPECT_EQ(GetPreferenceText("Rarity Filter Bar", "Default Newbie"), "Default Newbie");
     SetPreferenceText("Rarity Filter Bar", "Sepia");

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include "carddata/card_collection.h"
 #include "carddata/deck_tools.h"
 #include "editor/bars/bar_resources.h"
+#include "editor/bars/control_bars.h"
 #include "editor/decks/deck_doc.h"
 #include "editor/decks/deck_view.h"
 #include "editor/decks/tests/deck_fixture.h"
@@ -345,6 +348,54 @@ TEST_F(MainFrame, HelpShowsTheEditorsPagesOrSaysTheyAreMissing) {
     QTest::keyClick(ed->Tree(), Qt::Key_F1);
     EXPECT_EQ(frame->HelpView()->documentTitle().toStdString(), "Sort keys");
     std::filesystem::remove_all(pages);
+}
+
+// On the 800 x 600 screen the tests' display has, the frame opens at a size
+// that fits it, and through a minute of resizing (the collection bar laying
+// its tiles out again every time) it takes the size asked for and keeps it:
+// no bar widens it, and nothing grows while nobody resizes.
+TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughAMinuteOfResizing) {
+    const QRect screen = frame->screen()->availableGeometry();
+    ASSERT_LE(screen.width(), 800);
+    frame->PlaceOnScreen();
+    LogOn("tester");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->width() <= screen.width(); }, 2000));
+    EXPECT_EQ(frame->size(), frame->OpeningSize());
+    EXPECT_LE(frame->width(), screen.width());
+    EXPECT_LE(frame->height(), screen.height());
+    const QSize least = frame->minimumSizeHint();
+    ASSERT_LE(least.width(), screen.width() - 16);
+    ASSERT_LE(least.height(), screen.height() - 40);
+
+    CQMCollBar* bar = frame->CollBar();
+    ASSERT_NE(bar, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    int steps = 0;
+    unsigned walk = 12345;
+    while (clock.elapsed() < 60000) {
+        walk = walk * 1103515245u + 12345u;
+        const int w = least.width() + static_cast<int>((walk >> 8) % unsigned(screen.width() - least.width() + 1));
+        const int h = least.height() + static_cast<int>((walk >> 20) % unsigned(screen.height() - least.height() + 1));
+        frame->resize(w, h);
+        QTest::qWait(20);
+        ASSERT_EQ(frame->size(), QSize(w, h)) << "step " << steps;
+        // The strip shows the tiles that fit the width it was given.
+        const int shown = bar->ShownCount();
+        ASSERT_GE(shown, 1);
+        ASSERT_LT(bar->Tiles().At(shown - 1)->geometry().right(), bar->Body()->width())
+            << "step " << steps;
+        // As many as the strip's cells across the body.
+        const int cells = bar->Tiling().CellAt(CSize{bar->Body()->width(), 1}).cx;
+        ASSERT_EQ(shown, std::max(1, cells)) << "step " << steps;
+        ASSERT_LE(bar->geometry().right(), frame->width()) << "step " << steps;
+        ++steps;
+    }
+    // Left alone, nothing grows.
+    const QSize settled = frame->size();
+    QTest::qWait(300);
+    EXPECT_EQ(frame->size(), settled);
+    EXPECT_GT(steps, 100);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,13 +40,17 @@ std::string Std(const QString& s) {
     return s.toLatin1().toStdString();
 }
 
+// A field wide enough for `chars` digits of its font at least, so that what
+// it shows can be read however the page's columns fall.
 QLineEdit* AddEdit(QGridLayout* grid, int row, int col, int id, const char* label,
-                   bool readOnly = true) {
+                   bool readOnly = true, int chars = 6, int span = 1) {
     if (label && *label) grid->addWidget(new QLabel(QString::fromLatin1(label)), row, col);
     auto* edit = new QLineEdit;
     edit->setObjectName(Name(id));
     edit->setReadOnly(readOnly);
-    grid->addWidget(edit, row, col + 1);
+    const QFontMetrics metrics(edit->font());
+    edit->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('0')) * chars + 12);
+    grid->addWidget(edit, row, col + 1, 1, span);
     return edit;
 }
 
@@ -121,17 +126,22 @@ void CSheetLogViewer::BuildPages() {
     setup->setObjectName("page204");
     {
         auto* grid = new QGridLayout(setup);
-        AddEdit(grid, 0, 0, 237, "Folder:");
-        AddEdit(grid, 1, 0, 219, "File:");
-        AddEdit(grid, 2, 0, 217, "Started:");
+        AddEdit(grid, 0, 0, 237, "Folder:", true, 30, 9);
+        AddEdit(grid, 1, 0, 219, "File:", true, 30, 9);
+        AddEdit(grid, 2, 0, 217, "Started:", true, 10);
         AddEdit(grid, 2, 2, 212, "Ranking:");
         AddEdit(grid, 2, 4, 232, "World:");
         AddEdit(grid, 2, 6, 234, "Terms:");
         AddEdit(grid, 2, 8, 216, "Clock:");
+        // The two players' rows in a grid of their own, spanning the page:
+        // name, house, number, then the seven statistics.
+        auto* players = new QGridLayout;
         const int ids[2][10] = {{224, 222, 223, 229, 228, 225, 230, 226, 227, 231},
                                 {243, 241, 242, 248, 247, 244, 249, 245, 246, 250}};
+        const int widths[10] = {10, 8, 5, 6, 5, 5, 5, 5, 5, 5};
         for (int p = 0; p < 2; ++p)
-            for (int k = 0; k < 10; ++k) AddEdit(grid, 3 + p, 2 * k, ids[p][k], "");
+            for (int k = 0; k < 10; ++k) AddEdit(players, p, k - 1, ids[p][k], "", true, widths[k]);
+        grid->addLayout(players, 3, 0, 2, 10);
         m_localRed = new QCheckBox("Local Is Red");
         m_localRed->setObjectName(Name(209));
         m_localRed->setEnabled(false);
