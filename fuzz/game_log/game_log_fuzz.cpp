@@ -18,6 +18,7 @@ namespace {
 // Keeps what the reader writes and drops what it forwards.
 struct Sheet : ILogViewer {
     void Refresh() override {}
+    int GameTurn() override { return -1; }
     std::string& LogPath() override { return path; }
     std::string& Started() override { return texts[0]; }
     std::string& GameChannel() override { return texts[1]; }
