@@ -12,6 +12,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -253,10 +254,14 @@ int main(int argc, char** argv) {
         for (int i = 1; i < clients; ++i) {
             QSqlQuery q(sql);
             q.prepare(QStringLiteral(
-                "INSERT INTO accounts (login, secret, digest, created)"
-                " SELECT ?, secret, digest, created FROM accounts WHERE login = 'load0'"));
+                "INSERT INTO accounts (login, secret, digest_secret, created)"
+                " SELECT ?, secret, digest_secret, created FROM accounts WHERE login = 'load0'"));
             q.addBindValue(QStringLiteral("load%1").arg(i));
-            q.exec();
+            if (!q.exec()) {
+                std::fprintf(stderr, "quorvel-chat-load: cannot make the load accounts: %s\n",
+                             qPrintable(q.lastError().text()));
+                return 1;
+            }
         }
         sql.commit();
     }
