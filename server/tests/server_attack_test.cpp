@@ -155,6 +155,14 @@ TEST(ServerAttack, MemoryAndLogStayBoundedUnderManyNames) {
     const fs::path log = home / "server.log";
     const char* built = std::getenv("QV_BUILD_HOME");
     QProcess p;
+    // Under AddressSanitizer freed memory waits in a quarantine and counts
+    // as resident: without one the figure is the server's own again.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                   QStringLiteral("quarantine_size_mb=0:thread_local_quarantine_size_kb=0"));
+    p.setProcessEnvironment(env);
     p.start(QString::fromLocal8Bit(built ? built : ".") + "/bin/quorvel-server",
             {"--home", QString::fromStdString(home.string()), "--port", "0", "--chat-port", "0",
              "--port-file", QString::fromStdString(portFile.string()), "--log",
