@@ -1,7 +1,6 @@
 #include "foundation/folders.h"
 
 #include <cctype>
-#include <cstdlib>
 
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
@@ -163,14 +162,7 @@ std::string InstalledDataDir(const std::string& exeDir) {
 }
 
 std::string UserCacheFolder() {
-    std::string base;
-    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') {
-        base = x;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.cache";
-    }
-    return base + "/quorvel";
+    return UserXdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
 namespace XQ {

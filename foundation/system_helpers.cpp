@@ -135,15 +135,14 @@ bool ReadSize(std::istream& in, long& cx, long& cy) {
 
 // --- folders and files -----------------------------------------------------
 
+std::string UserXdgFolder(const char* xdgVariable, const char* homeRelative) {
+    if (const char* x = std::getenv(xdgVariable); x && *x == '/') return std::string(x) + "/quorvel";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/" + homeRelative + "/quorvel";
+}
+
 std::string GetWindowsFolder() {
-    std::string base;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') {
-        base = x;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.local/share";
-    }
-    std::string dir = base + "/quorvel";
+    std::string dir = UserXdgFolder("XDG_DATA_HOME", ".local/share");
     std::error_code ec;
     fs::create_directories(dir, ec);
     return dir;

@@ -68,6 +68,9 @@ bool ReadSize(std::istream& in, long& cx, long& cy);
 // ~/.local/share/quorvel), made when missing. It is the root that the
 // folder table calls the Windows folder; nothing is ever written to a
 // system folder.
+// The user's XDG folder of a kind: the variable `xdgVariable` when it holds
+// an absolute path, else `homeRelative` below $HOME (or /tmp); then quorvel.
+std::string UserXdgFolder(const char* xdgVariable, const char* homeRelative);
 std::string GetWindowsFolder();
 const std::string& WindowsFolder();
 std::string GetCurrentFolder();
