@@ -27,7 +27,8 @@
 //   file PATH [ms]        until the file exists (default 10000 ms), such as
 //                         one another program writes
 //   sleep MS              lets the program run for a while
-//   grab FILE             saves the whole screen as a PNG picture
+//   grab FILE [NAME]      saves the whole screen, or the screen's area of
+//                         the window NAME, as a PNG picture
 //   quit                  closes the main window
 // A program adds commands of its own (AddCommand), such as the client's
 // game-window steps.
