@@ -366,6 +366,16 @@ bool CInputScript::Run(const std::string& line) {
         };
         return true;
     }
+    if (verb == "rclick") {
+        // A right click at the widget's centre, or at a point of it.
+        std::istringstream point(arg);
+        QPoint at = w->rect().center();
+        if (int x = 0, y = 0; point >> x >> y) at = QPoint(x, y);
+        m_action = [target, at] {
+            if (target) QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
+        };
+        return true;
+    }
     if (verb == "type") {
         w->setFocus();
         QTest::keyClicks(w, QString::fromStdString(arg));

@@ -14,6 +14,8 @@
 //                         took, and the script's own lines never match. A
 //                         TEXT that begins with a number needs the ms.
 //   click NAME            a left click at the widget's centre
+//   rclick NAME [X Y]     a right click at the widget's centre, or at (X, Y)
+//                         in it
 //   item NAME TEXT        a left click on the list's (or tree's) item TEXT,
 //                         once it shows it (at most 30000 ms)
 //   ritem NAME TEXT       the same with the right button
