@@ -1,5 +1,7 @@
 // The drawn board: a full repaint of every square and group sprite of a
 // generated board, and one tick of a walking group, with the built media.
+// The full repaint is printed against one memcpy of an 800 x 600 32-bit
+// screen (BM_Memcpy32 of the graphics benchmarks).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/bench_ratio.h"
 #include "foundation/folders.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
@@ -122,6 +125,7 @@ void BM_FullBoardRepaint(benchmark::State& state) {
     state.counters["sprites"] = static_cast<double>(board.screen.sprites.size());
 }
 BENCHMARK(BM_FullBoardRepaint)->Unit(benchmark::kMillisecond);
+QV_BENCH_RATIO(BM_FullBoardRepaint, BM_Memcpy32);
 
 void BM_WalkingGroupTick(benchmark::State& state) {
     SDrawnBoard board;
