@@ -138,24 +138,30 @@ void CopyLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, bool plainSame) {
             });
 }
 
-// Source pixels equal to the key leave the target pixel as it is (written
-// back unchanged, so that the loop has no branch).
-// The row kernel of a keyed copy or mix between two 16-bit or two 32-bit
-// bitmaps; none for other pairs.
+// The row kernels of keyed copies: between two 16-bit or two 32-bit
+// bitmaps, and from 24 bits to 16 (how pictures are drawn onto the board);
+// of keyed mixes: the first two.
 template <class S, class T>
 constexpr bool kHasRowKernel = std::is_same_v<S, T> &&
                                (std::is_same_v<S, SWordTraits> || std::is_same_v<S, SQuadTraits>);
+template <class S, class T>
+constexpr bool kHasKeyedRowKernel = kHasRowKernel<S, T> || (std::is_same_v<S, STrioTraits> &&
+                                                            std::is_same_v<T, SWordTraits>);
 
+// Source pixels equal to the key leave the target pixel as it is (written
+// back unchanged, so that the loop has no branch).
 template <class S, class T, class Reader>
 void KeyedLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename S::Raw key) {
-    if constexpr (kHasRowKernel<S, T>) {
-        // Unfiltered forward rows of one format: many pixels at a time.
+    if constexpr (kHasKeyedRowKernel<S, T>) {
+        // Unfiltered forward rows: many pixels at a time.
         if (!s.filtered && s.stepX == 1 && t.stepX == 1) {
             const rowk::SRowKernels& k = rowk::Best();
             RunLoop(s, t,
                     [&k, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
                               std::ptrdiff_t, std::ptrdiff_t) {
-                        if constexpr (std::is_same_v<S, SWordTraits>)
+                        if constexpr (std::is_same_v<S, STrioTraits>)
+                            k.keyed24to16(sp, tp, n, key);
+                        else if constexpr (std::is_same_v<S, SWordTraits>)
                             k.keyed16(sp, tp, n, key);
                         else
                             k.keyed32(sp, tp, n, key);

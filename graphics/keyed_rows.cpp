@@ -39,6 +39,17 @@ void PlainMix(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, Raw key) {
     }
 }
 
+void PlainKeyed24To16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint32_t key) {
+    for (std::int32_t i = 0; i < n; ++i, s += 3, t += 2) {
+        const std::uint32_t v =
+            std::uint32_t(s[0]) | (std::uint32_t(s[1]) << 8) | (std::uint32_t(s[2]) << 16);
+        if (v == key) continue;
+        const auto w = static_cast<std::uint16_t>(((v >> 19) << 10) | (((v >> 11) & 0x1F) << 5) |
+                                                  ((v >> 3) & 0x1F));
+        std::memcpy(t, &w, 2);
+    }
+}
+
 void PlainKeyed16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint16_t key) {
     PlainKeyed<std::uint16_t>(s, t, n, key);
 }
@@ -103,6 +114,58 @@ struct I {
     static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
 };
 #include "graphics/keyed_rows_body.h"
+
+// Eight 3-byte pixels from two 12-byte loads (each reads 16 bytes), spread
+// to 32-bit lanes with a zero top byte.
+__m256i SpreadEight(const std::uint8_t* p) {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                            1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+    return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread);
+}
+
+// Blue, green and red of each lane to 5 bits each, then to one word.
+__m256i NarrowLanes(__m256i v) {
+    const __m256i fields = _mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0x001F1F1F));
+    const __m256i words = _mm256_maddubs_epi16(fields, _mm256_set1_epi32(0x00012001));
+    return _mm256_madd_epi16(words, _mm256_set1_epi32(0x04000001));
+}
+
+// Sixteen pixels from 24 to 16 bits: the loads read 52 bytes.
+void Keyed24Round(const std::uint8_t* p, std::uint8_t* q, __m256i k) {
+    const __m256i a = SpreadEight(p), b = SpreadEight(p + 24);
+    const __m256i ma = _mm256_cmpeq_epi32(a, k), mb = _mm256_cmpeq_epi32(b, k);
+    const unsigned ba = static_cast<unsigned>(_mm256_movemask_epi8(ma));
+    const unsigned bb = static_cast<unsigned>(_mm256_movemask_epi8(mb));
+    if ((ba & bb) == 0xFFFFFFFFu) return;
+    // The pack works within 128-bit lanes; the permute restores pixel order.
+    const __m256i words =
+        _mm256_permute4x64_epi64(_mm256_packs_epi32(NarrowLanes(a), NarrowLanes(b)), 0xD8);
+    if ((ba | bb) == 0) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), words);
+        return;
+    }
+    const __m256i keep = _mm256_permute4x64_epi64(_mm256_packs_epi32(ma, mb), 0xD8);
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_blendv_epi8(words, old, keep));
+}
+
+// 24 to 16 bits, 16 pixels a round, compared with the key, narrowed and
+// packed to 16 bits; a round reads 4 bytes past its pixels, so rounds stop
+// two pixels short of the row's end.
+bool Keyed24To16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint32_t key) {
+    if (n < 18 || !VectorSafe(s, t, std::size_t(n) * 3)) return false;
+    const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+    // Whole rounds, then one more ending two pixels short of the row's end
+    // (it may go over pixels done already: the same pixel comes out).
+    std::int32_t x = 0;
+    for (; x + 18 <= n; x += 16)
+        Keyed24Round(s + 3 * std::ptrdiff_t(x), t + 2 * std::ptrdiff_t(x), k);
+    if (x < n - 2) Keyed24Round(s + 3 * std::ptrdiff_t(n - 18), t + 2 * std::ptrdiff_t(n - 18), k);
+    PlainKeyed24To16(s + 3 * std::ptrdiff_t(n - 2), t + 2 * std::ptrdiff_t(n - 2), 2, key);
+    return true;
+}
 } // namespace avx2
 #pragma GCC pop_options
 
@@ -124,12 +187,18 @@ QV_ROWK_ENTRIES(sse2)
 QV_ROWK_ENTRIES(avx2)
 #undef QV_ROWK_ENTRIES
 
+void avx2Keyed24To16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint32_t k) {
+    if (!avx2::Keyed24To16(s, t, n, k)) PlainKeyed24To16(s, t, n, k);
+}
+
 #endif
 
-const SRowKernels kPlain{"plain", PlainKeyed16, PlainKeyed32, PlainMix16, PlainMix32};
+const SRowKernels kPlain{"plain",    PlainKeyed16, PlainKeyed32,
+                         PlainMix16, PlainMix32,   PlainKeyed24To16};
 #if QV_ROWK_X86
-const SRowKernels kSse2{"sse2", sse2Keyed16, sse2Keyed32, sse2Mix16, sse2Mix32};
-const SRowKernels kAvx2{"avx2", avx2Keyed16, avx2Keyed32, avx2Mix16, avx2Mix32};
+// Spreading 3-byte pixels takes a byte shuffle, which SSE2 lacks.
+const SRowKernels kSse2{"sse2", sse2Keyed16, sse2Keyed32, sse2Mix16, sse2Mix32, PlainKeyed24To16};
+const SRowKernels kAvx2{"avx2", avx2Keyed16, avx2Keyed32, avx2Mix16, avx2Mix32, avx2Keyed24To16};
 #endif
 
 struct SKernelList {

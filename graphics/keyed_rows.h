@@ -6,7 +6,7 @@
 // the AVX2 form is chosen at run time where the processor has it.
 //
 // keyed: a source pixel equal to the key leaves the target pixel, any other
-//        is copied.
+//        is copied (from 24 bits to 16: narrowed as pixel::NarrowBgrx does).
 // mix:   a target pixel equal to the key stays; any other takes the source
 //        pixel, nudged (lowest bit flipped) if it equals the key.
 //
@@ -28,6 +28,8 @@ struct SRowKernels {
     KeyedRow32 keyed32;
     KeyedRow16 mix16;
     KeyedRow32 mix32;
+    // 24-bit source (key in the low three bytes), 16-bit target.
+    KeyedRow32 keyed24to16;
 };
 
 // The plain forms: the reference every other form must agree with.

@@ -66,22 +66,48 @@ struct SRun {
     std::vector<std::uint8_t> source, target;
 };
 
+// The three row operations by their pixel sizes.
+struct SOperation {
+    const char* name;
+    int sourceSize, targetSize;
+    std::uint32_t key;
+};
+constexpr SOperation kOperations[] = {
+    {"keyed 16", 2, 2, kKey16}, {"keyed 32", 4, 4, kKey32},           {"mix 16", 2, 2, kKey16},
+    {"mix 32", 4, 4, kKey32},   {"keyed 24 to 16", 3, 2, 0x00FF00FF},
+};
+
 // One call of a kernel on fresh copies of the rows; the bytes around the
 // rows are filled too, so that a write past either end shows.
-SRun RunKernel(const rowk::SRowKernels& k, bool mix, int size, const SPattern& src,
-               const SPattern& dst, std::size_t srcAt, std::size_t dstAt, std::uint32_t key) {
+SRun RunKernel(const rowk::SRowKernels& k, int op, const SPattern& src, const SPattern& dst,
+               std::size_t srcAt, std::size_t dstAt) {
+    const SOperation& o = kOperations[op];
     const std::size_t n = src.pixels.size();
-    SRun r{std::vector<std::uint8_t>(n * size + 80, 0xA5),
-           std::vector<std::uint8_t>(n * size + 80, 0x5A)};
-    Put(r.source, srcAt, src.pixels, size);
-    Put(r.target, dstAt, dst.pixels, size);
+    SRun r{std::vector<std::uint8_t>(n * o.sourceSize + 80, 0xA5),
+           std::vector<std::uint8_t>(n * o.targetSize + 80, 0x5A)};
+    Put(r.source, srcAt, src.pixels, o.sourceSize);
+    Put(r.target, dstAt, dst.pixels, o.targetSize);
     const std::uint8_t* s = r.source.data() + srcAt;
     std::uint8_t* t = r.target.data() + dstAt;
     const auto count = static_cast<std::int32_t>(n);
-    if (size == 2)
-        (mix ? k.mix16 : k.keyed16)(s, t, count, static_cast<std::uint16_t>(key));
-    else
-        (mix ? k.mix32 : k.keyed32)(s, t, count, key);
+    const auto key16 = static_cast<std::uint16_t>(o.key);
+    switch (op) {
+    case 0:
+        k.keyed16(s, t, count, key16);
+        break;
+    case 1:
+        k.keyed32(s, t, count, o.key);
+        break;
+    case 2:
+        k.mix16(s, t, count, key16);
+        break;
+    case 3:
+        k.mix32(s, t, count, o.key);
+        break;
+    default:
+        k.keyed24to16(s, t, count, o.key);
+        break;
+    }
     return r;
 }
 
@@ -90,28 +116,27 @@ TEST(KeyedRows, EveryKernelAgreesWithThePlainLoop) {
     EXPECT_STREQ(rowk::Kernel(0).name, "plain");
     for (int index = 1; index < rowk::KernelCount(); ++index) {
         const rowk::SRowKernels& k = rowk::Kernel(index);
-        for (int size : {2, 4}) {
-            const std::uint32_t key = size == 2 ? kKey16 : kKey32;
-            const std::uint32_t mask = size == 2 ? 0xFFFF : 0xFFFFFFFF;
+        for (int op = 0; op < 5; ++op) {
+            const SOperation& o = kOperations[op];
+            const std::uint32_t mask = o.sourceSize == 2   ? 0xFFFF
+                                       : o.sourceSize == 3 ? 0xFFFFFF
+                                                           : 0xFFFFFFFF;
             for (std::size_t n = 1; n <= 67; ++n) {
-                std::vector<SPattern> patterns = Patterns(key, n);
+                std::vector<SPattern> patterns = Patterns(o.key, n);
                 for (SPattern& p : patterns)
                     for (std::uint32_t& v : p.pixels) v &= mask;
-                for (bool mix : {false, true})
-                    for (const SPattern& src : patterns)
-                        for (const SPattern& dst : patterns)
-                            // Odd byte offsets too: rows of a bitmap are only
-                            // ever as aligned as a pixel.
-                            for (std::size_t at : {0, 1, 2, 6}) {
-                                SRun want =
-                                    RunKernel(rowk::Plain(), mix, size, src, dst, at, 4, key);
-                                SRun got = RunKernel(k, mix, size, src, dst, at, 4, key);
-                                ASSERT_EQ(got.target, want.target)
-                                    << k.name << (mix ? " mix " : " keyed ") << 8 * size
-                                    << " bits, " << n << " pixels, source " << src.name
-                                    << ", target " << dst.name << ", offset " << at;
-                                ASSERT_EQ(got.source, want.source);
-                            }
+                for (const SPattern& src : patterns)
+                    for (const SPattern& dst : patterns)
+                        // Odd byte offsets too: rows of a bitmap are only ever
+                        // as aligned as a pixel.
+                        for (std::size_t at : {0, 1, 2, 6}) {
+                            SRun want = RunKernel(rowk::Plain(), op, src, dst, at, 4);
+                            SRun got = RunKernel(k, op, src, dst, at, 4);
+                            ASSERT_EQ(got.target, want.target)
+                                << k.name << " " << o.name << ", " << n << " pixels, source "
+                                << src.name << ", target " << dst.name << ", offset " << at;
+                            ASSERT_EQ(got.source, want.source);
+                        }
             }
         }
     }
@@ -136,6 +161,13 @@ TEST(KeyedRows, PlainLoopWorkedValues) {
     EXPECT_EQ(d32[0], kKey32 ^ 1); // the source key nudged
     EXPECT_EQ(d32[1], kKey32);     // a target key stays
     EXPECT_EQ(d32[2], 0x2u);
+
+    // 24 to 16 bits: blue 0xFF, green 0x80, red 0x08 narrow to 0x061F.
+    std::uint8_t s24[6] = {0xFF, 0x00, 0xFF, 0xFF, 0x80, 0x08};
+    std::uint16_t d16[2] = {0x1111, 0x2222};
+    k.keyed24to16(s24, reinterpret_cast<std::uint8_t*>(d16), 2, 0x00FF00FF);
+    EXPECT_EQ(d16[0], 0x1111);
+    EXPECT_EQ(d16[1], 0x061F);
 }
 
 // A row blitted onto itself changes nothing; rows that partly overlap read
