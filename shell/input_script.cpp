@@ -367,12 +367,20 @@ bool CInputScript::Run(const std::string& line) {
         return true;
     }
     if (verb == "rclick") {
-        // A right click at the widget's centre, or at a point of it.
+        // A right click at the widget's centre, or at a point of it on
+        // whatever child lies there, as the mouse would find it.
         std::istringstream point(arg);
         QPoint at = w->rect().center();
-        if (int x = 0, y = 0; point >> x >> y) at = QPoint(x, y);
-        m_action = [target, at] {
-            if (target) QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
+        QPointer<QWidget> hit = target;
+        if (int x = 0, y = 0; point >> x >> y) {
+            at = QPoint(x, y);
+            if (QWidget* child = w->childAt(at)) {
+                hit = child;
+                at = child->mapFrom(w, at);
+            }
+        }
+        m_action = [hit, at] {
+            if (hit) QTest::mouseClick(hit, Qt::RightButton, Qt::NoModifier, at);
         };
         return true;
     }

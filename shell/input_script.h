@@ -15,7 +15,7 @@
 //                         TEXT that begins with a number needs the ms.
 //   click NAME            a left click at the widget's centre
 //   rclick NAME [X Y]     a right click at the widget's centre, or at (X, Y)
-//                         in it
+//                         in it on the child that lies there
 //   item NAME TEXT        a left click on the list's (or tree's) item TEXT,
 //                         once it shows it (at most 30000 ms)
 //   ritem NAME TEXT       the same with the right button

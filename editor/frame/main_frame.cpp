@@ -195,7 +195,6 @@ bool CQMMainFrame::Create() {
     };
     m_loginBar = new CQMLoginBar(this, this);
     m_collBar = new CQMCollBar(m_collSide.get(), this);
-    m_collBar->setObjectName("CollectionBar");
     m_countBar = new CQMCountBar(this, this);
     m_searchBar = new CQMSearchBar(this, this);
     for (const SBar& b : {SBar{"login bar", m_loginBar, 0}, SBar{"coll bar", m_collBar, 1},
