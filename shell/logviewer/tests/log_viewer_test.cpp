@@ -455,6 +455,82 @@ TEST(LineRepair, ALoggedGameLineIsRepairedWithTheRecordedSessionKey) {
         << r.sheet.protocol;
 }
 
+// A clock message of Bob's whose numbers hold a run of two blanks in the
+// scrambled line, and that line logged one blank short: the repair cannot
+// mend it (its text holds characters no order line has), and what it
+// decodes to must not reach the clocks.
+TEST(LineRepair, ADamagedClockLineThatCannotBeRepairedIsLeftOut) {
+    SMsgGameClock_ clock;
+    clock.turn = 3;
+    clock.clock = 123456789;
+    clock.state = 2;
+    clock.status = 1;
+    clock.text = "Set(EXC)";
+    QVStringList message;
+    WriteMsg(message, clock);
+    const std::string plain = Chunks(message).front();
+    const std::size_t digits = plain.find("123456789");
+    ASSERT_NE(digits, std::string::npos);
+    XQ::CIrcLogon client;
+    std::string nonce, key, token, body, sent;
+    std::size_t run = 0;
+    for (int attempt = 0; attempt < 400 && sent.empty(); ++attempt) {
+        client.SetAccount({"ann", "ann", "secret", "tag"}, {"host", "Linux-6", "1x1", 1, 1});
+        ASSERT_TRUE(XQ::ReadNickNonce(client.NonceForm(), nonce));
+        ASSERT_TRUE(XQ::MakeChallenge(nonce, key, token));
+        const std::string scrambled = Scrambled(plain, key);
+        for (run = digits; run + 2 <= digits + 9 && sent.empty(); ++run) {
+            std::string s = scrambled;
+            s.replace(run, 2, "  ");
+            std::string decoded = s;
+            if (!XQ::UnscrambleBody(decoded, key)) continue;
+            bool fits = decoded.size() == plain.size();
+            for (std::size_t i = 0; fits && i < plain.size(); ++i)
+                fits = i == run || i == run + 1
+                           ? std::isdigit(static_cast<unsigned char>(decoded[i]))
+                           : decoded[i] == plain[i];
+            if (fits) {
+                body = decoded;
+                sent = s;
+            }
+        }
+    }
+    ASSERT_FALSE(sent.empty()) << "no key put a blank run into the clock's digits";
+    --run;
+    ASSERT_EQ(Scrambled(body, key), sent);
+    std::string damaged = sent;
+    damaged.erase(run, 1);
+    const std::vector<std::string> logon = {
+        kPlayData, Rec("xqcomm", "IrcSend", "NICK :" + client.NonceForm()), Parse("PING :" + token),
+        Rec("xqcomm", "IrcSend", "USER ann@somewhere 1(Linux-6)1x1 1 :tag")};
+    std::vector<std::string> lines = logon;
+    lines.push_back(Gmsg("Bob", sent));
+    lines.push_back(Gmsg("Bob", damaged));
+    lines.push_back(Gmsg("Bob", sent));
+    LogCapture log(6);
+    Reader r(lines);
+    r.ReadAll();
+    // The sound line and the one after the damaged one reach the clocks
+    // whole; the damaged one is refused and holds nothing open.
+    ASSERT_EQ(r.sheet.clocks.size(), 2u);
+    const int time = std::stoi(body.substr(digits, 9));
+    for (const FakeLogSheet::SClock& c : r.sheet.clocks) {
+        EXPECT_EQ(c.code, 0);
+        EXPECT_EQ(c.time, time);
+        EXPECT_EQ(c.remaining, 2);
+    }
+    EXPECT_EQ(Count(log.Text(), "cannot be repaired; left out"), 1) << log.Text();
+    EXPECT_EQ(Count(log.Text(), "GLITCH"), 0) << log.Text();
+    // What the refusal rests on.
+    EXPECT_TRUE(IsWholeMessageChunk(plain));
+    std::string decoded = damaged;
+    ASSERT_TRUE(XQ::UnscrambleBody(decoded, key));
+    EXPECT_FALSE(IsWholeMessageChunk(decoded)) << decoded;
+    const std::vector<std::string> pieces = Chunks(Chat(std::string(150, 'x')), 96);
+    ASSERT_GT(pieces.size(), 1u);
+    for (const std::string& piece : pieces) EXPECT_FALSE(IsWholeMessageChunk(piece)) << piece;
+}
+
 // The same log opened in the viewer window: the fix report is in the Replay
 // page's protocol box. No game is attached, so the orders both players sent
 // are no stop at the end of the log, and stepping on ends.
