@@ -25,6 +25,8 @@ struct CardCost;
 struct ServerOptions {
     std::string home; // home folder: database in <home>/Server, pages in <home>/Pages
     std::string db;   // database file; overrides the home folder's
+    // A connection string (PostgreSQL, or "sqlite:FILE"); overrides both.
+    std::string database;
     std::string bind = "127.0.0.1";
     int port = 8470;       // 0 picks a free port
     std::string portFile;  // written with the port once listening
