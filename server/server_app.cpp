@@ -199,7 +199,8 @@ bool ServerApp::Start(std::string* error) {
     if (!m_options.quiet) std::fprintf(stderr, "quorvel-server: store %s\n", where.c_str());
     std::string why;
     if (!m_store->Open(&why)) {
-        if (error) *error = "cannot open database " + where + ": " + why;
+        // A driver's message could repeat what it was given.
+        if (error) *error = "cannot open database " + where + ": " + MaskConnectionText(why);
         return false;
     }
     if (!fresh && !costsPath.empty() && !m_store->ReplaceCosts(costs)) {
