@@ -22,6 +22,10 @@
 
 namespace qvserver {
 
+namespace {
+constexpr int kStoreCheckMs = 5000;
+} // namespace
+
 ServerApp::ServerApp(ServerOptions options) : m_options(std::move(options)) {}
 
 ServerApp::~ServerApp() = default;
@@ -202,6 +206,23 @@ bool ServerApp::Start(std::string* error) {
         // A driver's message could repeat what it was given.
         if (error) *error = "cannot open database " + where + ": " + MaskConnectionText(why);
         return false;
+    }
+    if (shared) {
+        // A database server that restarted drops the connection: it is
+        // made again, and the loss and the return are logged once each.
+        m_storeTimer = std::make_unique<QTimer>();
+        QObject::connect(m_storeTimer.get(), &QTimer::timeout, [this] {
+            bool reconnected = false;
+            std::string why;
+            const bool ok = m_store->KeepConnected(&reconnected, &why);
+            if (!ok && !m_storeLost)
+                std::fprintf(stderr, "quorvel-server: lost the store: %s\n",
+                             MaskConnectionText(why).c_str());
+            else if (reconnected)
+                std::fprintf(stderr, "quorvel-server: connected to the store again\n");
+            m_storeLost = !ok;
+        });
+        m_storeTimer->start(kStoreCheckMs);
     }
     if (!fresh && !costsPath.empty() && !m_store->ReplaceCosts(costs)) {
         if (error) *error = "cannot store the costs";

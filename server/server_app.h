@@ -77,6 +77,9 @@ private:
     ServerOptions m_options;
     std::unique_ptr<ServerLog> m_log;
     std::unique_ptr<QTimer> m_logTimer;
+    // Checks a shared database's connection now and then.
+    std::unique_ptr<QTimer> m_storeTimer;
+    bool m_storeLost = false;
     std::unique_ptr<ServerStore> m_store;
     std::unique_ptr<WebSite> m_site;
     std::unique_ptr<HttpServer> m_http;

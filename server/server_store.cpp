@@ -166,6 +166,36 @@ bool StoreWrite::Commit() {
     return false;
 }
 
+bool ServerStore::Connect(std::string* error) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.open()) {
+        SetError(error, db.lastError());
+        return false;
+    }
+    for (const QString& sql : m_dialect.SessionSetup())
+        if (!Exec(sql, error)) return false;
+    return true;
+}
+
+bool ServerStore::KeepConnected(bool* reconnected, std::string* error) {
+    if (reconnected) *reconnected = false;
+    if (!m_open) return false;
+    {
+        QSqlQuery q(QSqlDatabase::database(m_connection));
+        if (q.exec(m_dialect.SessionCheck()) && q.next() && q.value(0).toBool()) return true;
+    }
+    // Lost, or renewed by the driver without the session's settings.
+    if (Exec(QStringLiteral("SELECT 1"), nullptr)) {
+        for (const QString& sql : m_dialect.SessionSetup())
+            if (!Exec(sql, error)) return false;
+    } else {
+        QSqlDatabase::database(m_connection, false).close();
+        if (!Connect(error)) return false;
+    }
+    if (reconnected) *reconnected = true;
+    return true;
+}
+
 bool ServerStore::Open(std::string* error) {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.Driver(), m_connection);
     if (!db.isValid()) {
@@ -184,12 +214,7 @@ bool ServerStore::Open(std::string* error) {
         db.setPassword(QString::fromStdString(m_location.password));
         db.setConnectOptions(QString::fromStdString(m_location.ConnectOptions()));
     }
-    if (!db.open()) {
-        SetError(error, db.lastError());
-        return false;
-    }
-    for (const QString& sql : m_dialect.SessionSetup())
-        if (!Exec(sql, error)) return false;
+    if (!Connect(error)) return false;
     // The version is read under the schema lock, so that of servers starting
     // together on a new database one makes the tables and the others see them.
     StoreWrite tx(*this, StoreWrite::kSchema);

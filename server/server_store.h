@@ -90,6 +90,11 @@ public:
     static constexpr int kHashIterations = 20000;
     static constexpr int kDigestHashIterations = 1000;
 
+    // Checks that the connection still answers and opens it again when not
+    // (a database server that restarted). False while it cannot be had;
+    // `reconnected` tells that a new connection was made.
+    bool KeepConnected(bool* reconnected = nullptr, std::string* error = nullptr);
+
     // The database connection's name, for the chat server's own tables.
     const QString& ConnectionName() const { return m_connection; }
     const SqlDialect& Dialect() const { return m_dialect; }
@@ -103,6 +108,7 @@ public:
 
 private:
     bool Exec(const QString& sql, std::string* error);
+    bool Connect(std::string* error);
     // Schema 1 to 2: the clear digests become salted hashes.
     bool MigrateDigests(std::string* error);
 

@@ -54,6 +54,11 @@ std::vector<QString> SqlDialect::SessionSetup() const {
             QStringLiteral("SET client_min_messages = warning")};
 }
 
+QString SqlDialect::SessionCheck() const {
+    return Sqlite(m_engine) ? QStringLiteral("SELECT 1")
+                            : QStringLiteral("SELECT current_setting('lock_timeout') = '5s'");
+}
+
 std::vector<QString> SqlDialect::SchemaSetup() const {
     if (Sqlite(m_engine)) return {};
     return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};

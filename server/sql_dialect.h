@@ -29,6 +29,9 @@ public:
     QString Table(const char* text) const;
     // Run on every new connection.
     std::vector<QString> SessionSetup() const;
+    // Answers true while the connection's session is the one SessionSetup
+    // made (a driver that reconnects by itself loses it).
+    QString SessionCheck() const;
     // Run in the transaction that makes or changes tables, before them.
     std::vector<QString> SchemaSetup() const;
 

@@ -337,6 +337,37 @@ TEST(ServerStore, AnUnreachableOrRefusingDatabaseSaysSo) {
     }
 }
 
+// A connection the database server cut (as a restart does) is made again,
+// and the store works on as before.
+TEST(ServerStore, AStoreConnectsAgainAfterItsConnectionIsCut) {
+    QV_NEED_POSTGRES();
+    qvtest::PostgresServer& pg = qvtest::PostgresServer::Shared();
+    const auto where = StoreLocation::Parse(pg.NewDatabase("cut"), nullptr);
+    ASSERT_TRUE(where) << pg.Problem();
+    ServerStore store(*where);
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    ASSERT_TRUE(store.AddAccount("Ardent", "pw", &error)) << error;
+    bool reconnected = true;
+    EXPECT_TRUE(store.KeepConnected(&reconnected));
+    EXPECT_FALSE(reconnected) << "a live connection is kept";
+    {
+        RawConnection raw(*where, "cutter");
+        ASSERT_TRUE(raw.Exec(
+            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                           " WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    }
+    EXPECT_FALSE(store.CheckPassword("ardent", "pw")) << "the cut connection answers nothing";
+    // Qt's driver may open a new connection by itself on the next query;
+    // either way the store's own session settings are made again.
+    EXPECT_TRUE(store.KeepConnected(&reconnected, &error)) << error;
+    EXPECT_TRUE(reconnected);
+    EXPECT_TRUE(store.CheckPassword("ardent", "pw"));
+    QSqlQuery q(QSqlDatabase::database(store.ConnectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("SHOW lock_timeout")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("5s"));
+}
+
 TEST_P(StoreTest, AccountRefusalsSayWhy) {
     ServerStore store(NewLocation("refusals"));
     std::string error;
