@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -270,6 +271,26 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     EXPECT_EQ(run.logs.find("No player name given"), std::string::npos);
     if (lesson.advances) {
         EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
+    }
+}
+
+// The player quits while the lesson's opening zoom is up, and while its
+// orders are open: either way the client ends, at once and cleanly.
+TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
+    for (const bool zoomOpen : {true, false}) {
+        SCOPED_TRACE(zoomOpen ? "zoom open" : "orders open");
+        std::vector<std::string> script = {"wait SplashView", "click VS_TRAINER",
+                                           "wait GameWindow 60000", "wait SpellZoom 30000"};
+        if (!zoomOpen)
+            script.insert(script.end(), {"click SpellZoom", "gone SpellZoom 30000",
+                                         "log 60000 BS::CM_()", "turn 0 60000"});
+        script.push_back("quit");
+        const auto started = std::chrono::steady_clock::now();
+        const SRun run = Play(zoomOpen ? "quit-zoom" : "quit-orders", script);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ExpectClean(run, kLessonBoxes);
+        EXPECT_LT(took, std::chrono::seconds(60));
+        EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
     }
 }
 
