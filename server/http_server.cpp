@@ -82,8 +82,9 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& q
 HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
                                  std::size_t maxHeaderBytes) {
     auto refuse = [](int status) { return HttpParseResult{HttpParseResult::kRefused, status}; };
-    std::size_t end = bytes.find("\r\n\r\n");
-    if (end == std::string_view::npos) end = bytes.find("\n\n");
+    // The head ends at its first empty line, whichever line ending it uses;
+    // what follows (a body, a second request) is no part of it.
+    const std::size_t end = std::min(bytes.find("\r\n\r\n"), bytes.find("\n\n"));
     if (end == std::string_view::npos)
         return bytes.size() > maxHeaderBytes ? refuse(431) : HttpParseResult{};
     if (end > maxHeaderBytes) return refuse(431);

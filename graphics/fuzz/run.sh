@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (ASan and UBSan) and runs every one, or
 # the named ones, for a while each on its seed corpus and the inputs that
-# once failed. Usage: graphics/fuzz/run.sh [seconds per target] [target...]
+# once failed. Usage: graphics/fuzz/run.sh [-j N] [seconds per target] [target...]
 # The table of targets is fuzz/CMakeLists.txt. A finding is written to
 # build-fuzz/fuzz/artifacts/; once mended, keep it in the target's found
 # folder, so the replay test (fuzz_tests) runs it for good. Each run's log
 # is build-fuzz/fuzz/<target>.log; a summary line per target goes to stdout.
+# -j N runs N targets at once (each target is one process).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+parallel=1
+if [[ "${1:-}" == -j ]]; then
+    parallel=${2:?-j needs a number}
+    shift 2
+elif [[ "${1:-}" == -j* ]]; then
+    parallel=${1#-j}
+    shift
+fi
+[[ "$parallel" =~ ^[1-9][0-9]*$ ]] || { echo "-j needs a number" >&2; exit 2; }
 secs=${1:-600}
 shift || true
 dir="${QV_FUZZ_DIR:-$root/build-fuzz}"
@@ -35,11 +45,9 @@ mkdir -p "$work" "$dir/fuzz/artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
-status=0
-for row in "${table[@]}"; do
-    read -r name folders <<<"$row"
-    [[ " ${names[*]} " =~ " $name " ]] || continue
-    seeds=()
+# One target's run; its summary line is written once it ends.
+run_one() {
+    local name=$1 folders=$2 seeds=() f log start result runs
     for f in $folders; do [[ -d "$root/$f" ]] && seeds+=("$root/$f"); done
     mkdir -p "$work/$name"
     log="$dir/fuzz/$name.log"
@@ -50,9 +58,25 @@ for row in "${table[@]}"; do
         result=clean
     else
         result="FINDING (see $log)"
-        status=1
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     echo "$name: ${runs:-?} executions in $(($(date +%s) - start)) s, $result"
+    [[ $result == clean ]]
+}
+status=0
+running=0
+for row in "${table[@]}"; do
+    read -r name folders <<<"$row"
+    [[ " ${names[*]} " =~ " $name " ]] || continue
+    if ((running >= parallel)); then
+        wait -n || status=1
+        running=$((running - 1))
+    fi
+    run_one "$name" "$folders" &
+    running=$((running + 1))
+done
+while ((running > 0)); do
+    wait -n || status=1
+    running=$((running - 1))
 done
 exit $status

@@ -98,6 +98,10 @@ TEST(HttpParse, ReadsAndRefusesRequestHeads) {
         {"GET / HTTP/1.1\r\nHost: x", HttpParseResult::kIncomplete, 0},
         {"", HttpParseResult::kIncomplete, 0},
         {"GET /a HTTP/1.1\n\n", HttpParseResult::kRequest, 0},
+        // The first empty line ends the head, though the bytes after it
+        // end in a blank line of the other kind.
+        {"GET /a HTTP/1.1\n\nGET /b HTTP/1.1\r\n\r\n", HttpParseResult::kRequest, 0},
+        {"GET /a HTTP/1.1\nHost: a\n\nno colon\r\n\r\n", HttpParseResult::kRequest, 0},
         {"HEAD /a HTTP/1.0\r\n\r\n", HttpParseResult::kRequest, 0},
         {"\r\n\r\n", HttpParseResult::kRefused, 400},
         {"GET /a\tb HTTP/1.1\r\n\r\n", HttpParseResult::kRefused, 400},
