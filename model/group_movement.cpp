@@ -39,9 +39,22 @@ CSquare* SquareOfTarget(CSpellTarget* target) {
 } // namespace
 
 void CGroup::SetOpponent(CGroup* group) {
-    m_opponent = group;
+    if (group != m_opponent) {
+        if (m_opponent) {
+            auto& holders = m_opponent->m_heldAsOpponent;
+            holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+        }
+        m_opponent = group;
+        if (group) group->m_heldAsOpponent.push_back(this);
+    }
     if (!group)
         for (QVCreature* c : Walk()) c->SetVictim(nullptr);
+}
+
+void CGroup::DropOpponentLinks() {
+    SetOpponent(nullptr);
+    // Each holder's clearing takes it off the list.
+    while (!m_heldAsOpponent.empty()) m_heldAsOpponent.back()->SetOpponent(nullptr);
 }
 
 // --- Move descriptor
@@ -141,9 +154,10 @@ void CGroup::ExecuteMove() {
     CSquare* from = move->GetSource();
     CSquare* to = move->GetDestination();
     m_moveDelta = move->GetDelta();
-    Log(6) << DescribeTarget(this) << " moves"
-           << " from " << DescribeTarget(from) << " to " << DescribeTarget(to) << " delta "
-           << DeltaText(m_moveDelta) << "." << std::endl;
+    if (Log(6).IsEnabled())
+        Log(6) << DescribeTarget(this) << " moves"
+               << " from " << DescribeTarget(from) << " to " << DescribeTarget(to) << " delta "
+               << DeltaText(m_moveDelta) << "." << std::endl;
     if (!move->IsValid() || from == to) {
         CancelMove();
         return;
@@ -188,8 +202,9 @@ bool CGroup::ReuseMoveDelta() {
         CancelMove();
         return false;
     }
-    Log(6) << DescribeTarget(this) << ": reusing move delta " << DeltaText(m_moveDelta) << " ..."
-           << std::endl;
+    if (Log(6).IsEnabled())
+        Log(6) << DescribeTarget(this) << ": reusing move delta " << DeltaText(m_moveDelta)
+               << " ..." << std::endl;
     if (!m_square) return false;
     CSquareArray* board = CurrentBoard();
     CSquare* target =
@@ -198,8 +213,9 @@ bool CGroup::ReuseMoveDelta() {
     CGroupMove* move = GetMove();
     if (move->GetSource() != m_square) return false;
     move->SetDestination(target);
-    Log(6) << "  from " << DescribeTarget(m_square) << " to " << DescribeTarget(target) << "."
-           << std::endl;
+    if (Log(6).IsEnabled())
+        Log(6) << "  from " << DescribeTarget(m_square) << " to " << DescribeTarget(target) << "."
+               << std::endl;
     return true;
 }
 
