@@ -81,8 +81,10 @@ std::vector<SRatio>& Ratios() {
 
 namespace {
 
-// Keeps each benchmark's real time per iteration, by its function name
-// (without arguments or "/manual_time").
+// Keeps each benchmark's real and CPU time per iteration, by its function
+// name (without arguments or "/manual_time"). Both ratios are printed: on a
+// shared, loaded machine the CPU time of these single-threaded loops is
+// the steadier of the two.
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -95,6 +97,7 @@ public:
             std::string name = r.run_name.function_name;
             if (!median && m_fromMedian.count(name)) continue;
             m_seconds[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+            m_cpuSeconds[name] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
             if (median) m_fromMedian.insert(name);
         }
     }
@@ -105,16 +108,18 @@ public:
             auto m = m_seconds.find(ratio.measured);
             auto a = m_seconds.find(ratio.anchor);
             if (m == m_seconds.end() || a == m_seconds.end() || a->second <= 0) continue;
-            if (!header) std::printf("\nRatios (measured / anchor, real time):\n");
+            if (!header) std::printf("\nRatios (measured / anchor):%*s  real    cpu\n", 44, "");
             header = true;
-            std::printf("  %-34s / %-34s %6.3f\n", ratio.measured.c_str(), ratio.anchor.c_str(),
-                        m->second / a->second);
+            const double cm = m_cpuSeconds.at(ratio.measured), ca = m_cpuSeconds.at(ratio.anchor);
+            std::printf("  %-34s / %-34s %6.3f %6.3f\n", ratio.measured.c_str(),
+                        ratio.anchor.c_str(), m->second / a->second, ca > 0 ? cm / ca : 0.0);
         }
         std::fflush(stdout);
     }
 
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_cpuSeconds;
     std::set<std::string> m_fromMedian;
 };
 

@@ -1,5 +1,8 @@
 // The drawn board: a full repaint of every square and group sprite of a
 // generated board, and one tick of a walking group, with the built media.
+// The full repaint is printed against one memcpy of an 800 x 600 32-bit
+// screen (BM_Memcpy32 of the graphics benchmarks), with the square pictures
+// the screen keeps and without.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/bench_ratio.h"
 #include "foundation/folders.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/animated_sprite.h"
@@ -44,7 +48,8 @@ public:
     CDIB* GetBoardBitmap() override { return surface.GetBitmap(); }
     int Visibility(CDIB*, CPoint) override { return 2; }
     int DrawOnBoard(CDIB* image, CPoint point) override {
-        return surface.DrawAt(image, point, KUI::VisibleBoardRect(), static_cast<std::uint32_t>(-1));
+        return surface.DrawAt(image, point, KUI::VisibleBoardRect(),
+                              static_cast<std::uint32_t>(-1));
     }
     BoardSurface& surface;
 };
@@ -54,8 +59,7 @@ class SpriteScreen : public CDrawnBoardScreen {
 public:
     void UpdateGroupSprite(CGroup* group, int) override {
         auto it = sprites.find(group);
-        if (it != sprites.end())
-            it->second->Redraw();
+        if (it != sprites.end()) it->second->Redraw();
     }
     std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> sprites;
 };
@@ -120,8 +124,30 @@ void BM_FullBoardRepaint(benchmark::State& state) {
     }
     state.counters["squares"] = static_cast<double>(squares.size());
     state.counters["sprites"] = static_cast<double>(board.screen.sprites.size());
+    // Square pictures composed and reused as kept, per repaint.
+    const double n = static_cast<double>(state.iterations());
+    state.counters["composed"] = board.screen.ComposedPictures() / n;
+    state.counters["reused"] = board.screen.ReusedPictures() / n;
 }
 BENCHMARK(BM_FullBoardRepaint)->Unit(benchmark::kMillisecond);
+QV_BENCH_RATIO(BM_FullBoardRepaint, BM_Memcpy32);
+
+// The same with nothing kept: every square's picture composed again, as on
+// the first repaint of a board.
+void BM_FullBoardRepaintComposed(benchmark::State& state) {
+    SDrawnBoard board;
+    std::vector<CSquare*> squares = BoardSquares(board.game.board.get());
+    for (auto _ : state) {
+        board.screen.ForgetSquarePictures();
+        SpriteDrawBatch batch;
+        for (CSquare* s : squares) {
+            QueueSquareRepaint(s);
+            QueueSpritesOverObject(s);
+        }
+    }
+}
+BENCHMARK(BM_FullBoardRepaintComposed)->Unit(benchmark::kMillisecond);
+QV_BENCH_RATIO(BM_FullBoardRepaintComposed, BM_Memcpy32);
 
 void BM_WalkingGroupTick(benchmark::State& state) {
     SDrawnBoard board;
@@ -129,11 +155,10 @@ void BM_WalkingGroupTick(benchmark::State& state) {
     CPoint from = sprite.Sprite()->Position();
     CRect path(from, CSize(80, 40));
     for (auto _ : state) {
-        if (sprite.Job().IsFinished())
-            sprite.StartWalk(path);
+        if (sprite.Job().IsFinished()) sprite.StartWalk(path);
         sprite.Job().Step();
     }
 }
 BENCHMARK(BM_WalkingGroupTick)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

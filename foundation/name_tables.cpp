@@ -143,3 +143,8 @@ ChatSocketWatcher* GetSocketWatcher() {
 void SetSocketWatcher(ChatSocketWatcher* watcher) {
     Watcher() = watcher;
 }
+
+const std::string& RefusedLogonChars() {
+    static const std::string chars = "'\"` \t\\~!@#$%^&*()|=+{}[];:.>,<?/";
+    return chars;
+}

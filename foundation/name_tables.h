@@ -40,6 +40,10 @@ bool NoteOrCheckOperator(const std::string& name);
 // After one optional "#", the name begins with "gc" or "dg".
 bool IsGameChannelName(std::string_view name);
 
+// The characters the account and password edits refuse: a login name
+// never holds one.
+const std::string& RefusedLogonChars();
+
 // The company name and " HQ", made on first use.
 const std::string& GetNoticeSenderName();
 // The text shown when the server kills the connection, made on first use.

@@ -6,6 +6,7 @@
 
 #include "graphics/blit_iter.h"
 #include "graphics/dib.h"
+#include "graphics/keyed_rows.h"
 
 namespace {
 
@@ -33,9 +34,55 @@ template <class S, class T, bool Filtered> struct SReader {
 
 // Runs both iterators in lock step, a row run at a time, until either walk
 // leaves its clip; `op` handles `n` pixels from (sp, tp) on.
+// Two forward walks over clips of one width, each at the start of a row:
+// the walks keep row by row in step, so the rows can be run without the
+// per-pixel bookkeeping.
+struct SRowPlan {
+    std::int32_t width = 0, rows = 0;
+    std::ptrdiff_t sourceRow = 0, targetRow = 0; // bytes from a row's start to the next's
+};
+
+// Rows a walk has left, the current one included.
+inline std::int32_t RowsLeft(const CBlitData& d) {
+    const std::int32_t cy = d.step.cy;
+    if (cy > 0) return (d.clip.bottom - d.pos.y + cy - 1) / cy;
+    return (d.pos.y - d.clip.top) / -cy + 1;
+}
+
+template <class S, class T>
+bool PlanRows(const TBlitIter<S>& s, const TBlitIter<T>& t, SRowPlan& plan) {
+    const CBlitData& a = *s.data;
+    const CBlitData& b = *t.data;
+    if (s.stepX != 1 || t.stepX != 1 || a.pos.x != a.clip.left || b.pos.x != b.clip.left ||
+        a.clip.Width() != b.clip.Width() || a.step.cy == 0 || b.step.cy == 0)
+        return false;
+    plan.width = a.clip.Width();
+    plan.rows = std::min(RowsLeft(a), RowsLeft(b));
+    plan.sourceRow = s.wrap + std::ptrdiff_t(plan.width - 1) * S::kBytes;
+    plan.targetRow = t.wrap + std::ptrdiff_t(plan.width - 1) * T::kBytes;
+    return plan.width > 0 && plan.rows > 0;
+}
+
+// Moves both walks past the rows of a plan, as the pixel-by-pixel walk
+// would have left them.
+template <class S, class T>
+void FinishRows(TBlitIter<S>& s, TBlitIter<T>& t, const SRowPlan& plan) {
+    s.pixel += plan.sourceRow * plan.rows;
+    t.pixel += plan.targetRow * plan.rows;
+    s.data->pos.y += s.data->step.cy * plan.rows;
+    t.data->pos.y += t.data->step.cy * plan.rows;
+}
+
 template <class S, class T, class Op> void RunLoop(TBlitIter<S>& s, TBlitIter<T>& t, Op op) {
     const std::ptrdiff_t sdx = std::ptrdiff_t(s.stepX) * S::kBytes;
     const std::ptrdiff_t tdx = std::ptrdiff_t(t.stepX) * T::kBytes;
+    if (SRowPlan plan; PlanRows(s, t, plan)) {
+        const std::uint8_t* sp = s.pixel;
+        std::uint8_t* tp = t.pixel;
+        for (std::int32_t r = 0; r < plan.rows; ++r, sp += plan.sourceRow, tp += plan.targetRow)
+            op(sp, tp, plan.width, sdx, tdx);
+        FinishRows(s, t, plan);
+    }
     while (s.data->IsInside() && t.data->IsInside()) {
         const std::int32_t n = std::min(s.RowRemaining(), t.RowRemaining());
         op(s.pixel, t.pixel, n, sdx, tdx);
@@ -61,7 +108,22 @@ inline void RunPixels(const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n, 
 template <class S, class T, class Reader>
 void CopyLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, bool plainSame) {
     if (plainSame) {
-        // Same format, forward walks, no filter: whole row runs at once.
+        // Same format, forward walks, no filter: rows that lie end to end in
+        // both bitmaps, without overlapping, are one block.
+        if (SRowPlan plan; PlanRows(s, t, plan)) {
+            const std::ptrdiff_t row = std::ptrdiff_t(plan.width) * T::kBytes;
+            const std::size_t bytes = std::size_t(row) * std::size_t(plan.rows);
+            const std::ptrdiff_t last = plan.sourceRow * (plan.rows - 1);
+            const std::uint8_t* from = s.pixel + std::min<std::ptrdiff_t>(0, last);
+            std::uint8_t* to =
+                t.pixel + std::min<std::ptrdiff_t>(0, plan.targetRow * (plan.rows - 1));
+            if ((plan.sourceRow == -row || plan.sourceRow == row) &&
+                plan.targetRow == plan.sourceRow && (from + bytes <= to || to + bytes <= from)) {
+                std::memcpy(to, from, bytes);
+                FinishRows(s, t, plan);
+                return;
+            }
+        }
         RunLoop(s, t,
                 [](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n, std::ptrdiff_t,
                    std::ptrdiff_t) { std::memmove(tp, sp, std::size_t(n) * T::kBytes); });
@@ -76,10 +138,37 @@ void CopyLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, bool plainSame) {
             });
 }
 
+// The row kernels of keyed copies: between two 16-bit or two 32-bit
+// bitmaps, and from 24 bits to 16 (how pictures are drawn onto the board);
+// of keyed mixes: the first two.
+template <class S, class T>
+constexpr bool kHasRowKernel = std::is_same_v<S, T> &&
+                               (std::is_same_v<S, SWordTraits> || std::is_same_v<S, SQuadTraits>);
+template <class S, class T>
+constexpr bool kHasKeyedRowKernel = kHasRowKernel<S, T> || (std::is_same_v<S, STrioTraits> &&
+                                                            std::is_same_v<T, SWordTraits>);
+
 // Source pixels equal to the key leave the target pixel as it is (written
 // back unchanged, so that the loop has no branch).
 template <class S, class T, class Reader>
 void KeyedLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename S::Raw key) {
+    if constexpr (kHasKeyedRowKernel<S, T>) {
+        // Unfiltered forward rows: many pixels at a time.
+        if (!s.filtered && s.stepX == 1 && t.stepX == 1) {
+            const rowk::SRowKernels& k = rowk::Best();
+            RunLoop(s, t,
+                    [&k, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
+                              std::ptrdiff_t, std::ptrdiff_t) {
+                        if constexpr (std::is_same_v<S, STrioTraits>)
+                            k.keyed24to16(sp, tp, n, key);
+                        else if constexpr (std::is_same_v<S, SWordTraits>)
+                            k.keyed16(sp, tp, n, key);
+                        else
+                            k.keyed32(sp, tp, n, key);
+                    });
+            return;
+        }
+    }
     RunLoop(s, t,
             [read, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
                         std::ptrdiff_t sdx, std::ptrdiff_t tdx) {
@@ -95,6 +184,20 @@ void KeyedLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename S::Raw ke
 // is nudged, so that no other pixel becomes the key.
 template <class S, class T, class Reader>
 void MixLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename T::Raw key) {
+    if constexpr (kHasRowKernel<S, T>) {
+        if (!s.filtered && s.stepX == 1 && t.stepX == 1) {
+            const rowk::SRowKernels& k = rowk::Best();
+            RunLoop(s, t,
+                    [&k, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
+                              std::ptrdiff_t, std::ptrdiff_t) {
+                        if constexpr (std::is_same_v<S, SWordTraits>)
+                            k.mix16(sp, tp, n, key);
+                        else
+                            k.mix32(sp, tp, n, key);
+                    });
+            return;
+        }
+    }
     RunLoop(s, t,
             [read, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
                         std::ptrdiff_t sdx, std::ptrdiff_t tdx) {

@@ -12,6 +12,7 @@
 #include "graphics/blit_data.h"
 #include "graphics/blit_dispatch.h"
 #include "graphics/blit_iter.h"
+#include "graphics/blit_record.h"
 #include "graphics/dib_file.h"
 #include "graphics/shrink_filter.h"
 #include "graphics/sprite_rle.h"
@@ -239,6 +240,10 @@ bool CDIB::LoadBlock(SDibFileRead&& read, std::string* error) {
 bool CDIB::Blit(CDIB* target, CPoint targetPoint, CPoint sourcePoint, CSize size,
                 std::uint32_t mode, IConvolve* filter) {
     if (!target || !header || !HasPlainRows()) return false;
+    if (CBlitRecording* recording = CBlitRecording::Of(target)) {
+        recording->Add({this, bits, filter, targetPoint, sourcePoint, size, mode});
+        return true;
+    }
     target->PromoteIfPaletted();
     if (!target->HasPlainRows()) return false;
     const CSize extent = size == CSize() ? GetSize() : size;

@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+#include "graphics/blit_record.h"
+
 namespace KZ {
 
 template <class T, class P> class TTUManager {
@@ -30,7 +32,10 @@ public:
     }
     virtual bool Load(const std::string& name, int reportMode, P param, T* object) { return false; }
     virtual bool Load(const std::string& name, int reportMode, T* object) { return false; }
-    virtual void Clear() { m_map.clear(); }
+    virtual void Clear() {
+        AdvanceMediaEpoch();
+        m_map.clear();
+    }
 
     T* Get(const std::string& name, int reportMode, P param = P()) {
         auto it = m_map.find(name);

@@ -73,74 +73,64 @@ bool ChatRealms::SetTallies(const std::string& login, const XQ::SPersonStats& st
     return q.exec();
 }
 
-bool ChatRealms::Exec(const std::string& sql, std::string* error) const {
-    QSqlQuery q(Db(m_store));
-    if (q.exec(QString::fromStdString(sql))) return true;
-    if (error) *error = q.lastError().text().toStdString();
-    return false;
-}
-
 bool ChatRealms::Install(std::string* error) {
     QSqlDatabase db = Db(m_store);
     if (!db.isOpen()) {
         if (error) *error = "the store is not open";
         return false;
     }
-    if (!Exec("CREATE TABLE IF NOT EXISTS realms (channel TEXT PRIMARY KEY COLLATE NOCASE,"
-              " name TEXT NOT NULL, description TEXT NOT NULL, rank_mode INTEGER NOT NULL,"
-              " terrain INTEGER NOT NULL, lowest INTEGER NOT NULL, highest INTEGER NOT NULL)",
-              error) ||
-        !Exec("CREATE TABLE IF NOT EXISTS players (login TEXT PRIMARY KEY COLLATE NOCASE,"
-              " number INTEGER NOT NULL, rating REAL NOT NULL, status INTEGER NOT NULL,"
-              " t0 INTEGER NOT NULL DEFAULT 0, t1 INTEGER NOT NULL DEFAULT 0,"
-              " t2 INTEGER NOT NULL DEFAULT 0, t3 INTEGER NOT NULL DEFAULT 0,"
-              " c0 INTEGER NOT NULL DEFAULT 0, c1 INTEGER NOT NULL DEFAULT 0,"
-              " c2 INTEGER NOT NULL DEFAULT 0, brag TEXT NOT NULL DEFAULT '')",
-              error))
-        return false;
-    {
+    // The seed realms and players go in once, with the tables, under the
+    // schema lock: servers starting together on one database seed them once.
+    auto seed = [&](std::string* why) {
         QSqlQuery count(db);
         if (!count.exec(QStringLiteral("SELECT count(*) FROM realms")) || !count.next()) {
-            if (error) *error = count.lastError().text().toStdString();
+            if (why) *why = count.lastError().text().toStdString();
             return false;
         }
-        if (count.value(0).toInt() == 0) {
-            db.transaction();
-            for (const Realm& r : SeedRealms()) {
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("INSERT INTO realms VALUES (?, ?, ?, ?, ?, ?, ?)"));
-                q.addBindValue(QString::fromStdString(r.channel));
-                q.addBindValue(QString::fromStdString(r.name));
-                q.addBindValue(QString::fromStdString(r.description));
-                q.addBindValue(r.rankMode);
-                q.addBindValue(r.terrain);
-                q.addBindValue(r.lowest);
-                q.addBindValue(r.highest);
-                if (!q.exec()) {
-                    db.rollback();
-                    if (error) *error = q.lastError().text().toStdString();
-                    return false;
-                }
+        if (count.value(0).toInt() != 0) return true;
+        for (const Realm& r : SeedRealms()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO realms VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            q.addBindValue(QString::fromStdString(r.channel));
+            q.addBindValue(QString::fromStdString(r.name));
+            q.addBindValue(QString::fromStdString(r.description));
+            q.addBindValue(r.rankMode);
+            q.addBindValue(r.terrain);
+            q.addBindValue(r.lowest);
+            q.addBindValue(r.highest);
+            if (!q.exec()) {
+                if (why) *why = q.lastError().text().toStdString();
+                return false;
             }
-            // The seed players come with the seed realms, once.
-            for (const SeedPlayer& p : SeedPlayers()) {
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("INSERT OR IGNORE INTO players (login, number, rating,"
-                                         " status, brag) VALUES (?, ?, ?, ?, ?)"));
-                q.addBindValue(QString::fromLatin1(p.login));
-                q.addBindValue(p.number);
-                q.addBindValue(p.rating);
-                q.addBindValue(p.status);
-                q.addBindValue(QString::fromLatin1(p.brag));
-                if (!q.exec()) {
-                    db.rollback();
-                    if (error) *error = q.lastError().text().toStdString();
-                    return false;
-                }
-            }
-            db.commit();
         }
-    }
+        for (const SeedPlayer& p : SeedPlayers()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO players (login, number, rating, status, brag)"
+                                     " VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"));
+            q.addBindValue(QString::fromLatin1(p.login));
+            q.addBindValue(p.number);
+            q.addBindValue(p.rating);
+            q.addBindValue(p.status);
+            q.addBindValue(QString::fromLatin1(p.brag));
+            if (!q.exec()) {
+                if (why) *why = q.lastError().text().toStdString();
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!m_store.EnsureTables(
+            {"CREATE TABLE IF NOT EXISTS realms (channel {nocase} PRIMARY KEY,"
+             " name TEXT NOT NULL, description TEXT NOT NULL, rank_mode INTEGER NOT NULL,"
+             " terrain INTEGER NOT NULL, lowest INTEGER NOT NULL, highest INTEGER NOT NULL)",
+             "CREATE TABLE IF NOT EXISTS players (login {nocase} PRIMARY KEY,"
+             " number INTEGER NOT NULL, rating {real} NOT NULL, status INTEGER NOT NULL,"
+             " t0 INTEGER NOT NULL DEFAULT 0, t1 INTEGER NOT NULL DEFAULT 0,"
+             " t2 INTEGER NOT NULL DEFAULT 0, t3 INTEGER NOT NULL DEFAULT 0,"
+             " c0 INTEGER NOT NULL DEFAULT 0, c1 INTEGER NOT NULL DEFAULT 0,"
+             " c2 INTEGER NOT NULL DEFAULT 0, brag TEXT NOT NULL DEFAULT '')"},
+            error, seed))
+        return false;
     LoadRealms();
 
     m_chat.RegisterCommand("LIST", false,
@@ -197,17 +187,27 @@ bool ChatRealms::EnsurePlayer(const std::string& login) {
     find.prepare(QStringLiteral("SELECT 1 FROM players WHERE login = ?"));
     find.addBindValue(QString::fromStdString(login));
     if (find.exec() && find.next()) return true;
-    // A new player: not rated yet, the next colour number of sixteen.
+    // A new player: not rated yet, the next colour number of sixteen. Another
+    // server on the same database may make the same player meanwhile.
     QSqlQuery count(db);
     int n = 0;
     if (count.exec(QStringLiteral("SELECT count(*) FROM players")) && count.next())
         n = count.value(0).toInt();
     QSqlQuery add(db);
-    add.prepare(
-        QStringLiteral("INSERT INTO players (login, number, rating, status) VALUES (?, ?, 0, 0)"));
+    add.prepare(QStringLiteral("INSERT INTO players (login, number, rating, status)"
+                               " VALUES (?, ?, 0, 0) ON CONFLICT DO NOTHING"));
     add.addBindValue(QString::fromStdString(login));
     add.addBindValue(n % 16 + 1);
     return add.exec();
+}
+
+bool ChatRealms::LockPlayers(const std::string& first, const std::string& second) {
+    QSqlQuery q(Db(m_store));
+    q.prepare(QStringLiteral("SELECT login FROM players WHERE login IN (?, ?) ORDER BY login") +
+              m_store.Dialect().ForUpdate());
+    q.addBindValue(QString::fromStdString(first));
+    q.addBindValue(QString::fromStdString(second));
+    return q.exec();
 }
 
 PlayerRecord ChatRealms::RecordOf(const std::string& login) {

@@ -57,6 +57,12 @@ public:
     bool SetRating(const std::string& login, double rating, int status);
     // The four tallies and the rating.
     bool SetTallies(const std::string& login, const XQ::SPersonStats& stats);
+    // Makes a record for a login that has none.
+    bool EnsurePlayer(const std::string& login);
+    // In a transaction that writes: holds both players' records until it
+    // ends, so that a server beside this one on the same database cannot
+    // change them between a read and a write.
+    bool LockPlayers(const std::string& first, const std::string& second);
     Matchmaker& Games() { return *m_games; }
     ServerStore& Store() { return m_store; }
 
@@ -74,8 +80,6 @@ public:
 private:
     void OnList(ChatSession& s, const ChatLine& line);
     void OnWho(ChatSession& s, const ChatLine& line);
-    bool Exec(const std::string& sql, std::string* error) const;
-    bool EnsurePlayer(const std::string& login);
     void LoadRealms();
 
     ChatServer& m_chat;

@@ -710,6 +710,14 @@ void ChatServer::OnUser(ChatSession& s, const ChatLine& line) {
         RefusePassword(s, m_throttle.Failed(s.m_peerHost, account));
         return;
     }
+    // Checks of one account are paced whatever address they come from.
+    const int wait = m_throttle.BookCheck(account);
+    if (wait < 0) {
+        password.assign(password.size(), '\0');
+        Log("chat: log-on of " + s.Who() + " refused unchecked: the account's checks are booked");
+        RefusePassword(s, m_throttle.Turned(s.m_peerHost, account));
+        return;
+    }
     // The hash is slow by design: it runs on a worker, and the event loop
     // serves the other clients meanwhile. An unknown login is checked too,
     // so that its answer takes as long as a wrong password's.
@@ -718,13 +726,25 @@ void ChatServer::OnUser(ChatSession& s, const ChatLine& line) {
         canonical ? m_store.PasswordSecret(*canonical) : std::nullopt;
     const int id = s.m_id;
     const std::string name = secret ? *canonical : std::string();
-    m_checks.start([this, id, name, against = secret ? *secret : m_unknownSecret,
-                    password = std::move(password)]() mutable {
-        const bool ok = ServerStore::SecretMatches(against, password) && !name.empty();
-        password.assign(password.size(), '\0');
-        QMetaObject::invokeMethod(
-            this, [this, id, name, ok] { OnPasswordChecked(id, name, ok); }, Qt::QueuedConnection);
-    });
+    auto check = [this, id, name, against = secret ? *secret : m_unknownSecret,
+                  password = std::move(password)]() mutable {
+        if (m_sessions.find(id) == m_sessions.end()) {
+            password.assign(password.size(), '\0');
+            return;
+        }
+        m_checks.start([this, id, name, against = std::move(against),
+                        password = std::move(password)]() mutable {
+            const bool ok = ServerStore::SecretMatches(against, password) && !name.empty();
+            password.assign(password.size(), '\0');
+            QMetaObject::invokeMethod(
+                this, [this, id, name, ok] { OnPasswordChecked(id, name, ok); },
+                Qt::QueuedConnection);
+        });
+    };
+    if (wait == 0)
+        check();
+    else
+        QTimer::singleShot(wait, this, std::move(check));
 }
 
 void ChatServer::OnPasswordChecked(int id, const std::string& canonical, bool ok) {

@@ -25,12 +25,11 @@ QString Text(const std::string& s) {
 GameLog::GameLog(ServerStore& store) : m_store(store) {}
 
 bool GameLog::Install(std::string* error) {
-    QSqlQuery q(QSqlDatabase::database(m_store.ConnectionName()));
-    m_ok = q.exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS games (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                       " channel TEXT NOT NULL, first TEXT NOT NULL, second TEXT NOT NULL,"
-                       " made TEXT NOT NULL, ready TEXT, ended TEXT, result TEXT, winner TEXT)"));
-    if (!m_ok && error) *error = q.lastError().text().toStdString();
+    m_ok = m_store.EnsureTables(
+        {"CREATE TABLE IF NOT EXISTS games (id {id}, channel TEXT NOT NULL, first TEXT NOT NULL,"
+         " second TEXT NOT NULL, made TEXT NOT NULL, ready TEXT, ended TEXT, result TEXT,"
+         " winner TEXT)"},
+        error);
     return m_ok;
 }
 
@@ -38,14 +37,16 @@ long long GameLog::Made(const std::string& channel, const std::string& first,
                         const std::string& second) {
     if (!m_ok) return 0;
     QSqlQuery q(QSqlDatabase::database(m_store.ConnectionName()));
-    q.prepare(
-        QStringLiteral("INSERT INTO games (channel, first, second, made) VALUES (?, ?, ?, ?)"));
+    // The number comes from the store, so servers sharing one never give
+    // the same number twice.
+    q.prepare(QStringLiteral(
+        "INSERT INTO games (channel, first, second, made) VALUES (?, ?, ?, ?) RETURNING id"));
     q.addBindValue(Text(channel));
     q.addBindValue(Text(first));
     q.addBindValue(Text(second));
     q.addBindValue(NowText());
-    if (!q.exec()) return 0;
-    return q.lastInsertId().toLongLong();
+    if (!q.exec() || !q.next()) return 0;
+    return q.value(0).toLongLong();
 }
 
 void GameLog::Ready(long long id) {

@@ -36,6 +36,10 @@ int LogonThrottle::Delay(const std::string& address, const std::string& account)
 }
 
 int LogonThrottle::Failed(const std::string& address, const std::string& account) {
+    return Tally(address, account, true);
+}
+
+int LogonThrottle::Tally(const std::string& address, const std::string& account, bool onAccount) {
     if (++m_sinceSweep >= 1000) Sweep();
     const auto now = m_clock();
     auto count = [&](Count& c, int lockout) {
@@ -44,10 +48,24 @@ int LogonThrottle::Failed(const std::string& address, const std::string& account
         if (lockout > 0 && c.failures >= lockout && now >= c.lockedUntil)
             c.lockedUntil = now + m_limits.window;
     };
-    count(Fresh(m_accounts, account), 0);
+    if (onAccount) count(Fresh(m_accounts, account), 0);
     count(Fresh(m_pairs, address + "\n" + account), m_limits.pairLockout);
     count(Fresh(m_addresses, address), m_limits.addressLockout);
     return Delay(address, account);
+}
+
+int LogonThrottle::BookCheck(const std::string& account) {
+    Count& c = Fresh(m_accounts, account);
+    const auto now = m_clock();
+    const auto start = std::max(now, c.nextCheck);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(start - now).count();
+    if (wait > m_limits.maxBacklogMs) return -1;
+    c.nextCheck = start + std::chrono::milliseconds(DelayFor(c.failures));
+    return static_cast<int>(wait);
+}
+
+int LogonThrottle::Turned(const std::string& address, const std::string& account) {
+    return Tally(address, account, false);
 }
 
 void LogonThrottle::Succeeded(const std::string& address, const std::string& account) {

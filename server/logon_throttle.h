@@ -3,8 +3,12 @@
 // account). Each failure makes the next refusal wait longer, so guessing
 // is slow, and an address that keeps failing on an account, or on any, is
 // locked out for a while: its tries are refused without the password
-// being checked. A right password from elsewhere is never held up, so an
-// attacker cannot lock the owner out.
+// being checked. Each account's checks are paced, from whatever address,
+// at least its refusal delay apart, so guessing spread over many
+// addresses is no faster than from one; a try that would wait longer than
+// a short backlog is refused unchecked. No account is locked out for good:
+// the owner's right password waits at most the backlog, and is turned away
+// only while others keep that backlog full.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -17,6 +21,7 @@ struct LogonLimits {
     int addressLockout = 20;              // failures of one address on any account
     int baseDelayMs = 250;                // doubles with each failure ...
     int maxDelayMs = 4000;                // ... up to this
+    int maxBacklogMs = 8000;              // the longest an account's next check waits
     std::chrono::seconds window{15 * 60}; // lock-out, and how long failures count
 };
 
@@ -32,6 +37,14 @@ public:
     int Failed(const std::string& address, const std::string& account);
     // The wait of a refusal without a check (a locked-out try).
     int Delay(const std::string& address, const std::string& account);
+    // Books the next password check of the account: the ms to wait before
+    // it starts, or -1 when the account's checks are booked further ahead
+    // than the backlog (refuse the try unchecked). Checks start at least
+    // the account's refusal delay apart, so a lone try waits for nothing.
+    int BookCheck(const std::string& account);
+    // Counts a try refused for a full backlog against the address alone,
+    // so the account's pace does not grow with it; answers its delay.
+    int Turned(const std::string& address, const std::string& account);
     // A right password clears the address's failures on the account.
     void Succeeded(const std::string& address, const std::string& account);
 
@@ -40,9 +53,11 @@ private:
         int failures = 0;
         std::chrono::steady_clock::time_point last{};
         std::chrono::steady_clock::time_point lockedUntil{};
+        std::chrono::steady_clock::time_point nextCheck{}; // accounts: the pace's next slot
     };
     Count& Fresh(std::map<std::string, Count>& map, const std::string& key);
     int DelayFor(int failures) const;
+    int Tally(const std::string& address, const std::string& account, bool onAccount);
     void Sweep();
 
     LogonLimits m_limits;

@@ -60,6 +60,12 @@ int main(int argc, char** argv) {
     };
     opt("home", "Home folder (database in <home>/Server, pages in <home>/Pages).", "dir");
     opt("db", "Database file.", "file");
+    opt("database",
+        "The store as a connection string: postgresql://user@host:port/dbname (or libpq's "
+        "\"host=... dbname=...\" form) for a PostgreSQL database that several servers may "
+        "share, or sqlite:FILE. A password is best left to PGPASSWORD or ~/.pgpass, since a "
+        "command line is visible to other users. Default: an SQLite file in <home>/Server.",
+        "connection");
     opt("bind", "Address to listen on (default 127.0.0.1).", "address");
     opt("port", "HTTP port (default 8470; 0 picks a free one).", "port");
     opt("port-file", "Write the port to this file once listening.", "file");
@@ -101,6 +107,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     o.home = parser.value(QStringLiteral("home")).toStdString();
     o.db = parser.value(QStringLiteral("db")).toStdString();
+    o.database = parser.value(QStringLiteral("database")).toStdString();
     if (parser.isSet(QStringLiteral("bind")))
         o.bind = parser.value(QStringLiteral("bind")).toStdString();
     o.port = IntOption(parser, QStringLiteral("port"), o.port, ok, 0, 65535);

@@ -1,7 +1,5 @@
 #include "server/matchmaker.h"
 
-#include <QSqlDatabase>
-
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -235,6 +233,16 @@ std::pair<double, double> Matchmaker::NewRatings(double a, double b, int outcome
 
 void Matchmaker::RecordResult(const std::string& first, const std::string& second, int outcome,
                               bool conceded) {
+    // Both records are read and written in one transaction that holds them,
+    // so that a result recorded at the same time by another server on the
+    // same database is not lost; both or neither, and one write to the disk.
+    m_realms.EnsurePlayer(first);
+    m_realms.EnsurePlayer(second);
+    StoreWrite tx(m_realms.Store());
+    if (!tx.Ok() || !m_realms.LockPlayers(first, second)) {
+        m_chat.Log("chat: result not recorded for " + first + " and " + second + ": " + tx.Error());
+        return;
+    }
     PlayerRecord a = m_realms.RecordOf(first);
     PlayerRecord b = m_realms.RecordOf(second);
     // Tallies: won, lost, drawn, lost by concession.
@@ -253,13 +261,11 @@ void Matchmaker::RecordResult(const std::string& first, const std::string& secon
         a.stats.rating = rated.first;
         b.stats.rating = rated.second;
     }
-    // Both or neither, and one write to the disk.
-    QSqlDatabase db = QSqlDatabase::database(m_realms.Store().ConnectionName());
-    db.transaction();
-    if (m_realms.SetTallies(first, a.stats) && m_realms.SetTallies(second, b.stats))
-        db.commit();
-    else
-        db.rollback();
+    if (!m_realms.SetTallies(first, a.stats) || !m_realms.SetTallies(second, b.stats) ||
+        !tx.Commit()) {
+        m_chat.Log("chat: result not recorded for " + first + " and " + second);
+        return;
+    }
     m_chat.Log("chat: result recorded for " + first + " and " + second);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@
 #include "server/server_store.h"
 
 namespace qvserver {
+
+namespace {
+constexpr int kStoreCheckMs = 5000;
+} // namespace
 
 ServerApp::ServerApp(ServerOptions options) : m_options(std::move(options)) {}
 
@@ -137,11 +142,26 @@ bool ServerApp::Start(std::string* error) {
         QObject::connect(m_logTimer.get(), &QTimer::timeout, [log = m_log.get()] { log->Check(); });
         m_logTimer->start(1000);
     }
-    std::string db = m_options.db;
+    if (!m_options.db.empty() && !m_options.database.empty()) {
+        if (error) *error = "give --db or --database, not both";
+        return false;
+    }
+    std::optional<StoreLocation> location;
+    if (!m_options.database.empty()) {
+        std::string why;
+        location = StoreLocation::Parse(m_options.database, &why);
+        if (!location) {
+            // The text itself is not repeated: it may hold a password.
+            if (error) *error = "cannot read --database: " + why;
+            return false;
+        }
+    }
     std::string home = m_options.home;
-    if (db.empty()) {
+    const bool shared = location && location->engine == StoreEngine::kPostgres;
+    std::string db = location ? location->path : m_options.db;
+    if (!shared && db.empty()) {
         if (home.empty()) {
-            if (error) *error = "no database: give --home or --db";
+            if (error) *error = "no database: give --home, --db or --database";
             return false;
         }
         QDir().mkpath(QString::fromStdString(home + "/Server"));
@@ -166,27 +186,55 @@ bool ServerApp::Start(std::string* error) {
     std::vector<CardCost> costs;
     if (!costsPath.empty() && !ReadCosts(costsPath, costs, error)) return false;
 
-    RemoveLeftovers(QFileInfo(QString::fromStdString(db)).absolutePath().toStdString());
-    const QFileInfo dbFile(QString::fromStdString(db));
-    const bool fresh = !dbFile.exists() || (dbFile.isFile() && dbFile.size() == 0);
-    if (fresh && !MakeStore(db, costsPath.empty() ? nullptr : &costs, error)) return false;
-
-    ::chmod(db.c_str(), 0600); // also a store made by an older server
-    m_store = std::make_unique<ServerStore>(QString::fromStdString(db), m_options.digest);
+    bool fresh = false;
+    if (shared) {
+        // The database server keeps it whole; its tables are made in one
+        // transaction by whichever server opens it first.
+        m_store = std::make_unique<ServerStore>(*location, m_options.digest);
+    } else {
+        RemoveLeftovers(QFileInfo(QString::fromStdString(db)).absolutePath().toStdString());
+        const QFileInfo dbFile(QString::fromStdString(db));
+        fresh = !dbFile.exists() || (dbFile.isFile() && dbFile.size() == 0);
+        if (fresh && !MakeStore(db, costsPath.empty() ? nullptr : &costs, error)) return false;
+        ::chmod(db.c_str(), 0600); // also a store made by an older server
+        m_store = std::make_unique<ServerStore>(QString::fromStdString(db), m_options.digest);
+    }
+    const std::string where = m_store->Location().Describe();
+    if (!m_options.quiet) std::fprintf(stderr, "quorvel-server: store %s\n", where.c_str());
     std::string why;
     if (!m_store->Open(&why)) {
-        if (error) *error = "cannot open database " + db + ": " + why;
+        // A driver's message could repeat what it was given.
+        if (error) *error = "cannot open database " + where + ": " + MaskConnectionText(why);
         return false;
+    }
+    if (shared) {
+        // A database server that restarted drops the connection: it is
+        // made again, and the loss and the return are logged once each.
+        m_storeTimer = std::make_unique<QTimer>();
+        QObject::connect(m_storeTimer.get(), &QTimer::timeout, [this] {
+            bool reconnected = false;
+            std::string why;
+            const bool ok = m_store->KeepConnected(&reconnected, &why);
+            if (!ok && !m_storeLost)
+                std::fprintf(stderr, "quorvel-server: lost the store: %s\n",
+                             MaskConnectionText(why).c_str());
+            else if (reconnected)
+                std::fprintf(stderr, "quorvel-server: connected to the store again\n");
+            m_storeLost = !ok;
+        });
+        m_storeTimer->start(kStoreCheckMs);
     }
     if (!fresh && !costsPath.empty() && !m_store->ReplaceCosts(costs)) {
         if (error) *error = "cannot store the costs";
         return false;
     }
     if (!m_options.seedLogin.empty()) {
-        // A store without accounts (one left half-made by an older server)
-        // gets the seed account too.
+        // A store without accounts (one left half-made by an older server,
+        // or a new shared one) gets the seed account too; a server beside
+        // this one may make it first.
         if (m_store->AccountCount() == 0 &&
-            !m_store->AddAccount(m_options.seedLogin, m_options.seedPassword, &why)) {
+            !m_store->AddAccount(m_options.seedLogin, m_options.seedPassword, &why) &&
+            !m_store->HasAccount(m_options.seedLogin)) {
             if (error) *error = "cannot make the seed account: " + why;
             return false;
         }

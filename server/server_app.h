@@ -25,6 +25,8 @@ struct CardCost;
 struct ServerOptions {
     std::string home; // home folder: database in <home>/Server, pages in <home>/Pages
     std::string db;   // database file; overrides the home folder's
+    // A connection string (PostgreSQL, or "sqlite:FILE"); overrides both.
+    std::string database;
     std::string bind = "127.0.0.1";
     int port = 8470;       // 0 picks a free port
     std::string portFile;  // written with the port once listening
@@ -75,6 +77,9 @@ private:
     ServerOptions m_options;
     std::unique_ptr<ServerLog> m_log;
     std::unique_ptr<QTimer> m_logTimer;
+    // Checks a shared database's connection now and then.
+    std::unique_ptr<QTimer> m_storeTimer;
+    bool m_storeLost = false;
     std::unique_ptr<ServerStore> m_store;
     std::unique_ptr<WebSite> m_site;
     std::unique_ptr<HttpServer> m_http;

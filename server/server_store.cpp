@@ -112,7 +112,10 @@ bool ParseCostLines(const std::string& text, std::vector<CardCost>& costs, std::
 }
 
 ServerStore::ServerStore(QString path, KZ::SPasswordDigestParams digest)
-    : m_path(std::move(path)), m_digest(digest) {
+    : ServerStore(StoreLocation::SqliteFile(path.toStdString()), digest) {}
+
+ServerStore::ServerStore(StoreLocation location, KZ::SPasswordDigestParams digest)
+    : m_location(std::move(location)), m_dialect(m_location.engine), m_digest(digest) {
     static std::atomic<int> serial{0};
     m_connection = QStringLiteral("qvstore-%1").arg(++serial);
 }
@@ -124,110 +127,186 @@ ServerStore::~ServerStore() {
     }
 }
 
-bool ServerStore::Exec(const char* sql, std::string* error) {
+bool ServerStore::Exec(const QString& sql, std::string* error) {
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    if (!q.exec(QString::fromLatin1(sql))) {
+    if (!q.exec(sql)) {
         SetError(error, q.lastError());
         return false;
     }
     return true;
 }
 
-bool ServerStore::Open(std::string* error) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(m_path);
+StoreWrite::StoreWrite(const ServerStore& store, Kind kind) : m_connection(store.ConnectionName()) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    QSqlQuery q(db);
+    if (!q.exec(store.Dialect().BeginWrite())) {
+        m_error = q.lastError().text().toStdString();
+        return;
+    }
+    m_open = true;
+    const QString lock = store.Dialect().SchemaLock();
+    if (kind == kSchema && !lock.isEmpty() && !q.exec(lock)) {
+        m_error = q.lastError().text().toStdString();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        m_open = false;
+    }
+}
+
+StoreWrite::~StoreWrite() {
+    if (m_open) QSqlQuery(QSqlDatabase::database(m_connection)).exec(QStringLiteral("ROLLBACK"));
+}
+
+bool StoreWrite::Commit() {
+    if (!m_open) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    m_open = false;
+    if (q.exec(QStringLiteral("COMMIT"))) return true;
+    m_error = q.lastError().text().toStdString();
+    QSqlQuery(QSqlDatabase::database(m_connection)).exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+bool ServerStore::Connect(std::string* error) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.open()) {
         SetError(error, db.lastError());
         return false;
     }
-    if (!Exec("PRAGMA foreign_keys = ON", error)) return false;
-    if (!Exec("PRAGMA busy_timeout = 5000", error)) return false;
-    int version = 0;
+    for (const QString& sql : m_dialect.SessionSetup())
+        if (!Exec(sql, error)) return false;
+    return true;
+}
+
+bool ServerStore::KeepConnected(bool* reconnected, std::string* error) {
+    if (reconnected) *reconnected = false;
+    if (!m_open) return false;
     {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next()) version = q.value(0).toInt();
+        QSqlQuery q(QSqlDatabase::database(m_connection));
+        if (q.exec(m_dialect.SessionCheck()) && q.next() && q.value(0).toBool()) return true;
     }
+    // Lost, or renewed by the driver without the session's settings.
+    if (Exec(QStringLiteral("SELECT 1"), nullptr)) {
+        for (const QString& sql : m_dialect.SessionSetup())
+            if (!Exec(sql, error)) return false;
+    } else {
+        QSqlDatabase::database(m_connection, false).close();
+        if (!Connect(error)) return false;
+    }
+    if (reconnected) *reconnected = true;
+    return true;
+}
+
+bool ServerStore::Open(std::string* error) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.Driver(), m_connection);
+    if (!db.isValid()) {
+        if (error)
+            *error = "Qt's " + m_dialect.Driver().toStdString() +
+                     " database driver is not installed (for PostgreSQL: libqt6sql6-psql)";
+        return false;
+    }
+    if (m_location.engine == StoreEngine::kSqlite) {
+        db.setDatabaseName(QString::fromStdString(m_location.path));
+    } else {
+        db.setDatabaseName(QString::fromStdString(m_location.database));
+        db.setHostName(QString::fromStdString(m_location.host));
+        if (m_location.port) db.setPort(m_location.port);
+        db.setUserName(QString::fromStdString(m_location.user));
+        db.setPassword(QString::fromStdString(m_location.password));
+        db.setConnectOptions(QString::fromStdString(m_location.ConnectOptions()));
+    }
+    if (!Connect(error)) return false;
+    // The version is read under the schema lock, so that of servers starting
+    // together on a new database one makes the tables and the others see them.
+    StoreWrite tx(*this, StoreWrite::kSchema);
+    if (!tx.Ok()) {
+        if (error) *error = tx.Error();
+        return false;
+    }
+    const int version = m_dialect.ReadVersion(db, error);
+    if (version < 0) return false; // a store that is not ours is refused, not changed
     if (version > kSchemaVersion) {
         if (error)
             *error = "database made by a newer server (schema " + std::to_string(version) + ")";
         return false;
     }
+    bool migrated = false;
     if (version == 0) {
-        // A file that is not ours (or damaged) is refused rather than changed.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            SetError(error, q.lastError());
-            return false;
-        }
-        if (q.next() && q.value(0).toInt() != 0) {
-            if (error) *error = "not a quorvel-server database";
-            return false;
-        }
-        if (!db.transaction()) {
-            SetError(error, db.lastError());
-            return false;
-        }
-        bool ok = Exec("CREATE TABLE accounts (login TEXT PRIMARY KEY COLLATE NOCASE,"
-                       " secret TEXT NOT NULL, digest_secret TEXT NOT NULL,"
-                       " created TEXT NOT NULL)",
-                       error) &&
-                  Exec("CREATE TABLE collections (login TEXT NOT NULL COLLATE NOCASE"
-                       " REFERENCES accounts(login) ON DELETE CASCADE,"
-                       " card INTEGER NOT NULL, copies INTEGER NOT NULL CHECK (copies >= 0),"
-                       " PRIMARY KEY (login, card))",
-                       error) &&
-                  Exec("CREATE TABLE costs (card INTEGER PRIMARY KEY, first INTEGER NOT NULL,"
-                       " second INTEGER NOT NULL, house INTEGER NOT NULL, rarity INTEGER NOT NULL)",
-                       error) &&
-                  Exec("PRAGMA user_version = 2", error);
-        if (!ok || !db.commit()) {
-            db.rollback();
-            if (ok) SetError(error, db.lastError());
-            return false;
-        }
+        for (const QString& sql : m_dialect.SchemaSetup())
+            if (!Exec(sql, error)) return false;
+        const bool ok = Exec(m_dialect.Table("CREATE TABLE accounts (login {nocase} PRIMARY KEY,"
+                                             " secret TEXT NOT NULL, digest_secret TEXT NOT NULL,"
+                                             " created TEXT NOT NULL)"),
+                             error) &&
+                        Exec(m_dialect.Table("CREATE TABLE collections (login {nocase} NOT NULL"
+                                             " REFERENCES accounts(login) ON DELETE CASCADE,"
+                                             " card INTEGER NOT NULL, copies INTEGER NOT NULL"
+                                             " CHECK (copies >= 0), PRIMARY KEY (login, card))"),
+                             error) &&
+                        Exec(m_dialect.Table("CREATE TABLE costs (card INTEGER PRIMARY KEY,"
+                                             " first INTEGER NOT NULL, second INTEGER NOT NULL,"
+                                             " house INTEGER NOT NULL, rarity INTEGER NOT NULL)"),
+                             error) &&
+                        m_dialect.WriteVersion(db, kSchemaVersion, error);
+        if (!ok) return false;
         m_created = true;
-    } else if (version == 1 && !MigrateDigests(error)) {
+    } else if (version == 1) {
+        if (!MigrateDigests(error)) return false;
+        migrated = true;
+    }
+    if (!tx.Commit()) {
+        if (error) *error = tx.Error();
+        m_created = false;
         return false;
     }
+    // The clear digests must not linger in free pages.
+    if (migrated) Exec(m_dialect.Compact(), nullptr);
     m_open = true;
     return true;
 }
 
 bool ServerStore::MigrateDigests(std::string* error) {
-    // Each clear digest becomes a salted hash, in one transaction, so that a
-    // failure leaves the store as it was.
+    // Schema 1 to 2, in the caller's transaction, so that a failure leaves
+    // the store as it was: each clear digest becomes a salted hash.
     QSqlDatabase db = QSqlDatabase::database(m_connection);
-    if (!db.transaction()) {
-        SetError(error, db.lastError());
+    if (!Exec(QStringLiteral("ALTER TABLE accounts ADD COLUMN digest_secret TEXT NOT NULL"
+                             " DEFAULT ''"),
+              error))
         return false;
-    }
-    bool ok = Exec("ALTER TABLE accounts ADD COLUMN digest_secret TEXT NOT NULL DEFAULT ''", error);
     std::vector<std::pair<QString, int>> rows;
     QSqlQuery q(db);
-    if (ok && q.exec(QStringLiteral("SELECT login, digest FROM accounts"))) {
-        while (q.next()) rows.emplace_back(q.value(0).toString(), q.value(1).toInt());
-    } else if (ok) {
+    if (!q.exec(QStringLiteral("SELECT login, digest FROM accounts"))) {
         SetError(error, q.lastError());
-        ok = false;
+        return false;
     }
+    while (q.next()) rows.emplace_back(q.value(0).toString(), q.value(1).toInt());
     QSqlQuery update(db);
     update.prepare(QStringLiteral("UPDATE accounts SET digest_secret = ? WHERE login = ?"));
     for (const auto& [login, digest] : rows) {
-        if (!ok) break;
         update.addBindValue(MakeDigestSecret(digest));
         update.addBindValue(login);
-        ok = update.exec();
-        if (!ok) SetError(error, update.lastError());
+        if (!update.exec()) {
+            SetError(error, update.lastError());
+            return false;
+        }
     }
-    ok = ok && Exec("ALTER TABLE accounts DROP COLUMN digest", error) &&
-         Exec("PRAGMA user_version = 2", error);
-    if (!ok || !db.commit()) {
-        db.rollback();
-        if (ok) SetError(error, db.lastError());
+    return Exec(QStringLiteral("ALTER TABLE accounts DROP COLUMN digest"), error) &&
+           m_dialect.WriteVersion(db, 2, error);
+}
+
+bool ServerStore::EnsureTables(const std::vector<const char*>& texts, std::string* error,
+                               const std::function<bool(std::string* error)>& fill) {
+    StoreWrite tx(*this, StoreWrite::kSchema);
+    if (!tx.Ok()) {
+        if (error) *error = tx.Error();
         return false;
     }
-    // The clear digests must not linger in free pages of the file.
-    Exec("VACUUM", nullptr);
+    for (const char* text : texts)
+        if (!Exec(m_dialect.Table(text), error)) return false;
+    if (fill && !fill(error)) return false;
+    if (!tx.Commit()) {
+        if (error) *error = tx.Error();
+        return false;
+    }
     return true;
 }
 
@@ -270,7 +349,13 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
     q.addBindValue(MakeDigestSecret(KZ::PasswordDigest(password, m_digest)));
     q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     if (!q.exec()) {
-        SetError(error, q.lastError());
+        // Another server on the same database may have made it meanwhile.
+        if (m_dialect.IsDuplicate(q.lastError())) {
+            if (error)
+                *error = "there is already an account " + CanonicalLogin(login).value_or(login);
+        } else {
+            SetError(error, q.lastError());
+        }
         return false;
     }
     return true;
@@ -310,7 +395,8 @@ bool ServerStore::CheckDigest(const std::string& login, int digest) const {
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT digest_secret FROM accounts WHERE login = ?"));
     q.addBindValue(Q(login));
-    return q.exec() && q.next() && qvserver::SecretMatches(q.value(0).toString(), std::to_string(digest));
+    return q.exec() && q.next() &&
+           qvserver::SecretMatches(q.value(0).toString(), std::to_string(digest));
 }
 
 bool ServerStore::CheckPassword(const std::string& login, const std::string& password) const {
@@ -377,34 +463,34 @@ std::vector<CardCost> ServerStore::Costs() const {
 }
 
 bool ServerStore::ReplaceCosts(const std::vector<CardCost>& costs) {
-    QSqlDatabase db = QSqlDatabase::database(m_connection);
-    if (!db.transaction()) return false;
-    QSqlQuery q(db);
-    bool ok = q.exec(QStringLiteral("DELETE FROM costs"));
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO costs (card, first, second, house, rarity) "
-                             "VALUES (?, ?, ?, ?, ?)"));
+    StoreWrite tx(*this);
+    if (!tx.Ok()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (!q.exec(QStringLiteral("DELETE FROM costs"))) return false;
+    // A card given twice keeps its last line.
+    q.prepare(QStringLiteral("INSERT INTO costs (card, first, second, house, rarity)"
+                             " VALUES (?, ?, ?, ?, ?) ON CONFLICT (card) DO UPDATE SET"
+                             " first = excluded.first, second = excluded.second,"
+                             " house = excluded.house, rarity = excluded.rarity"));
     for (const CardCost& c : costs) {
-        if (!ok) break;
         q.addBindValue(c.card);
         q.addBindValue(c.first);
         q.addBindValue(c.second);
         q.addBindValue(c.house);
         q.addBindValue(c.rarity);
-        ok = q.exec();
+        if (!q.exec()) return false;
     }
-    if (!ok) {
-        db.rollback();
-        return false;
-    }
-    return db.commit();
+    return tx.Commit();
 }
 
 bool ServerStore::GrantAllCards(const std::string& login, int copies) {
     auto canonical = CanonicalLogin(login);
     if (!canonical || copies < 0) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("INSERT OR IGNORE INTO collections (login, card, copies)"
-                             " SELECT ?, card, ? FROM costs"));
+    // WHERE true: SQLite reads ON CONFLICT after a bare SELECT as a join.
+    q.prepare(QStringLiteral("INSERT INTO collections (login, card, copies)"
+                             " SELECT CAST(? AS TEXT), card, CAST(? AS INTEGER) FROM costs"
+                             " WHERE true ON CONFLICT DO NOTHING"));
     q.addBindValue(Q(*canonical));
     q.addBindValue(copies);
     return q.exec();

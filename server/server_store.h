@@ -1,7 +1,8 @@
 #pragma once
-// The server's accounts, collections and card costs in an SQLite database.
-// A password is kept only as a salted PBKDF2 hash, and the short digest that
-// the web requests carry as another; neither is stored in the clear.
+// The server's accounts, collections and card costs in an SQLite file or a
+// PostgreSQL database (which several server processes may share). A password is kept only as a
+// salted PBKDF2 hash, and the short digest that the web requests carry as another; neither is
+// stored in the clear.
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "carddata/password_digest.h"
+#include "server/sql_dialect.h"
+#include "server/store_location.h"
 
 namespace qvserver {
 
@@ -30,12 +33,15 @@ bool ParseCostLines(const std::string& text, std::vector<CardCost>& costs, std::
 
 class ServerStore {
 public:
+    // An SQLite file.
     explicit ServerStore(QString path, KZ::SPasswordDigestParams digest = {});
+    explicit ServerStore(StoreLocation location, KZ::SPasswordDigestParams digest = {});
     ~ServerStore();
     ServerStore(const ServerStore&) = delete;
     ServerStore& operator=(const ServerStore&) = delete;
 
-    // Opens the database, making its tables when the file is new.
+    // Opens the database, making its tables when it is new (one server at
+    // a time, also when several start together on one database).
     bool Open(std::string* error);
     // True when Open made the tables (a first start).
     bool WasCreated() const { return m_created; }
@@ -84,20 +90,55 @@ public:
     static constexpr int kHashIterations = 20000;
     static constexpr int kDigestHashIterations = 1000;
 
+    // Checks that the connection still answers and opens it again when not
+    // (a database server that restarted). False while it cannot be had;
+    // `reconnected` tells that a new connection was made.
+    bool KeepConnected(bool* reconnected = nullptr, std::string* error = nullptr);
+
     // The database connection's name, for the chat server's own tables.
     const QString& ConnectionName() const { return m_connection; }
+    const SqlDialect& Dialect() const { return m_dialect; }
+    const StoreLocation& Location() const { return m_location; }
+    // Makes the tables of `texts` (CREATE TABLE IF NOT EXISTS, with the
+    // dialect's type words) in a transaction that holds the schema lock;
+    // `fill`, when given, runs in it too (seed rows), and false from it
+    // undoes all.
+    bool EnsureTables(const std::vector<const char*>& texts, std::string* error,
+                      const std::function<bool(std::string* error)>& fill = {});
 
 private:
-    bool Exec(const char* sql, std::string* error);
+    bool Exec(const QString& sql, std::string* error);
+    bool Connect(std::string* error);
     // Schema 1 to 2: the clear digests become salted hashes.
     bool MigrateDigests(std::string* error);
 
-    QString m_path;
+    StoreLocation m_location;
+    SqlDialect m_dialect;
     QString m_connection;
     KZ::SPasswordDigestParams m_digest;
     bool m_created = false;
     bool m_open = false;
     std::function<void(const std::string&)> m_passwordAccepted;
+};
+
+// A transaction that writes, rolled back unless committed. One of the
+// schema also holds the dialect's schema lock.
+class StoreWrite {
+public:
+    enum Kind { kData, kSchema };
+    explicit StoreWrite(const ServerStore& store, Kind kind = kData);
+    ~StoreWrite();
+    StoreWrite(const StoreWrite&) = delete;
+    StoreWrite& operator=(const StoreWrite&) = delete;
+    // False when the transaction could not begin (Error() says why).
+    bool Ok() const { return m_open; }
+    bool Commit();
+    const std::string& Error() const { return m_error; }
+
+private:
+    QString m_connection;
+    bool m_open = false;
+    std::string m_error;
 };
 
 } // namespace qvserver

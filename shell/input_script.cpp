@@ -235,10 +235,21 @@ bool CInputScript::Run(const std::string& line) {
         return true;
     }
     if (verb == "grab") {
-        // The whole screen as the display shows it, not a widget's own
-        // drawing.
+        // The screen as the display shows it, not a widget's own drawing:
+        // all of it, or the area of the named window.
         QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || !screen->grabWindow(0).save(QString::fromStdString(name), "PNG")) {
+        QRect area(0, 0, -1, -1);
+        if (!arg.empty()) {
+            QWidget* w = Find(arg);
+            if (!w) {
+                Fail("no window to grab: " + arg);
+                return false;
+            }
+            area = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        }
+        if (!screen ||
+            !screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                 .save(QString::fromStdString(name), "PNG")) {
             Fail("cannot grab the screen into: " + name);
             return false;
         }
@@ -352,6 +363,24 @@ bool CInputScript::Run(const std::string& line) {
         m_action = [target] {
             if (target)
                 QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+        };
+        return true;
+    }
+    if (verb == "rclick") {
+        // A right click at the widget's centre, or at a point of it on
+        // whatever child lies there, as the mouse would find it.
+        std::istringstream point(arg);
+        QPoint at = w->rect().center();
+        QPointer<QWidget> hit = target;
+        if (int x = 0, y = 0; point >> x >> y) {
+            at = QPoint(x, y);
+            if (QWidget* child = w->childAt(at)) {
+                hit = child;
+                at = child->mapFrom(w, at);
+            }
+        }
+        m_action = [hit, at] {
+            if (hit) QTest::mouseClick(hit, Qt::RightButton, Qt::NoModifier, at);
         };
         return true;
     }

@@ -14,6 +14,8 @@
 //                         took, and the script's own lines never match. A
 //                         TEXT that begins with a number needs the ms.
 //   click NAME            a left click at the widget's centre
+//   rclick NAME [X Y]     a right click at the widget's centre, or at (X, Y)
+//                         in it on the child that lies there
 //   item NAME TEXT        a left click on the list's (or tree's) item TEXT,
 //                         once it shows it (at most 30000 ms)
 //   ritem NAME TEXT       the same with the right button
@@ -27,7 +29,8 @@
 //   file PATH [ms]        until the file exists (default 10000 ms), such as
 //                         one another program writes
 //   sleep MS              lets the program run for a while
-//   grab FILE             saves the whole screen as a PNG picture
+//   grab FILE [NAME]      saves the whole screen, or the screen's area of
+//                         the window NAME, as a PNG picture
 //   quit                  closes the main window
 // A program adds commands of its own (AddCommand), such as the client's
 // game-window steps.

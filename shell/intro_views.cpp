@@ -9,6 +9,7 @@
 #include "carddata/server_host_pool.h"
 #include "carddata/web_pages.h"
 #include "foundation/logstream.h"
+#include "foundation/name_tables.h"
 #include "foundation/ui/bitmap_button.h"
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/window_utils.h"
@@ -60,11 +61,6 @@ std::string Trimmed(const std::string& text) {
 }
 
 } // namespace
-
-const std::string& RefusedLogonChars() {
-    static const std::string chars = "'\"` \t\\~!@#$%^&*()|=+{}[];:.>,<?/";
-    return chars;
-}
 
 // --- Splash view
 

@@ -15,9 +15,6 @@ class CBitmapButton;
 class CMaskedEdit;
 class QPushButton;
 
-// The characters the account and password edits refuse.
-const std::string& RefusedLogonChars();
-
 class CFWSplashView : public CFWSwapView {
 public:
     enum : int { kLogin = 122, kCreateAccount = 120, kTrainer = 123, kExit = 121 };

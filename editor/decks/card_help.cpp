@@ -12,6 +12,7 @@ CCardHelp* g_current = nullptr;
 } // namespace
 
 CCardHelp::CCardHelp(int card, QWidget* parent) : CCardDlg(card, kCardHelpTemplate, parent) {
+    setObjectName("CardHelp");
     auto* group = new QButtonGroup(this);
     static const char* const labels[4] = {"T", "F", "M", "H"};
     for (int i = 0; i < 4; ++i) {

@@ -8,6 +8,7 @@
 
 #include "editor/decks/deck_doc.h"
 #include "foundation/logstream.h"
+#include "foundation/name_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -82,11 +83,10 @@ bool RegisterDeckDocumentType(const std::string& programPath) {
 }
 
 bool IsShellFileArgument(const std::string& word) {
+    // The client hands over a login name, which holds none of the
+    // characters the log-on edits refuse and at most 16 characters; the
+    // desktop hands over a file's path.
     if (word.empty()) return false;
-    if (word.find('/') != std::string::npos) return true;
-    std::error_code ec;
-    if (std::filesystem::exists(word, ec)) return true;
-    std::string ext = PathExtension(word);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".dck";
+    return word.size() > kMaxLoginLength ||
+           word.find_first_of(RefusedLogonChars()) != std::string::npos;
 }

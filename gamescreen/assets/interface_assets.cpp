@@ -8,6 +8,7 @@
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
+#include "graphics/blit_record.h"
 #include "graphics/media_caches.h"
 #include "graphics/sound.h"
 #include "model/vocabulary.h"
@@ -287,6 +288,7 @@ int LoadAllImages() {
 }
 
 void ClearImageSlots() {
+    AdvanceMediaEpoch();
     for (SImageSlot& slot : ImageSlots()) slot = {};
 }
 
@@ -362,6 +364,7 @@ void ReleaseLooseImage(CDIB* image) {
     auto& loose = LooseImages();
     for (auto it = loose.begin(); it != loose.end(); ++it)
         if (it->get() == image) {
+            AdvanceMediaEpoch();
             loose.erase(it);
             return;
         }

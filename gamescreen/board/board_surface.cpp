@@ -87,10 +87,11 @@ BoardSurface::BoardSurface(IStrategicMap* owner)
       m_strip(std::make_unique<PhaseStrip>()) {
     std::string path =
         FindAppFile(kDirBitmaps, "intrface\\game\\mainboard.bm_", "CantFindMainboard");
-    if (!path.empty() && m_bitmap->LoadFile(path)) {
-        m_bitmap->SetBitCount(16);
+    // The board keeps the depth of its file, so a full-colour board shows
+    // in full colour around the squares; the squares' pictures are made
+    // at 16 bits from the copy of it.
+    if (!path.empty() && m_bitmap->LoadFile(path))
         m_background->CopyFrom(m_bitmap.get(), CSize(), 16);
-    }
     KUI::ScreenState().surface = this;
 }
 
@@ -224,24 +225,31 @@ int BoardSurface::DrawAt(CDIB* bitmap, CPoint position, const CRect& clip, std::
     return c.Size() == bitmap->GetSize() ? 2 : 1;
 }
 
+// Pictures of the board's own pixels keep its depth, so the board comes
+// back from under a pane as it was.
+int BoardSurface::Depth() const {
+    const int bits = m_bitmap->GetBitCount();
+    return bits >= 16 ? bits : 16;
+}
+
 std::unique_ptr<CDIB> BoardSurface::SaveUnderPane(const CRect& pane, bool slide) {
     KUI::SetSquareTimersOn(false);
     auto saved = std::make_unique<CDIB>();
     if (!slide) {
-        saved->Create(pane.Size(), 16);
+        saved->Create(pane.Size(), Depth());
         CopyArea(m_bitmap.get(), pane, saved.get(), CPoint());
         return saved;
     }
     CPoint origin = KUI::BoardOrigin();
     CRect under(CPoint(origin.x, pane.top), pane.Size());
-    saved->Create(under.Size(), 16);
+    saved->Create(under.Size(), Depth());
     CopyArea(m_bitmap.get(), under, saved.get(), CPoint());
     // The rest of the board area moves left by the pane's width.
     CRect area = KUI::BoardAreaRect();
     CRect rest(under.right, area.top, area.right, area.bottom);
     if (!rest.IsRectEmpty()) {
         CDIB temp;
-        temp.Create(rest.Size(), 16);
+        temp.Create(rest.Size(), Depth());
         CopyArea(m_bitmap.get(), rest, &temp, CPoint());
         CopyArea(&temp, CRect(CPoint(), rest.Size()), m_bitmap.get(), origin);
     }
@@ -257,7 +265,7 @@ void BoardSurface::RestoreFromPane(const CRect& pane, bool slide, std::unique_pt
         CRect rest(area.left, area.top, area.right - pane.Width(), area.bottom);
         if (!rest.IsRectEmpty()) {
             CDIB temp;
-            temp.Create(rest.Size(), 16);
+            temp.Create(rest.Size(), Depth());
             CopyArea(m_bitmap.get(), rest, &temp, CPoint());
             CopyArea(&temp, CRect(CPoint(), rest.Size()), m_bitmap.get(),
                      origin + CSize(pane.Width(), 0));

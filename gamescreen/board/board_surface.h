@@ -57,6 +57,7 @@ public:
 
 private:
     void Invalidate(const CRect& rect);
+    int Depth() const;
 
     IStrategicMap* m_owner;
     std::unique_ptr<CDIB> m_bitmap;

@@ -160,6 +160,101 @@ TEST(BlitModes, ClipsMirrorsAndRowRunsAgreeWithAPixelByPixelWalk) {
     }
 }
 
+// Keyed copies and mixes of sprite-like pictures (runs of the key between
+// runs of colour) at 16 and 32 bits, clipped at every edge and placed at odd
+// points, against the same pixel-by-pixel walk.
+TEST(BlitModes, KeyedRowsAgreeWithAPixelByPixelWalk) {
+    for (int bits : {16, 32}) {
+        const std::uint32_t key = bits == 16 ? 0x7C1F : 0x00FF00FF;
+        const std::uint32_t colour = bits == 16 ? 0x00F800F8 : 0x00FF00FF;
+        std::uint32_t seed = 11;
+        auto next = [&](int n) {
+            seed = seed * 1103515245 + 12345;
+            return static_cast<int>((seed >> 16) % n);
+        };
+        auto source = fx::Make(67, 5, bits);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 67;) {
+                const int run = 1 + next(21);
+                const bool keyed = next(2);
+                for (int i = 0; i < run && x < 67; ++i, ++x)
+                    fx::Set(*source, x, y, keyed ? key : (x % 9 == 0 ? key ^ 1 : 0x0421 * (x + y)));
+            }
+        fx::Set(*source, 0, 0, key); // the top-left pixel keys -1
+        for (int round = 0; round < 300; ++round) {
+            const bool mix = round % 2;
+            const CPoint tp(next(80) - 8, next(9) - 2);
+            const CPoint sp(next(20), next(5));
+            const CSize size(next(70), next(6));
+            auto got = fx::Make(71, 6, bits);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 71; ++x) fx::Set(*got, x, y, (x + y) % 7 == 0 ? key : x * 3);
+            auto want = fx::Make(71, 6, bits);
+            std::memcpy(want->GetBits(), got->GetBits(), got->GetHeader()->biSizeImage);
+            // The blits take a negative point as counted from the far edge,
+            // so the callers' clip is done here as theirs is.
+            CRect placed(tp, size), shown;
+            if (!shown.IntersectRect(placed, CRect(0, 0, 71, 6))) continue;
+            const CPoint from = sp + (shown.TopLeft() - placed.TopLeft());
+            if (mix)
+                BlitKeyedMix(source.get(), got.get(), shown.TopLeft(), from, shown.Size(), colour);
+            else
+                BlitKeyed(source.get(), got.get(), shown.TopLeft(), from, shown.Size(), 0xFFFFFFFF);
+            CBlitData s(source.get(), from, shown.Size(), CSize(1, 1));
+            if (s.IsInside()) {
+                CBlitData t(want.get(), shown.TopLeft(), s.OutputSize(), CSize(1, 1));
+                s.ClipTo(t.OutputSize());
+                while (s.IsInside() && t.IsInside()) {
+                    const std::uint32_t v = fx::Get(*source, s.pos.x, s.pos.y);
+                    const std::uint32_t old = fx::Get(*want, t.pos.x, t.pos.y);
+                    if (mix)
+                        fx::Set(*want, t.pos.x, t.pos.y, old == key ? old : (v == key ? v ^ 1 : v));
+                    else if (v != key)
+                        fx::Set(*want, t.pos.x, t.pos.y, v);
+                    s.Advance();
+                    t.Advance();
+                }
+            }
+            ASSERT_EQ(std::memcmp(got->GetBits(), want->GetBits(), got->GetHeader()->biSizeImage),
+                      0)
+                << bits << " bits, " << (mix ? "mix" : "keyed") << ", round " << round;
+        }
+    }
+}
+
+// Rows that lie end to end in both bitmaps (even widths at 16 bits) are
+// copied as one block, upright or turned upside down.
+TEST(BlitModes, WholeRowBlocksAgreeWithAPixelByPixelWalk) {
+    for (int bits : {16, 32})
+        for (CSize size : {CSize(), CSize(8, 5), CSize(8, -5), CSize(-8, 5), CSize(8, 3)})
+            for (CPoint tp : {CPoint(), CPoint(0, 2)}) {
+                auto source = fx::Make(8, 5, bits);
+                for (int y = 0; y < 5; ++y)
+                    for (int x = 0; x < 8; ++x) fx::Set(*source, x, y, 10 * y + x + 1);
+                auto got = fx::Make(8, 5, bits);
+                auto want = fx::Make(8, 5, bits);
+                source->Blit(got.get(), tp, CPoint(), size, kBlitCopy);
+                ReferenceCopy(*source, *want, tp, CPoint(), size);
+                EXPECT_EQ(
+                    std::memcmp(got->GetBits(), want->GetBits(), got->GetHeader()->biSizeImage), 0)
+                    << bits << " bits, size " << size.cx << "x" << size.cy << " at " << tp.y;
+            }
+}
+
+// Whole rows copied within one bitmap go row by row in walk order, block
+// copies or not: one row down repeats the top row all the way.
+TEST(BlitModes, CopyOntoItselfGoesRowByRow) {
+    for (int bits : {16, 32}) {
+        auto dib = fx::Make(8, 4, bits);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) fx::Set(*dib, x, y, 10 * y + x + 1);
+        dib->Blit(dib.get(), CPoint(0, 1), CPoint(), CSize(8, 3), kBlitCopy);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(fx::Get(*dib, x, y), std::uint32_t(x + 1)) << bits;
+    }
+}
+
 TEST(BlitModes, NegativeExtentMirrors) {
     auto source = fx::Make(3, 2, 24);
     for (int y = 0; y < 2; ++y)

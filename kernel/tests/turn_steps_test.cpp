@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/tests/test_log.h"
 #include "interfaces/game_context.h"
 #include "kernel/game/game_kernel.h"
 #include "kernel/game/game_player.h"
@@ -15,9 +16,12 @@
 #include "model/hunt_rules.h"
 #include "model/model_rules.h"
 #include "model/monster_templates.h"
+#include "model/novice_record.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/trainee_scope.h"
+#include "spells/framework_functors.h"
 #include "testsupport/fake_ui.h"
 
 namespace {
@@ -284,6 +288,61 @@ TEST(TurnSteps, TraineesTakeSharedNumbersAtTheStructureStep) {
     game.steps.FactoriesExecute();
     EXPECT_FALSE(IsProvisionalNumber(trainee->GetInstanceIndex()));
     EXPECT_GT(trainee->GetInstanceIndex(), g->GetFirstCreature()->GetInstanceIndex());
+}
+
+// The structure steps run each structure's own step, in board order, only
+// for a structure that stands on the square it names; another is refused
+// with a log line and keeps its countdown and its novices.
+TEST(TurnSteps, TheStructureStepsRunOnlyForAStructureOnItsOwnSquare) {
+    StepsGame game;
+    CSquare* home = game.At(5, 5);
+    CSquare* stray = game.At(6, 6);
+    CSquare* empty = game.At(5, 6);
+    ASSERT_FALSE(home->HasStructure() || stray->HasStructure() || empty->HasStructure());
+    PlaceTown(home, 0);
+    PlaceTown(stray, 0);
+    CRecruitFactory* good = home->GetFactory();
+    CRecruitFactory* bad = stray->GetFactory();
+    ASSERT_TRUE(good && bad);
+    ASSERT_EQ(good->GetOwner(), &game.red());
+    bad->SetSquare(home);
+
+    SFactoryLegit_ legit;
+    EXPECT_EQ(legit(home), 1);
+    EXPECT_EQ(legit(empty), 0);
+    EXPECT_EQ(legit(nullptr), 0);
+    {
+        qvtest::LogCapture log(3);
+        EXPECT_EQ(legit(stray), 0);
+        EXPECT_NE(log.Text().find("SFactoryLegit_: a structure is not on the square it names"),
+                  std::string::npos)
+            << log.Text();
+    }
+    // A functor on a square without a structure answers 0 and runs nothing.
+    SRFExecute_ execute;
+    SRFCommence_ commence(1);
+    EXPECT_EQ(execute(empty), 0);
+    EXPECT_EQ(commence(empty), 0);
+    EXPECT_EQ(commence.Flag(), 1);
+
+    const int goodCountdown = good->GetRecord().countdown;
+    const int badCountdown = bad->GetRecord().countdown;
+    ASSERT_GT(goodCountdown, 1) << "no novice comes at this step";
+    game.steps.FactoriesExecute();
+    EXPECT_EQ(good->GetRecord().countdown, goodCountdown - 1);
+    EXPECT_EQ(bad->GetRecord().countdown, badCountdown);
+
+    // The commence step drops the novices used last turn.
+    for (CRecruitFactory* f : {good, bad}) {
+        ASSERT_EQ(f->AddNovices(2, 0, false), 5);
+        f->NoviceAt(0)->ShowSphere(1);
+        ASSERT_EQ(f->NoviceCount(), 2);
+    }
+    game.steps.FactoriesCommence(1);
+    EXPECT_EQ(good->NoviceCount(), 1);
+    EXPECT_EQ(good->CountFreeNovices(), 1);
+    EXPECT_EQ(bad->NoviceCount(), 2);
+    bad->SetSquare(stray);
 }
 
 } // namespace

@@ -18,84 +18,27 @@
 #include "server/game_log.h"
 #include "server/matchmaker.h"
 #include "server/server_store.h"
+#include "server/tests/chat_wire.h"
+#include "server/tests/store_engines.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
 
 using qvserver::ChatRealms;
+using Wire = qvtest::ChatWire;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A client on the wire that logs on with the client's own log-on lines.
-class Wire {
-public:
-    Wire(quint16 port, const std::string& login, const std::string& password) {
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
-        m_socket.waitForConnected(5000);
-        m_logon.SetAccount({login, login, password, ""}, {"host", "Linux-6.1", "1024x768", 1, 1});
-        Line(m_logon.NickLine());
-        const std::string ping = Next("PING :");
-        if (!m_logon.CheckChallenge(ping.substr(6))) return;
-        for (const std::string& l : {m_logon.PongLine(), m_logon.PassLine(), m_logon.UserLine()})
-            Line(l);
-        m_online = Contains(Next(" 001 "), " 001 ");
-    }
-    bool Online() const { return m_online; }
-    void Line(const std::string& line) {
-        m_socket.write(QByteArray::fromStdString(line + "\n"));
-        m_socket.flush();
-    }
-    void Priv(const std::string& target, const std::string& keyword, const std::string& args) {
-        Line(XQ::CIrcPrivMsg(target, "", keyword, args, false).Compose(m_logon.SessionKey()));
-    }
-    std::string Next(const std::string& part, int ms = 3000) {
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            while (m_read < m_lines.size()) {
-                const std::string& line = m_lines[m_read++];
-                if (Contains(line, part)) return line;
-            }
-            if (t.elapsed() > ms) return {};
-            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
-            m_buffer += m_socket.readAll().toStdString();
-            std::size_t nl;
-            while ((nl = m_buffer.find('\n')) != std::string::npos) {
-                m_lines.push_back(m_buffer.substr(0, nl));
-                m_buffer.erase(0, nl + 1);
-            }
-        }
-    }
-    // The lines holding `part` up to and including the first that holds
-    // `end`.
-    std::vector<std::string> Until(const std::string& end, const std::string& part = "") {
-        std::vector<std::string> lines;
-        for (;;) {
-            const std::string line = Next("");
-            if (line.empty()) return lines;
-            if (Contains(line, part) || Contains(line, end)) lines.push_back(line);
-            if (Contains(line, end)) return lines;
-        }
-    }
-
-private:
-    QTcpSocket m_socket;
-    XQ::CIrcLogon m_logon;
-    std::string m_buffer;
-    std::vector<std::string> m_lines;
-    std::size_t m_read = 0;
-    bool m_online = false;
-};
-
-class ChatRealmsTest : public ::testing::Test {
+// On each engine, so that the records and the game log are tried on both.
+class ChatRealmsTest : public qvtest::OnEachEngine {
 protected:
     void SetUp() override {
-        qvtest::App();
-        m_store = std::make_unique<qvserver::ServerStore>(
-            QString::fromStdString((qvtest::FreshDir("realms") / "db.sqlite").string()));
+        OnEachEngine::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_store = std::make_unique<qvserver::ServerStore>(NewLocation("realms"));
         std::string error;
         ASSERT_TRUE(m_store->Open(&error)) << error;
         for (const char* login : {"alice", "bob", "carl", "dave"})
@@ -116,9 +59,11 @@ protected:
     std::unique_ptr<qvserver::ChatServer> m_server;
 };
 
+QV_ON_EACH_ENGINE(ChatRealmsTest);
+
 } // namespace
 
-TEST_F(ChatRealmsTest, SeedRealmsAndRanksFromTheRatings) {
+TEST_P(ChatRealmsTest, SeedRealmsAndRanksFromTheRatings) {
     ASSERT_TRUE(ReadVersionInfo());
     const std::vector<qvserver::Realm> realms = m_realms->Realms();
     ASSERT_EQ(realms.size(), 6u);
@@ -160,7 +105,7 @@ TEST_F(ChatRealmsTest, SeedRealmsAndRanksFromTheRatings) {
     EXPECT_EQ(again.RecordOf("alice").brag, "changed");
 }
 
-TEST_F(ChatRealmsTest, ListWhoJoinNamesAndBragOnTheWire) {
+TEST_P(ChatRealmsTest, ListWhoJoinNamesAndBragOnTheWire) {
     auto alice = Client("alice");
     auto bob = Client("bob");
 
@@ -233,7 +178,7 @@ std::string PlayOf(const std::string& line) {
 
 } // namespace
 
-TEST_F(ChatRealmsTest, AnAcceptedChallengeMakesAGameAndPlayTellsBothPlayers) {
+TEST_P(ChatRealmsTest, AnAcceptedChallengeMakesAGameAndPlayTellsBothPlayers) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     alice->Priv("bob", "CHAL", Offer("alice"));
@@ -254,7 +199,7 @@ TEST_F(ChatRealmsTest, AnAcceptedChallengeMakesAGameAndPlayTellsBothPlayers) {
     EXPECT_TRUE(alice->Next(":TIMEOUT_", 300).empty());
 }
 
-TEST_F(ChatRealmsTest, CountersNotOfferedAndForgedPlays) {
+TEST_P(ChatRealmsTest, CountersNotOfferedAndForgedPlays) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     auto carl = Client("carl");
@@ -275,7 +220,7 @@ TEST_F(ChatRealmsTest, CountersNotOfferedAndForgedPlays) {
     EXPECT_TRUE(Contains(PlayOf(alice->Next(":PLAY_")), "alice_bob_"));
 }
 
-TEST_F(ChatRealmsTest, TheGamePartyOfAPlayAndThePlayRecords) {
+TEST_P(ChatRealmsTest, TheGamePartyOfAPlayAndThePlayRecords) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     alice->Priv("bob", "CHAL", Offer("alice"));
@@ -344,7 +289,7 @@ TEST_F(ChatRealmsTest, TheGamePartyOfAPlayAndThePlayRecords) {
     EXPECT_EQ(m_server->Games().Latest(1)[0].result, "disagreed");
 }
 
-TEST_F(ChatRealmsTest, NoRatedResultWithoutAGameTheServerMade) {
+TEST_P(ChatRealmsTest, NoRatedResultWithoutAGameTheServerMade) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     const double before = m_realms->RecordOf("alice").stats.rating;
@@ -361,7 +306,7 @@ TEST_F(ChatRealmsTest, NoRatedResultWithoutAGameTheServerMade) {
     EXPECT_TRUE(m_server->Games().Latest(1).empty());
 }
 
-TEST_F(ChatRealmsTest, AStrangerCannotTakeOverANewGame) {
+TEST_P(ChatRealmsTest, AStrangerCannotTakeOverANewGame) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     auto carl = Client("carl");
@@ -387,7 +332,7 @@ TEST_F(ChatRealmsTest, AStrangerCannotTakeOverANewGame) {
     EXPECT_TRUE(Contains(timeout, "TIMEOUT_carl_alice")) << timeout;
 }
 
-TEST_F(ChatRealmsTest, AnswersActOnlyOnAnOfferTheNamedPlayerMade) {
+TEST_P(ChatRealmsTest, AnswersActOnlyOnAnOfferTheNamedPlayerMade) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     auto carl = Client("carl");
@@ -409,7 +354,7 @@ TEST_F(ChatRealmsTest, AnswersActOnlyOnAnOfferTheNamedPlayerMade) {
     EXPECT_TRUE(Contains(PlayOf(bob->Next(":PLAY_")), "bob_alice_"));
 }
 
-TEST_F(ChatRealmsTest, OffersExpireAndAreBounded) {
+TEST_P(ChatRealmsTest, OffersExpireAndAreBounded) {
     m_realms->Games().SetOfferLimits({300, 2, 3});
     auto alice = Client("alice");
     auto bob = Client("bob");
@@ -441,7 +386,7 @@ TEST_F(ChatRealmsTest, OffersExpireAndAreBounded) {
     EXPECT_FALSE(carl->Next(":CHAL_dave").empty());
 }
 
-TEST_F(ChatRealmsTest, ABragIsStoredOnlyWhenItGoesOut) {
+TEST_P(ChatRealmsTest, ABragIsStoredOnlyWhenItGoesOut) {
     auto alice = Client("alice");
     const std::string before = m_realms->RecordOf("alice").brag;
     alice->Priv("#Veldt", "BRAG", "Forged");
@@ -461,7 +406,7 @@ TEST_F(ChatRealmsTest, ABragIsStoredOnlyWhenItGoesOut) {
     EXPECT_EQ(m_realms->RecordOf("alice").brag, "Mine");
 }
 
-TEST_F(ChatRealmsTest, TypedCommandsToTheGameServerAreAnswered) {
+TEST_P(ChatRealmsTest, TypedCommandsToTheGameServerAreAnswered) {
     auto alice = Client("alice");
     auto bob = Client("bob");
     auto carl = Client("carl");

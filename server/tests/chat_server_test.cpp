@@ -105,6 +105,13 @@ public:
     // (the first numeric), and keeps the session key.
     std::string LogOn(const std::string& login, const std::string& password,
                       const std::string& user = "someone") {
+        std::string early = SendLogOn(login, password, user);
+        return early.empty() ? LogOnAnswer() : early;
+    }
+    // The log-on's lines up to USER, without waiting for the answer; an
+    // early answer (a refusal before the challenge) when there is one.
+    std::string SendLogOn(const std::string& login, const std::string& password,
+                          const std::string& user = "someone") {
         std::string nonce = FillRandomAlphabet(11);
         std::string form = nonce;
         hconfound(form);
@@ -126,7 +133,10 @@ public:
         enc_string(m_pass, m_key, 0);
         Line("PASS :" + m_pass);
         Line("USER " + user + "@somewhere 1(Linux-6.1)1024x768 2f :a_tag");
-        return Next([](const std::string& l) { return l[0] == ':' || Contains(l, "ERROR"); });
+        return {};
+    }
+    std::string LogOnAnswer(int ms = 3000) {
+        return Next([](const std::string& l) { return l[0] == ':' || Contains(l, "ERROR"); }, ms);
     }
 
     const std::string& Key() const { return m_key; }
@@ -814,6 +824,64 @@ TEST_F(ChatServerTest, PasswordGuessesAreThrottledAndLockedOutPerAddress) {
     EXPECT_TRUE(Contains(locked.LogOn("alice", "alice-pw1"), " 464 "));
     // The owner, elsewhere, is not locked out.
     auto alice = Online("alice");
+}
+
+TEST_F(ChatServerTest, GuessesSpreadOverManyAddressesArePacedPerAccount) {
+    ChatOptions options;
+    options.limits.logonThrottle.baseDelayMs = 100;
+    options.limits.logonThrottle.maxDelayMs = 200;
+    options.limits.logonThrottle.maxBacklogMs = 1000;
+    Start(options);
+    // Forty guesses at once, each from an address of its own: no address
+    // reaches its lock-out, yet the account's checks come one at a time.
+    std::vector<std::unique_ptr<RawClient>> guesses;
+    for (int i = 0; i < 40; ++i) {
+        const std::string from = "127.0.3." + std::to_string(i + 1);
+        guesses.push_back(std::make_unique<RawClient>(m_server->Port(), from.c_str()));
+        ASSERT_EQ(guesses.back()->SendLogOn("alice", "guess" + std::to_string(i)), "");
+    }
+    QElapsedTimer t;
+    t.start();
+    int refused = 0;
+    for (auto& g : guesses) refused += Contains(g->LogOnAnswer(6000), " 464 ");
+    EXPECT_EQ(refused, 40);
+    int checked = 0;
+    for (const std::string& l : m_log) checked += Contains(l, "failed: wrong password");
+    // About a second of backlog at 100 to 200 ms apart: a handful checked,
+    // the rest turned away unchecked with the same answer.
+    EXPECT_GE(checked, 5);
+    EXPECT_LE(checked, 15);
+    EXPECT_TRUE(Logged("refused unchecked: the account's checks are booked"));
+    // The owner, from another address, logs on once the backlog has run out.
+    qvtest::App().processEvents(QEventLoop::AllEvents, 1200);
+    RawClient owner(m_server->Port(), "127.0.4.1");
+    EXPECT_TRUE(Contains(owner.LogOn("alice", "alice-pw1"), " 001 ")) << t.elapsed();
+}
+
+TEST(LogonThrottle, ChecksOfAnAccountArePacedWithinABacklog) {
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    qvserver::LogonLimits limits;
+    limits.maxBacklogMs = 3000;
+    qvserver::LogonThrottle t(limits, [&] { return now; });
+    // A lone try waits for nothing; tries together are spaced by the delay.
+    EXPECT_EQ(t.BookCheck("ALICE"), 0);
+    EXPECT_EQ(t.BookCheck("ALICE"), 250);
+    EXPECT_EQ(t.BookCheck("BOB"), 0) << "another account";
+    t.Failed("10.0.0.1", "ALICE");
+    t.Failed("10.0.0.2", "ALICE");
+    // Two failures: 500 ms apart from the slot already booked.
+    EXPECT_EQ(t.BookCheck("ALICE"), 500);
+    EXPECT_EQ(t.BookCheck("ALICE"), 1000);
+    EXPECT_EQ(t.BookCheck("ALICE"), 1500);
+    EXPECT_EQ(t.BookCheck("ALICE"), 2000);
+    EXPECT_EQ(t.BookCheck("ALICE"), 2500);
+    EXPECT_EQ(t.BookCheck("ALICE"), 3000);
+    EXPECT_EQ(t.BookCheck("ALICE"), -1) << "past the backlog";
+    // A turned-away try counts against its address, not the account's pace.
+    const int delay = t.Turned("10.0.0.3", "ALICE");
+    EXPECT_EQ(delay, 500);
+    now += std::chrono::seconds(4);
+    EXPECT_EQ(t.BookCheck("ALICE"), 0);
 }
 
 TEST(LogonThrottle, DelaysGrowAndLockOutsEnd) {

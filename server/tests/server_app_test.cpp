@@ -12,10 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "server/server_app.h"
 #include "server/server_store.h"
+#include "server/tests/chat_wire.h"
+#include "testsupport/postgres_server.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
@@ -282,6 +287,169 @@ TEST_F(ServerProgramTest, TheSeedAccountIsMadeOnlyWhenAsked) {
         std::string error;
         ASSERT_TRUE(store.Open(&error)) << error;
         EXPECT_EQ(store.HasAccount("guest"), asked);
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The server on a PostgreSQL database that --database names: the first
+// start makes it whole, a second server beside it uses the same one, and
+// the home folder holds no store file.
+TEST(ServerOnPostgres, ServersStartingOnOneDatabaseShareIt) {
+    QV_NEED_POSTGRES();
+    qvtest::App();
+    qvtest::PostgresServer& pg = qvtest::PostgresServer::Shared();
+    const std::string uri = pg.NewDatabase("shared_start");
+    ASSERT_FALSE(uri.empty()) << pg.Problem();
+    auto options = [&](const fs::path& home, const std::string& costs) {
+        fs::create_directories(home / "Server");
+        std::ofstream(home / "Server" / "costs.txt") << costs;
+        ServerOptions o;
+        o.home = home.string();
+        o.database = uri;
+        o.port = 0;
+        o.site.chatPort = 0;
+        o.quiet = true;
+        o.seedPassword = "seed-pw";
+        return o;
+    };
+    const fs::path homeA = qvtest::FreshDir("pg-home-a"), homeB = qvtest::FreshDir("pg-home-b");
+    ServerApp a(options(homeA, "12,1,0,3,2\n"));
+    std::string error;
+    ASSERT_TRUE(a.Start(&error)) << error;
+    EXPECT_TRUE(a.Store().CheckPassword("guest", "seed-pw"));
+    EXPECT_EQ(a.Store().Collection("guest"), (std::vector<std::pair<int, int>>{{12, 4}}));
+    EXPECT_FALSE(fs::exists(homeA / "Server" / "quorvel-server.sqlite"));
+
+    // The costs table is one for both: the later start's file holds.
+    ServerApp b(options(homeB, "12,1,0,3,2\n43,2,1,5,3\n"));
+    ASSERT_TRUE(b.Start(&error)) << error;
+    EXPECT_EQ(a.Store().Costs(), (std::vector<CardCost>{{12, 1, 0, 3, 2}, {43, 2, 1, 5, 3}}));
+    EXPECT_EQ(a.Store().Collection("guest"), (std::vector<std::pair<int, int>>{{12, 4}, {43, 4}}));
+    ASSERT_TRUE(b.Store().AddAccount("Ardent", "pw", &error)) << error;
+    EXPECT_TRUE(a.Store().CheckPassword("ardent", "pw"));
+    EXPECT_EQ(b.Realms()->RecordOf("dora").stats.rank, 1) << "the seed players went in once";
+    EXPECT_EQ(a.Realms()->Realms().size(), 6u);
+}
+
+TEST(ServerOnPostgres, ABadDatabaseTextIsRefusedWithoutRepeatingIt) {
+    qvtest::App();
+    const fs::path home = qvtest::FreshDir("bad-database");
+    struct Case {
+        std::string database, db, why;
+    } cases[] = {
+        {"postgresql://qv:s3cret@h:99999/db", "", "cannot read --database: the port"},
+        {"host=h password='s3cret", "", "cannot read --database: an unclosed quote"},
+        {"sqlite:" + (home / "a.sqlite").string(), (home / "b.sqlite").string(),
+         "give --db or --database, not both"},
+        // Nothing listens on port 1: the refusal names the database, masked.
+        {"postgresql://qv:s3cret@127.0.0.1:1/db?connect_timeout=5", "",
+         "cannot open database postgresql://qv:***@127.0.0.1:1/db?connect_timeout=5: "},
+    };
+    for (const Case& c : cases) {
+        ServerOptions o;
+        o.home = home.string();
+        o.database = c.database;
+        o.db = c.db;
+        o.port = 0;
+        o.site.chatPort = 0;
+        o.quiet = true;
+        ServerApp server(o);
+        std::string error;
+        EXPECT_FALSE(server.Start(&error)) << c.database;
+        EXPECT_EQ(error.rfind(c.why, 0), 0u) << error;
+        EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(home / "Server" / "quorvel-server.sqlite"));
+}
+
+// Two server processes on one PostgreSQL database serve the same accounts
+// and records: an account made on the shared store logs on at both, a brag
+// sent through one is in the record the other hands out, and neither log
+// shows the database password.
+TEST(ServerOnPostgres, TwoServerProcessesServeTheSameAccounts) {
+    QV_NEED_POSTGRES();
+    qvtest::App();
+    qvtest::PostgresServer& pg = qvtest::PostgresServer::Shared();
+    const std::string uri = pg.NewDatabase("two_servers");
+    ASSERT_FALSE(uri.empty()) << pg.Problem();
+    const char* built = std::getenv("QV_BUILD_HOME");
+    const QString program = QString::fromLocal8Bit(built ? built : ".") + "/bin/quorvel-server";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QV_SEED_PASSWORD", "seed-pw1");
+
+    struct Running {
+        fs::path home;
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        int chatPort = 0;
+    } servers[2];
+    // Both at once, so that they meet making the new database's tables.
+    for (Running& s : servers) {
+        s.home = qvtest::FreshDir("two-servers");
+        s.process->setProcessEnvironment(env);
+        s.process->setProcessChannelMode(QProcess::MergedChannels);
+        s.process->start(
+            program, {"--home", QString::fromStdString(s.home.string()), "--database",
+                      QString::fromStdString(uri), "--port", "0", "--chat-port", "0", "--port-file",
+                      QString::fromStdString((s.home / "port").string()), "--seed-login", "guest"});
+        ASSERT_TRUE(s.process->waitForStarted(10000));
+    }
+    for (Running& s : servers) {
+        for (int i = 0; i < 400 && !fs::exists(s.home / "port"); ++i)
+            s.process->waitForFinished(25);
+        std::istringstream ports(ReadAll(s.home / "port"));
+        int http = 0;
+        ports >> http >> s.chatPort;
+        ASSERT_GT(s.chatPort, 0) << s.process->readAll().toStdString();
+    }
+
+    // The account is made on the store by the program, as a host adds one.
+    QProcess add;
+    add.setProcessChannelMode(QProcess::MergedChannels);
+    add.start(program, {"--home", QString::fromStdString(qvtest::FreshDir("adder").string()),
+                        "--database", QString::fromStdString(uri), "--add-account", "Newbie"});
+    ASSERT_TRUE(add.waitForStarted(10000));
+    add.write("nb-pass1\n");
+    add.closeWriteChannel();
+    ASSERT_TRUE(add.waitForFinished(30000));
+    const std::string added = add.readAll().toStdString();
+    EXPECT_EQ(add.exitCode(), 0) << added;
+    EXPECT_NE(added.find("added account Newbie"), std::string::npos) << added;
+
+    qvtest::ChatWire atFirst(static_cast<quint16>(servers[0].chatPort), "Newbie", "nb-pass1");
+    qvtest::ChatWire atSecond(static_cast<quint16>(servers[1].chatPort), "Newbie", "nb-pass1");
+    qvtest::ChatWire guest(static_cast<quint16>(servers[1].chatPort), "guest", "seed-pw1");
+    ASSERT_TRUE(atFirst.Online());
+    ASSERT_TRUE(atSecond.Online());
+    ASSERT_TRUE(guest.Online()) << "the seed account, made by whichever started first";
+
+    atFirst.Line("JOIN #Frost");
+    ASSERT_FALSE(atFirst.Next(" 366 ").empty());
+    atFirst.Priv("#Frost", "BRAG", "Hello_from_the_first");
+    atFirst.Line("WHO #Frost");
+    ASSERT_FALSE(atFirst.Next(" 315 ").empty());
+    guest.Line("JOIN #Veldt");
+    ASSERT_FALSE(guest.Next(" 366 ").empty());
+    atSecond.Line("JOIN #Veldt");
+    const std::string joined = guest.Next(":Newbie!");
+    EXPECT_NE(joined.find(",Hello_from_the_first"), std::string::npos) << joined;
+
+    for (Running& s : servers) {
+        s.process->terminate();
+        ASSERT_TRUE(s.process->waitForFinished(10000));
+        const std::string log = s.process->readAll().toStdString();
+        EXPECT_NE(log.find("quorvel-server: store postgresql://" + pg.User() + ":***@127.0.0.1:"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find(pg.Password()), std::string::npos);
+        EXPECT_EQ(log.find(uri), std::string::npos);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/logviewer/log_viewer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -107,6 +108,19 @@ void CLogonRecord::Reset() {
 }
 
 // --- line repair -----------------------------------------------------------
+
+bool IsWholeMessageChunk(const std::string& chunk) {
+    const std::size_t keyword = chunk.find('_');
+    if (keyword == std::string::npos) return false;
+    const std::string text = chunk.substr(keyword + 1);
+    XQ::SGmsgHeader header;
+    std::size_t used = 0;
+    if (!XQ::SGmsgHeader::Read(text, header, used) || header.chunk != 0 || header.part != 0)
+        return false;
+    const auto lines =
+        std::count(text.begin() + static_cast<std::ptrdiff_t>(used), text.end(), '_');
+    return lines == header.linesLeft && (lines == 0 ? used == text.size() : text.back() == '_');
+}
 
 bool IsGameLineChar(char c) {
     static const std::string allowed = " !*+-./0123456789ABCDEFMPU_abcdhijlmnopsuw~";
@@ -472,8 +486,8 @@ int CLogViewer::OnChallenge(const SRecordHolder& r) {
     m_owner.Clock() = KZ::ClockDescription(m_challenge->m_clock.get());
     // The further coded terms: the board layout and the rank modes the
     // challenge allowed.
-    m_owner.Terms() = KZ::LayoutShortName(m_challenge->m_layout) + " " +
-                      GameKindShortName(m_challenge->m_ranks);
+    m_owner.Terms() =
+        KZ::LayoutShortName(m_challenge->m_layout) + " " + GameKindShortName(m_challenge->m_ranks);
     return 1;
 }
 
@@ -695,13 +709,19 @@ int CLogViewer::GameLine(int sender, const XQ::CIrcMessage& m) {
         m_owner.Protocol() += repair.report;
         if (!repair.repaired) {
             // Clock, summary and chat texts hold characters outside the
-            // order characters the repair expects: such a line, like any
-            // the repair cannot mend, is taken as it decodes. Left
-            // scrambled it could read as a chunk header and start a
-            // message that never ends.
+            // order characters the repair expects, so a sound line of theirs
+            // is taken as it decodes. A damaged one decodes wrongly from its
+            // damage on: its lines no longer fit its header, and taken in it
+            // would hold the sender's next message open and garble it. Left
+            // scrambled it could read as such a header too.
             if (!XQ::UnscrambleBody(plain, m_logon->SessionKey())) {
-                Log(3) << "CLV: the game line at line " << m_lineCount << " from "
-                       << m.SenderName() << " does not unscramble; left out" << std::endl;
+                Log(3) << "CLV: the game line at line " << m_lineCount << " from " << m.SenderName()
+                       << " does not unscramble; left out" << std::endl;
+                return 1;
+            }
+            if (!IsWholeMessageChunk(plain)) {
+                Log(3) << "CLV: the game line at line " << m_lineCount << " from " << m.SenderName()
+                       << " cannot be repaired; left out" << std::endl;
                 return 1;
             }
             Log(6) << "CLV: the game line at line " << m_lineCount << " from " << m.SenderName()

@@ -129,6 +129,9 @@ inline constexpr int kMaxRepairFixes = 8;
 SRepairResult RepairGameLine(std::string& line, const std::string& sessionKey, int turn);
 // The characters a decoded game-message line may hold.
 bool IsGameLineChar(char c);
+// Whether a decoded chunk ("G_" and the rest) is a whole message by itself:
+// the first chunk, holding exactly the lines its header announces.
+bool IsWholeMessageChunk(const std::string& chunk);
 
 class CLogViewer {
 public:

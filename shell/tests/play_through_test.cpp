@@ -13,12 +13,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QImage>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/process.h"
@@ -262,5 +265,55 @@ INSTANTIATE_TEST_SUITE_P(Lessons, EveryLesson, ::testing::ValuesIn(kLessons),
                          [](const ::testing::TestParamInfo<SLesson>& info) {
                              return "Lesson" + std::to_string(info.param.number);
                          });
+
+// What a grabbed picture shows: its size, its number of colours, the share
+// of its most common colour and whether the pictures' key colour shows.
+struct SShades {
+    QSize size;
+    std::size_t colours = 0;
+    double most = 0;
+    bool key = false;
+};
+
+SShades ShadesOf(const fs::path& png) {
+    SShades shades;
+    const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+    shades.size = image.size();
+    std::unordered_map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) ++counts[row[x] & 0xFFFFFFu];
+    }
+    int most = 0;
+    for (const auto& [c, n] : counts) most = std::max(most, n);
+    shades.colours = counts.size();
+    shades.most = image.isNull() ? 1.0 : double(most) / (image.width() * image.height());
+    shades.key = counts.count(0xFF00FFu) > 0;
+    return shades;
+}
+
+// The splash and the first lesson's board with its creatures, grabbed from
+// the screen as a new player sees them: painted in many shades, no colour
+// covering a large flat area, and the pictures' key colour nowhere.
+TEST_F(PlayThrough, TheSplashAndTheBoardArePaintedInManyShades) {
+    const fs::path splash = out / "splash.png", board = out / "board.png";
+    std::vector<std::string> script = {"wait SplashView", "sleep 300",
+                                       "grab " + splash.string() + " SplashView"};
+    std::vector<std::string> start = StartLesson(1);
+    script.insert(script.end(), start.begin() + 1, start.end());
+    script.insert(script.end(), {"sleep 1000", "grab " + board.string() + " GameWindow"});
+    script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
+    const SRun run = Play("shades", script);
+    ExpectClean(run, kLessonBoxes);
+    for (const fs::path& picture : {splash, board}) {
+        const SShades shades = ShadesOf(picture);
+        ASSERT_EQ(shades.size, QSize(800, 600)) << picture;
+        std::printf("%s: %zu colours, the most common %.2f %%\n", picture.filename().c_str(), shades.colours,
+                    100 * shades.most);
+        EXPECT_GE(shades.colours, 20000u) << picture;
+        EXPECT_LE(shades.most, 0.08) << picture;
+        EXPECT_FALSE(shades.key) << picture;
+    }
+}
 
 } // namespace

@@ -511,6 +511,20 @@ TEST_F(ProgramsTest, TheEditorStartedWithALoginAndNoPipeShowsTheLogOnDialog) {
     EXPECT_EQ(log.find("logged in as"), std::string::npos);
 }
 
+// A desktop file name that is no deck and no file at all is still no login
+// name: it waits for the log-on, even with something on a pipe.
+TEST_F(ProgramsTest, TheEditorStartedWithAFileNameThatIsNoLoginWaitsForTheLogOn) {
+    const std::string stdinText = "not-a-password";
+    Script({"wait LoginDialog", "quit"});
+    const int rc = Run("quillmark", {"Nature.dck.bak"}, &stdinText);
+    ASSERT_EQ(rc, 0);
+    const std::string log = EditorLog();
+    EXPECT_NE(log.find("CSMA: \"Nature.dck.bak\" opens after the log-on."), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("log-on from the command line"), std::string::npos);
+    EXPECT_EQ(log.find("no password handed over"), std::string::npos);
+}
+
 TEST_F(ProgramsTest, TheEditorStartedAsTheClientStartsItLogsInAtOnce) {
     const std::string password = "Pipe-Pass9";
     const long server = StartServer(password);

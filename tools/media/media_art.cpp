@@ -720,52 +720,171 @@ QImage Panel(int w, int h, QColor face, std::uint32_t seed) {
     return image;
 }
 
-QImage SplashScene() {
-    // Dusk over hills and a distant keep: a sky of many shades, stars,
-    // layered hills and the keep's silhouette with lit windows.
+namespace {
+
+// Heights of a range of hills across the scene: layer 0 is the farthest.
+float RidgeAt(int layer, float x) {
+    const float base = 372.f + 46.f * layer;
+    const float rise = 120.f - 18.f * layer;
+    return base - rise * Fbm(x / (300.f - 40.f * layer), 3.7f * layer, 50u + layer, 5);
+}
+
+// The evening sky at a point: night above, a warm glow at the horizon
+// behind the keep, a curtain of aurora, lit clouds and stars.
+QColor SkyAt(int x, int y) {
+    const float t = y / 400.f;
+    const QPointF sun(470, 352);
+    const float dx = (x - sun.x()) / 420.f, dy = (y - sun.y()) / 260.f;
+    const float glow = std::exp(-2.2f * (dx * dx + dy * dy));
+    // Night to dusk: indigo, violet, rose and amber towards the horizon.
+    // The hue runs on from the night's blue through violet and rose to the
+    // glow's amber (past 1, which wraps to red).
+    const float dusk = std::clamp(glow * (0.3f + 0.9f * t), 0.f, 1.f);
+    const float hue = 0.66f + 0.05f * t + (1.07f - 0.66f) * dusk + 0.04f * (Fbm(x / 220.f, y / 90.f, 7u, 3) - 0.5f);
+    const float light = 0.07f + 0.2f * t * t + 0.45f * glow * glow + 0.06f * Fbm(x / 70.f, y / 35.f, 8u, 4);
+    float r, g, b;
+    {
+        const QColor c = Hsl(hue, 0.5f + 0.35f * glow + 0.15f * Fbm(x / 150.f, y / 150.f, 9u, 2), light);
+        r = c.red(), g = c.green(), b = c.blue();
+    }
+    // The aurora: a wavering band, its rays finely drawn, green at its foot
+    // and violet at its top, shifting to teal along the sky.
+    const float centre = 150.f + 40.f * std::sin(x / 140.f + 1.3f) + 50.f * (Fbm(x / 260.f, 0.5f, 21u, 3) - 0.5f);
+    const float along = (y - centre) / 42.f;
+    if (along > -2.5f && along < 2.5f) {
+        const float rays = 0.35f + 0.65f * Fbm(x / 7.f, y / 160.f, 22u, 3);
+        const float band = std::exp(-along * along * 1.6f) * rays * (0.3f + 0.8f * Fbm(x / 90.f, 1.f, 23u, 2)) *
+                           (1.f - glow);
+        const QColor a = Hsl(0.36f + 0.12f * Fbm(x / 300.f, 2.f, 24u, 2) + 0.4f * std::clamp(-along * 0.22f, 0.f, 0.5f),
+                             0.85f, 0.55f);
+        r += a.red() * band * 0.75f;
+        g += a.green() * band * 0.75f;
+        b += a.blue() * band * 0.75f;
+    }
+    // Clouds low in the sky, lit from below by the glow.
+    if (y > 230) {
+        const float cloud = std::clamp((Fbm(x / 120.f, y / 26.f, 25u, 5) - 0.52f) * 3.2f, 0.f, 1.f) *
+                            std::clamp((y - 230) / 60.f, 0.f, 1.f);
+        const float lit = std::clamp(0.25f + 1.3f * glow + 0.4f * (Fbm(x / 30.f, y / 12.f, 26u, 2) - 0.5f), 0.f, 1.2f);
+        r += (70.f + 170.f * lit - r) * cloud * 0.7f;
+        g += (46.f + 104.f * lit - g) * cloud * 0.7f;
+        b += (80.f + 60.f * lit - b) * cloud * 0.7f;
+    }
+    // Stars, fewer near the glow; a few larger ones of their own hue.
+    const float star = White(x, y, 10u);
+    if (star > 0.9965f - 0.002f * glow && t < 0.75f) {
+        const float k = (star - 0.9965f) / 0.0035f;
+        const QColor s = Hsl(White(x, y, 27u) < 0.5f ? 0.6f : 0.1f, 0.5f, 0.85f);
+        const float m = std::clamp(0.5f + k, 0.f, 1.f) * (1.f - glow);
+        r += (s.red() - r) * m, g += (s.green() - g) * m, b += (s.blue() - b) * m;
+    }
+    return QColor(Clamp255(r), Clamp255(g), Clamp255(b));
+}
+
+} // namespace
+
+namespace {
+
+QImage PaintSplashScene() {
+    // Dusk over hills and a distant keep: an aurora over a sky of many
+    // shades, clouds lit from below, ranges of hills fading into the haze,
+    // a lake that mirrors the sky and a dark shore in front.
     QImage image = Canvas(800, 600);
+    constexpr int kLayers = 4;
+    const QColor hills[kLayers] = {QColor(84, 66, 110), QColor(58, 58, 92), QColor(40, 52, 58), QColor(26, 34, 30)};
+    const float lake = 528.f; // the water line
+    // The ridges of every range, a column each (3 more either side).
+    std::vector<float> ridges(kLayers * 806);
+    for (int layer = 0; layer < kLayers; ++layer)
+        for (int x = -3; x < 803; ++x) ridges[layer * 806 + x + 3] = RidgeAt(layer, float(x));
+    auto ridgeAt = [&](int layer, int x) { return ridges[layer * 806 + std::clamp(x, -3, 802) + 3]; };
     for (int y = 0; y < 600; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const float t = y / 599.f;
+        for (int x = 0; x < 800; ++x) row[x] = SkyAt(x, y).rgb();
+    }
+    {
+        // The keep stands dark on the farthest range against the glow, its
+        // windows lit; the ranges in front are painted over its foot.
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const float foot = ridgeAt(0, 470) + 26.f;
+        DrawIcon(p, "elven-castle", QRectF(395, foot - 160, 150, 150), QColor(38, 28, 52), false);
+        for (int i = 0; i < 8; ++i)
+            SoftGlow(p, QPointF(427 + 12 * i, foot - 68 + (i % 3) * 14), 4.5f, QColor(255, 206, 120), 0.95f);
+    }
+    for (int y = 0; y < 600; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < 800; ++x) {
-            const float hue = 0.72f - 0.62f * t + 0.05f * (Fbm(x / 200.f, y / 120.f, 7u, 3) - 0.5f);
-            const float light = 0.12f + 0.45f * t * t + 0.12f * Fbm(x / 80.f, y / 40.f, 8u, 4);
-            QColor c = Hsl(hue, 0.55f + 0.2f * Fbm(x / 150.f, y / 150.f, 9u, 2), light);
-            if (t < 0.5f && White(x, y, 10u) > 0.9975f) c = QColor(255, 250, 230);
-            row[x] = qRgb(Clamp255(c.red() + (White(x, y, 11u) - 0.5f) * 10),
-                          Clamp255(c.green() + (White(x, y, 12u) - 0.5f) * 10),
-                          Clamp255(c.blue() + (White(x, y, 13u) - 0.5f) * 10));
+            QColor c = QColor::fromRgb(row[x]);
+            for (int layer = 0; layer < kLayers; ++layer) {
+                const float ridge = ridgeAt(layer, x);
+                if (y < ridge) continue;
+                // Heather and rock, lit on the slopes that face the glow and
+                // dimmer in the folds; farther ranges fade into the haze.
+                const float slope = ridgeAt(layer, x + 3) - ridgeAt(layer, x - 3);
+                const float depth = std::min(1.f, (y - ridge) / 120.f);
+                const float tex = Fbm(x / (10.f + 6.f * layer), y / (6.f + 4.f * layer), 60u + layer, 4);
+                const float patch = Fbm(x / 70.f, y / 30.f, 70u + layer, 3);
+                const float toSun = x < 470 ? -slope : slope;
+                const float light = (0.75f + 0.5f * tex + 0.25f * std::clamp(toSun / 8.f, -1.f, 1.f)) *
+                                    (1.f - 0.45f * depth) * (1.f + 0.6f * std::exp(-(y - ridge) / 4.f));
+                QColor ground = Mix(hills[layer], Hsl(0.28f + 0.5f * patch, 0.35f, 0.22f), 0.35f * patch);
+                ground = Scale(ground, light * (1.f - 0.12f * layer));
+                const float haze = 0.24f - 0.07f * layer + 0.25f * std::exp(-(y - ridge) / 50.f) *
+                                                             Fbm(x / 90.f, y / 18.f, 80u + layer, 3);
+                c = Mix(ground, SkyAt(x, int(ridge) - 12), std::clamp(haze, 0.f, 0.8f));
+            }
+            row[x] = c.rgb();
         }
     }
+    // The lake mirrors what stands above its water line, broken by
+    // ripples, with glints of the glow below the keep.
+    const QImage above = image.copy();
+    for (int y = int(lake) - 4; y < 600; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < 800; ++x) {
+            if (y < lake + 6.f * (Fbm(x / 60.f, 0.f, 90u, 3) - 0.5f) || y > 600 - 40.f * Fbm(x / 80.f, 3.f, 91u, 4))
+                continue;
+            const float ripple = std::sin(y * 0.9f + 6.f * Fbm(x / 40.f, y / 6.f, 92u, 3)) * (1.5f + (y - lake) * 0.06f);
+            const int my = std::clamp(int(2 * lake - y + ripple), 0, 599);
+            const int mx = std::clamp(int(x + ripple * 1.5f), 0, 799);
+            const float fade = std::clamp((y - lake) / 72.f, 0.f, 1.f);
+            QColor c = Mix(Scale(QColor::fromRgb(above.pixel(mx, my)), 0.8f), QColor(18, 26, 44), 0.2f + 0.5f * fade);
+            const float off = std::abs(x - 470.f) / (60.f + (y - lake) * 1.2f);
+            const float streak = Fbm(x / 9.f, y * 0.8f, 93u, 2);
+            if (off < 1.f && streak > 0.6f + 0.3f * off)
+                c = Mix(c, QColor(255, 204, 150), (streak - 0.6f) * 2.5f * (1.f - off));
+            row[x] = c.rgb();
+        }
+    }
+    // Pines along the near shore, the nearest the darkest.
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    SoftGlow(p, QPointF(560, 330), 220, QColor(255, 190, 110), 0.55f);
-    SoftGlow(p, QPointF(560, 330), 60, QColor(255, 240, 200), 0.9f);
-    // The hills, back to front, each a ridge of noise.
-    const QColor hills[3] = {QColor(70, 52, 88), QColor(44, 40, 66), QColor(22, 24, 40)};
-    for (int layer = 0; layer < 3; ++layer) {
-        QPainterPath ridge;
-        ridge.moveTo(0, 600);
-        for (int x = 0; x <= 800; x += 4) {
-            const float y = 360 + layer * 70 - 110 * Fbm(x / 260.f, layer * 3.f, 50u + layer, 4);
-            ridge.lineTo(x, y);
-        }
-        ridge.lineTo(800, 600);
-        ridge.closeSubpath();
-        QLinearGradient g(0, 300, 0, 600);
-        g.setColorAt(0, Scale(hills[layer], 1.35f));
-        g.setColorAt(1, Scale(hills[layer], 0.6f));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawPath(ridge);
-        if (layer == 0) DrawIcon(p, "elven-castle", QRectF(470, 196, 170, 170), QColor(40, 30, 56), false);
+    for (int i = 0; i < 14; ++i) {
+        const float x = 12.f + i * 44.f + 18.f * White(i, 0, 94u);
+        const float size = 46.f + 40.f * White(i, 1, 95u);
+        const float base = ridgeAt(kLayers - 1, int(x)) + 30.f;
+        DrawIcon(p, "pine-tree", QRectF(x - size / 2, base - size, size, size),
+                 Mix(QColor(20, 34, 30), QColor(40, 52, 64), White(i, 2, 96u)), false);
     }
-    // Lit windows in the keep.
-    for (int i = 0; i < 7; ++i)
-        SoftGlow(p, QPointF(510 + 15 * i, 300 + (i % 3) * 12), 5, QColor(255, 210, 120), 0.9f);
-    DrawIcon(p, "crossed-swords", QRectF(60, 380, 150, 150), QColor(200, 170, 110));
     p.end();
+    // Fine grain over the whole scene.
+    for (int y = 0; y < 600; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < 800; ++x)
+            row[x] = qRgb(Clamp255(qRed(row[x]) + (White(x, y, 11u) - 0.5f) * 10),
+                          Clamp255(qGreen(row[x]) + (White(x, y, 12u) - 0.5f) * 10),
+                          Clamp255(qBlue(row[x]) + (White(x, y, 13u) - 0.5f) * 10));
+    }
     return image;
+}
+
+} // namespace
+
+// The scene is the background of several views: painted once.
+QImage SplashScene() {
+    static const QImage scene = PaintSplashScene();
+    return scene;
 }
 
 void PaintTitle(QImage& image, const QString& text, QRectF box, int pixels) {

@@ -46,9 +46,13 @@ using paint::kSeed;
 
 QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
 
+// The board: the game window keeps it at the depth of its file and draws
+// on it, so it is written lossless and in full colour.
+constexpr const char* kBoardName = "intrface\\game\\mainboard.bm_";
+
 // The picture, keyed or plain, as a bitmap.
-std::unique_ptr<CDIB> Dib(const QImage& image, bool keyed) {
-    return keyed ? paint::ToKeyedDib(image) : paint::ToDib(image);
+std::unique_ptr<CDIB> Dib(const QImage& image, bool keyed, bool fullColour = false) {
+    return keyed ? paint::ToKeyedDib(image) : paint::ToDib(image, fullColour);
 }
 
 // A plain picture painted over a black ground, so that nothing of it is
@@ -155,8 +159,10 @@ struct SPicture {
 
 
 void Save(SWriter& out, const SPicture& p, std::unique_ptr<CDIB> dib) {
-    // Keyed pictures stay lossless; other ".jpg" and ".bm_" pictures are JPEG.
-    if (!p.keyed && (EndsWith(p.name, ".jpg") || EndsWith(p.name, ".bm_")))
+    // Keyed pictures and the board stay lossless; other ".jpg" and ".bm_"
+    // pictures are JPEG.
+    const bool lossless = p.keyed || p.name == kBoardName;
+    if (!lossless && (EndsWith(p.name, ".jpg") || EndsWith(p.name, ".bm_")))
         out.Jpeg(p.name, *dib, 90);
     else
         out.Bmp(p.name, *dib);
@@ -896,7 +902,8 @@ QColor FaceOf(const std::string& caption) {
 }
 
 std::unique_ptr<CDIB> ButtonFace(const SButton& b, char state, std::uint32_t seed) {
-    auto dib = paint::ToDib(art::Plate(b.w, b.h, FaceOf(b.caption), state, seed));
+    // Buttons show their pictures as they are: in full colour.
+    auto dib = paint::ToDib(art::Plate(b.w, b.h, FaceOf(b.caption), state, seed), true);
     // The menu's switches share one face: the program writes each option's
     // name on it, and a lamp at the right is lit while the switch is on.
     if (std::string(b.caption) == "MENU_SWITCH") {
@@ -913,7 +920,7 @@ std::unique_ptr<CDIB> ButtonFace(const SButton& b, char state, std::uint32_t see
             QPainter p(&face);
             p.drawImage(b.w - 21, b.h / 2 - 6, lamp);
         }
-        return paint::ToDib(face);
+        return paint::ToDib(face, true);
     }
     const std::string text = FaceText(b.caption);
     if (!text.empty() && b.w > 24) {
@@ -1242,7 +1249,7 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
             Save(out, p, Dib(p.keyed ? PaintInterface(id, p) : Opaque(PaintInterface(id, p)), p.keyed));
     }
     for (const SPicture& p : NamedPictures())
-        Save(out, p, Dib(p.keyed ? PaintNamed(p) : Opaque(PaintNamed(p)), p.keyed));
+        Save(out, p, Dib(p.keyed ? PaintNamed(p) : Opaque(PaintNamed(p)), p.keyed, p.name == kBoardName));
     for (int set = 0; set < 6; ++set) {
         const CardSetCredit credit = CardSetCreditColours(set);
         const QColor band(credit.background.red, credit.background.green, credit.background.blue);

@@ -193,28 +193,29 @@ std::unique_ptr<CDIB> Dib24(int w, int h) {
 }
 
 // Channels are kept to values the 16-bit screen shows exactly (five bits
-// widened), so a picture looks the same at every depth it is drawn at.
+// widened), so a picture drawn through a 16-bit cell, tile or sprite looks
+// the same as the picture itself.
 std::uint8_t Exact(int v) {
     return static_cast<std::uint8_t>(pixel::Widen5(static_cast<std::uint32_t>(v) >> 3));
 }
 
-void Put(CDIB& dib, int x, int y, QRgb c) {
+void Put(CDIB& dib, int x, int y, QRgb c, bool exact) {
     const int w = dib.GetWidth(), h = dib.GetHeight();
     std::uint8_t* p = dib.GetBits() + DibRowBytes(w, 24) * (h - 1 - y) + 3 * x;
-    p[0] = Exact(qBlue(c));
-    p[1] = Exact(qGreen(c));
-    p[2] = Exact(qRed(c));
+    p[0] = exact ? Exact(qBlue(c)) : static_cast<std::uint8_t>(qBlue(c));
+    p[1] = exact ? Exact(qGreen(c)) : static_cast<std::uint8_t>(qGreen(c));
+    p[2] = exact ? Exact(qRed(c)) : static_cast<std::uint8_t>(qRed(c));
 }
 
 } // namespace
 
-std::unique_ptr<CDIB> ToDib(const QImage& image) {
+std::unique_ptr<CDIB> ToDib(const QImage& image, bool fullColour) {
     auto dib = Dib24(image.width(), image.height());
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             // Premultiplied pixels over black: the alpha is already applied.
-            Put(*dib, x, y, qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x])));
+            Put(*dib, x, y, qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x])), !fullColour);
         }
     }
     return dib;
@@ -229,13 +230,13 @@ std::unique_ptr<CDIB> ToKeyedDib(const QImage& image) {
             const QRgb p = row[x];
             const int a = qAlpha(p);
             if (a < 128 || (x == 0 && y == 0)) {
-                Put(*dib, x, y, key);
+                Put(*dib, x, y, key, true);
                 continue;
             }
             // Un-premultiply so the edge keeps its colour rather than a fringe.
             const int r = std::min(255, qRed(p) * 255 / a), g = std::min(255, qGreen(p) * 255 / a),
                       b = std::min(255, qBlue(p) * 255 / a);
-            Put(*dib, x, y, OffKey(qRgb(r, g, b)));
+            Put(*dib, x, y, OffKey(qRgb(r, g, b)), true);
         }
     }
     return dib;

@@ -56,8 +56,10 @@ QImage IconImage(const std::string& name, int size, QColor colour);
 // Shades a painted silhouette: lighter at its top-left, darker at its bottom.
 void ShadeFromTopLeft(QImage& image, float strength);
 
-// The picture as a 24-bit bitmap.
-std::unique_ptr<CDIB> ToDib(const QImage& image);
+// The picture as a 24-bit bitmap in the colours the 16-bit screen shows
+// exactly; in full colour for a picture the screen shows at its own depth
+// (the board, the buttons), which then keeps every shade it was painted with.
+std::unique_ptr<CDIB> ToDib(const QImage& image, bool fullColour = false);
 // A keyed picture: pixels less than half covered take the key colour
 // (magenta), the rest are made opaque and kept off anything the 16-bit
 // screen would read as the key; the top-left pixel is the key.

@@ -239,12 +239,24 @@ TEST_F(MainFrame, ADeckFromTheDesktopBeforeTheLogOnOpensAfterItWithItsCards) {
     opened->SetModifiedFlag(false);
     std::filesystem::remove(path);
 
-    // The command line's first word: a file from the desktop, or a login.
-    EXPECT_TRUE(IsShellFileArgument(path + ".bak"));
-    EXPECT_TRUE(IsShellFileArgument("Nature.DCK"));
-    EXPECT_TRUE(IsShellFileArgument("Nature.dck.bak") ==
-                std::filesystem::exists("Nature.dck.bak"));
-    EXPECT_FALSE(IsShellFileArgument("tester"));
+}
+
+// The command line's first word: a file from the desktop whenever it is no
+// login name (those hold none of the characters the log-on edits refuse and
+// at most 16 characters), whether or not such a file exists.
+TEST(ShellArgument, AWordNoLoginNameCanBeIsAFileFromTheDesktop) {
+    struct SCase {
+        const char* word;
+        bool file;
+    };
+    const SCase cases[] = {
+        {"tester", false},           {"Ann_2-B", false},
+        {"sixteen_letters_", false}, {"", false},
+        {"Nature.dck.bak", true},    {"Nature.DCK", true},
+        {"Nature", false},           {"/home/ann/My Decks/Nature.dck", true},
+        {"seventeen_letters", true}, {"a b", true},
+    };
+    for (const SCase& c : cases) EXPECT_EQ(IsShellFileArgument(c.word), c.file) << c.word;
 }
 
 TEST_F(MainFrame, TheSortEditorsLoadNamesTheKeysADamagedFileLost) {

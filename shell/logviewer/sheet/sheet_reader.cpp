@@ -26,7 +26,12 @@ public:
         for (int i = 0; i < 2; ++i)
             if (SLogPlayer* p = m_reader.Player(i)) p->Reset();
     }
-    bool Step() override { return m_reader.Step(); }
+    // At the end of the log the gathered orders wait for a game to take
+    // them; without one they are no stop, so a caller stepping on ends.
+    bool Step() override {
+        const bool more = m_reader.Step();
+        return more && (!m_reader.LastStop().empty() || m_sheet.Game());
+    }
     bool InitGame() override;
     void DeliverTurn() override;
     SSheetPlayer Player(int index) override { return Shown(m_reader.Player(index)); }

@@ -2,6 +2,9 @@
 // who sent a line, the protocol text, the line repair and the tables.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QPlainTextEdit>
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -12,8 +15,11 @@
 #include "foundation/name_tables.h"
 #include "foundation/string_list.h"
 #include "foundation/tests/test_log.h"
+#include "interfaces/sheet_log_viewer.h"
 #include "kernel/agents/game_messages.h"
 #include "model/record_lines.h"
+#include "platform/message_box.h"
+#include "shell/logviewer/sheet/log_viewer_sheet.h"
 #include "shell/logviewer/tests/log_sheet_fake.h"
 
 namespace qvtest {
@@ -62,6 +68,19 @@ int Count(const std::string& text, const std::string& piece) {
         ++n;
     return n;
 }
+
+// The game side of a replay, taking what it is handed.
+struct SheetGame : ISheetLogViewer {
+    void SetBusy(bool) override {}
+    int OnExit() override { return 0; }
+    void Forward(int, int, int) override {}
+    void AddCards(const std::string&, int) override {}
+    bool ReplayCast(const SKioCastPotent&) override { return true; }
+    bool ReplayTrainMana(const SKioTrainMana&) override { return true; }
+    bool ReplayTrainRecruit(const SKioTrainRecruit&) override { return true; }
+    bool ReplayMove(const SKioMoveGroup&) override { return true; }
+    bool ReplayMana(const SKioChooseMana&) override { return true; }
+};
 
 struct Reader {
     explicit Reader(const std::vector<std::string>& lines) { sheet.WriteLog(lines); }
@@ -375,7 +394,15 @@ TEST(LineRepair, AWrongCharacterWithNoBlankNearTriesTheStartAndStaysUnrepaired) 
     EXPECT_EQ(logged, before);
 }
 
-TEST(LineRepair, ALoggedGameLineIsRepairedWithTheRecordedSessionKey) {
+// A log of Ann's game with her recorded log-on, Bob's orders and her own
+// orders with a run of blanks in their scrambled payload, logged one blank
+// short.
+struct SDamagedLog {
+    std::vector<std::string> lines;
+    std::string body; // Ann's orders chunk as sent
+    std::size_t run = 0;
+};
+void MakeDamagedLog(SDamagedLog& out) {
     // The recorded log-on gives the key: the nick's nonce, then the
     // challenge that proves it.
     QVStringList orders(kGmsgOrders);
@@ -385,28 +412,33 @@ TEST(LineRepair, ALoggedGameLineIsRepairedWithTheRecordedSessionKey) {
     // that the run below is the only one the repair can find, and that puts
     // the run early enough for the text after it to show a wrong length.
     XQ::CIrcLogon client;
-    std::string nonce, key, token, body;
-    std::size_t run = 0;
+    std::string nonce, key, token;
     for (int attempt = 0; attempt < 100; ++attempt) {
         client.SetAccount({"ann", "ann", "secret", "tag"}, {"host", "Linux-6", "1x1", 1, 1});
         ASSERT_TRUE(XQ::ReadNickNonce(client.NonceForm(), nonce));
         ASSERT_TRUE(XQ::MakeChallenge(nonce, key, token));
         if (Scrambled(plain, key).find(' ') >= plain.size() - 45 &&
-            TryBlankRun(key, 3, plain.size() - 45, run, plain, body) && run + 25 < plain.size())
+            TryBlankRun(key, 3, plain.size() - 45, out.run, plain, out.body) &&
+            out.run + 25 < plain.size())
             break;
     }
     std::vector<std::string> chunks = Chunks(Orders());
     std::string scrambled = Scrambled(chunks.front(), key);
-    // Ann's orders with a run of blanks in their scrambled payload, logged
-    // one blank short.
-    std::string damaged = Scrambled(body, key);
-    ASSERT_EQ(damaged.substr(run, 3), "   ");
-    damaged.erase(run, 1);
-    Reader r({kPlayData, Rec("xqcomm", "IrcSend", "NICK :" + client.NonceForm()),
-              // As the socket logs the server's challenge: without a prefix.
-              Parse("PING :" + token),
-              Rec("xqcomm", "IrcSend", "USER ann@somewhere 1(Linux-6)1x1 1 :tag"),
-              Gmsg("Bob", scrambled), Rec("xqcomm", "IrcSend", "GMSG #gc1 :" + damaged)});
+    std::string damaged = Scrambled(out.body, key);
+    ASSERT_EQ(damaged.substr(out.run, 3), "   ");
+    damaged.erase(out.run, 1);
+    out.lines = {kPlayData, Rec("xqcomm", "IrcSend", "NICK :" + client.NonceForm()),
+                 // As the socket logs the server's challenge: without a prefix.
+                 Parse("PING :" + token),
+                 Rec("xqcomm", "IrcSend", "USER ann@somewhere 1(Linux-6)1x1 1 :tag"),
+                 Gmsg("Bob", scrambled), Rec("xqcomm", "IrcSend", "GMSG #gc1 :" + damaged)};
+}
+
+TEST(LineRepair, ALoggedGameLineIsRepairedWithTheRecordedSessionKey) {
+    SDamagedLog log;
+    MakeDamagedLog(log);
+    if (HasFatalFailure()) return;
+    Reader r(log.lines);
     r.sheet.turn = 4;
     r.ReadAll();
     EXPECT_TRUE(r.viewer.Logon().IsComplete());
@@ -416,11 +448,124 @@ TEST(LineRepair, ALoggedGameLineIsRepairedWithTheRecordedSessionKey) {
     // The damaged line was repaired, gathered, and its fix reported.
     EXPECT_TRUE(r.viewer.BothReady()) << r.sheet.protocol;
     XQ::CGmsgManager scratch;
-    EXPECT_EQ(r.viewer.Messages().Front("Ann").Lines(), scratch.AddChunk("x", body)->Lines());
-    EXPECT_NE(r.sheet.protocol.find("FIX(" + body.substr(0, 12) + ", turn 4): 1 spaces @ " +
-                                    std::to_string(run)),
+    EXPECT_EQ(r.viewer.Messages().Front("Ann").Lines(), scratch.AddChunk("x", log.body)->Lines());
+    EXPECT_NE(r.sheet.protocol.find("FIX(" + log.body.substr(0, 12) + ", turn 4): 1 spaces @ " +
+                                    std::to_string(log.run)),
               std::string::npos)
         << r.sheet.protocol;
+}
+
+// A clock message of Bob's whose numbers hold a run of two blanks in the
+// scrambled line, and that line logged one blank short: the repair cannot
+// mend it (its text holds characters no order line has), and what it
+// decodes to must not reach the clocks.
+TEST(LineRepair, ADamagedClockLineThatCannotBeRepairedIsLeftOut) {
+    SMsgGameClock_ clock;
+    clock.turn = 3;
+    clock.clock = 123456789;
+    clock.state = 2;
+    clock.status = 1;
+    clock.text = "Set(EXC)";
+    QVStringList message;
+    WriteMsg(message, clock);
+    const std::string plain = Chunks(message).front();
+    const std::size_t digits = plain.find("123456789");
+    ASSERT_NE(digits, std::string::npos);
+    XQ::CIrcLogon client;
+    std::string nonce, key, token, body, sent;
+    std::size_t run = 0;
+    for (int attempt = 0; attempt < 400 && sent.empty(); ++attempt) {
+        client.SetAccount({"ann", "ann", "secret", "tag"}, {"host", "Linux-6", "1x1", 1, 1});
+        ASSERT_TRUE(XQ::ReadNickNonce(client.NonceForm(), nonce));
+        ASSERT_TRUE(XQ::MakeChallenge(nonce, key, token));
+        const std::string scrambled = Scrambled(plain, key);
+        for (run = digits; run + 2 <= digits + 9 && sent.empty(); ++run) {
+            std::string s = scrambled;
+            s.replace(run, 2, "  ");
+            std::string decoded = s;
+            if (!XQ::UnscrambleBody(decoded, key)) continue;
+            bool fits = decoded.size() == plain.size();
+            for (std::size_t i = 0; fits && i < plain.size(); ++i)
+                fits = i == run || i == run + 1
+                           ? std::isdigit(static_cast<unsigned char>(decoded[i]))
+                           : decoded[i] == plain[i];
+            if (fits) {
+                body = decoded;
+                sent = s;
+            }
+        }
+    }
+    ASSERT_FALSE(sent.empty()) << "no key put a blank run into the clock's digits";
+    --run;
+    ASSERT_EQ(Scrambled(body, key), sent);
+    std::string damaged = sent;
+    damaged.erase(run, 1);
+    const std::vector<std::string> logon = {
+        kPlayData, Rec("xqcomm", "IrcSend", "NICK :" + client.NonceForm()), Parse("PING :" + token),
+        Rec("xqcomm", "IrcSend", "USER ann@somewhere 1(Linux-6)1x1 1 :tag")};
+    std::vector<std::string> lines = logon;
+    lines.push_back(Gmsg("Bob", sent));
+    lines.push_back(Gmsg("Bob", damaged));
+    lines.push_back(Gmsg("Bob", sent));
+    LogCapture log(6);
+    Reader r(lines);
+    r.ReadAll();
+    // The sound line and the one after the damaged one reach the clocks
+    // whole; the damaged one is refused and holds nothing open.
+    ASSERT_EQ(r.sheet.clocks.size(), 2u);
+    const int time = std::stoi(body.substr(digits, 9));
+    for (const FakeLogSheet::SClock& c : r.sheet.clocks) {
+        EXPECT_EQ(c.code, 0);
+        EXPECT_EQ(c.time, time);
+        EXPECT_EQ(c.remaining, 2);
+    }
+    EXPECT_EQ(Count(log.Text(), "cannot be repaired; left out"), 1) << log.Text();
+    EXPECT_EQ(Count(log.Text(), "GLITCH"), 0) << log.Text();
+    // What the refusal rests on.
+    EXPECT_TRUE(IsWholeMessageChunk(plain));
+    std::string decoded = damaged;
+    ASSERT_TRUE(XQ::UnscrambleBody(decoded, key));
+    EXPECT_FALSE(IsWholeMessageChunk(decoded)) << decoded;
+    const std::vector<std::string> pieces = Chunks(Chat(std::string(150, 'x')), 96);
+    ASSERT_GT(pieces.size(), 1u);
+    for (const std::string& piece : pieces) EXPECT_FALSE(IsWholeMessageChunk(piece)) << piece;
+}
+
+// The same log opened in the viewer window: the fix report is in the Replay
+// page's protocol box. No game is attached, so the orders both players sent
+// are no stop at the end of the log, and stepping on ends.
+TEST(LineRepair, TheViewerWindowShowsTheFixOfADamagedLineAndStepsToTheEnd) {
+    SDamagedLog log;
+    MakeDamagedLog(log);
+    if (HasFatalFailure()) return;
+    FreshSettings settings;
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::ClearScript();
+    FakeLogSheet files;
+    files.WriteLog(log.lines);
+    {
+        CSheetLogViewer sheet(nullptr, &MakeLogReader);
+        qvplatform::PushFileChoice(files.path);
+        sheet.findChild<QAction*>("cmd32771")->trigger();
+        const std::string box =
+            sheet.findChild<QPlainTextEdit*>("c215")->toPlainText().toStdString();
+        EXPECT_EQ(box, "FIX(" + log.body.substr(0, 12) + ", turn 1): 1 spaces @ " +
+                           std::to_string(log.run) + " (" + log.body.substr(log.run + 3, 8) +
+                           ").\n")
+            << box;
+        int steps = 0;
+        while (steps < 10 && sheet.Step()) ++steps;
+        EXPECT_EQ(steps, 0);
+        // A game to take them: the gathered orders are a stop again, until
+        // the game is handed them.
+        SheetGame game;
+        sheet.AttachGame(nullptr, &game, {[] { return 1; }, nullptr});
+        EXPECT_TRUE(sheet.Step());
+        sheet.ExecuteTurn(false);
+        EXPECT_FALSE(sheet.Step());
+    }
+    qvplatform::ClearScript();
+    qvplatform::SetHeadlessMode(-1);
 }
 
 // --- tables ------------------------------------------------------------------

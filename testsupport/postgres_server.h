@@ -1,0 +1,60 @@
+#pragma once
+// A PostgreSQL server of the test process's own: initdb and the server into
+// a new temporary folder, listening on a free loopback port, started on
+// first use and stopped (its folder removed) when the process ends; it also
+// ends with the process if that dies. initdb refuses to run as root, so
+// under root the server runs as "nobody".
+#include <string>
+
+namespace qvtest {
+
+class PostgresServer {
+public:
+    // The server of this process, started on its first call.
+    static PostgresServer& Shared();
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    // False where PostgreSQL is not installed: tests of it then skip.
+    bool Installed() const { return m_installed; }
+    bool Running() const { return m_pid > 0; }
+    // Why it is not installed or not running, or why the last database
+    // could not be made.
+    const std::string& Problem() const { return m_problem; }
+    int Port() const { return m_port; }
+    const std::string& User() const { return m_user; }
+    const std::string& Password() const { return m_password; }
+
+    // A new, empty database, and the URI that names it with the user and
+    // password (escaped as a URI needs). Empty, with Problem(), on failure.
+    std::string NewDatabase(const std::string& prefix);
+
+private:
+    PostgresServer();
+    bool Start();
+    bool RunInitdb();
+    bool Launch(int port);
+    void Stop();
+
+    bool m_installed = false;
+    std::string m_bin;    // the folder of initdb and postgres
+    std::string m_folder; // the temporary folder: data, socket, logs
+    std::string m_user = "qvtest";
+    std::string m_password;
+    int m_port = 0;
+    int m_pid = 0;
+    int m_serial = 0;
+    std::string m_problem;
+};
+
+} // namespace qvtest
+
+// Skips the test where PostgreSQL is not installed and fails it where it is
+// but its server did not start.
+#define QV_NEED_POSTGRES()                                                                         \
+    do {                                                                                           \
+        ::qvtest::PostgresServer& pg_ = ::qvtest::PostgresServer::Shared();                        \
+        if (!pg_.Installed()) GTEST_SKIP() << pg_.Problem();                                       \
+        if (!pg_.Running()) FAIL() << pg_.Problem();                                               \
+    } while (false)
