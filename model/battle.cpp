@@ -220,9 +220,11 @@ void CBattle::End() {
     FightDisplay(m_groups[0], m_groups[1], -1);
     // The fight is over for the rules whether or not the screen still plays
     // its end: the opponent links and victims go now, on every client alike
-    // (the end pose cleared those of the living groups as it began).
+    // (the end pose cleared those of the living groups as it began). A group
+    // a spell took out of a side's place still holds the other side: its
+    // link goes too.
     for (CGroup* group : m_groups)
-        if (group) group->SetOpponent(nullptr);
+        if (group) group->DropOpponentLinks();
     for (CPlayer* controller : controllers)
         if (controller) controller->SetMoves(nullptr);
     for (CSquare* square : m_squares)

@@ -159,7 +159,7 @@ CGroup* CGroup::ConstructMonsterGroup(CPlayer* player, CSquare* square,
 
 void CGroup::ResetState(CPlayer* player) {
     m_first = nullptr;
-    m_opponent = nullptr;
+    DropOpponentLinks();
     m_move.reset();
     m_moveDelta = CSize(0, 0);
     m_reachTree = std::vector<SReachNode>();
@@ -177,6 +177,7 @@ CGroup::~CGroup() {
         auto& animating = game->AnimatingGroups();
         animating.erase(std::remove(animating.begin(), animating.end(), this), animating.end());
     }
+    DropOpponentLinks();
     m_homeList.reset();
     m_reachTree = std::vector<SReachNode>();
     m_descriptor.reset();

@@ -106,6 +106,10 @@ public:
     CGroup* GetOpponent() const { return m_opponent; }
     // Clearing the opponent clears the victims of the creatures of the walk.
     void SetOpponent(CGroup* group);
+    // The group holds no opponent and no group holds it: for a group that
+    // leaves the game or a fight that is over. A group going away does so
+    // itself, so no opponent link outlives its group.
+    void DropOpponentLinks();
     CSize GetMoveDelta() const { return m_moveDelta; }
     void SetMoveDelta(CSize delta) { m_moveDelta = delta; }
     bool GetBotFlag() const { return m_bot; }
@@ -299,6 +303,8 @@ private:
     CSquare* m_square = nullptr;
     QVCreature* m_first = nullptr;
     CGroup* m_opponent = nullptr;
+    // The groups whose opponent this one is.
+    std::vector<CGroup*> m_heldAsOpponent;
     std::unique_ptr<CGroupMove> m_move;
     CSize m_moveDelta;
     bool m_bot = false;

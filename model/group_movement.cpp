@@ -39,9 +39,22 @@ CSquare* SquareOfTarget(CSpellTarget* target) {
 } // namespace
 
 void CGroup::SetOpponent(CGroup* group) {
-    m_opponent = group;
+    if (group != m_opponent) {
+        if (m_opponent) {
+            auto& holders = m_opponent->m_heldAsOpponent;
+            holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+        }
+        m_opponent = group;
+        if (group) group->m_heldAsOpponent.push_back(this);
+    }
     if (!group)
         for (QVCreature* c : Walk()) c->SetVictim(nullptr);
+}
+
+void CGroup::DropOpponentLinks() {
+    SetOpponent(nullptr);
+    // Each holder's clearing takes it off the list.
+    while (!m_heldAsOpponent.empty()) m_heldAsOpponent.back()->SetOpponent(nullptr);
 }
 
 // --- Move descriptor

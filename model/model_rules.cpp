@@ -215,20 +215,6 @@ bool IsOutOfPlay(const CGroup* group) {
     return true;
 }
 
-namespace {
-// A fight's groups hold each other as opponents until its display ends,
-// which may come after one of them has left the game and been freed; the
-// leaving group unlinks itself from every group of the game.
-void DropOpponentLinksTo(CGroup* group, IFWKernel* kernel) {
-    group->SetOpponent(nullptr);
-    if (!kernel) return;
-    for (int i = 0; i < 3; ++i)
-        if (CPlayer* player = kernel->GetPlayer(i))
-            for (CGroup* other : player->GetGroups())
-                if (other && other->GetOpponent() == group) other->SetOpponent(nullptr);
-}
-} // namespace
-
 void RetireGroupIfEmpty(CGroup* group) {
     if (!group) return;
     if (!group->GetFirstCreature()) {
@@ -236,7 +222,9 @@ void RetireGroupIfEmpty(CGroup* group) {
         CPlayer* controller = group->GetController();
         IFWKernel* kernel = GetKernel();
         if (kernel) kernel->ForgetGroup(group);
-        DropOpponentLinksTo(group, kernel);
+        // A fight's groups hold each other as opponents until its display
+        // ends, which may come after one of them has left the game.
+        group->DropOpponentLinks();
         if (controller) controller->BuryGroup(group);
         return;
     }

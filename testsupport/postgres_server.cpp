@@ -161,6 +161,9 @@ PostgresServer& PostgresServer::Shared() {
 }
 
 PostgresServer::PostgresServer() {
+    // The application object comes before anything of Qt's SQL: it cleans
+    // up the driver's globals when it ends, so it must outlive them.
+    App();
     m_bin = FindBinFolder();
     if (m_bin.empty()) {
         m_problem = "PostgreSQL is not installed (no initdb and postgres in PATH or "
@@ -169,11 +172,8 @@ PostgresServer::PostgresServer() {
     }
     m_installed = true;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-        App();
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-            m_problem = "Qt's PostgreSQL driver is not installed (Debian libqt6sql6-psql)";
-            return;
-        }
+        m_problem = "Qt's PostgreSQL driver is not installed (Debian libqt6sql6-psql)";
+        return;
     }
     Start();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/ambervale_i/body_layer_support.h"
 #include "cards/ambervale_i/card_layer_support.h"
 #include "cards/ambervale_i/timing_layers.h"
 #include "model/rules_players.h"
@@ -163,9 +164,13 @@ public:
 template <int Type, class Base> class TCountVisible : public Base {
 public:
     using Base::Base;
+    // A saved game casting its spells again counts none of them: the count
+    // comes back with the saved state, and the bearer's hit points with the
+    // board.
     void OnEnchant(CSpell* spell) override {
         Base::OnEnchant(spell);
         if (!spell || !spell->GetEnchantFlag() || spell->GetSpellType() != Type) return;
+        if (BodyLayers::IsRestoring()) return;
         OnCountChanged(++m_count);
     }
     virtual void OnCountChanged(int) {}

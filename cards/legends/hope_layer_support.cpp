@@ -22,6 +22,10 @@ CSpellTarget* ParkingTarget() {
     return BoardHop::SquareAt({0, 0});
 }
 
+void StandOnParking(CGroup* held) {
+    if (held) held->SetSquare(BoardHop::SquareAt({0, 0}));
+}
+
 CGroup* GroupOn(CSquare* square) {
     return square ? square->GetGroup() : nullptr;
 }

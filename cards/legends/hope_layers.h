@@ -20,6 +20,11 @@ namespace HopeLayers {
 
 // The board square the hoppers make and park their groups on, as a target.
 CSpellTarget* ParkingTarget();
+// A group held between fights stands on the parking square, off the board:
+// it hears the world's spells (a rule over every monster) and no square's,
+// after a reload as before it. Hopping off alone would leave it on the
+// square it last fought from, which the saved record does not keep.
+void StandOnParking(CGroup* held);
 CGroup* GroupOn(CSquare* square);
 CGroup* GroupOf(const QVCreature* creature);
 CSquare* SquareOf(const CGroup* group);
@@ -199,7 +204,7 @@ public:
             SScopedSpellTarget parking(this, HopeLayers::ParkingTarget());
             Inner::Execute();
             SetHopper(MadeGroup());
-            this->HopOffStep();
+            StandOnParking(this->HopOffStep());
         }
         this->SetReturnSquare(nullptr);
     }
@@ -223,7 +228,7 @@ public:
     void OnAllCombatOver() override {
         Inner::OnAllCombatOver();
         if (!this->GetReturnSquare()) return;
-        this->HopOffStep();
+        StandOnParking(this->HopOffStep());
         this->SetReturnSquare(nullptr);
     }
     // Told from a creature of the group while it stands on the spell's
@@ -270,13 +275,17 @@ public:
         Inner::RestoreLayerState(state);
         int kind = 0;
         if (!state.Take(kind)) kind = this->GetHeldGroup() ? 1 : 0;
-        if (kind == 1) SetHopper(this->GetHeldGroup());
+        if (kind == 1) {
+            SetHopper(this->GetHeldGroup());
+            StandOnParking(this->GetHeldGroup());
+        }
         if (kind == 2)
             if (CSquare* square = BoardHop::TakeSquare(state, nullptr))
                 SetHopper(HopeLayers::GroupOn(square));
     }
 
 private:
+    static void StandOnParking(CGroup* held) { HopeLayers::StandOnParking(held); }
     CGroup* MadeGroup() {
         if constexpr (CAnswersCreatedGroup<Base>)
             return this->CreatedGroup();

@@ -201,6 +201,11 @@ public:
 namespace {
 } // namespace
 
+CGroup* KarkaraCrewGroup(CSpell* carrier) {
+    auto* crew = dynamic_cast<HKarkaraCrew*>(carrier);
+    return crew ? crew->GetHeldGroup() : nullptr;
+}
+
 void RegisterMakingLegendCards() {
     RegisterCard(413, &CardFactory<XOgi>);
     RegisterHelper(4161, &CardFactory<HOgi>);

@@ -63,6 +63,14 @@ public:
         Inner::OnRemoveMinionFromGame(creature);
         if (!MakingLegendLayers::SpellGroupLives(this)) this->ParkIfHeld();
     }
+    // A reloaded hop holds its group on the carrier's square again, not on
+    // the square the group left: what goes for the group (a hunt of its
+    // square) goes for the carrier, as before the save.
+    void RestoreLayerState(CLayerState& state) override {
+        Inner::RestoreLayerState(state);
+        if (CSquare* square = MakingLegendLayers::GroupSquareOf(this->GetCreature()))
+            MakingLegendLayers::SetHeldSquare(this->GetHeldGroup(), square);
+    }
 };
 
 template <int Count, int Flags, int Algorithm, int Terrain, class Base>

@@ -1,5 +1,7 @@
 #include "kernel/orders/turn_runner.h"
 
+#include <vector>
+
 #include "foundation/logstream.h"
 #include "foundation/ref_ptr.h"
 #include "interfaces/fw_kernel.h"
@@ -62,7 +64,17 @@ void CTurnRunner::RunPhases() {
     if (Halted()) return;
     m_host.ReselectCurrent();
     Commence();
+    ForgetMovePlans();
     OpenOrdersPhase();
+}
+
+// No plan outlives the turn: the moves that the arrivals, the post-move
+// question and the battles' end made for groups that stood still would be
+// read as those groups' moves in the next turn's hunts, and a saved game,
+// taken here, keeps none. The orders make the next turn's plans.
+void CTurnRunner::ForgetMovePlans() {
+    for (CGamePlayer* p : PlayerOrder())
+        for (CGroup* g : std::vector<CGroup*>(p->GetGroups())) g->CancelMove();
 }
 
 void CTurnRunner::SpellPhase() {

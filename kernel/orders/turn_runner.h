@@ -151,6 +151,8 @@ private:
     // The next tutorial scenario named by the neutral player's spells.
     std::string NextScenario();
     void StartCommence();
+    // Every group's planned move goes before the orders phase.
+    void ForgetMovePlans();
 
     ITurnHost& m_host;
 };

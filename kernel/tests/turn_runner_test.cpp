@@ -13,6 +13,7 @@
 
 #include "foundation/tests/test_log.h"
 #include "kernel/tests/player_fixture.h"
+#include "model/group_move.h"
 #include "model/recruit_factory.h"
 #include "spells/event_codes.h"
 #include "spells/spell_node.h"
@@ -179,6 +180,21 @@ TEST_F(TurnRunnerTest, PhasesRunInOrderAndWriteTheTurnRecords) {
                              "Neutral Player PostMoves", "Sync after movement", "Movement ends",
                              "Combat phase", "Combat ends", "Collect ends"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// A group that stood still may hold a move to its own square after the
+// turn's run (the post-move question made one, an arrival beside it or a
+// battle's end): none reaches the orders phase, or the next turn's hunts
+// would read it as the group's move, which a reloaded game, keeping no
+// plans, would not.
+TEST_F(TurnRunnerTest, NoMovePlanOutlivesTheTurn) {
+    CGroup* still = MakeGroup(red, At(5, 5), 1);
+    CGroup* other = MakeGroup(blue, At(7, 7), 1);
+    still->GetMove()->SetDestination(At(5, 5));
+    other->GetMove()->SetDestination(At(7, 7));
+    runner.RunPhases();
+    EXPECT_FALSE(still->PeekMove());
+    EXPECT_FALSE(other->PeekMove());
 }
 
 TEST_F(TurnRunnerTest, TheOtherPlayerMovesFirstWithoutTheEdge) {

@@ -150,6 +150,38 @@ TEST(Battle, TenRoundsWithoutAWinner) {
     EXPECT_EQ(red->GetOpponent(), nullptr); // the fight display has ended
 }
 
+// A spell may put another group in a side's place during a fight. The group
+// it took out still held the other side as its opponent after the fight,
+// and once that side had left the game and been freed, the taken group's
+// next merge read the freed group's creatures.
+TEST(Battle, AGroupTakenOutOfASidesPlaceHoldsNoOpponentAfterTheFight) {
+    PlayGame g;
+    StatBlock harmless{0, 0, 5, 0, 1, 0, 1};
+    CGroup* taken = g.MakeGroup(g.red, g.At(5, 5), {K::kSwordsman}, harmless);
+    CGroup* blue = g.MakeGroup(g.blue, g.At(5, 6), {K::kSwordsman}, harmless);
+    CBattle battle(nullptr, taken, blue);
+    // As the turn's battles begin a fight: the two hold each other.
+    taken->SetOpponent(blue);
+    blue->SetOpponent(taken);
+    // The red side's square gets another group before the first round.
+    g.At(5, 5)->RemoveGroup(taken);
+    taken->SetSquare(g.At(4, 4));
+    g.At(4, 4)->SetGroup(taken);
+    CGroup* stand = g.MakeGroup(g.red, g.At(5, 5), {K::kSwordsman}, harmless);
+    Fight(g, battle);
+    EXPECT_TRUE(battle.GetGroup(0) == stand || battle.GetGroup(1) == stand);
+    EXPECT_EQ(taken->GetOpponent(), nullptr);
+    EXPECT_EQ(blue->GetOpponent(), nullptr);
+    EXPECT_EQ(stand->GetOpponent(), nullptr);
+    // The blue group goes for good; the taken group then merges.
+    g.blue.groups.erase(std::find(g.blue.groups.begin(), g.blue.groups.end(), blue));
+    g.At(5, 6)->RemoveGroup(blue);
+    delete blue;
+    CGroup* home = g.MakeGroup(g.red, g.At(3, 3), {K::kSwordsman});
+    taken->MergeInto(home);
+    EXPECT_EQ(home->CountLiving(), 2);
+}
+
 // A screen whose end-of-fight animation is still playing when the battle ends.
 class StillAnimatingScreen : public IBoardScreen {
 public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "foundation/archive.h"
@@ -277,6 +278,38 @@ TEST(Group, AGroupLeavingTheGameIsNobodysOpponentAnyMore) {
     CGroup* home = g.MakeGroup(g.red, g.At(6, 5), Kinds(1));
     winner->MergeInto(home);
     EXPECT_EQ(home->CountLiving(), 3);
+}
+
+// However a group goes, no group is left holding it as opponent: also one
+// on no player's list (a group moving, or held off the board by a spell),
+// which a search of the players' groups does not find.
+TEST(Group, NoOpponentLinkOutlivesTheGroupItNames) {
+    ModelGame g;
+    CGroup* listed = g.MakeGroup(g.red, g.At(5, 5), Kinds(2));
+    CGroup* unlisted = g.MakeGroup(g.red, g.At(4, 4), Kinds(1));
+    g.red.groups.erase(std::find(g.red.groups.begin(), g.red.groups.end(), unlisted));
+    CGroup* gone = g.MakeGroup(g.blue, g.At(5, 6), Kinds(1));
+    listed->SetOpponent(gone);
+    unlisted->SetOpponent(gone);
+    gone->SetOpponent(listed);
+    // Another opponent later: the first no longer counts the group as a holder.
+    CGroup* other = g.MakeGroup(g.blue, g.At(8, 8), Kinds(1));
+    listed->SetOpponent(other);
+    listed->SetOpponent(gone);
+    g.blue.groups.erase(std::find(g.blue.groups.begin(), g.blue.groups.end(), gone));
+    g.At(5, 6)->RemoveGroup(gone);
+    delete gone;
+    EXPECT_EQ(listed->GetOpponent(), nullptr);
+    EXPECT_EQ(unlisted->GetOpponent(), nullptr);
+    // A group holding another that goes first leaves nothing behind either.
+    other->SetOpponent(listed);
+    g.blue.groups.erase(std::find(g.blue.groups.begin(), g.blue.groups.end(), other));
+    g.At(8, 8)->RemoveGroup(other);
+    delete other;
+    listed->SetOpponent(nullptr);
+    CGroup* home = g.MakeGroup(g.red, g.At(6, 5), Kinds(1));
+    unlisted->MergeInto(home);
+    EXPECT_EQ(home->CountLiving(), 2);
 }
 
 TEST(Group, EndOfTurnAndController) {

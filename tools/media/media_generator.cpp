@@ -1155,6 +1155,15 @@ void DrawIntroPictures(SWriter& out) {
                      CSize(170, 24));
     out.Jpeg("intrface\\intro\\LoginPanel.jpg", *login, 92);
 
+    // The contents page's ground: the dusk scene, darkened so that the
+    // page's light text reads on it.
+    QImage ground = art::SplashScene();
+    {
+        QPainter p(&ground);
+        p.fillRect(ground.rect(), QColor(10, 12, 24, 170));
+    }
+    out.Bmp("contents_ground.bmp", *paint::ToDib(ground, true), "Cache");
+
     struct SPage {
         const char* name;
         const char* text;

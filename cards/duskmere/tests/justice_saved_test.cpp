@@ -119,6 +119,35 @@ TEST_F(SavedJusticeTest, LoadsWithItsPartnersAndPlaysOnAsTheSavedGame) {
     EXPECT_EQ(State(b, 0), State(a, atSave));
 }
 
+// A wounded bearer of the Talisman of Souls with Alterations cast after it:
+// the load casts them again after the talisman, which must neither count
+// them once more nor heal the bearer for them. Its hit points and maximum
+// come back as saved.
+TEST_F(SavedJusticeTest, ATalismanOfSoulsComesBackWithItsCountAndWounds) {
+    Step(a, [](CardGame& g) {
+        QVCreature* bearer = g.Group(g.Red(), 3, 3, 1)->GetFirstCreature();
+        ASSERT_TRUE(g.CastOn(539, g.Red(), bearer));
+        ASSERT_TRUE(g.CastOn(78, g.Red(), bearer));
+        ASSERT_TRUE(g.CastOn(129, g.Red(), bearer));
+        bearer->Ding(nullptr, nullptr, 5, 8);
+    });
+    auto bearer = [](CardGame& g) { return g.At(3, 3)->GetGroup()->GetFirstCreature(); };
+    const std::vector<std::uint8_t> saved = qvtest::SaveCardGame(a);
+    CardGame b{1};
+    ASSERT_TRUE(qvtest::LoadCardGame(b, saved));
+    int hp[2] = {0, 0}, max[2] = {0, 0};
+    CardGame* games[2] = {&a, &b};
+    for (int i : {0, 1})
+        Step(*games[i], [&](CardGame& g) {
+            hp[i] = bearer(g)->GetHitPoints();
+            max[i] = bearer(g)->GetMaxHitPoints();
+        });
+    EXPECT_LT(hp[0], max[0]);
+    EXPECT_EQ(hp[1], hp[0]);
+    EXPECT_EQ(max[1], max[0]);
+    EXPECT_EQ(State(b, 0), State(a, Draws(a)));
+}
+
 TEST_F(SavedJusticeTest, ADamagedPartnerNumberLinksNothing) {
     // A relation whose saved partner is not on the board names none.
     Step(a, [](CardGame& g) {

@@ -24,6 +24,7 @@
 #include "model/square_array.h"
 #include "model/town.h"
 #include "platform/message_box.h"
+#include "spells/board_hop.h"
 #include "spells/mother_layers.h"
 #include "spells/spell_node.h"
 #include "spells/spell_registry.h"
@@ -234,6 +235,55 @@ TEST(LegendSetSavedTest, AParkedLochDwellerComesBackParked) {
         ASSERT_TRUE(beast);
         EXPECT_EQ(beast->Walk().size(), 1u);
     });
+}
+
+// A rule on the world over every monster (red's, whoever summoned it).
+class SMonstersAreRed : public CSpell {
+public:
+    explicit SMonstersAreRed(CPlayer* owner) : CSpell(kConjuration, owner, kWorld) {}
+    int GetNumber() const override { return 944; }
+    std::string GetName() const override { return "Monsters Are Red"; }
+    void AlterOwner(QVCreature* creature, int* value) override {
+        if (creature && creature->IsMonster()) *value = 0;
+    }
+};
+
+// A Loch Dweller that rose for a fight and sank again is held where a fresh
+// one is, on the parking square off the board: a rule of the world reaches
+// it, and no square's. A reloaded game holds it there too, so the world's
+// rule gives its controller alike (it once kept the square it fought from,
+// which the saved record does not keep, and the reloaded beast heard no
+// rule at all).
+TEST(LegendSetSavedTest, ALochDwellerBetweenFightsHearsTheWorldAlikeAfterAReload) {
+    Headless headless;
+    CardGame a{777};
+    Step(a, [](CardGame& g) {
+        // A Water square to rise on, a red swordsman beside it to rise for.
+        AddTerrainToSquare(g.At(3, 6), 2, nullptr, false, true);
+        g.Group(g.Red(), 3, 7, 1);
+        ASSERT_TRUE(g.CastOn(449, g.Blue(), static_cast<CSpellTarget*>(&g.world)));
+        ASSERT_TRUE(LochDwellerParkedGroup(Dweller(g)));
+        Dweller(g)->OnPreCombatPhase();
+        ASSERT_FALSE(LochDwellerParkedGroup(Dweller(g)));
+        ASSERT_TRUE(g.At(3, 6)->GetGroup());
+        Dweller(g)->OnAllCombatOver();
+        ASSERT_TRUE(LochDwellerParkedGroup(Dweller(g)));
+    });
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    CardGame& b = *loaded;
+    for (CardGame* g : {&a, &b}) {
+        SCOPED_TRACE(g == &a ? "unsaved" : "reloaded");
+        Step(*g, [](CardGame& game) {
+            CGroup* beast = LochDwellerParkedGroup(Dweller(game));
+            ASSERT_TRUE(beast);
+            EXPECT_EQ(beast->GetSquare(), BoardHop::SquareAt({0, 0}));
+            EXPECT_EQ(PlayerIndexOf(beast->GetController()), 1);
+            game.world.AttachDirect(new SMonstersAreRed(game.Red()));
+            EXPECT_EQ(PlayerIndexOf(beast->GetController()), 0);
+        });
+    }
+    EXPECT_EQ(CarriedSummary(b, 0), CarriedSummary(a, 0));
 }
 
 // ------------------------------------------------------------ curses, songs, rules and reserves

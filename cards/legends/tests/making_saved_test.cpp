@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cards/ambervale_i/tests/saved_state.h"
+#include "cards/legends/making.h"
 #include "cards/legends/tests/card_saved_state.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -69,6 +70,33 @@ TEST(SavedMakingLegendTest, AKarkaraCarryingItsCrewLoadsAndPlaysOn) {
         Step(a, [](CardGame& g) { g.RunTurn(); });
         Step(b, [](CardGame& g) { g.RunTurn(); });
         ASSERT_EQ(Summary(b), Summary(a)) << "turn " << turn;
+    }
+}
+
+// The crew travels on the carrier's square. A reloaded game holds it there
+// too, not on the square it left: what goes for the crew's group (a hunt
+// of the bearer's group) finds it where the unsaved game does.
+TEST(SavedMakingLegendTest, AReloadedCrewStandsOnItsCarriersSquare) {
+    Headless headless;
+    CardGame a{515};
+    Step(a, [](CardGame& g) {
+        CGroup* crew = g.Group(g.Red(), 5, 5, 3);
+        CompleteGroupMoveTo(crew, g.At(5, 6));
+        ASSERT_TRUE(g.CastOn(417, g.Red(), crew));
+        g.RunTurn();
+    });
+    const std::unique_ptr<CardGame> loaded = qvtest::Reloaded(a);
+    ASSERT_TRUE(loaded);
+    for (CardGame* g : {&a, loaded.get()}) {
+        SCOPED_TRACE(g == &a ? "unsaved" : "reloaded");
+        Step(*g, [](CardGame& game) {
+            CSpell* carrier = Carrier(game);
+            ASSERT_TRUE(carrier);
+            CGroup* crew = KarkaraCrewGroup(carrier);
+            ASSERT_TRUE(crew);
+            EXPECT_EQ(carrier->GetCreature()->GetGroup()->GetSquare(), game.At(5, 6));
+            EXPECT_EQ(crew->GetSquare(), game.At(5, 6));
+        });
     }
 }
 
