@@ -12,6 +12,10 @@ public:
     explicit QVStringList(int type = 0, bool multiLine = false, int linesLeft = 0);
     QVStringList(const QVStringList& other);
     QVStringList& operator=(const QVStringList& other);
+    // A moved list takes the lines without copying them; the one moved
+    // from is left without lines.
+    QVStringList(QVStringList&& other) noexcept = default;
+    QVStringList& operator=(QVStringList&& other) noexcept = default;
 
     // Stores the four values and clears the urgent and partial flags; a type
     // of 0 also removes every line. The multi-line flag is kept.

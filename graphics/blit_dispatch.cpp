@@ -107,6 +107,16 @@ inline void RunPixels(const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n, 
 
 template <class S, class T, class Reader>
 void CopyLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, bool plainSame) {
+    if constexpr (std::is_same_v<S, SWordTraits> && std::is_same_v<T, STrioTraits>) {
+        // 16-bit pictures onto a 24-bit board: many pixels at a time.
+        if (!s.filtered && s.stepX == 1 && t.stepX == 1) {
+            const rowk::SRowKernels& k = rowk::Best();
+            RunLoop(s, t,
+                    [&k](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n, std::ptrdiff_t,
+                         std::ptrdiff_t) { k.copy16to24(sp, tp, n, 0); });
+            return;
+        }
+    }
     if (plainSame) {
         // Same format, forward walks, no filter: rows that lie end to end in
         // both bitmaps, without overlapping, are one block.

@@ -3,7 +3,8 @@
 #include <atomic>
 
 namespace {
-thread_local CBlitRecording* t_innermost = nullptr;
+// Read by every blit (see t_current in interfaces/game_context.cpp).
+[[gnu::tls_model("initial-exec")]] thread_local CBlitRecording* t_innermost = nullptr;
 std::atomic<std::uint64_t> g_mediaEpoch{1};
 } // namespace
 

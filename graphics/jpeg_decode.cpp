@@ -2,6 +2,7 @@
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,16 @@ constexpr int kMaxScans = 500;
 // Rows decoded at a time into the scratch strip, which stays in cache while
 // it is narrowed into the block.
 constexpr int kStripRows = 4;
+// libjpeg-turbo writes an output row that starts on a vector boundary with
+// stores that bypass the cache, so the strip's rows start this far past one
+// (each row padded to whole vectors), and the narrowing reads them from the
+// cache instead of from memory.
+constexpr std::size_t kStripAlign = 32;
+constexpr std::size_t kStripSkew = 4;
+
+std::size_t StripRowBytes(int width) {
+    return (std::size_t(width) * 4 + kStripAlign - 1) & ~(kStripAlign - 1);
+}
 
 // One decompressor per thread, made on first use and reset after each
 // picture. Its error manager jumps back to the call that is running.
@@ -90,7 +101,7 @@ bool ReadPixels(SDecoder& d, std::uint8_t* bits, std::size_t stride, std::uint8_
     jpeg_start_decompress(&d.info);
     const int width = static_cast<int>(d.info.output_width);
     const int height = static_cast<int>(d.info.output_height);
-    const std::size_t srcStride = std::size_t(width) * 4;
+    const std::size_t srcStride = StripRowBytes(width);
     JSAMPROW rows[kStripRows];
     for (int i = 0; i < kStripRows; ++i) rows[i] = strip + i * srcStride;
     while (d.info.output_scanline < d.info.output_height) {
@@ -132,14 +143,18 @@ DibBlock DecodeJpeg(const std::uint8_t* bytes, std::size_t length, std::uint32_t
     const std::size_t imageBytes = stride * static_cast<std::size_t>(height);
     const std::size_t total = kDibHeaderBytes + imageBytes + 4;
     DibBlock block = GlobalAllocLocked(total);
-    const std::size_t stripBytes = std::size_t(width) * 4 * kStripRows;
+    const std::size_t stripBytes =
+        StripRowBytes(int(width)) * kStripRows + kStripAlign + kStripSkew;
     if (block && d.strip.size() < stripBytes) d.strip.resize(stripBytes);
     if (!block) {
         jpeg_abort_decompress(&d.info);
         return Fail(error, "out of memory");
     }
     std::uint8_t* bits = block.get() + kDibHeaderBytes;
-    if (!ReadPixels(d, bits, stride, d.strip.data())) return Fail(error, d.message);
+    const auto at = reinterpret_cast<std::uintptr_t>(d.strip.data());
+    std::uint8_t* strip =
+        d.strip.data() + ((kStripAlign - at % kStripAlign) % kStripAlign) + kStripSkew;
+    if (!ReadPixels(d, bits, stride, strip)) return Fail(error, d.message);
 
     SDibHeader header;
     InitDibHeader(header, 16);

@@ -50,6 +50,16 @@ void PlainKeyed24To16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, st
     }
 }
 
+void PlainCopy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint32_t) {
+    auto widen = [](std::uint32_t c) { return (c << 3) | ((c & 1) ? 7u : 0u); };
+    for (std::int32_t i = 0; i < n; ++i, s += 2, t += 3) {
+        const std::uint32_t w = std::uint32_t(s[0]) | (std::uint32_t(s[1]) << 8);
+        t[0] = static_cast<std::uint8_t>(widen(w & 0x1F));
+        t[1] = static_cast<std::uint8_t>(widen((w >> 5) & 0x1F));
+        t[2] = static_cast<std::uint8_t>(widen((w >> 10) & 0x1F));
+    }
+}
+
 void PlainKeyed16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint16_t key) {
     PlainKeyed<std::uint16_t>(s, t, n, key);
 }
@@ -172,6 +182,43 @@ bool Keyed24To16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::ui
     PlainKeyed24To16(s + 3 * std::ptrdiff_t(n - 2), t + 2 * std::ptrdiff_t(n - 2), 2, key);
     return true;
 }
+
+// One 5-bit channel of each 16-bit lane widened to 8 bits: the value times
+// 8, and 7 more when its lowest bit is set.
+__m256i Widen5Lanes(__m256i c) {
+    const __m256i low = _mm256_and_si256(c, _mm256_set1_epi16(1));
+    return _mm256_or_si256(_mm256_slli_epi16(c, 3),
+                           _mm256_sub_epi16(_mm256_slli_epi16(low, 3), low));
+}
+
+// 16 to 24 bits, 16 pixels a round: the channels widened in 16-bit lanes,
+// joined to 32-bit pixels, each 128-bit lane's four packed to 12 bytes and
+// stored 16 bytes at a time in rising order (each store's last 4 bytes are
+// written over by the next), so rounds stop two pixels short of the end.
+bool Copy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n) {
+    if (n < 18 || !VectorSafe(s, t, std::size_t(n) * 3)) return false;
+    const __m256i five = _mm256_set1_epi16(0x1F);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                          1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    std::int32_t x = 0;
+    for (; x + 18 <= n; x += 16) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * x));
+        const __m256i b = Widen5Lanes(_mm256_and_si256(w, five));
+        const __m256i g = Widen5Lanes(_mm256_and_si256(_mm256_srli_epi16(w, 5), five));
+        const __m256i r = Widen5Lanes(_mm256_and_si256(_mm256_srli_epi16(w, 10), five));
+        const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+        // Pixels 0-3 and 8-11, then 4-7 and 12-15, as blue, green, red, 0.
+        const __m256i lo = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(bg, r), pack);
+        const __m256i hi = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(bg, r), pack);
+        std::uint8_t* q = t + 3 * std::ptrdiff_t(x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(lo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 12), _mm256_castsi256_si128(hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 24), _mm256_extracti128_si256(lo, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 36), _mm256_extracti128_si256(hi, 1));
+    }
+    PlainCopy16To24(s + 2 * std::ptrdiff_t(x), t + 3 * std::ptrdiff_t(x), n - x, 0);
+    return true;
+}
 } // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -200,15 +247,20 @@ QV_ROWK_ENTRIES(avx2)
 void avx2Keyed24To16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint32_t k) {
     if (!avx2::Keyed24To16(s, t, n, k)) PlainKeyed24To16(s, t, n, k);
 }
+void avx2Copy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint32_t k) {
+    if (!avx2::Copy16To24(s, t, n)) PlainCopy16To24(s, t, n, k);
+}
 
 #endif
 
-const SRowKernels kPlain{"plain",    PlainKeyed16, PlainKeyed32,
-                         PlainMix16, PlainMix32,   PlainKeyed24To16};
+const SRowKernels kPlain{"plain",    PlainKeyed16,     PlainKeyed32,   PlainMix16,
+                         PlainMix32, PlainKeyed24To16, PlainCopy16To24};
 #if QV_ROWK_X86
-// Spreading 3-byte pixels takes a byte shuffle, which SSE2 lacks.
-const SRowKernels kSse2{"sse2", sse2Keyed16, sse2Keyed32, sse2Mix16, sse2Mix32, PlainKeyed24To16};
-const SRowKernels kAvx2{"avx2", avx2Keyed16, avx2Keyed32, avx2Mix16, avx2Mix32, avx2Keyed24To16};
+// Moving 3-byte pixels takes a byte shuffle, which SSE2 lacks.
+const SRowKernels kSse2{"sse2",    sse2Keyed16,      sse2Keyed32,    sse2Mix16,
+                        sse2Mix32, PlainKeyed24To16, PlainCopy16To24};
+const SRowKernels kAvx2{"avx2",    avx2Keyed16,     avx2Keyed32,   avx2Mix16,
+                        avx2Mix32, avx2Keyed24To16, avx2Copy16To24};
 #endif
 
 struct SKernelList {

@@ -30,6 +30,9 @@ struct SRowKernels {
     KeyedRow32 mix32;
     // 24-bit source (key in the low three bytes), 16-bit target.
     KeyedRow32 keyed24to16;
+    // A plain copy from 16 bits to 24, widened as pixel::WidenWord does
+    // (the key is not used).
+    KeyedRow32 copy16to24;
 };
 
 // The plain forms: the reference every other form must agree with.

@@ -38,10 +38,8 @@ public:
         want.callback = &CMixer::Callback;
         want.userdata = mixer.get();
         mixer->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &mixer->m_spec, 0);
-        if (mixer->m_device == 0) {
-            Log(2) << "Can't open the audio device: " << SDL_GetError() << std::endl;
-            return nullptr;
-        }
+        // The caller tells why, once.
+        if (mixer->m_device == 0) return nullptr;
         SDL_PauseAudioDevice(mixer->m_device, 0);
         return mixer;
     }
@@ -170,13 +168,17 @@ void CSoundDeviceManager::Release() {
 
 std::int32_t CSoundDeviceManager::Initialize(void* window, int level) {
     Release();
+    m_error.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log(2) << "No audio: " << SDL_GetError() << std::endl;
+        m_error = std::string("no audio: ") + SDL_GetError();
         return E_NODEVICE;
     }
     m_sdlAudio = true;
     m_mixer = CMixer::Open();
-    if (!m_mixer) return E_NODEVICE;
+    if (!m_mixer) {
+        m_error = std::string("can't open the audio device: ") + SDL_GetError();
+        return E_NODEVICE;
+    }
     // The cooperative levels of the kit: normal, priority, exclusive,
     // write-primary. All share the one mixer here.
     if (level < 1 || level > 4) return E_INVALIDARG;
@@ -270,13 +272,13 @@ bool CSoundManager::CreateDevice(void* window, int level) {
     if (!m_device) m_device = std::make_unique<sndkit::CSoundDeviceManager>();
     if (m_device->Initialize(window, level) >= 0) return true;
     const char* key = m_device->HasDevice() ? "DSCantSetCoop" : "DSCantCreate";
-    // The player is told once a run; every later try (each lobby or game
-    // sets the device up again) is only logged, and play goes on silently.
+    // Said once a run, in the log and on screen; every later try (each
+    // lobby or game sets the device up again) fails quietly and play goes
+    // on without sound.
     if (!m_toldNoDevice) {
         m_toldNoDevice = true;
+        if (!m_device->LastError().empty()) Log(2) << "Sound: " << m_device->LastError() << std::endl;
         KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey(key) << " (CSM::CC)";
-    } else {
-        KZ::SLogSentry(2) << "Still no sound device: " << key << " (CSM::CC)";
     }
     return false;
 }

@@ -60,6 +60,8 @@ public:
     // level (1..4); 0 on success.
     std::int32_t Initialize(void* window, int level);
     bool HasDevice() const { return m_mixer != nullptr; }
+    // Why the last Initialize found no device (empty after a success).
+    const std::string& LastError() const { return m_error; }
     // E_FAIL for a file SDL cannot read as WAV.
     std::int32_t Create(std::unique_ptr<CSound>& out, const std::string& path, std::uint32_t flags,
                         int algorithm3d, int buffers);
@@ -68,6 +70,7 @@ private:
     void Release();
     std::shared_ptr<CMixer> m_mixer;
     bool m_sdlAudio = false;
+    std::string m_error;
 };
 
 } // namespace sndkit

@@ -13,7 +13,11 @@ class QVCreature;
 
 namespace {
 
-thread_local CGameContext* t_current = nullptr;
+// Read by nearly every rule through the accessors. The code is built
+// position-independent, where a thread-local costs a library call per read
+// unless it is known to live in the program's own block (no library of ours
+// is ever loaded later).
+[[gnu::tls_model("initial-exec")]] thread_local CGameContext* t_current = nullptr;
 NoGameHandler g_noGameHandler = nullptr;
 
 // Registered once per class; read by every sentry. Registration and games

@@ -154,9 +154,10 @@ void CGroup::ExecuteMove() {
     CSquare* from = move->GetSource();
     CSquare* to = move->GetDestination();
     m_moveDelta = move->GetDelta();
-    Log(6) << DescribeTarget(this) << " moves"
-           << " from " << DescribeTarget(from) << " to " << DescribeTarget(to) << " delta "
-           << DeltaText(m_moveDelta) << "." << std::endl;
+    if (Log(6).IsEnabled())
+        Log(6) << DescribeTarget(this) << " moves"
+               << " from " << DescribeTarget(from) << " to " << DescribeTarget(to) << " delta "
+               << DeltaText(m_moveDelta) << "." << std::endl;
     if (!move->IsValid() || from == to) {
         CancelMove();
         return;
@@ -201,8 +202,9 @@ bool CGroup::ReuseMoveDelta() {
         CancelMove();
         return false;
     }
-    Log(6) << DescribeTarget(this) << ": reusing move delta " << DeltaText(m_moveDelta) << " ..."
-           << std::endl;
+    if (Log(6).IsEnabled())
+        Log(6) << DescribeTarget(this) << ": reusing move delta " << DeltaText(m_moveDelta)
+               << " ..." << std::endl;
     if (!m_square) return false;
     CSquareArray* board = CurrentBoard();
     CSquare* target =
@@ -211,8 +213,9 @@ bool CGroup::ReuseMoveDelta() {
     CGroupMove* move = GetMove();
     if (move->GetSource() != m_square) return false;
     move->SetDestination(target);
-    Log(6) << "  from " << DescribeTarget(m_square) << " to " << DescribeTarget(target) << "."
-           << std::endl;
+    if (Log(6).IsEnabled())
+        Log(6) << "  from " << DescribeTarget(m_square) << " to " << DescribeTarget(target) << "."
+               << std::endl;
     return true;
 }
 

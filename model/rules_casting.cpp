@@ -328,6 +328,12 @@ CSpellTarget* TargetAtPoint(int x, int y, const CSpell* spell) {
         if (living.size() == 1) return living.front();
         return group;
     }
+    // A recruit group's or a monster group's spell takes the square's group
+    // as a group spell does: answering none there would leave such cards
+    // (the town spell among them) with no target a drag can reach. The
+    // group's own check refuses a group of the wrong kind.
+    case 4:
+    case 8:
     case 12:
         return square->GetGroup();
     case 16:

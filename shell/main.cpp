@@ -21,6 +21,7 @@
 #include "shell/app_boxes.h"
 #include "shell/fenwarden_app.h"
 #include "shell/input_script.h"
+#include "shell/main_frame.h"
 #include "shell/progress_dlg.h"
 #include "shell/script_game_steps.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     LogLine(5, "Start-up complete");
+    if (CFWMainFrame* frame = client.MainFrame()) frame->SetEndsProgram(true);
     script.Start();
     const int code = QApplication::exec();
     client.ExitInstance();

@@ -1,6 +1,9 @@
 #include "shell/main_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QTimer>
 
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
@@ -61,9 +64,41 @@ bool CFWMainFrame::event(QEvent* event) {
 }
 
 void CFWMainFrame::closeEvent(QCloseEvent* event) {
+    if (ModalDepth() > 0 || QApplication::activeModalWidget()) {
+        event->ignore();
+        DeferClose();
+        return;
+    }
+    m_closeDeferred = false;
     if (m_document && !m_document->CanCloseFrame()) {
         event->ignore();
         return;
     }
     event->accept();
+    // The program ends with this window, whatever other window (the game
+    // window, a top-level window of its own whose game is torn down by
+    // now) is still up.
+    if (QWidget* game = GetGameWindow(); game && game->isVisible()) game->hide();
+    if (m_endsProgram) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void CFWMainFrame::DeferClose() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_closeDeferred) {
+        m_closeDeferred = true;
+        m_closeAskedAt = now;
+        Log(4) << "Main frame: closing once the open dialogs have ended" << std::endl;
+    }
+    if (now - m_closeAskedAt > std::chrono::seconds(20)) {
+        Log(1) << "Main frame: the open dialogs did not end; quitting" << std::endl;
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    QTimer::singleShot(50, this, [this] { close(); });
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <cctype>
+#include <functional>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -91,7 +92,8 @@ std::string Where(const CSquare* square) {
 // A press on one window point, the mouse moved in steps with the button
 // held, and the release on another, all through the widget that takes the
 // press (it holds the mouse until the release, as in a real drag).
-void Drag(QWidget* widget, QWidget* window, QPoint from, QPoint to) {
+void Drag(QWidget* widget, QWidget* window, QPoint from, QPoint to,
+          const std::function<void()>& beforeRelease = {}) {
     auto send = [&](QEvent::Type type, QPoint at) {
         const QPoint local = widget->mapFrom(window, at);
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -103,6 +105,7 @@ void Drag(QWidget* widget, QWidget* window, QPoint from, QPoint to) {
     };
     send(QEvent::MouseButtonPress, from);
     for (int i = 1; i <= 4; ++i) send(QEvent::MouseMove, from + (to - from) * i / 4);
+    if (beforeRelease) beforeRelease();
     send(QEvent::MouseButtonRelease, to);
     QCoreApplication::sendPostedEvents();
 }
@@ -423,9 +426,23 @@ int CastStep(const std::string& args, std::function<void()>& action, std::string
     const QPoint from = tile->mapTo(game.window, tile->rect().center());
     action = [held, window, from, to, name] {
         if (!held || !window) return;
-        Drag(held, window, from, to);
+        // What the player is shown over the target while the button is held.
+        std::string tip;
+        Drag(held, window, from, to, [&] {
+            if (held) tip = held->VerdictTipText();
+        });
         Log(5) << "Game step: \"" << name << "\" dropped at window point (" << to.x() << ","
                << to.y() << ")" << std::endl;
+        if (!held || !window) return;
+        // Whether the rules took it, and if not, why.
+        SGameSentry scope(window->Context());
+        CSpell* spell = held->Spell();
+        CGameKernel* kernel = window->GameKernel();
+        const bool discarded = kernel && spell && kernel->Hand().GetPendingDiscard() == spell;
+        if (spell && (spell->IsInPlay() || discarded))
+            Log(5) << "Game step: \"" << name << "\" cast" << std::endl;
+        else
+            Log(5) << "Game step: \"" << name << "\" refused: " << tip << std::endl;
     };
     return 1;
 }

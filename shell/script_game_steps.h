@@ -15,7 +15,9 @@
 //                    mana1 and mana2 are the Quorvel's first and second)
 //   cast X Y NAME    drags the hand's tile of the spell NAME onto the square
 //                    at (X, Y); "cast whirlpool NAME" and "cast world NAME"
-//                    drop it on the board's corners
+//                    drop it on the board's corners; then logs whether the
+//                    spell is cast ("NAME" cast) or refused, with the reason
+//                    the player is shown
 //   clearzooms N [ms]
 //                    clicks away each spell zoom once it has grown, until
 //                    the game's turn N is open for orders

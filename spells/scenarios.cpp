@@ -243,9 +243,9 @@ void SScenario3::Execute() {
          "spell by dragging it onto its target.",
          "The mana bars at the upper left show the mana you have.  Mana comes from the towns you "
          "hold and from the novices you dedicate in your Quorvel, once a turn.",
-         "Your task: an injured recruit in the desert will die before it can leave.  Find the "
-         "spell that turns a recruit into a town and cast it on the recruit, making more mana in "
-         "your Quorvel first if you need it.  Then press Confirm Orders."},
+         "Your task: the two injured recruits in the desert will die before they can leave.  "
+         "Find the spell that turns a group of recruits into a town and cast it on their group, "
+         "making more mana in your Quorvel first if you need it.  Then press Confirm Orders."},
         ScenarioObjectiveText(3), ScenarioFailureText(3));
 }
 

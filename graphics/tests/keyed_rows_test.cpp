@@ -73,8 +73,12 @@ struct SOperation {
     std::uint32_t key;
 };
 constexpr SOperation kOperations[] = {
-    {"keyed 16", 2, 2, kKey16}, {"keyed 32", 4, 4, kKey32},           {"mix 16", 2, 2, kKey16},
-    {"mix 32", 4, 4, kKey32},   {"keyed 24 to 16", 3, 2, 0x00FF00FF},
+    {"keyed 16", 2, 2, kKey16},
+    {"keyed 32", 4, 4, kKey32},
+    {"mix 16", 2, 2, kKey16},
+    {"mix 32", 4, 4, kKey32},
+    {"keyed 24 to 16", 3, 2, 0x00FF00FF},
+    {"copy 16 to 24", 2, 3, kKey16},
 };
 
 // One call of a kernel on fresh copies of the rows; the bytes around the
@@ -104,8 +108,11 @@ SRun RunKernel(const rowk::SRowKernels& k, int op, const SPattern& src, const SP
     case 3:
         k.mix32(s, t, count, o.key);
         break;
-    default:
+    case 4:
         k.keyed24to16(s, t, count, o.key);
+        break;
+    default:
+        k.copy16to24(s, t, count, 0);
         break;
     }
     return r;
@@ -116,7 +123,7 @@ TEST(KeyedRows, EveryKernelAgreesWithThePlainLoop) {
     EXPECT_STREQ(rowk::Kernel(0).name, "plain");
     for (int index = 1; index < rowk::KernelCount(); ++index) {
         const rowk::SRowKernels& k = rowk::Kernel(index);
-        for (int op = 0; op < 5; ++op) {
+        for (int op = 0; op < 6; ++op) {
             const SOperation& o = kOperations[op];
             const std::uint32_t mask = o.sourceSize == 2   ? 0xFFFF
                                        : o.sourceSize == 3 ? 0xFFFFFF
@@ -168,6 +175,13 @@ TEST(KeyedRows, PlainLoopWorkedValues) {
     k.keyed24to16(s24, reinterpret_cast<std::uint8_t*>(d16), 2, 0x00FF00FF);
     EXPECT_EQ(d16[0], 0x1111);
     EXPECT_EQ(d16[1], 0x061F);
+
+    // 16 to 24 bits: each channel 1 widens to 0x0F, 0x1F to 0xFF; bit 15 goes.
+    std::uint16_t s16[2] = {0x0421, 0xFFFF};
+    std::uint8_t d24[6] = {};
+    k.copy16to24(reinterpret_cast<const std::uint8_t*>(s16), d24, 2, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(d24, d24 + 6),
+              (std::vector<std::uint8_t>{0x0F, 0x0F, 0x0F, 0xFF, 0xFF, 0xFF}));
 }
 
 // A row blitted onto itself changes nothing; rows that partly overlap read

@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
 #include "graphics/tests/media_env.h"
+#include "testsupport/env_scope.h"
 
 namespace {
 
@@ -156,6 +157,36 @@ TEST_F(SoundTest, WaveFilesPlayToTheirEnd) {
     ReleaseSound();
     EXPECT_TRUE(PlayWaveFile(blip));
     EXPECT_FALSE(HasSoundDevice());
+}
+
+// No sound device (a driver that is not there): the player hears of it once
+// a run, in one box and one log line, however often the device is set up
+// again (each lobby does), and play goes on without sound.
+using NoSoundDevice = fx::MediaTest;
+
+TEST_F(NoSoundDevice, IsSaidOnceAndPlayGoesOnSilently) {
+    Write(kDirSounds, "blip.wav", Wave(50));
+    qvtest::EnvScope env;
+    env.Set("SDL_AUDIODRIVER", "no-such-driver");
+    qvtest::LogCapture log(7);
+    KZ::CSoundManager sounds;
+    for (int entry = 0; entry < 3; ++entry) {
+        SCOPED_TRACE(entry);
+        EXPECT_FALSE(sounds.CreateDevice(nullptr));
+        EXPECT_FALSE(sounds.HasDevice());
+        EXPECT_EQ(sounds.Get("blip.wav", 3, 0), nullptr);
+        sounds.Clear();
+    }
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"DSCantCreate (CSM::CC)"}));
+    const std::string text = log.Text();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("DSCantCreate"); at != std::string::npos;
+         at = text.find("DSCantCreate", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << text;
+    // The reason goes into the log with it, once.
+    EXPECT_EQ(text.find("Sound: no audio"), text.rfind("Sound: no audio")) << text;
+    EXPECT_NE(text.find("Sound: no audio"), std::string::npos) << text;
 }
 
 } // namespace

@@ -18,8 +18,10 @@ bool CGameLoopback::CEndpoint::Transmit(const QVStringList& message, const std::
     const CEndpoint& peer = m_link.Endpoint(1 - m_side);
     SInFlight item{OwnNick(), target, -2, message};
     if (target == GameChannel()) {
-        // The channel: the peer and the server both see it.
-        bool sent = m_link.Queue(SInFlight{OwnNick(), target, -1, message});
+        // The channel: the peer and the server both see it (the message is
+        // only copied for a server, a tap or the record to look at).
+        const bool seen = m_link.m_server || m_link.m_tap || m_link.m_keepSent;
+        bool sent = m_link.Queue(SInFlight{OwnNick(), target, -1, seen ? message : QVStringList()});
         item.to = peer.Side();
         return m_link.Queue(std::move(item)) && sent;
     }
@@ -51,7 +53,7 @@ CGameLoopback::~CGameLoopback() {
 bool CGameLoopback::Queue(SInFlight item) {
     if (!m_connected) return false;
     if (m_tap && !m_tap(item)) return true;
-    m_sent.push_back(item);
+    if (m_keepSent) m_sent.push_back(item);
     m_queue.push_back(std::move(item));
     return true;
 }

@@ -76,7 +76,10 @@ public:
     // limit). Answers how many were delivered.
     int Pump(int max = -1);
     bool IsIdle() const { return m_queue.empty(); }
-    // Every message queued so far, in order.
+    // Every message queued since KeepSent(true), in order. Nothing is kept
+    // by default: a game played over the loopback would keep a copy of
+    // every message it ever sent.
+    void KeepSent(bool keep) { m_keepSent = keep; }
     const std::deque<SInFlight>& Sent() const { return m_sent; }
     void ClearSent() { m_sent.clear(); }
 
@@ -91,5 +94,6 @@ private:
     ServerScript m_server;
     Tap m_tap;
     bool m_connected = true;
+    bool m_keepSent = false;
     CChatLoopback* m_chat = nullptr;
 };

@@ -188,7 +188,7 @@ void WriteMsg(QVStringList& list, SMsgBlueInit_& m) {
     list.SetGmsgType(kGmsgBlueInit);
     AddLine(list, std::to_string(m.seed));
     AddLine(list, Num(m.cardSets));
-    Log(6) << "Wrote " << m.Describe() << std::endl;
+    if (Log(6).IsEnabled()) Log(6) << "Wrote " << m.Describe() << std::endl;
 }
 
 void WriteMsg(QVStringList& list, const SScryMsg& m) {
@@ -295,7 +295,7 @@ void ReadMsg(SListReader& in, SMsgBlueInit_& m) {
         sets = -1;
     }
     m.cardSets = sets;
-    Log(6) << "Read " << m.Describe() << std::endl;
+    if (Log(6).IsEnabled()) Log(6) << "Read " << m.Describe() << std::endl;
 }
 
 void ReadMsg(SListReader& in, SScryMsg& m) {

@@ -16,6 +16,7 @@
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/stat_block.h"
+#include "model/vocabulary.h"
 
 namespace {
 
@@ -122,6 +123,13 @@ bool ParseScenarioMap(std::istream& in, ScenarioMap& map, std::string& error) {
                 novices.count > 8)
                 return Fail(error, number, "square and 1 to 8 novices expected");
             map.novices.push_back(novices);
+        } else if (word == "mana") {
+            ScenarioMapMana mana;
+            std::string sphere;
+            if (!ReadPoint(words, mana.at) || !(words >> sphere) ||
+                (mana.sphere = ManaFromName(sphere)) == 0)
+                return Fail(error, number, "square and a mana sphere (Order ... World) expected");
+            map.mana.push_back(mana);
         } else if (word == "hand" || word == "deck") {
             std::vector<int>& cards = word == "hand" ? map.hand : map.deck;
             if (!ReadNumbers(words, cards)) return Fail(error, number, "card numbers expected");
@@ -138,6 +146,9 @@ bool ParseScenarioMap(std::istream& in, ScenarioMap& map, std::string& error) {
         if (mark == ' ' || mark == '+')
             return Fail(error, number, "novices on a square without a structure");
     }
+    for (const ScenarioMapMana& m : map.mana)
+        if (std::string("TRB").find(map.MarkAt(m.at)) == std::string::npos)
+            return Fail(error, number, "mana for a square without a town");
     return true;
 }
 
@@ -213,5 +224,16 @@ bool BuildScenarioBoard(const ScenarioMap& map, CSquareArray& board, std::string
     }
     for (const ScenarioMapNovices& n : map.novices)
         AddBoardNovices(board.SquareAtIfOwned(n.at), n.count);
+    for (const ScenarioMapMana& m : map.mana) {
+        CSquare* square = board.SquareAtIfOwned(m.at);
+        CRecruitFactory* town = square ? square->GetFactory() : nullptr;
+        if (!town || town->GetKind() != CRecruitFactory::kTown) {
+            error = "a mana line names no town";
+            return false;
+        }
+        // The one turn's mana this grants its owner goes at the lesson's
+        // first collect, which counts the towns' mana afresh.
+        town->SetManaSphere(m.sphere);
+    }
     return true;
 }

@@ -15,6 +15,8 @@
 //                    one recruit per class letter (s swordsman, a archer)
 //   wound X Y I HP   the recruit at index I of the group on (X, Y) has HP
 //   novices X Y N    N novices wait in the structure on (X, Y)
+//   mana X Y SPHERE  the town on (X, Y) makes one mana of SPHERE (Order,
+//                    Strife, Clarity, Mystery, Will, World) a turn
 //   hand N...        the local player's hand, card numbers
 //   deck N...        the local player's deck, top card first
 #include <iosfwd>
@@ -42,6 +44,11 @@ struct ScenarioMapNovices {
     int count = 0;
 };
 
+struct ScenarioMapMana {
+    CPoint at;
+    int sphere = 0; // a mana sphere bit
+};
+
 struct ScenarioMap {
     int scenario = 0;
     // Terrain kind of each cell (-1 off the board) and its mark, by y * 12 + x.
@@ -50,6 +57,7 @@ struct ScenarioMap {
     std::vector<ScenarioMapGroup> groups;
     std::vector<ScenarioMapWound> wounds;
     std::vector<ScenarioMapNovices> novices;
+    std::vector<ScenarioMapMana> mana;
     std::vector<int> hand, deck;
 
     int TerrainAt(CPoint p) const { return terrain[static_cast<std::size_t>(p.y * 12 + p.x)]; }
@@ -62,5 +70,5 @@ bool ReadScenarioMapFile(const std::string& path, ScenarioMap& map, std::string&
 
 // Builds the map on an empty board of the current game: terrain, towns and
 // Quorvels, then the groups. False (with the reason) when a group stands
-// off the board or a wound names no recruit.
+// off the board, a wound names no recruit or a mana line no town.
 bool BuildScenarioBoard(const ScenarioMap& map, CSquareArray& board, std::string& error);

@@ -22,32 +22,40 @@ class IFWKernel;
 class IFWUI;
 
 // Cells of items in the order they were added, each with its running sum.
+// The items of every cell lie in one list, so that a summary is two blocks.
 template <class T> class manysum {
 public:
-    explicit manysum(int cells)
-        : m_items(static_cast<std::size_t>(cells)), m_sums(m_items.size()) {}
+    explicit manysum(int cells) : m_sums(static_cast<std::size_t>(cells)) {}
     virtual ~manysum() = default;
 
     virtual T Value(int cell) const { return m_sums[static_cast<std::size_t>(cell)]; }
     virtual void WriteItem(std::ostream&, int, const T&) const {}
 
     void Add(int cell, T item) {
-        m_items[static_cast<std::size_t>(cell)].push_back(item);
+        m_items.push_back({cell, item});
         m_sums[static_cast<std::size_t>(cell)] += item;
     }
-    const std::vector<T>& Items(int cell) const { return m_items[static_cast<std::size_t>(cell)]; }
-    void Reserve(std::size_t items) {
-        for (std::vector<T>& cell : m_items) cell.reserve(items);
+    std::vector<T> Items(int cell) const {
+        std::vector<T> items;
+        for (const SItem& i : m_items)
+            if (i.cell == cell) items.push_back(i.item);
+        return items;
     }
-    // Back to no items, keeping the room the lists have.
+    // Room for this many items in each cell.
+    void Reserve(std::size_t items) { m_items.reserve(items * m_sums.size()); }
+    // Back to no items, keeping the room the list has.
     void Clear() {
-        for (std::vector<T>& cell : m_items) cell.clear();
+        m_items.clear();
         std::fill(m_sums.begin(), m_sums.end(), T{});
     }
-    int Cells() const { return static_cast<int>(m_items.size()); }
+    int Cells() const { return static_cast<int>(m_sums.size()); }
 
 private:
-    std::vector<std::vector<T>> m_items;
+    struct SItem {
+        int cell;
+        T item;
+    };
+    std::vector<SItem> m_items;
     std::vector<T> m_sums;
 };
 

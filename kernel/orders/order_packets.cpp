@@ -34,7 +34,8 @@ CPoint ViewPositionOf(const CSquare* square) {
 }
 
 void StoreLine(QVStringList& out, const IOrderPacket& packet, std::string line) {
-    Log(6) << "Storing " << packet.Describe() << std::endl;
+    // Described only for a line that is written.
+    if (Log(6).IsEnabled()) Log(6) << "Storing " << packet.Describe() << std::endl;
     out.AddTail(std::move(line));
 }
 

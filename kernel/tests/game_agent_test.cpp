@@ -17,6 +17,7 @@ class GameAgent : public testing::Test {
 protected:
     void SetUp() override {
         TheMessageDictionary().Entries()["ReceivedWhileExec"] = "Arrived while executing.";
+        pair.link.KeepSent(true);
         for (int side : {0, 1}) pair.Client(side).agent.NextTurn();
     }
     bool Submit(LockstepClient& c, const QVNode<CGroup>* moves = nullptr) {

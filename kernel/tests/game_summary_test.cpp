@@ -231,6 +231,7 @@ TEST_F(SummaryExchange, ASyncErrorNamesItsCause) {
 
 TEST_F(SummaryExchange, OnlyNetworkGamesSendSummariesButEveryGameLogsIt) {
     KernelLog log(4);
+    pair.link.KeepSent(true);
     pair.red.game.kernel.gameKind = 1;
     pair.blue.game.kernel.ordersLive = false;
     Exchange();

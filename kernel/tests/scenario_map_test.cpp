@@ -167,6 +167,12 @@ TEST_F(ScenarioMapTest, LessonsThreeAndFive) {
     ASSERT_TRUE(s);
     EXPECT_EQ(map.TerrainAt({6, 11}), 4);
     EXPECT_LT(GroupAt(6, 11)->CreatureAt(0)->GetHitPoints(), 2);
+    // The town spell takes a group of two; the towns make its Strife.
+    EXPECT_EQ(GroupAt(6, 11)->CountLiving(), 2);
+    for (CPoint town : {CPoint(9, 4), CPoint(9, 6)}) {
+        ASSERT_TRUE(At(town.x, town.y)->GetFactory());
+        EXPECT_EQ(At(town.x, town.y)->GetFactory()->GetStructureMana().GetCount(2), 1);
+    }
     EXPECT_NE(std::find(map.hand.begin(), map.hand.end(), 582), map.hand.end());
     EXPECT_FALSE(s->ObjectiveMet());
     PlaceBoardTown(At(6, 11), 0);
@@ -218,6 +224,8 @@ TEST(ScenarioMapParse, MalformedMapsAreRefusedWithTheirLine) {
         {"scenario 1\n" + board + "deck 1 two\n", "card numbers expected"},
         {"scenario 1\n" + board + "novices 5 5 2\n", "without a structure"},
         {"scenario 1\n" + board + "teleport 5 5\n", "unknown line 'teleport'"},
+        {"scenario 1\n" + board + "mana 5 5 Fire\n", "a mana sphere (Order ... World)"},
+        {"scenario 1\n" + board + "mana 5 5 Strife\n", "mana for a square without a town"},
         {"scenario 1\nboard\n        q\n", "line 3: unknown terrain 'q'"},
         {"scenario 1\nboard\n.\n", "line 3: a cell off the board is not blank"},
     };

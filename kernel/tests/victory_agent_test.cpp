@@ -36,6 +36,7 @@ private:
 class Victory : public ::testing::Test {
 protected:
     void SetUp() override {
+        link.KeepSent(true);
         for (int s = 0; s < 2; ++s) {
             owner[s].opponentName = s == 0 ? "bob" : "alice";
             agent[s] = std::make_unique<CVictoryAgent>(owner[s], &link.Endpoint(s));

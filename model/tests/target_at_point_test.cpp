@@ -94,16 +94,18 @@ TEST_F(TargetAtPointTest, BySpellKindOverTheBoard) {
         {{130, 100}, CSpell::kMinion, lastAlive},
         {{130, 100}, CSpell::kMonster, lastAlive},
         {{160, 100}, CSpell::kMinion, nullptr},
-        // Groups: the square's group, none on an empty square.
+        // Groups of every kind: the square's group, none on an empty square.
         {{130, 100}, CSpell::kGroup, survivor},
         {{160, 100}, CSpell::kGroup, nullptr},
+        {{100, 100}, CSpell::kRecruitGroup, pair},
+        {{130, 100}, CSpell::kMonsterGroup, survivor},
+        {{160, 100}, CSpell::kRecruitGroup, nullptr},
         // Squares, terrains and structures: the square itself.
         {{100, 100}, CSpell::kSquare, square55},
         {{160, 100}, CSpell::kTerrain, square22},
         {{160, 100}, CSpell::kStructure, square22},
         // No board answer for other kinds, or where no square is.
         {{100, 100}, CSpell::kWorld, nullptr},
-        {{100, 100}, CSpell::kRecruitGroup, nullptr},
         {{190, 100}, CSpell::kSquare, nullptr},
         // The whirlpool's and the world's places, whatever the kind.
         {{10, 380}, CSpell::kMinion, &whirlpool},

@@ -4,9 +4,9 @@
 // lesson texts instruct and clicks away what a player sees (the hints, the
 // spell zooms); a run fails on an "Error:" or "Can't find" line in any log,
 // on a message box no step expects, and on a stall (a script step that
-// times out ends the client with status 3). The scripts, the logs and the
-// boxes (the client's standard error) stay in play-through/<test> below the
-// working folder.
+// times out ends the client with status 3). The scripts, the logs, the
+// boxes (the client's standard error) and the grabbed pictures stay in
+// play-through/<test> below the working folder.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +15,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +96,11 @@ protected:
         const fs::path scriptFile = out / (name + "-script.txt");
         {
             std::ofstream file(scriptFile);
-            for (const std::string& line : script) file << line << "\n";
+            // The pictures go beside the logs.
+            for (const std::string& line : script)
+                file << (line.rfind("grab ", 0) == 0 ? "grab " + (out / line.substr(5)).string()
+                                                     : line)
+                     << "\n";
         }
         env.Set("QV_INPUT_SCRIPT", scriptFile.string());
         const fs::path boxes = out / (name + "-boxes.txt");
@@ -164,13 +169,18 @@ std::vector<std::string> StartLesson(int lesson) {
 }
 
 // The next lesson began: its spell ran, its zoom was clicked away and its
-// hints were shown.
-std::vector<std::string> NextLessonBegins(int lesson) {
-    return {"log 90000 SPELLEXECUTE :[<" + std::to_string(8192 + lesson) + ">]",
-            "wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000",
-            // The game's turns go on counting across its lessons.
-            "log 60000 BS::CM_()", "turn 1 60000",
-            "grab lesson" + std::to_string(lesson) + "-next.png"};
+// hints were shown. A turn that was watched out (its zooms, the next
+// lesson's among them, clicked away as they grew) has clicked it already.
+std::vector<std::string> NextLessonBegins(int lesson, bool watched) {
+    std::vector<std::string> lines = {"log 90000 SPELLEXECUTE :[<" +
+                                      std::to_string(8192 + lesson) + ">]"};
+    if (!watched)
+        lines.insert(lines.end(),
+                     {"wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000"});
+    // The game's turns go on counting across its lessons.
+    lines.insert(lines.end(), {"log 60000 BS::CM_()", "turn 1 60000",
+                               "grab lesson" + std::to_string(lesson) + "-next.png"});
+    return lines;
 }
 
 // The end of a lesson run: the close box's concession, back at the splash.
@@ -205,10 +215,15 @@ const SLesson kLessons[] = {
      true},
     {3,
      {// More mana in the Quorvel, then the spell that makes a town of the
-      // recruit in the desert.
-      "train 8 9 mana1 1", "cast 6 11 Encampment", "sleep 1000", "grab lesson3-orders.png",
-      "click MAGE_ENDTURN", "clearzooms 1 90000"},
-     false},
+      // injured recruits in the desert; the rules take it.
+      "train 8 9 mana1 1", "cast 6 11 Encampment", "log 10000 Game step: \"Encampment\" cast",
+      "sleep 1000", "grab lesson3-orders.png", "click MAGE_ENDTURN",
+      // The spell's zoom as the turn runs; the new town asks which mana it
+      // is to make.
+      "wait SpellZoom 60000", "click SpellZoom", "gone SpellZoom 30000", "wait MANA_OK 30000",
+      "grab lesson3-town-mana.png", "click MANA_STRIFE", "click MANA_OK", "gone MANA_OK 30000",
+      "clearzooms 1 90000"},
+     true},
     {4,
      {// World mana in the Quorvel; one card discarded on the whirlpool and
       // the others cast on the group, which stays.
@@ -218,9 +233,9 @@ const SLesson kLessons[] = {
     {5,
      {// Cleansing Light on the enemy group, then into the centre town; the
       // opponent's spells zoom out as the turn runs.
-      "cast 4 5 Cleansing Light", "drag 6 6 6 5", "grab lesson5-orders.png",
-      "click MAGE_ENDTURN", "clearzooms 1 90000"},
-     false},
+      "cast 4 5 Cleansing Light", "log 10000 Game step: \"Cleansing Light\" cast",
+      "drag 6 6 6 5", "grab lesson5-orders.png", "click MAGE_ENDTURN", "clearzooms 1 90000"},
+     true},
     {6,
      {// Towards the opponent's Quorvel, two turns.
       "drag 2 3 3 3", "click MAGE_ENDTURN", "clearzooms 1 90000", "move",
@@ -240,7 +255,8 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     std::vector<std::string> script = StartLesson(lesson.number);
     script.insert(script.end(), lesson.turns.begin(), lesson.turns.end());
     if (lesson.advances) {
-        const std::vector<std::string> next = NextLessonBegins(lesson.number + 1);
+        const bool watched = lesson.turns.back().rfind("clearzooms", 0) == 0;
+        const std::vector<std::string> next = NextLessonBegins(lesson.number + 1, watched);
         script.insert(script.end(), next.begin(), next.end());
     }
     script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
@@ -258,6 +274,26 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     EXPECT_EQ(run.logs.find("No player name given"), std::string::npos);
     if (lesson.advances) {
         EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
+    }
+}
+
+// The player quits while the lesson's opening zoom is up, and while its
+// orders are open: either way the client ends, at once and cleanly.
+TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
+    for (const bool zoomOpen : {true, false}) {
+        SCOPED_TRACE(zoomOpen ? "zoom open" : "orders open");
+        std::vector<std::string> script = {"wait SplashView", "click VS_TRAINER",
+                                           "wait GameWindow 60000", "wait SpellZoom 30000"};
+        if (!zoomOpen)
+            script.insert(script.end(), {"click SpellZoom", "gone SpellZoom 30000",
+                                         "log 60000 BS::CM_()", "turn 0 60000"});
+        script.push_back("quit");
+        const auto started = std::chrono::steady_clock::now();
+        const SRun run = Play(zoomOpen ? "quit-zoom" : "quit-orders", script);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ExpectClean(run, kLessonBoxes);
+        EXPECT_LT(took, std::chrono::seconds(60));
+        EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
     }
 }
 

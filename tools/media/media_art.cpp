@@ -162,7 +162,7 @@ std::vector<SFeature> FeaturesOf(const std::string& kind) {
                 {"pine-tree", 18, 78, 24, QColor(44, 118, 46)},
                 {"pine-tree", 62, 80, 26, QColor(38, 104, 42)}};
     if (kind == "Mountain")
-        return {{"mountains", 40, 84, 52, QColor(150, 140, 128)}};
+        return {{"peaks", 40, 86, 50, QColor(150, 140, 128)}};
     if (kind == "Volcano")
         return {{"volcano", 40, 86, 50, QColor(96, 64, 52)}};
     if (kind == "Swamp")
@@ -942,7 +942,7 @@ std::string IconForName(const std::string& name) {
         {"swing", "sword-clash"},  {"shoot", "high-shot"},    {"hit", "hammer-drop"},
         {"miss", "dodge"},         {"invisible", "invisible"}, {"forbid", "cancel"},
         {"question", "uncertainty"}, {"star", "star-medal"},  {"tile", "shield"},
-        {"water", "waves"},        {"mountain", "mountains"}, {"swamp", "swamp"},
+        {"water", "waves"},        {"mountain", "peaks"}, {"swamp", "swamp"},
         {"fire", "fire"},          {"flying", "feathered-wing"}, {"desert", "desert"},
         {"victory", "laurel-crown"}, {"vanquished", "broken-shield"}, {"Win", "trophy-cup"},
         {"Loss", "broken-shield"}, {"Browser", "world"},      {"Quillmark", "quill-ink"},

@@ -228,6 +228,9 @@ std::vector<SPicture> InterfacePictures() {
 }
 
 
+// The light ground of the pictures the lobby's near-black ink is written on.
+const QColor kParchment = QColor(222, 208, 172);
+
 // Pictures named by file (not by number).
 std::vector<SPicture> NamedPictures() {
     std::vector<SPicture> out;
@@ -563,7 +566,10 @@ QImage PaintNamed(const SPicture& pic) {
     if (has("victory")) return IconPanel(w, h, Rgb(120, 96, 40), "laurel-crown", pic.seed);
     if (has("vanquished")) return IconPanel(w, h, Rgb(70, 40, 50), "broken-shield", pic.seed);
     if (has("Ranked")) return art::IconPicture(has("Win") ? "trophy-cup" : "broken-shield", Rgb(250, 220, 120), w, h);
-    if (has("RadioButton")) return art::IconPicture("circle", Rgb(230, 220, 190), w, h);
+    // The compose dialog's marker, on its parchment.
+    if (has("RadioButton")) return art::IconPicture("circle", Rgb(150, 30, 40), w, h);
+    // The challenge dialogs carry the lobby's near-black text.
+    if (has("ChallengePonderDlg")) return art::Panel(w, h, kParchment, pic.seed);
     if (has("labels\\scenario")) return IconPanel(w, h, Rgb(70, 80, 110), "scroll-unfurled", pic.seed);
     if (has("SelectHouseDlg") || has("LobbyView")) {
         QImage image = art::SplashScene();
@@ -1090,8 +1096,10 @@ void DrawConnectionPictures(SWriter& out) {
 // labels and the description): a heading over each group and a name beside
 // each choice's marker place.
 void DrawChallengeCompose(SWriter& out) {
-    const QColor edge = Rgb(200, 176, 112), dark = edge.darker(160);
-    QImage back = art::Panel(440, 420, Rgb(36, 40, 60), 60300u);
+    // Parchment: the program writes the opponent, the times' labels and the
+    // description in the lobby's near-black ink.
+    const QColor edge = Rgb(120, 84, 40), dark = edge.darker(150);
+    QImage back = art::Panel(440, 420, kParchment, 60300u);
     {
         QPainter p(&back);
         p.setBrush(Qt::NoBrush);
@@ -1099,7 +1107,7 @@ void DrawChallengeCompose(SWriter& out) {
         p.drawRect(0, 0, 439, 419);
         p.setPen(dark);
         p.drawRect(2, 2, 435, 415);
-        p.fillRect(38, 192, 360, 162, Rgb(52, 58, 84)); // the description
+        p.fillRect(38, 192, 360, 162, Rgb(240, 232, 210)); // the description
         p.drawRect(36, 190, 363, 165);
         for (const auto& [x, y] : {std::pair{28, 79}, {28, 100}, {28, 145}, {28, 166}, {149, 79},
                                    {149, 100}, {149, 121}, {149, 142}, {149, 163}, {300, 79},
@@ -1109,14 +1117,14 @@ void DrawChallengeCompose(SWriter& out) {
     const std::unique_ptr<CDIB> dib = paint::ToDib(back);
     CFont* heading = GetFontById(20);
     CFont* label = GetFontById(20);
-    const COLORREF gold = RGB(232, 208, 144), ink = RGB(236, 232, 220);
-    DrawTextBoxOnDib(dib.get(), CPoint(28, 17), "Challenge:", heading, gold, 0x20, CSize(100, 24));
+    const COLORREF title = RGB(110, 30, 24), ink = RGB(36, 30, 24);
+    DrawTextBoxOnDib(dib.get(), CPoint(28, 17), "Challenge:", heading, title, 0x20, CSize(100, 24));
     const struct {
         int x, y;
         const char* text;
     } headings[] = {{28, 58, "Game"}, {28, 124, "Layout"}, {149, 58, "Realm"}, {300, 58, "Clock"}};
     for (const auto& h : headings)
-        DrawTextBoxOnDib(dib.get(), CPoint(h.x, h.y), h.text, heading, gold, 0x20, CSize(110, 20));
+        DrawTextBoxOnDib(dib.get(), CPoint(h.x, h.y), h.text, heading, title, 0x20, CSize(110, 20));
     const struct {
         int x, y, w;
         const char* text;

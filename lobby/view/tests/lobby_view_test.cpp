@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -489,6 +490,84 @@ TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     EXPECT_EQ(v.m_rank, 2);
     EXPECT_NE(locked.Description().find("A time-out realm for unruly players."), std::string::npos);
     EXPECT_TRUE(locked.TimeList()->isHidden());
+}
+
+// Pixels of the area that stand out from its most common shade by more
+// than a reader needs (ink on the ground).
+int InkIn(const QImage& picture, const QRect& area) {
+    auto shade = [](QRgb p) { return (qRed(p) * 30 + qGreen(p) * 59 + qBlue(p) * 11) / 100; };
+    std::vector<int> counts(256);
+    const QRect r = area.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++counts[shade(picture.pixel(x, y))];
+    const int ground =
+        static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (std::abs(shade(picture.pixel(x, y)) - ground) > 90) ++ink;
+    return ink;
+}
+
+// Each choice of the compose dialog, as the built pictures show it, has a
+// name beside its marker that stands out from the ground, and no two
+// choices of a group read alike; the time lists show their whole texts;
+// what the challenge dialogs write themselves stands out too.
+TEST_F(Screen, TheComposeDialogsChoicesAndListsAreLabelledReadably) {
+    WritePresets("<Clocks><Chess><Duration>10m</Duration><Bonus>5s</Bonus></Chess></Clocks>");
+    KZ::SChallengeData c = Challenge(3, "Veldt", 3);
+    CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
+    dialog.Init();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shot = Grab(dialog);
+    shot.save("compose-labels.png");
+    std::vector<QImage> names(14);
+    for (int entry = 1; entry <= 13; ++entry) {
+        SCOPED_TRACE(entry);
+        const CRect r = ChallengeChoice(entry).rect;
+        // The marker's place is the choice's first 16 pixels; its name follows.
+        const QRect name(r.left + 16, r.top - 2, r.Width() - 16, r.Height());
+        EXPECT_GT(InkIn(shot, name), 25);
+        // Nothing of the name sits under the marker.
+        EXPECT_LT(InkIn(shot, QRect(r.left + 1, r.top + 1, 10, 10)), 100);
+        names[static_cast<std::size_t>(entry)] = shot.copy(name);
+        for (int other = 1; other < entry; ++other)
+            if (ChallengeChoice(other).group == ChallengeChoice(entry).group)
+                EXPECT_NE(names[static_cast<std::size_t>(other)],
+                          names[static_cast<std::size_t>(entry)])
+                    << "reads like entry " << other;
+    }
+    // The headings over the groups; what the dialog writes itself in the
+    // lobby's ink: the opponent and the description.
+    for (const QRect& text : {QRect(28, 58, 110, 20), QRect(149, 58, 110, 20),
+                              QRect(300, 58, 110, 20), QRect(28, 124, 110, 20),
+                              QRect(130, 17, 233, 31), QRect(38, 192, 360, 162)})
+        EXPECT_GT(InkIn(shot, text), 25) << text.x() << "," << text.y();
+    for (QComboBox* list : {dialog.TimeList(), dialog.BonusList()}) {
+        ASSERT_FALSE(list->isHidden());
+        const QString text = list->currentText();
+        EXPECT_FALSE(text.trimmed().isEmpty());
+        // The text fits beside the drop arrow.
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 20, list->width())
+            << text.toStdString() << " in " << list->width();
+        const QColor ink = list->palette().color(QPalette::Text),
+                     ground = list->palette().color(QPalette::Base);
+        EXPECT_GT(std::abs(ink.lightness() - ground.lightness()), 100);
+        EXPECT_GT(InkIn(shot, list->geometry()), 25);
+        // Its label beside it.
+        const QRect g = list->geometry();
+        EXPECT_GT(InkIn(shot, QRect(g.right() + 5, g.top(), 50, 20)), 25);
+    }
+    // The ponder dialog's title and terms, in the same ink.
+    c.m_state = 4;
+    CChallengePonderDlg ponder(c, SLobbyRecords{}, nullptr);
+    ponder.Init();
+    const QImage asked = Grab(ponder);
+    asked.save("ponder-labels.png");
+    EXPECT_GT(InkIn(asked, QRect(15, 15, 465, 35)), 25);
+    EXPECT_GT(InkIn(asked, QRect(132, 118, 360, 162)), 25);
+    ponder.ResetInit();
 }
 
 TEST_F(Screen, ThePonderDialogNamesTheGameAndEndsWithItsButtons) {

@@ -16,6 +16,8 @@
 #include "interfaces/game_context.h"
 #include "kernel/game/game_kernel.h"
 #include "kernel/game/game_player.h"
+#include "model/creature.h"
+#include "model/group.h"
 #include "spells/spell.h"
 #include "testsupport/soak/soak_game.h"
 #include "testsupport/test_dirs.h"
@@ -155,6 +157,32 @@ TEST(Soak, ACardEffectOnOneClientAloneIsCaughtAndReported) {
     const std::string text((std::istreambuf_iterator<char>(red)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("ON_DRAW_CARD changed the game on the drawing client alone"),
               std::string::npos);
+}
+
+// A card effect on one client that writes no line and draws nothing (a
+// wound on red's client alone) shows in the turn's summaries: the game's
+// own sum line, which the trace compares, or the soak's.
+TEST(Soak, AWoundOnOneClientAloneIsCaughtByTheSummaries) {
+    qvsoak::SSoakOptions options = ShortRun();
+    options.saveChance = 0;
+    options.tamper = [](int side, int turn) {
+        if (side != 0 || turn != 2) return;
+        CGameContext* game = CurrentGame();
+        auto* kernel = game ? dynamic_cast<CGameKernel*>(game->Kernel()) : nullptr;
+        ASSERT_TRUE(kernel);
+        for (CGroup* group : kernel->Player(0)->GetGroups())
+            if (QVCreature* c = group->GetFirstCreature(); c && c->GetHitPoints() > 1) {
+                c->SetHitPoints(c->GetHitPoints() - 1);
+                return;
+            }
+        FAIL() << "no red creature to wound";
+    };
+    qvsoak::SSoakGame g = qvsoak::PlaySoakGame(7001, options);
+    ASSERT_TRUE(g.diverged);
+    EXPECT_EQ(g.divergedTurn, 2);
+    EXPECT_TRUE(g.divergence.find("GAMESUM(") != std::string::npos ||
+                g.divergence.find("summaries differ") != std::string::npos)
+        << g.divergence;
 }
 
 TEST(Soak, OneSeedReplaysItsGameExactly) {
