@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     LogLine(4, "CSMA: Loading card images.");
-    if (const int failed = LoadCardBlankImages())
+    // The card blanks, and the sphere icons and house pictures of the
+    // status bar's mana and house tiles.
+    if (const int failed = LoadDeckEditorImages())
         Log(1) << "CSMA: Failed to load " << failed << " images." << std::endl;
     LogLine(4, "CSMA: Loading card manager.");
     // The card definitions (a revision's base card among them, which the

@@ -103,8 +103,14 @@ struct I {
 #include "graphics/keyed_rows_body.h"
 } // namespace sse2
 
+// The AVX2 forms are compiled for AVX2 alone and run only where the CPU has
+// it; clang takes the target as a function attribute.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 struct I {
     using V = __m256i;
@@ -214,7 +220,11 @@ bool Copy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n) {
     return true;
 }
 } // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 // The entry points: the vector form, or the plain one where it declines.
 #define QV_ROWK_ENTRIES(ns)                                                                        \

@@ -303,7 +303,9 @@ bool SKioTrainRecruit::ReadBody(std::istream& in) {
     std::string word;
     if (!ReadCommon(in, word)) return false;
     unitClass = UnitClassFromName(word);
-    return true;
+    // A class the writer cannot name again is a damaged record, not a
+    // recruit of no class.
+    return !UnitClassName(unitClass).empty();
 }
 void SKioTrainRecruit::WriteBody(std::ostream& out) const {
     WriteCommon(out);

@@ -233,6 +233,7 @@ class SSanctuary : public TWithdraw<ESpell<CSpell, 3, 16>> {
 public:
     using TWithdraw::TWithdraw;
     int GetNumber() const override { return 194; }
+    std::string GetName() const override { return "Sanctuary"; }
 };
 
 // ------------------------------------------------------------ Settlement

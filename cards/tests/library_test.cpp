@@ -66,7 +66,7 @@ protected:
     const std::vector<CatalogueLine> costLines = qvtest::InstalledCostLines();
 };
 
-TEST_F(LibraryTest, EveryRegisteredCardIsMadeByItsNumberWithOneCostLineAndOneRulesText) {
+TEST_F(LibraryTest, EveryRegisteredCardIsMadeByItsNumberWithANameOneCostLineAndOneRulesText) {
     ASSERT_GE(qvtest::InstalledTextFiles().size(), 6u);
     const auto costs = ByNumber(costLines);
     const auto rules = ByNumber(textLines, 'S');
@@ -83,6 +83,9 @@ TEST_F(LibraryTest, EveryRegisteredCardIsMadeByItsNumberWithOneCostLineAndOneRul
         SpellRef spell(MakeCardSpell(n, nullptr));
         ASSERT_TRUE(spell) << n;
         EXPECT_EQ(spell->Number(), n) << "card " << n << " is made as " << spell->Number();
+        // Its name, which the collection, the hand and the zooms show.
+        EXPECT_FALSE(spell->GetName().empty()) << "card " << n << " has no name";
+        EXPECT_EQ(table.GetName(n), spell->GetName()) << n;
         auto cost = costs.find(n);
         if (cost == costs.end()) {
             ADD_FAILURE() << "card " << n << " (" << spell->GetName() << ") has no cost line";

@@ -33,6 +33,14 @@ void SetTextColour(CDrawDC& dc, std::uint32_t colour) {
         QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
 }
 
+// The tiles' colours by number: the interface table has nine entries, and
+// the numbers above them (46 sky blue, 53 light green, 108 red, 134
+// yellow, 137 white) are the named table's, as in the editor's statics.
+std::uint32_t TileColour(int index) {
+    return index < static_cast<int>(UIColourTable().size()) ? GetUIColourByIndex(index)
+                                                             : GetColourByIndex(index);
+}
+
 } // namespace
 
 CDIB* HousePicture(int house) {
@@ -104,7 +112,7 @@ std::string CDIBGridTile::Text() const {
 }
 
 std::uint32_t CDIBGridTile::BackgroundColour() const {
-    return GetUIColourByIndex(HoldsMouse(this) ? 53 : 134);
+    return TileColour(HoldsMouse(this) ? 53 : 134);
 }
 
 void CDIBGridTile::DrawItem(SDrawItemStruct& request) {
@@ -142,7 +150,7 @@ void CDIBHouseTile::DrawItem(SDrawItemStruct& request) {
     CDrawDC& dc = *request.dc;
     SelectTileFont(dc);
     dc.SetBkMode(TRANSPARENT);
-    SetTextColour(dc, GetUIColourByIndex(108));
+    SetTextColour(dc, TileColour(108));
     DrawTextCentred(dc, request.rect, "Select a House");
 }
 
@@ -156,13 +164,21 @@ CDIBManaTile::~CDIBManaTile() = default;
 bool CDIBManaTile::CreateAtCell(CPoint cell, const SButtonLayout& layout, CPoint offset) {
     if (layout.picture) return CQMDocTile::CreateAtCell(cell, layout, offset);
     m_icons->Create(kManaTileSize, 16);
-    for (int i = 1; i <= 6; ++i)
-        if (CDIB* icon = GetImageById(i + 2))
-            BlitCopy(icon, m_icons.get(), CPoint{10 + 22 * (i - 1), 2});
+    CopyIcons();
     SButtonLayout record = layout;
     record.picture = m_icons.get();
     record.size = kManaTileSize;
     return CQMDocTile::CreateAtCell(cell, record, offset);
+}
+
+bool CDIBManaTile::CopyIcons() {
+    if (m_iconsCopied || !m_icons || m_icons->IsEmpty()) return m_iconsCopied;
+    for (int i = 1; i <= 6; ++i)
+        if (CDIB* icon = GetImageById(i + 2)) {
+            BlitCopy(icon, m_icons.get(), CPoint{10 + 22 * (i - 1), 2});
+            m_iconsCopied = true;
+        }
+    return m_iconsCopied;
 }
 
 void CDIBManaTile::RefreshTile() {
@@ -177,10 +193,12 @@ void CDIBManaTile::RefreshTile() {
 
 void CDIBManaTile::DrawItem(SDrawItemStruct& request) {
     if (!Document()) return;
+    // A tile made before the image table was filled gets its icons now.
+    if (!m_iconsCopied) CopyIcons();
     CQMDocTile::DrawItem(request);
     CDrawDC& dc = *request.dc;
     dc.SetBkMode(TRANSPARENT);
-    SetTextColour(dc, GetUIColourByIndex(137));
+    SetTextColour(dc, TileColour(137));
     if (CFont* f = GetFontById(20)) dc.SelectFont(f->Font());
     for (int i = 1; i <= 6; ++i) {
         char number[16];
@@ -233,7 +251,7 @@ bool CDIBPileTile::OnRUp(unsigned, CPoint) {
 void CDIBPileTile::DrawItem(SDrawItemStruct& request) {
     CDrawDC& dc = *request.dc;
     SelectTileFont(dc);
-    const std::uint32_t back = GetUIColourByIndex(46);
+    const std::uint32_t back = TileColour(46);
     dc.FillSolidRect(request.rect, back);
     dc.SetBkColor(back);
     SetTextColour(dc, GetUIColourByIndex(0));

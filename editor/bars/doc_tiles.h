@@ -71,7 +71,7 @@ public:
     int Columns() const { return m_columns; }
     int Rows() const { return m_rows; }
     std::string Text() const;
-    // Interface colour 134, or 53 while the tile holds the mouse.
+    // Colour 134 (yellow), or 53 (light green) while the tile holds the mouse.
     std::uint32_t BackgroundColour() const;
 
 private:
@@ -101,8 +101,13 @@ public:
     CDIB* Icons() const { return m_icons.get(); }
 
 private:
+    // Copies the sphere icons onto the strip; false while the image table
+    // holds none yet.
+    bool CopyIcons();
+
     std::unique_ptr<CDIB> m_icons;
     std::unique_ptr<CSpellCost> m_cost;
+    bool m_iconsCopied = false;
 };
 
 class CDIBPileTile : public CQMDocTile {

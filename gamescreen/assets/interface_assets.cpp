@@ -283,6 +283,10 @@ int LoadCardBlankImages() {
     return LoadImageRun(1, 2);
 }
 
+int LoadDeckEditorImages() {
+    return LoadImageRun(1, 20);
+}
+
 int LoadAllImages() {
     return LoadImageRun(1, kImageCount - 1);
 }

@@ -25,6 +25,9 @@ const SAssetName* SoundCueTable();
 CDIB* GetImageById(int id);
 // Ids 1 and 2; answers how many failed.
 int LoadCardBlankImages();
+// Ids 1..20: the card blanks, the six sphere icons (3..8) and the twelve
+// house pictures (9..20) the deck editor's tiles show; how many failed.
+int LoadDeckEditorImages();
 // Ids 1..236; answers how many failed. A loaded slot counts as loaded.
 int LoadAllImages();
 // Empties every image slot (tests; the bitmaps stay with the image cache).

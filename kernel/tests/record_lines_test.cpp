@@ -387,14 +387,15 @@ TEST(KernelRecords, ALoadedDecksLineIsScrambledWithTheChatSessionsKey) {
 TEST(KernelRecords, MalformedLinesAreRefusedWithALogLine) {
     LogCapture log;
     const char* bad[] = {
-        ":kernel HAND :17 3",             // no "@"
-        ":kernel SPELLEXECUTE :Fireball", // no "["
-        ":kernel SPELLACTIVE :[Fire] 7",  // no "&"
-        ":kernel COMMENCE :five",         // no number
-        ":kernel MOVE :<03, 04> to",      // no destination
-        ":kernel TRMA :Dwarf #x",         // no novice index
-        ":kernel NOSUCHWORD :1",          // unknown keyword
-        ":kernel DECK :",                 // no flag
+        ":kernel HAND :17 3",                              // no "@"
+        ":kernel SPELLEXECUTE :Fireball",                  // no "["
+        ":kernel SPELLACTIVE :[Fire] 7",                   // no "&"
+        ":kernel COMMENCE :five",                          // no number
+        ":kernel MOVE :<03, 04> to",                       // no destination
+        ":kernel TRMA :Dwarf #x",                          // no novice index
+        ":kernel TRRE :Dwarf #0 @<08, 09> as 1 sWordsman", // no such unit class
+        ":kernel NOSUCHWORD :1",                           // unknown keyword
+        ":kernel DECK :",                                  // no flag
     };
     for (const char* line : bad) EXPECT_EQ(ParseKernelRecordLine(line), nullptr) << line;
     // Lines of other families and plain log text are simply not kernel records.

@@ -182,7 +182,7 @@ TEST_F(HopeTest, MountainPassLetsTheCastersFightersCrossOnly) {
 TEST_F(HopeTest, SanctuaryRefusesEveryBattleOnItsSquare) {
     CSpell* sanctuary = game.CastOn(194, game.Red(), game.At(4, 4));
     ASSERT_TRUE(sanctuary);
-    EXPECT_EQ(sanctuary->GetName(), Layers::CatalogueName(194));
+    EXPECT_EQ(sanctuary->GetName(), "Sanctuary");
     CGroup* red = game.Group(game.Red(), 4, 4, 2);
     CGroup* blue = game.Group(game.Blue(), 4, 5, 2);
     game.ui.Clear();

@@ -190,7 +190,8 @@ TEST_F(Tiles, ManaTileShowsAllSixCountsWithZeros) {
     EXPECT_EQ(tile.Cost().GetCount(1), 2);
     EXPECT_EQ(tile.Cost().GetCount(4), 0);
     const QImage shot = tile.grab().toImage();
-    const QColor text = ToColour(GetUIColourByIndex(137));
+    // White numbers (the named table's 137) on the dark strip.
+    const QColor text = ToColour(GetColourByIndex(137));
     for (int i = 1; i <= 6; ++i) {
         const int x = 4 + 22 * (i - 1);
         EXPECT_TRUE(AnyPixel(shot, CRect(x, 0, x + 9, 17), text)) << "sphere " << i;
@@ -210,13 +211,39 @@ TEST_F(Tiles, HouseTileAsksForAHouseWithoutOne) {
     Place(tile, parent, kHouseTileSize);
     tile.RefreshTile();
     EXPECT_EQ(tile.Picture(), nullptr);
-    const QColor text = ToColour(GetUIColourByIndex(108));
+    // In red, the named table's 108.
+    const QColor text = ToColour(GetColourByIndex(108));
     EXPECT_TRUE(AnyPixel(tile.grab().toImage(), CRect(0, 0, 87, 17), text));
     doc.chosenHouse = 3;
     parent.show();
     QTest::mouseClick(&tile, Qt::LeftButton);
     EXPECT_EQ(doc.house, 3) << "the house dialog ran";
     EXPECT_EQ(tile.Picture(), HousePicture(3));
+}
+
+// The grid tile's text in black on yellow (the named table's 134), light
+// green while it holds the mouse; the pile tile's on sky blue (46).
+TEST_F(Tiles, GridAndPileTilesWriteBlackOnTheirOwnGround) {
+    CFakeDoc doc;
+    CDocHost host;
+    host.doc = &doc;
+    CDIBGridTile grid(&host);
+    Place(grid, parent, {40, 17});
+    grid.SetGrid(3, 2);
+    CDIBPileTile pile(&host, "Creatures");
+    Place(pile, parent, {80, 17});
+    struct Case {
+        QWidget* tile;
+        int ground;
+    } cases[] = {{&grid, 134}, {&pile, 46}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        const QImage shot = c.tile->grab().toImage();
+        const CRect all(0, 0, shot.width(), shot.height());
+        EXPECT_EQ(shot.pixelColor(1, 1), ToColour(GetColourByIndex(c.ground)));
+        EXPECT_TRUE(AnyPixel(shot, all, ToColour(GetUIColourByIndex(0))));
+    }
+    EXPECT_EQ(grid.Text(), "3 X 2");
 }
 
 TEST_F(Tiles, PileLabelIsEditedOnTheRightRelease) {
