@@ -28,17 +28,9 @@
 #include "model/square_array.h"
 #include "platform/message_box.h"
 #include "testsupport/fake_board_game.h"
+#include "testsupport/no_window_map.h"
 
 namespace {
-
-class NoWindowMap : public IStrategicMap {
-public:
-    CWnd* GetWnd() override { return nullptr; }
-    void SetTimer(int, int, FWTimerProc) override {}
-    bool KillTimer(int) override { return true; }
-    void SetGroupBarKey(CSpellTarget*, int) override {}
-    void SetGroupBarValue(int) override {}
-};
 
 // Sprites drawn through the board surface, as the game window draws them.
 class SurfaceHost : public ISprite {
@@ -106,7 +98,7 @@ struct SDrawnBoard {
     qvtest::FakeBoardGame game;
     SpriteScreen screen;
     std::unique_ptr<KUI::SScreenStateScope> scope;
-    NoWindowMap map;
+    qvtest::NoWindowMap map;
     std::unique_ptr<BoardSurface> surface;
     std::unique_ptr<SurfaceHost> host;
     CDIB* strip = nullptr;

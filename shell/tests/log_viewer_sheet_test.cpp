@@ -24,6 +24,7 @@
 #include "kernel/agents/game_messages.h"
 #include "lobby/challenge_data.h"
 #include "platform/message_box.h"
+#include "shell/logviewer/tests/log_sheet_fake.h"
 #include "testsupport/test_dirs.h"
 
 namespace fs = std::filesystem;
@@ -76,19 +77,7 @@ struct FakeReader : ISheetReader {
     }
 };
 
-struct FakeGame : ISheetLogViewer {
-    std::vector<bool> busy;
-    int exits = 0;
-    void SetBusy(bool b) override { busy.push_back(b); }
-    int OnExit() override { return ++exits; }
-    void Forward(int, int, int) override {}
-    void AddCards(const std::string&, int) override {}
-    bool ReplayCast(const SKioCastPotent&) override { return true; }
-    bool ReplayTrainMana(const SKioTrainMana&) override { return true; }
-    bool ReplayTrainRecruit(const SKioTrainRecruit&) override { return true; }
-    bool ReplayMove(const SKioMoveGroup&) override { return true; }
-    bool ReplayMana(const SKioChooseMana&) override { return true; }
-};
+using FakeGame = qvtest::FakeSheetGame;
 
 class LogViewerSheet : public ::testing::Test {
 protected:

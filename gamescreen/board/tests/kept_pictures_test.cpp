@@ -16,19 +16,11 @@
 #include "model/square.h"
 #include "model/square_array.h"
 #include "testsupport/fake_board_game.h"
+#include "testsupport/no_window_map.h"
 
 using namespace qvtest;
 
 namespace {
-
-class NoWindow : public IStrategicMap {
-public:
-    CWnd* GetWnd() override { return nullptr; }
-    void SetTimer(int, int, FWTimerProc) override {}
-    bool KillTimer(int) override { return true; }
-    void SetGroupBarKey(CSpellTarget*, int) override {}
-    void SetGroupBarValue(int) override {}
-};
 
 // A generated board drawn with the built pictures onto the main board.
 class KeptPicturesTest : public BuiltMediaTest {
@@ -73,7 +65,7 @@ protected:
     FakeBoardGame game{true, 7};
     CDrawnBoardScreen screen;
     std::unique_ptr<KUI::SScreenStateScope> scope;
-    NoWindow map;
+    qvtest::NoWindowMap map;
     std::unique_ptr<BoardSurface> surface;
     std::vector<CSquare*> squares;
 };

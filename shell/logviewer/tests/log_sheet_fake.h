@@ -6,11 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/sheet_log_viewer.h"
 #include "model/kernel_records.h"
 #include "shell/logviewer/log_viewer.h"
 #include "testsupport/test_dirs.h"
 
 namespace qvtest {
+
+// The game side of a replay: takes what it is handed, notes when it is
+// made busy and how often it is asked to end.
+struct FakeSheetGame : ISheetLogViewer {
+    std::vector<bool> busy;
+    int exits = 0;
+    void SetBusy(bool b) override { busy.push_back(b); }
+    int OnExit() override { return ++exits; }
+    void Forward(int, int, int) override {}
+    void AddCards(const std::string&, int) override {}
+    bool ReplayCast(const SKioCastPotent&) override { return true; }
+    bool ReplayTrainMana(const SKioTrainMana&) override { return true; }
+    bool ReplayTrainRecruit(const SKioTrainRecruit&) override { return true; }
+    bool ReplayMove(const SKioMoveGroup&) override { return true; }
+    bool ReplayMana(const SKioChooseMana&) override { return true; }
+};
 
 struct FakeLogSheet : ILogViewer {
     void Refresh() override { ++refreshes; }

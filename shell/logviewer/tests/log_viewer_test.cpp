@@ -69,19 +69,6 @@ int Count(const std::string& text, const std::string& piece) {
     return n;
 }
 
-// The game side of a replay, taking what it is handed.
-struct SheetGame : ISheetLogViewer {
-    void SetBusy(bool) override {}
-    int OnExit() override { return 0; }
-    void Forward(int, int, int) override {}
-    void AddCards(const std::string&, int) override {}
-    bool ReplayCast(const SKioCastPotent&) override { return true; }
-    bool ReplayTrainMana(const SKioTrainMana&) override { return true; }
-    bool ReplayTrainRecruit(const SKioTrainRecruit&) override { return true; }
-    bool ReplayMove(const SKioMoveGroup&) override { return true; }
-    bool ReplayMana(const SKioChooseMana&) override { return true; }
-};
-
 struct Reader {
     explicit Reader(const std::vector<std::string>& lines) { sheet.WriteLog(lines); }
     // Steps to the end of the log.
@@ -558,7 +545,7 @@ TEST(LineRepair, TheViewerWindowShowsTheFixOfADamagedLineAndStepsToTheEnd) {
         EXPECT_EQ(steps, 0);
         // A game to take them: the gathered orders are a stop again, until
         // the game is handed them.
-        SheetGame game;
+        FakeSheetGame game;
         sheet.AttachGame(nullptr, &game, {[] { return 1; }, nullptr});
         EXPECT_TRUE(sheet.Step());
         sheet.ExecuteTurn(false);
