@@ -162,10 +162,6 @@ void Save(SWriter& out, const SPicture& p, std::unique_ptr<CDIB> dib) {
     // Keyed pictures and the board stay lossless; other ".jpg" and ".bm_"
     // pictures are JPEG.
     const bool lossless = p.keyed || p.name == kBoardName;
-    // The board at 32 bits: the 16-bit squares and sprites are blitted onto
-    // it on every repaint, and that conversion is several times cheaper
-    // than the one to 24 bits.
-    if (p.name == kBoardName) dib->SetBitCount(32);
     if (!lossless && (EndsWith(p.name, ".jpg") || EndsWith(p.name, ".bm_")))
         out.Jpeg(p.name, *dib, 90);
     else
