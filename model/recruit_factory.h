@@ -67,6 +67,8 @@ public:
     virtual void ChangeOwner(CPlayer* player, bool show);
     virtual int GetManaSphere() const;
     virtual void SetManaSphere(int sphere);
+    // One more mana of the sphere a turn, beside what the structure makes.
+    void AddStructureMana(int sphere) { m_record.mana.AddCount(sphere, 1); }
     // The owner's user chose the sphere: it is set at once, or kept for the
     // owner's next orders while orders are exchanged with a peer.
     void ChooseManaSphere(int sphere);

@@ -284,7 +284,10 @@ CSquare* GetGroupSquareOf(const QVCreature* creature) {
 
 QVCreature* CreatureAtPoint(int x, int y) {
     IFWUI* ui = GetGameUI();
-    auto* group = dynamic_cast<CGroup*>(ui ? ui->GetPaneObject() : nullptr);
+    CSpellTarget* shown = ui ? ui->GetPaneObject() : nullptr;
+    auto* group = dynamic_cast<CGroup*>(shown);
+    // The group bar is keyed by its square: the recruits are its group's.
+    if (auto* square = dynamic_cast<CSquare*>(shown)) group = square->GetGroup();
     if (!group) return nullptr;
     for (QVCreature* c = group->GetFirstCreature(); c; c = c->GetNext())
         if (BoardScreen().CreatureButtonRect(c).PtInRect(CPoint(x, y))) return c;

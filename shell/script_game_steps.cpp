@@ -17,6 +17,7 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/screen_state.h"
+#include "gamescreen/panes/minion_tile.h"
 #include "gamescreen/panes/novice_button.h"
 #include "gamescreen/panes/spell_button.h"
 #include "gamescreen/panes/structure_pane.h"
@@ -396,6 +397,16 @@ int CastStep(const std::string& args, std::function<void()>& action, std::string
             return -1;
         }
     }
+    // "#I" names the recruit at index I of the square's group: the drop
+    // goes onto its tile in the group's bar.
+    int minion = -1;
+    if (!corner && (in >> std::ws).peek() == '#') {
+        in.get();
+        if (!(in >> minion) || minion < 0) {
+            why = "cast wants X Y #I NAME for a recruit of the group";
+            return -1;
+        }
+    }
     std::string name;
     std::getline(in >> std::ws, name);
     SGame game;
@@ -418,6 +429,23 @@ int CastStep(const std::string& args, std::function<void()>& action, std::string
             return -1;
         }
         to = Centre(game, square);
+        if (minion >= 0) {
+            // A click on the square shows its group's bar.
+            QTest::mouseClick(game.window, Qt::LeftButton, Qt::NoModifier, to);
+            QCoreApplication::sendPostedEvents();
+            SGameSentry scope(game.window->Context());
+            CGroup* group = square->GetGroup();
+            QVCreature* creature = group ? group->CreatureAt(minion) : nullptr;
+            auto* sub = creature ? dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber())
+                                 : nullptr;
+            CMinionButton* button = sub ? sub->Button() : nullptr;
+            if (!button || !button->isVisible()) {
+                why = "no tile of recruit " + std::to_string(minion) + " of the group at " +
+                      Where(square) + " in the bar";
+                return -1;
+            }
+            to = button->mapTo(game.window, button->rect().center());
+        }
     }
     // The drop may open a modal dialog (the mana chooser, a zoom): the
     // events go once the step is left.

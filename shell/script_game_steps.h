@@ -14,8 +14,10 @@
 //                    sphere (order, strife, clarity, mystery, will, world;
 //                    mana1 and mana2 are the Quorvel's first and second)
 //   cast X Y NAME    drags the hand's tile of the spell NAME onto the square
-//                    at (X, Y); "cast whirlpool NAME" and "cast world NAME"
-//                    drop it on the board's corners; then logs whether the
+//                    at (X, Y); "cast X Y #I NAME" onto the tile of the
+//                    group's recruit I in the group's bar; "cast whirlpool
+//                    NAME" and "cast world NAME" drop it on the board's
+//                    corners; then logs whether the
 //                    spell is cast ("NAME" cast) or refused, with the reason
 //                    the player is shown
 //   clearzooms N [ms]

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "carddata/card_data.h"
 #include "kernel/game/scenario_map.h"
 #include "model/group.h"
+#include "spells/spell.h"
 #include "spells/scenarios.h"
 #include "testsupport/card_game.h"
 #include "testsupport/catalogue_fixture.h"
@@ -77,6 +79,70 @@ TEST(LessonCasts, EachInstructedCastIsPaidForAndTakenOnItsLessonsMap) {
         EXPECT_NE(game.Cast(spell), nullptr) << "card " << c.card;
         if (c.meetsObjective) EXPECT_TRUE(lesson->ObjectiveMet());
     }
+}
+
+// Lesson 4: the card needing Mind mana goes to the whirlpool; the others,
+// drawn into the hand, are paid for together by the towns and one World
+// mana made in the Quorvel, one Clarity left over; the hand is then empty.
+TEST(LessonCasts, LessonFoursHandIsDiscardedAndCastOnItsMap) {
+    const char* root = std::getenv("QV_SOURCE_DIR");
+    CardDataManager catalogue;
+    catalogue.FillFromRegistries();
+    for (const qvtest::CatalogueLine& l : qvtest::InstalledCostLines())
+        ASSERT_TRUE(catalogue.ApplyCostLine(l.text)) << l.text;
+    qvtest::CardGame game;
+    game.kernel.SetPlayer(0, "Red", 2);
+    game.kernel.SetPlayer(1, "Blue", 5);
+    ScenarioMap map;
+    std::string error;
+    ASSERT_TRUE(ReadScenarioMapFile(std::string(root ? root : ".") + "/data/maps/scenario4.txt",
+                                    map, error))
+        << error;
+    ASSERT_TRUE(BuildScenarioBoard(map, *game.kernel.GetBoard(), error)) << error;
+    ASSERT_EQ(map.hand, (std::vector<int>{212, 148, 175, 25, 694}));
+    CGroup* group = game.At(7, 7)->GetGroup();
+    ASSERT_NE(group, nullptr);
+    SpellRef scenario = MakeHelperSpell(8196, game.Red());
+    auto* lesson = dynamic_cast<BScenario*>(scenario.get());
+    ASSERT_NE(lesson, nullptr);
+    auto* red = dynamic_cast<CGamePlayer*>(game.Red());
+    ASSERT_NE(red, nullptr);
+    std::vector<CSpell*> hand;
+    for (int card : map.hand) {
+        CSpell* spell = game.kernel.DrawIntoHand(red, card, 0);
+        ASSERT_NE(spell, nullptr) << card;
+        spell->SetCost(catalogue.GetCost(card));
+        hand.push_back(spell);
+    }
+    EXPECT_FALSE(lesson->ObjectiveMet());
+    red->CollectMana(&game.kernel);
+    red->AddMana(32, 1); // the Quorvel novice made into World
+    std::string reason;
+    ASSERT_TRUE(game.kernel.WhirlpoolFacet().CanDiscard(hand[4], reason)) << reason;
+    game.kernel.WhirlpoolFacet().SetPendingDiscard(hand[4]);
+    game.kernel.PerformDiscard();
+    // Fortitude and Cleansing Light on the group, Fountain of Youth on its
+    // square, Dryad's Favors on a recruit.
+    hand[0]->SetGroup(group);
+    hand[1]->SetGroup(group);
+    hand[2]->SetTarget(game.At(6, 7));
+    if (auto* s = dynamic_cast<QVCreatureSpell*>(hand[3])) s->SetCreature(group->CreatureAt(0));
+    // Ordered one after another, each paid from what the ones before left.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("card " + std::to_string(map.hand[i]));
+        EXPECT_TRUE(red->CanAffordSpell(hand[i])) << "mana " << red->GetMana().GetText();
+        EXPECT_TRUE(game.kernel.AddPotent(hand[i]));
+    }
+    for (int sphere : CSpellCost::kSpheres)
+        EXPECT_EQ(red->GetMana().GetCount(sphere), sphere == 4 ? 1 : 0)
+            << "left over: " << red->GetMana().GetText();
+    // Confirmed, the ordered cards leave the hand and are cast.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("card " + std::to_string(map.hand[i]));
+        EXPECT_TRUE(game.kernel.Hand().Remove(hand[i]));
+        EXPECT_TRUE(game.kernel.CastSpell(hand[i], 0, nullptr));
+    }
+    EXPECT_TRUE(lesson->ObjectiveMet());
 }
 
 } // namespace

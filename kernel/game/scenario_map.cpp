@@ -1,5 +1,6 @@
 #include "kernel/game/scenario_map.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -224,6 +225,7 @@ bool BuildScenarioBoard(const ScenarioMap& map, CSquareArray& board, std::string
     }
     for (const ScenarioMapNovices& n : map.novices)
         AddBoardNovices(board.SquareAtIfOwned(n.at), n.count);
+    std::vector<CRecruitFactory*> named;
     for (const ScenarioMapMana& m : map.mana) {
         CSquare* square = board.SquareAtIfOwned(m.at);
         CRecruitFactory* town = square ? square->GetFactory() : nullptr;
@@ -232,8 +234,14 @@ bool BuildScenarioBoard(const ScenarioMap& map, CSquareArray& board, std::string
             return false;
         }
         // The one turn's mana this grants its owner goes at the lesson's
-        // first collect, which counts the towns' mana afresh.
-        town->SetManaSphere(m.sphere);
+        // first collect, which counts the towns' mana afresh. A town named
+        // again makes one more mana.
+        if (std::find(named.begin(), named.end(), town) == named.end()) {
+            named.push_back(town);
+            town->SetManaSphere(m.sphere);
+        } else {
+            town->AddStructureMana(m.sphere);
+        }
     }
     return true;
 }

@@ -16,7 +16,8 @@
 //   wound X Y I HP   the recruit at index I of the group on (X, Y) has HP
 //   novices X Y N    N novices wait in the structure on (X, Y)
 //   mana X Y SPHERE  the town on (X, Y) makes one mana of SPHERE (Order,
-//                    Strife, Clarity, Mystery, Will, World) a turn
+//                    Strife, Clarity, Mystery, Will, World) a turn; each
+//                    further line for the same town adds one more
 //   hand N...        the local player's hand, card numbers
 //   deck N...        the local player's deck, top card first
 #include <iosfwd>

@@ -225,11 +225,17 @@ const SLesson kLessons[] = {
       "clearzooms 1 90000"},
      true},
     {4,
-     {// World mana in the Quorvel; one card discarded on the whirlpool and
-      // the others cast on the group, which stays.
-      "train 8 9 world 1", "cast whirlpool Power", "cast 7 7 Fortitude",
-      "grab lesson4-orders.png", "click MAGE_ENDTURN", "clearzooms 1 90000"},
-     false},
+     {// World mana in the Quorvel; the card no town pays for discarded on
+      // the whirlpool and the others cast on, beside and (a recruit's spell,
+      // on its tile in the group's bar) into the group, which stays: the
+      // hand is empty.
+      "train 8 9 world 1", "cast whirlpool Power", "log 10000 Game step: \"Power\" cast",
+      "cast 7 7 Fortitude", "log 10000 Game step: \"Fortitude\" cast",
+      "cast 7 7 Cleansing Light", "log 10000 Game step: \"Cleansing Light\" cast",
+      "cast 6 7 Fountain of Youth", "log 10000 Game step: \"Fountain of Youth\" cast",
+      "cast 7 7 #0 Dryad's Favors", "log 10000 Game step: \"Dryad's Favors\" cast",
+      "sleep 1000", "grab lesson4-orders.png", "click MAGE_ENDTURN", "clearzooms 1 90000"},
+     true},
     {5,
      {// Cleansing Light on the enemy group, then into the centre town; the
       // opponent's spells zoom out as the turn runs.
