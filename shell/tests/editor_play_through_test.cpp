@@ -33,27 +33,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qvtest::LinesWith;
 using qvtest::ReadFile;
 
 void WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
     std::ofstream out(path);
     for (const std::string& line : lines) out << line << "\n";
-}
-
-// The lines of the text that hold any of the words; the scripts' own lines
-// (which quote what they wait for) never count.
-std::vector<std::string> LinesWith(const std::string& text, const std::vector<std::string>& words) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("Script: ") != std::string::npos) continue;
-        for (const std::string& w : words)
-            if (line.find(w) != std::string::npos) {
-                found.push_back(line);
-                break;
-            }
-    }
-    return found;
 }
 
 TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {

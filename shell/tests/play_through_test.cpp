@@ -33,23 +33,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qvtest::LinesWith;
 using qvtest::ReadFile;
-
-// The lines of the text that hold any of the words.
-std::vector<std::string> LinesWith(const std::string& text, const std::vector<std::string>& words) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        // The script's own lines quote what it waits for.
-        if (line.find("Script: ") != std::string::npos) continue;
-        for (const std::string& w : words)
-            if (line.find(w) != std::string::npos) {
-                found.push_back(line);
-                break;
-            }
-    }
-    return found;
-}
 
 class PlayThrough : public ::testing::Test {
 protected:

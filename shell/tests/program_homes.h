@@ -36,6 +36,23 @@ inline void MakeClientHome(const std::filesystem::path& built, const std::filesy
             LinkOrCopy(e.path(), home / "Cache" / e.path().filename());
 }
 
+// The lines of the text that hold any of the words; the scripts' own
+// lines (which quote what they wait for) never count.
+inline std::vector<std::string> LinesWith(const std::string& text,
+                                          const std::vector<std::string>& words) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("Script: ") != std::string::npos) continue;
+        for (const std::string& w : words)
+            if (line.find(w) != std::string::npos) {
+                found.push_back(line);
+                break;
+            }
+    }
+    return found;
+}
+
 // Every log of a home, in name order, each after a "==== NAME" line.
 inline std::string AllLogs(const std::filesystem::path& home) {
     namespace fs = std::filesystem;
