@@ -36,6 +36,29 @@ void CollectText(const pugi::xml_node& node, std::string& out) {
     }
 }
 
+// The node's text as it lies in the document when it is one run of text
+// (or none, ""); null when it must be collected from several children. Few
+// calls into the parser's library: this runs for every entry of a map.
+const char* SingleText(const pugi::xml_node& node) {
+    const pugi::xml_node first = node.first_child();
+    if (first.next_sibling()) return nullptr;
+    // No child, or one: its text when it is text; an element's is
+    // collected.
+    const char* only = node.child_value();
+    return *only || !first ? only : nullptr;
+}
+
+// The text content of a node written over `out`.
+void AssignTextOf(const pugi::xml_node& node, std::string& out) {
+    if (const char* only = SingleText(node)) {
+        qvplatform::AssignUtf8AsCp1252(out, only);
+        return;
+    }
+    std::string utf8;
+    CollectText(node, utf8);
+    qvplatform::AssignUtf8AsCp1252(out, utf8);
+}
+
 pugi::xpath_node_set Select(const pugi::xml_document& doc, const std::string& xpath) {
     try {
         return doc.select_nodes(In(xpath).c_str());
@@ -51,15 +74,9 @@ std::string TempNameFor(const std::string& path) {
 } // namespace
 
 std::string TextOf(const pugi::xml_node& node) {
-    // Most elements hold one run of text: convert it where it lies.
-    pugi::xml_node first = node.first_child();
-    if (!first) return std::string();
-    if (!first.next_sibling() &&
-        (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return Out(first.value());
-    std::string utf8;
-    CollectText(node, utf8);
-    return Out(utf8.c_str());
+    std::string text;
+    AssignTextOf(node, text);
+    return text;
 }
 
 Document CreateDomDocument() {
@@ -126,17 +143,31 @@ int LoadXmlMap(const std::string& path, const std::string& xpath, const std::str
     if (!doc) throw load_error("XEAT: XLD failed");
     pugi::xpath_node_set nodes = Select(*doc, xpath);
     std::string attr = In(attribute);
+    // Each label and text is converted straight into the map's strings.
+    std::string key;
     int count = 0;
     for (const pugi::xpath_node& n : nodes) {
         ++count;
         pugi::xml_node node = n.node();
-        pugi::xml_attribute a = node ? node.attribute(attr.c_str()) : pugi::xml_attribute();
+        // An attribute's result of the XPath is an empty node, which has none.
+        pugi::xml_attribute a = node.attribute(attr.c_str());
         if (!a) {
             CurrentLogSink().WriteLine("XML map " + path + ": element " + std::to_string(count) +
                                        " has no attribute " + attribute + ", ignored");
             continue;
         }
-        map.insert_or_assign(Out(a.value()), TextOf(node));
+        qvplatform::AssignUtf8AsCp1252(key, a.value());
+        // A text that needs no conversion is made in the map's entry itself.
+        const char* only = SingleText(node);
+        const std::string_view text = only ? std::string_view(only) : std::string_view();
+        if (only && qvplatform::IsAscii(text)) {
+            auto [entry, made] = map.try_emplace(key, text);
+            if (!made) entry->second.assign(text);
+        } else if (only) {
+            qvplatform::AssignUtf8AsCp1252(map.try_emplace(key).first->second, text);
+        } else {
+            AssignTextOf(node, map.try_emplace(key).first->second);
+        }
     }
     return count;
 }

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qvplatform {
 namespace {
 
@@ -30,24 +34,94 @@ void PutUtf8(std::string& out, char32_t c) {
     }
 }
 
-int ToCp1252(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+// The bytes of the code points above U+00FF that Windows-1252 holds, by
+// page: 0x01, 0x02, 0x20 and 0x21 are the only pages that have any; 0 is
+// none.
+struct SHighPages {
+    unsigned char page[4][256] = {};
+};
+constexpr int PageSlot(char32_t c) {
+    switch (c >> 8) {
+    case 0x01:
+        return 0;
+    case 0x02:
+        return 1;
+    case 0x20:
+        return 2;
+    case 0x21:
+        return 3;
+    default:
+        return -1;
+    }
+}
+constexpr SHighPages MakeHighPages() {
+    SHighPages t;
     for (int i = 0; i < 32; ++i)
-        if (kHigh[i] != 0 && kHigh[i] == c) return 0x80 + i;
-    return -1;
+        if (kHigh[i] != 0)
+            t.page[PageSlot(kHigh[i])][kHigh[i] & 0xFF] = static_cast<unsigned char>(0x80 + i);
+    return t;
+}
+constexpr SHighPages kHighPages = MakeHighPages();
+
+// The byte of a code point, or -1. U+0080..U+009F stand for the unassigned
+// bytes of the same value, so that they survive a round trip.
+int ToCp1252(char32_t c) {
+    if (c < 0x100) return static_cast<int>(c);
+    const int slot = PageSlot(c);
+    if (slot < 0) return -1;
+    const int b = kHighPages.page[slot][c & 0xFF];
+    return b ? b : -1;
 }
 
-// The end of the run of bytes below 0x80 that starts at `from`.
-std::size_t AsciiRunEnd(std::string_view text, std::size_t from) {
-    std::size_t i = from;
+} // namespace
+
+// Whether every byte of [p, p + n) is below 0x80. The blocks are or-ed
+// together and tested once, the last block overlapping the one before: a
+// text costs a few instructions per sixteen bytes and no branch per block.
+bool IsAscii(std::string_view text) {
+    const char* p = text.data();
     const std::size_t n = text.size();
-    while (i + 8 <= n) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ull) break;
-        i += 8;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        return _mm_movemask_epi8(any) == 0;
     }
-    while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+#endif
+    std::uint64_t any = 0, word;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    if (i < n && n >= 8) {
+        std::memcpy(&word, p + n - 8, 8);
+        any |= word;
+    } else {
+        for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+    }
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+namespace {
+
+// The length of the run of bytes below 0x80 at the start of [p, p + n).
+std::size_t AsciiPrefix(const char* p, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const int high =
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        if (high) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
     return i;
 }
 
@@ -69,47 +143,57 @@ std::string Cp1252ToUtf8(std::string_view text) {
     return out;
 }
 
-std::string Utf8ToCp1252(std::string_view text, char replacement) {
-    // Runs of ASCII, most of any text, are found eight bytes at a time and
-    // copied whole; an all-ASCII text is its own conversion.
-    std::size_t i = AsciiRunEnd(text, 0);
-    if (i == text.size()) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    out.append(text.data(), i);
-    while (i < text.size()) {
-        std::size_t run = AsciiRunEnd(text, i);
-        if (run != i) {
-            out.append(text.data() + i, run - i);
-            i = run;
-            if (i == text.size()) break;
+namespace {
+// The conversion of a text that holds a byte of 0x80 or more, apart from
+// the plain copy, which then stays small.
+[[gnu::noinline]] void AssignConverted(std::string& out, std::string_view text, char replacement) {
+    const std::size_t n = text.size();
+    const char* in = text.data();
+    // Every character takes one byte at most: the text's length is room
+    // enough.
+    out.clear();
+    out.reserve(n);
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t run = AsciiPrefix(in + i, n - i);
+        out.append(in + i, run);
+        i += run;
+        if (i == n) break;
+        const auto b = static_cast<unsigned char>(in[i]);
+        const int len = b >= 0xF8 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        bool ok = len > 0 && i + static_cast<std::size_t>(len) <= n;
+        char32_t c = b & (0xFF >> (len + 1));
+        for (int k = 1; ok && k < len; ++k) {
+            const auto next = static_cast<unsigned char>(in[i + static_cast<std::size_t>(k)]);
+            ok = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
         }
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        int len = (b >= 0xF0 && b < 0xF8) ? 4 : (b >= 0xE0) ? 3 : (b >= 0xC2 && b < 0xE0) ? 2 : 0;
-        if (b >= 0xF8) len = 0;
-        char32_t c = 0;
-        bool ok = len > 0 && i + len <= text.size();
-        if (ok) {
-            c = b & (0xFF >> (len + 1));
-            for (int k = 1; k < len; ++k) {
-                unsigned char n = static_cast<unsigned char>(text[i + k]);
-                if ((n & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                c = (c << 6) | (n & 0x3F);
-            }
-        }
+        // An overlong form is malformed: it must not stand for a shorter
+        // character (a NUL, a '<').
+        if (ok && ((len == 3 && c < 0x800) || (len == 4 && c < 0x10000))) ok = false;
         if (!ok) {
-            out += replacement;
+            out.push_back(replacement);
             ++i;
             continue;
         }
-        i += len;
-        int m = ToCp1252(c);
-        if (m < 0 && c >= 0x80 && c < 0xA0) m = static_cast<int>(c); // unassigned bytes
-        out += m < 0 ? replacement : static_cast<char>(m);
+        i += static_cast<std::size_t>(len);
+        const int m = ToCp1252(c);
+        out.push_back(m < 0 ? replacement : static_cast<char>(m));
     }
+}
+} // namespace
+
+void AssignUtf8AsCp1252(std::string& out, std::string_view text, char replacement) {
+    // Most texts are ASCII throughout: one copy.
+    if (IsAscii(text))
+        out.assign(text.data(), text.size());
+    else
+        AssignConverted(out, text, replacement);
+}
+
+std::string Utf8ToCp1252(std::string_view text, char replacement) {
+    std::string out;
+    AssignUtf8AsCp1252(out, text, replacement);
     return out;
 }
 

@@ -17,14 +17,23 @@ TEST(XmlMapTest, LaterLabelsWinAndLabellessTextsAreSkipped) {
                  "  <text>no label</text>\n"
                  "  <text label=\"B\">caf\xC3\xA9 <b>bold</b> end</text>\n"
                  "  <text label=\"A\">second</text>\n"
+                 "  <text label=\"C\"><b>only \xE2\x82\xAC</b></text>\n"
+                 "  <text label=\"D\"/>\n"
+                 "  <text label=\"E\"><![CDATA[a<b]]></text>\n"
+                 "  <text label=\"F\">a longer text that the empty one replaces</text>\n"
+                 "  <text label=\"F\"></text>\n"
                  "</messages>\n");
     xmlx::TextMap map;
-    EXPECT_EQ(xmlx::LoadXmlMap(p.string(), "//text", "label", map), 4);
-    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(xmlx::LoadXmlMap(p.string(), "//text", "label", map), 9);
+    EXPECT_EQ(map.size(), 6u);
     EXPECT_EQ(map["A"], "second");
     EXPECT_EQ(map["B"], "caf\xE9 bold end"); // Windows-1252 inside
+    EXPECT_EQ(map["C"], "only \x80");        // the text of a lone element child
+    EXPECT_EQ(map["D"], "");
+    EXPECT_EQ(map["E"], "a<b");
+    EXPECT_EQ(map["F"], "");
     EXPECT_EQ(xmlx::LoadXmlMap(p.string(), "//nothing", "label", map), 0);
-    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.size(), 6u);
 }
 
 TEST(XmlMapTest, MissingOrMalformedFilesAndBadPathsAreLoadErrors) {
