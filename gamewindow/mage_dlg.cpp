@@ -951,6 +951,9 @@ void CMageDlg::RunBattle(CGroup* a, CGroup* b) {
         return;
     }
     std::weak_ptr<bool> alive = m_alive;
+    // The bar is what paces the battle: the timer restarts between attacks
+    // only while it is shown.
+    if (!m_screen->HasBattleBar()) OpenBattleBar(a, b);
     battle.Begin();
     m_timers.Set(kBattleTimer, kBattleTimerMs, [&battle](int) {
         if (battle.GetState() != CBattle::kEnded) battle.Run();
@@ -961,6 +964,33 @@ void CMageDlg::RunBattle(CGroup* a, CGroup* b) {
     StopBattleTimer();
     // A battle whose timer went (the clocks press) ends without pauses.
     if (battle.GetState() != CBattle::kEnded) battle.RunToEnd();
+    // The battle's end closed the bar; it goes with the battle.
+    m_screen->DropBattleBar();
+}
+
+void CMageDlg::OpenBattleBar(CGroup* a, CGroup* b) {
+    CSquare* squareA = a->GetSquare();
+    CSquare* squareB = b->GetSquare();
+    if (!squareA || !squareB || !m_gameKernel) return;
+    m_screen->ClearHighlight();
+    const bool secondIsLocal = b->GetController() == m_gameKernel->LocalPlayer();
+    CSquare* fixed = secondIsLocal ? squareB : squareA;
+    CSquare* covered = secondIsLocal ? squareA : squareB;
+    // The bar opens at the square further right on the screen; on a tie,
+    // at the square of the group whose controller lacks the edge.
+    const CPoint pointA = m_screen->ScreenPointOf(squareA);
+    const CPoint pointB = m_screen->ScreenPointOf(squareB);
+    CPoint at = pointA.x > pointB.x ? pointA : pointB;
+    if (pointA.x == pointB.x) {
+        CPlayer* edge = m_gameKernel->GetPlayerByEdge(true);
+        at = a->GetController() == edge ? pointB : pointA;
+    }
+    m_screen->SetGroupBarKey(fixed);
+    Log(5) << "{"
+           << " // CMD: open right bar: " << at.x << "," << at.y << std::endl;
+    m_screen->OpenBattleBar(&m_groupBarHost, covered, at);
+    LogLine(5, "} // CMD: open right bar: done");
+    update();
 }
 
 void CMageDlg::StepAnimations() {

@@ -215,6 +215,10 @@ public:
     // timer while events are processed. With a battle already running only
     // its display is asked for.
     void RunBattle(CGroup* a, CGroup* b);
+    // The battle bar of a fight: the covering group pane shows one group's
+    // square and the fixed group pane the other's, the local player's own
+    // on the left.
+    void OpenBattleBar(CGroup* a, CGroup* b);
     // The two groups of a fight play their poses on the battle animation
     // timer until neither has anything left to animate.
     void AnimateBattle(CGroup* group, CGroup* foe);

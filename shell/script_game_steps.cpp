@@ -28,6 +28,7 @@
 #include "kernel/game/game_kernel.h"
 #include "kernel/game/game_player.h"
 #include "kernel/game/hand.h"
+#include "model/battle.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -37,9 +38,9 @@
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
-#include "spells/spell.h"
 #include "shell/core/swap_manager.h"
 #include "shell/input_script.h"
+#include "spells/spell.h"
 
 namespace {
 
@@ -492,9 +493,32 @@ int ClearZoomsStep(const std::string& args, std::function<void()>&, std::string&
     return game.window->GameAgent()->GetTurn() == wanted && OpenForOrders(game) ? 1 : 0;
 }
 
+// Waits for a fight on the board: a battle under way between two groups,
+// its bar shown beside the board.
+int BattleStep(const std::string&, std::function<void()>&, std::string& why) {
+    SGame game;
+    if (!CurrentGame(game, why)) return 0;
+    SGameSentry scope(game.window->Context());
+    CBattle* battle = game.window->GameKernel()->GetBattle();
+    if (!battle || battle->GetState() == CBattle::kMade || battle->GetState() == CBattle::kEnded) {
+        why = "no battle is being fought";
+        return 0;
+    }
+    if (!game.screen->IsBattleBarReady()) {
+        why = "the battle bar is not shown";
+        return 0;
+    }
+    const CSquare* a = battle->GetSquare(0);
+    const CSquare* b = battle->GetSquare(1);
+    Log(5) << "Game step: a battle shown between " << (a ? Where(a) : "?") << " and "
+           << (b ? Where(b) : "?") << ", round " << battle->GetRound() << std::endl;
+    return 1;
+}
+
 } // namespace
 
 void AddGameScriptCommands() {
+    CInputScript::AddCommand("battle", &BattleStep);
     CInputScript::AddCommand("clearzooms", &ClearZoomsStep);
     CInputScript::AddCommand("turn", &TurnStep);
     CInputScript::AddCommand("recruit", &RecruitStep);

@@ -23,5 +23,7 @@
 //   clearzooms N [ms]
 //                    clicks away each spell zoom once it has grown, until
 //                    the game's turn N is open for orders
+//   battle [ms]      until a battle is being fought and its bar is shown
+//                    beside the board
 // Each logs what it did ("Game step: ...").
 void AddGameScriptCommands();

@@ -11,6 +11,7 @@
 #include "model/group_move.h"
 #include "model/model_rules.h"
 #include "model/qv_node.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "platform/message_box.h"
@@ -65,10 +66,12 @@ void CastCardOnCreature(int card, CPlayer* owner, QVCreature* creature) {
     CastSpellOnCreature(MakeCardSpell(card, owner), creature, nullptr, 0);
 }
 
-// The group gets a planned move to the square (nothing without a group).
+// The group gets a planned move to the square (nothing without a group),
+// which its controller lists with its orders: the movement phase carries
+// out only moves listed so.
 void MoveGroupTo(CGroup* group, CSquare* square) {
     if (!group || !square) return;
-    group->GetMove()->SetDestination(square);
+    CompleteGroupMoveTo(group, square);
 }
 
 const std::string kRetry = "  Would you like to try again?";

@@ -173,7 +173,10 @@ void DrawQuorvelSlice(CSquare* square, CDIB* picture, CPoint at) {
     CRecruitFactory* keep = centre ? centre->GetFactory() : nullptr;
     if (!keep)
         return;
-    CDIB* image = GetImageById(keep->GetShownBoardArt());
+    // A keep made without board art of its own (every Quorvel of a game)
+    // shows its house's picture, waiting novices or not: its shown art
+    // would otherwise be id 1, the small card blank.
+    CDIB* image = keep->GetBoardArt() > 0 ? GetImageById(keep->GetShownBoardArt()) : nullptr;
     if (!image && keep->GetOwner())
         image = GetInterfaceImage(KeepImagePath(keep->GetOwner()->GetHouse(), false));
     if (!image)

@@ -608,6 +608,7 @@ bool CMageBoardScreen::AnimateTile(CSpellTarget* key, QVCreature* creature, int 
 
 void CMageBoardScreen::DropBoardView() {
     if (m_openPane) ClosePane(m_openPane);
+    m_battlePane.reset();
     m_panesToRefresh.clear();
     m_structurePanes.clear();
     m_groupPane.reset();
@@ -843,6 +844,55 @@ void CMageBoardScreen::RefreshTerrainBar(int kind) {
     if (m_groupPane && m_groupPane->Terrain() == kind) m_groupPane->ReloadTerrain();
 }
 
+bool CMageBoardScreen::OpenBattleBar(IGroupBar* host, CSpellTarget* key, CPoint point) {
+    CHeadlessScreen::OpenBattleBar(host, key, point);
+    if (!m_surface || !m_dlg || !host) return true;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    DropBattleBarPane();
+    m_battlePane = std::make_unique<CGroupBar>(host, KUI::BattlePaneRect(), 1);
+    if (auto* square = dynamic_cast<CSquare*>(key)) m_battlePane->ShowSquare(square);
+    OpenPane(m_battlePane.get(), point);
+    // Its spell list stands in the pane, as the group pane's does.
+    m_battlePane->BindSpellList(m_dlg);
+    return true;
+}
+
+void CMageBoardScreen::CloseBattleBar() {
+    CHeadlessScreen::CloseBattleBar();
+    if (!m_battlePane) return;
+    m_battlePane->SpellList()->hide();
+    ClosePane(m_battlePane.get());
+}
+
+void CMageBoardScreen::DropBattleBarPane() {
+    if (!m_battlePane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (m_openPane == m_battlePane.get()) ClosePane(m_battlePane.get());
+    m_battlePane.reset();
+}
+
+void CMageBoardScreen::DropBattleBar() {
+    CHeadlessScreen::DropBattleBar();
+    DropBattleBarPane();
+}
+
+bool CMageBoardScreen::IsBattleBarReady() const {
+    if (!m_surface) return CHeadlessScreen::IsBattleBarReady();
+    return HasBattleBar() && m_battlePane && m_battlePane->IsShown();
+}
+
+CRect CMageBoardScreen::BattleBarRect() const {
+    if (!m_battlePane) return CHeadlessScreen::BattleBarRect();
+    return m_battlePane->GetRect();
+}
+
+void CMageBoardScreen::ClearBattleBar() {
+    CHeadlessScreen::ClearBattleBar();
+    if (!m_battlePane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    m_battlePane->ClearSquare(nullptr);
+}
+
 void CMageBoardScreen::ClearGroupBar() {
     CHeadlessScreen::ClearGroupBar();
     if (!m_groupPane) return;
@@ -998,6 +1048,7 @@ int CMageBoardScreen::RunChooseMinion(CGroup* group, CSpell* spell) {
 
 CSideBar* CMageBoardScreen::PaneOf(int which) {
     if (which == kPaneChooseMinion) return m_choose ? m_choose->Pane() : nullptr;
+    if (which == kPaneBattleBar && m_battlePane) return m_battlePane.get();
     return CHeadlessScreen::PaneOf(which);
 }
 

@@ -157,6 +157,16 @@ public:
     void SetGroupBarKey(CSpellTarget* key) override;
     void SetGroupBarValue(int value) override;
     void RefreshTerrainBar(int kind) override;
+    // The battle bar: a covering group pane over the board's right, made
+    // for a battle and dropped with it.
+    bool OpenBattleBar(IGroupBar* host, CSpellTarget* key, CPoint point) override;
+    void CloseBattleBar() override;
+    void DropBattleBar() override;
+    CGroupBar* BattleBar() override { return m_battlePane.get(); }
+    bool IsBattleBarReady() const override;
+    CRect BattleBarRect() const override;
+    void ClearBattleBar() override;
+    CSideBar* PaneOf(int which) override;
     void ClearGroupBar() override;
     void RefreshGroupBar() override;
     // Structure panes: made on first use, shown over the board's right.
@@ -227,7 +237,6 @@ public:
     int RunChooseMinion(CGroup* group, CSpell* spell) override;
     CChooseMinionDialog* ChooseMinionDialog() override { return m_choose; }
     CSpellTarget* ChooseMinionShows() const override { return m_chooseGroup; }
-    CSideBar* PaneOf(int which) override;
     CSpellHelp* SpellHelp() const;
     CSpellHelp* SpellZoom() const;
 
@@ -249,6 +258,8 @@ private:
     // clock, turn counter and tip controls made on theirs.
     void PlaceControls();
     void DropControls();
+    // Closes the battle bar when it is shown, and deletes it.
+    void DropBattleBarPane();
 
     // The drag manager's host: the board's window, squares and surface.
     class CDragHost final : public IDragManager {
@@ -267,6 +278,7 @@ private:
     CDragManager m_drag{[this](CGroup* group) { return m_groups.SpriteOf(group); }};
     std::unique_ptr<BoardSurface> m_surface;
     std::unique_ptr<CGroupBar> m_groupPane;
+    std::unique_ptr<CGroupBar> m_battlePane;
     std::map<CRecruitFactory*, std::unique_ptr<CStructurePane>> m_structurePanes;
     std::set<CRecruitFactory*> m_panesToRefresh;
     CSideBar* m_openPane = nullptr;

@@ -343,4 +343,47 @@ TEST_F(PlayThrough, TheSplashAndTheBoardArePaintedInManyShades) {
     }
 }
 
+// The pixels of the window rectangle that two grabs of it show alike, as
+// a share of its area.
+double SameShare(const fs::path& a, const fs::path& b, const QRect& area) {
+    const QImage x =
+        QImage(QString::fromStdString(a.string())).convertToFormat(QImage::Format_RGB32);
+    const QImage y =
+        QImage(QString::fromStdString(b.string())).convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || !x.rect().contains(area)) return 1.0;
+    int same = 0;
+    for (int j = area.top(); j <= area.bottom(); ++j)
+        for (int i = area.left(); i <= area.right(); ++i) same += x.pixel(i, j) == y.pixel(i, j);
+    return double(same) / (area.width() * area.height());
+}
+
+// Lesson 5's battle for the centre town as the player sees it: the enemy
+// group steps up beside the town the player's group takes, the two fight,
+// and the battle bar shows the enemy's recruits over the board's right
+// while the player's stay in the group pane; the turn then goes on.
+TEST_F(PlayThrough, ABattleIsShownBesideTheBoard) {
+    const fs::path before = out / "battle-before.png", battle = out / "battle.png";
+    std::vector<std::string> script = StartLesson(5);
+    script.insert(script.end(),
+                  {"cast 4 5 Cleansing Light", "log 10000 Game step: \"Cleansing Light\" cast",
+                   "drag 6 6 6 5", "sleep 500", "grab " + before.string() + " GameWindow",
+                   "click MAGE_ENDTURN", "battle 90000", "grab " + battle.string() + " GameWindow",
+                   "clearzooms 1 120000"});
+    script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
+    const SRun run = Play("battle", script, {{"TrainerScenario", "scenario5.map"}});
+    ExpectClean(run, kLessonBoxes);
+    EXPECT_NE(run.logs.find("Game step: a battle shown between (6,5) and (5,5)"),
+              std::string::npos);
+    const SShades shades = ShadesOf(battle);
+    ASSERT_EQ(shades.size, QSize(800, 600));
+    std::printf("battle.png: %zu colours, the most common %.2f %%\n", shades.colours,
+                100 * shades.most);
+    EXPECT_FALSE(shades.key);
+    EXPECT_GE(shades.colours, 20000u);
+    // The bar covers what the board showed on the right.
+    const double same = SameShare(before, battle, QRect(QPoint(576, 162), QPoint(793, 594)));
+    std::printf("battle bar: %.1f %% of its pixels as before\n", 100 * same);
+    EXPECT_LT(same, 0.2);
+}
+
 } // namespace

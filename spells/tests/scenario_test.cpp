@@ -165,6 +165,8 @@ TEST_F(ScenarioTest, ScenarioFiveMovesTheOpponentBeforeTheMoves) {
     world.SendEvent(ON_PRE_MOVE_PHASE);
     ASSERT_TRUE(enemy->PeekMove());
     EXPECT_EQ(enemy->PeekMove()->GetDestination(), At(5, 5));
+    // Listed with its controller's orders, which the movement phase runs.
+    EXPECT_EQ(blue.moves, std::vector<CGroup*>{enemy});
     dialogs.yes = true; // the centre town is not taken: try again
     EXPECT_EQ(NextMap(), "scenario5.map");
     Put(At(6, 5), {1});

@@ -831,7 +831,9 @@ const SButton kButtons[] = {{"VS_LOGIN", 160, 79, false},
                             {"VS_TRAINER", 160, 79, false},
                             {"VS_EXIT", 160, 79, false},
                             {"VL_CONTINUE", 160, 47, false},
-                            {"VL_HELP", 187, 47, false},
+                            // As wide as its neighbours: its 187-pixel place reaches
+                            // the window's edge, over the panel's rim.
+                            {"VL_HELP", 160, 47, false},
                             {"VL_BACK", 160, 47, false},
                             {"VY_SEND", 58, 28, false},
                             {"VY_CHALLENGE", 249, 28, true},

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/tests/board_fixture.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "model/group.h"
 #include "model/group_move.h"
+#include "model/recruit_factory.h"
 
 using namespace qvtest;
 
@@ -29,7 +31,9 @@ protected:
     // Whether the picture shows the image standing on the square at `at`
     // (most of the image's non-key pixels are in the picture).
     static bool Shows(CDIB& picture, CPoint at, int imageId, CSize extra = CSize()) {
-        CDIB* image = GetImageById(imageId);
+        return ShowsImage(picture, at, GetImageById(imageId), extra);
+    }
+    static bool ShowsImage(CDIB& picture, CPoint at, CDIB* image, CSize extra = CSize()) {
         if (!image)
             return false;
         CSize size = image->GetSize(), cell = KUI::SpriteCellSize();
@@ -97,6 +101,21 @@ TEST_F(SquarePictureTest, LayersOfAPlainSquare) {
     s->SetReachMark(false);
     DrawSquareLayers(s, &forced, {}, 2);
     EXPECT_TRUE(Shows(forced, {}, 89));
+}
+
+// The own player's Quorvel with novices waiting stands on the board as its
+// house's keep (a Quorvel has no board art of its own), not as the picture
+// one id further on, the small card blank.
+TEST_F(SquarePictureTest, AQuorvelWithWaitingNovicesShowsItsKeep) {
+    PlaceQuorvel(m.At(8, 9), 0);
+    auto* keep = dynamic_cast<CKeep*>(m.At(8, 9)->GetFactory());
+    ASSERT_NE(keep, nullptr);
+    ASSERT_GT(keep->CountFreeNovices(), 0);
+    CDIB picture;
+    picture.Create(KUI::SpriteCellSize(), 16);
+    DrawSquareLayers(m.At(8, 9), &picture, {}, 0);
+    EXPECT_TRUE(ShowsImage(picture, {}, GetInterfaceImage(KeepImagePath(m.red.house, false))));
+    EXPECT_FALSE(Shows(picture, {}, 1));
 }
 
 // The share of an image's own pixels that a grabbed picture shows where the
