@@ -572,8 +572,24 @@ QImage CornerObject(const std::string& what, int w, int h) {
         p.setBrush(g);
         p.drawEllipse(c, w * 0.42, w * 0.42);
         DrawIcon(p, "world", QRectF(c.x() - w * 0.3, c.y() - w * 0.3, w * 0.6, w * 0.6), QColor(120, 200, 110), false);
-        p.setBrush(QColor(150, 110, 50));
-        p.drawRect(QRectF(w * 0.3, h - 16, w * 0.4, 12));
+        // A brass meridian half round the globe, on a turned wooden stand.
+        const double r = w * 0.42;
+        p.setPen(QPen(QColor(214, 178, 92), 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(c.x() - r - 4, c.y() - r - 4, 2 * r + 8, 2 * r + 8), 16 * 200, 16 * 140);
+        QLinearGradient wood(QPointF(w * 0.25, 0), QPointF(w * 0.75, 0));
+        wood.setColorAt(0, QColor(92, 58, 26));
+        wood.setColorAt(0.45, QColor(188, 132, 62));
+        wood.setColorAt(1, QColor(78, 48, 22));
+        p.setPen(QPen(QColor(56, 34, 16), 1));
+        p.setBrush(wood);
+        const double top = c.y() + r + 3;
+        p.drawRect(QRectF(c.x() - 3, top, 6, h - 14 - top));
+        QPolygonF foot;
+        foot << QPointF(c.x() - 8, h - 15) << QPointF(c.x() + 8, h - 15) << QPointF(c.x() + 17, h - 5)
+             << QPointF(c.x() - 17, h - 5);
+        p.drawPolygon(foot);
+        p.drawRoundedRect(QRectF(c.x() - 20, h - 6, 40, 5), 2, 2);
     } else if (what == "whirlpool") {
         for (int r = 5; r >= 0; --r) {
             QColor c = Mix(QColor(10, 40, 90), QColor(140, 220, 255), r / 5.f);
