@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/version_info.h"
+#include "lobby/tests/client_process.h"
 #include "platform/event_pump.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
@@ -25,54 +26,14 @@ namespace {
 
 constexpr int kTimeoutMs = 4000;
 
-class Lobby {
+// A lobby client that has entered the lobby with its decks.
+class Lobby : public qvtest::ClientProcess {
 public:
-    Lobby(quint16 port, const std::string& login, const std::string& decks) : m_login(login) {
-        const QString program = QCoreApplication::applicationDirPath() + "/lobby_test_client";
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, {"127.0.0.1", QString::number(port), QString::fromStdString(login),
-                                  QString::fromStdString(login + "-pw1"), "--lobby",
-                                  QString::fromStdString(decks), QString::number(kTimeoutMs)});
-    }
-    ~Lobby() {
-        if (m_process.state() != QProcess::NotRunning) {
-            Do("quit");
-            if (!m_process.waitForFinished(3000)) m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-    void Do(const std::string& line) {
-        m_process.write(QByteArray::fromStdString(line + "\n"));
-        m_process.waitForBytesWritten(1000);
-    }
-    // The next line starting with `head` (earlier ones passed over), or "".
-    std::string Next(const std::string& head, int ms = 8000) {
-        std::string found;
-        qvplatform::WaitPumpingMs(ms, [&] {
-            Collect();
-            while (m_read < m_lines.size()) {
-                const std::string& line = m_lines[m_read++];
-                if (line.rfind(head, 0) == 0) {
-                    found = line;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-    // Whether a line starting with `head` came since the last Mark.
-    bool SawSinceMark(const std::string& head) {
-        Collect();
-        for (std::size_t i = m_mark; i < m_lines.size(); ++i)
-            if (m_lines[i].rfind(head, 0) == 0) return true;
-        return false;
-    }
-    void Mark() {
-        Collect();
-        m_mark = m_lines.size();
-        m_read = m_lines.size();
-    }
+    Lobby(quint16 port, const std::string& login, const std::string& decks)
+        : ClientProcess(port, {QString::fromStdString(login), QString::fromStdString(login + "-pw1"),
+                               "--lobby", QString::fromStdString(decks), QString::number(kTimeoutMs)}),
+          m_login(login) {}
+    void Do(const std::string& line) { Command(line); }
     // Asks for the machine's state until it is `want` (lines from the
     // server may still be on their way); the last state read.
     std::string State(const std::string& want = "", int ms = 6000) {
@@ -85,28 +46,9 @@ public:
         return got;
     }
     const std::string& Login() const { return m_login; }
-    std::string Dump() {
-        Collect();
-        std::string all;
-        for (const auto& l : m_lines) all += l + "\n";
-        return all;
-    }
 
 private:
-    void Collect() {
-        m_buffer += m_process.readAllStandardOutput().toStdString();
-        std::size_t nl;
-        while ((nl = m_buffer.find('\n')) != std::string::npos) {
-            m_lines.push_back(m_buffer.substr(0, nl));
-            m_buffer.erase(0, nl + 1);
-        }
-    }
-
     std::string m_login;
-    QProcess m_process;
-    std::string m_buffer;
-    std::vector<std::string> m_lines;
-    std::size_t m_read = 0, m_mark = 0;
 };
 
 // The words of a text.

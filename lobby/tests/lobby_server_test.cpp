@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/event_pump.h"
+#include "lobby/tests/client_process.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
@@ -20,64 +20,6 @@
 #include "testsupport/test_dirs.h"
 
 namespace {
-
-// One lobby_test_client process; its output lines as they come.
-class ClientProcess {
-public:
-    ClientProcess(quint16 port, const std::string& login, const std::string& password) {
-        const QString program = QCoreApplication::applicationDirPath() + "/lobby_test_client";
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, {"127.0.0.1", QString::number(port), QString::fromStdString(login),
-                                  QString::fromStdString(password)});
-    }
-    ~ClientProcess() {
-        if (m_process.state() != QProcess::NotRunning) {
-            Command("quit");
-            if (!m_process.waitForFinished(3000)) m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-    void Command(const std::string& line) {
-        m_process.write(QByteArray::fromStdString(line + "\n"));
-        m_process.waitForBytesWritten(1000);
-    }
-    // The next line starting with `head` (earlier ones are passed over), or
-    // "" after the wait.
-    std::string Next(const std::string& head, int ms = 8000) {
-        std::string found;
-        qvplatform::WaitPumpingMs(ms, [&] {
-            Collect();
-            while (m_read < m_lines.size()) {
-                const std::string& line = m_lines[m_read++];
-                if (line.rfind(head, 0) == 0) {
-                    found = line;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-    bool Finished(int ms = 5000) {
-        return qvplatform::WaitPumpingMs(ms,
-                                         [&] { return m_process.state() == QProcess::NotRunning; });
-    }
-
-private:
-    void Collect() {
-        m_buffer += m_process.readAllStandardOutput().toStdString();
-        std::size_t nl;
-        while ((nl = m_buffer.find('\n')) != std::string::npos) {
-            m_lines.push_back(m_buffer.substr(0, nl));
-            m_buffer.erase(0, nl + 1);
-        }
-    }
-
-    QProcess m_process;
-    std::string m_buffer;
-    std::vector<std::string> m_lines;
-    std::size_t m_read = 0;
-};
 
 class LobbyServer : public ::testing::Test {
 protected:
@@ -94,8 +36,10 @@ protected:
         ASSERT_TRUE(m_realms->Install(&error)) << error;
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
     }
-    std::unique_ptr<ClientProcess> Client(const std::string& login) {
-        auto c = std::make_unique<ClientProcess>(m_server->Port(), login, login + "-pw1");
+    std::unique_ptr<qvtest::ClientProcess> Client(const std::string& login) {
+        auto c = std::make_unique<qvtest::ClientProcess>(
+            m_server->Port(),
+            QStringList{QString::fromStdString(login), QString::fromStdString(login + "-pw1")});
         EXPECT_EQ(c->Next("ready"), "ready") << login;
         return c;
     }
