@@ -61,22 +61,12 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
     env.Set("QV_BOX_ANSWERS");
 
     // The local server, as ./run starts it, with the seeded player.
-    fs::create_directories(home / "Server");
-    const fs::path portFile = home / "Server" / "port";
     env.Set("QV_SEED_PASSWORD", "guest");
-    const long server = qvplatform::SpawnProcess(
-        (built / "bin" / "quorvel-server").string(),
-        {"--home", home.string(), "--port", "0", "--chat-port", "0", "--port-file",
-         portFile.string(), "--costs", (built / "Server" / "costs.txt").string(), "--seed-login",
-         "guest", "--quiet"});
-    ASSERT_GT(server, 0);
-    std::string port;
-    for (int i = 0; i < 500 && port.empty(); ++i) {
-        std::istringstream(ReadFile(portFile)) >> port;
-        if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_FALSE(port.empty());
-    env.Set("QV_CONFIG_SITES", "127.0.0.1:" + port);
+    const qvtest::SLocalServer local = qvtest::StartLocalServer(built, home);
+    ASSERT_GT(local.pid, 0);
+    ASSERT_FALSE(local.port.empty());
+    const long server = local.pid;
+    env.Set("QV_CONFIG_SITES", "127.0.0.1:" + local.port);
 
     // The deck Save As names, the one File Open opens again.
     const fs::path deck = home / "Decks" / "guest" / "Tried.dck";

@@ -2,11 +2,15 @@
 // Home folders for the built programs started by the tests: the programs
 // and pictures of the build, with Cache, Decks and Logs of their own.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace qvtest {
 
@@ -34,6 +38,33 @@ inline void MakeClientHome(const std::filesystem::path& built, const std::filesy
     for (const auto& e : fs::directory_iterator(built / "Cache"))
         if (fs::is_regular_file(e.path()))
             LinkOrCopy(e.path(), home / "Cache" / e.path().filename());
+}
+
+// The local server, as ./run starts it, in `home` with the seeded login
+// "guest" (its password from QV_SEED_PASSWORD, which the caller sets): its
+// process (0 when it did not start) and the port it wrote ("" when none
+// came within 10 s).
+struct SLocalServer {
+    long pid = 0;
+    std::string port;
+};
+inline SLocalServer StartLocalServer(const std::filesystem::path& built,
+                                     const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    fs::create_directories(home / "Server");
+    const fs::path portFile = home / "Server" / "port";
+    SLocalServer server;
+    server.pid = qvplatform::SpawnProcess(
+        (built / "bin" / "quorvel-server").string(),
+        {"--home", home.string(), "--port", "0", "--chat-port", "0", "--port-file",
+         portFile.string(), "--costs", (built / "Server" / "costs.txt").string(), "--seed-login",
+         "guest", "--quiet"});
+    if (server.pid <= 0) return server;
+    for (int i = 0; i < 500 && server.port.empty(); ++i) {
+        std::istringstream(ReadFile(portFile)) >> server.port;
+        if (server.port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return server;
 }
 
 // The lines of the text that hold any of the words; the scripts' own

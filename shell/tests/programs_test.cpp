@@ -97,24 +97,13 @@ protected:
     }
     // The local server, as ./run starts it, with the seeded player "guest".
     long StartServer(const std::string& password) {
-        const fs::path built = std::getenv("QV_BUILD_HOME");
-        fs::create_directories(home / "Server");
-        const fs::path portFile = home / "Server" / "port";
         Env("QV_SEED_PASSWORD", password);
-        const long server = qvplatform::SpawnProcess(
-            (built / "bin" / "quorvel-server").string(),
-            {"--home", home.string(), "--port", "0", "--chat-port", "0", "--port-file",
-             portFile.string(), "--costs", (built / "Server" / "costs.txt").string(),
-             "--seed-login", "guest", "--quiet"});
-        EXPECT_GT(server, 0);
-        std::string port;
-        for (int i = 0; i < 500 && port.empty(); ++i) {
-            std::istringstream(ReadFile(portFile)) >> port;
-            if (port.empty()) usleep(20000);
-        }
-        EXPECT_FALSE(port.empty());
-        Env("QV_CONFIG_SITES", "127.0.0.1:" + port);
-        return server;
+        const qvtest::SLocalServer server =
+            qvtest::StartLocalServer(std::getenv("QV_BUILD_HOME"), home);
+        EXPECT_GT(server.pid, 0);
+        EXPECT_FALSE(server.port.empty());
+        Env("QV_CONFIG_SITES", "127.0.0.1:" + server.port);
+        return server.pid;
     }
     std::string EditorLog() { return ReadFile(home / "Logs" / "Quillmark01.txt"); }
     void ClearLogs() { fs::remove_all(home / "Logs"); }
@@ -279,22 +268,12 @@ TEST_F(ProgramsTest, TheInputScriptDrivesTheClientThroughLogOnAndTheTutorial) {
     const fs::path built = std::getenv("QV_BUILD_HOME");
     fs::copy(built / "bin" / "maps", home / "bin" / "maps", fs::copy_options::recursive);
     // The local server, as ./run starts it, for the card costs.
-    fs::create_directories(home / "Server");
-    const fs::path portFile = home / "Server" / "port";
     Env("QV_SEED_PASSWORD", "guest");
-    const long server = qvplatform::SpawnProcess(
-        (built / "bin" / "quorvel-server").string(),
-        {"--home", home.string(), "--port", "0", "--chat-port", "0", "--port-file",
-         portFile.string(), "--costs", (built / "Server" / "costs.txt").string(), "--seed-login",
-         "guest", "--quiet"});
-    ASSERT_GT(server, 0);
-    std::string port;
-    for (int i = 0; i < 500 && port.empty(); ++i) {
-        std::istringstream(ReadFile(portFile)) >> port;
-        if (port.empty()) usleep(20000);
-    }
-    ASSERT_FALSE(port.empty());
-    Env("QV_CONFIG_SITES", "127.0.0.1:" + port);
+    const qvtest::SLocalServer local = qvtest::StartLocalServer(built, home);
+    ASSERT_GT(local.pid, 0);
+    ASSERT_FALSE(local.port.empty());
+    const long server = local.pid;
+    Env("QV_CONFIG_SITES", "127.0.0.1:" + local.port);
     Script({"wait SplashView", "click VS_LOGIN", "wait LoginView", "type Account guest",
             "type Password guest", "key Password Return", "wait ContentsView",
             "key ContentsView Escape", "wait LoginView", "key Password Return", "wait ContentsView",
