@@ -375,7 +375,12 @@ TEST_F(PlayThrough, ABattleIsShownBesideTheBoard) {
     script.insert(script.end(),
                   {"cast 4 5 Cleansing Light", "log 10000 Game step: \"Cleansing Light\" cast",
                    "drag 6 6 6 5", "sleep 500", "grab " + before.string() + " GameWindow",
-                   "click MAGE_ENDTURN", "battle 90000", "grab " + battle.string() + " GameWindow",
+                   "click MAGE_ENDTURN",
+                   // The opponent's spell on its group zooms out before the
+                   // battle: the player clicks it away.
+                   "log 60000 SPELLEXECUTE :[Gifts of the Fallen]", "wait SpellZoom 30000",
+                   "click SpellZoom", "gone SpellZoom 30000", "battle 90000",
+                   "grab " + battle.string() + " GameWindow",
                    "clearzooms 1 120000"});
     script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
     const SRun run = Play("battle", script, {{"TrainerScenario", "scenario5.map"}});
