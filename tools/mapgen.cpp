@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "cards/card_sets.h"
 #include "kernel/records/saved_game.h"
 
 namespace {
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     // debug scenario number there would be written into every map).
     const fs::path settings = out / ".mapgen-settings";
     setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+    // A map may put a card's spell on a recruit.
+    InstallCardSets();
     int failed = 0;
     for (int i = 2; i < argc; ++i) {
         const fs::path source = argv[i];

@@ -13,6 +13,8 @@
 
 #include "carddata/card_data.h"
 #include "kernel/game/scenario_map.h"
+#include "kernel/orders/order_packets.h"
+#include "model/creature.h"
 #include "model/group.h"
 #include "spells/spell.h"
 #include "spells/scenarios.h"
@@ -79,6 +81,51 @@ TEST(LessonCasts, EachInstructedCastIsPaidForAndTakenOnItsLessonsMap) {
         EXPECT_NE(game.Cast(spell), nullptr) << "card " << c.card;
         if (c.meetsObjective) EXPECT_TRUE(lesson->ObjectiveMet());
     }
+}
+
+// Lesson 5's map puts on an enemy recruit the Accursed Minion its hints
+// speak of, which Cleansing Light on the enemy group takes away; and the
+// opponent's towns pay for the Gifts of the Fallen the lesson orders for
+// it, which the exchange of orders holds against the opponent's mana.
+TEST(LessonCasts, LessonFivesEnemyCarriesTheCurseAndTheOpponentPaysItsSpell) {
+    const char* root = std::getenv("QV_SOURCE_DIR");
+    CardDataManager catalogue;
+    catalogue.FillFromRegistries();
+    for (const qvtest::CatalogueLine& l : qvtest::InstalledCostLines())
+        ASSERT_TRUE(catalogue.ApplyCostLine(l.text)) << l.text;
+    qvtest::CardGame game;
+    game.kernel.SetPlayer(0, "Red", 2);
+    game.kernel.SetPlayer(1, "Blue", 5);
+    ScenarioMap map;
+    std::string error;
+    ASSERT_TRUE(ReadScenarioMapFile(std::string(root ? root : ".") + "/data/maps/scenario5.txt",
+                                    map, error))
+        << error;
+    ASSERT_TRUE(BuildScenarioBoard(map, *game.kernel.GetBoard(), error)) << error;
+    CGroup* enemy = game.At(4, 5)->GetGroup();
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(enemy->GetOwner(), game.Blue());
+    QVCreature* cursed = enemy->CreatureAt(0);
+    ASSERT_NE(cursed, nullptr);
+    EXPECT_NE(cursed->FindSpell(114), nullptr);
+
+    auto* blue = dynamic_cast<CGamePlayer*>(game.Blue());
+    ASSERT_NE(blue, nullptr);
+    blue->CollectMana(&game.kernel);
+    SpellRef gifts(CreateSpell(136, blue));
+    ASSERT_NE(gifts, nullptr);
+    gifts->SetCost(catalogue.GetCost(136));
+    EXPECT_TRUE(OrderedSpellCost(gifts.get()).IsCoveredBy(blue->OrderBudget()))
+        << "mana " << blue->OrderBudget().GetText();
+
+    auto* red = dynamic_cast<CGamePlayer*>(game.Red());
+    ASSERT_NE(red, nullptr);
+    CSpell* light = CreateSpell(148, red);
+    ASSERT_NE(light, nullptr);
+    light->SetCost(catalogue.GetCost(148));
+    light->SetGroup(enemy);
+    ASSERT_NE(game.Cast(light), nullptr);
+    EXPECT_EQ(cursed->FindSpell(114), nullptr);
 }
 
 // Lesson 4: the card needing Mind mana goes to the whirlpool; the others,

@@ -1,6 +1,7 @@
 #include "kernel/agents/game_messages.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <sstream>
 
 #include "carddata/card_data.h"
@@ -168,6 +169,13 @@ void SWhoInit_::TurnAround() {
 
 CMsgGameOrders::CMsgGameOrders() = default;
 CMsgGameOrders::~CMsgGameOrders() = default;
+
+void CMsgGameOrders::TurnAround() {
+    SWhoInit_::TurnAround();
+    for (BOrderChain* chain : std::initializer_list<BOrderChain*>{
+             train.get(), spells.get(), moves.get(), mana.get(), choices.get()})
+        if (chain) chain->TurnAround();
+}
 
 // --- Writers
 

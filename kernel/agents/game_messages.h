@@ -150,6 +150,9 @@ public:
     ~CMsgGameOrders();
     CMsgGameOrders(const CMsgGameOrders&) = delete;
     CMsgGameOrders& operator=(const CMsgGameOrders&) = delete;
+    // The orders as the other player sends them: its colour and edge, and
+    // every position in its view.
+    void TurnAround();
 
     std::unique_ptr<CTrainChain> train;
     std::unique_ptr<CSpellChain> spells;

@@ -311,10 +311,13 @@ bool CGameKernel::CancelPotent(CSpell* spell) {
             ui->PaneRemoveSpell(const_cast<CSpellTarget*>(m_whirlpoolTarget), spell);
     } else {
         CGamePlayer* local = LocalPlayer();
-        if (!local || !local->CancelPotent(spell)) return false;
+        if (!local || !local->GetOrders().HasPotent(spell)) return false;
+        // Refunded as it was paid, on its target: the orders' cancel takes
+        // it out of play, which detaches it.
         if (auto* owner = static_cast<CGamePlayer*>(spell->GetOwner());
             owner && GetPlayerIndex(owner) != -1)
             owner->RefundSpellCost(spell);
+        local->CancelPotent(spell);
     }
     spell->SetInPlay(false);
     return true;

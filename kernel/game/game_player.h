@@ -172,6 +172,7 @@ public:
     CSpellNode* GetPotents() const override { return m_orders->GetPotents(); }
     void SetPotents(SpellNodeList&& potents) { m_orders->SetPotents(std::move(potents)); }
     bool AddPotent(CSpell* spell) { return m_orders->AddPotent(spell); }
+    bool FileSpell(CSpell* spell) override { return m_orders->FileSpell(spell); }
     bool CancelPotent(CSpell* spell) { return m_orders->CancelPotent(spell); }
     QVNode<CGroup>* GetMoves() const { return m_orders->GetMoves(); }
     void SetMoves(GroupNodeList&& moves) { m_orders->SetMoves(std::move(moves)); }

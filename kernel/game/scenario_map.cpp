@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "foundation/logstream.h"
 #include "interfaces/fw_kernel.h"
 #include "interfaces/game_context.h"
 #include "interfaces/player.h"
@@ -18,6 +19,8 @@
 #include "model/square_array.h"
 #include "model/stat_block.h"
 #include "model/vocabulary.h"
+#include "spells/spell.h"
+#include "spells/spell_registry.h"
 
 namespace {
 
@@ -131,6 +134,12 @@ bool ParseScenarioMap(std::istream& in, ScenarioMap& map, std::string& error) {
                 (mana.sphere = ManaFromName(sphere)) == 0)
                 return Fail(error, number, "square and a mana sphere (Order ... World) expected");
             map.mana.push_back(mana);
+        } else if (word == "spell") {
+            ScenarioMapSpell spell;
+            if (!ReadPoint(words, spell.at) || !(words >> spell.index >> spell.card) ||
+                spell.index < 0 || spell.card < 1)
+                return Fail(error, number, "square, recruit index and card number expected");
+            map.spells.push_back(spell);
         } else if (word == "hand" || word == "deck") {
             std::vector<int>& cards = word == "hand" ? map.hand : map.deck;
             if (!ReadNumbers(words, cards)) return Fail(error, number, "card numbers expected");
@@ -222,6 +231,27 @@ bool BuildScenarioBoard(const ScenarioMap& map, CSquareArray& board, std::string
             return false;
         }
         creature->SetHitPoints(w.hitPoints);
+    }
+    for (const ScenarioMapSpell& m : map.spells) {
+        CSquare* square = board.SquareAtIfOwned(m.at);
+        CGroup* group = square ? square->GetGroup() : nullptr;
+        QVCreature* creature = group ? group->CreatureAt(m.index) : nullptr;
+        if (!creature) {
+            error = "a spell names no recruit";
+            return false;
+        }
+        // A program without the card library (a test of the board alone)
+        // builds the lesson without its spells.
+        SpellRef spell(MakeCardSpell(m.card, creature->GetOwner()));
+        if (!spell) {
+            Log(2) << "Scenario map: card " << m.card << " is not known; no spell on the recruit"
+                   << std::endl;
+            continue;
+        }
+        if (!CastSpellOnCreature(spell.get(), creature, nullptr, 0)) {
+            error = "card " + std::to_string(m.card) + " does not take its recruit";
+            return false;
+        }
     }
     for (const ScenarioMapNovices& n : map.novices)
         AddBoardNovices(board.SquareAtIfOwned(n.at), n.count);

@@ -18,6 +18,9 @@
 //   mana X Y SPHERE  the town on (X, Y) makes one mana of SPHERE (Order,
 //                    Strife, Clarity, Mystery, Will, World) a turn; each
 //                    further line for the same town adds one more
+//   spell X Y I N    card N is cast by its owner on the recruit at index I
+//                    of the group on (X, Y) (a curse the lesson's hints
+//                    speak of)
 //   hand N...        the local player's hand, card numbers
 //   deck N...        the local player's deck, top card first
 #include <iosfwd>
@@ -50,6 +53,12 @@ struct ScenarioMapMana {
     int sphere = 0; // a mana sphere bit
 };
 
+struct ScenarioMapSpell {
+    CPoint at;
+    int index = 0;
+    int card = 0;
+};
+
 struct ScenarioMap {
     int scenario = 0;
     // Terrain kind of each cell (-1 off the board) and its mark, by y * 12 + x.
@@ -59,6 +68,7 @@ struct ScenarioMap {
     std::vector<ScenarioMapWound> wounds;
     std::vector<ScenarioMapNovices> novices;
     std::vector<ScenarioMapMana> mana;
+    std::vector<ScenarioMapSpell> spells;
     std::vector<int> hand, deck;
 
     int TerrainAt(CPoint p) const { return terrain[static_cast<std::size_t>(p.y * 12 + p.x)]; }
@@ -70,6 +80,8 @@ bool ParseScenarioMap(std::istream& in, ScenarioMap& map, std::string& error);
 bool ReadScenarioMapFile(const std::string& path, ScenarioMap& map, std::string& error);
 
 // Builds the map on an empty board of the current game: terrain, towns and
-// Quorvels, then the groups. False (with the reason) when a group stands
-// off the board, a wound names no recruit or a mana line no town.
+// Quorvels, then the groups and the spells on them. False (with the
+// reason) when a group stands off the board, a wound or a spell names no
+// recruit or its card does not take, or a mana line names no town. A card
+// the program does not know is left out (logged).
 bool BuildScenarioBoard(const ScenarioMap& map, CSquareArray& board, std::string& error);

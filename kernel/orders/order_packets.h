@@ -56,6 +56,9 @@ public:
     virtual bool Read(SListReader& in) = 0;
     virtual void Store(QVStringList& out) const = 0;
     virtual std::string Describe() const = 0;
+    // Its positions as the other player sees them: a client that makes the
+    // orders of the other side (the computer's in a lesson) sends them so.
+    virtual void TurnAround() = 0;
 
     EResolve Result() const { return m_result; }
     // Why the packet was refused.
@@ -79,6 +82,10 @@ public:
     bool Read(SListReader& in) override;
     void Store(QVStringList& out) const override;
     std::string Describe() const override;
+    void TurnAround() override {
+        from = MirrorPosition(from);
+        to = MirrorPosition(to);
+    }
 
     CGroup* group;
     CPoint from{-1, -1};
@@ -93,6 +100,7 @@ public:
     bool Read(SListReader& in) override;
     void Store(QVStringList& out) const override;
     std::string Describe() const override;
+    void TurnAround() override { position = MirrorPosition(position); }
 
     XQ::TRefPtr<CSpell> spell;
     int number = 0;
@@ -113,6 +121,7 @@ public:
     bool Read(SListReader& in) override;
     void Store(QVStringList& out) const override;
     std::string Describe() const override;
+    void TurnAround() override { position = MirrorPosition(position); }
 
     // The trainee it was made from; at execution, the recruit made for it.
     const QVCreature* recruit;
@@ -136,6 +145,7 @@ public:
     bool Read(SListReader& in) override;
     void Store(QVStringList& out) const override;
     std::string Describe() const override;
+    void TurnAround() override { position = MirrorPosition(position); }
 
     // Set by Resolve.
     CKeep* keep = nullptr;
@@ -161,6 +171,7 @@ public:
     bool Read(SListReader& in) override;
     void Store(QVStringList& out) const override;
     std::string Describe() const override;
+    void TurnAround() override { position = MirrorPosition(position); }
 
     // Set by Resolve: the square and its holder.
     CSquare* square = nullptr;
@@ -202,6 +213,9 @@ public:
     void Add(std::unique_ptr<IOrderPacket> packet) { m_packets.push_back(std::move(packet)); }
     // Resolves every packet in order for the side; answers how many were refused.
     int ResolveAll(IOrderAgent& agent, int side);
+    void TurnAround() {
+        for (const auto& packet : m_packets) packet->TurnAround();
+    }
 
     // The most packets a chain line may announce.
     static constexpr int kMaxPackets = 512;

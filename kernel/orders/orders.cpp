@@ -30,16 +30,18 @@ std::string Plural(long n, const std::string& noun) {
     return out.str();
 }
 
-// Withdraws a potent with a refund and records the withdrawal.
+// Withdraws a potent: the kernel withdraws the local player's with a refund
+// and records the withdrawal; other orders (a spell filed for the other
+// side) cancel their own, or the orders would carry a spell aimed at
+// nothing, which the exchange refuses.
 void WithdrawPotent(CSpell* spell, COrders& orders) {
     IFWKernel* kernel = CurrentGame() ? CurrentGame()->Kernel() : nullptr;
-    if (!kernel) {
-        orders.CancelPotent(spell);
+    const int slot = kernel ? kernel->HandIndexOf(spell) : -1;
+    if (kernel && kernel->CancelPotent(spell)) {
+        LogKernelRecord(SKioCastPotent(spell->GetName(), slot, {}, true));
         return;
     }
-    int slot = kernel->HandIndexOf(spell);
-    kernel->CancelPotent(spell);
-    LogKernelRecord(SKioCastPotent(spell->GetName(), slot, {}, true));
+    orders.CancelPotent(spell);
 }
 
 } // namespace
@@ -59,11 +61,21 @@ bool COrders::AddPotent(CSpell* spell) {
     return true;
 }
 
+bool COrders::FileSpell(CSpell* spell) {
+    if (!AddPotent(spell)) return false;
+    spell->SetInPlay(true);
+    return true;
+}
+
+bool COrders::HasPotent(const CSpell* spell) const {
+    return spell && m_potents && m_potents->FindNode(spell);
+}
+
 bool COrders::CancelPotent(CSpell* spell) {
     if (!spell) return false;
     SSpellHold hold(spell);
     Log(5) << "Cancelling " << PotentTrace(spell) << std::endl;
-    bool found = m_potents && m_potents->FindNode(spell);
+    bool found = HasPotent(spell);
     if (!found) {
         Log(5) << "  not found!" << std::endl;
     } else {
@@ -71,6 +83,8 @@ bool COrders::CancelPotent(CSpell* spell) {
         CSpellNode* head = m_potents.release();
         CSpellNode::Remove(head, spell);
         m_potents.reset(head);
+        // Out of play, the spell lets go of its target.
+        spell->SetInPlay(false);
     }
     ListSpellOrders();
     return found;

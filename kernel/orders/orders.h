@@ -35,7 +35,13 @@ public:
 
     // --- Potents, in the order they were added; each at most once.
     bool AddPotent(CSpell* spell);
-    // Takes the spell off its holder's pending spells and out of the list.
+    // A spell the game orders for the player (a lesson's opponent spell): a
+    // potent like the player's own, in play while it waits, sent with the
+    // player's orders and cast in the next spell phase.
+    bool FileSpell(CSpell* spell);
+    bool HasPotent(const CSpell* spell) const;
+    // Takes the spell off its holder's pending spells and out of the list,
+    // and out of play.
     bool CancelPotent(CSpell* spell);
     // Cancels every potent (no refund: this is the orders' own cancel).
     void ClearSpellOrders();

@@ -122,6 +122,26 @@ TEST_F(GameAgent, AComputerOpponentsOrdersArriveAsTheOpponents) {
     EXPECT_TRUE(entry->local->edge);
 }
 
+// The other side's orders made on this client (the computer's in a local
+// game) name their squares as that side sees the board: its group's move
+// is applied to its group, not refused as a move of the group standing on
+// the mirrored square.
+TEST_F(GameAgent, AComputerOpponentsMoveNamesItsOwnGroup) {
+    LockstepClient& red = pair.red;
+    red.orders.localHasEdge = true;
+    CGroup* theirs = red.MakeGroup(red.blue, red.At(4, 5), {1});
+    red.MakeGroup(red.red, red.At(7, 6), {1});
+    red.Run([&] { theirs->GetMove()->SetDestination(red.At(5, 5)); });
+    auto moves = std::make_unique<QVNode<CGroup>>(theirs);
+    EXPECT_TRUE(red.Run(
+        [&] { return red.agent.SubmitOrders(kNoTrainees, nullptr, moves.get(), "Bob"); }));
+    EXPECT_TRUE(Submit(red));
+    ASSERT_EQ(Executed(red), 1);
+    EXPECT_TRUE(red.orders.refusals.empty());
+    ASSERT_TRUE(red.orders.remoteMoves);
+    EXPECT_EQ(red.orders.remoteMoves->Values(), std::vector<CGroup*>{theirs});
+}
+
 TEST_F(GameAgent, ATurnCompletedWhileOneRunsIsKept) {
     KernelLog log(1);
     Submit(pair.blue);

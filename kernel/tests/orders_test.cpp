@@ -98,6 +98,27 @@ TEST_F(OrdersTest, PotentsWithoutTargetAreWithdrawnOnce) {
     EXPECT_EQ(Spells(orders.GetPotents()), std::vector<CSpell*>{kept.get()});
 }
 
+// A spell filed for the other side (the local player is red) is in play
+// while it waits; when its target goes, the kernel's cancel, which serves
+// the local hand, cannot take it: its own orders withdraw it, with no CAST
+// record of a hand slot, or the exchange would refuse it as aimed at
+// nothing.
+TEST_F(OrdersTest, AFiledSpellIsInPlayAndWithdrawnByItsOwnOrdersWhenItsTargetGoes) {
+    SpellRef filed = MakePotent(blue, At(5, 5), 1, 1);
+    ASSERT_TRUE(blue.FileSpell(filed.get()));
+    EXPECT_FALSE(blue.FileSpell(filed.get()));
+    EXPECT_TRUE(filed->IsInPlay());
+    EXPECT_EQ(Spells(blue.GetPotents()), std::vector<CSpell*>{filed.get()});
+
+    filed->SetTarget(nullptr);
+    LogCapture log;
+    blue.GetOrders().ListSpellOrders();
+    EXPECT_EQ(blue.GetPotents(), nullptr);
+    EXPECT_FALSE(filed->IsInPlay());
+    EXPECT_FALSE(log.Has(":kernel CAST :")) << log.Text();
+    EXPECT_EQ(red.GetPotents(), nullptr);
+}
+
 TEST_F(OrdersTest, MovesListGroupsThatGoSomewhere) {
     CGroup* g1 = MakeGroup(red, At(5, 5), 1);
     CGroup* g2 = MakeGroup(red, At(6, 6), 1);

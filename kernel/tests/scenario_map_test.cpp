@@ -226,6 +226,8 @@ TEST(ScenarioMapParse, MalformedMapsAreRefusedWithTheirLine) {
         {"scenario 1\n" + board + "teleport 5 5\n", "unknown line 'teleport'"},
         {"scenario 1\n" + board + "mana 5 5 Fire\n", "a mana sphere (Order ... World)"},
         {"scenario 1\n" + board + "mana 5 5 Strife\n", "mana for a square without a town"},
+        {"scenario 1\n" + board + "spell 5 5 0\n", "recruit index and card number expected"},
+        {"scenario 1\n" + board + "spell 5 5 -1 114\n", "recruit index and card number"},
         {"scenario 1\nboard\n        q\n", "line 3: unknown terrain 'q'"},
         {"scenario 1\nboard\n.\n", "line 3: a cell off the board is not blank"},
     };

@@ -225,6 +225,29 @@ TEST_F(TurnRunnerTest, PotentsAreCastInPlayerAndListOrderThenEmptied) {
     EXPECT_EQ(blue.GetPotents(), nullptr);
 }
 
+// A spell the game files among a player's orders (through the model's
+// player, as a lesson does) is cast in that player's next spell phase; one
+// cancelled before it is out of play, has let go of its target and is
+// never cast.
+TEST_F(TurnRunnerTest, AFiledSpellIsCastInTheNextSpellPhaseUnlessCancelled) {
+    SpellRef kept = MakePotent(blue, At(4, 5), 1, 1);
+    SpellRef cancelled = MakePotent(blue, At(6, 6), 1, 1);
+    CPlayer& player = blue;
+    ASSERT_TRUE(player.FileSpell(kept.get()));
+    ASSERT_TRUE(player.FileSpell(cancelled.get()));
+    EXPECT_TRUE(kept->IsInPlay());
+    EXPECT_TRUE(cancelled->IsInPlay());
+    EXPECT_TRUE(blue.CancelPotent(cancelled.get()));
+    EXPECT_FALSE(cancelled->IsInPlay());
+    EXPECT_EQ(cancelled->GetTarget(), nullptr);
+    EXPECT_TRUE(kernel.casts.empty());
+
+    runner.RunPhases();
+    ASSERT_EQ(kernel.casts.size(), 1u);
+    EXPECT_EQ(std::get<0>(kernel.casts[0]), kept.get());
+    EXPECT_EQ(blue.GetPotents(), nullptr);
+}
+
 TEST_F(TurnRunnerTest, PreCombatAnswersDecideWhetherBattlesAreFought) {
     struct Case {
         int red, blue;

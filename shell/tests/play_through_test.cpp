@@ -183,6 +183,8 @@ struct SLesson {
     std::vector<std::string> turns;
     // The lesson after it begins (its objective met, no retry question).
     bool advances;
+    // A line the client's log holds once the turns ran (none: nothing asked).
+    const char* logged = nullptr;
 };
 
 const SLesson kLessons[] = {
@@ -226,7 +228,9 @@ const SLesson kLessons[] = {
       // opponent's spells zoom out as the turn runs.
       "cast 4 5 Cleansing Light", "log 10000 Game step: \"Cleansing Light\" cast",
       "drag 6 6 6 5", "grab lesson5-orders.png", "click MAGE_ENDTURN", "clearzooms 1 90000"},
-     true},
+     true,
+     // The spell the lesson ordered for the opponent on its own group.
+     "SPELLEXECUTE :[Gifts of the Fallen]"},
     {6,
      {// Towards the opponent's Quorvel, two turns.
       "drag 2 3 3 3", "click MAGE_ENDTURN", "clearzooms 1 90000", "move",
@@ -266,6 +270,10 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     if (lesson.advances) {
         EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
     }
+    if (lesson.logged) EXPECT_NE(run.logs.find(lesson.logged), std::string::npos) << lesson.logged;
+    // Every order a lesson gives for the opponent is taken.
+    EXPECT_EQ(run.logs.find("could not be ordered"), std::string::npos);
+    EXPECT_EQ(run.logs.find("orders refused"), std::string::npos);
 }
 
 // The player quits while the lesson's opening zoom is up, and while its
@@ -367,7 +375,12 @@ TEST_F(PlayThrough, ABattleIsShownBesideTheBoard) {
     script.insert(script.end(),
                   {"cast 4 5 Cleansing Light", "log 10000 Game step: \"Cleansing Light\" cast",
                    "drag 6 6 6 5", "sleep 500", "grab " + before.string() + " GameWindow",
-                   "click MAGE_ENDTURN", "battle 90000", "grab " + battle.string() + " GameWindow",
+                   "click MAGE_ENDTURN",
+                   // The opponent's spell on its group zooms out before the
+                   // battle: the player clicks it away.
+                   "log 60000 SPELLEXECUTE :[Gifts of the Fallen]", "wait SpellZoom 30000",
+                   "click SpellZoom", "gone SpellZoom 30000", "battle 90000",
+                   "grab " + battle.string() + " GameWindow",
                    "clearzooms 1 120000"});
     script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
     const SRun run = Play("battle", script, {{"TrainerScenario", "scenario5.map"}});

@@ -39,6 +39,7 @@
 #include "lobby/lobby_statics.h"
 #include "lobby/local_chat.h"
 #include "lobby/person.h"
+#include "lobby/view/challenge_dialogs.h"
 #include "lobby/view/lobby_form.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
@@ -109,9 +110,16 @@ struct Client {
         manager.reset();
         SetShellMainWindow(nullptr);
     }
+    // In once the realm's listing of who is there has ended ("You have
+    // entered ..."): the listing adds everyone again, the own person
+    // included, and an entry added again loses its selection, so a person
+    // clicked before it ends may be unselected by it.
     bool Enter() {
         if (!manager->Swap(3, 0)) return false;
-        return Pump([&] { return view->Mediator()->CurrentPlace() != nullptr; });
+        return Pump([&] {
+            return view->Mediator()->CurrentPlace() != nullptr &&
+                   ChatText().find("You have entered ") != std::string::npos;
+        });
     }
     XQ::CPerson* Person(const std::string& login) const {
         return view->Mediator()->LocalData()->People().Find(login);
@@ -191,6 +199,8 @@ protected:
         // The numbered image slots point into the caches.
         ClearImageSlots();
         KZ::ClearMediaCaches();
+        // A compose dialog read the clock presets of this test's folders.
+        ForgetClockPresets();
         ResetFolderTable();
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
