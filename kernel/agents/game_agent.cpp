@@ -11,7 +11,7 @@
 namespace {
 
 template <class T> int CountOf(const QVNode<T>* list) {
-    return list ? static_cast<int>(list->Values().size()) : 0;
+    return list ? list->CountValues() : 0;
 }
 
 std::string Prefix(int turn) {

@@ -117,6 +117,7 @@ void SGameSum_::PositionedAdd(int category, int x, int value) {
 // live spells in order, as AttachedSpells gives them, terrain spells left
 // out. Answers whether any was added.
 bool SGameSum_::AddSpells(int category, int x, const CSpellTarget* target) {
+    if (!target || !target->HasAttachedNodes()) return false;
     bool any = false;
     SpellListIterator it;
     for (it.Init(target, 0); !it.AtEnd(); it.Step(true, false)) {

@@ -40,7 +40,9 @@ SBatchResult COrderBatch::ResolveBoth(BOrderChain* local, BOrderChain* remote) {
 std::unique_ptr<CMoveChain> CMoveBatch::MakeChain(const QVNode<CGroup>* moves) const {
     if (!moves) return nullptr;
     auto chain = std::make_unique<CMoveChain>();
-    for (CGroup* group : moves->Values()) chain->Add(std::make_unique<CMovePacket>(group));
+    chain->Reserve(moves->CountValues());
+    for (const QVNode<CGroup>* n = moves; n; n = n->Next())
+        if (CGroup* group = n->Value()) chain->Add(std::make_unique<CMovePacket>(group));
     if (chain->IsEmpty()) return nullptr;
     return chain;
 }
