@@ -192,7 +192,11 @@ void SGameSum_::AddPlayers(IFWKernel& kernel) {
 
 std::string SGameSum_::TerseText() const {
     std::string text;
-    for (int c = 1; c < kCategories; ++c) text += "|" + std::to_string(Value(c));
+    text.reserve(8 * kCategories);
+    for (int c = 1; c < kCategories; ++c) {
+        text += '|';
+        text += std::to_string(Value(c));
+    }
     return text;
 }
 
