@@ -93,9 +93,16 @@ std::unique_ptr<QVNode<CGroup>> FacingMoves(qvtest::LockstepClient& c) {
 }
 
 // The measured turn, in a function of its own so that an instruction
-// count can be taken of it alone:
+// count can be taken of it alone where the processor's counter cannot be
+// read:
 //   valgrind --tool=callgrind --toggle-collect='*PlayTurn*'
-//       build/bench/qv_bench --benchmark_filter=TurnAndSummary/16
+//       build/bench/qv_bench --benchmark_filter='TurnAndSummary/16$'
+// The figure per turn is PlayTurn's inclusive cost over its calls (the
+// calls= line under PlayTurn's caller in the output file; callgrind_annotate
+// --inclusive=yes gives the total). The harness's stand-in for the kernel's
+// turn (RunTurn, Battle) is measured too: its burials allocate a dead group
+// per fallen creature, as a game's player does, and a new pair's first turn
+// makes the per-game dead square and summary holder.
 [[gnu::noinline]] void PlayTurn(qvtest::LockstepPair& pair, QVNode<CGroup>& redMoves,
                                 QVNode<CGroup>& blueMoves) {
     const std::vector<const QVCreature*> noTrainees;

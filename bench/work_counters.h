@@ -1,7 +1,7 @@
 #pragma once
 // Instructions and allocations of the timed parts of a benchmark, reported
 // per iteration as the counters "instr" (where the processor's counter can
-// be read) and "allocs".
+// be read; elsewhere the label says so) and "allocs".
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,6 +25,8 @@ public:
         if (n <= 0) return;
         if (m_counter.Available())
             state.counters["instr"] = static_cast<double>(m_instructions) / n;
+        else
+            state.SetLabel("no instruction counter here: count it with callgrind (see the source)");
         state.counters["allocs"] = static_cast<double>(m_allocations) / n;
     }
 

@@ -74,9 +74,10 @@ bool IsZoomsOn() {
 
 // --- the assay -------------------------------------------------------------
 
+constinit bool assay_detail::g_on = false;
+
 namespace {
 struct SAssayState {
-    bool on = false;
     std::map<int, SAssayPair> table;
     AssayKeyNamer namer = nullptr;
 };
@@ -87,19 +88,16 @@ SAssayState& Assay() {
 }
 } // namespace
 
-bool IsAssayOn() {
-    return Assay().on;
-}
 void SwitchAssay(bool on) {
-    Assay().on = on;
+    assay_detail::g_on = on;
 }
 
 void AssayCount(int key) {
-    if (Assay().on) ++Assay().table[key].count;
+    if (assay_detail::g_on) ++Assay().table[key].count;
 }
 
 void AssayAddTime(int key, std::int32_t amount) {
-    if (Assay().on) Assay().table[key].total += amount;
+    if (assay_detail::g_on) Assay().table[key].total += amount;
 }
 
 void AssayReset() {
@@ -126,18 +124,18 @@ void SetAssayKeyNamer(AssayKeyNamer namer) {
     Assay().namer = namer;
 }
 
-SAssaySentry::SAssaySentry() : wasOn(Assay().on) {
-    if (!Assay().on && IsAssayLogOn()) Assay().on = true;
+SAssaySentry::SAssaySentry() : wasOn(assay_detail::g_on) {
+    if (!assay_detail::g_on && IsAssayLogOn()) assay_detail::g_on = true;
 }
 
 SAssaySentry::~SAssaySentry() {
-    Assay().on = wasOn;
+    assay_detail::g_on = wasOn;
 }
 
 SAssayLogSentry::SAssayLogSentry(std::string name) : name(std::move(name)) {}
 
 SAssayLogSentry::~SAssayLogSentry() {
-    if (Assay().on) {
+    if (assay_detail::g_on) {
         Log(5) << name << ":" << std::endl;
         const std::int64_t sum = AssayReport(Assay().namer);
         Log(5) << name << " == " << sum << std::endl;
@@ -146,7 +144,7 @@ SAssayLogSentry::~SAssayLogSentry() {
 }
 
 SAssayTimeSentry::~SAssayTimeSentry() {
-    if (timing && Assay().on) AssayAddTime(key, ElapsedMicroseconds());
+    if (timing && assay_detail::g_on) AssayAddTime(key, ElapsedMicroseconds());
 }
 
 // --- performance clock -----------------------------------------------------

@@ -34,7 +34,14 @@ struct SAssayPair {
     std::int32_t total = 0;
 };
 
-bool IsAssayOn();
+namespace assay_detail {
+// Read by every stat read of the rules, so IsAssayOn is inline.
+extern constinit bool g_on;
+} // namespace assay_detail
+
+inline bool IsAssayOn() {
+    return assay_detail::g_on;
+}
 void SwitchAssay(bool on);
 void AssayCount(int key);
 void AssayAddTime(int key, std::int32_t amount);

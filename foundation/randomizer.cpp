@@ -48,16 +48,19 @@ std::uint32_t QVRandomizer::Draw(std::uint32_t n, std::string_view name) {
         bounded = true;
     }
     ++m_drawCount;
-    if (TraceOn()) {
-        if (bounded) {
-            std::string detail = ": " + std::to_string(result) + " of " + std::to_string(n) + " (" +
-                                 std::string(name) + ")";
-            Trace("()", detail);
-        } else {
-            Trace("()", {});
-        }
-    }
+    if (TraceOn()) TraceDraw(result, n, bounded, name);
     return result;
+}
+
+void QVRandomizer::TraceDraw(std::uint32_t result, std::uint32_t n, bool bounded,
+                             std::string_view name) const {
+    if (!bounded) {
+        Trace("()", {});
+        return;
+    }
+    std::string detail =
+        ": " + std::to_string(result) + " of " + std::to_string(n) + " (" + std::string(name) + ")";
+    Trace("()", detail);
 }
 
 std::uint32_t QVRandomizer::Reseed(std::uint32_t seed) {

@@ -39,6 +39,9 @@ public:
 
 private:
     void Trace(std::string_view tag, std::string_view detail) const;
+    // The trace line of a draw, kept out of Draw's own path (traces are off in play).
+    [[gnu::cold, gnu::noinline]] void TraceDraw(std::uint32_t result, std::uint32_t n,
+                                                bool bounded, std::string_view name) const;
 
     std::uint32_t m_state;
     int m_drawCount = 0;

@@ -118,7 +118,13 @@ int ReadRegistryFlagValue(const std::string& subKey, const std::string& name, in
     };
     static std::mutex mutex;
     static std::map<std::string, SKept> kept;
-    std::string id = ApplicationKeyPath();
+    // Made in room kept from the last read.
+    thread_local std::string id;
+    if (GetProductName().empty()) ReadVersionInfo();
+    id = "SOFTWARE\\";
+    id += GetCompanyName();
+    id += '\\';
+    id += GetProductName();
     id += '\\';
     id += subKey;
     id += '\0';

@@ -11,13 +11,11 @@
 class CSpell;
 class QVCreature;
 
+[[gnu::tls_model("initial-exec")]] thread_local constinit CGameContext*
+    game_context_detail::t_current = nullptr;
+
 namespace {
 
-// Read by nearly every rule through the accessors. The code is built
-// position-independent, where a thread-local costs a library call per read
-// unless it is known to live in the program's own block (no library of ours
-// is ever loaded later).
-[[gnu::tls_model("initial-exec")]] thread_local CGameContext* t_current = nullptr;
 NoGameHandler g_noGameHandler = nullptr;
 
 // Registered once per class; read by every sentry. Registration and games
@@ -80,8 +78,8 @@ void CGameContext::EraseSlot(std::size_t id) {
     if (it != m_slots.end()) m_slots.erase(it);
 }
 
-SGameSentry::SGameSentry(CGameContext& game) : m_previous(t_current) {
-    t_current = &game;
+SGameSentry::SGameSentry(CGameContext& game) : m_previous(game_context_detail::t_current) {
+    game_context_detail::t_current = &game;
     const auto& redirects = Redirects();
     m_markCount = redirects.size();
     if (m_markCount > m_marks.size()) m_moreMarks.resize(m_markCount);
@@ -93,15 +91,10 @@ SGameSentry::~SGameSentry() {
     const auto& redirects = Redirects();
     int** marks = Marks();
     for (std::size_t i = m_markCount; i-- > 0;) redirects[i](marks[i]);
-    t_current = m_previous;
+    game_context_detail::t_current = m_previous;
 }
 
-CGameContext* CurrentGame() {
-    return t_current;
-}
-
-CGameContext* GameFor(const char* accessor) {
-    if (t_current) return t_current;
+CGameContext* game_context_detail::NoCurrentGame(const char* accessor) {
     Log(1) << accessor << ": no current game" << std::endl;
     if (g_noGameHandler) g_noGameHandler(accessor);
     return nullptr;
@@ -119,19 +112,9 @@ void RegisterGameInstanceMark(InstanceMarkRedirect redirect) {
         redirects.push_back(redirect);
 }
 
-IFWKernel* GetKernel() {
-    CGameContext* game = GameFor("GetKernel");
-    return game ? game->Kernel() : nullptr;
-}
-
 IFWUI* GetGameUI() {
     CGameContext* game = GameFor("GetGameUI");
     return game ? game->UI() : nullptr;
-}
-
-QVRandomizer* GetSharedRandomizer() {
-    CGameContext* game = GameFor("GetSharedRandomizer");
-    return game ? game->SharedRandomizer() : nullptr;
 }
 
 std::vector<CGroup*>* GetAnimatingGroups() {

@@ -132,13 +132,28 @@ private:
     std::size_t m_markCount = 0;
 };
 
+namespace game_context_detail {
+// Set by the sentries. Nearly every rule reads it, so the accessors below are
+// inline; the code is built position-independent, where a thread-local costs
+// a library call per read unless it is known to live in the program's own
+// block (no library of ours is ever loaded later).
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit CGameContext* t_current;
+// The no-game path of GameFor: the log line and the handler.
+CGameContext* NoCurrentGame(const char* accessor);
+} // namespace game_context_detail
+
 // The current game; null when none (no log line: for code that checks).
-CGameContext* CurrentGame();
+inline CGameContext* CurrentGame() {
+    return game_context_detail::t_current;
+}
 
 // The current game for an accessor that needs one: without one, logs
 // "<accessor>: no current game" at level 1, calls the no-game handler and
 // answers null.
-CGameContext* GameFor(const char* accessor);
+inline CGameContext* GameFor(const char* accessor) {
+    if (CGameContext* game = game_context_detail::t_current) return game;
+    return game_context_detail::NoCurrentGame(accessor);
+}
 
 // What happens besides the log line when an accessor finds no game; tests
 // install a handler that fails the test. Returns the previous handler.
@@ -152,9 +167,15 @@ using InstanceMarkRedirect = int* (*)(int*);
 void RegisterGameInstanceMark(InstanceMarkRedirect redirect);
 
 // The process-wide accessors of the rules, resolved through the current game.
-IFWKernel* GetKernel();
+inline IFWKernel* GetKernel() {
+    CGameContext* game = GameFor("GetKernel");
+    return game ? game->Kernel() : nullptr;
+}
 IFWUI* GetGameUI();
-QVRandomizer* GetSharedRandomizer();
+inline QVRandomizer* GetSharedRandomizer() {
+    CGameContext* game = GameFor("GetSharedRandomizer");
+    return game ? game->SharedRandomizer() : nullptr;
+}
 std::vector<CGroup*>* GetAnimatingGroups();
 bool IsGameClosing();
 void SetGameClosing(bool closing);

@@ -237,8 +237,8 @@ void CGroup::SetHomeSquare(CSquare* home) {
 // --- Planned move
 
 CGroupMove* CGroup::GetMove() {
-    if (!m_move) m_move = std::make_unique<CGroupMove>(this, m_square);
-    return m_move.get();
+    if (!m_move) m_move.emplace(this, m_square);
+    return &*m_move;
 }
 
 void CGroup::CancelMove() {

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/geometry.h"
 #include "foundation/instance_index.h"
+#include "model/group_move.h"
 #include "model/qv_node.h"
 #include "spells/spell_target.h"
 
@@ -132,7 +134,7 @@ public:
     // --- Planned move.
     // Made on first use with source and destination the group's square.
     CGroupMove* GetMove();
-    CGroupMove* PeekMove() const { return m_move.get(); }
+    CGroupMove* PeekMove() const { return m_move ? &*m_move : nullptr; }
     void CancelMove();
 
     // --- Creature chain.
@@ -305,7 +307,9 @@ private:
     CGroup* m_opponent = nullptr;
     // The groups whose opponent this one is.
     std::vector<CGroup*> m_heldAsOpponent;
-    std::unique_ptr<CGroupMove> m_move;
+    // Held in place: every moving group plans one each turn. Mutable as the
+    // pointer it was: the plan is not part of the group's constness.
+    mutable std::optional<CGroupMove> m_move;
     CSize m_moveDelta;
     bool m_bot = false;
     std::unique_ptr<QVRandomizer> m_random;

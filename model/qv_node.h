@@ -97,6 +97,14 @@ public:
     // nothing.
     QVNode* Remove(T* value) { return Remove(value, this); }
 
+    // How many values the nodes from this one on hold.
+    int CountValues() const {
+        int count = 0;
+        for (const QVNode* n = this; n; n = n->m_next)
+            if (n->m_value) ++count;
+        return count;
+    }
+
     // The values from this node on, empty nodes skipped.
     std::vector<T*> Values() const {
         std::vector<T*> out;

@@ -199,6 +199,7 @@ int CSquare::ResolveArrivals() {
 int CSquare::GetTerrainKind() const {
     // A plain query of the attached spells, read in place (the summary and
     // the rules ask for every square).
+    if (!HasAttachedNodes()) return 0;
     SpellListIterator it;
     for (it.Init(this, 0); !it.AtEnd(); it.Step(true, false))
         if (const CSpell* spell = it.Spell()) {
@@ -467,20 +468,26 @@ void CSquare::ShowReach(bool on) {
     SpriteDrawBatch batch;
     auto slice = group->GetNeighbourhoodKind() == 2 ? SliceTwelve() : SliceOrthogonal();
     for (CSquare* s : NeighbourSquares(this, slice, board)) {
-        s->m_reachMark = on && group->CanMoveInto(this, s);
+        s->SetReachMark(on && group->CanMoveInto(this, s));
         s->Redraw(0);
     }
 }
 
+void CSquare::SetReachMark(bool on) {
+    if (on == m_reachMark) return;
+    m_reachMark = on;
+    if (m_board) m_board->CountReachMark(on);
+}
+
 void CSquare::ClearReachMarks() {
     CSquareArray* board = Board();
-    if (!GetGroup() || !board || !IsPlaced()) return;
+    if (!GetGroup() || !board || !IsPlaced() || !board->HasReachMarks()) return;
     // The widest neighbourhood a group can show its reach on, looked up in
     // place: every change of marks comes here.
     for (CSize offset : SliceTwelve()) {
         CSquare* s = board->SquareAtIfOwned(GetPosition() + offset);
         if (!s || !s->m_reachMark) continue;
-        s->m_reachMark = false;
+        s->SetReachMark(false);
         s->Redraw(0);
     }
 }

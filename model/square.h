@@ -127,7 +127,8 @@ public:
     int GetArrowFlags() const { return m_arrowFlags; }
     int GetMarkFlags() const { return m_markFlags; }
     bool GetReachMark() const { return m_reachMark; }
-    void SetReachMark(bool on) { m_reachMark = on; }
+    // Counted by the square's own board (see CSquareArray::HasReachMarks).
+    void SetReachMark(bool on);
     const TerrainArtStrip& GetArt() const { return *m_art; }
     bool GetArtParameter() const { return m_artParameter; }
     bool GetArtRunning() const { return m_artRunning; }

@@ -49,6 +49,11 @@ public:
     int GetScenarioNumber() const { return m_scenario; }
     void SetScenarioNumber(int n) { m_scenario = n; }
 
+    // Whether any of this board's squares shows a reach mark: the marks are
+    // cleared at every change of a square's marks, mostly with none shown.
+    bool HasReachMarks() const { return m_reachMarks > 0; }
+    void CountReachMark(bool on) { m_reachMarks += on ? 1 : -1; }
+
     // Applies the functor to the structure of every square with one, in
     // board order; answers how many calls answered true.
     int ForEachStructure(const std::function<bool(CRecruitFactory*)>& functor) const;
@@ -72,6 +77,7 @@ private:
     // Declared after the squares so that it is released before them.
     std::vector<XQ::TRefPtr<CSpell>> m_terrainSpells;
     int m_scenario = -1;
+    int m_reachMarks = 0;
     int m_realm = -1;
 };
 

@@ -335,6 +335,8 @@ struct Cache {
     pid_t watchPid = 0;
     std::string watchDir;
     std::string unwatchable; // a folder that could not be watched
+    // The path a look at the generation makes, in room kept between looks.
+    std::string lookPath;
 
     Cache() = default;
     Cache(const Cache&) = delete;
@@ -367,12 +369,12 @@ pid_t ThisProcess() {
 
 // True when nothing in the folder changed since the last look. The first
 // look at a folder (and any look without a watch) answers false.
-bool QuietSinceLastLook(Cache& c, const std::string& dir) {
+bool QuietSinceLastLook(Cache& c, std::string_view dir) {
     if (c.watchFd >= 0 && (c.watchPid != ThisProcess() || c.watchDir != dir)) c.DropWatch();
     if (c.watchFd < 0) {
         if (c.unwatchable == dir) return false;
         int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd >= 0 && ::inotify_add_watch(fd, dir.c_str(),
+        if (fd >= 0 && ::inotify_add_watch(fd, std::string(dir).c_str(),
                                            IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                                IN_MOVED_TO | IN_CREATE | IN_DELETE |
                                                IN_DELETE_SELF | IN_MOVE_SELF) >= 0) {
@@ -411,7 +413,7 @@ Cache& TheCache() {
 // Brings the cache up to date; the cache mutex is held by the caller.
 // `force` compares the file's signature even when the folder was quiet.
 void Refresh(Cache& c, const std::string& path, bool force = false) {
-    const bool quiet = QuietSinceLastLook(c, path.substr(0, path.rfind('/')));
+    const bool quiet = QuietSinceLastLook(c, std::string_view(path).substr(0, path.rfind('/')));
     if (!force && quiet && c.valid && c.path == path) return;
     Signature sig = Stat(path);
     if (c.valid && c.path == path && c.sig == sig) return;
@@ -491,17 +493,24 @@ int Mutate(const std::function<int(Tree&, bool& changed)>& change) {
     return status;
 }
 
+// SettingsFilePath into `out`, which keeps its room.
+void SettingsFilePathInto(std::string& out) {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
+        out = x;
+    } else {
+        const char* home = std::getenv("HOME");
+        out = home && *home ? home : "/tmp";
+        out += "/.config";
+    }
+    out += "/quorvel/settings.txt";
+}
+
 } // namespace
 
 std::string SettingsFilePath() {
-    std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
-        base = x;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.config";
-    }
-    return base + "/quorvel/settings.txt";
+    std::string path;
+    SettingsFilePathInto(path);
+    return path;
 }
 
 int RegCreateKey(const std::string& key, bool* created) {
@@ -535,7 +544,9 @@ int RegOpenKey(const std::string& key) {
 std::uint64_t SettingsGeneration() {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> guard(c.mutex);
-    Refresh(c, SettingsFilePath());
+    // Asked by every flag read, some in the turn's hot paths.
+    SettingsFilePathInto(c.lookPath);
+    Refresh(c, c.lookPath);
     return c.generation;
 }
 

@@ -288,7 +288,7 @@ void CSpellTarget::DropAll() {
     }
 }
 
-int CSpellTarget::PublishToList(SEvent& event) {
+int CSpellTarget::WalkAttached(SEvent& event) {
     return CSpellNode::Publish(m_attached, event, this);
 }
 

@@ -68,6 +68,9 @@ public:
     virtual CSpellTarget* GetOuterTarget() const;
     virtual bool IsCreature() const;
 
+    // Whether the attached list has any node, live or dead: without one,
+    // walks and queries of the list have nothing to look at.
+    bool HasAttachedNodes() const { return m_attached != nullptr; }
     // The first live attached node (and, when asked, whose spell has not ended).
     CSpellNode* GetSpellList(bool skipEnded = false) const;
     CSpellNode* GetPendingList() const { return m_pending; }
@@ -89,7 +92,8 @@ public:
     // Every live attached spell leaves its owner's list (undone) and its node
     // is flagged dead; the spells are not ended.
     void DropAll();
-    int PublishToList(SEvent& event);
+    // Most targets hold no spell: they answer 5 without a walk.
+    int PublishToList(SEvent& event) { return m_attached ? WalkAttached(event) : 5; }
     // One revalidation, pass after pass, sparing `spare` (may be null).
     int RevalidateExcept(CSpell* spare);
     // The same-number rule: a non-stackable enchantment is excluded by a
@@ -131,6 +135,8 @@ protected:
     int SendTimed(SEvent& event);
 
 private:
+    int WalkAttached(SEvent& event);
+
     CSpellNode* m_pending = nullptr;
     CSpellNode* m_attached = nullptr;
 };

@@ -11,7 +11,7 @@
 namespace {
 
 template <class T> int CountOf(const QVNode<T>* list) {
-    return list ? static_cast<int>(list->Values().size()) : 0;
+    return list ? list->CountValues() : 0;
 }
 
 std::string Prefix(int turn) {
@@ -246,7 +246,7 @@ void CGameAgent::OnSummary(const QVStringList& message, int side) {
                << std::endl;
         ReportUnpairedSummary();
     }
-    slot = {summary.category, summary.text};
+    slot = {summary.category, std::move(summary.text)};
     // Texts pair by category, and each pair is compared once: a new turn's
     // summary never meets the other side's text of the turn before, nor a
     // category's detail the other side's whole summary.

@@ -117,6 +117,7 @@ void SGameSum_::PositionedAdd(int category, int x, int value) {
 // live spells in order, as AttachedSpells gives them, terrain spells left
 // out. Answers whether any was added.
 bool SGameSum_::AddSpells(int category, int x, const CSpellTarget* target) {
+    if (!target || !target->HasAttachedNodes()) return false;
     bool any = false;
     SpellListIterator it;
     for (it.Init(target, 0); !it.AtEnd(); it.Step(true, false)) {
@@ -191,7 +192,11 @@ void SGameSum_::AddPlayers(IFWKernel& kernel) {
 
 std::string SGameSum_::TerseText() const {
     std::string text;
-    for (int c = 1; c < kCategories; ++c) text += "|" + std::to_string(Value(c));
+    text.reserve(8 * kCategories);
+    for (int c = 1; c < kCategories; ++c) {
+        text += '|';
+        text += std::to_string(Value(c));
+    }
     return text;
 }
 

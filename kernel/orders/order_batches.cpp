@@ -40,7 +40,9 @@ SBatchResult COrderBatch::ResolveBoth(BOrderChain* local, BOrderChain* remote) {
 std::unique_ptr<CMoveChain> CMoveBatch::MakeChain(const QVNode<CGroup>* moves) const {
     if (!moves) return nullptr;
     auto chain = std::make_unique<CMoveChain>();
-    for (CGroup* group : moves->Values()) chain->Add(std::make_unique<CMovePacket>(group));
+    chain->Reserve(moves->CountValues());
+    for (const QVNode<CGroup>* n = moves; n; n = n->Next())
+        if (CGroup* group = n->Value()) chain->Add(std::make_unique<CMovePacket>(group));
     if (chain->IsEmpty()) return nullptr;
     return chain;
 }
@@ -83,11 +85,15 @@ void CMoveBatch::Apply(CMoveChain* local, CMoveChain* remote) {
 
 // --- Potents
 
+// Chains are made for their first packet: most turns order no spell, mana
+// training or recruit.
 std::unique_ptr<CSpellChain> CSpellBatch::MakeChain(const CSpellNode* potents) const {
-    auto chain = std::make_unique<CSpellChain>();
-    for (const CSpellNode* n = potents; n; n = n->Next())
-        if (n->Spell() && !n->IsDead()) chain->Add(std::make_unique<CSpellPacket>(n->Spell()));
-    if (chain->IsEmpty()) return nullptr;
+    std::unique_ptr<CSpellChain> chain;
+    for (const CSpellNode* n = potents; n; n = n->Next()) {
+        if (!n->Spell() || n->IsDead()) continue;
+        if (!chain) chain = std::make_unique<CSpellChain>();
+        chain->Add(std::make_unique<CSpellPacket>(n->Spell()));
+    }
     return chain;
 }
 
@@ -119,13 +125,13 @@ void CSpellBatch::Apply(CSpellChain* local, CSpellChain* remote) {
 
 std::unique_ptr<CManaChain> CManaBatch::MakeChain(CPlayer* player) const {
     if (!player) return nullptr;
-    auto chain = std::make_unique<CManaChain>();
+    std::unique_ptr<CManaChain> chain;
     for (CSquare* square : player->GetFactorySquares()) {
         auto* keep = square ? dynamic_cast<CKeep*>(square->GetFactory()) : nullptr;
-        if (keep && keep->GetOwner() == player && keep->ManaNovice())
-            chain->Add(std::make_unique<CManaPacket>(keep));
+        if (!keep || keep->GetOwner() != player || !keep->ManaNovice()) continue;
+        if (!chain) chain = std::make_unique<CManaChain>();
+        chain->Add(std::make_unique<CManaPacket>(keep));
     }
-    if (chain->IsEmpty()) return nullptr;
     return chain;
 }
 
@@ -195,10 +201,12 @@ void CManaChoiceBatch::Apply(CManaChoiceChain* local, CManaChoiceChain* remote) 
 
 std::unique_ptr<CTrainChain>
 CTrainBatch::MakeChain(const std::vector<const QVCreature*>& trainees) const {
-    auto chain = std::make_unique<CTrainChain>();
-    for (const QVCreature* recruit : trainees)
-        if (recruit) chain->Add(std::make_unique<CTrainPacket>(recruit));
-    if (chain->IsEmpty()) return nullptr;
+    std::unique_ptr<CTrainChain> chain;
+    for (const QVCreature* recruit : trainees) {
+        if (!recruit) continue;
+        if (!chain) chain = std::make_unique<CTrainChain>();
+        chain->Add(std::make_unique<CTrainPacket>(recruit));
+    }
     return chain;
 }
 

@@ -467,6 +467,7 @@ bool BOrderChain::Read(SListReader& in) {
         Log(2) << LogName() << ": refused count of packets" << std::endl;
         return false;
     }
+    m_packets.reserve(m_packets.size() + static_cast<std::size_t>(count));
     bool ok = true;
     for (int i = 0; i < count; ++i) {
         if (in.AtEnd()) return false;

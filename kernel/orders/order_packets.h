@@ -211,6 +211,8 @@ public:
     bool IsEmpty() const { return m_packets.empty(); }
     IOrderPacket& PacketAt(int i) const { return *m_packets[static_cast<std::size_t>(i)]; }
     void Add(std::unique_ptr<IOrderPacket> packet) { m_packets.push_back(std::move(packet)); }
+    // Room for this many packets in all.
+    void Reserve(int count) { m_packets.reserve(static_cast<std::size_t>(count)); }
     // Resolves every packet in order for the side; answers how many were refused.
     int ResolveAll(IOrderAgent& agent, int side);
     void TurnAround() {

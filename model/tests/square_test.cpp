@@ -192,6 +192,43 @@ TEST(Square, QuorvelPartsAndArrows) {
     EXPECT_EQ(s->GetArrowFlags(), 0);
 }
 
+// The board counts the reach marks its squares show, and a change of a
+// group square's marks clears those around it only while it shows any:
+// the count must follow every way a mark comes and goes.
+TEST(Square, ReachMarksAreClearedWhereverTheyCameFrom) {
+    ModelGame g;
+    CSquare* s = g.At(5, 5);
+    g.MakeGroup(g.red, s, {QVCreature::kSwordsman});
+    EXPECT_FALSE(g.board->HasReachMarks());
+    s->ShowReach(true);
+    ASSERT_TRUE(g.board->HasReachMarks());
+    EXPECT_TRUE(g.At(5, 4)->GetReachMark());
+    s->SetMarks(0);
+    EXPECT_FALSE(g.board->HasReachMarks());
+    for (CPoint p : {CPoint(5, 4), CPoint(4, 5), CPoint(6, 5), CPoint(5, 6)})
+        EXPECT_FALSE(g.At(p.x, p.y)->GetReachMark());
+
+    // Clearing a square twice, or one never marked, counts nothing off: a
+    // mark set afterwards is still cleared.
+    g.At(5, 4)->SetReachMark(false);
+    g.At(4, 4)->SetReachMark(false);
+    g.At(5, 3)->SetReachMark(true);
+    g.At(5, 3)->SetReachMark(true);
+    s->SetMarks(2);
+    EXPECT_FALSE(g.At(5, 3)->GetReachMark());
+    EXPECT_FALSE(g.board->HasReachMarks());
+
+    // Out of the cleared neighbourhood a mark stays, and keeps the board counting.
+    g.At(0, 5)->SetReachMark(true);
+    g.At(5, 6)->SetReachMark(true);
+    s->SetMarks(0);
+    EXPECT_TRUE(g.At(0, 5)->GetReachMark());
+    EXPECT_FALSE(g.At(5, 6)->GetReachMark());
+    EXPECT_TRUE(g.board->HasReachMarks());
+    g.At(0, 5)->SetReachMark(false);
+    EXPECT_FALSE(g.board->HasReachMarks());
+}
+
 TEST(Square, TerrainPictureWithoutAnimationShowsItsLastFrame) {
     ModelGame g;
     CSquare* s = g.At(5, 5);
