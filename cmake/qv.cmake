@@ -327,10 +327,14 @@ function(qv_test_build_settings target)
     endif()
 endfunction()
 
-# qv_tests(<name> [DEPS ...] [SOURCES ...] [SEPARATE ...])
+# qv_tests(<name> [DEPS ...] [SOURCES ...] [SEPARATE ...] [SHARDS n] [COST seconds])
 # One test binary <name>_tests from tests/*.cpp of the calling folder.
+# SHARDS: the binary's tests run as n CTest entries <name>_tests_<i>of<n>
+# (GoogleTest's sharding), so that a parallel run keeps its cores busy to
+# the end. COST: the binary's usual seconds, so that a run without cost data
+# of its own still starts the longest entries first.
 function(qv_tests name)
-    cmake_parse_arguments(A "" "" "SOURCES;DEPS;SEPARATE" ${ARGN})
+    cmake_parse_arguments(A "" "SHARDS;COST" "SOURCES;DEPS;SEPARATE" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(NOT srcs AND NOT A_SOURCES)
         return()
@@ -360,10 +364,26 @@ function(qv_tests name)
             DISCOVERY_MODE PRE_TEST
             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
             PROPERTIES ENVIRONMENT "${QV_TEST_ENV}")
+    elseif(A_SHARDS GREATER 1)
+        math(EXPR last "${A_SHARDS} - 1")
+        foreach(index RANGE ${last})
+            math(EXPR number "${index} + 1")
+            set(test ${name}_tests_${number}of${A_SHARDS})
+            add_test(NAME ${test} COMMAND ${name}_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+            set_tests_properties(${test} PROPERTIES ENVIRONMENT
+                "${QV_TEST_ENV};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+            if(A_COST)
+                math(EXPR cost "${A_COST} / ${A_SHARDS}")
+                set_tests_properties(${test} PROPERTIES COST ${cost})
+            endif()
+        endforeach()
     else()
         add_test(NAME ${name}_tests COMMAND ${name}_tests
             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT "${QV_TEST_ENV}")
+        if(A_COST)
+            set_tests_properties(${name}_tests PROPERTIES COST ${A_COST})
+        endif()
     endif()
 endfunction()
 

@@ -8,8 +8,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "carddata/card_data.h"
 #include "carddata/deck.h"
@@ -1043,7 +1045,12 @@ bool CMageDlg::StepBattleAnimation() {
 
 void CMageDlg::PumpWhile(const std::function<bool()>& busy) {
     std::weak_ptr<bool> alive = m_alive;
-    while (!alive.expired() && busy()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Sleeps until an event comes instead of spinning; the beat looks at
+    // `busy` again at least every 10 ms.
+    QTimer beat;
+    beat.start(10);
+    while (!alive.expired() && busy())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // --- Chat
@@ -1156,6 +1163,8 @@ std::string CMageDlg::TutorialOverlay() {
 void CMageDlg::paintEvent(QPaintEvent* e) {
     CWnd::paintEvent(e);
     QPainter painter(this);
+    // The region to paint, so that the board converts no more of itself.
+    painter.setClipRegion(e->region());
     m_screen->Paint(painter);
 }
 

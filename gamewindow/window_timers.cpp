@@ -3,10 +3,12 @@
 #include <QTimer>
 
 #include "interfaces/game_context.h"
+#include "platform/time_scale.h"
 
 struct CWindowTimers::SEntry {
     std::unique_ptr<QTimer> timer;
     Proc proc;
+    int interval = 0; // as set; the timer runs it scaled
 };
 
 CWindowTimers::CWindowTimers() = default;
@@ -34,7 +36,8 @@ void CWindowTimers::Set(int id, int milliseconds, Proc proc) {
     auto entry = std::make_unique<SEntry>();
     entry->timer = std::make_unique<QTimer>();
     entry->proc = std::move(proc);
-    entry->timer->setInterval(milliseconds < 0 ? 0 : milliseconds);
+    entry->interval = milliseconds < 0 ? 0 : milliseconds;
+    entry->timer->setInterval(qvplatform::ScaledMs(entry->interval));
     // The timer may be replaced or killed from its own procedure: look the
     // entry up again on every firing.
     QObject::connect(entry->timer.get(), &QTimer::timeout, entry->timer.get(),
@@ -59,7 +62,7 @@ bool CWindowTimers::IsRunning(int id) const {
 
 int CWindowTimers::Interval(int id) const {
     auto it = m_timers.find(id);
-    return it == m_timers.end() ? -1 : it->second->timer->interval();
+    return it == m_timers.end() ? -1 : it->second->interval;
 }
 
 void CWindowTimers::KillDownTo(int lowest) {

@@ -9,6 +9,10 @@
 #include "graphics/pixel_traits.h"
 
 QImage DibToQImage(CDIB& dib) {
+    return DibToQImage(dib, QRect(0, 0, dib.GetWidth(), std::abs(dib.GetHeight())));
+}
+
+QImage DibToQImage(CDIB& dib, const QRect& area) {
     if (dib.IsEmpty()) return QImage();
     CDIB converted;
     CDIB* source = &dib;
@@ -20,15 +24,19 @@ QImage DibToQImage(CDIB& dib) {
     const std::int32_t width = source->GetWidth();
     const std::int32_t height = source->GetHeight();
     const std::int32_t rows = std::abs(height);
-    QImage image(width, rows, QImage::Format_RGB32);
+    const QRect part = area & QRect(0, 0, width, rows);
+    if (part.isEmpty()) return QImage();
+    QImage image(part.width(), part.height(), QImage::Format_RGB32);
     if (image.isNull()) return QImage();
     const std::size_t stride = static_cast<std::size_t>(4) * width;
-    for (std::int32_t y = 0; y < rows; ++y) {
+    for (std::int32_t y = 0; y < part.height(); ++y) {
         // Bottom-up rows unless the height says top-down.
-        const std::int32_t memoryRow = height > 0 ? rows - 1 - y : y;
-        const std::uint8_t* src = source->GetBits() + memoryRow * stride;
+        const std::int32_t row = part.top() + y;
+        const std::int32_t memoryRow = height > 0 ? rows - 1 - row : row;
+        const std::uint8_t* src = source->GetBits() + memoryRow * stride + 4 * part.left();
         auto* dst = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (std::int32_t x = 0; x < width; ++x) dst[x] = pixel::LoadU32(src + 4 * x) | 0xFF000000u;
+        for (std::int32_t x = 0; x < part.width(); ++x)
+            dst[x] = pixel::LoadU32(src + 4 * x) | 0xFF000000u;
     }
     return image;
 }

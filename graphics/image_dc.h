@@ -11,6 +11,9 @@ class CDIB;
 // The bitmap as an opaque 32-bit image (rows top-down); a null image when
 // the bitmap is empty or cannot be converted. Sprites are decoded first.
 QImage DibToQImage(CDIB& dib);
+// The part of the bitmap inside `area` (top-down coordinates, clipped to
+// the bitmap), the same way; a paint of a small region converts only that.
+QImage DibToQImage(CDIB& dib, const QRect& area);
 
 // A device context that paints into a QImage (Format_RGB32 or ARGB32).
 class CImageDC : public CDC {

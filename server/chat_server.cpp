@@ -257,6 +257,9 @@ void ChatServer::OnNewConnection() {
         // Bounded input: a client that sends faster than the flood limit is
         // held back by TCP instead of filling the server's memory.
         socket->setReadBufferSize(64 * 1024);
+        // Lines go out as they are written: a chat answer of several lines
+        // is not held back for the client's delayed acknowledgement.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         const int id = s.m_id;
         s.m_idleTimer = new QTimer(socket);
         s.m_idleTimer->setSingleShot(true);

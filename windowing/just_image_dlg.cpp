@@ -5,6 +5,7 @@
 #include "foundation/folders.h"
 #include "graphics/dib.h"
 #include "graphics/draw_dc.h"
+#include "platform/time_scale.h"
 
 namespace {
 constexpr int kTemplate = 602;
@@ -54,7 +55,7 @@ bool CJustImageDlg::Create(const std::string& background, const std::string& ima
 bool CJustImageDlg::OnInitDialog() {
     CBmpBackgroundDlg::OnInitDialog();
     FitToBackground();
-    if (m_seconds != 0) m_timer.start(m_seconds * 1000);
+    if (m_seconds != 0) m_timer.start(qvplatform::ScaledMs(m_seconds * 1000LL));
     if (m_closeMode == 1) show();
     return true;
 }

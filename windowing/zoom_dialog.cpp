@@ -7,6 +7,7 @@
 
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
+#include "platform/time_scale.h"
 
 namespace {
 constexpr int kStepMs = 60;
@@ -76,7 +77,7 @@ void CZoomDialog::ZoomFrom(CPoint screenPoint) {
     m_current = m_stepSize;
     Place(CRect());
     m_step = &CZoomDialog::Grow;
-    m_stepTimer.start(kStepMs);
+    m_stepTimer.start(qvplatform::ScaledMs(kStepMs));
 }
 
 CSize CZoomDialog::PictureSize() const {
@@ -103,7 +104,7 @@ void CZoomDialog::ShowFull() {
 }
 
 void CZoomDialog::CloseAfter(int ms) {
-    m_closeTimer.start(ms);
+    m_closeTimer.start(qvplatform::ScaledMs(ms));
 }
 
 bool CZoomDialog::BeginClosing() {
@@ -118,7 +119,7 @@ void CZoomDialog::ZoomOut() {
     m_step = &CZoomDialog::Shrink;
     if (SizeLess(m_full, m_current)) m_current = m_full;
     if (!m_closing) OnZoomOutStart();
-    m_stepTimer.start(kStepMs);
+    m_stepTimer.start(qvplatform::ScaledMs(kStepMs));
 }
 
 void CZoomDialog::OnOK() {
@@ -135,7 +136,7 @@ void CZoomDialog::done(int result) {
 
 void CZoomDialog::OnStepTimer() {
     m_stepTimer.stop();
-    if ((this->*m_step)()) m_stepTimer.start(kStepMs);
+    if ((this->*m_step)()) m_stepTimer.start(qvplatform::ScaledMs(kStepMs));
 }
 
 CRect CZoomDialog::ZoomRect(CSize size) const {

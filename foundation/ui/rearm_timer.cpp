@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/time_scale.h"
+
 namespace KZUI {
 
 namespace {
@@ -26,7 +28,9 @@ std::uintptr_t SetWindowTimer(QWidget* window, std::uintptr_t id, unsigned perio
     auto* timer = new QTimer(window);
     QObject::connect(timer, &QTimer::timeout, window, [window, id, proc] { proc(window, id); });
     Timers()[{window, id}] = timer;
-    timer->start(static_cast<int>(periodMs));
+    // The period as given; the timer runs it scaled.
+    timer->setProperty("period", periodMs);
+    timer->start(qvplatform::ScaledMs(periodMs));
     return id;
 }
 
@@ -48,7 +52,7 @@ bool IsWindowTimerRunning(QWidget* window, std::uintptr_t id) {
 
 unsigned WindowTimerPeriod(QWidget* window, std::uintptr_t id) {
     auto it = Timers().find({window, id});
-    return it != Timers().end() && it->second ? static_cast<unsigned>(it->second->interval()) : 0;
+    return it != Timers().end() && it->second ? it->second->property("period").toUInt() : 0;
 }
 
 std::uintptr_t TimerIdOf(const KZ::ITimer* object) {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cstdlib>
+
 #include "foundation/folders.h"
 #include "foundation/qt_geometry.h"
 #include "foundation/ui/wnd.h"
@@ -288,7 +290,13 @@ void BoardSurface::RestoreFromPane(const CRect& pane, bool slide, std::unique_pt
 void BoardSurface::Paint(QPainter& painter, CDIB* overlay) {
     if (overlay && !KUI::CurrentPane())
         BlitKeyed(overlay, m_bitmap.get(), CPoint(1, 0), CPoint(), CSize(), kAutoKey);
-    if (m_bitmap->GetWidth() > 0) painter.drawImage(QPoint(0, 0), DibToQImage(*m_bitmap));
+    if (m_bitmap->GetWidth() <= 0) return;
+    // Only the part the paint covers is converted.
+    const QRect whole(0, 0, m_bitmap->GetWidth(), std::abs(m_bitmap->GetHeight()));
+    const QRect area = painter.hasClipping() && painter.transform().isIdentity()
+                           ? painter.clipBoundingRect().toAlignedRect() & whole
+                           : whole;
+    if (!area.isEmpty()) painter.drawImage(area.topLeft(), DibToQImage(*m_bitmap, area));
 }
 
 void BoardSurface::SetPhase(int n) {

@@ -29,6 +29,11 @@ public:
         env.insert(kPeerChannelVar, QString::fromStdString(channel));
         env.insert(kPeerReportVar, QString::fromStdString(report.string()));
         if (scenario) env.insert(kPeerScenarioVar, scenario);
+        // The peer is a test program of its own: a shard of the test binary
+        // that starts it must not filter out its one game.
+        for (const char* shard :
+             {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+            env.remove(QString::fromLatin1(shard));
         m_process.setProcessEnvironment(env);
         m_process.start(QString::fromUtf8(program), {});
         return m_process.waitForStarted(10000);

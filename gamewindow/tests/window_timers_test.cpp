@@ -3,6 +3,7 @@
 // that only animates changes no rule state, whenever it ticks.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -18,6 +19,8 @@
 #include "model/group.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "platform/event_pump.h"
+#include "platform/time_scale.h"
 
 namespace qvtest {
 namespace window_timers_test {
@@ -150,6 +153,37 @@ TEST(GameWindowTimers, TheEndPoseOfAFightChangesNoRuleStateWhenItTicks) {
     EXPECT_EQ(group->GetAnimationKind(), 0);
     EXPECT_EQ(group->GetOpponent(), foe);
     EXPECT_EQ(group->GetFirstCreature()->GetVictim(), foe->GetFirstCreature());
+}
+
+// A time scale runs the window's timers sooner and in the same order; the
+// intervals asked for stay what the window reports, and the scale ends with
+// its scope.
+TEST(GameWindowTimers, AScaledTimerFiresSoonerInTheSameOrderAndKeepsItsInterval) {
+    CWindowTimers timers;
+    std::vector<int> fired;
+    auto once = [&](int id) {
+        fired.push_back(id);
+        timers.Kill(id);
+    };
+    const double before = qvplatform::TimeScale();
+    QElapsedTimer clock;
+    {
+        qvplatform::CTimeScaleScope scale{0.01};
+        EXPECT_EQ(qvplatform::ScaledMs(350), 4);
+        EXPECT_EQ(qvplatform::ScaledMs(20), 1); // never below a millisecond
+        EXPECT_EQ(qvplatform::ScaledMs(0), 0);
+        clock.start();
+        timers.Set(1, 30000, once);
+        timers.Set(2, 10000, once);
+        EXPECT_EQ(timers.Interval(1), 30000);
+        EXPECT_EQ(timers.Interval(2), 10000);
+        ASSERT_TRUE(qvplatform::WaitPumpingMs(20000, [&] { return fired.size() == 2; }));
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(fired, (std::vector<int>{2, 1}));
+    EXPECT_EQ(qvplatform::TimeScale(), before);
+    qvplatform::CTimeScaleScope given{1.0};
+    EXPECT_EQ(qvplatform::ScaledMs(350), 350);
 }
 
 } // namespace window_timers_test

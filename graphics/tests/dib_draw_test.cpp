@@ -184,4 +184,23 @@ TEST(DrawPaint, ImagesShowOurWideningNotQts) {
               int(kErrorInvalidParameter));
 }
 
+// A part of the picture comes out as the same rectangle of the whole one,
+// clipped to the picture, for bottom-up rows and for a converted depth.
+TEST(DrawPaint, APartOfAnImageIsThatRectangleOfTheWhole) {
+    for (int bits : {32, 16}) {
+        auto dib = fx::Make(7, 5, bits);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                fx::Set(*dib, x, y, bits == 32 ? 0x010203u * (1 + x + 7 * y) : 0x0421u * (x + y));
+        const QImage whole = DibToQImage(*dib);
+        ASSERT_FALSE(whole.isNull()) << bits;
+        for (const QRect& area : {QRect(2, 1, 3, 3), QRect(0, 4, 7, 1), QRect(5, 3, 9, 9)}) {
+            const QImage part = DibToQImage(*dib, area);
+            const QRect inside = area & whole.rect();
+            EXPECT_EQ(part, whole.copy(inside)) << bits << " at " << area.x() << "," << area.y();
+        }
+        EXPECT_TRUE(DibToQImage(*dib, QRect(8, 0, 2, 2)).isNull()) << bits;
+    }
+}
+
 } // namespace

@@ -50,6 +50,9 @@ public:
                 m_socket.state() == QAbstractSocket::ConnectingState) &&
                t.elapsed() < 5000)
             qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+        // The log-on's lines go out at once, not held for the previous
+        // line's acknowledgement.
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
 
     void Raw(const QByteArray& bytes) {

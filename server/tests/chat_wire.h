@@ -19,6 +19,9 @@ public:
     ChatWire(quint16 port, const std::string& login, const std::string& password) {
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         m_socket.waitForConnected(5000);
+        // The log-on's lines go out at once, not held for the previous
+        // line's acknowledgement.
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_logon.SetAccount({login, login, password, ""}, {"host", "Linux-6.1", "1024x768", 1, 1});
         Line(m_logon.NickLine());
         const std::string ping = Next("PING :");

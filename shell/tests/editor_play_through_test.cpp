@@ -59,6 +59,7 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
     env.Set("XDG_DATA_HOME", qvtest::FreshDir("editor-play-data").string());
     env.Set("QT_QPA_PLATFORM", "offscreen");
     env.Set("QV_BOX_ANSWERS");
+    env.Set("QV_TIME_SCALE", qvtest::kProgramTimeScale);
 
     // The local server, as ./run starts it, with the seeded player.
     env.Set("QV_SEED_PASSWORD", "guest");

@@ -61,6 +61,7 @@ protected:
         fs::create_directories(serverHome / "Server");
         Env("QT_QPA_PLATFORM", "offscreen");
         Env("XDG_DATA_HOME", qvtest::FreshDir("e2e-data").string());
+        Env("QV_TIME_SCALE", qvtest::kProgramTimeScale);
     }
     void TearDown() override {
         for (long pid : running) {

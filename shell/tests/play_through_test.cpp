@@ -1,6 +1,7 @@
 // Play-throughs of the real client as a new user meets it: a fresh home,
 // settings and data folder, every option at its default ("Zooms" on among
-// them), no server reachable for the lessons. The input script plays as the
+// them), no server reachable for the lessons; only the environment's time
+// scale runs the game's timers faster. The input script plays as the
 // lesson texts instruct and clicks away what a player sees (the hints, the
 // spell zooms); a run fails on an "Error:" or "Can't find" line in any log,
 // on a message box no step expects, and on a stall (a script step that
@@ -51,6 +52,7 @@ protected:
         env.Set("QV_BOX_ANSWERS");
         // No server answers: a lesson asks nothing of one.
         env.Set("QV_CONFIG_SITES", "127.0.0.1:1");
+        env.Set("QV_TIME_SCALE", qvtest::kProgramTimeScale);
     }
     void TearDown() override { env.Restore(); }
 

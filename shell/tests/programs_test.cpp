@@ -68,6 +68,7 @@ protected:
         // it goes by itself instead of waiting for a click.
         WriteOption(ZoomsOptionName(), kFlagOff);
         Env("QT_QPA_PLATFORM", "offscreen");
+        Env("QV_TIME_SCALE", qvtest::kProgramTimeScale);
         // The client runs until its window closes: a script quits it.
         Script({"wait SplashView", "quit"});
     }

@@ -66,6 +66,7 @@
 #include "model/town.h"
 #include "model/vocabulary.h"
 #include "platform/event_pump.h"
+#include "platform/time_scale.h"
 #include "spells/scenarios.h"
 #include "spells/spell_cost.h"
 #include "testsupport/test_dirs.h"
@@ -107,6 +108,9 @@ protected:
         link.SetContext(0, &dlg.Context());
         dlg.resize(800, 600);
         dlg.show();
+        // The launch plays the lesson's opening zoom in and out: at a tenth
+        // of its steps' intervals. The tests' own timers keep theirs.
+        qvplatform::CTimeScaleScope fast{0.1};
         PostFWMessage(&dlg, WM_FW_LAUNCH_GAME);
         DrainEvents();
     }

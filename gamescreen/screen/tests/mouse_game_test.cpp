@@ -41,6 +41,7 @@
 #include "model/recruit_factory.h"
 #include "model/square_array.h"
 #include "platform/message_box.h"
+#include "platform/time_scale.h"
 
 namespace qvtest {
 namespace {
@@ -48,6 +49,8 @@ namespace {
 class MouseGame : public ::testing::Test {
 protected:
     ScreenLayoutScope layouts;
+    // The game's animations and battles at a tenth of their intervals.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         KZ::InitMediaLibrary();

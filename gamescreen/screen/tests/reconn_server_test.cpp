@@ -30,6 +30,7 @@
 #include "gamewindow/tests/server_game.h"
 #include "graphics/media_caches.h"
 #include "kernel/agents/game_messages.h"
+#include "platform/time_scale.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
 
@@ -137,6 +138,8 @@ TEST_F(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
 // The blue client cannot log on again before the wait is over: the count
 // ends with exactly one 991, the claims show, and "I Win!" sends 40.
 TEST_F(ReconnServer, WhenTheCutClientStaysAwayTheCountEndsAndRedClaimsTheWin) {
+    // The dialog's thirty seconds counted at a tenth of a second each.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     server.RefuseLogons("Bob", 120000);
     bool claimed = false;
     std::string page;
@@ -154,7 +157,7 @@ TEST_F(ReconnServer, WhenTheCutClientStaysAwayTheCountEndsAndRedClaimsTheWin) {
     });
     watch.start(20);
     ASSERT_TRUE(server.DropClient("Bob"));
-    // The wait is thirty seconds of the dialog's own timer.
+    // The wait is thirty ticks of the dialog's own timer.
     ASSERT_TRUE(WaitPumping([&] { return claimed && !dialog->isVisible(); }, 90000));
     watch.stop();
     EXPECT_EQ(page.substr(0, page.find("\r\n")), "Bob did not reconnect in time.");
