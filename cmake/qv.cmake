@@ -217,13 +217,14 @@ endfunction()
 # names (those no header it includes declares: its file-local helpers) must
 # not be defined by another file of the group nor declared by a header that
 # another file includes; a file that defines a macro or has options of its
-# own is compiled alone.
+# own is compiled alone, and so is one with a using-directive at the top of
+# a namespace, which would reach into the files after it.
 function(qv_library_unity_groups target batch)
     set(srcs ${ARGN})
     set(groups 0)
     foreach(src IN LISTS srcs)
         get_source_file_property(opts ${src} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
-        file(STRINGS ${src} macros REGEX "^#define ")
+        file(STRINGS ${src} macros REGEX "^(#define |using namespace )")
         if(opts OR macros)
             set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
                 SKIP_UNITY_BUILD_INCLUSION ON)
@@ -374,13 +375,11 @@ endfunction()
 # their objects' size, and line tables still give function, file and line
 # in backtraces. Configure with -DQV_CARDS_FULL_DEBUG_INFO=ON for full.
 option(QV_CARDS_FULL_DEBUG_INFO "Full debug information in the card libraries" OFF)
-# The window libraries compile in unity groups too: each of their files
-# parses about 40 k lines of Qt Widgets before its own code, which is most
-# of its 6-13 s. The rules engine and the card files keep one translation
-# unit per file.
-option(QV_LIBRARY_UNITY "Compile the window libraries' files in groups" ON)
-set(QV_UNITY_LIBRARY_DIRS graphics gamescreen shell lobby editor server foundation/ui carddata/ui
-    gamewindow windowing)
+# Libraries compile in unity groups too. A window library's file parses
+# about 40 k lines of Qt Widgets before its own code, a rules or card file
+# about 55 k lines of the standard library: most of their compile time,
+# which a group pays once (eight model files: 16 s alone, 6 s as a group).
+option(QV_LIBRARY_UNITY "Compile the libraries' files in groups" ON)
 function(qv_library_build_settings dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
@@ -390,14 +389,7 @@ function(qv_library_build_settings dir)
            AND NOT QV_CARDS_FULL_DEBUG_INFO)
             target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-g1>)
         endif()
-        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src_dir})
-        set(window OFF)
-        foreach(d IN LISTS QV_UNITY_LIBRARY_DIRS)
-            if(rel STREQUAL d OR rel MATCHES "^${d}/")
-                set(window ON)
-            endif()
-        endforeach()
-        if(QV_LIBRARY_UNITY AND window AND type STREQUAL "STATIC_LIBRARY")
+        if(QV_LIBRARY_UNITY AND type STREQUAL "STATIC_LIBRARY")
             get_target_property(srcs ${t} SOURCES)
             set(files)
             foreach(s IN LISTS srcs)
