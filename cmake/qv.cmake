@@ -26,9 +26,10 @@ option(QV_TEST_PER_CASE "Register each GoogleTest case as its own CTest entry" O
 
 # Test files are most of a clean build. GoogleTest alone is about 73 k of
 # their 88 k preprocessed lines, and debug information for their many small
-# classes costs a third of their compile time. Each test binary therefore
-# precompiles GoogleTest (and the Qt headers most of its files include) once,
-# and keeps line tables only, which still give file and line in backtraces.
+# classes costs a third of their compile time. The test binaries therefore
+# precompile GoogleTest, once for all of them (a binary whose files mostly
+# include some Qt headers precompiles those with it on its own), and keep
+# line tables only, which still give file and line in backtraces.
 # The test files compile at -Og: the code under test keeps the libraries'
 # flags, and -Og generates code about a third faster than -O2 while
 # backtraces and a debugger's view of a failing test get clearer.
@@ -217,13 +218,14 @@ endfunction()
 # names (those no header it includes declares: its file-local helpers) must
 # not be defined by another file of the group nor declared by a header that
 # another file includes; a file that defines a macro or has options of its
-# own is compiled alone.
+# own is compiled alone, and so is one with a using-directive at the top of
+# a namespace, which would reach into the files after it.
 function(qv_library_unity_groups target batch)
     set(srcs ${ARGN})
     set(groups 0)
     foreach(src IN LISTS srcs)
         get_source_file_property(opts ${src} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
-        file(STRINGS ${src} macros REGEX "^#define ")
+        file(STRINGS ${src} macros REGEX "^(#define |using namespace )")
         if(opts OR macros)
             set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
                 SKIP_UNITY_BUILD_INCLUSION ON)
@@ -277,17 +279,51 @@ function(qv_library_unity_groups target batch)
     endforeach()
 endfunction()
 
-function(qv_test_build_settings target)
-    set(srcs ${ARGN})
+function(qv_test_flags target)
     if(NOT QV_TEST_FULL_DEBUG_INFO)
         target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-g1>)
     endif()
     if(NOT QV_TEST_OPTIMIZE AND NOT QV_SANITIZE)
         target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
     endif()
+endfunction()
+
+# ccache caches files built with a precompiled header only when told that
+# the header's macros and time stamps need no check.
+function(qv_pch_launcher target)
+    get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+    if(launcher)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${launcher}")
+    endif()
+endfunction()
+
+# Most test binaries precompile GoogleTest alone: that header is compiled
+# once, by qv_test_pch, with the test files' flags, and each of them reuses
+# it (GCC takes it only with the same flags, and -Winvalid-pch, which CMake
+# adds, says when it does not). Test files compile -fPIC like Qt's users,
+# and all define _REENTRANT like SDL's users (glibc's headers test it; with
+# _GNU_SOURCE, which g++ defines, it changes nothing).
+if(QV_TEST_PCH)
+    file(WRITE ${CMAKE_BINARY_DIR}/qv_test_pch.cpp "")
+    add_library(qv_test_pch OBJECT ${CMAKE_BINARY_DIR}/qv_test_pch.cpp)
+    target_link_libraries(qv_test_pch PRIVATE GTest::gmock)
+    target_compile_definitions(qv_test_pch PRIVATE _REENTRANT)
+    qv_test_flags(qv_test_pch)
+    target_precompile_headers(qv_test_pch PRIVATE <gtest/gtest.h>)
+    qv_pch_launcher(qv_test_pch)
+endif()
+
+function(qv_test_build_settings target)
+    set(srcs ${ARGN})
+    qv_test_flags(${target})
+    if(NOT QV_TEST_PCH)
+        return()
+    endif()
     list(LENGTH srcs files)
-    # A binary of one or two files does not win back its header's compile.
-    if(NOT QV_TEST_PCH OR files LESS 3)
+    # A binary of one or two files does not win back a header of its own.
+    if(files LESS 3)
+        qv_shared_test_pch(${target})
         return()
     endif()
     # Qt headers that at least a third of the files include (and three at least).
@@ -317,14 +353,19 @@ function(qv_test_build_settings target)
             endif()
         endforeach()
     endif()
-    target_precompile_headers(${target} PRIVATE ${pch})
-    # ccache caches files built with a precompiled header only when told
-    # that the header's macros and time stamps need no check.
-    get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
-    if(launcher)
-        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-            "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${launcher}")
+    if(pch STREQUAL "<gtest/gtest.h>")
+        qv_shared_test_pch(${target})
+        return()
     endif()
+    target_precompile_headers(${target} PRIVATE ${pch})
+    qv_pch_launcher(${target})
+endfunction()
+
+function(qv_shared_test_pch target)
+    target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+    target_compile_options(${target} PRIVATE -fPIC)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    qv_pch_launcher(${target})
 endfunction()
 
 # qv_tests(<name> [DEPS ...] [SOURCES ...] [SEPARATE ...] [SHARDS n] [COST seconds])
@@ -394,13 +435,11 @@ endfunction()
 # their objects' size, and line tables still give function, file and line
 # in backtraces. Configure with -DQV_CARDS_FULL_DEBUG_INFO=ON for full.
 option(QV_CARDS_FULL_DEBUG_INFO "Full debug information in the card libraries" OFF)
-# The window libraries compile in unity groups too: each of their files
-# parses about 40 k lines of Qt Widgets before its own code, which is most
-# of its 6-13 s. The rules engine and the card files keep one translation
-# unit per file.
-option(QV_LIBRARY_UNITY "Compile the window libraries' files in groups" ON)
-set(QV_UNITY_LIBRARY_DIRS graphics gamescreen shell lobby editor server foundation/ui carddata/ui
-    gamewindow windowing)
+# Libraries compile in unity groups too. A window library's file parses
+# about 40 k lines of Qt Widgets before its own code, a rules or card file
+# about 55 k lines of the standard library: most of their compile time,
+# which a group pays once (eight model files: 16 s alone, 6 s as a group).
+option(QV_LIBRARY_UNITY "Compile the libraries' files in groups" ON)
 function(qv_library_build_settings dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
@@ -410,14 +449,7 @@ function(qv_library_build_settings dir)
            AND NOT QV_CARDS_FULL_DEBUG_INFO)
             target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-g1>)
         endif()
-        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src_dir})
-        set(window OFF)
-        foreach(d IN LISTS QV_UNITY_LIBRARY_DIRS)
-            if(rel STREQUAL d OR rel MATCHES "^${d}/")
-                set(window ON)
-            endif()
-        endforeach()
-        if(QV_LIBRARY_UNITY AND window AND type STREQUAL "STATIC_LIBRARY")
+        if(QV_LIBRARY_UNITY AND type STREQUAL "STATIC_LIBRARY")
             get_target_property(srcs ${t} SOURCES)
             set(files)
             foreach(s IN LISTS srcs)
