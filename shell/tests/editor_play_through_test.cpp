@@ -10,6 +10,8 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,7 +99,11 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
                 "close DeckWindow", "sleep 300", "close DeckWindow", "gone DeckWindow",
                 "click 57601", "wait DeckWindow 20000",
                 "log CSMA: opening deck", "sleep 500", "fits MainFrame 800 600",
-                "grab " + (out / "editor-reopened.png").string(), "quit"});
+                "grab " + (out / "editor-reopened.png").string(),
+                // A right click on the collection's first tile opens its card.
+                "rclick MainFrame 75 180", "wait CardHelp",  "sleep 300",
+                "grab " + (out / "editor-card.png").string() + " CardHelp", "close CardHelp",
+                "gone CardHelp", "quit"});
     env.Set("QV_CHILD_INPUT_SCRIPT", (out / "editor-script.txt").string());
     // The client logs on, starts the editor and waits until it has ended
     // (it stores its settings as it closes).
@@ -164,6 +171,13 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
     // The window opened at a size that fits the screen and kept it.
     EXPECT_NE(editorLog.find("Main frame: opening at "), std::string::npos);
     EXPECT_EQ(editorLog.find("failed:"), std::string::npos);
+    // The card window was grabbed: its frame, art and text, not one flat ground.
+    const QImage card(QString::fromStdString((out / "editor-card.png").string()));
+    ASSERT_FALSE(card.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < card.width(); ++x) colours.insert(card.pixel(x, y));
+    EXPECT_GE(colours.size(), 1000u);
 }
 
 } // namespace

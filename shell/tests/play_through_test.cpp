@@ -1,7 +1,8 @@
 // Play-throughs of the real client as a new user meets it: a fresh home,
 // settings and data folder, every option at its default ("Zooms" on among
-// them), no server reachable for the lessons; only the environment's time
-// scale runs the game's timers faster. The input script plays as the
+// them), no server reachable for the lessons; the lessons run at the
+// game's own intervals, and only the environment's time scale runs the
+// other play-throughs' timers faster. The input script plays as the
 // lesson texts instruct and clicks away what a player sees (the hints, the
 // spell zooms); a run fails on an "Error:" or "Can't find" line in any log,
 // on a message box no step expects, and on a stall (a script step that
@@ -249,6 +250,8 @@ class EveryLesson : public PlayThrough, public ::testing::WithParamInterface<SLe
 
 TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     const SLesson& lesson = GetParam();
+    // The lessons run at the game's own intervals, as a new user meets them.
+    env.Set("QV_TIME_SCALE");
     std::vector<std::string> script = StartLesson(lesson.number);
     script.insert(script.end(), lesson.turns.begin(), lesson.turns.end());
     if (lesson.advances) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
@@ -365,7 +366,7 @@ TEST_F(MainFrame, HelpShowsTheEditorsPagesOrSaysTheyAreMissing) {
 // that fits it, and through a minute of resizing (the collection bar laying
 // its tiles out again every time) it takes the size asked for and keeps it:
 // no bar widens it, and nothing grows while nobody resizes.
-TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughHundredsOfResizes) {
+TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughAMinuteOfResizing) {
     const QRect screen = frame->screen()->availableGeometry();
     ASSERT_LE(screen.width(), 800);
     frame->PlaceOnScreen();
@@ -380,11 +381,11 @@ TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughHundredsOfResizes) {
 
     CQMCollBar* bar = frame->CollBar();
     ASSERT_NE(bar, nullptr);
-    // What counts is the sizes walked through, each laid out and checked,
-    // not the time they take.
+    QElapsedTimer clock;
+    clock.start();
     int steps = 0;
     unsigned walk = 12345;
-    while (steps < 300) {
+    while (clock.elapsed() < 60000) {
         walk = walk * 1103515245u + 12345u;
         const int w = least.width() + static_cast<int>((walk >> 8) % unsigned(screen.width() - least.width() + 1));
         const int h = least.height() + static_cast<int>((walk >> 20) % unsigned(screen.height() - least.height() + 1));
@@ -406,6 +407,7 @@ TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughHundredsOfResizes) {
     const QSize settled = frame->size();
     QTest::qWait(300);
     EXPECT_EQ(frame->size(), settled);
+    EXPECT_GT(steps, 100);
 }
 
 } // namespace
