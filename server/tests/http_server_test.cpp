@@ -201,7 +201,9 @@ TEST_F(HttpServerTest, AFloodOfQuickConnectionsLeavesItServing) {
 
 // 1,100 idle connections from 100 addresses, each dropped one opened again
 // at once: the server never holds more than its limit, gives way to new
-// connections, and a normal client is served within a second.
+// connections, and a normal client is served within two seconds (well
+// inside a second on an idle machine; sanitizers and a loaded machine have
+// taken 1.2 s).
 TEST_F(HttpServerTest, IdleConnectionsOfManyAddressesDoNotShutOutOthers) {
     std::vector<QByteArray> from;
     for (int i = 0; i < 100; ++i) from.push_back("127.0.1." + QByteArray::number(i + 1));
@@ -236,7 +238,7 @@ TEST_F(HttpServerTest, IdleConnectionsOfManyAddressesDoNotShutOutOthers) {
         }
         answer += normal.readAll();
     }
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(answer.left(15).toStdString(), "HTTP/1.1 200 OK");
 }
 

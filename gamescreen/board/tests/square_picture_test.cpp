@@ -107,8 +107,14 @@ TEST_F(SquarePictureTest, LayersOfAPlainSquare) {
 // house's keep (a Quorvel has no board art of its own), not as the picture
 // one id further on, the small card blank.
 TEST_F(SquarePictureTest, AQuorvelWithWaitingNovicesShowsItsKeep) {
-    PlaceQuorvel(m.At(8, 9), 0);
-    auto* keep = dynamic_cast<CKeep*>(m.At(8, 9)->GetFactory());
+    // The keep and its novices without the army PlaceQuorvel raises, whose
+    // birth spells only a casting kernel keeps.
+    CSquare* square = m.At(8, 9);
+    auto made = std::make_unique<CKeep>(square, &m.red, 0, 0);
+    made->AddNovices(6, 0, true);
+    square->SetStructure(std::move(made));
+    square->MarkKeepParts(&m.red);
+    auto* keep = dynamic_cast<CKeep*>(square->GetFactory());
     ASSERT_NE(keep, nullptr);
     ASSERT_GT(keep->CountFreeNovices(), 0);
     CDIB picture;
