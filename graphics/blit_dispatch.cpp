@@ -1,6 +1,7 @@
 #include "graphics/blit_dispatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -93,6 +94,30 @@ template <class S, class T, class Op> void RunLoop(TBlitIter<S>& s, TBlitIter<T>
     }
 }
 
+// Runs a pixel-by-pixel `op` over all the rows of two walks at once where
+// both lie end to end in one direction and do not overlap (or are the same
+// pixels): one long run in place of a call per row. False, with nothing
+// done, otherwise.
+template <class S, class T, class Op> bool RunBlock(TBlitIter<S>& s, TBlitIter<T>& t, Op op) {
+    static_assert(S::kBytes == T::kBytes);
+    SRowPlan plan;
+    if (!PlanRows(s, t, plan) || plan.rows < 2) return false;
+    const std::ptrdiff_t row = std::ptrdiff_t(plan.width) * T::kBytes;
+    if ((plan.sourceRow != row && plan.sourceRow != -row) || plan.targetRow != plan.sourceRow)
+        return false;
+    const std::int64_t pixels = std::int64_t(plan.width) * plan.rows;
+    if (pixels > INT32_MAX) return false;
+    const std::size_t bytes = std::size_t(pixels) * T::kBytes;
+    const std::ptrdiff_t last = plan.sourceRow * (plan.rows - 1);
+    const std::uint8_t* from = s.pixel + std::min<std::ptrdiff_t>(0, last);
+    std::uint8_t* to = t.pixel + std::min<std::ptrdiff_t>(0, last);
+    if (from != to && from + bytes > to && to + bytes > from) return false;
+    op(from, to, static_cast<std::int32_t>(pixels), std::ptrdiff_t(T::kBytes),
+       std::ptrdiff_t(T::kBytes));
+    FinishRows(s, t, plan);
+    return true;
+}
+
 // Runs `px` over n pixels from (sp, tp); unit forward steps get a loop
 // with fixed strides that the compiler can vectorise.
 template <class S, class T, class Px>
@@ -166,16 +191,18 @@ void KeyedLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename S::Raw ke
         // Unfiltered forward rows: many pixels at a time.
         if (!s.filtered && s.stepX == 1 && t.stepX == 1) {
             const rowk::SRowKernels& k = rowk::Best();
-            RunLoop(s, t,
-                    [&k, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
-                              std::ptrdiff_t, std::ptrdiff_t) {
-                        if constexpr (std::is_same_v<S, STrioTraits>)
-                            k.keyed24to16(sp, tp, n, key);
-                        else if constexpr (std::is_same_v<S, SWordTraits>)
-                            k.keyed16(sp, tp, n, key);
-                        else
-                            k.keyed32(sp, tp, n, key);
-                    });
+            const auto op = [&k, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
+                                      std::ptrdiff_t, std::ptrdiff_t) {
+                if constexpr (std::is_same_v<S, STrioTraits>)
+                    k.keyed24to16(sp, tp, n, key);
+                else if constexpr (std::is_same_v<S, SWordTraits>)
+                    k.keyed16(sp, tp, n, key);
+                else
+                    k.keyed32(sp, tp, n, key);
+            };
+            if constexpr (kHasRowKernel<S, T>)
+                if (RunBlock(s, t, op)) return;
+            RunLoop(s, t, op);
             return;
         }
     }
@@ -197,14 +224,15 @@ void MixLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename T::Raw key)
     if constexpr (kHasRowKernel<S, T>) {
         if (!s.filtered && s.stepX == 1 && t.stepX == 1) {
             const rowk::SRowKernels& k = rowk::Best();
-            RunLoop(s, t,
-                    [&k, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
-                              std::ptrdiff_t, std::ptrdiff_t) {
-                        if constexpr (std::is_same_v<S, SWordTraits>)
-                            k.mix16(sp, tp, n, key);
-                        else
-                            k.mix32(sp, tp, n, key);
-                    });
+            const auto op = [&k, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
+                                      std::ptrdiff_t, std::ptrdiff_t) {
+                if constexpr (std::is_same_v<S, SWordTraits>)
+                    k.mix16(sp, tp, n, key);
+                else
+                    k.mix32(sp, tp, n, key);
+            };
+            if (RunBlock(s, t, op)) return;
+            RunLoop(s, t, op);
             return;
         }
     }

@@ -99,6 +99,11 @@ struct I {
     }
     static V And(V a, V b) { return _mm_and_si128(a, b); }
     static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+    // Each unsigned 16-bit lane raised to at least 1.
+    static V AtLeastOne16(V a) {
+        const V one = _mm_set1_epi16(1);
+        return _mm_add_epi16(_mm_subs_epu16(a, one), one);
+    }
 };
 #include "graphics/keyed_rows_body.h"
 } // namespace sse2
@@ -128,6 +133,8 @@ struct I {
     static V Select(V m, V a, V b) { return _mm256_blendv_epi8(b, a, m); }
     static V And(V a, V b) { return _mm256_and_si256(a, b); }
     static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+    // Each unsigned 16-bit lane raised to at least 1.
+    static V AtLeastOne16(V a) { return _mm256_max_epu16(a, _mm256_set1_epi16(1)); }
 };
 #include "graphics/keyed_rows_body.h"
 

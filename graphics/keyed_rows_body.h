@@ -43,7 +43,10 @@ template <bool Wide> struct SMixStep {
     typename I::V one;
     typename I::V Nudged(const std::uint8_t* s) const {
         const typename I::V v = I::Load(s);
-        const typename I::V nudge = Wide ? I::Eq32(v, key) : I::Eq16(v, key);
+        // In 16-bit lanes: v ^ key is 0 only for the key, and raising it to
+        // 1 flips the lowest bit; one load of v, no compare or mask.
+        if (!Wide) return I::Xor(I::AtLeastOne16(I::Xor(v, key)), key);
+        const typename I::V nudge = I::Eq32(v, key);
         return I::Xor(v, I::And(nudge, one));
     }
     void Pair(const std::uint8_t* s, std::uint8_t* t) const {
@@ -51,14 +54,10 @@ template <bool Wide> struct SMixStep {
         const typename I::V old1 = I::Load(t + I::kBytes);
         const typename I::V k0 = Wide ? I::Eq32(old0, key) : I::Eq16(old0, key);
         const typename I::V k1 = Wide ? I::Eq32(old1, key) : I::Eq16(old1, key);
-        const unsigned b0 = I::Mask(k0), b1 = I::Mask(k1);
-        if ((b0 & b1) == I::kAll) return;
+        // Only a pair of key pixels is skipped: a branch for pairs without
+        // any costs more than the select it would save.
+        if ((I::Mask(k0) & I::Mask(k1)) == I::kAll) return;
         const typename I::V v0 = Nudged(s), v1 = Nudged(s + I::kBytes);
-        if ((b0 | b1) == 0) {
-            I::Store(t, v0);
-            I::Store(t + I::kBytes, v1);
-            return;
-        }
         I::Store(t, I::Select(k0, old0, v0));
         I::Store(t + I::kBytes, I::Select(k1, old1, v1));
     }

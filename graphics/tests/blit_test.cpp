@@ -241,6 +241,75 @@ TEST(BlitModes, WholeRowBlocksAgreeWithAPixelByPixelWalk) {
             }
 }
 
+// Keyed copies and mixes over rows that lie end to end in both bitmaps run
+// as one block: the same pixels as a walk one pixel at a time.
+TEST(BlitModes, KeyedBlocksAgreeWithAPixelByPixelWalk) {
+    for (int bits : {16, 32}) {
+        const std::uint32_t key = bits == 16 ? 0x7C1F : 0x00FF00FF;
+        const std::uint32_t colour = bits == 16 ? 0x00F800F8 : 0x00FF00FF;
+        auto source = fx::Make(24, 5, bits);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 24; ++x)
+                fx::Set(*source, x, y,
+                        (x * 7 + y * 3) % 5 == 0 ? key
+                                                 : (x % 11 == 0 ? key ^ 1 : 0x0421 * (x + y)));
+        fx::Set(*source, 0, 0, key); // the top-left pixel keys -1
+        for (bool mix : {false, true})
+            for (CSize size : {CSize(), CSize(24, 5), CSize(24, -5), CSize(24, 3)})
+                for (CPoint tp : {CPoint(), CPoint(0, 2)}) {
+                    auto got = fx::Make(24, 5, bits);
+                    for (int y = 0; y < 5; ++y)
+                        for (int x = 0; x < 24; ++x)
+                            fx::Set(*got, x, y, (x + y) % 4 == 0 ? key : x * 3 + y);
+                    auto want = fx::Make(24, 5, bits);
+                    std::memcpy(want->GetBits(), got->GetBits(), got->GetHeader()->biSizeImage);
+                    if (mix)
+                        BlitKeyedMix(source.get(), got.get(), tp, CPoint(), size, colour);
+                    else
+                        BlitKeyed(source.get(), got.get(), tp, CPoint(), size, 0xFFFFFFFF);
+                    CBlitData s(source.get(), CPoint(), size == CSize() ? CSize(24, 5) : size,
+                                CSize(1, 1));
+                    CBlitData t(want.get(), tp, s.OutputSize(), CSize(1, 1));
+                    s.ClipTo(t.OutputSize());
+                    while (s.IsInside() && t.IsInside()) {
+                        const std::uint32_t v = fx::Get(*source, s.pos.x, s.pos.y);
+                        const std::uint32_t old = fx::Get(*want, t.pos.x, t.pos.y);
+                        if (mix)
+                            fx::Set(*want, t.pos.x, t.pos.y,
+                                    old == key ? old : (v == key ? v ^ 1 : v));
+                        else if (v != key)
+                            fx::Set(*want, t.pos.x, t.pos.y, v);
+                        s.Advance();
+                        t.Advance();
+                    }
+                    EXPECT_EQ(
+                        std::memcmp(got->GetBits(), want->GetBits(), got->GetHeader()->biSizeImage),
+                        0)
+                        << bits << " bits, " << (mix ? "mix" : "keyed") << ", size " << size.cx
+                        << "x" << size.cy << " at " << tp.y;
+                }
+        // Onto itself: every pixel is its own source and comes out as it was.
+        auto copy = fx::Make(24, 5, bits);
+        std::memcpy(copy->GetBits(), source->GetBits(), source->GetHeader()->biSizeImage);
+        BlitKeyedMix(source.get(), source.get(), CPoint(), CPoint(), CSize(), colour);
+        BlitKeyed(source.get(), source.get(), CPoint(), CPoint(), CSize(), 0xFFFFFFFF);
+        EXPECT_EQ(std::memcmp(copy->GetBits(), source->GetBits(), source->GetHeader()->biSizeImage),
+                  0)
+            << bits;
+        // One row down onto itself: rows in walk order, each reading the one
+        // just written.
+        source->Blit(source.get(), CPoint(0, 1), CPoint(), CSize(24, 4), KeyedWord(0xFFFFFFFF));
+        for (int y = 1; y < 5; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const std::uint32_t v = fx::Get(*copy, x, y - 1);
+                if (v != key) fx::Set(*copy, x, y, v);
+            }
+        EXPECT_EQ(std::memcmp(copy->GetBits(), source->GetBits(), source->GetHeader()->biSizeImage),
+                  0)
+            << bits << " bits, one row down";
+    }
+}
+
 // Whole rows copied within one bitmap go row by row in walk order, block
 // copies or not: one row down repeats the top row all the way.
 TEST(BlitModes, CopyOntoItselfGoesRowByRow) {
