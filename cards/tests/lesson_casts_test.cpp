@@ -42,24 +42,34 @@ const SLessonCast kCasts[] = {
     {5, 148, {4, 5}, 0, false},
 };
 
-TEST(LessonCasts, EachInstructedCastIsPaidForAndTakenOnItsLessonsMap) {
-    const char* root = std::getenv("QV_SOURCE_DIR");
-    CardDataManager catalogue;
+// The catalogue with the installed costs.
+void LoadCatalogue(CardDataManager& catalogue) {
     catalogue.FillFromRegistries();
     for (const qvtest::CatalogueLine& l : qvtest::InstalledCostLines())
         ASSERT_TRUE(catalogue.ApplyCostLine(l.text)) << l.text;
+}
+
+// The lesson's map on the game's board, with the houses the map tool gives
+// the lessons' players.
+void BuildLessonBoard(int lesson, qvtest::CardGame& game, ScenarioMap& map) {
+    const char* root = std::getenv("QV_SOURCE_DIR");
+    game.kernel.SetPlayer(0, "Red", 2);
+    game.kernel.SetPlayer(1, "Blue", 5);
+    std::string error;
+    const std::string path = std::string(root ? root : ".") + "/data/maps/scenario" +
+                             std::to_string(lesson) + ".txt";
+    ASSERT_TRUE(ReadScenarioMapFile(path, map, error)) << error;
+    ASSERT_TRUE(BuildScenarioBoard(map, *game.kernel.GetBoard(), error)) << error;
+}
+
+TEST(LessonCasts, EachInstructedCastIsPaidForAndTakenOnItsLessonsMap) {
+    CardDataManager catalogue;
+    ASSERT_NO_FATAL_FAILURE(LoadCatalogue(catalogue));
     for (const SLessonCast& c : kCasts) {
         SCOPED_TRACE("lesson " + std::to_string(c.lesson));
         qvtest::CardGame game;
-        // The houses the map tool gives the lessons' players.
-        game.kernel.SetPlayer(0, "Red", 2);
-        game.kernel.SetPlayer(1, "Blue", 5);
         ScenarioMap map;
-        std::string error;
-        const std::string path = std::string(root ? root : ".") + "/data/maps/scenario" +
-                                 std::to_string(c.lesson) + ".txt";
-        ASSERT_TRUE(ReadScenarioMapFile(path, map, error)) << error;
-        ASSERT_TRUE(BuildScenarioBoard(map, *game.kernel.GetBoard(), error)) << error;
+        ASSERT_NO_FATAL_FAILURE(BuildLessonBoard(c.lesson, game, map));
         EXPECT_NE(std::find(map.hand.begin(), map.hand.end(), c.card), map.hand.end())
             << "the card is not in the lesson's hand";
         CGroup* group = game.At(c.at.x, c.at.y)->GetGroup();
@@ -88,20 +98,11 @@ TEST(LessonCasts, EachInstructedCastIsPaidForAndTakenOnItsLessonsMap) {
 // opponent's towns pay for the Gifts of the Fallen the lesson orders for
 // it, which the exchange of orders holds against the opponent's mana.
 TEST(LessonCasts, LessonFivesEnemyCarriesTheCurseAndTheOpponentPaysItsSpell) {
-    const char* root = std::getenv("QV_SOURCE_DIR");
     CardDataManager catalogue;
-    catalogue.FillFromRegistries();
-    for (const qvtest::CatalogueLine& l : qvtest::InstalledCostLines())
-        ASSERT_TRUE(catalogue.ApplyCostLine(l.text)) << l.text;
+    ASSERT_NO_FATAL_FAILURE(LoadCatalogue(catalogue));
     qvtest::CardGame game;
-    game.kernel.SetPlayer(0, "Red", 2);
-    game.kernel.SetPlayer(1, "Blue", 5);
     ScenarioMap map;
-    std::string error;
-    ASSERT_TRUE(ReadScenarioMapFile(std::string(root ? root : ".") + "/data/maps/scenario5.txt",
-                                    map, error))
-        << error;
-    ASSERT_TRUE(BuildScenarioBoard(map, *game.kernel.GetBoard(), error)) << error;
+    ASSERT_NO_FATAL_FAILURE(BuildLessonBoard(5, game, map));
     CGroup* enemy = game.At(4, 5)->GetGroup();
     ASSERT_NE(enemy, nullptr);
     ASSERT_EQ(enemy->GetOwner(), game.Blue());
@@ -132,20 +133,11 @@ TEST(LessonCasts, LessonFivesEnemyCarriesTheCurseAndTheOpponentPaysItsSpell) {
 // drawn into the hand, are paid for together by the towns and one World
 // mana made in the Quorvel, one Clarity left over; the hand is then empty.
 TEST(LessonCasts, LessonFoursHandIsDiscardedAndCastOnItsMap) {
-    const char* root = std::getenv("QV_SOURCE_DIR");
     CardDataManager catalogue;
-    catalogue.FillFromRegistries();
-    for (const qvtest::CatalogueLine& l : qvtest::InstalledCostLines())
-        ASSERT_TRUE(catalogue.ApplyCostLine(l.text)) << l.text;
+    ASSERT_NO_FATAL_FAILURE(LoadCatalogue(catalogue));
     qvtest::CardGame game;
-    game.kernel.SetPlayer(0, "Red", 2);
-    game.kernel.SetPlayer(1, "Blue", 5);
     ScenarioMap map;
-    std::string error;
-    ASSERT_TRUE(ReadScenarioMapFile(std::string(root ? root : ".") + "/data/maps/scenario4.txt",
-                                    map, error))
-        << error;
-    ASSERT_TRUE(BuildScenarioBoard(map, *game.kernel.GetBoard(), error)) << error;
+    ASSERT_NO_FATAL_FAILURE(BuildLessonBoard(4, game, map));
     ASSERT_EQ(map.hand, (std::vector<int>{212, 148, 175, 25, 694}));
     CGroup* group = game.At(7, 7)->GetGroup();
     ASSERT_NE(group, nullptr);
