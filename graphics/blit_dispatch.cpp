@@ -145,23 +145,13 @@ void CopyLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, bool plainSame) {
     if (plainSame) {
         // Same format, forward walks, no filter: rows that lie end to end in
         // both bitmaps, without overlapping, are one block.
-        if (SRowPlan plan; PlanRows(s, t, plan)) {
-            const std::ptrdiff_t row = std::ptrdiff_t(plan.width) * T::kBytes;
-            const std::size_t bytes = std::size_t(row) * std::size_t(plan.rows);
-            const std::ptrdiff_t last = plan.sourceRow * (plan.rows - 1);
-            const std::uint8_t* from = s.pixel + std::min<std::ptrdiff_t>(0, last);
-            std::uint8_t* to =
-                t.pixel + std::min<std::ptrdiff_t>(0, plan.targetRow * (plan.rows - 1));
-            if ((plan.sourceRow == -row || plan.sourceRow == row) &&
-                plan.targetRow == plan.sourceRow && (from + bytes <= to || to + bytes <= from)) {
-                std::memcpy(to, from, bytes);
-                FinishRows(s, t, plan);
-                return;
-            }
-        }
-        RunLoop(s, t,
-                [](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n, std::ptrdiff_t,
-                   std::ptrdiff_t) { std::memmove(tp, sp, std::size_t(n) * T::kBytes); });
+        const auto move = [](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
+                             std::ptrdiff_t, std::ptrdiff_t) {
+            std::memmove(tp, sp, std::size_t(n) * T::kBytes);
+        };
+        if constexpr (S::kBytes == T::kBytes)
+            if (RunBlock(s, t, move)) return;
+        RunLoop(s, t, move);
         return;
     }
     RunLoop(s, t,
