@@ -16,11 +16,12 @@
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/testclient/scripted_lobby.h"
-#include "platform/event_pump.h"
+#include "lobby/tests/test_server.h"
 #include "platform/message_box.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_app.h"
@@ -31,7 +32,7 @@ char g_name[] = "lobby_tests";
 ::testing::Environment* const g_widgets = qvtest::AddWidgetAppEnvironment(g_name);
 
 bool Pump(const std::function<bool()>& until, int ms = 8000) {
-    return qvplatform::WaitPumpingMs(ms, until);
+    return qvtest::WaitUntil(until, ms);
 }
 
 // The lobby servers of host kind 4 for one test, restored afterwards.
@@ -90,13 +91,11 @@ protected:
         qvtest::App();
         qvplatform::SetHeadlessMode(1);
         qvplatform::ClearShownBoxes();
-        m_store = std::make_unique<qvserver::ServerStore>(
-            QString::fromStdString((qvtest::FreshDir("mediator") / "db.sqlite").string()));
         std::string error;
-        ASSERT_TRUE(m_store->Open(&error)) << error;
-        for (const char* login : {"alice", "bob"})
-            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
-        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_store = qvtest::StoreWithAccounts("mediator", {"alice", "bob"}, &error);
+        ASSERT_TRUE(m_store) << error;
+        m_server =
+            std::make_unique<qvserver::ChatServer>(*m_store, qvtest::LobbyTestServerOptions());
         m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
         ASSERT_TRUE(m_realms->Install(&error)) << error;
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
