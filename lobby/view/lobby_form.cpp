@@ -477,7 +477,9 @@ void CFWLobbyView::DrawOver(CDrawDC* dc) {
 
 void CFWLobbyView::Refresh() {
     UpdateStatusControls();
-    repaint();
+    // Painted on the next pass of the event loop: a burst of changes (a
+    // realm's listing, a run of lines) paints the view once.
+    update();
     if (m_challenge && m_challenge->GetWindow()) m_challenge->GetWindow()->update();
 }
 
