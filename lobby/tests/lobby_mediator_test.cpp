@@ -157,12 +157,19 @@ TEST_F(LobbyMediator, StartRealmsPeopleAndTheTypedListing) {
     EXPECT_TRUE(alice.lobby.Mediator()->CurrentPlace()->HasMember("Ombrek"));
     EXPECT_FALSE(alice.Saw("arrived Ombrek"));
 
-    // "#?" lists the test commands and is never sent: no notice comes back.
+    // "#?" lists the test commands and is never sent: neither its echo nor
+    // the server's notice of an unknown command comes before the answer to
+    // the listing of games asked for after it.
     const std::size_t before = alice.lobby.Calls().size();
     alice.lobby.Mediator()->OnTypedLine("#?");
     ASSERT_GT(alice.lobby.Calls().size(), before);
     EXPECT_EQ(alice.lobby.Calls()[before], "chat Test commands||000000");
-    EXPECT_EQ(alice.Next("chat Notice", 600), "");
+    alice.lobby.Mediator()->OnTypedLine("#games");
+    ASSERT_NE(alice.Next("summary "), "");
+    const auto& calls = alice.lobby.Calls();
+    EXPECT_EQ(std::count_if(calls.begin() + static_cast<long>(before), calls.end(),
+                            [](const std::string& l) { return l.find("#?") != std::string::npos; }),
+              0);
 }
 
 TEST_F(LobbyMediator, AReconnectionEmptiesThePeopleAndAsksForTheListAgain) {
