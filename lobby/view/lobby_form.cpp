@@ -428,7 +428,12 @@ void CFWLobbyView::UpdateStatusControls() {
             b->hide();
             continue;
         }
-        if (kind == 1) m_toggles[i]->SetCheck(m_mediator->GetOption(item.stateCode));
+        // Set only on a change: this runs in every paint, and a check that
+        // repaints itself repaints the view under it.
+        if (kind == 1) {
+            const bool on = m_mediator->GetOption(item.stateCode);
+            if (m_toggles[i]->GetCheck() != on) m_toggles[i]->SetCheck(on);
+        }
         b->show();
         m_toggleLabels.push_back(std::string(item.label) +
                                  (kind == 1 ? selected->Login() : std::string()));

@@ -438,6 +438,26 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     EXPECT_EQ(v.ChallengeButton()->Caption(), "Challenge bob");
     EXPECT_TRUE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
     EXPECT_FALSE(v.Toggle(CFWLobbyView::kPrivate)->GetCheck());
+    // With nothing changing, the view stops painting: a paint that set
+    // the checks again would repaint them and the view under them.
+    struct SPaints : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+        int count = 0;
+    } paints;
+    v.installEventFilter(&paints);
+    // The last changes painted: 50 ms without a paint.
+    for (int i = 0; i < 40; ++i) {
+        paints.count = 0;
+        qvtest::WaitMs(50);
+        if (paints.count == 0) break;
+    }
+    paints.count = 0;
+    qvtest::WaitMs(150);
+    v.removeEventFilter(&paints);
+    EXPECT_EQ(paints.count, 0);
     // Each check follows its own state code: private chat (8) on, mute (4) off.
     v.Mediator()->SetOption(8, true);
     v.Mediator()->SetOption(4, false);
