@@ -198,6 +198,7 @@ void CFWLobbyView::ShowVendorAdPicture() {
     const SNamedPicture* background = Background();
     if (!picture || !background || !background->dib) return;
     BlitCopy(picture, &*background->dib, kVendorAdPoint);
+    BackgroundChanged();
 }
 
 QPushButton* CFWLobbyView::Button(int id) const {
