@@ -29,8 +29,11 @@ int CMageKernelHost::GetBoardIndex() {
 void CMageKernelHost::SetBoardIndex(int index) {
     m_dlg.Screen().SetPhase(index);
 }
-void CMageKernelHost::SuspendSpriteDrawing(bool) {
-    // The drawn board holds its sprites itself; headless there are none.
+void CMageKernelHost::SuspendSpriteDrawing(bool suspend) {
+    // The drawn board holds its sprites itself. Loading changes squares
+    // without drawing them all: once the game is in, the board is drawn
+    // whole, or the one it replaced shows between the squares it drew.
+    if (!suspend) m_dlg.Screen().RepaintBoard();
 }
 bool CMageKernelHost::BattlesWithoutPause() {
     return m_dlg.BattlesWithoutPause();

@@ -250,8 +250,7 @@ public:
 
     CGroupSpriteScreen& Groups() { return m_groups; }
     CDragManager& Drag() { return m_drag; }
-    // Repaints every square of the board, then every sprite.
-    void RepaintBoard();
+    void RepaintBoard() override;
 
 private:
     // The window's buttons onto their layout rectangles, and the chat,
