@@ -350,6 +350,49 @@ TEST_F(DrawnTutorial, TakingASquaresPictureDrawsItAnewAtItsPlace) {
     KUI::SetSquareTimersOn(true);
 }
 
+// The next lesson's map replaces the board in the same view, as a lesson's
+// end loads it: the board then shows the new map whole, as a full repaint of
+// its squares draws it, and nothing of the first lesson's squares.
+TEST_F(DrawnTutorial, TheNextLessonsMapIsDrawnWhole) {
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    DrainEvents();
+    const std::string next =
+        (fs::path(host.playData.scenarioPath).parent_path() / "scenario2.map").string();
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        // Held still: a strip's tick composes its square again, and a picture
+        // drawn late cuts through the tall art in front of it.
+        KUI::SetSquareTimersOn(false);
+        ASSERT_TRUE(dlg.TurnSteps()->LoadNextScenario(next));
+        ASSERT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
+    }
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CDIB* board = screen->BoardBitmap();
+    ASSERT_NE(board, nullptr);
+    const QImage shown = DibToQImage(*board);
+    screen->Groups().ForgetSquarePictures();
+    {
+        SpriteDrawBatch batch;
+        for (CSquare* s : BoardSquares(kernel.GetBoard())) QueueSquareRepaint(s);
+    }
+    KUI::SetSquareTimersOn(true);
+    const QImage fresh = DibToQImage(*board);
+    ASSERT_EQ(shown.size(), fresh.size());
+    for (CSquare* s : BoardSquares(kernel.GetBoard())) {
+        const CPoint p = ScreenPositionOf(s);
+        const CRect r(KUI::BoardToWindow(KUI::ImagePointOnSquare(p, KUI::SpriteCellSize())),
+                      KUI::SpriteCellSize());
+        int differ = 0;
+        for (int y = std::max(0, r.top); y < std::min(r.bottom, fresh.height()); ++y)
+            for (int x = std::max(0, r.left); x < std::min(r.right, fresh.width()); ++x)
+                differ += shown.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels on the picture of screen square " << p.x << "," << p.y;
+    }
+}
+
 // While a drawn screen lives the card layers' art comes from the interface
 // pictures; without one there is none.
 TEST_F(DrawnTutorial, CardLayersGetTheirArtFromTheDrawnScreen) {
