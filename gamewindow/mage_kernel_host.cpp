@@ -30,10 +30,11 @@ void CMageKernelHost::SetBoardIndex(int index) {
     m_dlg.Screen().SetPhase(index);
 }
 void CMageKernelHost::SuspendSpriteDrawing(bool suspend) {
-    // The drawn board holds its sprites itself. Loading changes squares
-    // without drawing them all: once the game is in, the board is drawn
-    // whole, or the one it replaced shows between the squares it drew.
-    if (!suspend) m_dlg.Screen().RepaintBoard();
+    // The drawn board holds its sprites itself. A load changes squares
+    // without drawing them all, so the next paint draws the board whole:
+    // after whatever the load's caller still changes, and with no square of
+    // the board it replaced left between the ones the load drew.
+    if (!suspend) m_dlg.Screen().DrawBoardWholeOnNextPaint();
 }
 bool CMageKernelHost::BattlesWithoutPause() {
     return m_dlg.BattlesWithoutPause();
