@@ -103,11 +103,12 @@ ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     m_server->setMaxPendingConnections(64);
     std::string why;
     if (!m_gameLog->Install(&why)) Log("chat: games are not recorded: " + why);
-    // Unknown logins are checked against a hash of a password nobody knows.
+    // Unknown logins are checked against a hash of a password nobody knows,
+    // of the store's cost.
     std::string unguessable(14, 'a');
     for (char& c : unguessable)
         c = static_cast<char>('!' + QRandomGenerator::system()->bounded(90));
-    m_unknownSecret = ServerStore::NewSecret(unguessable);
+    m_unknownSecret = m_store.NewSecret(unguessable);
     // Half the cores at most: a burst of log-ons leaves the others to the
     // event loop and the rest of the host.
     m_checks.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
