@@ -14,6 +14,28 @@
 
 namespace qvtest {
 
+// When a test to run is on PostgreSQL, its server starts before the first
+// test and gets ready while the tests before that one run.
+class StartPostgresEarly : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+        for (int i = 0; i < all.total_test_suite_count(); ++i) {
+            const ::testing::TestSuite& suite = *all.GetTestSuite(i);
+            for (int j = 0; j < suite.total_test_count(); ++j) {
+                const ::testing::TestInfo& test = *suite.GetTestInfo(j);
+                const std::string name = std::string(suite.name()) + "." + test.name();
+                if (test.should_run() && name.find("Postgres") != std::string::npos) {
+                    PostgresServer::StartSoon();
+                    return;
+                }
+            }
+        }
+    }
+};
+inline ::testing::Environment* const kStartPostgresEarly =
+    ::testing::AddGlobalTestEnvironment(new StartPostgresEarly);
+
 class OnEachEngine : public ::testing::TestWithParam<qvserver::StoreEngine> {
 protected:
     void SetUp() override {
