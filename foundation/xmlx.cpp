@@ -150,13 +150,13 @@ int LoadXmlMap(const std::string& path, const std::string& xpath, const std::str
         pugi::xml_node node = n.node();
         // An attribute's result of the XPath is an empty node, which has none.
         pugi::xml_attribute a = node.attribute(attr.c_str());
-        if (!a) {
+        const std::string_view label = a.value();
+        if (label.empty() && !a) {
             CurrentLogSink().WriteLine("XML map " + path + ": element " + std::to_string(count) +
                                        " has no attribute " + attribute + ", ignored");
             continue;
         }
         // A label is short: made afresh and moved into its entry.
-        const std::string_view label = a.value();
         std::string key = qvplatform::IsAscii(label) ? std::string(label)
                                                      : qvplatform::Utf8ToCp1252(label);
         // A text that needs no conversion is made in the map's entry itself.

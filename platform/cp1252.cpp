@@ -78,32 +78,6 @@ int ToCp1252(char32_t c) {
 // Whether every byte of [p, p + n) is below 0x80. The blocks are or-ed
 // together and tested once, the last block overlapping the one before: a
 // text costs a few instructions per sixteen bytes and no branch per block.
-bool IsAscii(std::string_view text) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-#if defined(__SSE2__)
-    if (n >= 16) {
-        __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-        for (std::size_t i = 0; i + 16 < n; i += 16)
-            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-        return _mm_movemask_epi8(any) == 0;
-    }
-#endif
-    std::uint64_t any = 0, word;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::memcpy(&word, p + i, 8);
-        any |= word;
-    }
-    if (i < n && n >= 8) {
-        std::memcpy(&word, p + n - 8, 8);
-        any |= word;
-    } else {
-        for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
-    }
-    return (any & 0x8080808080808080ull) == 0;
-}
-
 namespace {
 
 // The length of the run of bytes below 0x80 at the start of [p, p + n).
