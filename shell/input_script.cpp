@@ -101,6 +101,9 @@ constexpr std::size_t kKeptLogLines = 20000;
 // that scales their timers steps through its script as much sooner).
 constexpr int kStepMs = 50;
 
+// The PNG writer's quality for a grab: its fastest compression short of none.
+constexpr int kGrabQuality = 80;
+
 CInputScript::CInputScript() {
     connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
 }
@@ -252,9 +255,10 @@ bool CInputScript::Run(const std::string& line) {
             }
             area = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
         }
-        if (!screen ||
-            !screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                 .save(QString::fromStdString(name), "PNG")) {
+        // A light compression: the picture is as exact, and written in a
+        // quarter of the time the default takes.
+        if (!screen || !screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .save(QString::fromStdString(name), "PNG", kGrabQuality)) {
             Fail("cannot grab the screen into: " + name);
             return false;
         }
