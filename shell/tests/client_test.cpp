@@ -67,6 +67,7 @@
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
+#include "platform/time_scale.h"
 #include "server/chat_server.h"
 #include "server/server_app.h"
 #include "server/server_store.h"
@@ -209,6 +210,8 @@ protected:
         return View<CFWLoginView>(1);
     }
 
+    // The game's timers and the client's waits at a tenth of their intervals.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     fs::path home, logs;
     int zooms = kFlagOn;
     std::string editorPath;
