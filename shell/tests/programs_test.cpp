@@ -395,7 +395,8 @@ TEST_F(ProgramsTest, TwoClientsChallengeInTheLobbyPlayAndComeBackToIt) {
         NetworkScript("guest", "guest",
                       {"item People bob", "click VY_CHALLENGE", "wait ChallengeComposeDlg",
                        "click CHALLENGE_SEND"},
-                      {"sleep 1000", "answer 6", "close GameWindow"}),
+                      // Guest concedes once bob's game has begun too.
+                      {"checked 1 60000", "answer 6", "close GameWindow"}),
         NetworkScript("bob", "bob-pw1", {"wait ChallengePonderDlg 60000", "click CHALLENGE_ACCEPT"},
                       {"answer 1"})};
     for (int i = 0; i < 2; ++i) {
