@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -90,17 +91,25 @@ volatile std::sig_atomic_t g_terminate = 0;
 
 // Test switch: QV_TEST_DECK_SAVE_HOLD_MS=<ms> keeps each deck save holding
 // the deck's path mutex that long before the file is written, so a test can
-// read the deck from another process in the middle of the save.
+// read the deck from another process in the middle of the save. With
+// QV_TEST_DECK_SAVE_RELEASE=<file> a hold ends as soon as that file appears;
+// the hold takes it away, so the next save holds again.
 void InstallSaveHoldSwitch() {
     const char* value = std::getenv("QV_TEST_DECK_SAVE_HOLD_MS");
     if (!value || !*value) return;
     const int ms = std::atoi(value);
     if (ms <= 0) return;
+    const char* release = std::getenv("QV_TEST_DECK_SAVE_RELEASE");
+    const std::string releaseFile = release ? release : "";
     Log(2) << "CSMA: test switch: deck saves hold their lock " << ms << " ms." << std::endl;
-    SetSharedFileStoreHook([ms](const std::string& path) {
+    SetSharedFileStoreHook([ms, releaseFile](const std::string& path) {
         if (PathExtension(path) != ".dck") return;
         Log(4) << "CSMA: test switch: holding " << path << std::endl;
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::error_code ec;
+        while (std::chrono::steady_clock::now() < until &&
+               !(!releaseFile.empty() && std::filesystem::remove(releaseFile, ec)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Log(4) << "CSMA: test switch: writing " << path << std::endl;
     });
 }

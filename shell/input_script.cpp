@@ -28,6 +28,7 @@
 #include "graphics/dispatch_html_view.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
+#include "platform/time_scale.h"
 
 namespace {
 
@@ -96,8 +97,14 @@ void CInputScript::AddCommand(const std::string& verb, Command command) {
 // Lines kept for a log step at most; older ones go first.
 constexpr std::size_t kKeptLogLines = 20000;
 
+// How often a waiting step looks again, at the programs' pace (a test
+// that scales their timers steps through its script as much sooner).
+constexpr int kStepMs = 50;
+
+// The PNG writer's quality for a grab: its fastest compression short of none.
+constexpr int kGrabQuality = 80;
+
 CInputScript::CInputScript() {
-    m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
 }
 
@@ -171,7 +178,7 @@ void CInputScript::Load(const std::vector<std::string>& lines) {
 void CInputScript::Start() {
     if (m_lines.empty()) return;
     Note(5, std::to_string(m_lines.size()) + " steps");
-    m_timer.start();
+    m_timer.start(qvplatform::ScaledMs(kStepMs));
 }
 
 QWidget* CInputScript::Find(const std::string& name) {
@@ -229,7 +236,8 @@ bool CInputScript::Run(const std::string& line) {
         Fail(Described(line) + " (after " + std::to_string(waited) + " ms)");
         return true;
     };
-    if (verb == "sleep") return waited >= Number(name, 0);
+    // The program's while: as long as its timers take for it.
+    if (verb == "sleep") return waited >= qvplatform::ScaledMs(Number(name, 0));
     if (verb == "answer") {
         qvplatform::PushBoxAnswer(Number(name, 1));
         return true;
@@ -247,9 +255,10 @@ bool CInputScript::Run(const std::string& line) {
             }
             area = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
         }
-        if (!screen ||
-            !screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                 .save(QString::fromStdString(name), "PNG")) {
+        // A light compression: the picture is as exact, and written in a
+        // quarter of the time the default takes.
+        if (!screen || !screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .save(QString::fromStdString(name), "PNG", kGrabQuality)) {
             Fail("cannot grab the screen into: " + name);
             return false;
         }

@@ -28,12 +28,14 @@
 //   enabled NAME [ms]     until NAME is visible and enabled (default 10000 ms)
 //   file PATH [ms]        until the file exists (default 10000 ms), such as
 //                         one another program writes
-//   sleep MS              lets the program run for a while
+//   sleep MS              lets the program run for a while (MS scaled as
+//                         the program's timers are, platform/time_scale.h)
 //   grab FILE [NAME]      saves the whole screen, or the screen's area of
 //                         the window NAME, as a PNG picture
 //   quit                  closes the main window
 // A program adds commands of its own (AddCommand), such as the client's
-// game-window steps.
+// game-window steps. A waiting step looks again every 50 ms, scaled like
+// the sleeps; the time limits are never scaled.
 //
 // The script is this program's only: programs it starts get the file
 // QV_CHILD_INPUT_SCRIPT names as their script, or none.

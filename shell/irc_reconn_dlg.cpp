@@ -4,6 +4,8 @@
 
 #include "foundation/logstream.h"
 #include "foundation/system_helpers.h"
+#include "platform/event_pump.h"
+#include "platform/time_scale.h"
 
 namespace KZ {
 
@@ -70,7 +72,8 @@ int CIrcReconnDlg::RunReconnect() {
     // Only a run that got back on line says so.
     if (result == 0) Paragraph(kRetry) += "\r\nSucceeded!";
     ShowJoined();
-    WaitPumping(1);
+    // A second to read the outcome.
+    qvplatform::WaitPumpingMs(qvplatform::ScaledMs(1000));
     hide();
     // A later loss shows the texts again, with the errors met since.
     SetInitialParts();

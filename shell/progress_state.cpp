@@ -1,6 +1,13 @@
 #include "shell/progress_state.h"
 
+#include "platform/time_scale.h"
+
 namespace {
+// The running row steps once a second.
+std::chrono::milliseconds TimerPeriod() {
+    return std::chrono::milliseconds(qvplatform::ScaledMs(1000));
+}
+
 std::int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -141,7 +148,7 @@ std::intptr_t CMultiProgressDlg::SendMessage(const SThreadCommand& c) {
 bool CTimedProgressDlg::Start(unsigned bit) {
     if (!CMultiProgressDlg::Start(bit)) return false;
     m_startTime = m_view.rows[m_view.current].startMs;
-    m_timer = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    m_timer = std::chrono::steady_clock::now() + TimerPeriod();
     return true;
 }
 
@@ -159,7 +166,7 @@ std::optional<std::chrono::steady_clock::time_point> CTimedProgressDlg::NextTime
 
 void CTimedProgressDlg::OnTimer() {
     if (!m_timer) return;
-    m_timer = *m_timer + std::chrono::seconds(1);
+    m_timer = *m_timer + TimerPeriod();
     Step();
 }
 

@@ -28,6 +28,7 @@
 #include "kernel/game/game_kernel.h"
 #include "kernel/game/game_player.h"
 #include "kernel/game/hand.h"
+#include "kernel/orders/game_summary.h"
 #include "model/battle.h"
 #include "model/board_shape.h"
 #include "model/creature.h"
@@ -493,6 +494,20 @@ int ClearZoomsStep(const std::string& args, std::function<void()>&, std::string&
     return game.window->GameAgent()->GetTurn() == wanted && OpenForOrders(game) ? 1 : 0;
 }
 
+// Waits until N of the game's summaries were held against the other
+// client's: the opponent has played those turns out as far as this side.
+int CheckedStep(const std::string& args, std::function<void()>&, std::string& why) {
+    const int wanted = std::atoi(args.c_str());
+    SGame game;
+    if (!CurrentGame(game, why)) return 0;
+    const CSummaryCheck* check = game.window->SummaryCheck();
+    if (!check) {
+        why = "the game checks no summaries";
+        return 0;
+    }
+    return check->Finished() >= wanted ? 1 : 0;
+}
+
 // Waits for a fight on the board: a battle under way between two groups,
 // its bar shown beside the board.
 int BattleStep(const std::string&, std::function<void()>&, std::string& why) {
@@ -519,6 +534,7 @@ int BattleStep(const std::string&, std::function<void()>&, std::string& why) {
 
 void AddGameScriptCommands() {
     CInputScript::AddCommand("battle", &BattleStep);
+    CInputScript::AddCommand("checked", &CheckedStep);
     CInputScript::AddCommand("clearzooms", &ClearZoomsStep);
     CInputScript::AddCommand("turn", &TurnStep);
     CInputScript::AddCommand("recruit", &RecruitStep);

@@ -25,5 +25,7 @@
 //                    the game's turn N is open for orders
 //   battle [ms]      until a battle is being fought and its bar is shown
 //                    beside the board
+//   checked N [ms]   until N of the game's summaries have been compared
+//                    with the other client's (both have played N turns out)
 // Each logs what it did ("Game step: ...").
 void AddGameScriptCommands();

@@ -67,6 +67,7 @@
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
+#include "platform/time_scale.h"
 #include "server/chat_server.h"
 #include "server/server_app.h"
 #include "server/server_store.h"
@@ -80,6 +81,7 @@
 #include "shell/logviewer/sheet/log_viewer_sheet.h"
 #include "shell/main_frame.h"
 #include "shell/tests/client_replay.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_steps.h"
 #include "windowing/just_message_dlg.h"
@@ -204,11 +206,24 @@ protected:
         ASSERT_TRUE(StoreDeckFile(own, (decks / "Death.dck").string()));
         ASSERT_TRUE(StoreDeckFile(ai, (decks / "Body.dck").string()));
     }
+    // The lesson's game window, current and shown, with its board drawn.
+    void WaitForTheLessonsBoard() {
+        qvtest::WaitUntil(
+            [this] {
+                auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
+                return Manager().CurrentIndex() == 4 && game && game->isVisible() &&
+                       game->GameKernel() && game->GameKernel()->GetBoard() &&
+                       game->Screen().BoardView();
+            },
+            10000);
+    }
     CFWLoginView* GoToLogOn() {
         Key(app->SplashView(), Qt::Key_Return);
         return View<CFWLoginView>(1);
     }
 
+    // The game's timers and the client's waits at a tenth of their intervals.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     fs::path home, logs;
     int zooms = kFlagOn;
     std::string editorPath;
@@ -509,7 +524,7 @@ TEST_F(ClientTest, TheDeckEditorGetsTheLoginAsItsOnlyArgumentAndThePasswordOnIts
     Manager().Swap(2, 0);
     Drain();
     View<CFWContentsView>(2)->Navigate("app:btnBuildDeck");
-    for (int i = 0; i < 1500 && !fs::exists(record); ++i) QTest::qWait(20);
+    qvtest::WaitUntil([&] { return fs::exists(record); }, 30000);
     EXPECT_EQ(ReadAll(record), "args:1:ann\nstdin:pw-Zq81x\n");
     EXPECT_EQ(Manager().CurrentIndex(), 2);
     for (const auto& e : fs::recursive_directory_iterator(logs))
@@ -720,8 +735,7 @@ TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
     app->Document()->SetLogonFields("guest", "guest", "");
     SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
     Click(app->SplashView()->Button(CFWSplashView::kTrainer));
-    for (int i = 0; i < 50 && !GetGameWindow(); ++i) QTest::qWait(20);
-    QTest::qWait(200);
+    WaitForTheLessonsBoard();
     ASSERT_EQ(Manager().CurrentIndex(), 4);
     auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
     ASSERT_NE(game, nullptr);
@@ -736,7 +750,7 @@ TEST_F(ClientTest, TheTutorialRunsFromTheSplashAndComesBack) {
     EXPECT_NE(game->Screen().BoardView(), nullptr);
     // Leaving the game: back at the splash, and the window goes.
     game->OnExit();
-    for (int i = 0; i < 100 && Manager().CurrentIndex() != 0; ++i) QTest::qWait(20);
+    qvtest::WaitUntil([&] { return Manager().CurrentIndex() == 0; }, 10000);
     Drain();
     EXPECT_EQ(Manager().CurrentIndex(), 0);
     EXPECT_TRUE(app->SplashView()->isVisible());
@@ -762,8 +776,7 @@ TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
     EXPECT_EQ(app->Document()->Login(), "");
     SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
     Click(app->SplashView()->Button(CFWSplashView::kTrainer));
-    for (int i = 0; i < 50 && !GetGameWindow(); ++i) QTest::qWait(20);
-    QTest::qWait(200);
+    WaitForTheLessonsBoard();
     for (const std::string& box : Boxes())
         EXPECT_EQ(box.find("card costs"), std::string::npos) << box;
     ASSERT_EQ(Manager().CurrentIndex(), 4);
@@ -773,7 +786,7 @@ TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
     EXPECT_NE(game->GameKernel()->GetBoard(), nullptr);
     EXPECT_EQ(ReadAll(cached), before) << "a refused refresh leaves the cached copy";
     game->OnExit();
-    for (int i = 0; i < 100 && Manager().CurrentIndex() != 0; ++i) QTest::qWait(20);
+    qvtest::WaitUntil([&] { return Manager().CurrentIndex() == 0; }, 10000);
     Drain();
     EXPECT_EQ(Manager().CurrentIndex(), 0);
 }
@@ -874,8 +887,7 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
         ASSERT_TRUE(Manager().Launch(2, 4));
         auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
         ASSERT_NE(game, nullptr);
-        for (int i = 0; i < 200 && !(game->ChatAgent() && game->ChatAgent()->Seed()); ++i)
-            QTest::qWait(20);
+        qvtest::WaitUntil([&] { return game->ChatAgent() && game->ChatAgent()->Seed(); }, 10000);
         ASSERT_NE(game->ChatAgent(), nullptr);
         EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
         EXPECT_EQ(titles, (std::vector<std::string>{"Choose Your Deck!", "Choose the AI's House",
@@ -894,7 +906,7 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
         EXPECT_EQ(Manager().CurrentIndex(), 4);
         // Leaving: the contents page.
         game->OnExit();
-        for (int i = 0; i < 100 && Manager().CurrentIndex() != 2; ++i) QTest::qWait(20);
+        qvtest::WaitUntil([&] { return Manager().CurrentIndex() == 2; }, 10000);
         Drain();
         EXPECT_EQ(Manager().CurrentIndex(), 2);
         EXPECT_EQ(GetGameWindow(), nullptr);
@@ -914,8 +926,7 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
                                  std::make_unique<KZ::SServerPlayData>("guest", "NullAI", 1, "#ai"),
                                  nullptr, nullptr);
     Manager().Launch(2, 4);
-    for (int i = 0; i < 100 && (GetGameWindow() || Manager().CurrentIndex() != 2); ++i)
-        QTest::qWait(20);
+    qvtest::WaitUntil([&] { return !GetGameWindow() && Manager().CurrentIndex() == 2; }, 10000);
     Drain();
     EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
     EXPECT_EQ(GetGameWindow(), nullptr);
@@ -986,8 +997,8 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
 
     auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
     ASSERT_NE(game, nullptr);
-    for (int i = 0; i < 200 && !(game->GameAgent() && game->GameAgent()->GetTurn() >= 1); ++i)
-        QTest::qWait(20);
+    qvtest::WaitUntil([&] { return game->GameAgent() && game->GameAgent()->GetTurn() >= 1; },
+                      10000);
     ASSERT_NE(game->GameAgent(), nullptr);
     EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
     // The computer begins: the local player is blue, fed the red init.
@@ -996,16 +1007,16 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     // Turns go by with nothing from the opponent.
     const int first = game->GameAgent()->GetTurn();
     for (int t = 0; t < 3; ++t) {
-        for (int i = 0; i < 200 && !game->IsEndTurnEnabled(); ++i) QTest::qWait(20);
+        qvtest::WaitUntil([&] { return game->IsEndTurnEnabled(); }, 10000);
         ASSERT_TRUE(game->IsEndTurnEnabled()) << t;
         game->OnCommand(CMageDlg::MAGE_ENDTURN);
-        for (int i = 0; i < 200 && game->GameAgent()->GetTurn() == first + t; ++i) QTest::qWait(20);
+        qvtest::WaitUntil([&] { return game->GameAgent()->GetTurn() != first + t; }, 10000);
     }
     EXPECT_EQ(game->GameAgent()->GetTurn(), first + 3);
     // Conceding ends the game and comes back to the contents page.
     qvplatform::PushBoxAnswer(IDYES);
     game->AskConcede();
-    for (int i = 0; i < 200 && Manager().CurrentIndex() != 2; ++i) QTest::qWait(20);
+    qvtest::WaitUntil([&] { return Manager().CurrentIndex() == 2; }, 10000);
     Drain();
     EXPECT_EQ(Manager().CurrentIndex(), 2);
     EXPECT_EQ(GetGameWindow(), nullptr);

@@ -29,6 +29,7 @@
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "platform/time_scale.h"
 #include "server/server_store.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/fenwarden_app.h"
@@ -234,6 +235,8 @@ protected:
         EXPECT_EQ(liveSums.back().rfind("GAMESUM(" + std::to_string(lastTurn) + "):", 0), 0u)
             << liveSums.back();
         qvplatform::SetHeadlessMode(1);
+        // The replay's turns play their animations at a tenth of their intervals.
+        qvplatform::CTimeScaleScope timeScale{0.1};
         const fs::path replayLogs = qvtest::FreshDir("e2e-replay-logs");
         qvtest::UseBuiltClientFolders(built, replayLogs);
         // The replay's spells go by themselves, without a zoom to click away.

@@ -1,9 +1,9 @@
-// The input script's log steps, run in this process against the real log.
+// The input script's log steps, run in this process against the real log,
+// the script's pace and the events it waits for at a tenth of their times.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "foundation/logstream.h"
+#include "platform/time_scale.h"
 #include "shell/input_script.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -41,11 +43,12 @@ protected:
     void RunScript(CInputScript& script, int limitMs = 5000) {
         script.SetExitOnFailure(false);
         script.Start();
-        for (int waited = 0; waited < limitMs && !script.Finished() && !script.Failed();
-             waited += 20)
-            QTest::qWait(20);
+        qvtest::WaitUntil([&] { return script.Finished() || script.Failed(); }, limitMs);
     }
+    // A time of the test's events, scaled as the script's sleeps are.
+    static int Ms(int ms) { return qvplatform::ScaledMs(ms); }
 
+    qvplatform::CTimeScaleScope timeScale{0.1};
     fs::path logs;
     int threshold = 5;
 };
@@ -54,11 +57,11 @@ TEST_F(InputScriptLogTest, ALogStepWaitsForALineWrittenLaterEvenInTheNextLogFile
     CInputScript script;
     script.Load({"log Board: ready", "log 2000 Board: second"});
     // The game switches the log to a file of its own before it writes.
-    QTimer::singleShot(300, [this] {
+    QTimer::singleShot(Ms(300), [this] {
         EXPECT_TRUE(LogStream().OpenFile((logs / "second.txt").string()));
         Log(5) << "Board: ready" << std::endl;
     });
-    QTimer::singleShot(500, [] { Log(5) << "Board: second" << std::endl; });
+    QTimer::singleShot(Ms(500), [] { Log(5) << "Board: second" << std::endl; });
     RunScript(script);
     EXPECT_FALSE(script.Failed());
     EXPECT_TRUE(script.Finished());
@@ -70,13 +73,13 @@ TEST_F(InputScriptLogTest, ALineWrittenBeforeTheStepIsFoundAndTakenOnlyOnce) {
     CInputScript script;
     // The line comes while the script is still sleeping; the second step needs
     // a line of its own, and the first step's "done" line is not one.
-    script.Load({"sleep 200", "log Collection: 40 cards", "log 400 Collection: 40 cards"});
-    QTimer::singleShot(50, [] { Log(5) << "Collection: 40 cards" << std::endl; });
+    script.Load({"sleep 200", "log Collection: 40 cards", "log 100 Collection: 40 cards"});
+    QTimer::singleShot(Ms(50), [] { Log(5) << "Collection: 40 cards" << std::endl; });
     RunScript(script);
     EXPECT_TRUE(script.Failed());
     const std::string log = ReadAll(logs / "first.txt");
     EXPECT_NE(log.find("Script: done: log Collection: 40 cards"), std::string::npos);
-    EXPECT_NE(log.find("Script: failed: log 400 Collection: 40 cards (after "), std::string::npos)
+    EXPECT_NE(log.find("Script: failed: log 100 Collection: 40 cards (after "), std::string::npos)
         << log;
 }
 
@@ -108,7 +111,7 @@ TEST_F(InputScriptLogTest, EnabledWaitsForTheButtonAndOwnCommandsRetryUntilDoneO
         });
     CInputScript script;
     script.Load({"enabled LaterButton 3000", "ripen soon", "ripen never"});
-    QTimer::singleShot(300, [&button] { button.setEnabled(true); });
+    QTimer::singleShot(Ms(300), [&button] { button.setEnabled(true); });
     RunScript(script);
     CInputScript::AddCommand("ripen", nullptr);
     EXPECT_TRUE(script.Failed());

@@ -1,8 +1,11 @@
 // The lost-connection dialog against the real chat server dropping a
-// client: its texts while it retries, success, and a second loss.
+// client: its texts while it retries, success, and a second loss; the
+// retries and the wait after success run at a tenth of their intervals.
 #include "shell/irc_reconn_dlg.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +17,7 @@
 #include "lobby/irc_dispatcher.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
+#include "platform/time_scale.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
 #include "testsupport/test_dirs.h"
@@ -28,7 +32,10 @@ public:
         atTicks.push_back(Text());
         shownAtTick = shownAtTick || isVisible();
         pictureAtTick = Background() && Background()->dib;
+        if (beforeAttempt) beforeAttempt(static_cast<int>(atTicks.size()));
     }
+    // Runs before attempt N.
+    std::function<void(int)> beforeAttempt;
     // Every text the window showed.
     void AfterPageShown() override { shown.push_back(Text()); }
     std::vector<std::string> atTicks, shown;
@@ -68,6 +75,7 @@ protected:
             qvplatform::WaitPumpingMs(5000, [&] { return dlg().PendingSource() != nullptr; }));
     }
 
+    qvplatform::CTimeScaleScope m_scale{0.1};
     std::unique_ptr<qvserver::ServerStore> m_store;
     std::unique_ptr<qvserver::ChatServer> m_server;
     XQ::ServerAddress m_address;
@@ -79,8 +87,12 @@ protected:
 TEST_F(ReconnectTest, ADroppedConnectionShowsTheTextsCountsAttemptsAndSucceeds) {
     ASSERT_EQ(client.Open(m_address, {"alice", "Alice", "alice-pw1", ""}), 0) << client.LastError();
     Lose();
-    // The first attempts are turned away, so the count goes past one.
-    m_server->RefuseLogons("alice", 1500);
+    // The first attempt is turned away, so the count goes past one; the
+    // second gets in.
+    m_server->RefuseLogons("alice", 60000);
+    dlg().beforeAttempt = [this](int attempt) {
+        if (attempt == 2) m_server->RefuseLogons("alice", 0);
+    };
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(dlg().exec(), 1);
@@ -96,6 +108,7 @@ TEST_F(ReconnectTest, ADroppedConnectionShowsTheTextsCountsAttemptsAndSucceeds) 
     EXPECT_NE(second.find("\r\nIRC error: "), std::string::npos) << second;
     EXPECT_EQ(client.Source()->State(), XQ::kIrcOnline);
     // A second loss in the same process shows the texts again.
+    dlg().beforeAttempt = nullptr;
     dlg().atTicks.clear();
     dlg().pictureAtTick = false;
     Lose();
@@ -116,7 +129,7 @@ TEST_F(ReconnectTest, SuccessIsAppendedAndTheDialogHidesAfterASecond) {
     ASSERT_FALSE(dlg().shown.empty());
     const std::string& last = dlg().shown.back();
     EXPECT_EQ(last.substr(last.size() - 32), "\r\nReconnecting ... 1\r\nSucceeded!") << last;
-    EXPECT_GE(clock.elapsed(), 900); // the one-second wait after success
+    EXPECT_GE(clock.elapsed(), qvplatform::ScaledMs(900)); // the (scaled) second after success
     EXPECT_FALSE(dlg().isVisible());
     // The texts are ready for the next loss; the success line went with the run.
     EXPECT_EQ(dlg().Text(), "Lost network connection!\r\n\r\nReconnecting ...");

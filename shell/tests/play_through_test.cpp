@@ -1,7 +1,7 @@
 // Play-throughs of the real client as a new user meets it: a fresh home,
 // settings and data folder, every option at its default ("Zooms" on among
-// them), no server reachable for the lessons; the lessons run at the
-// game's own intervals, and only the environment's time scale runs the
+// them), no server reachable for the lessons; the first lesson runs at
+// the game's own intervals, and only the environment's time scale runs the
 // other play-throughs' timers faster. The input script plays as the
 // lesson texts instruct and clicks away what a player sees (the hints, the
 // spell zooms); a run fails on an "Error:" or "Can't find" line in any log,
@@ -250,8 +250,9 @@ class EveryLesson : public PlayThrough, public ::testing::WithParamInterface<SLe
 
 TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     const SLesson& lesson = GetParam();
-    // The lessons run at the game's own intervals, as a new user meets them.
-    env.Set("QV_TIME_SCALE");
+    // Lesson 1, the tutorial button's own, runs at the game's own intervals
+    // as a new user meets it; the others run their timers scaled.
+    if (lesson.number == 1) env.Set("QV_TIME_SCALE");
     std::vector<std::string> script = StartLesson(lesson.number);
     script.insert(script.end(), lesson.turns.begin(), lesson.turns.end());
     if (lesson.advances) {

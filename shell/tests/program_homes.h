@@ -15,10 +15,11 @@
 namespace qvtest {
 
 // The QV_TIME_SCALE the tests give the programs they start: every timer
-// and animation of the game runs, in its order, at a tenth of its interval
-// (a battle's attacks, the zooms, the countdowns). Settings stay a new
-// user's; only the environment carries it.
-inline constexpr const char* kProgramTimeScale = "0.1";
+// and animation of the game runs, in its order, at a twentieth of its
+// interval (a battle's attacks, the zooms, the countdowns), and so do the
+// input script's pace and sleeps. Settings stay a new user's; only the
+// environment carries it.
+inline constexpr const char* kProgramTimeScale = "0.05";
 
 inline std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p);

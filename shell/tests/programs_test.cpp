@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "carddata/card_collection.h"
@@ -392,7 +395,8 @@ TEST_F(ProgramsTest, TwoClientsChallengeInTheLobbyPlayAndComeBackToIt) {
         NetworkScript("guest", "guest",
                       {"item People bob", "click VY_CHALLENGE", "wait ChallengeComposeDlg",
                        "click CHALLENGE_SEND"},
-                      {"sleep 1000", "answer 6", "close GameWindow"}),
+                      // Guest concedes once bob's game has begun too.
+                      {"checked 1 60000", "answer 6", "close GameWindow"}),
         NetworkScript("bob", "bob-pw1", {"wait ChallengePonderDlg 60000", "click CHALLENGE_ACCEPT"},
                       {"answer 1"})};
     for (int i = 0; i < 2; ++i) {
@@ -542,14 +546,18 @@ TEST_F(ProgramsTest, ReleasingF11ReloadsTheCardTextsAndTheSkins) {
 
 // The editor saves a deck while the test reads it as the client's deck
 // choice does: the read waits for the save's lock and gets the new deck; a
-// shorter wait gives up with the log line.
+// shorter wait gives up with the log line. Each save holds its lock until
+// the test lets it go on.
 TEST_F(ProgramsTest, TheClientsDeckReadWaitsForTheEditorsSave) {
     const std::string password = "Pipe-Pass9";
     const long server = StartServer(password);
     // The first log-on opens Deck1; Build Me a Deck opens Deck2, saved twice.
     const std::string path = (home / "Decks" / "guest" / "Deck2.dck").string();
+    const fs::path release = home / "save-goes-on";
     Env("QV_FILE_CHOICES", path);
-    Env("QV_TEST_DECK_SAVE_HOLD_MS", "2500");
+    Env("QV_TEST_DECK_SAVE_HOLD_MS", "30000");
+    Env("QV_TEST_DECK_SAVE_RELEASE", release.string());
+    auto letTheSaveGoOn = [&release] { std::ofstream(release).put('\n'); };
     Script({"wait MainFrame", "wait DeckWindow 20000", "click 123", "sleep 500", "click 57603",
             "log 20000 CSMA: test switch: writing", "sleep 500", "click 57603",
             "log 20000 CSMA: test switch: writing", "sleep 500", "quit"});
@@ -573,9 +581,20 @@ TEST_F(ProgramsTest, TheClientsDeckReadWaitsForTheEditorsSave) {
 
     ASSERT_TRUE(waitForHold(1)) << EditorLog();
     EXPECT_FALSE(fs::exists(path)) << "the save has not written yet";
+    // The read is still waiting a while into the hold, and ends with the
+    // deck once the save has gone on.
     CCardCollection during;
     std::string why;
-    EXPECT_TRUE(LoadDeckFile(during, path, 30, &why)) << why;
+    std::atomic<bool> read{false}, loaded{false};
+    std::thread reader([&] {
+        loaded = LoadDeckFile(during, path, 30, &why);
+        read = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(read) << "the read did not wait for the save";
+    letTheSaveGoOn();
+    reader.join();
+    EXPECT_TRUE(loaded) << why;
     EXPECT_GT(during.Total(), 0);
 
     ASSERT_TRUE(waitForHold(2)) << EditorLog();
@@ -583,6 +602,7 @@ TEST_F(ProgramsTest, TheClientsDeckReadWaitsForTheEditorsSave) {
     CCardCollection refused;
     EXPECT_FALSE(LoadDeckFile(refused, path, 30, &why));
     SetSharedFileWaitMs(-1);
+    letTheSaveGoOn();
     LogStream().flush();
     EXPECT_NE(ReadFile(ownLog).find("Timed out waiting for: " + path), std::string::npos)
         << ReadFile(ownLog);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/time_scale.h"
 #include "shell/progress_state.h"
 #include "shell/core/wnd_thread.h"
 
@@ -173,6 +174,8 @@ TEST(ProgressRows, WindowCommandsOnTheThread) {
 }
 
 TEST(ProgressRows, TheOneSecondTimerStepsTheRunningRow) {
+    // The second at a tenth of its length.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     std::atomic<std::int64_t> now{0};
     CHasWndThread thread(&TimedState, &now);
     ASSERT_TRUE(thread.CreateThread());
