@@ -23,6 +23,7 @@
 #include "graphics/media_caches.h"
 #include "kernel/agents/game_messages.h"
 #include "platform/event_pump.h"
+#include "platform/time_scale.h"
 
 namespace qvtest {
 namespace {
@@ -129,6 +130,8 @@ TEST_F(ReconnDialog, NinetySecondsReadAsOneMinuteThirty) {
 // The wait ends: exactly one 991, the claim buttons, and each claim sends
 // its result message and ends the dialog with the button's index.
 TEST_F(ReconnDialog, AfterTheWaitEachClaimSendsItsResult) {
+    // The second of the wait counted at a tenth of its length.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     LogCapture log(6);
     SGameSentry scope(red.dlg.Context());
     Lose("Bob*1");
