@@ -269,12 +269,14 @@ TEST_F(SpellHelps, ASmallZoomShrinksByItselfAfter1300MsUnlessClosedBefore) {
     EXPECT_EQ(host.spellCloses, 0);
     ASSERT_TRUE(WaitUntil([&] { return help.isNull(); }));
 
-    // Closed before: the timer does nothing more.
+    // Closed before: the timer does nothing more, also past the time it
+    // would have closed the help.
+    clock.restart();
     QPointer<CSpellHelp> second = Zoom(flags);
     ASSERT_TRUE(GrownIn(second));
     second->Close();
     ASSERT_TRUE(WaitUntil([&] { return second.isNull(); }));
-    WaitMs(qvplatform::ScaledMs(1500));
+    WaitUntil([&] { return clock.elapsed() >= qvplatform::ScaledMs(1500); });
 }
 
 TEST_F(SpellHelps, WithZoomsOffOrATurnRunningItClosesAsSoonAsItHasGrown) {
