@@ -22,8 +22,8 @@
 #include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
 #include "kernel/agents/game_messages.h"
-#include "platform/event_pump.h"
 #include "platform/time_scale.h"
+#include "testsupport/event_wait.h"
 
 namespace qvtest {
 namespace {
@@ -47,7 +47,7 @@ protected:
         ClearImageSlots();
         KZ::ClearMediaCaches();
     }
-    // Runs `step` every 20 ms (also inside the dialog's modal run) until
+    // Runs `step` every 5 ms (also inside the dialog's modal run) until
     // it answers true.
     bool Drive(const std::function<bool()>& step, int ms = 20000) {
         bool done = false;
@@ -55,8 +55,8 @@ protected:
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (!done && step()) done = true;
         });
-        timer.start(20);
-        return qvplatform::WaitPumpingMs(ms, [&] { return done; });
+        timer.start(5);
+        return WaitUntil([&] { return done; }, ms);
     }
     void Lose(const std::string& body) {
         XQ::GetDispatcher().DeliverAs(XQ::GameServerNick(), PeerLostNotice(body));
@@ -106,7 +106,7 @@ TEST_F(ReconnDialog, ShowsTheLossWithItsCountdownAndClosesWhenThePeerIsBack) {
               "Bob has lost connection!\r\nYou must wait for 00:30.\r\nThen you may claim a win or "
               "draw.\r\nOr, you may concede now.");
     EXPECT_EQ(countdown, "Waiting for Bob: 00:30");
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_TRUE(ChatHas("Bob has reconnected."));
     EXPECT_EQ(drawn->reconnectRuns, 1);
     // The claim buttons never showed; nothing was claimed.
@@ -149,7 +149,7 @@ TEST_F(ReconnDialog, AfterTheWaitEachClaimSendsItsResult) {
         return true;
     }));
     ASSERT_TRUE(expired);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     std::size_t expiries = 0;
     for (std::size_t at = 0; (at = log.Text().find("type 991 delivered", at)) != std::string::npos;
          ++at)
@@ -169,7 +169,7 @@ TEST_F(ReconnDialog, ConcedeEndsWithTwoAlsoBeforeTheWaitIsOver) {
         Click(2);
         return true;
     }));
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_EQ(dialog->result(), 2);
     EXPECT_TRUE(log.Has("Sending Defeat Message"));
     EXPECT_EQ(red.Victory().LocalResult(), kGmsgDefeat);
@@ -187,7 +187,7 @@ TEST_F(ReconnDialog, IWinClaimsTheVictory) {
         Click(0);
         return true;
     }));
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_EQ(dialog->result(), 0);
     EXPECT_TRUE(log.Has("Sending Victory Message"));
     EXPECT_EQ(red.Victory().LocalResult(), kGmsgVictory);
