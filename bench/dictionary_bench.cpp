@@ -36,27 +36,38 @@ const std::string& DictionaryFile() {
     return path;
 }
 
+void Load(const std::string& path) {
+    std::map<std::string, std::string> map;
+    benchmark::DoNotOptimize(xmlx::LoadXmlMap(path, "//text", "label", map));
+}
+
+void ParseAnchor(const std::string& path) {
+    std::map<std::string, std::string> map;
+    pugi::xml_document doc;
+    doc.load_file(path.c_str());
+    for (const pugi::xpath_node& n : doc.select_nodes("//text"))
+        map[n.node().attribute("label").value()] = n.node().child_value();
+    benchmark::DoNotOptimize(map.size());
+}
+
 void BM_DictionaryLoad(benchmark::State& state) {
     const std::string& path = DictionaryFile();
-    for (auto _ : state) {
-        std::map<std::string, std::string> map;
-        benchmark::DoNotOptimize(xmlx::LoadXmlMap(path, "//text", "label", map));
-    }
+    for (auto _ : state) Load(path);
 }
 BENCHMARK(BM_DictionaryLoad);
 
 void BM_DictionaryParseAnchor(benchmark::State& state) {
     const std::string& path = DictionaryFile();
-    for (auto _ : state) {
-        std::map<std::string, std::string> map;
-        pugi::xml_document doc;
-        doc.load_file(path.c_str());
-        for (const pugi::xpath_node& n : doc.select_nodes("//text"))
-            map[n.node().attribute("label").value()] = n.node().child_value();
-        benchmark::DoNotOptimize(map.size());
-    }
+    for (auto _ : state) ParseAnchor(path);
 }
 BENCHMARK(BM_DictionaryParseAnchor);
 QV_BENCH_RATIO(BM_DictionaryLoad, BM_DictionaryParseAnchor);
+
+// The two in pairs: the counter "ratio" is the load's time over the anchor's.
+void BM_DictionaryLoadPaired(benchmark::State& state) {
+    const std::string& path = DictionaryFile();
+    qvbench::PairedRatio(state, [&] { Load(path); }, [&] { ParseAnchor(path); });
+}
+BENCHMARK(BM_DictionaryLoadPaired);
 
 } // namespace

@@ -100,6 +100,31 @@ QV_BENCH_RATIO(BM_BlitCopy32, BM_Memcpy32);
 QV_BENCH_RATIO(BM_BlitKeyed32, BM_Memcpy32);
 QV_BENCH_RATIO(BM_BlitKeyedMix32, BM_Memcpy32);
 
+// Each blit mode and its memcpy in pairs: the counter "ratio" is the blit's
+// time over the memcpy's.
+void BlitPaired(benchmark::State& state, int bits, std::uint32_t mode) {
+    auto source = Screen(bits);
+    auto target = Screen(bits);
+    const std::size_t bytes = source->GetHeader()->biSizeImage;
+    std::vector<std::uint8_t> from(source->GetBits(), source->GetBits() + bytes), to(bytes);
+    qvbench::PairedRatio(
+        state,
+        [&] {
+            source->Blit(target.get(), CPoint(), CPoint(), CSize(), mode);
+            benchmark::DoNotOptimize(target->GetBits());
+        },
+        [&] {
+            std::memcpy(to.data(), from.data(), bytes);
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK_CAPTURE(BlitPaired, Copy16, 16, kBlitCopy);
+BENCHMARK_CAPTURE(BlitPaired, Keyed16, 16, KeyedWord(0xFFFFFFFF));
+BENCHMARK_CAPTURE(BlitPaired, KeyedMix16, 16, KeyedMixWord(0xFFFFFFFF));
+BENCHMARK_CAPTURE(BlitPaired, Copy32, 32, kBlitCopy);
+BENCHMARK_CAPTURE(BlitPaired, Keyed32, 32, KeyedWord(0xFFFFFFFF));
+BENCHMARK_CAPTURE(BlitPaired, KeyedMix32, 32, KeyedMixWord(0xFFFFFFFF));
+
 // A conversion blit, 16 to 32 bits (how pictures reach the screen).
 void BM_BlitConvert16To32(benchmark::State& state) {
     auto source = Screen(16);
@@ -118,29 +143,50 @@ const std::vector<std::uint8_t>& ScreenJpeg() {
 
 // DecodeJpeg, and its anchor: TurboJPEG decoding the same bytes into the
 // 32-bit rows that DecodeJpeg narrows from, with a handle made once.
+void Decode(const std::vector<std::uint8_t>& jpeg) {
+    std::uint32_t count = 0;
+    DibBlock block = DecodeJpeg(jpeg.data(), jpeg.size(), count);
+    benchmark::DoNotOptimize(block.get());
+}
+
+class CTurboDecoder {
+public:
+    CTurboDecoder() : m_tj(tjInitDecompress()), m_bgrx(800 * 600 * 4) {}
+    ~CTurboDecoder() { tjDestroy(m_tj); }
+    CTurboDecoder(const CTurboDecoder&) = delete;
+    CTurboDecoder& operator=(const CTurboDecoder&) = delete;
+    void operator()(const std::vector<std::uint8_t>& jpeg) {
+        tjDecompress2(m_tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), m_bgrx.data(),
+                      800, 800 * 4, 600, TJPF_BGRX, TJFLAG_BOTTOMUP);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    tjhandle m_tj;
+    std::vector<std::uint8_t> m_bgrx;
+};
+
 void BM_JpegDecode(benchmark::State& state) {
     const std::vector<std::uint8_t>& jpeg = ScreenJpeg();
-    for (auto _ : state) {
-        std::uint32_t count = 0;
-        DibBlock block = DecodeJpeg(jpeg.data(), jpeg.size(), count);
-        benchmark::DoNotOptimize(block.get());
-    }
+    for (auto _ : state) Decode(jpeg);
 }
 BENCHMARK(BM_JpegDecode);
 
 void BM_JpegDecodeTurbo(benchmark::State& state) {
     const std::vector<std::uint8_t>& jpeg = ScreenJpeg();
-    tjhandle tj = tjInitDecompress();
-    std::vector<std::uint8_t> bgrx(800 * 600 * 4);
-    for (auto _ : state) {
-        tjDecompress2(tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), bgrx.data(), 800,
-                      800 * 4, 600, TJPF_BGRX, TJFLAG_BOTTOMUP);
-        benchmark::ClobberMemory();
-    }
-    tjDestroy(tj);
+    CTurboDecoder turbo;
+    for (auto _ : state) turbo(jpeg);
 }
 BENCHMARK(BM_JpegDecodeTurbo);
 QV_BENCH_RATIO(BM_JpegDecode, BM_JpegDecodeTurbo);
+
+// The two in pairs: the counter "ratio" is the decoder's time over TurboJPEG's.
+void BM_JpegDecodePaired(benchmark::State& state) {
+    const std::vector<std::uint8_t>& jpeg = ScreenJpeg();
+    CTurboDecoder turbo;
+    qvbench::PairedRatio(state, [&] { Decode(jpeg); }, [&] { turbo(jpeg); });
+}
+BENCHMARK(BM_JpegDecodePaired);
 
 // A board sprite (98 x 81, runs and noise) decoded from its file form.
 void BM_SpriteDecode(benchmark::State& state) {

@@ -114,7 +114,7 @@ void BM_TurnLoopHeadless(benchmark::State& state) {
     BenchHost host(game.kernel);
     CTurnRunner runner(host);
     // The turn alone, so that callgrind can count it:
-    //   valgrind --tool=callgrind --toggle-collect='*RunHeadlessTurn*' \
+    //   valgrind --tool=callgrind --toggle-collect='*RunHeadlessTurn*'
     //       build/bench/qv_bench --benchmark_filter=TurnLoopHeadless
     qvbench::CWorkCounters work;
     for (auto _ : state) {

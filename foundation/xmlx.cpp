@@ -144,7 +144,6 @@ int LoadXmlMap(const std::string& path, const std::string& xpath, const std::str
     pugi::xpath_node_set nodes = Select(*doc, xpath);
     std::string attr = In(attribute);
     // Each label and text is converted straight into the map's strings.
-    std::string key;
     int count = 0;
     for (const pugi::xpath_node& n : nodes) {
         ++count;
@@ -156,17 +155,20 @@ int LoadXmlMap(const std::string& path, const std::string& xpath, const std::str
                                        " has no attribute " + attribute + ", ignored");
             continue;
         }
-        qvplatform::AssignUtf8AsCp1252(key, a.value());
+        // A label is short: made afresh and moved into its entry.
+        const std::string_view label = a.value();
+        std::string key = qvplatform::IsAscii(label) ? std::string(label)
+                                                     : qvplatform::Utf8ToCp1252(label);
         // A text that needs no conversion is made in the map's entry itself.
         const char* only = SingleText(node);
         const std::string_view text = only ? std::string_view(only) : std::string_view();
         if (only && qvplatform::IsAscii(text)) {
-            auto [entry, made] = map.try_emplace(key, text);
+            auto [entry, made] = map.try_emplace(std::move(key), text);
             if (!made) entry->second.assign(text);
         } else if (only) {
-            qvplatform::AssignUtf8AsCp1252(map.try_emplace(key).first->second, text);
+            qvplatform::AssignUtf8AsCp1252(map.try_emplace(std::move(key)).first->second, text);
         } else {
-            AssignTextOf(node, map.try_emplace(key).first->second);
+            AssignTextOf(node, map.try_emplace(std::move(key)).first->second);
         }
     }
     return count;

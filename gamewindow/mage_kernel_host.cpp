@@ -29,8 +29,12 @@ int CMageKernelHost::GetBoardIndex() {
 void CMageKernelHost::SetBoardIndex(int index) {
     m_dlg.Screen().SetPhase(index);
 }
-void CMageKernelHost::SuspendSpriteDrawing(bool) {
-    // The drawn board holds its sprites itself; headless there are none.
+void CMageKernelHost::SuspendSpriteDrawing(bool suspend) {
+    // The drawn board holds its sprites itself. A load changes squares
+    // without drawing them all, so the next paint draws the board whole:
+    // after whatever the load's caller still changes, and with no square of
+    // the board it replaced left between the ones the load drew.
+    if (!suspend) m_dlg.Screen().DrawBoardWholeOnNextPaint();
 }
 bool CMageKernelHost::BattlesWithoutPause() {
     return m_dlg.BattlesWithoutPause();

@@ -41,6 +41,10 @@ public:
     virtual bool HasBoardView() const = 0;
     // The drawn board (null when the screen draws none).
     virtual BoardSurface* BoardView() = 0;
+    // The next paint draws every square of the board again, then every
+    // sprite: a game loaded into the view (the next lesson's map) draws no
+    // square it leaves alone.
+    virtual void DrawBoardWholeOnNextPaint() = 0;
     virtual void SetPhase(int phase) = 0;
     virtual int Phase() const = 0;
     virtual CSpellTarget* Selection() const = 0;
@@ -272,6 +276,7 @@ public:
     void DropBoardView() override;
     bool HasBoardView() const override { return m_boardView; }
     BoardSurface* BoardView() override { return nullptr; }
+    void DrawBoardWholeOnNextPaint() override {}
     void SetPhase(int phase) override { m_phase = phase; }
     int Phase() const override { return m_phase; }
     CSpellTarget* Selection() const override { return m_selection; }

@@ -29,7 +29,11 @@ std::vector<InstanceMarkRedirect>& Redirects() {
 
 } // namespace
 
-CGameContext::CGameContext(std::string name) : m_name(std::move(name)) {}
+CGameContext::CGameContext(std::string name) : m_name(std::move(name)) {
+    // Room for the per-game objects a game makes as it goes (about twenty
+    // kinds), so that its turns do not move the list.
+    m_slots.reserve(24);
+}
 
 CGameContext::~CGameContext() {
     while (!m_slots.empty()) m_slots.pop_back();

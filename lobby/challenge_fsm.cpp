@@ -7,10 +7,11 @@
 #include "chat/irc_privmsg.h"
 #include "foundation/settings.h"
 #include "foundation/squawk.h"
-#include "foundation/system_helpers.h"
 #include "foundation/ui/rearm_timer.h"
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
+#include "platform/event_pump.h"
+#include "platform/time_scale.h"
 
 namespace KZ {
 
@@ -240,7 +241,7 @@ bool CChallengeFsm::SendChallenge_() {
     m_held->m_sl = m_owner.OwnName();
     const std::string line = m_held->ChallengeLine();
     const int delay = SRegistry(nullptr, "Debug", 2).Query("ChallengeSendDelay", 0);
-    if (delay > 0) WaitPumping(delay);
+    if (delay > 0) qvplatform::WaitPumpingMs(qvplatform::ScaledMs(delay * 1000LL));
     // The wait pumped messages: send only while the challenge still stands.
     if (!m_held || !IsAwaitingReply()) return false;
     if (!m_owner.Send(m_peer, StateWord(m_state), line)) return false;

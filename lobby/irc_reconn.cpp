@@ -8,6 +8,7 @@
 #include "foundation/system_helpers.h"
 #include "lobby/irc_socket.h"
 #include "platform/event_pump.h"
+#include "platform/time_scale.h"
 
 namespace XQ {
 
@@ -95,7 +96,7 @@ int CCommIrcReconn::RunReconnect() {
         result = m_pending->RI();
         if (result == 0) break;
         // About a second, with events flowing (the socket's own among them).
-        WaitPumping(1);
+        qvplatform::WaitPumpingMs(qvplatform::ScaledMs(1000));
     }
     m_pending = nullptr;
     m_running = false;

@@ -182,6 +182,9 @@ int CIrcSocket::OI() {
     m_tcp->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     if (m_tcp->socketOption(QAbstractSocket::KeepAliveOption).toInt() != 1)
         LogSocketError("Configuring socket keepalive", 0);
+    // Lines go out as they are written: a line is not held back until the
+    // server acknowledges the one before, which it may delay.
+    m_tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     return 0;
 }
 

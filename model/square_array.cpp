@@ -32,6 +32,15 @@ const CSquareArray* BoardOr(const CSquareArray* board) {
     return board ? board : CurrentBoard();
 }
 
+// The Quorvel's square and its eight neighbours.
+void RedrawQuorvel(const CSquareArray& board, CRecruitFactory* structure) {
+    CSquare* square = structure->GetSquare();
+    if (!square) return;
+    square->Redraw(0);
+    if (square->GetStructureKind() == CSquare::kQuorvel)
+        board.RedrawAtOffsets(square->GetPosition(), SliceEight());
+}
+
 } // namespace
 
 CSquareArray* CurrentBoard() {
@@ -91,15 +100,18 @@ void CSquareArray::RedrawAtOffsets(CPoint p, std::span<const CSize> offsets) con
         if (CSquare* s = SquareAtIfOwned(p + o)) s->Redraw(0);
 }
 
+int CSquareArray::RedrawQuorvels() const {
+    return ForEachStructure([this](CRecruitFactory* structure) {
+        if (structure->GetKind() != CRecruitFactory::kQuorvel) return false;
+        RedrawQuorvel(*this, structure);
+        return true;
+    });
+}
+
 int CSquareArray::InvalidateQuorvels() const {
     return ForEachStructure([this](CRecruitFactory* structure) {
         if (structure->GetKind() != CRecruitFactory::kQuorvel) return false;
-        CSquare* square = structure->GetSquare();
-        if (square) {
-            square->Redraw(0);
-            if (square->GetStructureKind() == CSquare::kQuorvel)
-                RedrawAtOffsets(square->GetPosition(), SliceEight());
-        }
+        RedrawQuorvel(*this, structure);
         if (IFWUI* ui = GetGameUI()) ui->Update();
         return true;
     });

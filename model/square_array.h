@@ -59,8 +59,10 @@ public:
     int ForEachStructure(const std::function<bool(CRecruitFactory*)>& functor) const;
     // Redraws the placed squares at the offsets from a position.
     void RedrawAtOffsets(CPoint p, std::span<const CSize> offsets) const;
-    // Redraws every Quorvel's square (and its eight neighbours), then lets
-    // the screen update; answers how many Quorvels it found.
+    // Redraws every Quorvel's square and its eight neighbours, whose pictures
+    // hold the Quorvel; answers how many Quorvels it found.
+    int RedrawQuorvels() const;
+    // The same, letting the screen update after each Quorvel.
     int InvalidateQuorvels() const;
     // Gives every square's terrain-choice record the realm's table for its
     // zone, and keeps the realm, which a saved game carries.

@@ -15,6 +15,7 @@
 #include "chat/irc_message.h"
 #include "chat/irc_privmsg.h"
 #include "foundation/word_map.h"
+#include "platform/time_scale.h"
 #include "server/chat_logon.h"
 #include "server/game_log.h"
 #include "server/game_party.h"
@@ -48,6 +49,15 @@ std::string HostOf(const QHostAddress& a) {
     bool ok = false;
     const quint32 v4 = a.toIPv4Address(&ok);
     return ok ? QHostAddress(v4).toString().toStdString() : a.toString().toStdString();
+}
+
+// The throttle's waits at the programs' time scale: a test's server refuses
+// and paces guesses sooner. Its windows and every time-out stay.
+LogonLimits ScaledWaits(LogonLimits limits) {
+    limits.baseDelayMs = qvplatform::ScaledMs(limits.baseDelayMs);
+    limits.maxDelayMs = qvplatform::ScaledMs(limits.maxDelayMs);
+    limits.maxBacklogMs = qvplatform::ScaledMs(limits.maxBacklogMs);
+    return limits;
 }
 
 // What a session hears when its login logs on again elsewhere.
@@ -98,16 +108,17 @@ ChatChannel::~ChatChannel() = default;
 ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     : QObject(parent), m_store(store), m_options(std::move(options)),
       m_server(new QTcpServer(this)), m_gameLog(std::make_unique<GameLog>(store)),
-      m_throttle(m_options.limits.logonThrottle) {
+      m_throttle(ScaledWaits(m_options.limits.logonThrottle)) {
     connect(m_server, &QTcpServer::newConnection, this, &ChatServer::OnNewConnection);
     m_server->setMaxPendingConnections(64);
     std::string why;
     if (!m_gameLog->Install(&why)) Log("chat: games are not recorded: " + why);
-    // Unknown logins are checked against a hash of a password nobody knows.
+    // Unknown logins are checked against a hash of a password nobody knows,
+    // of the store's cost.
     std::string unguessable(14, 'a');
     for (char& c : unguessable)
         c = static_cast<char>('!' + QRandomGenerator::system()->bounded(90));
-    m_unknownSecret = ServerStore::NewSecret(unguessable);
+    m_unknownSecret = m_store.NewSecret(unguessable);
     // Half the cores at most: a burst of log-ons leaves the others to the
     // event loop and the rest of the host.
     m_checks.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));

@@ -50,7 +50,7 @@ struct ChatLimits {
     int maxPerAddress = 32;
     int maxPending = 64;
     int maxPendingPerAddress = 8;
-    LogonLimits logonThrottle;
+    LogonLimits logonThrottle; // its waits run at the time scale
     int maxChannelsPerClient = 20;
     int maxRefusedLines = 20;           // more refused lines close the connection
     qint64 maxSendQueueBytes = 1 << 20; // a client that reads slower is dropped

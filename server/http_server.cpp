@@ -10,6 +10,8 @@
 
 #include <cctype>
 
+#include "platform/time_scale.h"
+
 namespace qvserver {
 
 const std::string* HttpRequest::Value(const std::string& key) const {
@@ -319,10 +321,12 @@ void HttpServer::OnReadable(Connection* conn) {
     if (response.delayMs > 0) {
         // The connection stays open, without a read, until the answer.
         // It stays among the waiting ones, so a crowd of them gives way
-        // to new requests like idle connections do.
+        // to new requests like idle connections do. A test's programs wait
+        // the delay at their time scale.
+        const int delay = qvplatform::ScaledMs(response.delayMs);
         conn->answered = true;
-        conn->deadline.start(m_idleMs + response.delayMs);
-        QTimer::singleShot(response.delayMs, conn,
+        conn->deadline.start(m_idleMs + delay);
+        QTimer::singleShot(delay, conn,
                            [this, conn, response, headOnly] { Answer(conn, response, headOnly); });
         return;
     }

@@ -38,7 +38,7 @@ struct HttpResponse {
     std::string contentType = "text/plain; charset=windows-1252";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    int delayMs = 0; // the answer is written after this long
+    int delayMs = 0; // the answer is written after this long (at the time scale)
 };
 
 // Decodes %XX and, in queries, '+' as a blank. A bad escape is kept as it stands.

@@ -73,6 +73,7 @@ bool ServerApp::MakeStore(const std::string& db, const std::vector<CardCost>* co
     bool ok = false;
     {
         ServerStore store(QString::fromStdString(temp), m_options.digest);
+        store.SetHashIterations(m_options.hashIterations);
         if (!store.Open(&why)) {
             if (error) *error = "cannot make database " + db + ": " + why;
         } else if (costs && !store.ReplaceCosts(*costs)) {
@@ -199,6 +200,7 @@ bool ServerApp::Start(std::string* error) {
         ::chmod(db.c_str(), 0600); // also a store made by an older server
         m_store = std::make_unique<ServerStore>(QString::fromStdString(db), m_options.digest);
     }
+    m_store->SetHashIterations(m_options.hashIterations);
     const std::string where = m_store->Location().Describe();
     if (!m_options.quiet) std::fprintf(stderr, "quorvel-server: store %s\n", where.c_str());
     std::string why;

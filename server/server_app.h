@@ -13,13 +13,13 @@
 #include "carddata/password_digest.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
+#include "server/server_store.h"
 #include "server/web_site.h"
 
 namespace qvserver {
 
 class HttpServer;
 class ServerLog;
-class ServerStore;
 struct CardCost;
 
 struct ServerOptions {
@@ -40,6 +40,9 @@ struct ServerOptions {
     std::int64_t logMaxBytes = 8 << 20;
     int logKeep = 3;
     KZ::SPasswordDigestParams digest;
+    // The cost of the password hashes it makes; tests that start many
+    // servers make cheaper ones.
+    int hashIterations = ServerStore::kHashIterations;
     SiteConfig site; // site.chatPort is the chat server's port (0 picks a free one)
     bool chatEnabled = true;
     // The message of the day defaults to <home>/Server/motd.txt when it

@@ -33,7 +33,7 @@ QByteArray DeriveKey(const std::string& password, const QByteArray& salt, int it
 }
 
 // "pbkdf2-sha256$iterations$salt$hash", salt and hash in hex.
-QString MakeSecret(const std::string& password, int iterations = ServerStore::kHashIterations) {
+QString MakeSecret(const std::string& password, int iterations) {
     QByteArray salt(16, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     QByteArray key = DeriveKey(password, salt, iterations);
@@ -345,7 +345,7 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
     q.prepare(QStringLiteral(
         "INSERT INTO accounts (login, secret, digest_secret, created) VALUES (?, ?, ?, ?)"));
     q.addBindValue(Q(login));
-    q.addBindValue(MakeSecret(password));
+    q.addBindValue(MakeSecret(password, m_hashIterations));
     q.addBindValue(MakeDigestSecret(KZ::PasswordDigest(password, m_digest)));
     q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     if (!q.exec()) {
@@ -365,7 +365,7 @@ bool ServerStore::SetPassword(const std::string& login, const std::string& passw
     if (!IsCarriablePassword(password)) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("UPDATE accounts SET secret = ?, digest_secret = ? WHERE login = ?"));
-    q.addBindValue(MakeSecret(password));
+    q.addBindValue(MakeSecret(password, m_hashIterations));
     q.addBindValue(MakeDigestSecret(KZ::PasswordDigest(password, m_digest)));
     q.addBindValue(Q(login));
     return q.exec() && q.numRowsAffected() == 1;
@@ -423,8 +423,8 @@ bool ServerStore::SecretMatches(const std::string& secret, const std::string& pa
     return qvserver::SecretMatches(QString::fromStdString(secret), password);
 }
 
-std::string ServerStore::NewSecret(const std::string& password) {
-    return qvserver::MakeSecret(password).toStdString();
+std::string ServerStore::NewSecret(const std::string& password) const {
+    return qvserver::MakeSecret(password, m_hashIterations).toStdString();
 }
 
 std::vector<std::pair<int, int>> ServerStore::Collection(const std::string& login) const {

@@ -73,8 +73,9 @@ public:
     // slow by design and touches no database, so it may run on another thread.
     std::optional<std::string> PasswordSecret(const std::string& login) const;
     static bool SecretMatches(const std::string& secret, const std::string& password);
-    // A hash of a password with a new salt, as an account keeps it.
-    static std::string NewSecret(const std::string& password);
+    // A hash of a password with a new salt, as an account keeps it, at
+    // the store's cost.
+    std::string NewSecret(const std::string& password) const;
     // The stored login as it was written when the account was made.
     std::optional<std::string> CanonicalLogin(const std::string& login) const;
 
@@ -89,6 +90,11 @@ public:
 
     static constexpr int kHashIterations = 20000;
     static constexpr int kDigestHashIterations = 1000;
+    // The cost of the password hashes made from now on (kHashIterations
+    // unless set). Tests that make many accounts set a small one; a stored
+    // hash is checked at the cost it was made with.
+    void SetHashIterations(int iterations) { m_hashIterations = iterations; }
+    int HashIterations() const { return m_hashIterations; }
 
     // Checks that the connection still answers and opens it again when not
     // (a database server that restarted). False while it cannot be had;
@@ -116,6 +122,7 @@ private:
     SqlDialect m_dialect;
     QString m_connection;
     KZ::SPasswordDigestParams m_digest;
+    int m_hashIterations = kHashIterations;
     bool m_created = false;
     bool m_open = false;
     std::function<void(const std::string&)> m_passwordAccepted;

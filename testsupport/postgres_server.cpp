@@ -13,11 +13,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,6 +65,12 @@ std::string FindBinFolder() {
             return dir.string();
     return {};
 }
+
+const QString kAdminConnection = QStringLiteral("qvtest-postgres-admin");
+
+// initdb's options besides the folder, the user and the password file.
+// Write-ahead log segments of a megabyte, not sixteen: less to copy.
+const char kInitdbRecipe[] = "-A scram-sha-256 -E UTF8 --locale=C --no-sync --wal-segsize=1";
 
 int FreePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -155,15 +163,28 @@ void HandOver(const fs::path& path) {
 
 } // namespace
 
-PostgresServer& PostgresServer::Shared() {
+PostgresServer& PostgresServer::Instance() {
     static PostgresServer server;
     return server;
 }
 
+PostgresServer& PostgresServer::Shared() {
+    PostgresServer& server = Instance();
+    server.AwaitStart();
+    return server;
+}
+
+void PostgresServer::StartSoon() {
+    Instance();
+}
+
 PostgresServer::PostgresServer() {
     // The application object comes before anything of Qt's SQL: it cleans
-    // up the driver's globals when it ends, so it must outlive them.
+    // up the driver's globals when it ends, so it must outlive them. So
+    // must Qt's table of connections, which the kept connection leaves
+    // when this object goes: it is made now, before this object is.
     App();
+    QSqlDatabase::contains(kAdminConnection);
     m_bin = FindBinFolder();
     if (m_bin.empty()) {
         m_problem = "PostgreSQL is not installed (no initdb and postgres in PATH or "
@@ -175,14 +196,16 @@ PostgresServer::PostgresServer() {
         m_problem = "Qt's PostgreSQL driver is not installed (Debian libqt6sql6-psql)";
         return;
     }
-    Start();
+    if (!Prepare()) return;
+    m_launchPort = FreePort();
+    m_launched = Launch(m_launchPort);
 }
 
 PostgresServer::~PostgresServer() {
     Stop();
 }
 
-bool PostgresServer::Start() {
+bool PostgresServer::Prepare() {
     std::string tmpl = (fs::temp_directory_path() / "qvtest-pg-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) {
         m_problem = std::string("cannot make a folder for PostgreSQL: ") + std::strerror(errno);
@@ -190,52 +213,101 @@ bool PostgresServer::Start() {
     }
     m_folder = tmpl;
     HandOver(m_folder);
+    // What makes the cluster, in the template's name: another PostgreSQL
+    // or another recipe gets a template of its own.
+    const std::string recipe = m_bin + "|" + m_user + "|" + kInitdbRecipe;
+    std::ostringstream name;
+    name << "qvtest-pg-template-" << ::geteuid() << "-" << std::hex
+         << std::hash<std::string>{}(recipe);
+    const fs::path dir = fs::temp_directory_path() / name.str();
+    // One process makes it; the others starting meanwhile wait for it.
+    const int lock = ::open((dir.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) {
+        m_problem = "cannot lock the PostgreSQL template: " + std::string(std::strerror(errno));
+        return false;
+    }
+    ::flock(lock, LOCK_EX);
+    const bool made = fs::exists(dir / "ready") || MakeTemplate(dir);
+    ::close(lock);
+    if (!made) return false;
+    std::istringstream(FileText(dir / "password")) >> m_password;
+    m_template = (dir / "data").string();
+    return true;
+}
+
+bool PostgresServer::MakeTemplate(const fs::path& dir) {
+    std::error_code ec;
+    fs::remove_all(dir, ec); // a template without its mark is not whole
+    std::string tmpl = dir.string() + ".new-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) {
+        m_problem = std::string("cannot make a PostgreSQL template: ") + std::strerror(errno);
+        return false;
+    }
+    const fs::path made = tmpl;
+    HandOver(made);
     // A password that the connection string must escape.
     std::random_device rd;
     std::stringstream pw;
     pw << "Qv-" << std::hex << rd() << rd() << "@:/%";
-    m_password = pw.str();
-    if (!RunInitdb()) return false;
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (Launch(FreePort())) return true;
-    return false;
-}
-
-bool PostgresServer::RunInitdb() {
-    const fs::path pwfile = fs::path(m_folder) / "password";
-    { std::ofstream(pwfile) << m_password << "\n"; }
+    const fs::path pwfile = made / "password";
+    { std::ofstream(pwfile) << pw.str() << "\n"; }
     ::chmod(pwfile.c_str(), 0600);
     HandOver(pwfile);
-    const fs::path log = fs::path(m_folder) / "initdb.log";
-    const pid_t pid = Spawn({m_bin + "/initdb", "-D", m_folder + "/data", "-U", m_user,
-                             "--pwfile=" + pwfile.string(), "-A", "scram-sha-256", "-E", "UTF8",
-                             "--locale=C", "--no-sync"},
-                            log);
+    const fs::path log = made / "initdb.log";
+    std::vector<std::string> args = {m_bin + "/initdb", "-D", (made / "data").string()};
+    args.insert(args.end(), {"-U", m_user, "--pwfile=" + pwfile.string()});
+    std::istringstream recipe(kInitdbRecipe);
+    for (std::string word; recipe >> word;) args.push_back(word);
+    const pid_t pid = Spawn(args, log);
     int status = 0;
     if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
         m_problem = "initdb failed: " + LastLines(log);
+        fs::remove_all(made, ec);
         return false;
     }
-    fs::remove(pwfile);
+    { std::ofstream(made / "ready") << "made by initdb\n"; }
+    if (::rename(made.c_str(), dir.c_str()) != 0) {
+        m_problem = "cannot keep the PostgreSQL template: " + std::string(std::strerror(errno));
+        fs::remove_all(made, ec);
+        return false;
+    }
     return true;
 }
 
-bool PostgresServer::Launch(int port) {
+int PostgresServer::Launch(int port) {
     if (port <= 0) {
         m_problem = "no free port";
-        return false;
+        return -1;
     }
+    const std::string data = m_folder + "/data";
+    // The template's cluster is copied on the first launch, by the shell
+    // that then becomes the server.
+    const char copyThenRun[] =
+        "test -d \"$2\" || cp -a \"$1\" \"$2\" || exit 1; shift 2; exec \"$@\"";
+    std::vector<std::string> args = {"/bin/sh", "-c", copyThenRun, "sh", m_template, data};
+    args.insert(args.end(), {m_bin + "/postgres", "-D", data, "-p", std::to_string(port), "-k",
+                             m_folder, "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
+                             "synchronous_commit=off", "-c", "full_page_writes=off"});
+    const pid_t pid = Spawn(args, fs::path(m_folder) / "server.log");
+    if (pid <= 0) m_problem = "cannot start postgres";
+    return pid;
+}
+
+void PostgresServer::AwaitStart() {
+    if (m_awaited) return;
+    m_awaited = true;
+    if (m_launched <= 0) return;
+    if (AwaitReady(m_launched, m_launchPort)) return;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int port = FreePort();
+        const pid_t pid = Launch(port);
+        if (pid > 0 && AwaitReady(pid, port)) return;
+    }
+}
+
+bool PostgresServer::AwaitReady(int pid, int port) {
     const fs::path log = fs::path(m_folder) / "server.log";
-    const pid_t pid =
-        Spawn({m_bin + "/postgres", "-D", m_folder + "/data", "-p", std::to_string(port), "-k",
-               m_folder, "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
-               "synchronous_commit=off", "-c", "full_page_writes=off"},
-              log);
-    if (pid <= 0) {
-        m_problem = "cannot start postgres";
-        return false;
-    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until) {
         int status = 0;
@@ -250,7 +322,7 @@ bool PostgresServer::Launch(int port) {
             m_problem.clear();
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::kill(pid, SIGQUIT);
     ::waitpid(pid, nullptr, 0);
@@ -259,8 +331,13 @@ bool PostgresServer::Launch(int port) {
 }
 
 void PostgresServer::Stop() {
+    CloseAdmin();
+    // One launched but never awaited (no test came to need it).
+    if (m_pid <= 0 && m_launched > 0 && !m_awaited) m_pid = m_launched;
     if (m_pid > 0) {
-        ::kill(m_pid, SIGINT);
+        // Its folder goes with it: an immediate shut-down, without the
+        // checkpoint of a fast one.
+        ::kill(m_pid, SIGQUIT);
         int status = 0;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (::waitpid(m_pid, &status, WNOHANG) == 0) {
@@ -279,32 +356,51 @@ void PostgresServer::Stop() {
     }
 }
 
+bool PostgresServer::OpenAdmin() {
+    App();
+    QSqlDatabase db = QSqlDatabase::contains(kAdminConnection)
+                          ? QSqlDatabase::database(kAdminConnection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kAdminConnection);
+    if (db.isOpen()) return true;
+    db.setHostName(QStringLiteral("127.0.0.1"));
+    db.setPort(m_port);
+    db.setDatabaseName(QStringLiteral("postgres"));
+    db.setUserName(QString::fromStdString(m_user));
+    db.setPassword(QString::fromStdString(m_password));
+    if (db.open()) return true;
+    m_problem = "cannot connect to the test's PostgreSQL: " + db.lastError().text().toStdString();
+    return false;
+}
+
+void PostgresServer::CloseAdmin() {
+    if (!QSqlDatabase::contains(kAdminConnection)) return;
+    QSqlDatabase::database(kAdminConnection, false).close();
+    QSqlDatabase::removeDatabase(kAdminConnection);
+}
+
 std::string PostgresServer::NewDatabase(const std::string& prefix) {
     if (!Running()) return {};
-    App();
     const std::string name = prefix + "_" + std::to_string(++m_serial);
-    const QString connection = QStringLiteral("qvtest-postgres-admin");
+    // Copied file by file: for a small database much quicker than through
+    // the write-ahead log (PostgreSQL 15's default; older ones know no
+    // strategy and copy files anyway).
+    const QString create =
+        QStringLiteral("CREATE DATABASE \"%1\"").arg(QString::fromStdString(name));
     bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(QStringLiteral("127.0.0.1"));
-        db.setPort(m_port);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        db.setUserName(QString::fromStdString(m_user));
-        db.setPassword(QString::fromStdString(m_password));
-        if (!db.open()) {
-            m_problem =
-                "cannot connect to the test's PostgreSQL: " + db.lastError().text().toStdString();
-        } else {
-            QSqlQuery q(db);
-            ok = q.exec(QString::fromStdString("CREATE DATABASE \"" + name + "\""));
-            if (!ok)
-                m_problem =
-                    "cannot make database " + name + ": " + q.lastError().text().toStdString();
+    // The connection is kept for the next one; one cut meanwhile is opened again.
+    for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
+        if (!OpenAdmin()) return {};
+        QSqlQuery q(QSqlDatabase::database(kAdminConnection, false));
+        ok = m_fileCopy && q.exec(create + QStringLiteral(" STRATEGY = FILE_COPY"));
+        if (!ok && q.exec(create)) {
+            m_fileCopy = false;
+            ok = true;
         }
-        db.close();
+        if (!ok) {
+            m_problem = "cannot make database " + name + ": " + q.lastError().text().toStdString();
+            CloseAdmin();
+        }
     }
-    QSqlDatabase::removeDatabase(connection);
     if (!ok) return {};
     return "postgresql://" + m_user + ":" + PercentEncode(m_password) +
            "@127.0.0.1:" + std::to_string(m_port) + "/" + name;

@@ -10,6 +10,7 @@
 #include "graphics/dib.h"
 #include "graphics/double_buffer.h"
 #include "graphics/draw_dc.h"
+#include "graphics/image_dc.h"
 #include "graphics/named_picture.h"
 #include "graphics/tables/colour_tables.h"
 #include "graphics/tables/font_table.h"
@@ -70,9 +71,24 @@ CSize CBmpBackgroundView::BackgroundSize() const {
 void CBmpBackgroundView::OnDraw(CDrawDC* dc) {
     if (!dc) return;
     CDrawDC* target = m_buffer ? m_buffer->DC(dc) : dc;
-    if (Loaded(m_background)) m_background->Paint(target);
+    if (Loaded(m_background)) PaintBackground(target);
     DrawOver(target);
     if (m_buffer) m_buffer->Flush(dc);
+}
+
+void CBmpBackgroundView::PaintBackground(CDrawDC* dc) {
+    // Each paint would convert the whole picture again; a plain upright
+    // one is converted once and drawn as it is.
+    const CSize size = m_background->dib->GetSize();
+    QPainter* painter = dc->Painter();
+    if (painter && size.cx > 0 && size.cy > 0) {
+        if (m_painted.isNull()) m_painted = DibToQImage(*m_background->dib);
+        if (!m_painted.isNull()) {
+            painter->drawImage(m_background->position.x, m_background->position.y, m_painted);
+            return;
+        }
+    }
+    m_background->Paint(dc);
 }
 
 void CBmpBackgroundView::paintEvent(QPaintEvent*) {

@@ -16,6 +16,8 @@
 //
 // Every view child of the main window gets the control id
 // kPaneFirst + index.
+#include <QImage>
+
 #include <memory>
 #include <string>
 
@@ -48,13 +50,20 @@ public:
     CSize BackgroundSize() const;
     int TemplateId() const { return m_templateId; }
     const SNamedPicture* Background() const { return m_background.get(); }
+    // After the background's pixels were changed in place: the next paint
+    // converts them again.
+    void BackgroundChanged() { m_painted = QImage(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintBackground(CDrawDC* dc);
+
     std::unique_ptr<SNamedPicture> m_background;
     std::unique_ptr<CDoubleBuffer> m_buffer;
+    // The background converted for painting, kept between paints.
+    QImage m_painted;
     bool m_wantBuffer;
     int m_templateId;
 };

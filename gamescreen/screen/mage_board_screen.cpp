@@ -735,14 +735,29 @@ void CMageBoardScreen::RepaintBoard() {
     IFWKernel* kernel = GetKernel();
     if (!m_surface || !kernel || !kernel->GetBoard()) return;
     m_surface->SetPhase(-1);
-    SpriteDrawBatch batch;
-    for (CSquare* s : BoardSquares(kernel->GetBoard())) {
-        QueueSquareRepaint(s);
-        if (s->HasGroup())
-            for (CGroup* g : s->GetGroups()) m_groups.UpdateGroupSprite(g, 0);
-        QueueSpritesOverObject(s);
+    {
+        SpriteDrawBatch batch;
+        for (CSquare* s : BoardSquares(kernel->GetBoard())) {
+            QueueSquareRepaint(s);
+            if (s->HasGroup())
+                for (CGroup* g : s->GetGroups()) m_groups.UpdateGroupSprite(g, 0);
+            QueueSpritesOverObject(s);
+        }
     }
+    // Back to front, the squares beside a Quorvel's parts come after them,
+    // and their pictures do not hold it: they cut through its side towers
+    // and its base. The squares whose pictures hold it go on top.
+    kernel->GetBoard()->RedrawQuorvels();
+    // The edge squares' pictures put the frame's corners over the phase
+    // strip; every change of phase draws the strip over them again.
+    m_surface->SetPhase(-1);
     m_painted = true;
+}
+
+void CMageBoardScreen::DrawBoardWholeOnNextPaint() {
+    if (!m_surface) return;
+    m_painted = false;
+    if (m_dlg) m_dlg->update();
 }
 
 void CMageBoardScreen::Paint(QPainter& painter) {
@@ -1155,6 +1170,9 @@ void CMageBoardScreen::RunSpellZoom(CSpell* spell, CPoint point, int zoomFlags) 
 
 std::unique_ptr<CDIB> CMageBoardScreen::SaveUnderPane(const CRect& rect, bool shifted) {
     if (!m_surface) return nullptr;
+    // What the pane covers comes back when it closes: the board drawn whole,
+    // not the one a load left to the next paint.
+    if (!m_painted) RepaintBoard();
     KUI::SScreenStateScope scope(&m_groups.State());
     return m_surface->SaveUnderPane(rect, shifted);
 }

@@ -136,6 +136,7 @@ public:
     void MakeBoardView(IStrategicMap* map) override;
     void DropBoardView() override;
     BoardSurface* BoardView() override { return m_surface.get(); }
+    void DrawBoardWholeOnNextPaint() override;
     void SetPhase(int phase) override;
     bool IsAnimating() const override;
     void StepAnimation() override;
@@ -250,7 +251,8 @@ public:
 
     CGroupSpriteScreen& Groups() { return m_groups; }
     CDragManager& Drag() { return m_drag; }
-    // Repaints every square of the board, then every sprite.
+    // Repaints every square of the board, then every sprite, then the
+    // squares that hold a Quorvel, then the phase strip.
     void RepaintBoard();
 
 private:

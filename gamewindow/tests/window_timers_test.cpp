@@ -103,6 +103,8 @@ TEST(GameWindowTimers, EveryTimerRunsInItsWindowsGame) {
 // up inside the other game's pump, fights with its own game's randomizer
 // and leaves the other game's alone.
 TEST(GameWindowTimers, ABattleTickInAnotherGamesPumpDrawsFromItsOwnGame) {
+    // The pauses between attacks at a tenth of their length.
+    qvplatform::CTimeScaleScope scale{0.1};
     // A screen of its own: the window is not headless, so its battles pause.
     StartedWindow paused(11, std::make_unique<CHeadlessScreen>());
     StartedWindow other(12);

@@ -42,7 +42,7 @@ std::unique_ptr<CMoveChain> CMoveBatch::MakeChain(const QVNode<CGroup>* moves) c
     auto chain = std::make_unique<CMoveChain>();
     chain->Reserve(moves->CountValues());
     for (const QVNode<CGroup>* n = moves; n; n = n->Next())
-        if (CGroup* group = n->Value()) chain->Add(std::make_unique<CMovePacket>(group));
+        if (CGroup* group = n->Value()) chain->Emplace(group);
     if (chain->IsEmpty()) return nullptr;
     return chain;
 }

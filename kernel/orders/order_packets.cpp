@@ -451,8 +451,31 @@ CSpellCost OrderedSpellCost(CSpell* spell) {
 
 // --- Chains
 
+void SPacketDelete::operator()(IOrderPacket* packet) const {
+    if (inBlock)
+        packet->~IOrderPacket();
+    else
+        delete packet;
+}
+
 BOrderChain::BOrderChain(const char* noun) : XQ::CLogNoun(noun) {}
 BOrderChain::~BOrderChain() = default;
+
+void BOrderChain::ReserveBlock(int count, std::size_t size) {
+    if (count <= 0) return;
+    // The room left in the last block is given up: chains are reserved once.
+    m_roomLeft = static_cast<std::size_t>(count) * size;
+    m_blocks.push_back(std::make_unique<std::byte[]>(m_roomLeft));
+    m_room = m_blocks.back().get();
+}
+
+void* BOrderChain::TakeRoom(std::size_t size) {
+    if (m_roomLeft < size) return nullptr;
+    void* room = m_room;
+    m_room += size;
+    m_roomLeft -= size;
+    return room;
+}
 
 void BOrderChain::Store(QVStringList& out) const {
     out.AddTail(std::to_string(m_packets.size()));
@@ -467,13 +490,11 @@ bool BOrderChain::Read(SListReader& in) {
         Log(2) << LogName() << ": refused count of packets" << std::endl;
         return false;
     }
-    m_packets.reserve(m_packets.size() + static_cast<std::size_t>(count));
+    Reserve(count);
     bool ok = true;
     for (int i = 0; i < count; ++i) {
         if (in.AtEnd()) return false;
-        std::unique_ptr<IOrderPacket> packet = NewPacket();
-        ok = packet->Read(in) && ok;
-        m_packets.push_back(std::move(packet));
+        ok = AddBlank().Read(in) && ok;
     }
     return ok;
 }

@@ -12,7 +12,9 @@
 // that no legal game can give (a move of a group its sender does not
 // control, a trainee at a factory the sender does not own, an unknown card
 // or a cost that does not fit the card) is refused alike on both.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -192,7 +194,20 @@ CSpellCost OrderedSpellCost(CSpell* spell);
 // made of the number, a cost it can have revolved to from those amounts.
 bool CostFitsCard(const CSpellCost& cost, int number, const CSpell* card = nullptr);
 
-// One player's packets of one kind, in order.
+// Deletes a packet made on the heap, or only destroys one that lives in
+// its chain's block.
+struct SPacketDelete {
+    bool inBlock = false;
+    SPacketDelete() = default;
+    explicit SPacketDelete(bool block) : inBlock(block) {}
+    template <class U> SPacketDelete(std::default_delete<U>) {}
+    void operator()(IOrderPacket* packet) const;
+};
+using PacketPtr = std::unique_ptr<IOrderPacket, SPacketDelete>;
+
+// One player's packets of one kind, in order. A chain is made or read with
+// its count known: the packets then lie side by side in a block reserved
+// for them, one allocation for the lot instead of one each.
 class BOrderChain : public XQ::CLogNoun {
 public:
     explicit BOrderChain(const char* noun);
@@ -200,7 +215,6 @@ public:
     BOrderChain(const BOrderChain&) = delete;
     BOrderChain& operator=(const BOrderChain&) = delete;
 
-    virtual std::unique_ptr<IOrderPacket> NewPacket() const = 0;
     // The count line, then one line per packet.
     virtual void Store(QVStringList& out) const;
     // False when the count or a packet line did not read; the packets read
@@ -210,9 +224,9 @@ public:
     int Count() const { return static_cast<int>(m_packets.size()); }
     bool IsEmpty() const { return m_packets.empty(); }
     IOrderPacket& PacketAt(int i) const { return *m_packets[static_cast<std::size_t>(i)]; }
-    void Add(std::unique_ptr<IOrderPacket> packet) { m_packets.push_back(std::move(packet)); }
-    // Room for this many packets in all.
-    void Reserve(int count) { m_packets.reserve(static_cast<std::size_t>(count)); }
+    void Add(PacketPtr packet) { m_packets.push_back(std::move(packet)); }
+    // Room for this many more packets.
+    virtual void Reserve(int count) = 0;
     // Resolves every packet in order for the side; answers how many were refused.
     int ResolveAll(IOrderAgent& agent, int side);
     void TurnAround() {
@@ -223,14 +237,42 @@ public:
     static constexpr int kMaxPackets = 512;
 
 protected:
-    std::vector<std::unique_ptr<IOrderPacket>> m_packets;
+    // A blank packet at the end, for a line to be read into.
+    virtual IOrderPacket& AddBlank() = 0;
+    void ReserveBlock(int count, std::size_t size);
+    // Room for one packet of `size` bytes in the block, or null.
+    void* TakeRoom(std::size_t size);
+
+private:
+    // Declared before the packets, so that it outlives them.
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::byte* m_room = nullptr;
+    std::size_t m_roomLeft = 0;
+
+protected:
+    std::vector<PacketPtr> m_packets;
 };
 
 template <class P> class TOrderChain : public BOrderChain {
+    static_assert(alignof(P) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
 public:
     using BOrderChain::BOrderChain;
-    std::unique_ptr<IOrderPacket> NewPacket() const override { return std::make_unique<P>(); }
     P& At(int i) const { return static_cast<P&>(PacketAt(i)); }
+    void Reserve(int count) override {
+        m_packets.reserve(m_packets.size() + static_cast<std::size_t>(count));
+        ReserveBlock(count, sizeof(P));
+    }
+    // A new packet at the end, in the block while it has room.
+    template <class... A> P& Emplace(A&&... args) {
+        void* room = TakeRoom(sizeof(P));
+        P* packet = room ? new (room) P(std::forward<A>(args)...) : new P(std::forward<A>(args)...);
+        m_packets.emplace_back(packet, SPacketDelete(room != nullptr));
+        return *packet;
+    }
+
+protected:
+    IOrderPacket& AddBlank() override { return Emplace(); }
 };
 
 class CMoveChain : public TOrderChain<CMovePacket> {

@@ -239,6 +239,34 @@ TEST(OrderPackets, DamagedChainsAreNoticed) {
     EXPECT_EQ(good->At(0).number, 5);
 }
 
+// Packets made into a chain's reserved room, past it, and made apart and
+// added keep their order and fields, write and read back alike, and go
+// with the chain (the sanitizers see a packet freed the wrong way).
+TEST(OrderPackets, PacketsInAndBeyondTheReservedRoomKeepTheirOrder) {
+    CMoveChain chain;
+    chain.Reserve(2);
+    chain.Emplace().to = {1, 1};
+    chain.Emplace().to = {2, 2};
+    chain.Emplace().to = {3, 3}; // beyond the room: on its own
+    auto made = std::make_unique<CMovePacket>();
+    made->to = {4, 4};
+    chain.Add(std::move(made));
+    chain.Reserve(1);
+    chain.Emplace().to = {5, 5};
+    ASSERT_EQ(chain.Count(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(chain.At(i).to, CPoint(i + 1, i + 1)) << i;
+    bool ok = false;
+    auto read = ReadChain<CMoveChain>(Stored(chain), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Stored(*read), Stored(chain));
+    // A chain read with a count it does not hold keeps what it read.
+    std::vector<std::string> cut = Stored(chain);
+    cut.pop_back();
+    read = ReadChain<CMoveChain>(cut, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(read->Count(), 4);
+}
+
 TEST(OrderBatches, MovesAndTraineesOfBothSides) {
     ClientGame g(true);
     SGameSentry scope(g.game.context);

@@ -20,6 +20,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -216,8 +218,15 @@ public:
         } else if (word == "leave") {
             m_lobby.LeaveNow();
         } else if (word == "quit") {
+            const bool inDialog = m_lobby.InDialog();
             m_lobby.LeaveNow();
             XQ::GetDispatcher().Close();
+            // Below an open dialog lie the machine and the socket just
+            // deleted, and the dialog's wait would outlast the quit: end here.
+            if (inDialog) {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
             QCoreApplication::quit();
         } else {
             Say("unknown " + line);

@@ -16,7 +16,7 @@
 #include "foundation/logstream.h"
 #include "lobby/challenge_fsm.h"
 #include "lobby/lobby_mediator.h"
-#include "platform/event_pump.h"
+#include "testsupport/event_wait.h"
 
 namespace qvtest {
 
@@ -85,6 +85,7 @@ public:
     int dialogWaitMs = 15000;
 
     void EndCompose(int result) { m_endCompose = result; }
+    bool InDialog() const { return m_composing || m_pondering; }
     // The user closes an open ponder dialog with that result.
     void ClosePonder(int result) {
         if (m_pondering) m_endPonder = result;
@@ -234,7 +235,7 @@ private:
         end = 0;
         if (inDialog) inDialog(name);
         if (result == kWait) {
-            qvplatform::WaitPumpingMs(dialogWaitMs, [&] { return end != 0; });
+            qvtest::WaitUntil([&] { return end != 0; }, dialogWaitMs);
             result = end != 0 ? end : 2;
         } else if (end != 0) {
             result = end;

@@ -1,13 +1,15 @@
 // Challenges between lobby clients in processes of their own (the
 // dispatcher is process-wide), each running the real mediator and
 // challenge machine under a scripted lobby view, through the real chat
-// server with its realms and matchmaker. Time-outs are shortened.
+// server with its realms and matchmaker. The machine's time-outs are
+// shortened, and the clients run their intervals scaled.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QProcess>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,16 +17,31 @@
 
 #include "foundation/version_info.h"
 #include "lobby/tests/client_process.h"
-#include "platform/event_pump.h"
+#include "lobby/tests/test_server.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
 
+// The machine's time-outs in the clients, as given (they run it scaled).
 constexpr int kTimeoutMs = 4000;
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds since `start`.
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Whether a time-out seen `elapsed` ms after the step that armed it came
+// no sooner than its interval. Qt's coarse timers may fire up to 5% early.
+bool NotBefore(long long elapsed, int intervalMs) {
+    return elapsed >= qvtest::ClientMs(intervalMs) * 95 / 100;
+}
 
 // A lobby client that has entered the lobby with its decks.
 class Lobby : public qvtest::ClientProcess {
@@ -38,12 +55,21 @@ public:
     // server may still be on their way); the last state read.
     std::string State(const std::string& want = "", int ms = 6000) {
         std::string got;
-        qvplatform::WaitPumpingMs(ms, [&] {
-            Do("state");
-            got = Next("state ", 1000);
-            return want.empty() || got == want;
-        });
+        qvtest::WaitUntil(
+            [&] {
+                Do("state");
+                got = Next("state ", 1000);
+                return want.empty() || got == want;
+            },
+            ms);
         return got;
+    }
+    // Until this lobby has shown a whisper `marker` from `from`, which
+    // `from` sends after its earlier lines: whatever the server made of
+    // those for this lobby has arrived before it.
+    bool Whispered(Lobby& from, const std::string& marker) {
+        from.Do("raw PRIVMSG " + m_login + " :WHSP_" + marker);
+        return !Next("chat " + from.Login() + " whispers|" + marker).empty();
     }
     const std::string& Login() const { return m_login; }
 
@@ -64,13 +90,11 @@ protected:
     void SetUp() override {
         qvtest::App();
         ReadVersionInfo();
-        m_store = std::make_unique<qvserver::ServerStore>(
-            QString::fromStdString((qvtest::FreshDir("challenges") / "db.sqlite").string()));
         std::string error;
-        ASSERT_TRUE(m_store->Open(&error)) << error;
-        for (const char* login : {"alice", "bob", "carl"})
-            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
-        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_store = qvtest::StoreWithAccounts("challenges", {"alice", "bob", "carl"}, &error);
+        ASSERT_TRUE(m_store) << error;
+        m_server =
+            std::make_unique<qvserver::ChatServer>(*m_store, qvtest::LobbyTestServerOptions());
         m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
         ASSERT_TRUE(m_realms->Install(&error)) << error;
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
@@ -197,8 +221,10 @@ TEST_F(Challenges, WithdrawingDuringThePonderAndBusyAndWrongSenders) {
     ASSERT_FALSE(m_b->Next("ponder alice").empty());
     // alice never challenged carl: the server does not pass his counter on,
     // and her challenge to bob stands.
+    m_a->Mark();
     carl->Do("raw PRIVMSG alice :COUNTER_carl_Veldt_-1_N_S_N_1747_7_N_Veldt");
-    EXPECT_TRUE(m_a->Next("send DCLN carl", 500).empty());
+    ASSERT_TRUE(m_a->Whispered(*carl, "after-the-counter")) << m_a->Dump();
+    EXPECT_FALSE(m_a->SawSinceMark("send DCLN carl")) << m_a->Dump();
     EXPECT_EQ(m_a->State("state 4 bob"), "state 4 bob");
 }
 
@@ -241,9 +267,11 @@ TEST_F(Challenges, IgnoredChallengesAndGamesThatDoNotStartTimeOut) {
     Pair();
     m_b->Do("ponder 3");
     m_a->Do("compose 1");
+    Clock::time_point armed = Clock::now(); // the challenge starts the time-out
     m_a->Do("challenge");
     EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
     EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box Your challenge has timed out.");
+    EXPECT_TRUE(NotBefore(MsSince(armed), kTimeoutMs)) << MsSince(armed);
     EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
     m_b->Mark();
     EXPECT_FALSE(m_b->SawSinceMark("send "));
@@ -254,10 +282,12 @@ TEST_F(Challenges, IgnoredChallengesAndGamesThatDoNotStartTimeOut) {
     m_a->Do("compose 1");
     m_a->Do("challenge");
     ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    armed = Clock::now(); // the acceptance starts the wait for the game
     m_b->Do("raw PRIVMSG alice :ACPT_alice_Veldt_N_N_1747");
     m_b->Do("raw PRIVMSG alice :PLAY_alice_bob_127.0.0.1_1_#gc9_1");
     EXPECT_EQ(m_a->State("state 8 bob"), "state 8 bob");
     EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box The game could not be started.");
+    EXPECT_TRUE(NotBefore(MsSince(armed), kTimeoutMs)) << MsSince(armed);
     m_a->Mark();
     EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
     EXPECT_FALSE(m_a->SawSinceMark("start "));
@@ -268,16 +298,20 @@ TEST_F(Challenges, TheServersTimeoutLeaversAndTheOldDeclineForm) {
     auto carl = In("carl");
     m_b->Do("ponder -1");
     m_a->Do("compose 1");
+    const Clock::time_point armed = Clock::now();
     m_a->Do("challenge");
     ASSERT_FALSE(m_b->Next("ponder alice").empty());
     // An acceptance from one the challenge was not made to times out only
     // its sender: alice's challenge to bob stands until it times out.
+    m_a->Mark();
     carl->Do("raw PRIVMSG #Quorvel :ACPT_alice_Veldt_N_N_1747");
-    EXPECT_TRUE(m_a->Next("box ", 500).empty());
+    ASSERT_TRUE(m_a->Whispered(*carl, "after-the-acceptance")) << m_a->Dump();
+    EXPECT_FALSE(m_a->SawSinceMark("box ")) << m_a->Dump();
     EXPECT_EQ(m_a->State("state 4 bob"), "state 4 bob");
     m_b->Do("endponder 3");
     EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
     EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box Your challenge has timed out.");
+    EXPECT_TRUE(NotBefore(MsSince(armed), kTimeoutMs)) << MsSince(armed);
     EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
 
     // A DCLN in the old numeric form shows reason 0's text.
@@ -313,8 +347,11 @@ TEST_F(Challenges, TheServersTimeoutLeaversAndTheOldDeclineForm) {
 TEST_F(Challenges, ASendDelayKeepsTheLobbyWorking) {
     Pair();
     m_b->Do("ponder 2");
-    m_a->Do("delay 1");
+    // Seconds, as the setting is; bob's chat line must come within it.
+    constexpr int kDelaySeconds = 5;
+    m_a->Do("delay " + std::to_string(kDelaySeconds));
     m_a->Do("compose 1");
+    const Clock::time_point start = Clock::now();
     m_a->Do("challenge");
     ASSERT_FALSE(m_a->Next("compose-result 1").empty());
     m_b->Do("say meanwhile");
@@ -322,6 +359,7 @@ TEST_F(Challenges, ASendDelayKeepsTheLobbyWorking) {
     const std::string first = m_a->Next("chat bob");
     EXPECT_EQ(first, "chat bob|meanwhile|696969");
     EXPECT_FALSE(m_a->Next("send CHAL bob").empty());
+    EXPECT_TRUE(NotBefore(MsSince(start), kDelaySeconds * 1000)) << MsSince(start);
     m_a->Do("delay 0");
     EXPECT_EQ(m_a->Next("box "), "box bob has declined your challenge.");
 }

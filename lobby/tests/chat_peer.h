@@ -6,13 +6,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "chat/irc_logon.h"
 #include "lobby/irc_socket.h"
-#include "platform/event_pump.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 
 namespace qvtest {
@@ -54,7 +55,7 @@ public:
         return false;
     }
     bool WaitFor(const std::string& prefix, int ms = 3000) {
-        return qvplatform::WaitPumpingMs(ms, [&] { return Got(prefix); });
+        return WaitUntil([&] { return Got(prefix); }, ms);
     }
     const std::string& SessionKey() const { return m_sessionKey; }
 
@@ -105,6 +106,27 @@ public:
 private:
     long long m_now = 0;
     int m_step;
+    XQ::IRegistrationClock* m_old;
+};
+
+// A registration clock that stands still until `past()` holds (or, so that
+// a fault cannot hang the test, ten seconds have gone by), and from then on
+// reads a time past the end of any wait.
+class ClockPastWhen : public XQ::IRegistrationClock {
+public:
+    explicit ClockPastWhen(std::function<bool()> past)
+        : m_past(std::move(past)),
+          m_giveUp(std::chrono::steady_clock::now() + std::chrono::seconds(10)) {
+        m_old = XQ::SetRegistrationClock(this);
+    }
+    ~ClockPastWhen() override { XQ::SetRegistrationClock(m_old); }
+    long long NowSeconds() override {
+        return m_past() || std::chrono::steady_clock::now() >= m_giveUp ? 1000000 : 0;
+    }
+
+private:
+    std::function<bool()> m_past;
+    std::chrono::steady_clock::time_point m_giveUp;
     XQ::IRegistrationClock* m_old;
 };
 

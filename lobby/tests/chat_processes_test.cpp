@@ -1,7 +1,8 @@
 // Clients in processes of their own (the chat test client) through the real
 // chat server, which runs in the test: the test commands between two
 // clients, the server's notices and kills, reconnection with the message of
-// the day, and the hold rule while a handler has a box up.
+// the day, and the hold rule while a handler has a box up. The clients run
+// their intervals scaled.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,16 +17,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/event_pump.h"
+#include "lobby/tests/test_server.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
 
+// The QV_TIME_SCALE of the client processes: the reconnection's attempts
+// come a tenth of a second apart.
+constexpr const char* kClientTimeScale = "0.1";
+
 bool Pump(const std::function<bool()>& until, int ms = 8000) {
-    return qvplatform::WaitPumpingMs(ms, until);
+    return qvtest::WaitUntil(until, ms);
 }
 
 // One client process; its events are read as lines.
@@ -41,6 +47,7 @@ public:
             env.insert(name, QString::fromStdString(p.string()));
         }
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QV_TIME_SCALE", kClientTimeScale);
         m_process.setProcessEnvironment(env);
         QStringList args{"--port",     QString::number(port),
                          "--login",    QString::fromStdString(login),
@@ -129,15 +136,12 @@ class ChatProcesses : public ::testing::Test {
 protected:
     void SetUp() override {
         qvtest::App();
-        m_store = std::make_unique<qvserver::ServerStore>(
-            QString::fromStdString((qvtest::FreshDir("procs") / "db.sqlite").string()));
         std::string error;
-        ASSERT_TRUE(m_store->Open(&error)) << error;
-        ASSERT_TRUE(m_store->AddAccount("alice", "alice-pw1", &error)) << error;
-        ASSERT_TRUE(m_store->AddAccount("Bob", "Bob-pw1", &error)) << error;
+        m_store = qvtest::StoreWithAccounts("procs", {"alice", "Bob"}, &error);
+        ASSERT_TRUE(m_store) << error;
     }
     void Start(const std::string& motd = "") {
-        qvserver::ChatOptions options;
+        qvserver::ChatOptions options = qvtest::LobbyTestServerOptions();
         options.motdText = motd;
         m_server = std::make_unique<qvserver::ChatServer>(*m_store, options);
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
@@ -297,11 +301,13 @@ TEST_F(ChatProcesses, ReconnectionAndTheMessageOfTheDay) {
         ASSERT_TRUE(a->Online());
         // Shown during the log-on, before it returned.
         EXPECT_NE(a->IndexOf(box), std::string::npos) << a->Dump();
-        // Lost, and turned away for a while: attempts about a second apart
-        // until the server takes the log-on again.
-        m_server->RefuseLogons("alice", 1200);
+        // Lost, and turned away until the client has tried again: attempts
+        // go on until the server takes the log-on again.
+        m_server->RefuseLogons("alice", 60000);
         ASSERT_TRUE(m_server->DropClient("alice"));
         EXPECT_EQ(a->WaitFor("7024"), "7024");
+        ASSERT_TRUE(Pump([&] { return a->Count("TICK") >= 2; })) << a->Dump();
+        m_server->RefuseLogons("alice", 0);
         EXPECT_EQ(a->WaitFor("RECONNECTED", 15000), "RECONNECTED 0") << a->Dump();
         EXPECT_TRUE(Pump([&] { return m_server->FindNick("alice") != nullptr; }));
         EXPECT_GE(a->Count("TICK"), 2) << a->Dump();
@@ -318,7 +324,7 @@ TEST_F(ChatProcesses, TheHoldRuleWhileAHandlerHasABoxUp) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         Pump([&] { return !m_server->FindNick("alice") && !m_server->FindNick("Bob"); }, 2000);
-        auto a = Alice({"--hold", std::to_string(mode), "--box-ms", "1500"});
+        auto a = Alice({"--hold", std::to_string(mode), "--box-ms", "8000"});
         auto b = Bob();
         ASSERT_TRUE(a->Online());
         ASSERT_TRUE(b->Online());
@@ -331,6 +337,13 @@ TEST_F(ChatProcesses, TheHoldRuleWhileAHandlerHasABoxUp) {
         b->Send("type plain");
         ASSERT_TRUE(m_server->Notice("alice", "note"));
         b->Send("raw PRIVMSG #Lobby :URGENT CHAT_urgent");
+        // The urgent line came after the plain one: once it is in, so is
+        // the plain one, held or shown. Then the box goes.
+        ASSERT_TRUE(Pump([&] {
+            return a->IndexOf("CHAT Bob urgent IN-BOX") != std::string::npos &&
+                   a->IndexOf("NOTICE") != std::string::npos;
+        })) << a->Dump();
+        a->Send("endbox");
         ASSERT_EQ(a->WaitFor("BOXEND"), "BOXEND");
         ASSERT_TRUE(Pump([&] { return a->IndexOf("CHAT Bob plain") != std::string::npos; }))
             << a->Dump();

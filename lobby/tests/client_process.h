@@ -3,20 +3,33 @@
 // input; its output lines as they come.
 #include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <string>
 #include <vector>
 
-#include "platform/event_pump.h"
+#include "testsupport/event_wait.h"
 
 namespace qvtest {
+
+// The QV_TIME_SCALE the client processes run at: the challenge machine's
+// time-outs and the send delay come at a tenth of their intervals.
+inline constexpr double kClientTimeScale = 0.1;
+
+// `ms` of a client's interval as the client runs it.
+inline int ClientMs(int ms) {
+    return static_cast<int>(ms * kClientTimeScale + 0.5);
+}
 
 class ClientProcess {
 public:
     // The program's arguments after the server's address and port.
     ClientProcess(quint16 port, const QStringList& args) {
         const QString program = QCoreApplication::applicationDirPath() + "/lobby_test_client";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QV_TIME_SCALE", QString::number(kClientTimeScale));
+        m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, QStringList{"127.0.0.1", QString::number(port)} + args);
     }
@@ -38,17 +51,19 @@ public:
     // "" after the wait.
     std::string Next(const std::string& head, int ms = 8000) {
         std::string found;
-        qvplatform::WaitPumpingMs(ms, [&] {
-            Collect();
-            while (m_read < m_lines.size()) {
-                const std::string& line = m_lines[m_read++];
-                if (line.rfind(head, 0) == 0) {
-                    found = line;
-                    return true;
+        WaitUntil(
+            [&] {
+                Collect();
+                while (m_read < m_lines.size()) {
+                    const std::string& line = m_lines[m_read++];
+                    if (line.rfind(head, 0) == 0) {
+                        found = line;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        });
+                return false;
+            },
+            ms);
         return found;
     }
     // Whether a line starting with `head` came since the last Mark.
@@ -64,8 +79,7 @@ public:
         m_read = m_lines.size();
     }
     bool Finished(int ms = 5000) {
-        return qvplatform::WaitPumpingMs(ms,
-                                         [&] { return m_process.state() == QProcess::NotRunning; });
+        return WaitUntil([&] { return m_process.state() == QProcess::NotRunning; }, ms);
     }
     std::string Dump() {
         Collect();

@@ -8,6 +8,7 @@
 #include "lobby/disp_reconn.h"
 #include "lobby/irc_dispatcher.h"
 #include "lobby/tests/chat_peer.h"
+#include "testsupport/event_wait.h"
 
 using qvtest::ChatPeer;
 
@@ -32,7 +33,7 @@ public:
 };
 
 bool Pump(const std::function<bool()>& until, int ms = 3000) {
-    return qvplatform::WaitPumpingMs(ms, until);
+    return qvtest::WaitUntil(until, ms);
 }
 
 // An online dispatcher against a scripted peer, in the game channel #gc1.

@@ -7,15 +7,20 @@
 #include <QEvent>
 #include <QHostAddress>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "foundation/name_tables.h"
 #include "foundation/tests/test_log.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/irc_socket.h"
-#include "platform/event_pump.h"
+#include "lobby/tests/test_server.h"
+#include "platform/time_scale.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
@@ -35,15 +40,27 @@ public:
     int lost = 0;
 };
 
+// A driver that notes when each attempt starts and may act just before it.
+class TimedDriver : public XQ::CCommIrcReconn {
+public:
+    void Tick() override {
+        CCommIrcReconn::Tick();
+        ticks.push_back(std::chrono::steady_clock::now());
+        if (beforeAttempt) beforeAttempt(static_cast<int>(ticks.size()));
+    }
+    std::vector<std::chrono::steady_clock::time_point> ticks;
+    std::function<void(int attempt)> beforeAttempt;
+};
+
 // The driver installed for the test's length.
 struct Installed {
-    XQ::CCommIrcReconn driver;
+    TimedDriver driver;
     Installed() { SetSocketWatcher(&driver); }
     ~Installed() { SetSocketWatcher(nullptr); }
 };
 
 bool Pump(const std::function<bool()>& until, int ms = 5000) {
-    return qvplatform::WaitPumpingMs(ms, until);
+    return qvtest::WaitUntil(until, ms);
 }
 
 int Count(const std::string& text, const std::string& piece) {
@@ -83,12 +100,14 @@ TEST(ReconnDriver, OneMessageForTwoLossesAndNoneWhileDisabled) {
 
 TEST(ReconnDriver, ARunRetriesUntilTheServerTakesTheLogOnAgain) {
     qvtest::App();
+    // The second between attempts runs at a tenth.
+    qvplatform::CTimeScaleScope scale{0.1};
     qvserver::ServerStore store(
         QString::fromStdString((qvtest::FreshDir("reconn") / "db.sqlite").string()));
     std::string error;
     ASSERT_TRUE(store.Open(&error)) << error;
     ASSERT_TRUE(store.AddAccount("alice", "alice-pw1", &error)) << error;
-    qvserver::ChatServer server(store, {});
+    qvserver::ChatServer server(store, qvtest::LobbyTestServerOptions());
     ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
 
     qvtest::LogCapture log(5);
@@ -104,7 +123,11 @@ TEST(ReconnDriver, ARunRetriesUntilTheServerTakesTheLogOnAgain) {
     ASSERT_EQ(source->ConnectAndLogOn(address, {"alice", "Alice", "alice-pw1", "hi"}), 0);
     EXPECT_TRUE(r.driver.IsEnabled());
 
-    server.RefuseLogons("alice", 1500);
+    // Turned away until the third attempt.
+    server.RefuseLogons("alice", 60000);
+    r.driver.beforeAttempt = [&](int attempt) {
+        if (attempt == 3) server.RefuseLogons("alice", 0);
+    };
     ASSERT_TRUE(server.DropClient("alice"));
     ASSERT_TRUE(Pump([&] { return window.lost == 1; }));
     EXPECT_EQ(r.driver.PendingSource(), source);
@@ -116,7 +139,12 @@ TEST(ReconnDriver, ARunRetriesUntilTheServerTakesTheLogOnAgain) {
 
     const std::string text = log.Text();
     const int ticks = Count(text, "CCIR: reconnect tick");
-    EXPECT_GE(ticks, 2);
+    EXPECT_GE(ticks, 3);
+    // The attempts come a (scaled) second apart, and not sooner.
+    ASSERT_EQ(r.driver.ticks.size(), static_cast<std::size_t>(ticks));
+    for (std::size_t i = 1; i < r.driver.ticks.size(); ++i)
+        EXPECT_GE(r.driver.ticks[i] - r.driver.ticks[i - 1],
+                  std::chrono::milliseconds(qvplatform::ScaledMs(1000)));
     // Every log-on, the first and each attempt, names the account first.
     EXPECT_EQ(Count(text, "Connecting as alice [Alice:hi]."), ticks + 1);
     EXPECT_EQ(window.lost, 1);

@@ -12,6 +12,7 @@
 #include "lobby/irc_socket.h"
 #include "lobby/tests/chat_peer.h"
 #include "platform/message_box.h"
+#include "testsupport/event_wait.h"
 
 using qvtest::ChatPeer;
 
@@ -70,7 +71,7 @@ struct Source {
 };
 
 bool Pump(const std::function<bool()>& until, int ms = 3000) {
-    return qvplatform::WaitPumpingMs(ms, until);
+    return qvtest::WaitUntil(until, ms);
 }
 
 // A modal box's nested loop: runs until `until` or 3 s.
@@ -144,10 +145,11 @@ TEST(IrcSocket, UrgentLinesOvertakeWhileAHandlerHoldsABoxUp) {
 }
 
 TEST(IrcSocket, ABadTokenRunsTheWaitOutWithTheIncompatibilityText) {
-    qvtest::SteppingClock clock(5);
     ChatPeer peer;
     peer.SetBadToken(true);
     Source s;
+    // The wait's time is up once the token has been read.
+    qvtest::ClockPastWhen clock([&] { return !s.source->ErrorText().empty(); });
     EXPECT_EQ(s.source->ConnectAndLogOn(peer.Address(), kAnn), 1);
     EXPECT_EQ(s.source->ErrorText(),
               "Your client is incompatible with this server. Please download an updated version.");

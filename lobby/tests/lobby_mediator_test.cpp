@@ -16,11 +16,12 @@
 #include "lobby/irc_dispatcher.h"
 #include "lobby/irc_reconn.h"
 #include "lobby/testclient/scripted_lobby.h"
-#include "platform/event_pump.h"
+#include "lobby/tests/test_server.h"
 #include "platform/message_box.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_app.h"
@@ -31,7 +32,7 @@ char g_name[] = "lobby_tests";
 ::testing::Environment* const g_widgets = qvtest::AddWidgetAppEnvironment(g_name);
 
 bool Pump(const std::function<bool()>& until, int ms = 8000) {
-    return qvplatform::WaitPumpingMs(ms, until);
+    return qvtest::WaitUntil(until, ms);
 }
 
 // The lobby servers of host kind 4 for one test, restored afterwards.
@@ -90,13 +91,11 @@ protected:
         qvtest::App();
         qvplatform::SetHeadlessMode(1);
         qvplatform::ClearShownBoxes();
-        m_store = std::make_unique<qvserver::ServerStore>(
-            QString::fromStdString((qvtest::FreshDir("mediator") / "db.sqlite").string()));
         std::string error;
-        ASSERT_TRUE(m_store->Open(&error)) << error;
-        for (const char* login : {"alice", "bob"})
-            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
-        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_store = qvtest::StoreWithAccounts("mediator", {"alice", "bob"}, &error);
+        ASSERT_TRUE(m_store) << error;
+        m_server =
+            std::make_unique<qvserver::ChatServer>(*m_store, qvtest::LobbyTestServerOptions());
         m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
         ASSERT_TRUE(m_realms->Install(&error)) << error;
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
@@ -158,12 +157,19 @@ TEST_F(LobbyMediator, StartRealmsPeopleAndTheTypedListing) {
     EXPECT_TRUE(alice.lobby.Mediator()->CurrentPlace()->HasMember("Ombrek"));
     EXPECT_FALSE(alice.Saw("arrived Ombrek"));
 
-    // "#?" lists the test commands and is never sent: no notice comes back.
+    // "#?" lists the test commands and is never sent: neither its echo nor
+    // the server's notice of an unknown command comes before the answer to
+    // the listing of games asked for after it.
     const std::size_t before = alice.lobby.Calls().size();
     alice.lobby.Mediator()->OnTypedLine("#?");
     ASSERT_GT(alice.lobby.Calls().size(), before);
     EXPECT_EQ(alice.lobby.Calls()[before], "chat Test commands||000000");
-    EXPECT_EQ(alice.Next("chat Notice", 600), "");
+    alice.lobby.Mediator()->OnTypedLine("#games");
+    ASSERT_NE(alice.Next("summary "), "");
+    const auto& calls = alice.lobby.Calls();
+    EXPECT_EQ(std::count_if(calls.begin() + static_cast<long>(before), calls.end(),
+                            [](const std::string& l) { return l.find("#?") != std::string::npos; }),
+              0);
 }
 
 TEST_F(LobbyMediator, AReconnectionEmptiesThePeopleAndAsksForTheListAgain) {

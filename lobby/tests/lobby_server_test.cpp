@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "lobby/tests/client_process.h"
+#include "lobby/tests/test_server.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
@@ -25,13 +27,11 @@ class LobbyServer : public ::testing::Test {
 protected:
     void SetUp() override {
         qvtest::App();
-        m_store = std::make_unique<qvserver::ServerStore>(
-            QString::fromStdString((qvtest::FreshDir("lobby-e2e") / "db.sqlite").string()));
         std::string error;
-        ASSERT_TRUE(m_store->Open(&error)) << error;
-        for (const char* login : {"alice", "bob"})
-            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
-        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_store = qvtest::StoreWithAccounts("lobby-e2e", {"alice", "bob"}, &error);
+        ASSERT_TRUE(m_store) << error;
+        m_server =
+            std::make_unique<qvserver::ChatServer>(*m_store, qvtest::LobbyTestServerOptions());
         m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
         ASSERT_TRUE(m_realms->Install(&error)) << error;
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
@@ -78,7 +78,10 @@ TEST_F(LobbyServer, RealmsPeopleNamesAndBragsBetweenTwoClientProcesses) {
     ASSERT_TRUE(m_server->OpenGame("#gc5", "alice", "bob"));
     alice->Command("join #gc5");
     bob->Command("join #gc5");
-    qvplatform::WaitPumpingMs(300);
+    ASSERT_TRUE(qvtest::WaitUntil([&] {
+        const qvserver::ChatChannel* game = m_server->FindChannel("#gc5");
+        return game && game->members.size() == 2;
+    }));
     alice->Command("names");
     // The two joins race, so the game's names come in either order.
     const std::string names = alice->Next("names total=2");

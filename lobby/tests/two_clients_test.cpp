@@ -9,17 +9,18 @@
 #include "chat/irc_privmsg.h"
 #include "foundation/tests/test_log.h"
 #include "lobby/irc_dispatcher.h"
-#include "platform/event_pump.h"
+#include "lobby/tests/test_server.h"
 #include "platform/message_box.h"
 #include "server/chat_server.h"
 #include "server/server_store.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
 
 bool Pump(const std::function<bool()>& until, int ms = 5000) {
-    return qvplatform::WaitPumpingMs(ms, until);
+    return qvtest::WaitUntil(until, ms);
 }
 
 class Agent : public XQ::JDispAgent {
@@ -41,21 +42,24 @@ public:
     std::vector<int> froms;
 };
 
+// Longer than the server's idle time and PONG time together.
+constexpr int kPingWaitMs = 700;
+
 // The real chat server on 127.0.0.1 with a free port and two accounts, and
 // two clients' dispatchers in this process.
 class TwoClients : public ::testing::Test {
 protected:
     void SetUp() override {
         qvtest::App();
-        m_store = std::make_unique<qvserver::ServerStore>(
-            QString::fromStdString((qvtest::FreshDir("e2e") / "db.sqlite").string()));
         std::string error;
-        ASSERT_TRUE(m_store->Open(&error)) << error;
-        ASSERT_TRUE(m_store->AddAccount("alice", "alice-pw1", &error)) << error;
-        ASSERT_TRUE(m_store->AddAccount("Bob", "Bob-pw1", &error)) << error;
-        qvserver::ChatOptions options;
-        options.limits.idlePingMs = 300;
-        options.limits.pingTimeoutMs = 2000;
+        m_store = qvtest::StoreWithAccounts("e2e", {"alice", "Bob"}, &error);
+        ASSERT_TRUE(m_store) << error;
+        // PINGs after a short idle, and a PONG that must come soon: a wait
+        // of kPingWaitMs sees many of them, and a client that did not
+        // answer dropped.
+        qvserver::ChatOptions options = qvtest::LobbyTestServerOptions();
+        options.limits.idlePingMs = 50;
+        options.limits.pingTimeoutMs = 500;
         m_server = std::make_unique<qvserver::ChatServer>(*m_store, options);
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
         m_address = XQ::ServerAddress("127.0.0.1:" + std::to_string(m_server->Port()), 0);
@@ -176,7 +180,7 @@ TEST_F(TwoClients, PingsNoticesAndKillsFromTheServer) {
 
     // The server's idle PINGs are answered: after several of them both
     // clients are still there.
-    Pump([] { return false; }, 1500);
+    Pump([] { return false; }, kPingWaitMs);
     EXPECT_TRUE(a.IsOnline());
     EXPECT_NE(m_server->FindNick("alice"), nullptr);
     EXPECT_NE(m_server->FindNick("Bob"), nullptr);

@@ -198,6 +198,7 @@ void CFWLobbyView::ShowVendorAdPicture() {
     const SNamedPicture* background = Background();
     if (!picture || !background || !background->dib) return;
     BlitCopy(picture, &*background->dib, kVendorAdPoint);
+    BackgroundChanged();
 }
 
 QPushButton* CFWLobbyView::Button(int id) const {
@@ -428,7 +429,12 @@ void CFWLobbyView::UpdateStatusControls() {
             b->hide();
             continue;
         }
-        if (kind == 1) m_toggles[i]->SetCheck(m_mediator->GetOption(item.stateCode));
+        // Set only on a change: this runs in every paint, and a check that
+        // repaints itself repaints the view under it.
+        if (kind == 1) {
+            const bool on = m_mediator->GetOption(item.stateCode);
+            if (m_toggles[i]->GetCheck() != on) m_toggles[i]->SetCheck(on);
+        }
         b->show();
         m_toggleLabels.push_back(std::string(item.label) +
                                  (kind == 1 ? selected->Login() : std::string()));
@@ -477,7 +483,9 @@ void CFWLobbyView::DrawOver(CDrawDC* dc) {
 
 void CFWLobbyView::Refresh() {
     UpdateStatusControls();
-    repaint();
+    // Painted on the next pass of the event loop: a burst of changes (a
+    // realm's listing, a run of lines) paints the view once.
+    update();
     if (m_challenge && m_challenge->GetWindow()) m_challenge->GetWindow()->update();
 }
 

@@ -6,10 +6,12 @@
 // addresses while it times a real log-on and HTTP answers. It prints what
 // it measured.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -46,18 +48,24 @@ qint64 NowUs() {
     return g_clock.nsecsElapsed() / 1000;
 }
 
-void Pump(int ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+// Runs the event loop until `done()` holds or `ms` have passed, asleep
+// until an event or a socket wakes it (at most a millisecond apart, for
+// conditions no event announces).
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    if (done()) return true;
+    QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    beat.start(1);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (done()) return true;
+    }
+    return done();
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        Pump(5);
-    }
-    return true;
+void Pump(int ms) {
+    WaitFor([] { return false; }, ms);
 }
 
 bool Contains(const std::string& text, const char* part) {
@@ -81,6 +89,7 @@ class LoadClient : public QObject {
 public:
     LoadClient(int id, std::string login, std::string password, Stats& stats)
         : m_id(id), m_login(std::move(login)), m_password(std::move(password)), m_stats(stats) {
+        m_socket.setProxy(QNetworkProxy::NoProxy); // loopback: no lookup of the system's proxy
         connect(&m_socket, &QTcpSocket::readyRead, this, [this] { Read(); });
         connect(&m_socket, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
     }
@@ -99,6 +108,7 @@ public:
 
     bool Online() const { return m_online; }
     bool Done() const { return m_online || m_refused || m_closed; }
+    bool Closed() const { return m_closed; }
     bool Refused() const { return m_refused; }
     bool Joined() const { return m_joined; }
     const std::string& Login() const { return m_login; }
@@ -204,6 +214,7 @@ qint64 Percentile(std::vector<qint64> v, double p) {
 // -1 when it did not answer.
 qint64 TimeHttp(quint16 port) {
     QTcpSocket s;
+    s.setProxy(QNetworkProxy::NoProxy);
     const qint64 start = NowUs();
     s.connectToHost(QHostAddress::LocalHost, port);
     if (!s.waitForConnected(2000)) return -1;
@@ -304,7 +315,7 @@ int main(int argc, char** argv) {
         all.push_back(
             std::make_unique<LoadClient>(i, "load" + std::to_string(i), kPassword, stats));
         all.back()->Start(ClientAddress(i), chatPort);
-        Pump(0);
+        QCoreApplication::processEvents();
     }
     WaitFor(
         [&] {
@@ -337,12 +348,20 @@ int main(int argc, char** argv) {
     phase.restart();
     const qint64 sendEnd = seconds * 1000LL;
     long long sent = 0;
+    long long due = 0; // the relays the lines sent make: one to each other member
+    std::vector<int> members((clients + 19) / 20, 0);
+    for (int i = 0; i < clients; ++i) members[i / 20] += all[i]->Joined();
     while (phase.elapsed() < sendEnd) {
-        const long long due = phase.elapsed() * rate / 1000;
-        for (; sent < due; ++sent) all[static_cast<std::size_t>(sent % clients)]->Say();
+        const long long now = phase.elapsed() * rate / 1000;
+        for (; sent < now; ++sent) {
+            const int i = static_cast<int>(sent % clients);
+            all[static_cast<std::size_t>(i)]->Say();
+            if (all[static_cast<std::size_t>(i)]->Joined()) due += members[i / 20] - 1;
+        }
         Pump(2);
     }
-    WaitFor([] { return false; }, 1000);
+    // The last lines' relays, a second at most.
+    WaitFor([&] { return stats.relayed >= due; }, 1000);
     const double span = phase.elapsed() / 1000.0;
     std::printf("chat: %lld lines sent, %lld relayed in %.1f s: %.0f relayed lines a second; "
                 "relay latency median %.2f ms, 99th percentile %.2f ms\n",
@@ -369,10 +388,19 @@ int main(int argc, char** argv) {
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (int i = 0; i < flood; ++i) {
             idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->setProxy(QNetworkProxy::NoProxy);
             idle.back()->bind(QHostAddress(QStringLiteral("127.1.0.1")));
             idle.back()->connectToHost(QHostAddress::LocalHost, chatPort);
         }
-        WaitFor([] { return false; }, 500);
+        // Every idle one connected (or turned away) before the log-on starts.
+        WaitFor(
+            [&] {
+                return std::none_of(idle.begin(), idle.end(), [](const auto& s) {
+                    return s->state() == QAbstractSocket::HostLookupState ||
+                           s->state() == QAbstractSocket::ConnectingState;
+                });
+            },
+            500);
         Stats probeStats;
         LoadClient probe(-1, "probe", kPassword, probeStats);
         phase.restart();
@@ -383,7 +411,7 @@ int main(int argc, char** argv) {
             "flood: %d idle connections from one address; a log-on from another %s in %.0f ms\n",
             flood, probe.Online() ? "succeeded" : "FAILED", static_cast<double>(phase.elapsed()));
         probe.Line("QUIT");
-        WaitFor([] { return false; }, 200);
+        WaitFor([&] { return probe.Closed(); }, 200);
     }
 
     if (guesses > 0) {
@@ -405,9 +433,10 @@ int main(int argc, char** argv) {
                 ++started;
                 ++flying;
             }
+            // HTTP requests back to back, the guesses' lines between them.
             const qint64 t = TimeHttp(httpPort);
             if (t >= 0) http.push_back(t);
-            Pump(5);
+            QCoreApplication::processEvents();
             if (phase.elapsed() > 120000) break;
         }
         const int refused = static_cast<int>(

@@ -32,6 +32,12 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& l : lines)
+        if (Contains(l, part)) return true;
+    return false;
+}
+
 // On each engine, so that the records and the game log are tried on both.
 class ChatRealmsTest : public qvtest::OnEachEngine {
 protected:
@@ -41,6 +47,7 @@ protected:
         m_store = std::make_unique<qvserver::ServerStore>(NewLocation("realms"));
         std::string error;
         ASSERT_TRUE(m_store->Open(&error)) << error;
+        qvtest::MakeQuick(*m_store);
         for (const char* login : {"alice", "bob", "carl", "dave"})
             ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
         m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
@@ -196,7 +203,7 @@ TEST_P(ChatRealmsTest, AnAcceptedChallengeMakesAGameAndPlayTellsBothPlayers) {
     // accepting hears so.
     bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
     EXPECT_TRUE(Contains(bob->Next(":TIMEOUT_"), "PRIVMSG bob :TIMEOUT_bob_alice"));
-    EXPECT_TRUE(alice->Next(":TIMEOUT_", 300).empty());
+    EXPECT_FALSE(AnyHolds(alice->Heard(), ":TIMEOUT_"));
 }
 
 TEST_P(ChatRealmsTest, CountersNotOfferedAndForgedPlays) {
@@ -206,10 +213,11 @@ TEST_P(ChatRealmsTest, CountersNotOfferedAndForgedPlays) {
     // Nothing offered: only the one accepting is timed out.
     carl->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
     EXPECT_TRUE(Contains(carl->Next(":TIMEOUT_"), "TIMEOUT_carl_alice"));
-    EXPECT_TRUE(alice->Next(":TIMEOUT_", 300).empty());
+    EXPECT_FALSE(AnyHolds(alice->Heard(), ":TIMEOUT_"));
     // A PLAY from a user goes nowhere.
     carl->Priv("bob", "PLAY", "bob_carl_127.0.0.1_1_#gc9_1");
-    EXPECT_TRUE(bob->Next(":PLAY_", 300).empty());
+    carl->Sync();
+    EXPECT_FALSE(AnyHolds(bob->Heard(), ":PLAY_"));
     // Challenge, counter, the challenger accepts the counter.
     alice->Priv("bob", "CHAL", Offer("alice"));
     ASSERT_FALSE(bob->Next(":CHAL_alice").empty());
@@ -236,7 +244,7 @@ TEST_P(ChatRealmsTest, TheGamePartyOfAPlayAndThePlayRecords) {
     ASSERT_FALSE(bob->Next(" 366 ").empty());
     const std::string ready = ":#Quorvel!server@quorvel PRIVMSG " + channel + " :G_30_0__";
     alice->Line("PRIVMSG " + channel + " :G_8_2__!0.0*0*0__alice_3 1 2 99_");
-    EXPECT_TRUE(alice->Next(ready, 200).empty()) << "one init is not enough";
+    EXPECT_FALSE(AnyHolds(alice->Heard(), ready)) << "one init is not enough";
     bob->Line("PRIVMSG " + channel + " :G_7_2__!0.0*0*0__bob_3 1 2_");
     EXPECT_FALSE(alice->Next(ready).empty());
     EXPECT_FALSE(bob->Next(ready).empty());
@@ -300,7 +308,8 @@ TEST_P(ChatRealmsTest, NoRatedResultWithoutAGameTheServerMade) {
     EXPECT_FALSE(bob->Next(" 473 ").empty());
     alice->Line("PRIVMSG #gc900 :G_40_0__");
     bob->Line("PRIVMSG #gc900 :G_41_0__");
-    EXPECT_TRUE(alice->Next(" :G_60_0__", 300).empty());
+    bob->Sync();
+    EXPECT_FALSE(AnyHolds(alice->Heard(), " :G_60_0__"));
     EXPECT_EQ(m_realms->RecordOf("alice").stats.rating, before);
     EXPECT_EQ(m_realms->RecordOf("alice").stats.tally[0], 0);
     EXPECT_TRUE(m_server->Games().Latest(1).empty());
@@ -323,7 +332,7 @@ TEST_P(ChatRealmsTest, AStrangerCannotTakeOverANewGame) {
     EXPECT_FALSE(bob->Next(" 366 bob #gc1").empty());
     alice->Line("PRIVMSG #gc1 :G_8_2__!0.0*0*0__alice_3 1 2 99_");
     EXPECT_FALSE(bob->Next("G_8_2__").empty());
-    EXPECT_TRUE(carl->Next("G_8_2__", 200).empty());
+    EXPECT_FALSE(AnyHolds(carl->Heard(), "G_8_2__"));
     // While in a game, neither can be matched again.
     carl->Priv("alice", "CHAL", Offer("carl"));
     ASSERT_FALSE(alice->Next(":CHAL_carl").empty());
@@ -344,10 +353,10 @@ TEST_P(ChatRealmsTest, AnswersActOnlyOnAnOfferTheNamedPlayerMade) {
     EXPECT_TRUE(Contains(carl->Next(":TIMEOUT_"), "TIMEOUT_carl_alice"));
     carl->Priv("alice", "DCLN", "alice_IDLE_MANUAL_0");
     carl->Priv("alice", "COUNTER", Offer("carl"));
-    EXPECT_TRUE(alice->Next(":TIMEOUT_", 300).empty());
-    EXPECT_TRUE(alice->Next(":ACPT_", 1).empty());
-    EXPECT_TRUE(alice->Next(":DCLN_", 1).empty());
-    EXPECT_TRUE(alice->Next(":COUNTER_", 1).empty());
+    carl->Sync();
+    const std::vector<std::string> heard = alice->Heard();
+    for (const char* part : {":TIMEOUT_", ":ACPT_", ":DCLN_", ":COUNTER_"})
+        EXPECT_FALSE(AnyHolds(heard, part)) << part;
     bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
     EXPECT_FALSE(alice->Next(":ACPT_").empty());
     EXPECT_TRUE(Contains(PlayOf(alice->Next(":PLAY_")), "alice_bob_"));
@@ -355,7 +364,8 @@ TEST_P(ChatRealmsTest, AnswersActOnlyOnAnOfferTheNamedPlayerMade) {
 }
 
 TEST_P(ChatRealmsTest, OffersExpireAndAreBounded) {
-    m_realms->Games().SetOfferLimits({300, 2, 3});
+    const int lifetime = 200;
+    m_realms->Games().SetOfferLimits({lifetime, 2, 3});
     auto alice = Client("alice");
     auto bob = Client("bob");
     auto carl = Client("carl");
@@ -375,11 +385,15 @@ TEST_P(ChatRealmsTest, OffersExpireAndAreBounded) {
     // Three in all: a fourth is refused and goes nowhere.
     bob->Priv("carl", "CHAL", Offer("bob"));
     ASSERT_FALSE(carl->Next(":CHAL_bob").empty());
+    QElapsedTimer sinceNewest; // the server noted it before relaying it
+    sinceNewest.start();
     carl->Priv("dave", "CHAL", Offer("carl"));
-    EXPECT_TRUE(dave->Next(":CHAL_carl", 300).empty());
+    carl->Sync();
+    EXPECT_FALSE(AnyHolds(dave->Heard(), ":CHAL_carl"));
     EXPECT_EQ(m_realms->Games().OfferCount(), 3u);
     // And they expire.
-    dave->Next("never", 400);
+    while (sinceNewest.elapsed() <= lifetime)
+        dave->Next("never", static_cast<int>(lifetime + 1 - sinceNewest.elapsed()));
     carl->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
     EXPECT_TRUE(Contains(carl->Next(":TIMEOUT_"), "TIMEOUT_carl_alice"));
     dave->Priv("carl", "CHAL", Offer("dave"));
@@ -415,17 +429,17 @@ TEST_P(ChatRealmsTest, TypedCommandsToTheGameServerAreAnswered) {
     // Only on a channel the sender is on, and in its own name.
     alice->Priv("#Quorvel", "", "#talk+#Veldt+hello+all");
     EXPECT_TRUE(Contains(alice->Next(" NOTICE "), "Veldt"));
-    EXPECT_TRUE(bob->Next("hello_all", 300).empty());
+    EXPECT_FALSE(AnyHolds(bob->Heard(), "hello_all"));
     alice->Line("JOIN #Veldt");
     ASSERT_FALSE(alice->Next("#Veldt :End of").empty());
     alice->Priv("#Quorvel", "", "#talk+#Veldt+hello+all");
     EXPECT_EQ(bob->Next("hello_all"), ":alice!alice@quorvel PRIVMSG #Veldt :CHAT_hello_all");
-    EXPECT_TRUE(bob->Next("#Quorvel!", 200).empty());
+    EXPECT_FALSE(AnyHolds(bob->Heard(), "#Quorvel!"));
     // Status 1 may not talk to a channel.
     ASSERT_TRUE(m_realms->SetRating("carl", 0.4, 1));
     carl->Priv("#Quorvel", "", "#talk+#Veldt+me+too");
     EXPECT_TRUE(Contains(carl->Next(" NOTICE "), "Permission"));
-    EXPECT_TRUE(bob->Next("me_too", 300).empty());
+    EXPECT_FALSE(AnyHolds(bob->Heard(), "me_too"));
     alice->Priv("#Quorvel", "", "#nosuch");
     EXPECT_TRUE(Contains(alice->Next(" NOTICE "), "Unknown"));
 }

@@ -3,8 +3,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,6 +24,8 @@
 #include "server/logon_throttle.h"
 #include "server/server_app.h"
 #include "server/server_store.h"
+#include "server/tests/store_engines.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
@@ -35,21 +39,24 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& l : lines)
+        if (Contains(l, part)) return true;
+    return false;
+}
+
 // A client written from the wire format alone: it speaks the log-on
 // challenge with the scrambler and reads lines as they come.
 class RawClient {
 public:
-    // `from`: the loopback address to connect from (another host, to the server).
-    explicit RawClient(quint16 port, const char* from = nullptr) {
+    // `from`: the loopback address to connect from (another host, to the
+    // server). Without `wait`, Connecting() tells when it is through.
+    explicit RawClient(quint16 port, const char* from = nullptr, bool wait = true) {
+        m_socket.setProxy(QNetworkProxy::NoProxy); // loopback: no lookup of the system's proxy
         if (from) m_socket.bind(QHostAddress(QString::fromLatin1(from)));
         m_socket.connectToHost(QHostAddress::LocalHost, port);
-        QElapsedTimer t;
-        t.start();
         // Until connected, or closed at once by a server that turns it away.
-        while ((m_socket.state() == QAbstractSocket::HostLookupState ||
-                m_socket.state() == QAbstractSocket::ConnectingState) &&
-               t.elapsed() < 5000)
-            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
+        if (wait) qvtest::WaitUntil([this] { return !Connecting(); });
         // The log-on's lines go out at once, not held for the previous
         // line's acknowledgement.
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -64,42 +71,78 @@ public:
     // The next unread line that `match` accepts (earlier ones are skipped),
     // or "" after `ms`.
     std::string Next(const std::function<bool(const std::string&)>& match, int ms = 3000) {
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            while (m_read < m_lines.size()) {
-                const std::string& line = m_lines[m_read++];
-                if (match(line)) return line;
-            }
-            if (t.elapsed() > ms) return {};
-            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
-            Collect();
-        }
+        std::string found;
+        qvtest::WaitUntil(
+            [&] {
+                Collect();
+                while (m_read < m_lines.size()) {
+                    const std::string& line = m_lines[m_read++];
+                    if (match(line)) {
+                        found = line;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            ms);
+        return found;
     }
     std::string Next(const std::string& part, int ms = 3000) {
         return Next([part](const std::string& l) { return Contains(l, part); }, ms);
     }
+    // Waits for the answer to a PING of its own: the server has handled
+    // every line this client sent before it, and every line the server sent
+    // this client before that has arrived. Reads nothing; the answer itself
+    // is not kept.
+    void Sync() {
+        static int serial = 0;
+        const std::string token = "sync-" + std::to_string(++serial);
+        Line("PING :" + token);
+        const std::size_t from = m_read;
+        const bool answered = qvtest::WaitUntil([&] {
+            Collect();
+            for (std::size_t i = from; i < m_lines.size(); ++i)
+                if (Contains(m_lines[i], " PONG ") && m_lines[i].ends_with(" :" + token)) {
+                    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
+                    return true;
+                }
+            return false;
+        });
+        EXPECT_TRUE(answered) << "no answer to " << token;
+    }
+    // Every line this client was sent until the server handled what it has
+    // sent so far, not yet read; all count as read now.
+    std::vector<std::string> Heard() {
+        Sync();
+        std::vector<std::string> lines(m_lines.begin() + static_cast<std::ptrdiff_t>(m_read),
+                                       m_lines.end());
+        m_read = m_lines.size();
+        return lines;
+    }
     // Every line received within `ms`, read or not.
     std::vector<std::string> Settle(int ms = 200) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
-            Collect();
-        }
+        qvtest::WaitUntil(
+            [this] {
+                Collect();
+                return false;
+            },
+            ms);
         m_read = m_lines.size();
         return m_lines;
     }
     bool WaitClosed(int ms = 3000) {
-        QElapsedTimer t;
-        t.start();
-        while (m_socket.state() != QAbstractSocket::UnconnectedState && t.elapsed() < ms) {
-            qvtest::App().processEvents(QEventLoop::AllEvents, 10);
-            Collect();
-        }
-        return m_socket.state() == QAbstractSocket::UnconnectedState;
+        return qvtest::WaitUntil(
+            [this] {
+                Collect();
+                return m_socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            ms);
     }
     bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    bool Connecting() const {
+        return m_socket.state() == QAbstractSocket::HostLookupState ||
+               m_socket.state() == QAbstractSocket::ConnectingState;
+    }
     void Abort() { m_socket.abort(); }
     // Answers the server's idle PINGs from now on.
     void AutoPong() { m_autoPong = true; }
@@ -115,13 +158,23 @@ public:
     // early answer (a refusal before the challenge) when there is one.
     std::string SendLogOn(const std::string& login, const std::string& password,
                           const std::string& user = "someone") {
-        std::string nonce = FillRandomAlphabet(11);
-        std::string form = nonce;
+        SendNick(login);
+        return AnswerChallenge(password, user);
+    }
+    // The two halves of SendLogOn: the NICK line, and the rest once the
+    // challenge is in.
+    void SendNick(const std::string& login) {
+        m_nonce = FillRandomAlphabet(11);
+        std::string form = m_nonce;
         hconfound(form);
         enc_string(form, {}, scrambler::kNonceKeySelector);
         Line("NICK " + login + " :" + form);
-        std::string ping =
-            Next([](const std::string& l) { return l.rfind("PING :", 0) == 0 || l[0] == ':'; });
+    }
+    std::string AnswerChallenge(const std::string& password, const std::string& user = "someone") {
+        const std::string& nonce = m_nonce;
+        std::string ping = Next([](const std::string& l) {
+            return l.rfind("PING :", 0) == 0 || l[0] == ':' || l.rfind("ERROR", 0) == 0;
+        });
         if (ping.rfind("PING :", 0) != 0) return ping;
         m_token = ping.substr(6);
         m_key = m_token;
@@ -161,7 +214,7 @@ private:
     std::string m_buffer;
     std::vector<std::string> m_lines;
     std::size_t m_read = 0;
-    std::string m_token, m_key, m_pass;
+    std::string m_nonce, m_token, m_key, m_pass;
     bool m_autoPong = false;
 };
 
@@ -183,8 +236,19 @@ protected:
             QString::fromStdString((qvtest::FreshDir("chat") / "db.sqlite").string()));
         std::string error;
         ASSERT_TRUE(m_store->Open(&error)) << error;
+        qvtest::MakeQuick(*m_store);
         for (const char* login : {"alice", "Bob", "carol", "dave"})
             ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
+    }
+
+    // Options whose log-on throttle waits a few milliseconds: a test that
+    // logs an account on again is not held up by the pacing of its checks
+    // (the throttle has tests of its own).
+    static ChatOptions QuickLogOns() {
+        ChatOptions options;
+        options.limits.logonThrottle.baseDelayMs = 1;
+        options.limits.logonThrottle.maxDelayMs = 4;
+        return options;
     }
 
     void Start(ChatOptions options = {}) {
@@ -217,7 +281,7 @@ protected:
 };
 
 TEST_F(ChatServerTest, LogOnWelcomesOrRefusesWithTheNumericTheClientReads) {
-    Start();
+    Start(QuickLogOns());
     auto alice = Online("alice");
     struct Case {
         std::string login, password, answer;
@@ -255,7 +319,7 @@ TEST_F(ChatServerTest, LogOnWelcomesOrRefusesWithTheNumericTheClientReads) {
 // the older session hears why, in a notice that stops its reconnection,
 // and is closed; its channels see it go.
 TEST_F(ChatServerTest, ALogOnWithTheRightPasswordTakesTheLoginFromTheOlderSession) {
-    Start();
+    Start(QuickLogOns());
     auto stale = Online("alice");
     auto bob = Online("bob");
     stale->Line("JOIN #room");
@@ -331,8 +395,8 @@ TEST_F(ChatServerTest, JoinPartAndNames) {
     EXPECT_FALSE(bob->Next(" 442 ").empty());
     alice->Line("PART #Town");
     alice->Next(" PART ");
-    alice->Settle(50);
-    EXPECT_EQ(m_server->FindChannel("#Town"), nullptr) << "an empty channel goes";
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return m_server->FindChannel("#Town") == nullptr; }, 1000))
+        << "an empty channel goes";
 }
 
 TEST_F(ChatServerTest, TooManyChannelsAnswers405) {
@@ -355,7 +419,7 @@ TEST_F(ChatServerTest, PrivateMessagesCarryTheServersPrefix) {
     alice->Next("Bob!");
     bob->Line("PRIVMSG #Town :hi all");
     EXPECT_EQ(alice->Next("PRIVMSG"), ":Bob!someone@quorvel PRIVMSG #Town :hi all");
-    EXPECT_TRUE(bob->Next("PRIVMSG", 150).empty()) << "the sender does not hear itself";
+    EXPECT_FALSE(AnyHolds(bob->Heard(), "PRIVMSG")) << "the sender does not hear itself";
     bob->Line("PRIVMSG bob :copy");
     EXPECT_FALSE(bob->Next("PRIVMSG bob :copy").empty()) << "a message to oneself comes back";
 
@@ -364,7 +428,7 @@ TEST_F(ChatServerTest, PrivateMessagesCarryTheServersPrefix) {
     auto carol = Online("carol");
     carol->Line("PRIVMSG #Town :not a member");
     EXPECT_FALSE(carol->Next(" 404 ").empty());
-    EXPECT_TRUE(alice->Next("not a member", 150).empty());
+    EXPECT_FALSE(AnyHolds(alice->Heard(), "not a member"));
 }
 
 TEST_F(ChatServerTest, GameMessagesAreScrambledAgainForEachRecipient) {
@@ -428,7 +492,8 @@ TEST_F(ChatServerTest, NoticeAndKillComeOnlyFromTheServer) {
     bob->Line("NOTICE alice :fake notice");
     bob->Line("KILL alice :fake kill");
     bob->Line("NOTICE #Town :fake notice");
-    EXPECT_TRUE(alice->Next("fake", 200).empty());
+    bob->Sync();
+    EXPECT_FALSE(AnyHolds(alice->Heard(), "fake"));
     EXPECT_TRUE(Logged("NOTICE comes only from the server"));
     EXPECT_TRUE(Logged("KILL comes only from the server"));
     EXPECT_TRUE(alice->Connected());
@@ -444,7 +509,7 @@ TEST_F(ChatServerTest, NoticeAndKillComeOnlyFromTheServer) {
 }
 
 TEST_F(ChatServerTest, TestControlsCutAConnectionTurnLogOnsAwayAndSendNoticeKinds) {
-    Start();
+    Start(QuickLogOns());
     auto alice = Online("alice");
     auto bob = Online("bob");
     alice->Line("JOIN #Town");
@@ -457,7 +522,7 @@ TEST_F(ChatServerTest, TestControlsCutAConnectionTurnLogOnsAwayAndSendNoticeKind
     // Cut as a network failure: no ERROR line, the channel sees a QUIT.
     EXPECT_TRUE(m_server->DropClient("BOB"));
     EXPECT_TRUE(bob->WaitClosed());
-    EXPECT_TRUE(bob->Next("ERROR", 100).empty());
+    EXPECT_TRUE(bob->Next("ERROR", 0).empty()) << "closed: all it was sent is in";
     EXPECT_TRUE(Contains(alice->Next(" QUIT "), ":Bob!"));
     EXPECT_FALSE(m_server->DropClient("bob"));
 
@@ -465,7 +530,9 @@ TEST_F(ChatServerTest, TestControlsCutAConnectionTurnLogOnsAwayAndSendNoticeKind
     m_server->RefuseLogons("Bob", 60000);
     EXPECT_TRUE(m_server->IsRefusingLogons("bob"));
     RawClient again(m_server->Port());
-    EXPECT_NE(again.LogOn("bob", "Bob-pw1").rfind("PING", 0), 0u); // no challenge
+    const std::string refused = again.LogOn("bob", "Bob-pw1");
+    EXPECT_NE(refused.rfind("PING", 0), 0u) << "no challenge";
+    EXPECT_EQ(refused, "ERROR :Closing link: Try again later");
     EXPECT_TRUE(again.WaitClosed());
     EXPECT_TRUE(Logged("refused for a while"));
     EXPECT_FALSE(m_server->IsRefusingLogons("alice"));
@@ -476,13 +543,6 @@ TEST_F(ChatServerTest, TestControlsCutAConnectionTurnLogOnsAwayAndSendNoticeKind
     m_server->RefuseLogons("bob", 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(m_server->IsRefusingLogons("bob"));
-}
-
-bool Pump(const std::function<bool()>& until, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!until() && t.elapsed() < ms) qvtest::App().processEvents(QEventLoop::AllEvents, 10);
-    return until();
 }
 
 TEST_F(ChatServerTest, OperatorCommandsOnlyFromOperators) {
@@ -499,11 +559,11 @@ TEST_F(ChatServerTest, OperatorCommandsOnlyFromOperators) {
     alice->Line("OPNOTICE nobody 0 :x");
     EXPECT_FALSE(alice->Next(" 401 ").empty());
     alice->Line("OPREFUSE bob 60000");
-    EXPECT_TRUE(Pump([&] { return m_server->IsRefusingLogons("bob"); }));
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return m_server->IsRefusingLogons("bob"); }));
     alice->Line("OPDROP bob");
     EXPECT_TRUE(bob->WaitClosed());
     alice->Line("OPREFUSE bob 0");
-    EXPECT_TRUE(Pump([&] { return !m_server->IsRefusingLogons("bob"); }));
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return !m_server->IsRefusingLogons("bob"); }));
 }
 
 TEST(ChatServerMotd, LinesKeepTheirBreaksAndNeverEndInABlank) {
@@ -544,7 +604,7 @@ TEST_F(ChatServerTest, MalformedOverlongAndBinaryLinesAreRefusedAndOthersStillSe
     for (const Bad& b : bad) {
         const std::size_t before = m_log.size();
         carol->Raw(b.bytes);
-        carol->Settle(60);
+        carol->Sync();
         bool found = false;
         for (std::size_t i = before; i < m_log.size(); ++i)
             found =
@@ -556,13 +616,13 @@ TEST_F(ChatServerTest, MalformedOverlongAndBinaryLinesAreRefusedAndOthersStillSe
     carol->Raw("PRIVMSG bob :whole ");
     carol->Raw("line\n");
     EXPECT_EQ(bob->Next("carol!"), ":carol!someone@quorvel PRIVMSG bob :whole line");
-    EXPECT_TRUE(bob->Next("yyy", 100).empty());
+    EXPECT_FALSE(AnyHolds(bob->Heard(), "yyy"));
     alice->Line("PRIVMSG bob :still here");
     EXPECT_EQ(bob->Next("alice!"), ":alice!someone@quorvel PRIVMSG bob :still here");
     // A malformed password line is refused without its text reaching the log.
     carol->Line("PASS:secretpayload");
     carol->Line("pass :secretpayload");
-    carol->Settle(60);
+    carol->Sync();
     EXPECT_FALSE(Contains(AllLog(), "secretpayload")) << AllLog();
     carol->Line("PING :alive");
     EXPECT_EQ(carol->Next("PONG"), ":quorvel PONG quorvel :alive");
@@ -581,7 +641,7 @@ TEST_F(ChatServerTest, ManyRefusedLinesCloseTheConnection) {
 TEST_F(ChatServerTest, AFloodIsSlowedDownNotLost) {
     ChatOptions options;
     options.limits.floodBurst = 5;
-    options.limits.floodPerSecond = 200;
+    options.limits.floodPerSecond = 1000;
     Start(options);
     auto alice = Online("alice");
     auto bob = Online("bob");
@@ -720,6 +780,7 @@ TEST(ServerAppChat, ListensAndNamesItsPort) {
     o.portFile = (home / "port").string();
     o.seedPassword = "guest";
     o.quiet = true;
+    o.hashIterations = qvtest::kTestHashIterations;
     qvserver::ServerApp app(o);
     std::string error;
     ASSERT_TRUE(app.Start(&error)) << error;
@@ -730,16 +791,17 @@ TEST(ServerAppChat, ListensAndNamesItsPort) {
               std::to_string(app.Port()) + "\n" + std::to_string(app.ChatPort()) + "\n");
 
     QTcpSocket http;
+    http.setProxy(QNetworkProxy::NoProxy);
     http.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(app.Port()));
     ASSERT_TRUE(http.waitForConnected(3000));
     http.write("GET /config/servers HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray answer;
-    QElapsedTimer t;
-    t.start();
-    while (!answer.contains("lobby:") && t.elapsed() < 3000) {
-        qvtest::App().processEvents(QEventLoop::AllEvents, 10);
-        answer += http.readAll();
-    }
+    qvtest::WaitUntil(
+        [&] {
+            answer += http.readAll();
+            return answer.contains("lobby:");
+        },
+        3000);
     EXPECT_TRUE(answer.contains("lobby:127.0.0.1:" + QByteArray::number(app.ChatPort()) + "\n"))
         << answer.toStdString();
 
@@ -751,22 +813,30 @@ TEST(ServerAppChat, ListensAndNamesItsPort) {
 
 TEST_F(ChatServerTest, OneAddressCannotFillTheServer) {
     ChatOptions options;
-    options.limits.logonTimeoutMs = 1500;
+    // Longer than the thousand connections take under the sanitizers on a
+    // busy machine.
+    options.limits.logonTimeoutMs = 1000;
     Start(options);
     // A thousand connections that never log on, all from one host: it gets
     // its share of log-on slots, the rest are turned away at once.
+    // They connect 25 at a time, within the server's queue of new ones.
     std::vector<std::unique_ptr<RawClient>> idle;
-    for (int i = 0; i < 1000; ++i)
-        idle.push_back(std::make_unique<RawClient>(m_server->Port(), "127.0.0.2"));
+    while (idle.size() < 1000) {
+        for (int i = 0; i < 25; ++i)
+            idle.push_back(std::make_unique<RawClient>(m_server->Port(), "127.0.0.2", false));
+        qvtest::WaitUntil([&] {
+            return std::none_of(idle.end() - 25, idle.end(),
+                                [](const auto& c) { return c->Connecting(); });
+        });
+    }
     qvtest::App().processEvents(QEventLoop::AllEvents, 50);
     EXPECT_LE(m_server->ConnectionCount(), 8u);
     EXPECT_TRUE(Contains(idle.back()->Next("ERROR"), "too many connections from your address"));
     // Another host still logs on.
     auto alice = Online("alice");
     // The idle ones go after the short log-on time.
-    alice->AutoPong();
-    alice->Settle(2000);
-    EXPECT_EQ(m_server->ConnectionCount(), 1u);
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return m_server->ConnectionCount() == 1u; }))
+        << m_server->ConnectionCount();
     EXPECT_TRUE(Logged("did not finish the log-on in time"));
 }
 
@@ -798,7 +868,7 @@ TEST_F(ChatServerTest, ManyHostsFillingTheLogOnSlotsGiveWayToANewOne) {
 TEST_F(ChatServerTest, PasswordGuessesAreThrottledAndLockedOutPerAddress) {
     ChatOptions options;
     options.limits.logonThrottle.baseDelayMs = 1;
-    options.limits.logonThrottle.maxDelayMs = 4;
+    options.limits.logonThrottle.maxDelayMs = 1;
     Start(options);
     // An unknown login and a wrong password get the same answer.
     std::string unknown, wrong;
@@ -831,18 +901,23 @@ TEST_F(ChatServerTest, PasswordGuessesAreThrottledAndLockedOutPerAddress) {
 
 TEST_F(ChatServerTest, GuessesSpreadOverManyAddressesArePacedPerAccount) {
     ChatOptions options;
-    options.limits.logonThrottle.baseDelayMs = 100;
-    options.limits.logonThrottle.maxDelayMs = 200;
-    options.limits.logonThrottle.maxBacklogMs = 1000;
+    options.limits.logonThrottle.baseDelayMs = 25;
+    options.limits.logonThrottle.maxDelayMs = 50;
+    options.limits.logonThrottle.maxBacklogMs = 250;
     Start(options);
     // Forty guesses at once, each from an address of its own: no address
     // reaches its lock-out, yet the account's checks come one at a time.
+    // The challenges first, then the passwords right after one another, so
+    // that the checks are booked together however slow the machine.
     std::vector<std::unique_ptr<RawClient>> guesses;
     for (int i = 0; i < 40; ++i) {
         const std::string from = "127.0.3." + std::to_string(i + 1);
         guesses.push_back(std::make_unique<RawClient>(m_server->Port(), from.c_str()));
-        ASSERT_EQ(guesses.back()->SendLogOn("alice", "guess" + std::to_string(i)), "");
+        guesses.back()->SendNick("alice");
     }
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(
+            guesses[static_cast<std::size_t>(i)]->AnswerChallenge("guess" + std::to_string(i)), "");
     QElapsedTimer t;
     t.start();
     int refused = 0;
@@ -850,13 +925,12 @@ TEST_F(ChatServerTest, GuessesSpreadOverManyAddressesArePacedPerAccount) {
     EXPECT_EQ(refused, 40);
     int checked = 0;
     for (const std::string& l : m_log) checked += Contains(l, "failed: wrong password");
-    // About a second of backlog at 100 to 200 ms apart: a handful checked,
+    // A quarter of a second of backlog at 25 to 50 ms apart: a handful checked,
     // the rest turned away unchecked with the same answer.
     EXPECT_GE(checked, 5);
     EXPECT_LE(checked, 15);
     EXPECT_TRUE(Logged("refused unchecked: the account's checks are booked"));
     // The owner, from another address, logs on once the backlog has run out.
-    qvtest::App().processEvents(QEventLoop::AllEvents, 1200);
     RawClient owner(m_server->Port(), "127.0.4.1");
     EXPECT_TRUE(Contains(owner.LogOn("alice", "alice-pw1"), " 001 ")) << t.elapsed();
 }
@@ -930,8 +1004,13 @@ protected:
         ASSERT_EQ(FromServer(*m_alice), Expected(30));
         ASSERT_EQ(FromServer(*m_bob), Expected(30));
     }
-    static std::string FromServer(RawClient& c, int ms = 2000) {
-        return c.Next([](const std::string& l) { return l.rfind(":#Quorvel!", 0) == 0; }, ms);
+    static bool IsFromServer(const std::string& line) { return line.rfind(":#Quorvel!", 0) == 0; }
+    static std::string FromServer(RawClient& c, int ms = 2000) { return c.Next(IsFromServer, ms); }
+    // Whether the game server sent `c` anything that `c` has not read, up
+    // to what the server has handled of `c`'s lines.
+    static bool HeardFromServer(RawClient& c) {
+        const std::vector<std::string> lines = c.Heard();
+        return std::any_of(lines.begin(), lines.end(), IsFromServer);
     }
     std::string Expected(int type) const {
         return ":#Quorvel!server@quorvel PRIVMSG " + m_channel + " :G_" + std::to_string(type) +
@@ -954,33 +1033,38 @@ TEST_F(GamePartyTest, ReadyAfterTheHandshakeAndAgreedResults) {
     EXPECT_FALSE(carol->Next(" 404 ").empty());
 
     Say(*m_alice, "G_60_0__");
-    EXPECT_TRUE(m_bob->Next("G_60", 150).empty()) << "a client cannot speak for the game server";
+    m_alice->Sync();
+    EXPECT_FALSE(AnyHolds(m_bob->Heard(), "G_60")) << "a client cannot speak for the game server";
     EXPECT_TRUE(Logged("game message 60 is the game server's"));
     // Results before the ready message do not count.
     Say(*m_alice, "G_40_0__");
     Say(*m_bob, "G_41_0__");
-    EXPECT_TRUE(FromServer(*m_alice, 150).empty());
+    m_bob->Sync();
+    EXPECT_FALSE(HeardFromServer(*m_alice));
     EXPECT_TRUE(Logged("before the game started; ignored"));
     Say(*m_alice, "G_7_2__!0.0*0*0__alice_3 1 2_");
-    EXPECT_TRUE(FromServer(*m_bob, 150).empty()) << "no ready before the blue init";
+    m_alice->Sync();
+    EXPECT_FALSE(HeardFromServer(*m_bob)) << "no ready before the blue init";
     Say(*m_bob, "G_8_2__!0.0*0*0__Bob_3 1 2 99_");
     EXPECT_EQ(FromServer(*m_alice), Expected(30));
     EXPECT_EQ(FromServer(*m_bob), Expected(30));
     // The scry goes to the game server alone.
     m_bob->Line("PRIVMSG #Quorvel :G_11_2__!0.0*0*0__Bob_deck text_");
-    EXPECT_TRUE(m_alice->Next("G_11", 150).empty());
+    m_bob->Sync();
+    EXPECT_FALSE(AnyHolds(m_alice->Heard(), "G_11"));
     EXPECT_TRUE(Logged("scry from Bob"));
     m_alice->Line("PRIVMSG #Quorvel :#talk hello");
-    m_alice->Settle(100);
+    m_alice->Sync();
     EXPECT_TRUE(Logged("#talk hello"));
 
     Say(*m_alice, "G_40_0__!0.0*9*8__");
-    EXPECT_TRUE(FromServer(*m_alice, 150).empty()) << "one result is not yet the end";
+    EXPECT_FALSE(HeardFromServer(*m_alice)) << "one result is not yet the end";
     Say(*m_bob, "G_41_0__!0.0*9*9__");
     EXPECT_EQ(FromServer(*m_alice), Expected(60));
     EXPECT_EQ(FromServer(*m_bob), Expected(60));
     m_bob->Line("PART #gc17");
-    EXPECT_TRUE(FromServer(*m_alice, 150).empty()) << "no 70 after the end";
+    m_bob->Sync();
+    EXPECT_FALSE(HeardFromServer(*m_alice)) << "no 70 after the end";
 
     // The store knows who played, when, and how it ended.
     const std::vector<qvserver::GameRecord> games = m_server->Games().Latest(5);
@@ -1043,27 +1127,34 @@ TEST_F(GamePartyTest, APlayerLeavingBeforeAResultGives70) {
     EXPECT_EQ(FromServer(*m_alice), Expected(60));
     // Once over and empty, the channel goes.
     m_alice->Line("PART #gc6");
-    m_alice->Settle(100);
-    EXPECT_EQ(m_server->FindChannel("#gc6"), nullptr);
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return m_server->FindChannel("#gc6") == nullptr; }, 1000));
 }
 
 TEST_F(GamePartyTest, ADroppedPlayerHasTheGraceTimeToComeBack) {
-    ChatOptions options;
-    // Long enough for a log-on under the sanitizers on a busy machine.
-    options.dropGraceMs = 3000;
+    ChatOptions options = QuickLogOns();
+    // Long enough for a log-on and a join under the sanitizers on a busy
+    // machine (the tests' password hash is cheap, and the pacing of the
+    // account's checks short).
+    options.dropGraceMs = 400;
     Start(options);
     Game("#gc8");
     Handshake();
     m_bob->Abort();
     EXPECT_TRUE(Contains(m_alice->Next(" QUIT "), "Connection closed"));
+    // The server started the grace time before alice heard of the loss.
+    QElapsedTimer lost;
+    lost.start();
     // A claim against a player inside its grace time waits for it.
     Say(*m_alice, "G_40_0__");
-    EXPECT_TRUE(FromServer(*m_alice, 300).empty()) << "the claim waits";
+    EXPECT_FALSE(HeardFromServer(*m_alice)) << "the claim waits";
     // Back within the grace time: no 70 and no result; it may still disagree.
     m_bob = Online("bob");
     m_bob->Line("JOIN #gc8");
     EXPECT_FALSE(m_bob->Next(" 366 ").empty()) << "a player is admitted again";
-    EXPECT_TRUE(FromServer(*m_alice, 3500).empty());
+    ASSERT_LT(lost.elapsed(), options.dropGraceMs) << "back within the grace time";
+    // Nothing when the grace time runs out (with room for a late timer).
+    const int pastGrace = options.dropGraceMs + 200 - static_cast<int>(lost.elapsed());
+    EXPECT_TRUE(FromServer(*m_alice, pastGrace).empty());
     Say(*m_bob, "G_40_0__");
     EXPECT_EQ(FromServer(*m_alice), Expected(61));
     EXPECT_EQ(m_server->Games().Latest(1)[0].result, "disagreed");
@@ -1071,17 +1162,22 @@ TEST_F(GamePartyTest, ADroppedPlayerHasTheGraceTimeToComeBack) {
 
 TEST_F(GamePartyTest, AClaimStandsOnceTheGraceTimeIsOver) {
     ChatOptions options;
-    options.dropGraceMs = 500;
+    options.dropGraceMs = 200;
     Start(options);
     Game("#gc8");
     Handshake();
+    QElapsedTimer lost; // the server's grace time starts later
+    lost.start();
     m_bob->Abort();
-    EXPECT_TRUE(FromServer(*m_alice, 200).empty());
+    EXPECT_TRUE(Contains(m_alice->Next(" QUIT "), "Connection closed"));
+    EXPECT_FALSE(HeardFromServer(*m_alice)) << "no 70 while the lost player may come back";
     Say(*m_alice, "G_40_0__");
     // Lost for good: the claim counts when the grace time is over, and the
     // claimant hears only the end.
     EXPECT_EQ(FromServer(*m_alice, 3000), Expected(60));
-    EXPECT_TRUE(FromServer(*m_alice, 200).empty()) << "no 70 after a claim";
+    // Timers may fire a little early, never much.
+    EXPECT_GE(lost.elapsed(), options.dropGraceMs * 9 / 10) << "not before the grace time is over";
+    EXPECT_FALSE(HeardFromServer(*m_alice)) << "no 70 after a claim";
     EXPECT_EQ(m_server->Games().Latest(1)[0].winner, "alice");
 }
 
@@ -1096,14 +1192,14 @@ TEST_F(GamePartyTest, AQuitIsLeavingAtOnce) {
 
 TEST_F(GamePartyTest, AGameNeverStartedIsRecordedAndGoes) {
     ChatOptions options;
-    options.gameStartMs = 300;
+    options.gameStartMs = 150;
     Start(options);
     ASSERT_TRUE(m_server->OpenGame("#gc40", "alice", "Bob"));
     ASSERT_NE(m_server->FindChannel("#gc40"), nullptr);
     EXPECT_NE(m_server->OpenGameOf("bob"), nullptr);
     auto alice = Online("alice");
-    for (int i = 0; i < 30 && m_server->FindChannel("#gc40"); ++i) alice->Settle(100);
-    EXPECT_EQ(m_server->FindChannel("#gc40"), nullptr) << AllLog();
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return m_server->FindChannel("#gc40") == nullptr; }, 3000))
+        << AllLog();
     EXPECT_EQ(m_server->OpenGameOf("bob"), nullptr);
     const qvserver::GameRecord game = m_server->Games().Latest(1)[0];
     EXPECT_EQ(game.result, "unplayed");

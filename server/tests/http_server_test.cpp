@@ -2,9 +2,17 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "server/http_server.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 
 namespace {
@@ -16,18 +24,19 @@ using qvserver::HttpServer;
 // Sends raw bytes and collects the answer until the server closes.
 std::string Exchange(quint16 port, const QByteArray& bytes) {
     QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
     socket.connectToHost(QHostAddress::LocalHost, port);
     QElapsedTimer t;
     t.start();
-    while (socket.state() != QAbstractSocket::ConnectedState && t.elapsed() < 5000)
-        qvtest::App().processEvents(QEventLoop::AllEvents, 20);
+    qvtest::WaitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
     socket.write(bytes);
     QByteArray answer;
-    while (t.elapsed() < 5000) {
-        qvtest::App().processEvents(QEventLoop::AllEvents, 20);
-        answer += socket.readAll();
-        if (socket.state() == QAbstractSocket::UnconnectedState) break;
-    }
+    qvtest::WaitUntil(
+        [&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        5000 - static_cast<int>(t.elapsed()));
     answer += socket.readAll();
     return answer.toStdString();
 }
@@ -136,9 +145,30 @@ TEST(HttpDecode, PercentAndPlus) {
 
 namespace {
 
+// A connection from another loopback address, begun without waiting: a
+// plain socket, as a flood's would be (its descriptor, or -1).
+int QuickConnectFrom(const char* from, quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &a.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Connections from another loopback address.
 std::unique_ptr<QTcpSocket> ConnectFrom(const char* from, quint16 port) {
     auto s = std::make_unique<QTcpSocket>();
+    s->setProxy(QNetworkProxy::NoProxy);
     s->bind(QHostAddress(QString::fromLatin1(from)), 0);
     s->connectToHost(QHostAddress::LocalHost, port);
     return s;
@@ -150,34 +180,45 @@ std::unique_ptr<QTcpSocket> ConnectFrom(const char* from, quint16 port) {
 // margin leaves room for a loaded machine); a header that does not end by
 // the deadline from the connection's start is dropped.
 TEST_F(HttpServerTest, SlowClientsOfOneAddressDoNotShutOutOthers) {
-    m_server->SetHeaderDeadline(3000);
+    const int deadline = 600;
+    m_server->SetHeaderDeadline(deadline);
     std::vector<std::unique_ptr<QTcpSocket>> slow;
     for (int i = 0; i < 200; ++i) slow.push_back(ConnectFrom("127.0.0.2", m_server->Port()));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1000) {
-        qvtest::App().processEvents(QEventLoop::AllEvents, 20);
-        for (auto& s : slow)
-            if (s->state() == QAbstractSocket::ConnectedState) s->write("GET / HTTP/1.1\r\nX: ");
-    }
-    t.restart();
-    std::string answer = Exchange(m_server->Port(), "GET / HTTP/1.1\r\n\r\n");
-    EXPECT_LT(t.elapsed(), 2000);
-    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
-
-    // Past the header deadline every slow one is closed, however it writes.
-    t.restart();
-    int open = 0;
-    while (t.elapsed() < 6000) {
-        qvtest::App().processEvents(QEventLoop::AllEvents, 20);
-        open = 0;
+    // The open ones write a little every 20 ms.
+    QElapsedTimer beat;
+    beat.start();
+    auto trickle = [&](const char* bytes) {
+        const bool write = beat.elapsed() >= 20;
+        if (write) beat.restart();
+        int open = 0;
         for (auto& s : slow)
             if (s->state() == QAbstractSocket::ConnectedState) {
                 ++open;
-                s->write("a");
+                if (write) s->write(bytes);
             }
-        if (open == 0) break;
-    }
+        return open;
+    };
+    QElapsedTimer t;
+    t.start();
+    qvtest::WaitUntil(
+        [&] {
+            trickle("GET / HTTP/1.1\r\nX: ");
+            return false;
+        },
+        deadline / 3);
+    t.restart();
+    std::string answer = Exchange(m_server->Port(), "GET / HTTP/1.1\r\n\r\n");
+    EXPECT_LT(t.elapsed(), deadline - deadline / 3);
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
+
+    // Past the header deadline every slow one is closed, however it writes.
+    int open = 0;
+    qvtest::WaitUntil(
+        [&] {
+            open = trickle("a");
+            return open == 0;
+        },
+        2 * deadline);
     EXPECT_EQ(open, 0);
 }
 
@@ -187,10 +228,12 @@ TEST_F(HttpServerTest, AFloodOfQuickConnectionsLeavesItServing) {
     QElapsedTimer t;
     t.start();
     for (int round = 0; round < 100 && t.elapsed() < 60000; ++round) {
-        std::vector<std::unique_ptr<QTcpSocket>> batch;
-        for (int i = 0; i < 100; ++i) batch.push_back(ConnectFrom("127.0.0.3", m_server->Port()));
+        std::vector<int> batch;
+        for (int i = 0; i < 100; ++i)
+            batch.push_back(QuickConnectFrom("127.0.0.3", m_server->Port()));
         qvtest::App().processEvents(QEventLoop::AllEvents, 5);
-        for (auto& s : batch) s->abort();
+        for (int fd : batch)
+            if (fd >= 0) ::close(fd);
     }
     qvtest::App().processEvents(QEventLoop::AllEvents, 50);
     t.restart();
@@ -211,7 +254,6 @@ TEST_F(HttpServerTest, IdleConnectionsOfManyAddressesDoNotShutOutOthers) {
     for (int i = 0; i < 1100; ++i) idle.push_back(ConnectFrom(from[i % 100], m_server->Port()));
     int reopened = 0;
     auto hold = [&] {
-        qvtest::App().processEvents(QEventLoop::AllEvents, 5);
         for (std::size_t i = 0; i < idle.size(); ++i)
             if (idle[i]->state() == QAbstractSocket::UnconnectedState) {
                 idle[i] = ConnectFrom(from[i % 100], m_server->Port());
@@ -219,25 +261,34 @@ TEST_F(HttpServerTest, IdleConnectionsOfManyAddressesDoNotShutOutOthers) {
             }
         EXPECT_LE(m_server->OpenConnections(), HttpServer::kMaxConnections);
     };
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1500) hold();
+    // Until the server is full of them and has given way to new ones.
+    qvtest::WaitUntil(
+        [&] {
+            hold();
+            return reopened > 0 && m_server->OpenConnections() >= HttpServer::kMaxWaiting - 100;
+        },
+        1500);
     EXPECT_GT(reopened, 0) << "the server gave way to new connections";
     EXPECT_GE(m_server->OpenConnections(), HttpServer::kMaxWaiting - 100);
 
     QTcpSocket normal;
+    normal.setProxy(QNetworkProxy::NoProxy);
     normal.connectToHost(QHostAddress::LocalHost, m_server->Port());
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     QByteArray answer;
     bool sent = false;
-    while (t.elapsed() < 3000 && !answer.endsWith("hello\n")) {
-        hold();
-        if (!sent && normal.state() == QAbstractSocket::ConnectedState) {
-            normal.write("GET / HTTP/1.1\r\n\r\n");
-            sent = true;
-        }
-        answer += normal.readAll();
-    }
+    qvtest::WaitUntil(
+        [&] {
+            hold();
+            if (!sent && normal.state() == QAbstractSocket::ConnectedState) {
+                normal.write("GET / HTTP/1.1\r\n\r\n");
+                sent = true;
+            }
+            answer += normal.readAll();
+            return answer.endsWith("hello\n");
+        },
+        3000);
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(answer.left(15).toStdString(), "HTTP/1.1 200 OK");
 }

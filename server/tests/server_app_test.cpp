@@ -20,6 +20,8 @@
 #include "server/server_app.h"
 #include "server/server_store.h"
 #include "server/tests/chat_wire.h"
+#include "server/tests/store_engines.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/postgres_server.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
@@ -45,6 +47,7 @@ protected:
         o.site.chatPort = 0; // parallel test processes must not share a fixed port
         o.quiet = true;
         o.seedPassword = "seed-pw";
+        o.hashIterations = qvtest::kTestHashIterations;
         return o;
     }
     void WriteCosts(const std::string& text) const {
@@ -279,7 +282,8 @@ TEST_F(ServerProgramTest, TheSeedAccountIsMadeOnlyWhenAsked) {
                  << "guest";
         p.start(QString::fromLocal8Bit(built ? built : ".") + "/bin/quorvel-server", args);
         ASSERT_TRUE(p.waitForStarted(10000));
-        for (int i = 0; i < 200 && !fs::exists(portFile); ++i) p.waitForFinished(50);
+        qvtest::WaitUntil([&] { return fs::exists(portFile) || p.state() == QProcess::NotRunning; },
+                          10000);
         p.kill();
         p.waitForFinished(5000);
         ASSERT_TRUE(fs::exists(portFile)) << asked;
@@ -318,6 +322,7 @@ TEST(ServerOnPostgres, ServersStartingOnOneDatabaseShareIt) {
         o.site.chatPort = 0;
         o.quiet = true;
         o.seedPassword = "seed-pw";
+        o.hashIterations = qvtest::kTestHashIterations;
         return o;
     };
     const fs::path homeA = qvtest::FreshDir("pg-home-a"), homeB = qvtest::FreshDir("pg-home-b");
@@ -402,8 +407,11 @@ TEST(ServerOnPostgres, TwoServerProcessesServeTheSameAccounts) {
         ASSERT_TRUE(s.process->waitForStarted(10000));
     }
     for (Running& s : servers) {
-        for (int i = 0; i < 400 && !fs::exists(s.home / "port"); ++i)
-            s.process->waitForFinished(25);
+        qvtest::WaitUntil(
+            [&] {
+                return fs::exists(s.home / "port") || s.process->state() == QProcess::NotRunning;
+            },
+            10000);
         std::istringstream ports(ReadAll(s.home / "port"));
         int http = 0;
         ports >> http >> s.chatPort;

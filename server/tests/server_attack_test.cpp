@@ -6,20 +6,29 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <vector>
 
 #include "carddata/password_digest.h"
+#include "platform/time_scale.h"
 #include "server/digest_throttle.h"
 #include "server/server_app.h"
 #include "server/server_store.h"
+#include "server/tests/store_engines.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
@@ -37,6 +46,7 @@ struct Try {
 
 std::unique_ptr<Try> Start(const QString& from, quint16 port, const std::string& target) {
     auto t = std::make_unique<Try>();
+    t->socket->setProxy(QNetworkProxy::NoProxy);
     t->socket->bind(QHostAddress(from), 0);
     t->socket->connectToHost(QHostAddress::LocalHost, port);
     t->socket->write(QByteArray::fromStdString("GET " + target + " HTTP/1.1\r\n\r\n"));
@@ -45,20 +55,20 @@ std::unique_ptr<Try> Start(const QString& from, quint16 port, const std::string&
 
 // Runs the event loop until every try is answered (or closed).
 void Finish(std::vector<std::unique_ptr<Try>>& tries, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    for (bool open = true; open && t.elapsed() < timeoutMs;) {
-        qvtest::App().processEvents(QEventLoop::AllEvents, 10);
-        open = false;
-        for (auto& x : tries) {
-            if (x->done) continue;
-            x->answer += x->socket->readAll();
-            if (x->socket->state() == QAbstractSocket::UnconnectedState)
-                x->done = true;
-            else
-                open = true;
-        }
-    }
+    qvtest::WaitUntil(
+        [&] {
+            bool open = false;
+            for (auto& x : tries) {
+                if (x->done) continue;
+                x->answer += x->socket->readAll();
+                if (x->socket->state() == QAbstractSocket::UnconnectedState)
+                    x->done = true;
+                else
+                    open = true;
+            }
+            return !open;
+        },
+        timeoutMs);
 }
 
 std::string Body(const Try& t) {
@@ -69,9 +79,11 @@ std::string Body(const Try& t) {
 // 300 guesses at the seed account's digest, 64 at a time, each from an
 // address of its own, with the right digest among the last ones: only the
 // account's budget of digests is ever checked, so the right one is refused;
-// a right password log-on lifts the lock-out.
+// a right password log-on lifts the lock-out. The answers' delays run at a
+// fifth of theirs.
 TEST(ServerAttack, DigestGuessesSpreadOverAddressesSpendOneBudget) {
     qvtest::App();
+    qvplatform::CTimeScaleScope timeScale{0.2};
     const fs::path home = qvtest::FreshDir("attack-guess");
     qvserver::ServerOptions o;
     o.home = home.string();
@@ -79,6 +91,7 @@ TEST(ServerAttack, DigestGuessesSpreadOverAddressesSpendOneBudget) {
     o.site.chatPort = 0;
     o.quiet = true;
     o.seedPassword = "seed-pw";
+    o.hashIterations = qvtest::kTestHashIterations;
     qvserver::ServerApp server(o);
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
@@ -96,12 +109,16 @@ TEST(ServerAttack, DigestGuessesSpreadOverAddressesSpendOneBudget) {
     int checkedServed = 0, refused = 0;
     QElapsedTimer t;
     t.start();
+    qint64 laterBatchesMs = 0;
     for (std::size_t at = 0; at < guesses.size(); at += 64) {
+        QElapsedTimer batchTime;
+        batchTime.start();
         std::vector<std::unique_ptr<Try>> batch;
         for (std::size_t i = at; i < std::min(guesses.size(), at + 64); ++i)
             batch.push_back(
                 Start(QStringLiteral("127.0.4.%1").arg(i % 250 + 1), port, target(guesses[i])));
         Finish(batch, 20000);
+        if (at > 0) laterBatchesMs += batchTime.elapsed();
         for (const auto& x : batch) {
             const std::string body = Body(*x);
             if (body.rfind(served, 0) == 0) ++checkedServed;
@@ -110,9 +127,13 @@ TEST(ServerAttack, DigestGuessesSpreadOverAddressesSpendOneBudget) {
     }
     EXPECT_EQ(checkedServed, 0);
     EXPECT_EQ(refused, static_cast<int>(guesses.size()));
-    // The budget's delays run side by side, so the whole attack is quick;
-    // it is the budget that stops it.
-    EXPECT_LT(t.elapsed(), 15000);
+    // The budget's delays run side by side, so the whole attack is quick
+    // (one after the other they would take 23.75 s at full scale); it is the
+    // budget that stops it. The budget is spent in the first batch: the
+    // later ones are refused unchecked, without a delay, so their time is
+    // only the machine's and is left out (at a fifth of the delays it is
+    // most of the whole on a slow machine).
+    EXPECT_LT(t.elapsed() - laterBatchesMs, qvplatform::ScaledMs(15000));
 
     std::vector<std::unique_ptr<Try>> again;
     again.push_back(Start(QStringLiteral("127.0.5.1"), port, target(right)));
@@ -133,16 +154,34 @@ long RssKb(qint64 pid) {
     return -1;
 }
 
-// One blocking request to the program, from `from`.
+// One blocking request to the program, from `from`, on a plain socket
+// (six thousand of them: Qt's socket would cost more than the answer).
 std::string Ask(const QString& from, quint16 port, const std::string& target) {
-    QTcpSocket s;
-    s.bind(QHostAddress(from), 0);
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(5000)) return {};
-    s.write(QByteArray::fromStdString("GET " + target + " HTTP/1.1\r\n\r\n"));
-    QByteArray answer;
-    while (s.waitForReadyRead(5000)) answer += s.readAll();
-    return answer.toStdString();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {};
+    // Connecting, sending and each read give up after five seconds.
+    const timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.toLatin1().constData(), &a.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    std::string answer;
+    const std::string request = "GET " + target + " HTTP/1.1\r\n\r\n";
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return answer;
 }
 
 // The program under 6,000 requests for distinct made-up players, half of
@@ -168,7 +207,8 @@ TEST(ServerAttack, MemoryAndLogStayBoundedUnderManyNames) {
              "--port-file", QString::fromStdString(portFile.string()), "--log",
              QString::fromStdString(log.string()), "--log-max-kb", "64", "--log-keep", "2"});
     ASSERT_TRUE(p.waitForStarted(10000));
-    for (int i = 0; i < 200 && !fs::exists(portFile); ++i) p.waitForFinished(50);
+    qvtest::WaitUntil([&] { return fs::exists(portFile) || p.state() == QProcess::NotRunning; },
+                      10000);
     std::ifstream in(portFile);
     int port = 0;
     in >> port;

@@ -97,8 +97,12 @@ QV_ON_EACH_ENGINE(StoreTest);
 
 TEST_P(StoreTest, AccountsKeepOnlyHashAndDigest) {
     const StoreLocation where = NewLocation("store");
+    // The product's hash cost once, on SQLite; the other stores of the
+    // tests make cheap hashes.
+    const int cost = OnPostgres() ? qvtest::kTestHashIterations : ServerStore::kHashIterations;
     {
         ServerStore store(where);
+        if (OnPostgres()) store.SetHashIterations(cost);
         std::string error;
         ASSERT_TRUE(store.Open(&error)) << error;
         EXPECT_TRUE(store.WasCreated());
@@ -120,10 +124,14 @@ TEST_P(StoreTest, AccountsKeepOnlyHashAndDigest) {
         EXPECT_FALSE(store.SetPassword("nobody", "x"));
     }
     const std::string digest = std::to_string(KZ::PasswordDigest("new-one"));
+    const std::string hashed = "pbkdf2-sha256$" + std::to_string(cost) + "$";
+    int atCost = 0;
     for (const std::string& value : AccountValues(where)) {
         EXPECT_EQ(value.find("new-one"), std::string::npos) << value;
         EXPECT_NE(value, digest);
+        atCost += value.rfind(hashed, 0) == 0;
     }
+    EXPECT_EQ(atCost, 1) << "the password's hash at the store's cost";
     if (!OnPostgres()) {
         QByteArray bytes = FileBytes(QString::fromStdString(where.path));
         EXPECT_FALSE(bytes.contains("new-one"));
@@ -142,6 +150,8 @@ TEST_P(StoreTest, AccountsKeepOnlyHashAndDigest) {
 TEST_P(StoreTest, TwoStoresOnOneLocationShareEverything) {
     const StoreLocation where = NewLocation("shared");
     ServerStore first(where), second(where);
+    first.SetHashIterations(qvtest::kTestHashIterations);
+    second.SetHashIterations(qvtest::kTestHashIterations);
     std::string error;
     ASSERT_TRUE(first.Open(&error)) << error;
     ASSERT_TRUE(second.Open(&error)) << error;
@@ -179,6 +189,7 @@ TEST(ServerStore, LoginRules) {
 // without blanks; the store makes no account it could not log on.
 TEST_P(StoreTest, PasswordsTheLogOnCanCarry) {
     ServerStore store(NewLocation("carry"));
+    store.SetHashIterations(qvtest::kTestHashIterations);
     std::string error;
     ASSERT_TRUE(store.Open(&error)) << error;
     EXPECT_TRUE(store.AddAccount("fourteen", std::string(14, 'p'), &error)) << error;
@@ -194,6 +205,7 @@ TEST_P(StoreTest, PasswordsTheLogOnCanCarry) {
 
 TEST_P(StoreTest, CollectionsAndCosts) {
     ServerStore store(NewLocation("coll"));
+    store.SetHashIterations(qvtest::kTestHashIterations);
     std::string error;
     ASSERT_TRUE(store.Open(&error)) << error;
     ASSERT_TRUE(store.AddAccount("guest", "guest", &error));
@@ -345,6 +357,7 @@ TEST(ServerStore, AStoreConnectsAgainAfterItsConnectionIsCut) {
     const auto where = StoreLocation::Parse(pg.NewDatabase("cut"), nullptr);
     ASSERT_TRUE(where) << pg.Problem();
     ServerStore store(*where);
+    store.SetHashIterations(qvtest::kTestHashIterations);
     std::string error;
     ASSERT_TRUE(store.Open(&error)) << error;
     ASSERT_TRUE(store.AddAccount("Ardent", "pw", &error)) << error;
@@ -370,6 +383,7 @@ TEST(ServerStore, AStoreConnectsAgainAfterItsConnectionIsCut) {
 
 TEST_P(StoreTest, AccountRefusalsSayWhy) {
     ServerStore store(NewLocation("refusals"));
+    store.SetHashIterations(qvtest::kTestHashIterations);
     std::string error;
     ASSERT_TRUE(store.Open(&error)) << error;
     ASSERT_TRUE(store.AddAccount("Ardent", "pw", &error)) << error;

@@ -7,6 +7,7 @@
 
 #include "carddata/password_digest.h"
 #include "server/server_store.h"
+#include "server/tests/store_engines.h"
 #include "server/web_site.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
@@ -40,6 +41,7 @@ protected:
             QString::fromStdString((qvtest::FreshDir("site") / "db.sqlite").string()));
         std::string error;
         ASSERT_TRUE(m_store->Open(&error)) << error;
+        qvtest::MakeQuick(*m_store);
         ASSERT_TRUE(m_store->AddAccount("guest", "Guest", &error));
         ASSERT_TRUE(m_store->AddAccount("a&b=c", "pw", &error));
         ASSERT_TRUE(m_store->ReplaceCosts({{12, 1, 0, 3, 2}, {43, 2, 1, 5, 3}}));

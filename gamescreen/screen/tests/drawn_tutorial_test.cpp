@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,22 @@ public:
     int AskQuestion(const std::string&) override { return IDYES; }
 };
 
+// The board as a painter draws it, in window coordinates: the clean board,
+// every square's own layers back to front at its place, then the frame. No
+// square's picture is cut by another's.
+QImage PaintedBoard(BoardSurface* surface, CSquareArray* board) {
+    CDIB canvas;
+    canvas.CopyFrom(surface->GetBackground(), CSize(), 16);
+    std::set<CPoint, KUI::ShIsoLess> order;
+    for (CSquare* s : BoardSquares(board)) order.insert(ScreenPositionOf(s));
+    for (CPoint p : order)
+        DrawSquareLayers(SquareAtScreenPosition(board, p), &canvas,
+                         KUI::BoardToWindow(KUI::ImagePointOnSquare(p, KUI::SpriteCellSize())), 0);
+    const CRect all(KUI::WindowToBoard(CPoint()), canvas.GetSize());
+    for (CPoint p : order) surface->DrawEdges(&canvas, all, p);
+    return DibToQImage(canvas).convertToFormat(QImage::Format_RGB32);
+}
+
 class DrawnTutorial : public BuiltMediaTest {
 protected:
     void SetUp() override {
@@ -111,6 +129,10 @@ protected:
         link.SetContext(0, &dlg.Context());
         dlg.resize(800, 600);
         dlg.show();
+        if (stillStrips) {
+            KUI::SScreenStateScope state(&screen->Groups().State());
+            KUI::SetSquareTimersOn(false);
+        }
         PostFWMessage(&dlg, WM_FW_LAUNCH_GAME);
         DrainEvents();
     }
@@ -152,6 +174,84 @@ protected:
     static QRgb Shown(CDIB* dib, CPoint p) {
         return DibToQImage(*dib).convertToFormat(QImage::Format_RGB32).pixel(p.x, p.y);
     }
+    // The board as the window shows it, once it has painted, with its strips
+    // held still since the launch: a strip's tick composes its square again,
+    // and that picture need not hold a Quorvel it overlaps. Each square's
+    // area is as the board drawn whole anew draws it, and each Quorvel shows
+    // whole on the squares whose pictures hold it (its own and its eight
+    // neighbours) wherever a painter laying the squares back to front shows
+    // it.
+    void ExpectBoardDrawnWhole() {
+        DrainEvents();
+        Grab();
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        ASSERT_FALSE(KUI::SquareTimersOn());
+        CSquareArray* board = kernel.GetBoard();
+        CDIB* bitmap = screen->BoardBitmap();
+        ASSERT_NE(bitmap, nullptr);
+        const QImage shown = DibToQImage(*bitmap).convertToFormat(QImage::Format_RGB32);
+        const QImage painted = PaintedBoard(screen->BoardView(), board);
+        std::vector<QRect> sprites;
+        for (CSquare* s : BoardSquares(board))
+            for (CGroup* g : s->GetGroups())
+                if (CAnimatedSprite* sprite = screen->Groups().SpriteOf(g); sprite && sprite->Sprite())
+                    sprites.push_back(ToQRect(CRect(KUI::BoardToWindow(sprite->Sprite()->Position()),
+                                                    KUI::SpriteCellSize())));
+        const QRect visible = ToQRect(KUI::VisibleBoardRect());
+        const CSize cell = KUI::SpriteCellSize();
+        auto cellOf = [&](CPoint p) {
+            return ToQRect(CRect(KUI::BoardToWindow(KUI::ImagePointOnSquare(p, cell)), cell));
+        };
+        int quorvels = 0;
+        for (CSquare* centre : BoardSquares(board)) {
+            if (centre->GetStructureKind() != CSquare::kQuorvel) continue;
+            ++quorvels;
+            // The Quorvel's own pixels: its square's layers drawn alone, the
+            // same over black and over the clean board.
+            const CPoint at = ScreenPositionOf(centre);
+            const CPoint origin = KUI::BoardToWindow(KUI::ImagePointOnSquare(at, cell));
+            CDIB overBlack, overBoard;
+            overBlack.Create(bitmap->GetSize(), 16);
+            overBoard.CopyFrom(screen->BoardView()->GetBackground(), CSize(), 16);
+            DrawSquareLayers(centre, &overBlack, origin, 0);
+            DrawSquareLayers(centre, &overBoard, origin, 0);
+            const QImage a = DibToQImage(overBlack).convertToFormat(QImage::Format_RGB32);
+            const QImage b = DibToQImage(overBoard).convertToFormat(QImage::Format_RGB32);
+            QRegion holding;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (SquareAtScreenPosition(board, at + CSize(dx, dy)))
+                        holding += cellOf(at + CSize(dx, dy));
+            for (const QRect& r : sprites) holding -= r;
+            holding &= visible;
+            int own = 0, cut = 0;
+            for (const QRect& r : holding)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        if (a.pixel(x, y) != b.pixel(x, y) || painted.pixel(x, y) != a.pixel(x, y))
+                            continue;
+                        ++own;
+                        cut += shown.pixel(x, y) != a.pixel(x, y);
+                    }
+            EXPECT_GT(own, 1000) << "Quorvel at screen square " << at.x << "," << at.y;
+            EXPECT_EQ(cut, 0) << "Quorvel pixels cut at screen square " << at.x << "," << at.y;
+        }
+        EXPECT_EQ(quorvels, 2);
+        screen->Groups().ForgetSquarePictures();
+        screen->RepaintBoard();
+        const QImage fresh = DibToQImage(*bitmap).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size());
+        for (CSquare* s : BoardSquares(board)) {
+            const CPoint p = ScreenPositionOf(s);
+            const QRect r = cellOf(p) & QRect(QPoint(), fresh.size());
+            int differ = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    differ += shown.pixel(x, y) != fresh.pixel(x, y);
+            EXPECT_EQ(differ, 0) << "pixels on the picture of screen square " << p.x << "," << p.y;
+        }
+    }
 
     // The game's animations, zooms, flashes and the squares' strips at a
     // twentieth of their intervals: the launch plays the lesson's opening
@@ -160,6 +260,8 @@ protected:
     FreshSettings settings;
     // The lesson the game starts with.
     int lesson = 1;
+    // Whether the squares' strips are held still from the launch on.
+    bool stillStrips = false;
     KZUI::NamedBitmapLoader previousLoader = nullptr;
     NoLessonDialogs lessons;
     CGameLoopback link{"Ann", "Trainer"};
@@ -937,6 +1039,30 @@ TEST_F(DrawnDrag, TheFirstLessonPlayedByMouse) {
         }
 }
 
+class StillLessonOne : public DrawnDrag {
+protected:
+    StillLessonOne() { stillStrips = true; }
+};
+
+// The first lesson's end loads the second's map into the same view, and the
+// turn then starts on it: the board shows the new map whole, with nothing of
+// the first lesson's squares and its Quorvels uncut.
+TEST_F(StillLessonOne, TheNextLessonsBoardIsDrawnWhole) {
+    for (auto [from, to] : {std::pair{CPoint(8, 6), CPoint(8, 7)}, {CPoint(6, 10), CPoint(6, 9)},
+                            {CPoint(9, 6), CPoint(9, 7)}})
+        DragFromTo(At(from.x, from.y), At(to.x, to.y));
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_ENDTURN), Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) {
+        link.Pump();
+        DrainEvents();
+    }
+    {
+        SGameSentry scope(dlg.Context());
+        ASSERT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
+    }
+    ExpectBoardDrawnWhole();
+}
+
 } // namespace
 } // namespace qvtest
 
@@ -964,6 +1090,16 @@ protected:
         DrainEvents();
     }
 };
+
+class StillLessonTwo : public DrawnLessonTwo {
+protected:
+    StillLessonTwo() { stillStrips = true; }
+};
+
+// Started on its own, the lesson's board is drawn whole as well.
+TEST_F(StillLessonTwo, TheBoardIsDrawnWhole) {
+    ExpectBoardDrawnWhole();
+}
 
 TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     ASSERT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);

@@ -11,13 +11,14 @@
 //   BILLBOARD <title>|<text>         a billboard line
 //   LEAVE, CLOSE, LIST               the parsers' requests
 //   BOX <text> / BOXEND              a scripted box opens (events are pumped
-//                                    for --box-ms inside it) and closes
+//                                    inside it until "endbox", at most
+//                                    --box-ms) and closes
 //   RECONN <0|1>                     the reconnection switch
 //   7024, TICK, RECONNECTED <r>      the reconnection driver
 //   RELEASED, DESTROYED              the connection released and deleted
 // Commands: "type <text>" (as typed into the lobby chat: the parsers first,
 // else CHAT to the channel), "raw <line>", "join <channel>", "priv <target>
-// <keyword> <arguments>", "hold <mode>", "release", "quit".
+// <keyword> <arguments>", "hold <mode>", "release", "endbox", "quit".
 // A CHAT text "box" opens a box from its handler; "release" releases the
 // connection from its handler.
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include "lobby/irc_reconn.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
+#include "testsupport/event_wait.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ std::string Oneline(std::string s) {
 }
 
 int g_boxDepth = 0;
+bool g_endBox = false;
 
 class Reconn : public XQ::CCommIrcReconn {
 public:
@@ -190,7 +193,8 @@ int main(int argc, char** argv) {
     qvplatform::SetScriptedBoxHook([boxMs](const qvplatform::ShownBox& box) {
         Say("BOX " + Oneline(box.text));
         ++g_boxDepth;
-        if (boxMs > 0) qvplatform::WaitPumpingMs(boxMs);
+        g_endBox = false;
+        if (boxMs > 0) qvtest::WaitUntil([] { return g_endBox; }, boxMs);
         --g_boxDepth;
         Say("BOXEND");
     });
@@ -244,6 +248,8 @@ int main(int argc, char** argv) {
                         d.SetDeliveryPolicy(std::atoi(rest.c_str()));
                     else if (verb == "release")
                         client.Release();
+                    else if (verb == "endbox")
+                        g_endBox = true;
                     else if (verb == "priv") {
                         std::istringstream in(rest);
                         std::string target, keyword, args;

@@ -39,8 +39,10 @@
 #include "lobby/lobby_statics.h"
 #include "lobby/local_chat.h"
 #include "lobby/person.h"
+#include "lobby/tests/test_server.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "lobby/view/lobby_form.h"
+#include "lobby/view/tests/combo_steps.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
@@ -49,6 +51,7 @@
 #include "server/server_store.h"
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_steps.h"
 #include "windowing/edit_dialog.h"
@@ -56,7 +59,7 @@
 namespace {
 
 bool Pump(const std::function<bool()>& until, int ms = 15000) {
-    return qvplatform::WaitPumpingMs(ms, until);
+    return qvtest::WaitUntil(until, ms);
 }
 
 // A view that only notes that it was entered (the splash, the contents
@@ -161,13 +164,11 @@ protected:
             m_opened.push_back(url);
             return true;
         });
-        m_store = std::make_unique<qvserver::ServerStore>(
-            QString::fromStdString((qvtest::FreshDir("lobbyform") / "db.sqlite").string()));
         std::string error;
-        ASSERT_TRUE(m_store->Open(&error)) << error;
-        for (const char* login : {"alice", "bob", "carol"})
-            ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
-        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        m_store = qvtest::StoreWithAccounts("lobbyform", {"alice", "bob", "carol"}, &error);
+        ASSERT_TRUE(m_store) << error;
+        m_server =
+            std::make_unique<qvserver::ChatServer>(*m_store, qvtest::LobbyTestServerOptions());
         m_realms = std::make_unique<qvserver::ChatRealms>(*m_server, *m_store);
         ASSERT_TRUE(m_realms->Install(&error)) << error;
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
@@ -287,11 +288,10 @@ void ChooseByMouse(QComboBox* box, const QString& text) {
     QTest::mouseClick(box, Qt::LeftButton);
     QAbstractItemView* list = box->view();
     ASSERT_TRUE(Pump([&] { return list->isVisible(); }));
-    // The list ignores a release that follows its opening too closely.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
     const int at = box->findText(text);
     ASSERT_GE(at, 0) << text.toStdString();
     const QRect r = list->visualRect(list->model()->index(at, 0));
+    qvtest::MoveIntoOpenedList(list, r.center());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
@@ -438,6 +438,26 @@ TEST_F(LobbyForm, TogglesHotZonesAndTheTagEditorByTheSelection) {
     EXPECT_EQ(v.ChallengeButton()->Caption(), "Challenge bob");
     EXPECT_TRUE(v.Toggle(CFWLobbyView::kMute)->GetCheck());
     EXPECT_FALSE(v.Toggle(CFWLobbyView::kPrivate)->GetCheck());
+    // With nothing changing, the view stops painting: a paint that set
+    // the checks again would repaint them and the view under them.
+    struct SPaints : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+        int count = 0;
+    } paints;
+    v.installEventFilter(&paints);
+    // The last changes painted: 50 ms without a paint.
+    for (int i = 0; i < 40; ++i) {
+        paints.count = 0;
+        qvtest::WaitMs(50);
+        if (paints.count == 0) break;
+    }
+    paints.count = 0;
+    qvtest::WaitMs(150);
+    v.removeEventFilter(&paints);
+    EXPECT_EQ(paints.count, 0);
     // Each check follows its own state code: private chat (8) on, mute (4) off.
     v.Mediator()->SetOption(8, true);
     v.Mediator()->SetOption(4, false);

@@ -38,8 +38,9 @@
 #include "lobby/person.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "lobby/view/lobby_widgets.h"
-#include "platform/event_pump.h"
+#include "lobby/view/tests/combo_steps.h"
 #include "platform/message_box.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_app.h"
 
@@ -455,11 +456,10 @@ TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     // whole number of minutes reads back as well.
     auto pick = [&](int row) {
         QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(time->width() - 6, time->height() / 2));
-        ASSERT_TRUE(qvplatform::WaitPumpingMs(2000, [&] { return time->view()->isVisible(); }));
-        // The list ignores a release that follows its opening too closely.
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-        QTest::mouseClick(time->view()->viewport(), Qt::LeftButton, {},
-                          time->view()->visualRect(time->model()->index(row, 0)).center());
+        ASSERT_TRUE(qvtest::WaitUntil([&] { return time->view()->isVisible(); }, 2000));
+        const QPoint item = time->view()->visualRect(time->model()->index(row, 0)).center();
+        qvtest::MoveIntoOpenedList(time->view(), item);
+        QTest::mouseClick(time->view()->viewport(), Qt::LeftButton, {}, item);
     };
     pick(0);
     EXPECT_EQ(time->currentText(), " 1:30 minutes");
