@@ -35,6 +35,9 @@ CZoomDialog::CZoomDialog(int templateId, QWidget* parent) : CPaintDialog(templat
     if (parent && parent->window()->isMinimized()) parent->window()->showNormal();
     m_stepTimer.setSingleShot(true);
     m_closeTimer.setSingleShot(true);
+    // "Closes after n ms" holds to the millisecond: a coarse timer may fire
+    // up to 5% early.
+    m_closeTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_stepTimer, &QTimer::timeout, this, [this] { OnStepTimer(); });
     QObject::connect(&m_closeTimer, &QTimer::timeout, this, [this] { ZoomOut(); });
 }

@@ -17,6 +17,7 @@
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
+#include "platform/time_scale.h"
 
 namespace {
 
@@ -120,9 +121,7 @@ CIdleToolBar::CIdleToolBar(QWidget* parent) : KZUI::CToolBar(parent) {
         if (isVisible() && parentWidget()) UpdateButtons(true);
     });
     m_wait.setSingleShot(true);
-    m_wait.setInterval(300);
     connect(&m_wait, &QTimer::timeout, this, [this] { OnWait(); });
-    m_check.setInterval(200);
     connect(&m_check, &QTimer::timeout, this, [this] { OnCheck(); });
 }
 
@@ -154,14 +153,14 @@ void CIdleToolBar::OnHover(QAction* action) {
         return;
     }
     m_pendingId = id;
-    m_wait.start();
+    m_wait.start(qvplatform::ScaledMs(kFlyByWaitMs));
 }
 
 void CIdleToolBar::OnWait() {
     if (ButtonUnderCursor() != m_pendingId || m_pendingId == 0) return;
     m_flyById = m_pendingId;
     SendMessageString(window(), WM_SETMESSAGESTRING, m_flyById);
-    m_check.start();
+    m_check.start(qvplatform::ScaledMs(kFlyByCheckMs));
 }
 
 void CIdleToolBar::OnCheck() {

@@ -84,6 +84,10 @@ private:
     // or the text must go.
     int ButtonUnderCursor() const;
 
+    // The pause over a button before its text shows, and how often a shown
+    // text looks whether the cursor is still over the bar.
+    static constexpr int kFlyByWaitMs = 300;
+    static constexpr int kFlyByCheckMs = 200;
     QTimer m_wait;
     QTimer m_check;
     int m_pendingId = 0;

@@ -56,6 +56,7 @@
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "platform/time_scale.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
 
@@ -602,7 +603,7 @@ bool CMageBoardScreen::AnimateTile(CSpellTarget* key, QVCreature* creature, int 
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, button, [tile] { tile->RestoreTileLook(); });
     }
-    timer->start(200);
+    timer->start(qvplatform::ScaledMs(200));
     return true;
 }
 

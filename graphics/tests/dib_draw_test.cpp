@@ -185,15 +185,20 @@ TEST(DrawPaint, ImagesShowOurWideningNotQts) {
 }
 
 // A part of the picture comes out as the same rectangle of the whole one,
-// clipped to the picture, for bottom-up rows and for a converted depth.
+// clipped to the picture, for bottom-up rows and for the converted depths
+// (of which only the part is converted).
 TEST(DrawPaint, APartOfAnImageIsThatRectangleOfTheWhole) {
-    for (int bits : {32, 16}) {
+    for (int bits : {32, 24, 16}) {
         auto dib = fx::Make(7, 5, bits);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x)
-                fx::Set(*dib, x, y, bits == 32 ? 0x010203u * (1 + x + 7 * y) : 0x0421u * (x + y));
+                fx::Set(*dib, x, y, bits == 16 ? 0x0421u * (x + y) + x : 0x010203u * (1 + x + 7 * y));
         const QImage whole = DibToQImage(*dib);
         ASSERT_FALSE(whole.isNull()) << bits;
+        // The pixels a copy to 32 bits has.
+        CDIB wide;
+        ASSERT_TRUE(wide.CopyFrom(dib.get(), CSize(), 32)) << bits;
+        EXPECT_EQ(whole, DibToQImage(wide)) << bits;
         for (const QRect& area : {QRect(2, 1, 3, 3), QRect(0, 4, 7, 1), QRect(5, 3, 9, 9)}) {
             const QImage part = DibToQImage(*dib, area);
             const QRect inside = area & whole.rect();

@@ -7,6 +7,7 @@
 #include "graphics/color_edit.h"
 #include "graphics/dib.h"
 #include "graphics/named_picture.h"
+#include "platform/time_scale.h"
 #include "windowing/connecting_dlg.h"
 #include "windowing/edit_dialog.h"
 #include "windowing/just_concat_dlg.h"
@@ -77,11 +78,15 @@ TEST_F(DialogTest, ImageDialogClosesByMaskTimerAndClick) {
     EXPECT_FALSE(modal.isVisible());
     EXPECT_EQ(modal.result(), 0);
 
-    CJustImageDlg timed("", "", CPoint(), 1, false, nullptr, false, CPoint());
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(timed.exec(), 0); // the one-second timer ended it
-    EXPECT_GE(clock.elapsed(), 900);
+    {
+        // The one second on the scaled clock.
+        qvplatform::CTimeScaleScope fast{0.1};
+        CJustImageDlg timed("", "", CPoint(), 1, false, nullptr, false, CPoint());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(timed.exec(), 0); // the one-second timer ended it
+        EXPECT_GE(clock.elapsed(), qvplatform::ScaledMs(900));
+    }
 
     CJustImageDlg clicked("", "", CPoint(), 0, true, nullptr, false, CPoint());
     clicked.resize(100, 80);

@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include "graphics/dib.h"
+#include "platform/time_scale.h"
+#include "testsupport/event_wait.h"
 #include "windowing/tests/dialogs_fixture.h"
 
 namespace {
@@ -41,10 +43,9 @@ protected:
         log.sizes.clear();
         return dlg;
     }
-    static bool WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(20);
-        return done();
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return qvtest::WaitUntil(done, 4000); }
+    // The zoom's steps at a tenth of their interval.
+    qvplatform::CTimeScaleScope fast{0.1};
     QWidget parent;
     SizeLog log;
 };

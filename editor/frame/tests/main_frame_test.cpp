@@ -30,6 +30,7 @@
 #include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
 #include "editor/widgets/idle_update.h"
+#include "platform/time_scale.h"
 
 using namespace qvdecktest;
 
@@ -381,16 +382,23 @@ TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughAMinuteOfResizing) {
 
     CQMCollBar* bar = frame->CollBar();
     ASSERT_NE(bar, nullptr);
+    // The minute runs on the scaled clock: a minute of resizing at a tenth
+    // of its intervals. The window grew through resize events feeding each
+    // other, not through time, so every step is still resized, laid out
+    // and checked.
+    qvplatform::CTimeScaleScope fast{0.1};
+    const int minute = qvplatform::ScaledMs(60000);
+    const int pause = qvplatform::ScaledMs(20);
     QElapsedTimer clock;
     clock.start();
     int steps = 0;
     unsigned walk = 12345;
-    while (clock.elapsed() < 60000) {
+    while (clock.elapsed() < minute) {
         walk = walk * 1103515245u + 12345u;
         const int w = least.width() + static_cast<int>((walk >> 8) % unsigned(screen.width() - least.width() + 1));
         const int h = least.height() + static_cast<int>((walk >> 20) % unsigned(screen.height() - least.height() + 1));
         frame->resize(w, h);
-        QTest::qWait(20);
+        QTest::qWait(pause);
         ASSERT_EQ(frame->size(), QSize(w, h)) << "step " << steps;
         // The strip shows the tiles that fit the width it was given.
         const int shown = bar->ShownCount();

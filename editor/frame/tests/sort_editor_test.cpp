@@ -113,19 +113,32 @@ protected:
     // Right-clicks the leaf and chooses in the leaf dialog by typing.
     void EditLeaf(QTreeWidgetItem* leaf, bool negate, const char* field, const char* op,
                   const char* value) {
-        // A combo box's typed search runs on from the last keys for a while.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
         RightClick(leaf);
         CQMSortLeafDlg* dlg = ed->LeafDialog();
         ASSERT_TRUE(dlg->isVisible());
         auto* check = dlg->findChild<QCheckBox*>("171");
         if (check->isChecked() != negate)
             QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
-        QTest::keyClicks(dlg->findChild<QComboBox*>("172"), field);
-        QTest::keyClicks(dlg->findChild<QComboBox*>("173"), op);
-        QTest::keyClicks(dlg->findChild<QComboBox*>("174"), value);
+        TypeAfterAPause(dlg->findChild<QComboBox*>("172"), field);
+        TypeAfterAPause(dlg->findChild<QComboBox*>("173"), op);
+        TypeAfterAPause(dlg->findChild<QComboBox*>("174"), value);
         QTest::mouseClick(dlg->findChild<QPushButton*>("1"), Qt::LeftButton);
         EXPECT_FALSE(dlg->isVisible());
+    }
+    // Types into a combo box as after a pause: its typed search runs on from
+    // the last keys for the keyboard input interval, so the first key starts
+    // it afresh as if that interval had passed, and the others run it on.
+    static void TypeAfterAPause(QComboBox* box, const char* text) {
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(*text, '\0');
+        // The search restarts once more than the interval (in whole
+        // milliseconds) has passed: at least one.
+        QTest::qWait(1);
+        QApplication::setKeyboardInputInterval(0);
+        QTest::keyClick(box, *text);
+        // Back to the platform's interval.
+        QApplication::setKeyboardInputInterval(-1);
+        QTest::keyClicks(box, text + 1);
     }
     static std::string Text(const QTreeWidgetItem* item) { return item->text(0).toStdString(); }
     std::vector<std::string> KeyNames() {

@@ -11,6 +11,7 @@
 #include "foundation/ui/command_target.h"
 #include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
+#include "platform/time_scale.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ TEST(IdleUpdate, ToolBarButtonsFollowTheParent) {
 }
 
 TEST(IdleUpdate, FlyByTextGoesToTheTopLevelStatusLine) {
+    // The pause before a text shows and its checks at a tenth.
+    qvplatform::CTimeScaleScope fast{0.1};
     KZUI::RegisterStringResource(40001, "Opens a deck\nOpen");
     KZUI::RegisterStringResource(40002, "Saves the deck\nSave");
     QMainWindow frame;

@@ -19,6 +19,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
+#include "platform/time_scale.h"
 
 namespace qvtest {
 namespace {
@@ -35,6 +36,8 @@ protected:
     }
     void Settle() { SettleLinks(link, chat); }
 
+    // The walks and the window's timers at a tenth of their intervals.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     // The option is written to a settings file of the test's own.
     FreshSettings settings;
     CGameLoopback link{"Ann", "Bob"};

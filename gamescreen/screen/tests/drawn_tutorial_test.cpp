@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegion>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -71,6 +73,7 @@
 #include "platform/time_scale.h"
 #include "spells/scenarios.h"
 #include "spells/spell_cost.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
 
 namespace qvtest {
@@ -126,9 +129,6 @@ protected:
         link.SetContext(0, &dlg.Context());
         dlg.resize(800, 600);
         dlg.show();
-        // The launch plays the lesson's opening zoom in and out: at a tenth
-        // of its steps' intervals. The tests' own timers keep theirs.
-        qvplatform::CTimeScaleScope fast{0.1};
         if (stillStrips) {
             KUI::SScreenStateScope state(&screen->Groups().State());
             KUI::SetSquareTimersOn(false);
@@ -158,6 +158,18 @@ protected:
         return true;
     }
     QImage Grab() { return dlg.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Runs `step` from the event loop once `find` gives a shown dialog:
+    // inside the modal run the caller starts next.
+    template <class Find, class Step> void WhenShown(Find find, Step step) {
+        QObject::disconnect(&poll, nullptr, nullptr, nullptr);
+        QObject::connect(&poll, &QTimer::timeout, [this, find, step] {
+            auto* d = find();
+            if (!d || !d->isVisible()) return;
+            poll.stop();
+            step(d);
+        });
+        poll.start(5);
+    }
     // The picture's pixel as the window shows it (the same conversion).
     static QRgb Shown(CDIB* dib, CPoint p) {
         return DibToQImage(*dib).convertToFormat(QImage::Format_RGB32).pixel(p.x, p.y);
@@ -241,6 +253,10 @@ protected:
         }
     }
 
+    // The game's animations, zooms, flashes and the squares' strips at a
+    // twentieth of their intervals: the launch plays the lesson's opening
+    // zoom in and out, and a turn walks the groups.
+    qvplatform::CTimeScaleScope timeScale{0.05};
     FreshSettings settings;
     // The lesson the game starts with.
     int lesson = 1;
@@ -255,6 +271,7 @@ protected:
     CGameKernel kernel{&dlg.KernelHost()};
     CGameAgent agent{dlg.OrderFacet(), &link.Endpoint(0)};
     CSummaryCheck check{kernel, agent};
+    QTimer poll;
 };
 
 TEST_F(DrawnTutorial, GroupsStandOnTheirSquaresWithTheirBadges) {
@@ -301,6 +318,7 @@ TEST_F(DrawnTutorial, GroupsStandOnTheirSquaresWithTheirBadges) {
             return shot.pixel(b.window.x, b.window.y) == b.colour;
         });
     };
+    // Each look grabs the whole window: once per slice of the wait.
     qvplatform::WaitPumpingMs(2000, allShown);
     for (const SBadge& b : badges)
         EXPECT_EQ(shot.pixel(b.window.x, b.window.y), b.colour) << b.square;
@@ -388,7 +406,7 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
 // The game window's "take a square's picture" composes the square anew at
 // its place: a mark set behind the board's back shows only then.
 TEST_F(DrawnTutorial, TakingASquaresPictureDrawsItAnewAtItsPlace) {
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    ASSERT_TRUE(WaitUntil([this] { return ArtIsStill(); }));
     DrainEvents();
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
@@ -570,7 +588,7 @@ TEST_F(DrawnTutorial, AClickSelectsTheSquare) {
 
 TEST_F(DrawnTutorial, ACoveringPaneSlidesTheBoardAndGivesItBack) {
     ASSERT_NE(screen->BoardView(), nullptr);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    ASSERT_TRUE(WaitUntil([this] { return ArtIsStill(); }));
     DrainEvents();
     QImage before = Grab();
     const CRect pane(576, 162, 794, 595);
@@ -1544,18 +1562,20 @@ TEST_F(DrawnDrag, ATileFlashesItsLookFor200Milliseconds) {
     ASSERT_NE(tile, nullptr);
     ASSERT_NE(tile->Button(), nullptr);
     QImage plain = tile->Button()->grab().toImage();
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(dlg.UI().AnimateCreature(creature, 1, 0x04));
     EXPECT_EQ(tile->Look(), 0x04);
     EXPECT_NE(tile->Button()->grab().toImage(), plain);
-    // The look comes back once the timer ran, and not before.
-    QTest::qWait(50);
-    EXPECT_EQ(tile->Look(), 0x04);
-    QTest::qWait(300);
+    // The look comes back once the timer ran, and not before (on the
+    // scaled clock).
+    ASSERT_TRUE(WaitUntil([&] { return tile->Look() != 0x04; }));
+    EXPECT_GE(clock.elapsed(), qvplatform::ScaledMs(200));
     EXPECT_EQ(tile->Look(), 33);
     // Look -1 only stops a running timer.
     ASSERT_TRUE(dlg.UI().AnimateCreature(creature, 1, 0x04));
     EXPECT_TRUE(dlg.UI().AnimateCreature(creature, 1, -1));
-    QTest::qWait(300);
+    WaitMs(qvplatform::ScaledMs(300));
     EXPECT_EQ(tile->Look(), 0x04);
 }
 
@@ -1689,7 +1709,7 @@ TEST_F(DrawnScreenCalls, ACreaturesTileShowsItsEffectIsRedrawnAndEndsItsFlash) {
 }
 
 TEST_F(DrawnScreenCalls, AMoveMarkShowsOnItsSquareUntilItIsDropped) {
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    ASSERT_TRUE(WaitUntil([this] { return ArtIsStill(); }));
     KUI::SetSquareTimersOn(false);
     CSquare* square = EmptySquare();
     CSquare* from = ShownGroupSquare();
@@ -1790,7 +1810,7 @@ TEST_F(DrawnScreenCalls, TheOpponentsQuorvelIsDrawnAgainOnItsSquares) {
         keep = quorvel ? quorvel->GetSquare() : nullptr;
     }
     ASSERT_NE(keep, nullptr);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    ASSERT_TRUE(WaitUntil([this] { return ArtIsStill(); }));
     KUI::SetSquareTimersOn(false);
     {
         SGameSentry scope(dlg.Context());
@@ -1917,12 +1937,11 @@ protected:
     }
     // Runs the dialog; the step acts inside its modal run.
     int Run(CSpell* spell, std::function<void(CChooseMinionDialog*)> step) {
-        QTimer::singleShot(300, [&] {
-            CChooseMinionDialog* d = screen->ChooseMinionDialog();
-            if (!d) return;
-            seen = true;
-            step(d);
-        });
+        WhenShown([this] { return screen->ChooseMinionDialog(); },
+                  [this, step](CChooseMinionDialog* d) {
+                      seen = true;
+                      step(d);
+                  });
         SGameSentry scope(dlg.Context());
         return screen->RunChooseMinion(group, spell);
     }
@@ -2027,12 +2046,10 @@ TEST_F(DrawnDrag, TheManaDialogRunsInTheGameWindowOutOfTheSquaresPoint) {
     CSquare* square = At(8, 7);
     ASSERT_NE(square, nullptr);
     bool seen = false;
-    QTimer::singleShot(100, [&] {
-        CManaDialog* d = screen->ManaDialog();
-        if (!d) return;
+    WhenShown([this] { return screen->ManaDialog(); }, [&](CManaDialog* d) {
         seen = true;
         EXPECT_TRUE(screen->IsModalOpen(kModalMana));
-        ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] {
+        ASSERT_TRUE(WaitUntil([&] {
             QPushButton* ok = d->Button(kManaOK);
             return ok && ok->isVisible();
         }));
@@ -2052,7 +2069,7 @@ TEST_F(DrawnDrag, TheManaDialogRunsInTheGameWindowOutOfTheSquaresPoint) {
 // The window as a player sees it: a painted board, never the key colour of
 // the pictures, and no large flat areas.
 TEST_F(DrawnTutorial, TheBoardIsPaintedWithoutTheKeyColourShowing) {
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [this] { return ArtIsStill(); }));
+    ASSERT_TRUE(WaitUntil([this] { return ArtIsStill(); }));
     DrainEvents();
     const QImage shot = Grab();
     ASSERT_EQ(shot.size(), QSize(800, 600));

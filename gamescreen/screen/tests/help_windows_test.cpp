@@ -27,7 +27,8 @@
 #include "model/group.h"
 #include "model/tests/model_fixture.h"
 #include "model/vocabulary.h"
-#include "platform/event_pump.h"
+#include "platform/time_scale.h"
+#include "testsupport/event_wait.h"
 
 namespace qvtest {
 namespace {
@@ -169,6 +170,9 @@ public:
 
 class SpellHelps : public HelpWindows {
 protected:
+    // The zooms' steps and the small help's closing at a tenth of their
+    // intervals.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     void SetUp() override {
         HelpWindows::SetUp();
         CardDataManager& data = GetCardDataManager();
@@ -193,8 +197,7 @@ protected:
         return help;
     }
     bool GrownIn(CSpellHelp* help) {
-        return qvplatform::WaitPumpingMs(5000,
-                                         [&] { return help && !help->NameLabel()->isHidden(); });
+        return WaitUntil([&] { return help && !help->NameLabel()->isHidden(); });
     }
     std::optional<CardDataEntry> saved;
     Conjuration spell;
@@ -211,13 +214,14 @@ TEST_F(SpellHelps, AConjurationShowsOneTurnLessWhenItZooms) {
     QPointer<CSpellHelp> zoomed = Zoom(CSpellHelp::kZoom);
     ASSERT_TRUE(GrownIn(zoomed));
     EXPECT_EQ(Text(zoomed->DurationLabel()), "Remaining turns: 2");
-    // A full zoomed help stays until it is clicked, then shrinks away.
-    QTest::qWait(1500);
+    // A full zoomed help stays until it is clicked (past the time a small
+    // one closes by itself), then shrinks away.
+    WaitMs(qvplatform::ScaledMs(1500));
     ASSERT_TRUE(zoomed);
     EXPECT_TRUE(zoomed->isVisible());
     QTest::mouseClick(zoomed.data(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(host.spellCloses, 1);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return zoomed.isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return zoomed.isNull(); }));
 }
 
 TEST_F(SpellHelps, ASpellThatIsNotInEffectHasNoDurationLine) {
@@ -252,26 +256,27 @@ TEST_F(SpellHelps, TheSquanderedSmallHelpHasItsOwnPictureAndNamePlace) {
 TEST_F(SpellHelps, ASmallZoomShrinksByItselfAfter1300MsUnlessClosedBefore) {
     const int flags = CSpellHelp::kZoom | CSpellHelp::kSmall;
     // Timed from the opening, so that a slow growth on a loaded machine
-    // does not shorten the wait the test sees.
+    // does not shorten the wait the test sees; on the scaled clock.
     QElapsedTimer clock;
     clock.start();
     QPointer<CSpellHelp> help = Zoom(flags);
     ASSERT_TRUE(GrownIn(help));
-    if (clock.elapsed() < 1200) {
+    if (clock.elapsed() < qvplatform::ScaledMs(1200)) {
         EXPECT_EQ(help->CurrentSize(), help->FullSize());
     }
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(
-        5000, [&] { return !help || help->CurrentSize() != help->FullSize(); }));
-    EXPECT_GE(clock.elapsed(), 1300);
+    ASSERT_TRUE(WaitUntil([&] { return !help || help->CurrentSize() != help->FullSize(); }));
+    EXPECT_GE(clock.elapsed(), qvplatform::ScaledMs(1300));
     EXPECT_EQ(host.spellCloses, 0);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return help.isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return help.isNull(); }));
 
-    // Closed before: the timer does nothing more.
+    // Closed before: the timer does nothing more, also past the time it
+    // would have closed the help.
+    clock.restart();
     QPointer<CSpellHelp> second = Zoom(flags);
     ASSERT_TRUE(GrownIn(second));
     second->Close();
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return second.isNull(); }));
-    QTest::qWait(1500);
+    ASSERT_TRUE(WaitUntil([&] { return second.isNull(); }));
+    WaitUntil([&] { return clock.elapsed() >= qvplatform::ScaledMs(1500); });
 }
 
 TEST_F(SpellHelps, WithZoomsOffOrATurnRunningItClosesAsSoonAsItHasGrown) {
@@ -289,7 +294,7 @@ TEST_F(SpellHelps, WithZoomsOffOrATurnRunningItClosesAsSoonAsItHasGrown) {
     host.executing = 0;
     QPointer<CSpellHelp> help = Zoom(CSpellHelp::kZoom);
     ASSERT_TRUE(GrownIn(help));
-    QTest::qWait(200);
+    WaitMs(qvplatform::ScaledMs(200));
     EXPECT_TRUE(help && help->isVisible());
     delete help.data();
 }

@@ -20,8 +20,9 @@
 #include "graphics/tables/layout_table.h"
 #include "graphics/tables/window_layout.h"
 #include "interfaces/screen_facets.h"
-#include "platform/event_pump.h"
 #include "platform/message_box.h"
+#include "platform/time_scale.h"
+#include "testsupport/event_wait.h"
 
 namespace qvtest {
 namespace {
@@ -36,6 +37,8 @@ struct Host : ISpellHelp {
 class ManaDialog : public ::testing::Test {
 protected:
     ScreenLayoutScope layouts;
+    // The zoom's steps at a tenth of their interval.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     void SetUp() override {
         const char* h = std::getenv("QV_BUILD_HOME");
         std::filesystem::path home = h ? h : "";
@@ -60,7 +63,7 @@ protected:
         return d;
     }
     bool ZoomedIn(CManaDialog* d) {
-        return qvplatform::WaitPumpingMs(5000, [&] {
+        return qvtest::WaitUntil([&] {
             QPushButton* ok = d->Button(kManaOK);
             return ok && ok->isVisible();
         });
@@ -89,7 +92,7 @@ TEST_F(ManaDialog, GrowsOutOfItsPoint) {
     FirstShown shown;
     QPointer<CManaDialog> d = Make(&mask);
     d->installEventFilter(&shown);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return shown.seen; }));
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return shown.seen; }));
     const QRect first = shown.geometry;
     const CSize full = d->FullSize();
     ASSERT_GT(full.cx, 0);
@@ -113,7 +116,7 @@ TEST_F(ManaDialog, StrifeAfterOrderMovesTheMarkAndWritesTheMask) {
     EXPECT_EQ(mask, 2);
     // OK shrinks it away; the mask keeps the choice.
     QTest::mouseClick(d->Button(kManaOK), Qt::LeftButton);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return d.isNull(); }));
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return d.isNull(); }));
     EXPECT_EQ(mask, 2);
 }
 
@@ -135,7 +138,7 @@ TEST_F(ManaDialog, WhileATurnIsExecutedItClosesAsSoonAsItHasGrown) {
     int mask = 4;
     QPointer<CManaDialog> d = Make(&mask);
     d->exec();
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return d.isNull(); }));
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return d.isNull(); }));
     EXPECT_EQ(mask, 4);
 }
 

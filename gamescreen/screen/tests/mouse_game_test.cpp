@@ -49,8 +49,9 @@ namespace {
 class MouseGame : public ::testing::Test {
 protected:
     ScreenLayoutScope layouts;
-    // The game's animations and battles at a tenth of their intervals.
-    qvplatform::CTimeScaleScope timeScale{0.1};
+    // The game's animations and battles at a fiftieth of their intervals:
+    // the test only waits on them.
+    qvplatform::CTimeScaleScope timeScale{0.02};
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         KZ::InitMediaLibrary();

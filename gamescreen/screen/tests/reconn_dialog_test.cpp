@@ -22,7 +22,8 @@
 #include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
 #include "kernel/agents/game_messages.h"
-#include "platform/event_pump.h"
+#include "platform/time_scale.h"
+#include "testsupport/event_wait.h"
 
 namespace qvtest {
 namespace {
@@ -46,7 +47,7 @@ protected:
         ClearImageSlots();
         KZ::ClearMediaCaches();
     }
-    // Runs `step` every 20 ms (also inside the dialog's modal run) until
+    // Runs `step` every 5 ms (also inside the dialog's modal run) until
     // it answers true.
     bool Drive(const std::function<bool()>& step, int ms = 20000) {
         bool done = false;
@@ -54,8 +55,8 @@ protected:
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (!done && step()) done = true;
         });
-        timer.start(20);
-        return qvplatform::WaitPumpingMs(ms, [&] { return done; });
+        timer.start(5);
+        return WaitUntil([&] { return done; }, ms);
     }
     void Lose(const std::string& body) {
         XQ::GetDispatcher().DeliverAs(XQ::GameServerNick(), PeerLostNotice(body));
@@ -105,7 +106,7 @@ TEST_F(ReconnDialog, ShowsTheLossWithItsCountdownAndClosesWhenThePeerIsBack) {
               "Bob has lost connection!\r\nYou must wait for 00:30.\r\nThen you may claim a win or "
               "draw.\r\nOr, you may concede now.");
     EXPECT_EQ(countdown, "Waiting for Bob: 00:30");
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_TRUE(ChatHas("Bob has reconnected."));
     EXPECT_EQ(drawn->reconnectRuns, 1);
     // The claim buttons never showed; nothing was claimed.
@@ -129,6 +130,8 @@ TEST_F(ReconnDialog, NinetySecondsReadAsOneMinuteThirty) {
 // The wait ends: exactly one 991, the claim buttons, and each claim sends
 // its result message and ends the dialog with the button's index.
 TEST_F(ReconnDialog, AfterTheWaitEachClaimSendsItsResult) {
+    // The second of the wait counted at a tenth of its length.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     LogCapture log(6);
     SGameSentry scope(red.dlg.Context());
     Lose("Bob*1");
@@ -146,7 +149,7 @@ TEST_F(ReconnDialog, AfterTheWaitEachClaimSendsItsResult) {
         return true;
     }));
     ASSERT_TRUE(expired);
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     std::size_t expiries = 0;
     for (std::size_t at = 0; (at = log.Text().find("type 991 delivered", at)) != std::string::npos;
          ++at)
@@ -166,7 +169,7 @@ TEST_F(ReconnDialog, ConcedeEndsWithTwoAlsoBeforeTheWaitIsOver) {
         Click(2);
         return true;
     }));
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_EQ(dialog->result(), 2);
     EXPECT_TRUE(log.Has("Sending Defeat Message"));
     EXPECT_EQ(red.Victory().LocalResult(), kGmsgDefeat);
@@ -184,7 +187,7 @@ TEST_F(ReconnDialog, IWinClaimsTheVictory) {
         Click(0);
         return true;
     }));
-    ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_EQ(dialog->result(), 0);
     EXPECT_TRUE(log.Has("Sending Victory Message"));
     EXPECT_EQ(red.Victory().LocalResult(), kGmsgVictory);

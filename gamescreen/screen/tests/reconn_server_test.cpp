@@ -114,6 +114,8 @@ TEST_F(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
     EXPECT_FALSE(dialog->IsWaiting());
     EXPECT_EQ(dialog->Button(kJmdTextButton0), nullptr); // no claims offered
 
+    // The turns' walks and battles at a tenth of their intervals.
+    qvplatform::CTimeScaleScope timeScale{0.1};
     for (int turn = 2; turn <= kServerGameTurns; ++turn) {
         ASSERT_TRUE(red->PlayTurn(turn)) << "turn " << turn;
         const STurnSeen& seen = red->turns.back();
@@ -138,8 +140,8 @@ TEST_F(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
 // The blue client cannot log on again before the wait is over: the count
 // ends with exactly one 991, the claims show, and "I Win!" sends 40.
 TEST_F(ReconnServer, WhenTheCutClientStaysAwayTheCountEndsAndRedClaimsTheWin) {
-    // The dialog's thirty seconds counted at a tenth of a second each.
-    qvplatform::CTimeScaleScope timeScale{0.1};
+    // The dialog's thirty seconds counted at a fiftieth of a second each.
+    qvplatform::CTimeScaleScope timeScale{0.02};
     server.RefuseLogons("Bob", 120000);
     bool claimed = false;
     std::string page;
