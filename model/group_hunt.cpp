@@ -308,7 +308,7 @@ void CGroup::SquawkMoveCosts_(int pass, int count, const std::vector<int>& valid
                               const std::vector<int>& priority, int chosen,
                               const std::vector<int>& path, int) {
     if (!m_huntDump) {
-        std::string option = SRegistry(nullptr, "Debug", 2).QueryString("MoveCostMapper", "");
+        const std::string option = ReadKeptString("Debug", "MoveCostMapper", "");
         if (option.find('m') == std::string::npos) return;
     }
     const std::vector<SReachNode>& tree = m_reachTree;
