@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -13,6 +18,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include "carddata/card_data.h"
 #include "gamescreen/assets/cursors.h"
@@ -1240,23 +1248,60 @@ std::unique_ptr<CDIB> DrawBillboards() {
 
 std::string CreditsText() { return "Quorvel and Quillmark - credits\n\n" + MediaCredits(); }
 
-// The results of work(0) .. work(count - 1), computed on every core; the
-// same results in the same order whatever the number of threads.
+namespace {
+
+// The painting runs in threads of Qt's global pool: there Qt fills each
+// shape itself, where from any other thread it hands every large fill out
+// to the pool in pieces and waits for them, which costs more than the fill.
+template <class Task> auto InPoolThread(Task task) -> decltype(task()) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) return task();
+    std::optional<decltype(task())> result;
+    QSemaphore finished;
+    pool->start([&] {
+        result.emplace(task());
+        finished.release();
+    });
+    finished.acquire();
+    return std::move(*result);
+}
+
+} // namespace
+
+// The results of work(0) .. work(count - 1), computed on up to four cores;
+// the same results in the same order whatever the number of threads. The
+// caller works too, so a full pool only makes it slower.
 template <class Work>
 auto InParallel(std::size_t count, Work work) -> std::vector<decltype(work(0))> {
-    std::vector<decltype(work(0))> results(count);
+    using Result = decltype(work(0));
+    struct SShared {
+        std::atomic<std::size_t> next{0};
+        std::mutex lock;
+        std::condition_variable changed;
+        std::size_t done = 0;
+    };
+    std::vector<Result> results(count);
+    const auto shared = std::make_shared<SShared>();
+    // A helper the pool starts late finds nothing left and touches nothing else.
+    std::function<void()> run = [shared, count, &results, &work] {
+        for (std::size_t i; (i = shared->next++) < count;) {
+            Result r = work(i);
+            std::lock_guard<std::mutex> hold(shared->lock);
+            results[i] = std::move(r);
+            if (++shared->done == count) shared->changed.notify_all();
+        }
+    };
     const unsigned threads = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t i; (i = next++) < count;) results[i] = work(i);
-        });
-    for (std::thread& t : pool) t.join();
+    for (unsigned t = 1; t < threads; ++t) QThreadPool::globalInstance()->start(run);
+    run();
+    std::unique_lock<std::mutex> hold(shared->lock);
+    shared->changed.wait(hold, [&] { return shared->done == count; });
     return results;
 }
 
-int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards) {
+namespace {
+
+int GenerateHere(const std::filesystem::path& home, const std::vector<SCardArt>& cards) {
     SWriter out{home};
     if (!Icons().IsLoaded() || ArtTable().Kind("card").empty()) return -1;
     int id = 1;
@@ -1327,6 +1372,12 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
     DrawChallengeCompose(out);
     if (!out.failed) out.RemoveStale();
     return out.failed ? -1 : out.files;
+}
+
+} // namespace
+
+int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards) {
+    return InPoolThread([&] { return GenerateHere(home, cards); });
 }
 
 } // namespace qvmedia
