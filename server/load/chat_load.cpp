@@ -31,6 +31,7 @@
 #include "chat/irc_logon.h"
 #include "chat/irc_message.h"
 #include "chat/irc_privmsg.h"
+#include "platform/time_scale.h"
 #include "server/server_store.h"
 
 namespace {
@@ -46,8 +47,15 @@ qint64 NowUs() {
     return g_clock.nsecsElapsed() / 1000;
 }
 
+// Handles the events there are, or sleeps until one comes, for up to ms:
+// processEvents with a time alone returns at once when there are none, and
+// a loop of it spins the core the server needs.
 void Pump(int ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
@@ -335,14 +343,15 @@ int main(int argc, char** argv) {
 
     stats = Stats{};
     phase.restart();
-    const qint64 sendEnd = seconds * 1000LL;
+    // The chat and its drain follow the time scale: a smoke run is short.
+    const qint64 sendEnd = qvplatform::ScaledMs(seconds * 1000LL);
     long long sent = 0;
     while (phase.elapsed() < sendEnd) {
         const long long due = phase.elapsed() * rate / 1000;
         for (; sent < due; ++sent) all[static_cast<std::size_t>(sent % clients)]->Say();
         Pump(2);
     }
-    WaitFor([] { return false; }, 1000);
+    WaitFor([] { return false; }, qvplatform::ScaledMs(1000));
     const double span = phase.elapsed() / 1000.0;
     std::printf("chat: %lld lines sent, %lld relayed in %.1f s: %.0f relayed lines a second; "
                 "relay latency median %.2f ms, 99th percentile %.2f ms\n",
