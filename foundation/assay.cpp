@@ -1,14 +1,17 @@
 #include "foundation/assay.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iomanip>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
 
 #include "foundation/refcount.h"
 #include "foundation/settings.h"
+#include "platform/settings_store.h"
 
 // --- debug flags -------------------------------------------------------------
 
@@ -52,17 +55,27 @@ void SetChatDisplayTraceSink(void (*sink)(bool)) {
 }
 
 void ReadDebugFlags() {
-    auto on = [](const char* name) { return ReadRegistryFlag("Debug", name, kFlagOff); };
-    XQ::SetRefCountTrace(on("_LogRefCount"));
-    const bool dib = on("_LogDIB");
-    const bool chat = on("_LogChatDisplay");
-    if (Flags().dibSink) Flags().dibSink(dib);
-    if (Flags().chatSink) Flags().chatSink(chat);
-    Flags().minion = on("_LogMinion");
-    Flags().spell = on("_LogSpell");
-    Flags().flood = on("_LogFlood");
-    Flags().assay = on("_LogAssay");
-    Flags().rescribe = on("_LogRescribe");
+    // Read again at every turn: the values are read only when the settings
+    // changed, and set each time.
+    static const char* const kNames[] = {"_LogRefCount", "_LogDIB",     "_LogChatDisplay",
+                                         "_LogMinion",   "_LogSpell",   "_LogFlood",
+                                         "_LogAssay",    "_LogRescribe"};
+    static std::uint64_t readAt = 0;
+    static bool on[std::size(kNames)] = {};
+    const std::uint64_t generation = qvplatform::SettingsGeneration();
+    if (generation != readAt) {
+        for (std::size_t i = 0; i < std::size(kNames); ++i)
+            on[i] = ReadRegistryFlag("Debug", kNames[i], kFlagOff);
+        readAt = generation;
+    }
+    XQ::SetRefCountTrace(on[0]);
+    if (Flags().dibSink) Flags().dibSink(on[1]);
+    if (Flags().chatSink) Flags().chatSink(on[2]);
+    Flags().minion = on[3];
+    Flags().spell = on[4];
+    Flags().flood = on[5];
+    Flags().assay = on[6];
+    Flags().rescribe = on[7];
 }
 
 bool IsFanfareOn() {
@@ -92,8 +105,8 @@ void SwitchAssay(bool on) {
     assay_detail::g_on = on;
 }
 
-void AssayCount(int key) {
-    if (assay_detail::g_on) ++Assay().table[key].count;
+void AssayCountOn(int key) {
+    ++Assay().table[key].count;
 }
 
 void AssayAddTime(int key, std::int32_t amount) {

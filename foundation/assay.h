@@ -43,7 +43,11 @@ inline bool IsAssayOn() {
     return assay_detail::g_on;
 }
 void SwitchAssay(bool on);
-void AssayCount(int key);
+void AssayCountOn(int key);
+// Every default hook of a spell counts: off, the count costs one test.
+inline void AssayCount(int key) {
+    if (assay_detail::g_on) AssayCountOn(key);
+}
 void AssayAddTime(int key, std::int32_t amount);
 // Every entry back to {0, 0}; entries stay.
 void AssayReset();

@@ -11,3 +11,6 @@ using LogLineWatcher = void (*)(void* context, const std::string& line);
 // One watcher at a time; null removes it. Without one the lines go straight
 // to the file, at no cost.
 void SetLogLineWatcher(XQ::LogLineWatcher watcher, void* context);
+// fileToo false: the lines reach the watcher alone and none is written to
+// the file, for a watcher that keeps every line itself.
+void SetLogLineWatcher(XQ::LogLineWatcher watcher, void* context, bool fileToo);

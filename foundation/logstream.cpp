@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iomanip>
@@ -22,41 +23,47 @@ namespace XQ {
 
 // Passes everything on to the file buffer and hands each finished line to the
 // watcher. It has no buffer of its own, so every character comes through here.
+// Passing nothing on, it hands the lines to the watcher alone.
 class LogLineTap : public std::streambuf {
 public:
-    LogLineTap(std::streambuf* target, LogLineWatcher watcher, void* context)
-        : m_target(target), m_watcher(watcher), m_context(context) {}
+    LogLineTap(std::streambuf* target, bool passOn, LogLineWatcher watcher, void* context)
+        : m_target(target), m_passOn(passOn), m_watcher(watcher), m_context(context) {}
     std::streambuf* Target() const { return m_target; }
 
 protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         const char ch = traits_type::to_char_type(c);
-        if (traits_type::eq_int_type(m_target->sputc(ch), traits_type::eof()))
+        if (m_passOn && traits_type::eq_int_type(m_target->sputc(ch), traits_type::eof()))
             return traits_type::eof();
         Take(&ch, 1);
         return c;
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        const std::streamsize written = m_target->sputn(s, n);
+        const std::streamsize written = m_passOn ? m_target->sputn(s, n) : n;
         Take(s, written);
         return written;
     }
-    int sync() override { return m_target->pubsync(); }
+    int sync() override { return m_passOn ? m_target->pubsync() : 0; }
 
 private:
     void Take(const char* s, std::streamsize n) {
-        for (std::streamsize i = 0; i < n; ++i) {
-            if (s[i] != '\n') {
-                m_line += s[i];
-                continue;
+        const char* end = s + n;
+        while (s < end) {
+            const auto* eol = static_cast<const char*>(std::memchr(s, '\n', std::size_t(end - s)));
+            if (!eol) {
+                m_line.append(s, end);
+                return;
             }
+            m_line.append(s, eol);
             m_watcher(m_context, m_line);
             m_line.clear();
+            s = eol + 1;
         }
     }
 
     std::streambuf* m_target;
+    bool m_passOn;
     LogLineWatcher m_watcher;
     void* m_context;
     std::string m_line;
@@ -147,14 +154,22 @@ logstream& logstream::PutException(const std::exception& e) {
 void logstream::WriteTimePrefix() {
     // The format is put together once, on first use.
     static const std::string format = std::string("%Y/%m/%d") + " " + "%H:%M:%S";
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&now, &local)) return;
-    char buf[128];
-    std::size_t n = std::strftime(buf, sizeof buf, format.c_str(), &local);
-    if (n == 0) return;
+    // A busy trace writes many lines a second: the prefix is made once a
+    // second, on each writing thread.
+    thread_local std::time_t madeAt = -1;
+    thread_local char buf[128];
+    thread_local std::size_t n = 0;
+    const std::time_t now = std::time(nullptr);
+    if (now != madeAt) {
+        std::tm local{};
+        if (!localtime_r(&now, &local)) return;
+        n = std::strftime(buf, sizeof buf - 2, format.c_str(), &local);
+        if (n == 0) return;
+        buf[n++] = ' ';
+        buf[n++] = ' ';
+        madeAt = now;
+    }
     write(buf, static_cast<std::streamsize>(n));
-    write("  ", 2);
 }
 
 } // namespace XQ
@@ -281,13 +296,17 @@ XQ::logstream& LogStream() {
 }
 
 void SetLogLineWatcher(XQ::LogLineWatcher watcher, void* context) {
+    SetLogLineWatcher(watcher, context, true);
+}
+
+void SetLogLineWatcher(XQ::LogLineWatcher watcher, void* context, bool fileToo) {
     // Only the one tap is ever put between the stream and its file.
     static XQ::LogLineTap* tap = nullptr;
     XQ::logstream& s = TheStream();
     const std::ios::iostate state = s.rdstate();
     std::streambuf* file = tap ? tap->Target() : s.rdbuf();
     XQ::LogLineTap* old = tap;
-    tap = watcher ? new XQ::LogLineTap(file, watcher, context) : nullptr;
+    tap = watcher ? new XQ::LogLineTap(file, fileToo, watcher, context) : nullptr;
     s.rdbuf(tap ? static_cast<std::streambuf*>(tap) : file);
     s.setstate(state);
     delete old;

@@ -150,6 +150,28 @@ bool ReadRegistryFlag(const std::string& subKey, const std::string& name, int de
     return ReadRegistryFlagValue(subKey, name, defaultFlag) == kFlagOn;
 }
 
+std::string ReadKeptString(const std::string& subKey, const std::string& name,
+                           const std::string& def) {
+    struct SKept {
+        std::uint64_t generation = 0;
+        std::string text;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, SKept> kept;
+    const std::string id = subKey + '\0' + name + '\0' + def;
+    const std::uint64_t generation = qvplatform::SettingsGeneration();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        auto it = kept.find(id);
+        if (it != kept.end() && it->second.generation == generation) return it->second.text;
+    }
+    std::string text =
+        SRegistry(nullptr, subKey.empty() ? nullptr : subKey.c_str(), 2).QueryString(name, def);
+    std::lock_guard<std::mutex> guard(mutex);
+    kept[id] = {generation, text};
+    return text;
+}
+
 void WriteRegistryFlag(const std::string& subKey, const std::string& name, int flag) {
     SRegistry reg(nullptr, subKey.empty() ? nullptr : subKey.c_str(), 1);
     reg.WriteString(name, FlagText(static_cast<signed char>(flag & 0xFF)));

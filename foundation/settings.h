@@ -73,6 +73,10 @@ int FlagFromText(const std::string& text);
 
 int ReadRegistryFlagValue(const std::string& subKey, const std::string& name, int defaultFlag);
 bool ReadRegistryFlag(const std::string& subKey, const std::string& name, int defaultFlag);
+// A text value of an existing key (the key is not made), for reads in hot
+// paths: kept until the settings change.
+std::string ReadKeptString(const std::string& subKey, const std::string& name,
+                           const std::string& def);
 // The flag is taken from the low byte of `flag`.
 void WriteRegistryFlag(const std::string& subKey, const std::string& name, int flag);
 

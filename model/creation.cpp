@@ -98,7 +98,7 @@ CGroup* MakeGroupForTemplate(CPlayer* owner, CSquare* home, const MonsterTemplat
 }
 
 bool WantsHuntDump() {
-    std::string option = SRegistry(nullptr, "Debug", 2).QueryString("MoveCostMapper", "");
+    const std::string option = ReadKeptString("Debug", "MoveCostMapper", "");
     return option.find('c') != std::string::npos;
 }
 

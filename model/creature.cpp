@@ -340,8 +340,11 @@ int QVCreature::GetKindWord() {
 }
 
 bool QVCreature::HasMissileWeapon() const {
-    for (const SpellRef& ref : AttachedSpells(this))
-        if (auto* s = dynamic_cast<QVCreatureSpell*>(ref.get()); s && s->GrantsBow()) return true;
+    // Asked for every blow and battle line: the live attached spells are
+    // asked in place, in list order.
+    SpellListIterator it;
+    for (it.Init(this, 0); !it.AtEnd(); it.Step(true, false))
+        if (const CSpell* s = it.Spell(); s && s->GrantsBow()) return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 // takes as many steps toward it as its step budget allows. Both clients run
 // this identically: every order and tie-break below is fixed.
 #include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "foundation/logstream.h"
@@ -154,9 +155,18 @@ int CGroup::BuildReachTree(const MoveDescriptor& descriptor, int mode, int pass)
         n.parent = static_cast<int>(parent);
         n.cost = cost;
         n.distance = p.distance + step;
-        for (int child : std::vector<int>(n.children))
-            self(self, static_cast<std::size_t>(child), node);
+        // Relaxing changes no node's children.
+        for (std::size_t k = 0; k < tree[node].children.size(); ++k)
+            self(self, static_cast<std::size_t>(tree[node].children[k]), node);
     };
+    // Where each board cell's square sits in the tree (-1: not yet in it).
+    std::array<int, 144> at;
+    at.fill(-1);
+    auto cellOf = [](const CSquare* s) {
+        const CPoint p = s->GetPosition();
+        return p.x >= 0 && p.x < 12 && p.y >= 0 && p.y < 12 ? p.y * 12 + p.x : -1;
+    };
+    if (const int cell = cellOf(m_square); cell >= 0) at[static_cast<std::size_t>(cell)] = 0;
 
     for (std::size_t i = 0; i < used && i < tree.size(); ++i) {
         if (mode == 2 && pass == 1 && descriptor.reachLimit >= 0 &&
@@ -166,14 +176,21 @@ int CGroup::BuildReachTree(const MoveDescriptor& descriptor, int mode, int pass)
         tree[i].children.reserve(slice.size());
         for (CSquare* next : neighbours) {
             if (mode == 1 && !HomeListHolds(m_homeList.get(), next)) continue;
+            const int cell = cellOf(next);
             std::size_t found = used;
-            for (std::size_t j = 0; j < used; ++j)
-                if (tree[j].square == next) {
-                    found = j;
-                    break;
-                }
+            if (cell >= 0) {
+                if (at[static_cast<std::size_t>(cell)] >= 0)
+                    found = static_cast<std::size_t>(at[static_cast<std::size_t>(cell)]);
+            } else {
+                for (std::size_t j = 0; j < used; ++j)
+                    if (tree[j].square == next) {
+                        found = j;
+                        break;
+                    }
+            }
             if (found == used) {
                 if (used >= tree.size()) continue;
+                if (cell >= 0) at[static_cast<std::size_t>(cell)] = static_cast<int>(used);
                 SReachNode& node = tree[used];
                 const SReachNode& parent = tree[i];
                 int step = StepCost(parent.square, next);
@@ -308,7 +325,7 @@ void CGroup::SquawkMoveCosts_(int pass, int count, const std::vector<int>& valid
                               const std::vector<int>& priority, int chosen,
                               const std::vector<int>& path, int) {
     if (!m_huntDump) {
-        std::string option = SRegistry(nullptr, "Debug", 2).QueryString("MoveCostMapper", "");
+        const std::string option = ReadKeptString("Debug", "MoveCostMapper", "");
         if (option.find('m') == std::string::npos) return;
     }
     const std::vector<SReachNode>& tree = m_reachTree;

@@ -209,9 +209,15 @@ bool IsOutOfPlay(const CGroup* group) {
     CGameContext* game = CurrentGame();
     IFWKernel* kernel = game ? game->Kernel() : nullptr;
     if (!kernel) return false;
+    // Asked for each spell an event passes: the group's owner, when it is
+    // one of the game's players, is asked first, as it most often holds it.
+    CPlayer* owner = group->GetOwner();
+    const int first = kernel->GetPlayerIndex(owner);
+    if (first >= 0 && owner->OwnsGroup(group)) return false;
     for (int i = 0; i < 3; ++i)
-        if (CPlayer* player = kernel->GetPlayer(i); player && player->OwnsGroup(group))
-            return false;
+        if (i != first)
+            if (CPlayer* player = kernel->GetPlayer(i); player && player->OwnsGroup(group))
+                return false;
     return true;
 }
 

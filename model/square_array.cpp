@@ -236,13 +236,28 @@ CPoint BoardSquareIterator::GetViewPosition() const {
     return ViewPoint(m_position, LocalIsFirst());
 }
 
+namespace {
+// The on-board positions in walk order, taken once from the walk: the
+// board's shape is fixed, and the turn steps list its squares often.
+const std::vector<CPoint>& WalkPositions() {
+    static const std::vector<CPoint> positions = [] {
+        std::vector<CPoint> out;
+        for (auto it = BoardSquareIterator::Begin(static_cast<const CSquareArray*>(nullptr));
+             it.IsValid(); it.Next())
+            out.push_back(it.GetPosition());
+        return out;
+    }();
+    return positions;
+}
+} // namespace
+
 std::vector<CSquare*> BoardSquares(const CSquareArray* board) {
     std::vector<CSquare*> out;
     board = BoardOr(board);
     if (!board) return out;
-    out.reserve(94);
-    for (auto it = BoardSquareIterator::Begin(board); it.IsValid(); it.Next())
-        out.push_back(it.GetSquare());
+    const std::vector<CPoint>& positions = WalkPositions();
+    out.reserve(positions.size());
+    for (CPoint p : positions) out.push_back(board->SquareAt(p));
     return out;
 }
 
@@ -323,6 +338,7 @@ std::vector<CSquare*> NeighbourSquares(const CSquare* square, std::span<const CS
     std::vector<CSquare*> out;
     board = BoardOr(board);
     if (!square || !board || !square->IsPlaced()) return out;
+    out.reserve(slice.size());
     for (CSize o : slice)
         if (CSquare* s = board->SquareAtIfOwned(square->GetPosition() + o)) out.push_back(s);
     return out;

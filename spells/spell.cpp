@@ -154,6 +154,9 @@ const char* CSpell::GetProperName() const {
 QVCreature* CSpell::GetCreature() const {
     return nullptr;
 }
+bool CSpell::GrantsBow() const {
+    return false;
+}
 bool CSpell::IsInfectious() const {
     return false;
 }

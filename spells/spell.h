@@ -92,6 +92,8 @@ public:
     virtual bool GetOverlayArt(std::string& name);
     virtual const char* GetProperName() const;
     virtual QVCreature* GetCreature() const;
+    // Whether the spell gives its creature a bow; only creature spells do.
+    virtual bool GrantsBow() const;
     virtual bool IsInfectious() const;
     virtual void SetInfectious(bool singleCopy);
     virtual void UpdateChildren();
@@ -366,7 +368,7 @@ public:
     void Detach() override;
     QVCreature* GetCreature() const override;
 
-    virtual bool GrantsBow() const;
+    bool GrantsBow() const override;
     virtual void SetCreature(QVCreature* creature);
 
     // The house bit of the spell's cost house (base cost, else the catalogue

@@ -15,9 +15,13 @@
 
 namespace {
 
+constinit int g_walkDepth = 0;
+// Set while the graveyard holds nodes, so that the end of a walk tests a
+// plain flag.
+constinit bool g_buried = false;
+
 int& WalkDepth() {
-    static int depth = 0;
-    return depth;
+    return g_walkDepth;
 }
 
 // Nodes unlinked while a walk runs, freed when the outermost walk ends.
@@ -33,11 +37,12 @@ CSpellNode::SWalkScope::SWalkScope() {
 }
 
 CSpellNode::SWalkScope::~SWalkScope() {
-    if (--WalkDepth() != 0 || Graveyard().empty()) return;
+    if (--WalkDepth() != 0 || !g_buried) return;
     // Freeing releases spells, whose destructors may unlink more nodes; at
     // depth 0 those go at once, so one sweep empties the graveyard.
     std::vector<CSpellNode*> nodes;
     nodes.swap(Graveyard());
+    g_buried = false;
     for (CSpellNode* node : nodes) {
         node->m_next = nullptr;
         node->m_prev = nullptr;
@@ -202,6 +207,7 @@ void CSpellNode::Free(CSpellNode* node) {
         node->m_dead = true;
         node->m_prev = nullptr;
         Graveyard().push_back(node);
+        g_buried = true;
         return;
     }
     node->m_next = nullptr;
@@ -322,14 +328,16 @@ int CSpellNode::Publish(CSpellNode* node, SEvent& event, CSpellTarget* holder) {
     SWalkScope scope;
     int answer = 5;
     while (n) {
-        CSpellNode* next = n->NextLive(true);
+        CSpellNode* next = n->m_next;
+        while (next && next->m_dead) next = next->m_next;
         int reply = 5;
         if (CSpell* spell = n->Spell(); spell && !IsFilteredOut(spell, event.m_code)) {
             SSpellHold hold(spell);
             reply = event.Notify(spell, holder);
         }
         if (reply == 2) return 2;
-        answer = CombineAnswers(answer, reply);
+        // Most spells answer 5, which leaves the answer as it is.
+        if (reply != 5) answer = CombineAnswers(answer, reply);
         // A node ended during this spell's hook is passed over.
         n = next;
         while (n && n->m_dead) n = n->m_next;

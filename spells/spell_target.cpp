@@ -517,9 +517,29 @@ std::ostream& DescribeTarget(std::ostream& out, const CSpellTarget* target) {
 }
 
 std::string DescribeTarget(const CSpellTarget* target) {
-    std::ostringstream out;
-    DescribeTarget(out, target);
-    return out.str();
+    // Trace lines of every move and cast describe targets: one stream per
+    // thread is kept, put back to its first state before each use. A
+    // description made while another is being made has a stream of its own.
+    thread_local std::ostringstream kept;
+    thread_local bool busy = false;
+    if (busy) {
+        std::ostringstream out;
+        DescribeTarget(out, target);
+        return out.str();
+    }
+    busy = true;
+    struct SDone {
+        ~SDone() { busy = false; }
+    } done;
+    static const std::ios::fmtflags flags = std::ostringstream().flags();
+    kept.str(std::string());
+    kept.clear();
+    kept.flags(flags);
+    kept.width(0);
+    kept.precision(6);
+    kept.fill(' ');
+    DescribeTarget(kept, target);
+    return kept.str();
 }
 
 XQ::logstream& DescribeTarget(XQ::logstream& out, const CSpellTarget* target) {

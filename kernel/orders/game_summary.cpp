@@ -1,5 +1,6 @@
 #include "kernel/orders/game_summary.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include <cstdlib>
@@ -96,12 +97,21 @@ int SGameSum_::Value(int category) const {
 }
 
 void SGameSum_::WriteItem(std::ostream& out, int category, const int& item) const {
-    if (item == -1)
-        out << '/';
-    else if (category == kTerrainCell)
-        out << TerrainKindSymbol(item);
-    else
-        out << '|' << item;
+    std::string text;
+    AppendItem(text, category, item);
+    out << text;
+}
+
+void SGameSum_::AppendItem(std::string& text, int category, int item) {
+    if (item == -1) {
+        text += '/';
+    } else if (category == kTerrainCell) {
+        text += TerrainKindSymbol(item);
+    } else {
+        char digits[16];
+        text += '|';
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, item).ptr);
+    }
 }
 
 void SGameSum_::PositionedAdd(int category, int x, int value) {
@@ -201,10 +211,10 @@ std::string SGameSum_::TerseText() const {
 }
 
 std::string SGameSum_::DetailText(int category) const {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    for (int item : Items(category)) WriteItem(out, category, item);
-    return out.str();
+    // Every category of every turn's check: written straight into the text.
+    std::string text;
+    ForEachItem(category, [&text, category](int item) { AppendItem(text, category, item); });
+    return text;
 }
 
 bool SGameSum_::ReadRemote(const std::string& terse) {

@@ -37,9 +37,13 @@ public:
     }
     std::vector<T> Items(int cell) const {
         std::vector<T> items;
-        for (const SItem& i : m_items)
-            if (i.cell == cell) items.push_back(i.item);
+        ForEachItem(cell, [&items](const T& item) { items.push_back(item); });
         return items;
+    }
+    // Calls f with each item of the cell, in order.
+    template <class F> void ForEachItem(int cell, F&& f) const {
+        for (const SItem& i : m_items)
+            if (i.cell == cell) f(i.item);
     }
     // Room for this many items in each cell.
     void Reserve(std::size_t items) { m_items.reserve(items * m_sums.size()); }
@@ -79,6 +83,8 @@ public:
     // "/" for a row marker, the terrain letter in category 1, else "|" and
     // the number.
     void WriteItem(std::ostream& out, int category, const int& item) const override;
+    // The same at the end of a text.
+    static void AppendItem(std::string& text, int category, int item);
 
     // Sums up the board, square by square in board order.
     void Compute(const CSquareArray* board);

@@ -33,6 +33,7 @@
 #include "chat/irc_logon.h"
 #include "chat/irc_message.h"
 #include "chat/irc_privmsg.h"
+#include "platform/time_scale.h"
 #include "server/server_store.h"
 
 namespace {
@@ -346,7 +347,8 @@ int main(int argc, char** argv) {
 
     stats = Stats{};
     phase.restart();
-    const qint64 sendEnd = seconds * 1000LL;
+    // The chat and its drain follow the time scale: a smoke run is short.
+    const qint64 sendEnd = qvplatform::ScaledMs(seconds * 1000LL);
     long long sent = 0;
     long long due = 0; // the relays the lines sent make: one to each other member
     std::vector<int> members((clients + 19) / 20, 0);

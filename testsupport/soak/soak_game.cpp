@@ -18,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "carddata/card_data.h"
@@ -249,27 +250,35 @@ SGameSetup MakeSetup(std::uint32_t seed, const SSoakOptions& options) {
 struct STraceSink {
     CGameContext* contexts[2] = {nullptr, nullptr};
     std::vector<std::string> turn[2]; // this turn's
-    std::vector<std::string> game[2]; // the whole game's, for the kept logs
+    std::string game[2];              // the whole game's, a line each, for the kept logs
     bool running[2] = {false, false};
 };
 STraceSink* g_sink = nullptr;
 
 // A line without its time stamp and with addresses blanked: the lines of
 // one game are compared across the two clients.
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool StampAt(const std::string& text, std::size_t i) {
+    static const char kShape[] = "dddd/dd/dd dd:dd:dd  ";
+    if (i + 21 > text.size()) return false;
+    for (std::size_t k = 0; k < 21; ++k) {
+        const char c = text[i + k];
+        if (kShape[k] == 'd' ? !IsDigit(c) : c != kShape[k]) return false;
+    }
+    return true;
+}
+
 std::string Normalised(const std::string& line) {
-    std::string out = line;
     // Every time stamp goes, also one a nested line wrote inside another.
-    auto stampAt = [&out](std::size_t i) {
-        static const char kShape[] = "dddd/dd/dd dd:dd:dd  ";
-        if (i + 21 > out.size()) return false;
-        for (std::size_t k = 0; k < 21; ++k) {
-            const char c = out[i + k];
-            if (kShape[k] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != kShape[k])
-                return false;
-        }
-        return true;
-    };
-    for (std::size_t at = out.find('/'); at != std::string::npos; at = out.find('/', at + 1))
+    // Most lines start with theirs: taken off as the line is copied.
+    const bool leading = StampAt(line, 0);
+    std::string out = leading ? line.substr(21) : line;
+    auto stampAt = [&out](std::size_t i) { return StampAt(out, i); };
+    for (std::size_t at = out.find('/', leading ? 1 : 0); at != std::string::npos;
+         at = out.find('/', at + 1))
         if (at >= 4 && stampAt(at - 4)) {
             out.erase(at - 4, 21);
             at = at >= 5 ? at - 5 : 0;
@@ -294,13 +303,17 @@ std::string Normalised(const std::string& line) {
 // mana, its own hand and the private randomizers that fill it, the game
 // record of its own player's orders, its dialogs, and the messages it gets.
 bool IsLocalLine(const std::string& line) {
-    static const char* const kPrefixes[] = {
+    static constexpr std::string_view kPrefixes[] = {
         "Mana: ",        "{ // modal(",   "} // modal(",   ":kernel HAND ", ":kernel DECK ",
         ":kernel CAST ", ":kernel TRMA ", ":kernel TRRE ", ":kernel MOVE ", ":kernel MANA ",
-        "Terse:",        "L: ",           "R: ",           "CHECKSUM",      "GAMEAGENT(",    "Chatter ",
-        "partition, "};
-    for (const char* p : kPrefixes)
-        if (line.rfind(p, 0) == 0) return true;
+        "Terse:",        "L: ",           "R: ",           "CHECKSUM",      "GAMEAGENT(",
+        "Chatter ",      "partition, "};
+    // Their first letters, so that most lines are passed at one look.
+    static constexpr std::string_view kFirst = "M{}:TLRCGp";
+    const std::string_view text(line);
+    if (!text.empty() && kFirst.find(text.front()) != std::string_view::npos)
+        for (std::string_view p : kPrefixes)
+            if (text.starts_with(p)) return true;
     // The making and ending of objects ("+0x..." and "~0x..." lines): the
     // clients keep local ones of their own, such as the order chains.
     if (line.size() > 2 && (line[0] == '+' || line[0] == '~') && line.compare(1, 2, "0x") == 0)
@@ -313,7 +326,7 @@ bool IsLocalLine(const std::string& line) {
              at = line.find(mark, at + 1)) {
             std::size_t digits = at + std::char_traits<char>::length(mark) - 1;
             std::size_t end = digits;
-            while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+            while (end < line.size() && IsDigit(line[end])) ++end;
             if (end - digits == 10) return true;
         }
     return false;
@@ -326,13 +339,14 @@ void WatchLine(void*, const std::string& line) {
     // Lines of neither game (a load's trial game, the windows' own) go to
     // both kept logs, marked.
     if (now != sink->contexts[0] && now != sink->contexts[1]) {
-        for (int side : {0, 1}) sink->game[side].push_back("[other] " + Normalised(line));
+        const std::string text = Normalised(line);
+        for (int side : {0, 1}) sink->game[side].append("[other] ").append(text) += '\n';
         return;
     }
     for (int side : {0, 1}) {
         if (now != sink->contexts[side]) continue;
         std::string text = Normalised(line);
-        sink->game[side].push_back(text);
+        sink->game[side].append(text) += '\n';
         // The run of the turn: from the end of its orders (which each client
         // applied its own way: its own player's while they were entered) to
         // the next turn's player record, after the commence.
@@ -343,8 +357,9 @@ void WatchLine(void*, const std::string& line) {
     }
 }
 
-// The log stream is opened on a sink file at the trace level, with the
-// watcher between it and the file, for the length of a game.
+// The log stream is set to the trace level, with the watcher between it
+// and its file, for the length of a game. A stream without a file is
+// opened on an empty one whose lines go to the watcher alone.
 class STraceScope {
 public:
     STraceScope(int level, STraceSink& sink) {
@@ -353,7 +368,7 @@ public:
         if (!m_wasOpen) LogStream().OpenFile("/dev/null");
         LogStream().SetThreshold(level);
         g_sink = &sink;
-        SetLogLineWatcher(&WatchLine, nullptr);
+        SetLogLineWatcher(&WatchLine, nullptr, m_wasOpen);
     }
     ~STraceScope() {
         SetLogLineWatcher(nullptr, nullptr);
@@ -795,8 +810,11 @@ public:
         }
     }
     bool Conceded() const { return m_conceded; }
+    // The side's summary, as the last compare that found nothing made it.
+    const std::string& Summary(int side) const { return m_summaries[side]; }
 
     // What differs between the clients after the turn; empty when nothing.
+    // Each client's summary of a turn that differs in nothing is kept.
     std::string Compare(int turn, bool& decided) {
         SoakClient& r = Client(0);
         SoakClient& b = Client(1);
@@ -814,7 +832,10 @@ public:
                    (i < tr.size() ? tr[i] : "(none)") + "\n blue: " +
                    (i < tb.size() ? tb[i] : "(none)");
         }
-        std::string sr = r.Summary(), sb = b.Summary();
+        m_summaries[0] = r.Summary();
+        m_summaries[1] = b.Summary();
+        const std::string& sr = m_summaries[0];
+        const std::string& sb = m_summaries[1];
         if (sr != sb) return "summaries differ:\n" + FirstDifference(sr, sb);
         if (r.Draws() != b.Draws())
             return "shared draws differ: " + std::to_string(r.Draws()) + " and " +
@@ -856,6 +877,7 @@ private:
     CGameLoopback m_link{"Ann", "Bob", "#gc1"};
     CChatLoopback m_chat{m_link};
     std::unique_ptr<SoakClient> m_clients[2];
+    std::string m_summaries[2];
     bool m_conceded = false;
 };
 
@@ -872,7 +894,7 @@ std::vector<std::string> KeepLogs(const SSoakOptions& options, const STraceSink&
                            (side == 0 ? "red" : "blue") + ".txt";
         std::ofstream out(path);
         out << "seed " << seed << ": " << why << "\n";
-        for (const std::string& line : sink.game[side]) out << line << "\n";
+        out << sink.game[side];
         if (out) paths.push_back(path);
     }
     return paths;
@@ -997,13 +1019,12 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
                 result.conceded = match.Conceded();
                 break;
             }
-            result.summaries.push_back(match.Client(0).Summary());
+            result.summaries.push_back(match.Summary(0));
             result.draws.push_back(match.Client(0).Draws());
             if (setup.saveTurn > 0 && turn > setup.saveTurn) {
                 STurnRecord& r = record.emplace_back();
                 for (int side : {0, 1}) {
-                    r.summaries[side] = side == 0 ? result.summaries.back()
-                                                  : match.Client(side).Summary();
+                    r.summaries[side] = match.Summary(side);
                     r.trace[side] = WithoutDrawCounts(sink.turn[side]);
                 }
                 r.draws = result.draws.back() - result.draws[result.draws.size() - 2];
@@ -1028,7 +1049,7 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
     // The saved game, loaded into fresh windows, plays the same turns on.
     result.saveTurn = setup.saveTurn;
     // The unsaved run's logs are kept beside the reload's when they differ.
-    std::vector<std::string> unsaved[2];
+    std::string unsaved[2];
     for (int side : {0, 1}) {
         unsaved[side] = std::move(sink.game[side]);
         sink.game[side].clear();
@@ -1059,7 +1080,7 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
         for (int side : {0, 1}) {
             if (!diff.empty()) break;
             const std::string who = side == 0 ? "red" : "blue";
-            std::string now = match.Client(side).Summary();
+            const std::string& now = match.Summary(side);
             if (now != before.summaries[side])
                 diff = "the reloaded game sums up otherwise on " + who + "'s client:\n" +
                        SoakMatch::FirstDifference(before.summaries[side], now, "unsaved:  ",

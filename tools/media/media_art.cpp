@@ -21,7 +21,14 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-int Clamp255(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
+// std::lround clamped to a channel, without the library call: the
+// fraction of a value below 255 is exact, and halves round up.
+int Clamp255(float v) {
+    if (!(v > 0.f)) return 0;
+    if (v >= 255.f) return 255;
+    const int i = static_cast<int>(v);
+    return v - static_cast<float>(i) >= 0.5f ? i + 1 : i;
+}
 
 QColor Hsl(float h, float s, float l) {
     return QColor::fromHslF(std::fmod(h + 1.f, 1.f), std::clamp(s, 0.f, 1.f), std::clamp(l, 0.f, 1.f))
@@ -745,9 +752,21 @@ float RidgeAt(int layer, float x) {
     return base - rise * Fbm(x / (300.f - 40.f * layer), 3.7f * layer, 50u + layer, 5);
 }
 
+// What the sky has the same all down a column: the aurora's middle, its
+// strength and its hue.
+struct SSkyColumn {
+    float centre, strength, hue;
+};
+
+SSkyColumn SkyColumn(int x) {
+    return {150.f + 40.f * std::sin(x / 140.f + 1.3f) +
+                50.f * (Fbm(x / 260.f, 0.5f, 21u, 3) - 0.5f),
+            Fbm(x / 90.f, 1.f, 23u, 2), Fbm(x / 300.f, 2.f, 24u, 2)};
+}
+
 // The evening sky at a point: night above, a warm glow at the horizon
 // behind the keep, a curtain of aurora, lit clouds and stars.
-QColor SkyAt(int x, int y) {
+QColor SkyAt(int x, int y, const SSkyColumn& column) {
     const float t = y / 400.f;
     const QPointF sun(470, 352);
     const float dx = (x - sun.x()) / 420.f, dy = (y - sun.y()) / 260.f;
@@ -765,14 +784,14 @@ QColor SkyAt(int x, int y) {
     }
     // The aurora: a wavering band, its rays finely drawn, green at its foot
     // and violet at its top, shifting to teal along the sky.
-    const float centre = 150.f + 40.f * std::sin(x / 140.f + 1.3f) + 50.f * (Fbm(x / 260.f, 0.5f, 21u, 3) - 0.5f);
-    const float along = (y - centre) / 42.f;
+    const float along = (y - column.centre) / 42.f;
     if (along > -2.5f && along < 2.5f) {
         const float rays = 0.35f + 0.65f * Fbm(x / 7.f, y / 160.f, 22u, 3);
-        const float band = std::exp(-along * along * 1.6f) * rays * (0.3f + 0.8f * Fbm(x / 90.f, 1.f, 23u, 2)) *
-                           (1.f - glow);
-        const QColor a = Hsl(0.36f + 0.12f * Fbm(x / 300.f, 2.f, 24u, 2) + 0.4f * std::clamp(-along * 0.22f, 0.f, 0.5f),
-                             0.85f, 0.55f);
+        const float band =
+            std::exp(-along * along * 1.6f) * rays * (0.3f + 0.8f * column.strength) * (1.f - glow);
+        const QColor a =
+            Hsl(0.36f + 0.12f * column.hue + 0.4f * std::clamp(-along * 0.22f, 0.f, 0.5f), 0.85f,
+                0.55f);
         r += a.red() * band * 0.75f;
         g += a.green() * band * 0.75f;
         b += a.blue() * band * 0.75f;
@@ -814,9 +833,24 @@ QImage PaintSplashScene() {
     for (int layer = 0; layer < kLayers; ++layer)
         for (int x = -3; x < 803; ++x) ridges[layer * 806 + x + 3] = RidgeAt(layer, float(x));
     auto ridgeAt = [&](int layer, int x) { return ridges[layer * 806 + std::clamp(x, -3, 802) + 3]; };
+    // The nearest range that covers a point, -1 for the sky: a range covers
+    // all that was painted under it, so only the nearest is worked out.
+    auto rangeAt = [&](int x, int y) {
+        for (int layer = kLayers - 1; layer >= 0; --layer)
+            if (!(y < ridgeAt(layer, x))) return layer;
+        return -1;
+    };
+    std::vector<SSkyColumn> columns;
+    for (int x = 0; x < 800; ++x) columns.push_back(SkyColumn(x));
+    // The sky just above each range's ridge, that its haze takes on.
+    std::vector<QColor> behind(kLayers * 800);
+    for (int layer = 0; layer < kLayers; ++layer)
+        for (int x = 0; x < 800; ++x)
+            behind[layer * 800 + x] = SkyAt(x, int(ridgeAt(layer, x)) - 12, columns[x]);
     for (int y = 0; y < 600; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < 800; ++x) row[x] = SkyAt(x, y).rgb();
+        for (int x = 0; x < 800; ++x)
+            if (rangeAt(x, y) < 0) row[x] = SkyAt(x, y, columns[x]).rgb();
     }
     {
         // The keep stands dark on the farthest range against the glow, its
@@ -831,36 +865,41 @@ QImage PaintSplashScene() {
     for (int y = 0; y < 600; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < 800; ++x) {
-            QColor c = QColor::fromRgb(row[x]);
-            for (int layer = 0; layer < kLayers; ++layer) {
-                const float ridge = ridgeAt(layer, x);
-                if (y < ridge) continue;
-                // Heather and rock, lit on the slopes that face the glow and
-                // dimmer in the folds; farther ranges fade into the haze.
-                const float slope = ridgeAt(layer, x + 3) - ridgeAt(layer, x - 3);
-                const float depth = std::min(1.f, (y - ridge) / 120.f);
-                const float tex = Fbm(x / (10.f + 6.f * layer), y / (6.f + 4.f * layer), 60u + layer, 4);
-                const float patch = Fbm(x / 70.f, y / 30.f, 70u + layer, 3);
-                const float toSun = x < 470 ? -slope : slope;
-                const float light = (0.75f + 0.5f * tex + 0.25f * std::clamp(toSun / 8.f, -1.f, 1.f)) *
-                                    (1.f - 0.45f * depth) * (1.f + 0.6f * std::exp(-(y - ridge) / 4.f));
-                QColor ground = Mix(hills[layer], Hsl(0.28f + 0.5f * patch, 0.35f, 0.22f), 0.35f * patch);
-                ground = Scale(ground, light * (1.f - 0.12f * layer));
-                const float haze = 0.24f - 0.07f * layer + 0.25f * std::exp(-(y - ridge) / 50.f) *
-                                                             Fbm(x / 90.f, y / 18.f, 80u + layer, 3);
-                c = Mix(ground, SkyAt(x, int(ridge) - 12), std::clamp(haze, 0.f, 0.8f));
-            }
-            row[x] = c.rgb();
+            const int layer = rangeAt(x, y);
+            if (layer < 0) continue;
+            const float ridge = ridgeAt(layer, x);
+            // Heather and rock, lit on the slopes that face the glow and
+            // dimmer in the folds; farther ranges fade into the haze.
+            const float slope = ridgeAt(layer, x + 3) - ridgeAt(layer, x - 3);
+            const float depth = std::min(1.f, (y - ridge) / 120.f);
+            const float tex =
+                Fbm(x / (10.f + 6.f * layer), y / (6.f + 4.f * layer), 60u + layer, 4);
+            const float patch = Fbm(x / 70.f, y / 30.f, 70u + layer, 3);
+            const float toSun = x < 470 ? -slope : slope;
+            const float light = (0.75f + 0.5f * tex + 0.25f * std::clamp(toSun / 8.f, -1.f, 1.f)) *
+                                (1.f - 0.45f * depth) * (1.f + 0.6f * std::exp(-(y - ridge) / 4.f));
+            QColor ground =
+                Mix(hills[layer], Hsl(0.28f + 0.5f * patch, 0.35f, 0.22f), 0.35f * patch);
+            ground = Scale(ground, light * (1.f - 0.12f * layer));
+            const float haze =
+                0.24f - 0.07f * layer +
+                0.25f * std::exp(-(y - ridge) / 50.f) * Fbm(x / 90.f, y / 18.f, 80u + layer, 3);
+            row[x] = Mix(ground, behind[layer * 800 + x], std::clamp(haze, 0.f, 0.8f)).rgb();
         }
     }
     // The lake mirrors what stands above its water line, broken by
     // ripples, with glints of the glow below the keep.
     const QImage above = image.copy();
+    // The water's edge and the near shore, a column each.
+    std::vector<float> edge(800), shore(800);
+    for (int x = 0; x < 800; ++x) {
+        edge[x] = lake + 6.f * (Fbm(x / 60.f, 0.f, 90u, 3) - 0.5f);
+        shore[x] = 600 - 40.f * Fbm(x / 80.f, 3.f, 91u, 4);
+    }
     for (int y = int(lake) - 4; y < 600; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < 800; ++x) {
-            if (y < lake + 6.f * (Fbm(x / 60.f, 0.f, 90u, 3) - 0.5f) || y > 600 - 40.f * Fbm(x / 80.f, 3.f, 91u, 4))
-                continue;
+            if (y < edge[x] || y > shore[x]) continue;
             const float ripple = std::sin(y * 0.9f + 6.f * Fbm(x / 40.f, y / 6.f, 92u, 3)) * (1.5f + (y - lake) * 0.06f);
             const int my = std::clamp(int(2 * lake - y + ripple), 0, 599);
             const int mx = std::clamp(int(x + ripple * 1.5f), 0, 799);

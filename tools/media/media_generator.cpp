@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -13,6 +18,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include "carddata/card_data.h"
 #include "gamescreen/assets/cursors.h"
@@ -73,6 +81,14 @@ struct SWriter {
     int files = 0;
     bool failed = false;
     std::set<std::filesystem::path> written;
+    // 1: every file; n: of each kind only the first and every n-th after it.
+    std::size_t every = 1;
+    std::map<std::string, std::size_t> seen;
+
+    // Whether the file is drawn in this run, asked before it is drawn.
+    bool Takes(const std::string& folder, const std::string& name) {
+        return every <= 1 || seen[MediaFileKind(folder + "/" + name)]++ % every == 0;
+    }
 
     // Files of the media folders that this run did not write are left over
     // from earlier runs: removed, so the tree is the same as a clean build's.
@@ -1240,56 +1256,109 @@ std::unique_ptr<CDIB> DrawBillboards() {
 
 std::string CreditsText() { return "Quorvel and Quillmark - credits\n\n" + MediaCredits(); }
 
-// The results of work(0) .. work(count - 1), computed on every core; the
-// same results in the same order whatever the number of threads.
+namespace {
+
+// The painting runs in threads of Qt's global pool: there Qt fills each
+// shape itself, where from any other thread it hands every large fill out
+// to the pool in pieces and waits for them, which costs more than the fill.
+template <class Task> auto InPoolThread(Task task) -> decltype(task()) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) return task();
+    std::optional<decltype(task())> result;
+    QSemaphore finished;
+    pool->start([&] {
+        result.emplace(task());
+        finished.release();
+    });
+    finished.acquire();
+    return std::move(*result);
+}
+
+} // namespace
+
+// The results of work(0) .. work(count - 1), computed on up to four cores;
+// the same results in the same order whatever the number of threads. The
+// caller works too, so a full pool only makes it slower.
 template <class Work>
 auto InParallel(std::size_t count, Work work) -> std::vector<decltype(work(0))> {
-    std::vector<decltype(work(0))> results(count);
+    using Result = decltype(work(0));
+    struct SShared {
+        std::atomic<std::size_t> next{0};
+        std::mutex lock;
+        std::condition_variable changed;
+        std::size_t done = 0;
+    };
+    std::vector<Result> results(count);
+    const auto shared = std::make_shared<SShared>();
+    // A helper the pool starts late finds nothing left and touches nothing else.
+    std::function<void()> run = [shared, count, &results, &work] {
+        for (std::size_t i; (i = shared->next++) < count;) {
+            Result r = work(i);
+            std::lock_guard<std::mutex> hold(shared->lock);
+            results[i] = std::move(r);
+            if (++shared->done == count) shared->changed.notify_all();
+        }
+    };
     const unsigned threads = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t i; (i = next++) < count;) results[i] = work(i);
-        });
-    for (std::thread& t : pool) t.join();
+    for (unsigned t = 1; t < threads; ++t) QThreadPool::globalInstance()->start(run);
+    run();
+    std::unique_lock<std::mutex> hold(shared->lock);
+    shared->changed.wait(hold, [&] { return shared->done == count; });
     return results;
 }
 
-int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards) {
+namespace {
+
+int GenerateHere(const std::filesystem::path& home, const std::vector<SCardArt>& cards,
+                 std::size_t every) {
     SWriter out{home};
+    out.every = every;
     if (!Icons().IsLoaded() || ArtTable().Kind("card").empty()) return -1;
+    const std::string bitmaps = "bin/bitmaps";
     int id = 1;
     for (const SPicture& p : InterfacePictures()) {
         while (id < kImageCount && ImageTable()[id].fileName != p.name) ++id;
+        if (!out.Takes(bitmaps, p.name)) continue;
         if (p.name == "intrface\\game\\billboards.bm_")
             out.Bmp(p.name, *DrawBillboards());
         else
             Save(out, p, Dib(p.keyed ? PaintInterface(id, p) : Opaque(PaintInterface(id, p)), p.keyed));
     }
     for (const SPicture& p : NamedPictures())
-        Save(out, p, Dib(p.keyed ? PaintNamed(p) : Opaque(PaintNamed(p)), p.keyed, p.name == kBoardName));
+        if (out.Takes(bitmaps, p.name))
+            Save(out, p,
+                 Dib(p.keyed ? PaintNamed(p) : Opaque(PaintNamed(p)), p.keyed,
+                     p.name == kBoardName));
     for (int set = 0; set < 6; ++set) {
+        const std::string name = "cards\\big_cards\\" + CardSetName(set) + ".jpg";
+        if (!out.Takes(bitmaps, name)) continue;
         const CardSetCredit credit = CardSetCreditColours(set);
         const QColor band(credit.background.red, credit.background.green, credit.background.blue);
-        out.Jpeg("cards\\big_cards\\" + CardSetName(set) + ".jpg", *paint::ToDib(art::SetFrame(set, band)), 92);
+        out.Jpeg(name, *paint::ToDib(art::SetFrame(set, band)), 92);
     }
     // The frame of spells in no card set: the tutorial's scenarios.
-    {
+    if (const std::string name = std::string("cards\\big_cards\\") + kScenarioFrameName + ".jpg";
+        out.Takes(bitmaps, name)) {
         const CardSetCredit credit = CardSetCreditColours(0);
         const QColor band(credit.background.red, credit.background.green, credit.background.blue);
-        out.Jpeg(std::string("cards\\big_cards\\") + kScenarioFrameName + ".jpg",
-                 *paint::ToDib(art::SetFrame(3, band)), 92);
+        out.Jpeg(name, *paint::ToDib(art::SetFrame(3, band)), 92);
     }
     const std::vector<SSpriteLook> looks = SpriteLooks();
     // Four strips a figure: walk and attack, away and toward the viewer.
-    const auto strips = InParallel(4 * looks.size(), [&](std::size_t i) {
+    const std::string sprites = "bin/bitmaps/groups/sprites";
+    auto stripName = [&](std::size_t i) {
+        return looks[i / 4].stem + ((i & 1) ? "-attack-" : "-walk-") + ((i & 2) ? "down" : "up") +
+               ".bmp";
+    };
+    std::vector<std::size_t> stripsDrawn;
+    for (std::size_t i = 0; i < 4 * looks.size(); ++i)
+        if (out.Takes(sprites, stripName(i))) stripsDrawn.push_back(i);
+    const auto strips = InParallel(stripsDrawn.size(), [&](std::size_t k) {
+        const std::size_t i = stripsDrawn[k];
         return SpriteStrip(looks[i / 4], (i & 1) != 0, (i & 2) == 0);
     });
-    for (std::size_t i = 0; i < strips.size(); ++i)
-        out.Bytes("bin/bitmaps/groups/sprites",
-                  looks[i / 4].stem + ((i & 1) ? "-attack-" : "-walk-") + ((i & 2) ? "down" : "up") + ".bmp",
-                  strips[i]);
+    for (std::size_t k = 0; k < strips.size(); ++k)
+        out.Bytes(sprites, stripName(stripsDrawn[k]), strips[k]);
     std::vector<std::uint32_t> avatars;
     for (std::uint32_t n = 0; n <= 31; ++n) avatars.push_back(n);
     for (std::uint32_t n = 394; n <= 405; ++n) avatars.push_back(n);
@@ -1301,32 +1370,65 @@ int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>
         std::string states = b.x ? "UDX" : "UD";
         if (caption.rfind("JM_", 0) == 0 || caption.rfind("VS_", 0) == 0 || caption.rfind("VL_", 0) == 0)
             states = "UDFX";
-        for (char s : states) out.Bmp("buttons\\" + caption + s + ".bmp", *ButtonFace(b, s, seed));
+        for (char s : states)
+            if (const std::string name = "buttons\\" + caption + s + ".bmp";
+                out.Takes(bitmaps, name))
+                out.Bmp(name, *ButtonFace(b, s, seed));
         ++seed;
     }
-    for (int c = kFirstCursorId; c <= kLastCursorId; ++c) out.Bmp(CursorFileName(c), *CursorPicture(c));
+    for (int c = kFirstCursorId; c <= kLastCursorId; ++c)
+        if (out.Takes(bitmaps, CursorFileName(c))) out.Bmp(CursorFileName(c), *CursorPicture(c));
     for (int c = 1; c < kSoundCueCount; ++c)
-        out.Bytes("bin/sounds", SoundCueTable()[c].fileName, CueSoundBytes(c));
+        if (out.Takes("bin/sounds", SoundCueTable()[c].fileName))
+            out.Bytes("bin/sounds", SoundCueTable()[c].fileName, CueSoundBytes(c));
     // Card art is most of the work: painted on every core, written in order.
     std::set<std::string> arts;
     std::vector<const SCardArt*> painted;
     for (const SCardArt& card : cards)
-        if (!card.artFile.empty() && arts.insert(card.artFile).second) painted.push_back(&card);
+        if (!card.artFile.empty() && arts.insert(card.artFile).second &&
+            out.Takes(bitmaps, "cards\\big_cards\\" + card.artFile))
+            painted.push_back(&card);
     const auto artBytes = InParallel(painted.size(), [&](std::size_t i) {
         return CardArtBytes(painted[i]->number, painted[i]->house, painted[i]->name);
     });
     for (std::size_t i = 0; i < painted.size(); ++i)
-        out.Bytes("bin/bitmaps", "cards\\big_cards\\" + painted[i]->artFile, artBytes[i]);
+        out.Bytes(bitmaps, "cards\\big_cards\\" + painted[i]->artFile, artBytes[i]);
     for (const SCardArt& card : cards)
-        out.Bytes("bin/sounds", CardSoundFileName(card.number), CardSoundBytes(card.number, card.house));
+        if (out.Takes("bin/sounds", CardSoundFileName(card.number)))
+            out.Bytes("bin/sounds", CardSoundFileName(card.number),
+                      CardSoundBytes(card.number, card.house));
     DrawFilterBarSkins(out);
     DrawMessageBackgrounds(out);
     DrawConnectionPictures(out);
     DrawIntroPictures(out);
     WriteCredits(out);
     DrawChallengeCompose(out);
-    if (!out.failed) out.RemoveStale();
+    if (!out.failed && every <= 1) out.RemoveStale();
     return out.failed ? -1 : out.files;
+}
+
+} // namespace
+
+std::string MediaFileKind(const std::string& path) {
+    std::string rel = path;
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    const std::size_t slash = rel.rfind('/');
+    const std::size_t dot = rel.rfind('.');
+    const bool named = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string ext = named ? rel.substr(dot) : "";
+    std::string folder = slash == std::string::npos ? "" : rel.substr(0, slash);
+    // bin/<kind>/<first folder>: deeper folders are of the same kind.
+    for (std::size_t i = 0, parts = 0; i < folder.size(); ++i)
+        if (folder[i] == '/' && ++parts == 3) {
+            folder.resize(i);
+            break;
+        }
+    return folder + " " + ext;
+}
+
+int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards,
+                  std::size_t every) {
+    return InPoolThread([&] { return GenerateHere(home, cards, every); });
 }
 
 } // namespace qvmedia

@@ -3,6 +3,7 @@
 // image archive, button face, cursor and sound the client names, and one
 // picture and one sound per card, all drawn procedurally from ids, names
 // and numbers. The same inputs give the same bytes on every run.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -46,8 +47,14 @@ std::string CreditsText();
 
 // Writes the whole tree below home (bin/bitmaps, bin/images, bin/sounds).
 // Needs a GUI application for the button captions. Answers the files
-// written; -1 when one could not be written.
-int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards);
+// written; -1 when one could not be written. With every > 1, of each kind
+// of file only the first and every every-th after it is drawn, and files
+// already there are kept: a short run whose files are those of a full run.
+int GenerateMedia(const std::filesystem::path& home, const std::vector<SCardArt>& cards,
+                  std::size_t every = 1);
+// The kind of a media file by its path below the home folder: the folder
+// down to bin/<kind>/<first folder>, and the extension.
+std::string MediaFileKind(const std::string& path);
 
 // The relative names (in the bitmaps folder) of every keyed picture written.
 std::vector<std::string> KeyedPictureNames(const std::vector<SCardArt>& cards);

@@ -6,10 +6,12 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "carddata/card_data.h"
 #include "foundation/folders.h"
@@ -34,20 +36,24 @@ fs::path BuiltHome() {
 }
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
-// Every file below root by relative name, without the stamp.
-std::map<std::string, std::vector<std::uint8_t>> Tree(const fs::path& root) {
-    std::map<std::string, std::vector<std::uint8_t>> files;
+// The relative names of every media file below root, without the stamp.
+std::vector<std::string> TreeNames(const fs::path& root) {
+    std::vector<std::string> names;
     for (const auto& dir : {"bin/bitmaps", "bin/images", "bin/sounds"}) {
         if (!fs::exists(root / dir)) continue;
         for (const auto& e : fs::recursive_directory_iterator(root / dir))
-            if (e.is_regular_file())
-                files[fs::relative(e.path(), root).string()] = ReadBytes(e.path());
+            if (e.is_regular_file()) names.push_back(fs::relative(e.path(), root).string());
     }
-    return files;
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The folders of the built home, for the client's loaders.
@@ -196,20 +202,51 @@ TEST_F(BuiltMedia, EveryCardEntryHasItsArtAndSound) {
     ClearCardMedia();
 }
 
-TEST(MediaGenerator, TwoRunsGiveIdenticalTrees) {
-    const fs::path out = qvtest::FreshDir("mediagen");
-    const std::string command =
-        std::string(MEDIAGEN_PATH) + " " + out.string() + " " + QV_SOURCE_TREE + " >/dev/null 2>&1";
+// Runs the generator on out, with its arguments first; answers its exit code.
+int RunMediagen(const std::string& arguments, const fs::path& out) {
+    const std::string command = std::string(MEDIAGEN_PATH) + " " + arguments + " " + out.string() +
+                                " " + QV_SOURCE_TREE + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto fresh = Tree(out);
-    const auto built = Tree(BuiltHome());
-    EXPECT_GT(fresh.size(), 1000u);
-    ASSERT_EQ(fresh.size(), built.size());
-    for (const auto& [name, bytes] : fresh) {
-        auto it = built.find(name);
-        ASSERT_NE(it, built.end()) << name;
-        EXPECT_TRUE(it->second == bytes) << name;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second run of the generator gives the bytes of the build's run, which
+// came from the same binary. The second run draws the first file of each
+// kind and every eighth after it, so that every kind is drawn twice; it
+// removes no file it did not draw.
+TEST(MediaGenerator, TwoRunsGiveIdenticalTrees) {
+    const fs::path built = BuiltHome();
+    ASSERT_GE(fs::last_write_time(built / "bin" / "media.stamp"),
+              fs::last_write_time(MEDIAGEN_PATH))
+        << "the build's media are older than the generator";
+    const fs::path out = qvtest::FreshDir("mediagen");
+    const fs::path kept = out / "bin" / "sounds" / "kept.wav";
+    fs::create_directories(kept.parent_path());
+    std::ofstream(kept) << "not drawn";
+    ASSERT_EQ(RunMediagen("--every 8", out), 0);
+    EXPECT_FALSE(fs::exists(out / "bin" / "media.stamp"));
+    ASSERT_TRUE(fs::remove(kept));
+    const auto fresh = TreeNames(out), all = TreeNames(built);
+    EXPECT_GT(all.size(), 1000u);
+    EXPECT_GT(fresh.size(), all.size() / 8);
+    EXPECT_LT(fresh.size(), all.size() / 2);
+    std::set<std::string> freshKinds, allKinds;
+    for (const auto& name : all) allKinds.insert(qvmedia::MediaFileKind(name));
+    for (const auto& name : fresh) {
+        freshKinds.insert(qvmedia::MediaFileKind(name));
+        ASSERT_TRUE(std::binary_search(all.begin(), all.end(), name)) << name;
+        EXPECT_TRUE(ReadBytes(out / name) == ReadBytes(built / name)) << name;
+    }
+    EXPECT_GT(allKinds.size(), 10u);
+    EXPECT_EQ(freshKinds, allKinds);
+}
+
+// A count that is no number above 0 is refused before anything is drawn.
+TEST(MediaGenerator, ABadCountIsRefused) {
+    for (const char* bad : {"0", "-3", "8x"}) {
+        const fs::path out = qvtest::FreshDir("mediagen-bad");
+        EXPECT_EQ(RunMediagen(std::string("--every ") + bad, out), 2) << bad;
+        EXPECT_FALSE(fs::exists(out / "bin")) << bad;
     }
 }
 
