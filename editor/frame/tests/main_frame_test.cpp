@@ -385,7 +385,8 @@ TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughAMinuteOfResizing) {
     // The minute runs on the scaled clock: a minute of resizing at a tenth
     // of its intervals. The window grew through resize events feeding each
     // other, not through time, so every step is still resized, laid out
-    // and checked.
+    // and checked. A slow build (sanitizers, a loaded machine) goes on past
+    // the minute until it has tried enough sizes.
     qvplatform::CTimeScaleScope fast{0.1};
     const int minute = qvplatform::ScaledMs(60000);
     const int pause = qvplatform::ScaledMs(20);
@@ -393,7 +394,8 @@ TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughAMinuteOfResizing) {
     clock.start();
     int steps = 0;
     unsigned walk = 12345;
-    while (clock.elapsed() < minute) {
+    constexpr int kLeastSteps = 150;
+    while (clock.elapsed() < minute || steps < kLeastSteps) {
         walk = walk * 1103515245u + 12345u;
         const int w = least.width() + static_cast<int>((walk >> 8) % unsigned(screen.width() - least.width() + 1));
         const int h = least.height() + static_cast<int>((walk >> 20) % unsigned(screen.height() - least.height() + 1));
@@ -415,7 +417,7 @@ TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughAMinuteOfResizing) {
     const QSize settled = frame->size();
     QTest::qWait(300);
     EXPECT_EQ(frame->size(), settled);
-    EXPECT_GT(steps, 100);
+    EXPECT_GE(steps, kLeastSteps);
 }
 
 } // namespace
