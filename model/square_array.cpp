@@ -236,10 +236,7 @@ CPoint BoardSquareIterator::GetViewPosition() const {
     return ViewPoint(m_position, LocalIsFirst());
 }
 
-namespace {
-// The on-board positions in walk order, taken once from the walk: the
-// board's shape is fixed, and the turn steps list its squares often.
-const std::vector<CPoint>& WalkPositions() {
+const std::vector<CPoint>& BoardWalkPositions() {
     static const std::vector<CPoint> positions = [] {
         std::vector<CPoint> out;
         for (auto it = BoardSquareIterator::Begin(static_cast<const CSquareArray*>(nullptr));
@@ -249,13 +246,12 @@ const std::vector<CPoint>& WalkPositions() {
     }();
     return positions;
 }
-} // namespace
 
 std::vector<CSquare*> BoardSquares(const CSquareArray* board) {
     std::vector<CSquare*> out;
     board = BoardOr(board);
     if (!board) return out;
-    const std::vector<CPoint>& positions = WalkPositions();
+    const std::vector<CPoint>& positions = BoardWalkPositions();
     out.reserve(positions.size());
     for (CPoint p : positions) out.push_back(board->SquareAt(p));
     return out;

@@ -115,6 +115,9 @@ private:
 
 // All squares of a walk, in order.
 std::vector<CSquare*> BoardSquares(const CSquareArray* board = nullptr);
+// The on-board positions in walk order, taken once: the board's shape is
+// fixed, and the turn's steps walk it often.
+const std::vector<CPoint>& BoardWalkPositions();
 
 // --- Neighbours.
 // The placed square one board direction (0..12) away; the kernel's board

@@ -51,19 +51,6 @@ QVCreature* NextLivingCreature(const QVCreature* from) {
     return c;
 }
 
-// The on-board positions in board-walk order, taken once from the walk:
-// the board's shape is fixed, and the summary walks it every turn.
-const std::vector<CPoint>& WalkPositions() {
-    static const std::vector<CPoint> positions = [] {
-        std::vector<CPoint> out;
-        for (auto it = BoardSquareIterator::Begin(static_cast<const CSquareArray*>(nullptr));
-             it.IsValid(); it.Next())
-            out.push_back(it.GetPosition());
-        return out;
-    }();
-    return positions;
-}
-
 struct SCurrentSummary {
     std::unique_ptr<SGameSum_> summary;
 };
@@ -185,7 +172,7 @@ void SGameSum_::Compute(const CSquareArray* board) {
     if (!board) board = CurrentBoard();
     if (!board) return;
     const bool asIs = LocalIsFirst();
-    for (CPoint p : WalkPositions()) {
+    for (CPoint p : BoardWalkPositions()) {
         const CSquare* square = board->SquareAt(p);
         AddSquare(square, ViewPoint(square->GetPosition(), asIs));
     }

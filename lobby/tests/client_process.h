@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testsupport/event_wait.h"
+#include "testsupport/line_reader.h"
 
 namespace qvtest {
 
@@ -50,58 +51,35 @@ public:
     // The next line starting with `head` (earlier ones are passed over), or
     // "" after the wait.
     std::string Next(const std::string& head, int ms = 8000) {
-        std::string found;
-        WaitUntil(
-            [&] {
-                Collect();
-                while (m_read < m_lines.size()) {
-                    const std::string& line = m_lines[m_read++];
-                    if (line.rfind(head, 0) == 0) {
-                        found = line;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            ms);
-        return found;
+        return m_out.Next([&](const std::string& l) { return l.rfind(head, 0) == 0; }, ms);
     }
     // Whether a line starting with `head` came since the last Mark.
     bool SawSinceMark(const std::string& head) {
-        Collect();
-        for (std::size_t i = m_mark; i < m_lines.size(); ++i)
-            if (m_lines[i].rfind(head, 0) == 0) return true;
+        m_out.Collect();
+        const std::vector<std::string>& lines = m_out.Lines();
+        for (std::size_t i = m_mark; i < lines.size(); ++i)
+            if (lines[i].rfind(head, 0) == 0) return true;
         return false;
     }
     void Mark() {
-        Collect();
-        m_mark = m_lines.size();
-        m_read = m_lines.size();
+        m_out.Collect();
+        m_mark = m_out.Lines().size();
+        m_out.SkipAll();
     }
     bool Finished(int ms = 5000) {
         return WaitUntil([&] { return m_process.state() == QProcess::NotRunning; }, ms);
     }
     std::string Dump() {
-        Collect();
+        m_out.Collect();
         std::string all;
-        for (const auto& l : m_lines) all += l + "\n";
+        for (const auto& l : m_out.Lines()) all += l + "\n";
         return all;
     }
 
 private:
-    void Collect() {
-        m_buffer += m_process.readAllStandardOutput().toStdString();
-        std::size_t nl;
-        while ((nl = m_buffer.find('\n')) != std::string::npos) {
-            m_lines.push_back(m_buffer.substr(0, nl));
-            m_buffer.erase(0, nl + 1);
-        }
-    }
-
     QProcess m_process;
-    std::string m_buffer;
-    std::vector<std::string> m_lines;
-    std::size_t m_read = 0, m_mark = 0;
+    LineReader m_out{m_process};
+    std::size_t m_mark = 0;
 };
 
 } // namespace qvtest

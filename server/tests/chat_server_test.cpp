@@ -26,6 +26,7 @@
 #include "server/server_store.h"
 #include "server/tests/store_engines.h"
 #include "testsupport/event_wait.h"
+#include "testsupport/line_reader.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
@@ -71,69 +72,36 @@ public:
     // The next unread line that `match` accepts (earlier ones are skipped),
     // or "" after `ms`.
     std::string Next(const std::function<bool(const std::string&)>& match, int ms = 3000) {
-        std::string found;
-        qvtest::WaitUntil(
-            [&] {
-                Collect();
-                while (m_read < m_lines.size()) {
-                    const std::string& line = m_lines[m_read++];
-                    if (match(line)) {
-                        found = line;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            ms);
-        return found;
+        return m_in.Next(match, ms);
     }
     std::string Next(const std::string& part, int ms = 3000) {
         return Next([part](const std::string& l) { return Contains(l, part); }, ms);
     }
-    // Waits for the answer to a PING of its own: the server has handled
-    // every line this client sent before it, and every line the server sent
-    // this client before that has arrived. Reads nothing; the answer itself
-    // is not kept.
+    // Waits until the server has handled every line sent so far.
     void Sync() {
-        static int serial = 0;
-        const std::string token = "sync-" + std::to_string(++serial);
-        Line("PING :" + token);
-        const std::size_t from = m_read;
-        const bool answered = qvtest::WaitUntil([&] {
-            Collect();
-            for (std::size_t i = from; i < m_lines.size(); ++i)
-                if (Contains(m_lines[i], " PONG ") && m_lines[i].ends_with(" :" + token)) {
-                    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
-                    return true;
-                }
-            return false;
-        });
-        EXPECT_TRUE(answered) << "no answer to " << token;
+        m_in.Sync([this](const std::string& l) { Line(l); });
     }
     // Every line this client was sent until the server handled what it has
     // sent so far, not yet read; all count as read now.
     std::vector<std::string> Heard() {
         Sync();
-        std::vector<std::string> lines(m_lines.begin() + static_cast<std::ptrdiff_t>(m_read),
-                                       m_lines.end());
-        m_read = m_lines.size();
-        return lines;
+        return m_in.TakeUnread();
     }
     // Every line received within `ms`, read or not.
     std::vector<std::string> Settle(int ms = 200) {
         qvtest::WaitUntil(
             [this] {
-                Collect();
+                m_in.Collect();
                 return false;
             },
             ms);
-        m_read = m_lines.size();
-        return m_lines;
+        m_in.SkipAll();
+        return m_in.Lines();
     }
     bool WaitClosed(int ms = 3000) {
         return qvtest::WaitUntil(
             [this] {
-                Collect();
+                m_in.Collect();
                 return m_socket.state() == QAbstractSocket::UnconnectedState;
             },
             ms);
@@ -145,7 +113,11 @@ public:
     }
     void Abort() { m_socket.abort(); }
     // Answers the server's idle PINGs from now on.
-    void AutoPong() { m_autoPong = true; }
+    void AutoPong() {
+        m_in.OnLine([this](const std::string& l) {
+            if (l.rfind("PING :", 0) == 0) Line("PONG :" + l.substr(6));
+        });
+    }
 
     // The challenge as a client runs it; returns the server's answer to USER
     // (the first numeric), and keeps the session key.
@@ -199,23 +171,9 @@ public:
     const std::string& PassPayload() const { return m_pass; }
 
 private:
-    void Collect() {
-        m_buffer += m_socket.readAll().toStdString();
-        std::size_t nl;
-        while ((nl = m_buffer.find('\n')) != std::string::npos) {
-            m_lines.push_back(m_buffer.substr(0, nl));
-            m_buffer.erase(0, nl + 1);
-            if (m_autoPong && m_lines.back().rfind("PING :", 0) == 0)
-                Line("PONG :" + m_lines.back().substr(6));
-        }
-    }
-
     QTcpSocket m_socket;
-    std::string m_buffer;
-    std::vector<std::string> m_lines;
-    std::size_t m_read = 0;
+    qvtest::LineReader m_in{m_socket};
     std::string m_nonce, m_token, m_key, m_pass;
-    bool m_autoPong = false;
 };
 
 std::string Scrambled(std::string text, const std::string& key) {

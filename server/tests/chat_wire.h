@@ -12,7 +12,7 @@
 
 #include "chat/irc_logon.h"
 #include "chat/irc_privmsg.h"
-#include "testsupport/event_wait.h"
+#include "testsupport/line_reader.h"
 #include "testsupport/test_app.h"
 
 namespace qvtest {
@@ -43,50 +43,17 @@ public:
         Line(XQ::CIrcPrivMsg(target, "", keyword, args, false).Compose(m_logon.SessionKey()));
     }
     std::string Next(const std::string& part, int ms = 3000) {
-        std::string found;
-        WaitUntil(
-            [&] {
-                Collect();
-                while (m_read < m_lines.size()) {
-                    const std::string& line = m_lines[m_read++];
-                    if (Has(line, part)) {
-                        found = line;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            ms);
-        return found;
+        return m_in.Next([&](const std::string& l) { return Has(l, part); }, ms);
     }
-    // Waits for the answer to a PING of its own: the server has handled
-    // every line this client sent before it, and every line the server sent
-    // this client before that has arrived. Reads nothing; the answer itself
-    // is not kept.
+    // Waits until the server has handled every line sent so far.
     void Sync() {
-        static int serial = 0;
-        const std::string token = "sync-" + std::to_string(++serial);
-        Line("PING :" + token);
-        const std::size_t from = m_read;
-        const bool answered = WaitUntil([&] {
-            Collect();
-            for (std::size_t i = from; i < m_lines.size(); ++i)
-                if (Has(m_lines[i], " PONG ") && m_lines[i].ends_with(" :" + token)) {
-                    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
-                    return true;
-                }
-            return false;
-        });
-        EXPECT_TRUE(answered) << "no answer to " << token;
+        m_in.Sync([this](const std::string& l) { Line(l); });
     }
     // Every line this client was sent until the server handled what it has
     // sent so far, not yet read; all count as read now.
     std::vector<std::string> Heard() {
         Sync();
-        std::vector<std::string> lines(m_lines.begin() + static_cast<std::ptrdiff_t>(m_read),
-                                       m_lines.end());
-        m_read = m_lines.size();
-        return lines;
+        return m_in.TakeUnread();
     }
     // The lines holding `part` up to and including the first that holds
     // `end`.
@@ -104,20 +71,10 @@ private:
     static bool Has(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
     }
-    void Collect() {
-        m_buffer += m_socket.readAll().toStdString();
-        std::size_t nl;
-        while ((nl = m_buffer.find('\n')) != std::string::npos) {
-            m_lines.push_back(m_buffer.substr(0, nl));
-            m_buffer.erase(0, nl + 1);
-        }
-    }
 
     QTcpSocket m_socket;
     XQ::CIrcLogon m_logon;
-    std::string m_buffer;
-    std::vector<std::string> m_lines;
-    std::size_t m_read = 0;
+    LineReader m_in{m_socket};
     bool m_online = false;
 };
 
