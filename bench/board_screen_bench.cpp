@@ -104,7 +104,18 @@ struct SDrawnBoard {
     CDIB* strip = nullptr;
 };
 
+// The repaint is measured with the built pictures only: without them every
+// lookup misses, and the figures would be of the file search.
+bool NoBuiltMedia(benchmark::State& state) {
+    const char* h = std::getenv("QV_BUILD_HOME");
+    if (h && std::filesystem::is_directory(std::filesystem::path(h) / "bin" / "bitmaps"))
+        return false;
+    state.SkipWithError("QV_BUILD_HOME has no bin/bitmaps: the built media are needed");
+    return true;
+}
+
 void BM_FullBoardRepaint(benchmark::State& state) {
+    if (NoBuiltMedia(state)) return;
     SDrawnBoard board;
     std::vector<CSquare*> squares = BoardSquares(board.game.board.get());
     for (auto _ : state) {
@@ -127,6 +138,7 @@ QV_BENCH_RATIO(BM_FullBoardRepaint, BM_Memcpy32);
 // The same with nothing kept: every square's picture composed again, as on
 // the first repaint of a board.
 void BM_FullBoardRepaintComposed(benchmark::State& state) {
+    if (NoBuiltMedia(state)) return;
     SDrawnBoard board;
     std::vector<CSquare*> squares = BoardSquares(board.game.board.get());
     for (auto _ : state) {
@@ -142,6 +154,7 @@ BENCHMARK(BM_FullBoardRepaintComposed)->Unit(benchmark::kMillisecond);
 QV_BENCH_RATIO(BM_FullBoardRepaintComposed, BM_Memcpy32);
 
 void BM_WalkingGroupTick(benchmark::State& state) {
+    if (NoBuiltMedia(state)) return;
     SDrawnBoard board;
     CAnimatedSprite& sprite = *board.screen.sprites.begin()->second;
     CPoint from = sprite.Sprite()->Position();
