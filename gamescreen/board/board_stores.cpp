@@ -1,5 +1,6 @@
 #include "gamescreen/board/board_stores.h"
 
+#include <array>
 #include <iterator>
 
 #include "gamescreen/board/screen_state.h"
@@ -22,9 +23,32 @@ void SetSpriteHost(ISprite* host) { ScreenState().Stores().spriteHost = host; }
 
 namespace {
 
-// The positions whose sprites can cover a square, back to front.
-constexpr CSize kSpriteCover[9] = {{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0},
-                                   {1, 1},  {1, 2},  {2, 1}, {2, 2}};
+// Whether the sprite cell of the square at this screen offset overlaps a
+// square's own: a step of one square moves a cell by (40, 20) per axis.
+constexpr bool CellsOverlap(int dx, int dy) {
+    const CSize cell = KUI::SpriteCellSize();
+    const int across = (dx - dy) * 40, down = (dx + dy) * 20;
+    return across < cell.cx && -across < cell.cx && down < cell.cy && -down < cell.cy;
+}
+
+constexpr int CountCellsOverlapping() {
+    int n = 0;
+    for (int dx = -4; dx <= 4; ++dx)
+        for (int dy = -4; dy <= 4; ++dy) n += CellsOverlap(dx, dy);
+    return n;
+}
+
+// The positions whose sprites a square's picture cuts through: the picture
+// is a whole sprite cell, so besides the sprites in front it covers the feet
+// of those behind and the sides of those beside the square.
+constexpr auto kSpriteCover = [] {
+    std::array<CSize, CountCellsOverlapping()> cover{};
+    std::size_t n = 0;
+    for (int dx = -4; dx <= 4; ++dx)
+        for (int dy = -4; dy <= 4; ++dy)
+            if (CellsOverlap(dx, dy)) cover[n++] = CSize(dx, dy);
+    return cover;
+}();
 
 CSquareArray* BoardOr(CSquareArray* board) {
     if (board)

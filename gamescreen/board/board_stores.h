@@ -193,6 +193,8 @@ struct SRepaint_ : KZ::IVisitor {
     CSquareArray* board;
 };
 
+// Queues the sprites that a repaint of the picture of the square at p cuts
+// through, to be drawn again on top.
 void QueueSpritesOver(CPoint p);
 void QueueSpritesOverObject(CSquare* square);
 bool QueueSquareOnTop(CSquare* square);

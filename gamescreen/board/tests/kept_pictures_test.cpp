@@ -2,17 +2,21 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/drawn_board_screen.h"
+#include "gamescreen/board/sprite.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "graphics/dib.h"
 #include "interfaces/screen_facets.h"
 #include "kernel/game/board_generation.h"
+#include "model/group.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "testsupport/fake_board_game.h"
@@ -21,6 +25,30 @@
 using namespace qvtest;
 
 namespace {
+
+// Sprites drawn through the board surface, as the game window draws them.
+class SurfaceHost : public ISprite {
+public:
+    explicit SurfaceHost(BoardSurface& s) : surface(s) {}
+    CWnd* GetWnd() override { return nullptr; }
+    CDIB* GetBoardBitmap() override { return surface.GetBitmap(); }
+    int Visibility(CDIB*, CPoint) override { return 2; }
+    int DrawOnBoard(CDIB* image, CPoint point) override {
+        return surface.DrawAt(image, point, KUI::VisibleBoardRect(),
+                              static_cast<std::uint32_t>(-1));
+    }
+    BoardSurface& surface;
+};
+
+// The drawn screen with the sprites of the groups the test stands up.
+class SpriteScreen : public CDrawnBoardScreen {
+public:
+    void UpdateGroupSprite(CGroup* group, int) override {
+        auto it = sprites.find(group);
+        if (it != sprites.end()) it->second->Redraw();
+    }
+    std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> sprites;
+};
 
 // A generated board drawn with the built pictures onto the main board.
 class KeptPicturesTest : public BuiltMediaTest {
@@ -37,6 +65,10 @@ protected:
         squares = BoardSquares(game.board.get());
     }
     void TearDown() override {
+        // Without a host the sprites go without drawing on the board.
+        KUI::SetSpriteHost(nullptr);
+        screen.sprites.clear();
+        host.reset();
         surface.reset();
         scope.reset();
         screen.Uninstall();
@@ -63,10 +95,11 @@ protected:
     }
 
     FakeBoardGame game{true, 7};
-    CDrawnBoardScreen screen;
+    SpriteScreen screen;
     std::unique_ptr<KUI::SScreenStateScope> scope;
     qvtest::NoWindowMap map;
     std::unique_ptr<BoardSurface> surface;
+    std::unique_ptr<SurfaceHost> host;
     std::vector<CSquare*> squares;
 };
 
@@ -125,6 +158,54 @@ TEST_F(KeptPicturesTest, PicturesLoadedAgainComposeEverySquareAgain) {
     EXPECT_EQ(screen.ComposedPictures(), 2 * all);
     const std::vector<std::uint8_t> kept = Board();
     EXPECT_TRUE(kept == FreshBoard());
+}
+
+// A square's picture is the whole sprite cell over it, so it cuts through
+// the sprites of the squares behind and beside it as well as those in front:
+// each of them is drawn again on top, whichever square is painted alone.
+TEST_F(KeptPicturesTest, AGroupStandsWholeAfterAnySquareUnderItIsPainted) {
+    host = std::make_unique<SurfaceHost>(*surface);
+    KUI::SetSpriteHost(host.get());
+    CSquare* on = game.board->SquareAt({5, 5});
+    ASSERT_TRUE(on && !on->HasGroup());
+    CGroup* group = CGroup::ConstructForPlayer(&game.red, on);
+    on->SetGroup(group);
+    CDIB* strip = LoadCreatureStrip(60, 0, 0);
+    ASSERT_NE(strip, nullptr);
+    screen.sprites[group] = std::make_unique<CAnimatedSprite>(group, strip, 1);
+    CSprite* sprite = screen.sprites[group]->Sprite();
+    RepaintAll();
+    // The figure's pixels on the board, the cell's key colour left out.
+    CDIB* figure = sprite->Composite();
+    const CSize cell = figure->GetSize();
+    const COLORREF key = figure->GetPixelColour({cell.cx - 1, cell.cy - 1});
+    const CPoint at = KUI::BoardToWindow(sprite->Position());
+    CDIB* board = surface->GetBitmap();
+    std::vector<CPoint> points;
+    std::vector<COLORREF> shown;
+    for (int y = 0; y < cell.cy; ++y)
+        for (int x = 0; x < cell.cx; ++x)
+            if (figure->GetPixelColour({x, y}) != key) {
+                points.push_back(at + CSize(x, y));
+                shown.push_back(board->GetPixelColour(points.back()));
+            }
+    ASSERT_GT(points.size(), 100u);
+    const CRect spriteCell(sprite->Position(), cell);
+    int under = 0;
+    for (CSquare* s : squares) {
+        const CPoint p = ScreenPositionOf(s);
+        CRect picture(KUI::ImagePointOnSquare(p, KUI::SpriteCellSize()), KUI::SpriteCellSize());
+        CRect cut;
+        if (!cut.IntersectRect(picture, spriteCell)) continue;
+        ++under;
+        s->Redraw(0);
+        int lost = 0;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            lost += board->GetPixelColour(points[i]) != shown[i];
+        EXPECT_EQ(lost, 0) << "figure pixels painted over by square " << p.x << "," << p.y;
+        RepaintAll();
+    }
+    EXPECT_GT(under, 9);
 }
 
 } // namespace
