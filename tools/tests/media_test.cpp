@@ -210,16 +210,35 @@ int RunMediagen(const std::string& arguments, const fs::path& out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A second run of the generator gives the bytes of the build's run, which
-// came from the same binary. The second run draws the first file of each
-// kind and every eighth after it, so that every kind is drawn twice; it
-// removes no file it did not draw.
-TEST(MediaGenerator, TwoRunsGiveIdenticalTrees) {
+// The build's media came from the same binary as the generator the tests
+// run.
+fs::path CurrentBuiltHome() {
     const fs::path built = BuiltHome();
-    ASSERT_GE(fs::last_write_time(built / "bin" / "media.stamp"),
+    EXPECT_GE(fs::last_write_time(built / "bin" / "media.stamp"),
               fs::last_write_time(MEDIAGEN_PATH))
         << "the build's media are older than the generator";
+    return built;
+}
+
+// A second run of the generator gives the build's run file for file, byte
+// for byte.
+TEST(MediaGenerator, TwoRunsGiveIdenticalTrees) {
+    const fs::path built = CurrentBuiltHome();
     const fs::path out = qvtest::FreshDir("mediagen");
+    ASSERT_EQ(RunMediagen("", out), 0);
+    const auto fresh = TreeNames(out), all = TreeNames(built);
+    EXPECT_GT(all.size(), 1000u);
+    ASSERT_EQ(fresh, all);
+    for (const auto& name : fresh)
+        EXPECT_TRUE(ReadBytes(out / name) == ReadBytes(built / name)) << name;
+}
+
+// A sampled run draws the first file of each kind and every eighth after
+// it, so that every kind is drawn, with the full run's bytes; it removes no
+// file it did not draw and writes no stamp.
+TEST(MediaGenerator, ASampledRunDrawsEveryKindAlike) {
+    const fs::path built = CurrentBuiltHome();
+    const fs::path out = qvtest::FreshDir("mediagen-sampled");
     const fs::path kept = out / "bin" / "sounds" / "kept.wav";
     fs::create_directories(kept.parent_path());
     std::ofstream(kept) << "not drawn";
