@@ -19,6 +19,7 @@
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/drawn_board_screen.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/board/tests/surface_sprites.h"
 #include "graphics/dib.h"
 #include "graphics/media_caches.h"
 #include "interfaces/screen_facets.h"
@@ -32,29 +33,8 @@
 
 namespace {
 
-// Sprites drawn through the board surface, as the game window draws them.
-class SurfaceHost : public ISprite {
-public:
-    explicit SurfaceHost(BoardSurface& s) : surface(s) {}
-    CWnd* GetWnd() override { return nullptr; }
-    CDIB* GetBoardBitmap() override { return surface.GetBitmap(); }
-    int Visibility(CDIB*, CPoint) override { return 2; }
-    int DrawOnBoard(CDIB* image, CPoint point) override {
-        return surface.DrawAt(image, point, KUI::VisibleBoardRect(),
-                              static_cast<std::uint32_t>(-1));
-    }
-    BoardSurface& surface;
-};
-
-// The board screen with one animated sprite per group.
-class SpriteScreen : public CDrawnBoardScreen {
-public:
-    void UpdateGroupSprite(CGroup* group, int) override {
-        auto it = sprites.find(group);
-        if (it != sprites.end()) it->second->Redraw();
-    }
-    std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> sprites;
-};
+using qvtest::SpriteScreen;
+using qvtest::SurfaceHost;
 
 struct SDrawnBoard {
     SDrawnBoard() : game(true, 7) {

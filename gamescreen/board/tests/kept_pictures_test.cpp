@@ -12,6 +12,7 @@
 #include "gamescreen/board/board_surface.h"
 #include "gamescreen/board/drawn_board_screen.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/board/tests/surface_sprites.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "graphics/dib.h"
 #include "interfaces/screen_facets.h"
@@ -25,30 +26,6 @@
 using namespace qvtest;
 
 namespace {
-
-// Sprites drawn through the board surface, as the game window draws them.
-class SurfaceHost : public ISprite {
-public:
-    explicit SurfaceHost(BoardSurface& s) : surface(s) {}
-    CWnd* GetWnd() override { return nullptr; }
-    CDIB* GetBoardBitmap() override { return surface.GetBitmap(); }
-    int Visibility(CDIB*, CPoint) override { return 2; }
-    int DrawOnBoard(CDIB* image, CPoint point) override {
-        return surface.DrawAt(image, point, KUI::VisibleBoardRect(),
-                              static_cast<std::uint32_t>(-1));
-    }
-    BoardSurface& surface;
-};
-
-// The drawn screen with the sprites of the groups the test stands up.
-class SpriteScreen : public CDrawnBoardScreen {
-public:
-    void UpdateGroupSprite(CGroup* group, int) override {
-        auto it = sprites.find(group);
-        if (it != sprites.end()) it->second->Redraw();
-    }
-    std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> sprites;
-};
 
 // A generated board drawn with the built pictures onto the main board.
 class KeptPicturesTest : public BuiltMediaTest {
