@@ -177,6 +177,17 @@ constexpr bool kHasKeyedRowKernel = kHasRowKernel<S, T> || (std::is_same_v<S, ST
 // back unchanged, so that the loop has no branch).
 template <class S, class T, class Reader>
 void KeyedLoop(TBlitIter<S>& s, TBlitIter<T>& t, Reader read, typename S::Raw key) {
+    if constexpr (std::is_same_v<S, SWordTraits> && std::is_same_v<T, STrioTraits>) {
+        // Sprites onto the 24-bit board: the key's runs skipped, the runs
+        // between them widened many pixels at a time.
+        if (!s.filtered && s.stepX == 1 && t.stepX == 1) {
+            const rowk::SRowKernels& k = rowk::Best();
+            RunLoop(s, t,
+                    [&k, key](const std::uint8_t* sp, std::uint8_t* tp, std::int32_t n,
+                              std::ptrdiff_t, std::ptrdiff_t) { k.keyed16to24(sp, tp, n, key); });
+            return;
+        }
+    }
     if constexpr (kHasKeyedRowKernel<S, T>) {
         // Unfiltered forward rows: many pixels at a time.
         if (!s.filtered && s.stepX == 1 && t.stepX == 1) {

@@ -60,6 +60,12 @@ void PlainCopy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std
     }
 }
 
+void PlainKeyed16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint16_t key) {
+    for (std::int32_t i = 0; i < n; ++i)
+        if ((std::uint32_t(s[2 * i]) | (std::uint32_t(s[2 * i + 1]) << 8)) != key)
+            PlainCopy16To24(s + 2 * std::ptrdiff_t(i), t + 3 * std::ptrdiff_t(i), 1, 0);
+}
+
 void PlainKeyed16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint16_t key) {
     PlainKeyed<std::uint16_t>(s, t, n, key);
 }
@@ -105,6 +111,10 @@ struct I {
         return _mm_add_epi16(_mm_subs_epu16(a, one), one);
     }
 };
+// The runs are widened by the plain copy (see the kernel tables below).
+void Widen16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n) {
+    PlainCopy16To24(s, t, n, 0);
+}
 #include "graphics/keyed_rows_body.h"
 } // namespace sse2
 
@@ -136,6 +146,10 @@ struct I {
     // Each unsigned 16-bit lane raised to at least 1.
     static V AtLeastOne16(V a) { return _mm256_max_epu16(a, _mm256_set1_epi16(1)); }
 };
+bool Copy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n);
+void Widen16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n) {
+    if (!Copy16To24(s, t, n)) PlainCopy16To24(s, t, n, 0);
+}
 #include "graphics/keyed_rows_body.h"
 
 // Eight 3-byte pixels from two 12-byte loads (each reads 16 bytes), spread
@@ -198,32 +212,45 @@ __m256i Widen5Lanes(__m256i c) {
                            _mm256_sub_epi16(_mm256_slli_epi16(low, 3), low));
 }
 
-// 16 to 24 bits, 16 pixels a round: the channels widened in 16-bit lanes,
+// 16 pixels from 16 bits to 24: the channels widened in 16-bit lanes,
 // joined to 32-bit pixels, each 128-bit lane's four packed to 12 bytes and
 // stored 16 bytes at a time in rising order (each store's last 4 bytes are
-// written over by the next), so rounds stop two pixels short of the end.
-bool Copy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n) {
-    if (n < 18 || !VectorSafe(s, t, std::size_t(n) * 3)) return false;
+// written over by the next): 52 bytes written from q, 48 of them the pixels.
+inline void Round16To24(const std::uint8_t* s, std::uint8_t* q) {
     const __m256i five = _mm256_set1_epi16(0x1F);
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
                                           1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i b = Widen5Lanes(_mm256_and_si256(w, five));
+    const __m256i g = Widen5Lanes(_mm256_and_si256(_mm256_srli_epi16(w, 5), five));
+    const __m256i r = Widen5Lanes(_mm256_and_si256(_mm256_srli_epi16(w, 10), five));
+    const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+    // Pixels 0-3 and 8-11, then 4-7 and 12-15, as blue, green, red, 0.
+    const __m256i lo = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(bg, r), pack);
+    const __m256i hi = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(bg, r), pack);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(lo));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 12), _mm256_castsi256_si128(hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 24), _mm256_extracti128_si256(lo, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 36), _mm256_extracti128_si256(hi, 1));
+}
+
+// 16 to 24 bits, 16 pixels a round in place while 18 are left (a round
+// writes 4 bytes past its pixels); the rest, and runs shorter than that,
+// through buffers on the stack, so that nothing outside the run is read or
+// written.
+bool Copy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n) {
+    if (!VectorSafe(s, t, std::size_t(n) * 3)) return false;
     std::int32_t x = 0;
-    for (; x + 18 <= n; x += 16) {
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * x));
-        const __m256i b = Widen5Lanes(_mm256_and_si256(w, five));
-        const __m256i g = Widen5Lanes(_mm256_and_si256(_mm256_srli_epi16(w, 5), five));
-        const __m256i r = Widen5Lanes(_mm256_and_si256(_mm256_srli_epi16(w, 10), five));
-        const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
-        // Pixels 0-3 and 8-11, then 4-7 and 12-15, as blue, green, red, 0.
-        const __m256i lo = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(bg, r), pack);
-        const __m256i hi = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(bg, r), pack);
-        std::uint8_t* q = t + 3 * std::ptrdiff_t(x);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(lo));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 12), _mm256_castsi256_si128(hi));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 24), _mm256_extracti128_si256(lo, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 36), _mm256_extracti128_si256(hi, 1));
+    for (; x + 18 <= n; x += 16) Round16To24(s + 2 * std::ptrdiff_t(x), t + 3 * std::ptrdiff_t(x));
+    while (x < n) {
+        const std::int32_t m = n - x < 16 ? n - x : 16;
+        alignas(32) std::uint8_t in[32] = {};
+        alignas(16) std::uint8_t out[64];
+        std::memcpy(in, s + 2 * std::ptrdiff_t(x), std::size_t(m) * 2);
+        Round16To24(in, out);
+        std::memcpy(t + 3 * std::ptrdiff_t(x), out, std::size_t(m) * 3);
+        x += m;
     }
-    PlainCopy16To24(s + 2 * std::ptrdiff_t(x), t + 3 * std::ptrdiff_t(x), n - x, 0);
     return true;
 }
 } // namespace avx2
@@ -257,17 +284,26 @@ void avx2Keyed24To16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std
 void avx2Copy16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint32_t k) {
     if (!avx2::Copy16To24(s, t, n)) PlainCopy16To24(s, t, n, k);
 }
+void sse2Keyed16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint16_t k) {
+    sse2::Keyed16To24(s, t, n, k);
+}
+void avx2Keyed16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint16_t k) {
+    avx2::Keyed16To24(s, t, n, k);
+}
 
 #endif
 
-const SRowKernels kPlain{"plain",    PlainKeyed16,     PlainKeyed32,   PlainMix16,
-                         PlainMix32, PlainKeyed24To16, PlainCopy16To24};
+const SRowKernels kPlain{"plain",          PlainKeyed16,    PlainKeyed32, PlainMix16,
+                         PlainMix32,       PlainKeyed24To16, PlainCopy16To24,
+                         PlainKeyed16To24};
 #if QV_ROWK_X86
 // Moving 3-byte pixels takes a byte shuffle, which SSE2 lacks.
-const SRowKernels kSse2{"sse2",    sse2Keyed16,      sse2Keyed32,    sse2Mix16,
-                        sse2Mix32, PlainKeyed24To16, PlainCopy16To24};
-const SRowKernels kAvx2{"avx2",    avx2Keyed16,     avx2Keyed32,   avx2Mix16,
-                        avx2Mix32, avx2Keyed24To16, avx2Copy16To24};
+const SRowKernels kSse2{"sse2",           sse2Keyed16,     sse2Keyed32, sse2Mix16,
+                        sse2Mix32,        PlainKeyed24To16, PlainCopy16To24,
+                        sse2Keyed16To24};
+const SRowKernels kAvx2{"avx2",           avx2Keyed16,     avx2Keyed32, avx2Mix16,
+                        avx2Mix32,        avx2Keyed24To16, avx2Copy16To24,
+                        avx2Keyed16To24};
 #endif
 
 struct SKernelList {

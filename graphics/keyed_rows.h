@@ -6,7 +6,8 @@
 // the AVX2 form is chosen at run time where the processor has it.
 //
 // keyed: a source pixel equal to the key leaves the target pixel, any other
-//        is copied (from 24 bits to 16: narrowed as pixel::NarrowBgrx does).
+//        is copied (from 24 bits to 16: narrowed as pixel::NarrowBgrx does;
+//        from 16 to 24: widened as pixel::WidenWord does).
 // mix:   a target pixel equal to the key stays; any other takes the source
 //        pixel, nudged (lowest bit flipped) if it equals the key.
 //
@@ -33,6 +34,8 @@ struct SRowKernels {
     // A plain copy from 16 bits to 24, widened as pixel::WidenWord does
     // (the key is not used).
     KeyedRow32 copy16to24;
+    // A keyed copy from 16 bits to 24, widened the same way.
+    KeyedRow16 keyed16to24;
 };
 
 // The plain forms: the reference every other form must agree with.

@@ -1,7 +1,8 @@
 // The vector loops of keyed_rows.cpp, written once over a policy struct
 // `I` that the including file defines first: the vector type V and its
 // width kBytes, unaligned load and store, lane compares of 16 and 32 bits,
-// the byte mask of a vector, a lane select and two bit operations.
+// the byte mask of a vector, a lane select and two bit operations; and
+// Widen16To24, the plain 16-to-24 copy of a run in that instruction set.
 // Included once per instruction set, each time inside a namespace of its
 // own and under that set's target options. It includes nothing itself, so
 // that no shared inline code gets compiled for one instruction set only.
@@ -99,4 +100,38 @@ bool Mix16(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint16_t
 }
 bool Mix32(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint32_t key) {
     return RunRow(s, t, std::size_t(n) * 4, SMixStep<true>{I::Splat32(key), I::Splat32(1)});
+}
+
+// Where the run of pixels from i that are (`keyed`) or are not the 16-bit
+// key ends, a whole vector at a time; the part of the row shorter than a
+// vector is left to the caller.
+std::int32_t RunEnd16(const std::uint8_t* s, std::int32_t i, std::int32_t n, I::V key,
+                      bool keyed) {
+    constexpr std::int32_t kLanes = I::kBytes / 2;
+    for (; i + kLanes <= n; i += kLanes) {
+        unsigned bits = I::Mask(I::Eq16(I::Load(s + 2 * std::ptrdiff_t(i)), key));
+        if (keyed) bits ^= I::kAll;
+        if (bits) return i + static_cast<std::int32_t>(__builtin_ctz(bits)) / 2;
+    }
+    return i;
+}
+
+// Keyed copy from 16 bits to 24: the runs of the key are skipped a vector
+// at a time, and each run between them is widened in one call.
+void Keyed16To24(const std::uint8_t* s, std::uint8_t* t, std::int32_t n, std::uint16_t key) {
+    const I::V k = I::Splat16(key);
+    const auto at = [s](std::int32_t i) {
+        return static_cast<std::uint16_t>(s[2 * std::ptrdiff_t(i)] |
+                                          (s[2 * std::ptrdiff_t(i) + 1] << 8));
+    };
+    std::int32_t i = 0;
+    while (i < n) {
+        i = RunEnd16(s, i, n, k, true);
+        while (i < n && at(i) == key) ++i;
+        if (i == n) return;
+        std::int32_t j = RunEnd16(s, i, n, k, false);
+        while (j < n && at(j) != key) ++j;
+        Widen16To24(s + 2 * std::ptrdiff_t(i), t + 3 * std::ptrdiff_t(i), j - i);
+        i = j;
+    }
 }

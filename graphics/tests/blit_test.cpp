@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "graphics/blit_data.h"
 #include "graphics/dib_draw.h"
+#include "graphics/pixel_traits.h"
 #include "graphics/tests/dib_fixtures.h"
 
 namespace {
@@ -161,10 +164,12 @@ TEST(BlitModes, ClipsMirrorsAndRowRunsAgreeWithAPixelByPixelWalk) {
 }
 
 // Keyed copies and mixes of sprite-like pictures (runs of the key between
-// runs of colour) at 16 and 32 bits, clipped at every edge and placed at odd
-// points, against the same pixel-by-pixel walk.
+// runs of colour) at 16 and 32 bits, and keyed copies from 16 bits onto 24
+// (sprites onto the board), clipped at every edge and placed at odd points,
+// against the same pixel-by-pixel walk.
 TEST(BlitModes, KeyedRowsAgreeWithAPixelByPixelWalk) {
-    for (int bits : {16, 32}) {
+    for (auto [bits, targetBits] : {std::pair{16, 16}, std::pair{32, 32}, std::pair{16, 24}}) {
+        const bool widened = targetBits != bits;
         const std::uint32_t key = bits == 16 ? 0x7C1F : 0x00FF00FF;
         const std::uint32_t colour = bits == 16 ? 0x00F800F8 : 0x00FF00FF;
         std::uint32_t seed = 11;
@@ -182,14 +187,14 @@ TEST(BlitModes, KeyedRowsAgreeWithAPixelByPixelWalk) {
             }
         fx::Set(*source, 0, 0, key); // the top-left pixel keys -1
         for (int round = 0; round < 300; ++round) {
-            const bool mix = round % 2;
+            const bool mix = !widened && round % 2;
             const CPoint tp(next(80) - 8, next(9) - 2);
             const CPoint sp(next(20), next(5));
             const CSize size(next(70), next(6));
-            auto got = fx::Make(71, 6, bits);
+            auto got = fx::Make(71, 6, targetBits);
             for (int y = 0; y < 6; ++y)
                 for (int x = 0; x < 71; ++x) fx::Set(*got, x, y, (x + y) % 7 == 0 ? key : x * 3);
-            auto want = fx::Make(71, 6, bits);
+            auto want = fx::Make(71, 6, targetBits);
             std::memcpy(want->GetBits(), got->GetBits(), got->GetHeader()->biSizeImage);
             // The blits take a negative point as counted from the far edge,
             // so the callers' clip is done here as theirs is.
@@ -210,14 +215,15 @@ TEST(BlitModes, KeyedRowsAgreeWithAPixelByPixelWalk) {
                     if (mix)
                         fx::Set(*want, t.pos.x, t.pos.y, old == key ? old : (v == key ? v ^ 1 : v));
                     else if (v != key)
-                        fx::Set(*want, t.pos.x, t.pos.y, v);
+                        fx::Set(*want, t.pos.x, t.pos.y, widened ? pixel::WidenWord(v) : v);
                     s.Advance();
                     t.Advance();
                 }
             }
             ASSERT_EQ(std::memcmp(got->GetBits(), want->GetBits(), got->GetHeader()->biSizeImage),
                       0)
-                << bits << " bits, " << (mix ? "mix" : "keyed") << ", round " << round;
+                << bits << " to " << targetBits << " bits, " << (mix ? "mix" : "keyed")
+                << ", round " << round;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ constexpr SOperation kOperations[] = {
     {"mix 32", 4, 4, kKey32},
     {"keyed 24 to 16", 3, 2, 0x00FF00FF},
     {"copy 16 to 24", 2, 3, kKey16},
+    {"keyed 16 to 24", 2, 3, kKey16},
 };
 
 // One call of a kernel on fresh copies of the rows; the bytes around the
@@ -111,8 +113,11 @@ SRun RunKernel(const rowk::SRowKernels& k, int op, const SPattern& src, const SP
     case 4:
         k.keyed24to16(s, t, count, o.key);
         break;
-    default:
+    case 5:
         k.copy16to24(s, t, count, 0);
+        break;
+    default:
+        k.keyed16to24(s, t, count, key16);
         break;
     }
     return r;
@@ -123,7 +128,7 @@ TEST(KeyedRows, EveryKernelAgreesWithThePlainLoop) {
     EXPECT_STREQ(rowk::Kernel(0).name, "plain");
     for (int index = 1; index < rowk::KernelCount(); ++index) {
         const rowk::SRowKernels& k = rowk::Kernel(index);
-        for (int op = 0; op < 6; ++op) {
+        for (int op = 0; op < static_cast<int>(std::size(kOperations)); ++op) {
             const SOperation& o = kOperations[op];
             const std::uint32_t mask = o.sourceSize == 2   ? 0xFFFF
                                        : o.sourceSize == 3 ? 0xFFFFFF
@@ -182,6 +187,13 @@ TEST(KeyedRows, PlainLoopWorkedValues) {
     k.copy16to24(reinterpret_cast<const std::uint8_t*>(s16), d24, 2, 0);
     EXPECT_EQ(std::vector<std::uint8_t>(d24, d24 + 6),
               (std::vector<std::uint8_t>{0x0F, 0x0F, 0x0F, 0xFF, 0xFF, 0xFF}));
+
+    // Keyed from 16 to 24 bits: the key leaves its target pixel.
+    std::uint16_t k16[3] = {0x0421, kKey16, 0xFFFF};
+    std::uint8_t k24[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    k.keyed16to24(reinterpret_cast<const std::uint8_t*>(k16), k24, 3, kKey16);
+    EXPECT_EQ(std::vector<std::uint8_t>(k24, k24 + 9),
+              (std::vector<std::uint8_t>{0x0F, 0x0F, 0x0F, 4, 5, 6, 0xFF, 0xFF, 0xFF}));
 }
 
 // A row blitted onto itself changes nothing; rows that partly overlap read
