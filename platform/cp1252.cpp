@@ -75,9 +75,6 @@ int ToCp1252(char32_t c) {
 
 } // namespace
 
-// Whether every byte of [p, p + n) is below 0x80. The blocks are or-ed
-// together and tested once, the last block overlapping the one before: a
-// text costs a few instructions per sixteen bytes and no branch per block.
 namespace {
 
 // The length of the run of bytes below 0x80 at the start of [p, p + n).

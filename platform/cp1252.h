@@ -22,7 +22,9 @@ std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
 // inside `out`.
 void AssignUtf8AsCp1252(std::string& out, std::string_view text, char replacement = '?');
 // Whether every byte is below 0x80: such a text reads the same in both.
-// Inline: loaders ask it of every label and text they read.
+// Inline: loaders ask it of every label and text they read. The blocks are
+// or-ed together and tested once, the last block overlapping the one
+// before: a few instructions per sixteen bytes and no branch per block.
 inline bool IsAscii(std::string_view text) {
     const char* p = text.data();
     const std::size_t n = text.size();

@@ -328,8 +328,7 @@ int CSpellNode::Publish(CSpellNode* node, SEvent& event, CSpellTarget* holder) {
     SWalkScope scope;
     int answer = 5;
     while (n) {
-        CSpellNode* next = n->m_next;
-        while (next && next->m_dead) next = next->m_next;
+        CSpellNode* next = n->NextLive(true);
         int reply = 5;
         if (CSpell* spell = n->Spell(); spell && !IsFilteredOut(spell, event.m_code)) {
             SSpellHold hold(spell);

@@ -77,8 +77,8 @@ void CBmpBackgroundView::OnDraw(CDrawDC* dc) {
 }
 
 void CBmpBackgroundView::PaintBackground(CDrawDC* dc) {
-    // Each paint would convert the whole picture again; a plain upright
-    // one is converted once and drawn as it is.
+    // Each paint would convert the whole picture again: it is converted
+    // once, until BackgroundChanged, and drawn as it is.
     const CSize size = m_background->dib->GetSize();
     QPainter* painter = dc->Painter();
     if (painter && size.cx > 0 && size.cy > 0) {
