@@ -3,13 +3,13 @@
 #include <QString>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "server/chat_server.h"
 #include "server/server_store.h"
+#include "server/tests/quick_store.h"
 #include "testsupport/test_dirs.h"
 
 namespace qvtest {
@@ -26,32 +26,15 @@ inline qvserver::ChatOptions LobbyTestServerOptions() {
 }
 
 // An open store of its own, in a fresh folder named after `folder`, with an
-// account for each login, its password the login and "-pw1". An account's
-// hash is slow by design: the first store of a list of logins is kept, and
-// later ones start as copies of its file.
+// account for each login, its password the login and "-pw1", made quick.
 inline std::unique_ptr<qvserver::ServerStore> StoreWithAccounts(
     const std::string& folder, const std::vector<std::string>& logins, std::string* error) {
-    namespace fs = std::filesystem;
-    static std::map<std::vector<std::string>, fs::path> made;
-    auto it = made.find(logins);
-    if (it == made.end()) {
-        const fs::path file = FreshDir("accounts") / "db.sqlite";
-        {
-            qvserver::ServerStore first(QString::fromStdString(file.string()));
-            if (!first.Open(error)) return nullptr;
-            for (const std::string& login : logins)
-                if (!first.AddAccount(login, login + "-pw1", error)) return nullptr;
-        }
-        it = made.emplace(logins, file).first;
-    }
-    const fs::path file = FreshDir(folder) / "db.sqlite";
-    std::error_code ec;
-    if (!fs::copy_file(it->second, file, ec)) {
-        if (error) *error = "cannot copy the accounts' store: " + ec.message();
-        return nullptr;
-    }
+    const std::filesystem::path file = FreshDir(folder) / "db.sqlite";
     auto store = std::make_unique<qvserver::ServerStore>(QString::fromStdString(file.string()));
     if (!store->Open(error)) return nullptr;
+    MakeQuick(*store);
+    for (const std::string& login : logins)
+        if (!store->AddAccount(login, login + "-pw1", error)) return nullptr;
     return store;
 }
 

@@ -5,32 +5,16 @@
 // QV_ON_EACH_ENGINE.
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-
 #include <string>
 
 #include "server/server_store.h"
+#include "server/tests/quick_store.h"
 #include "server/store_location.h"
 #include "testsupport/postgres_server.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
 namespace qvtest {
-
-// The password hash cost of the tests' accounts: each log-on and each new
-// account pays it. The product's cost has a test of its own.
-inline constexpr int kTestHashIterations = 64;
-
-// An open store made quick for tests that only use it: cheap password
-// hashes and, on SQLite, writes that do not wait for the disk (those tests
-// check what the store holds, not that it survives a power cut).
-inline void MakeQuick(qvserver::ServerStore& store) {
-    store.SetHashIterations(kTestHashIterations);
-    if (store.Location().engine == qvserver::StoreEngine::kSqlite)
-        QSqlQuery(QSqlDatabase::database(store.ConnectionName()))
-            .exec(QStringLiteral("PRAGMA synchronous = OFF"));
-}
 
 // When a test to run is on PostgreSQL, its server starts before the first
 // test and gets ready while the tests before that one run.
