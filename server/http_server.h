@@ -50,7 +50,8 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& q
 inline constexpr std::size_t kMaxHttpHeaderBytes = 16 * 1024;
 
 // What the bytes a client has sent so far make: not yet a whole request
-// head, a request to serve, or a refusal with its status (400, 405, 431).
+// head, a request to serve, or a refusal with its status (400 for a head
+// that does not read one way only, 405, 431, 505 for a version not 1.x).
 struct HttpParseResult {
     enum Kind { kIncomplete, kRequest, kRefused } kind = kIncomplete;
     int status = 0; // of a refusal

@@ -22,7 +22,7 @@ void Check(const HttpParseResult& r, const HttpRequest& request) {
         if (r.status != 0) std::abort();
         return;
     case HttpParseResult::kRefused:
-        if (r.status != 400 && r.status != 405 && r.status != 431) std::abort();
+        if (r.status != 400 && r.status != 405 && r.status != 431 && r.status != 505) std::abort();
         return;
     case HttpParseResult::kRequest:
         break;
