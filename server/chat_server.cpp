@@ -96,8 +96,8 @@ std::string ChatSession::Prefix() const {
 }
 
 std::string ChatSession::Who() const {
-    if (!m_nick.empty()) return m_nick;
-    if (!m_login.empty()) return m_login + " (" + m_address + ")";
+    if (!m_nick.empty()) return LogExcerpt(m_nick, 40);
+    if (!m_login.empty()) return LogExcerpt(m_login, 40) + " (" + m_address + ")";
     return m_address;
 }
 
@@ -175,7 +175,9 @@ QString ChatServer::ErrorString() const {
 }
 
 void ChatServer::Log(const std::string& text) const {
-    if (m_logger) m_logger(text);
+    // Names and texts from clients are excerpted where they are put in;
+    // this keeps any that is not to its one line.
+    if (m_logger) m_logger(OneLogLine(text));
 }
 
 bool ChatServer::RegisterCommand(const std::string& command, bool beforeLogon,
@@ -233,8 +235,10 @@ bool ChatServer::IsValidChannelName(const std::string& name) const {
 }
 
 bool ChatServer::IsGameChannelName(const std::string& name) {
-    std::size_t p = !name.empty() && name[0] == '#' ? 1 : 0;
-    return name.compare(p, 2, "gc") == 0 || name.compare(p, 2, "dg") == 0;
+    // Without case, as channel names compare: "#GC1" reads as a game channel.
+    const std::size_t p = !name.empty() && name[0] == '#' ? 1 : 0;
+    const std::string kind = FoldCase(name.substr(std::min(p, name.size()), 2));
+    return kind == "GC" || kind == "DG";
 }
 
 // --- connections, input and output
@@ -960,6 +964,31 @@ bool ChatServer::OpenGame(const std::string& name, const std::string& first,
     const std::string folded = FoldCase(name);
     if (!IsValidChannelName(name) || !IsGameChannelName(name) || m_channels.count(folded))
         return false;
+    return OpenGameChannel(name, first, second, m_gameLog->Made(name, first, second));
+}
+
+std::string ChatServer::OpenNewGame(const std::string& first, const std::string& second) {
+    // A name a test or a direct game took is passed by: its row closes
+    // as never played.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        auto [id, name] = m_gameLog->MadeNew(first, second);
+        if (id == 0) break;
+        if (!m_channels.count(FoldCase(name)) && OpenGameChannel(name, first, second, id))
+            return name;
+        StoreWrite tx(m_store);
+        if (tx.Ok() && m_gameLog->Ended(id, {"unplayed", ""})) tx.Commit();
+    }
+    // Unrecorded, while the log cannot take it.
+    for (;;) {
+        const std::string name = "#gc0-" + std::to_string(++m_fallbackGame);
+        if (!m_channels.count(FoldCase(name)))
+            return OpenGameChannel(name, first, second, 0) ? name : std::string();
+    }
+}
+
+bool ChatServer::OpenGameChannel(const std::string& name, const std::string& first,
+                                 const std::string& second, long long id) {
+    const std::string folded = FoldCase(name);
     auto made = std::make_unique<ChatChannel>();
     ChatChannel& channel = *made;
     channel.name = name;
@@ -969,17 +998,27 @@ bool ChatServer::OpenGame(const std::string& name, const std::string& first,
         [this, name](int type, const std::string& nick) { SendPartyMessage(name, type, nick); },
         [this](const std::string& text) { Log("chat: " + text); }, m_options.dropGraceMs,
         m_options.gameStartMs);
-    if (m_gameRecorder) channel.party->SetRecorder(m_gameRecorder);
-    channel.gameId = m_gameLog->Made(name, first, second);
-    const long long id = channel.gameId;
+    channel.gameId = id;
     channel.party->SetReady([this, id] { m_gameLog->Ready(id); });
-    channel.party->SetEnded([this, id, folded](const GameEnd& end) {
-        m_gameLog->Ended(id, end);
+    channel.party->SetEnded([this, id, name, folded](const GameEnd& end) {
+        RecordEnd(name, id, end);
         SweepLater(folded);
     });
     m_channels.emplace(folded, std::move(made));
     Log("chat: game " + name + " opened for " + first + " and " + second);
     return true;
+}
+
+void ChatServer::RecordEnd(const std::string& channel, long long id, const GameEnd& end) {
+    // All or nothing: a crash at any point leaves the tallies and the log
+    // agreeing (a row left open is closed as interrupted at the next start).
+    StoreWrite tx(m_store);
+    bool ok = tx.Ok();
+    if (ok && end.counted && m_gameRecorder) ok = m_gameRecorder(end);
+    ok = ok && m_gameLog->Ended(id, end) && tx.Commit();
+    if (!ok)
+        Log("chat: the end of game " + channel + " is not recorded" +
+            (tx.Error().empty() ? std::string() : ": " + tx.Error()));
 }
 
 const ChatChannel* ChatServer::OpenGameOf(const std::string& nick) const {
@@ -1073,11 +1112,16 @@ void ChatServer::OnPrivate(ChatSession& s, const ChatLine& line) {
                m.command + " " + m.target + " :" + m.body);
         return;
     }
-    // A comma-separated list of targets: each gets the message as its own.
+    // A comma-separated list of targets: each gets the message as its own,
+    // once however often it is named (names compare without case).
     std::vector<std::string> targets;
+    std::set<std::string> named;
     for (std::size_t at = 0; at <= line.params[0].size();) {
         const std::size_t comma = std::min(line.params[0].find(',', at), line.params[0].size());
-        if (comma > at) targets.push_back(line.params[0].substr(at, comma - at));
+        if (comma > at) {
+            std::string target = line.params[0].substr(at, comma - at);
+            if (named.insert(FoldCase(target)).second) targets.push_back(std::move(target));
+        }
         at = comma + 1;
     }
     if (targets.empty() || targets.size() > kMaxTargets) {

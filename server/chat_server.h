@@ -34,6 +34,7 @@ namespace qvserver {
 
 class GameLog;
 class GameParty;
+struct GameEnd;
 class ServerStore;
 
 struct ChatLimits {
@@ -182,14 +183,17 @@ public:
     void SetGameServerHandler(std::function<bool(ChatSession&, const PrivateLine&)> handler) {
         m_gameServerHandler = std::move(handler);
     }
-    // Told of every agreed game result of the game channels made from now.
-    void SetGameRecorder(std::function<void(const std::string&, const std::string&, int, bool)> r) {
-        m_gameRecorder = std::move(r);
-    }
+    // Writes an agreed game result into the players' tallies, in the
+    // transaction that closes the game's row in the log (false undoes both).
+    using GameRecorder = std::function<bool(const GameEnd&)>;
+    void SetGameRecorder(GameRecorder r) { m_gameRecorder = std::move(r); }
     // Makes a game channel for the two players the matchmaker paired: only
     // they may join it, and no client can make one. False when the name is
     // not a game channel's or is taken.
     bool OpenGame(const std::string& channel, const std::string& first, const std::string& second);
+    // The same on a channel named for the game's row in the log; the
+    // channel's name, or empty when none could be made.
+    std::string OpenNewGame(const std::string& first, const std::string& second);
     // The game not yet over that `nick` is a player of, if any.
     const ChatChannel* OpenGameOf(const std::string& nick) const;
     GameLog& Games() { return *m_gameLog; }
@@ -282,6 +286,10 @@ private:
     void Deliver(ChatSession& from, ChatSession& to, const PrivateLine& message);
     void OnGameServer(ChatSession& s, const PrivateLine& message);
     void SendPartyMessage(const std::string& channel, int type, const std::string& nick);
+    bool OpenGameChannel(const std::string& name, const std::string& first,
+                         const std::string& second, long long id);
+    // The result, both tallies and the game's row in one transaction.
+    void RecordEnd(const std::string& channel, long long id, const GameEnd& end);
     // Removes the channel from the event loop once it is empty and, for a
     // game channel, the game is over.
     void SweepLater(const std::string& folded);
@@ -306,7 +314,8 @@ private:
     std::function<std::string(const ChatSession&)> m_joinRecord;
     std::function<bool(const std::string&)> m_listedChannel;
     std::function<bool(ChatSession&, const PrivateLine&)> m_gameServerHandler;
-    std::function<void(const std::string&, const std::string&, int, bool)> m_gameRecorder;
+    GameRecorder m_gameRecorder;
+    int m_fallbackGame = 0; // game channel numbers while the log cannot give them
     std::map<std::string, QElapsedTimer> m_refusedLogins; // folded login -> since
     std::map<std::string, qint64> m_refusedFor;           // folded login -> ms
     std::unique_ptr<GameLog> m_gameLog;
