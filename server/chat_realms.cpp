@@ -275,6 +275,7 @@ bool ChatRealms::LockPlayers(const std::string& first, const std::string& second
 
 PlayerRecord ChatRealms::RecordOf(const std::string& login) {
     // Reads only: a login without a row is a fresh, unrated player.
+    m_chat.Charge(ChatServer::kRecordWork);
     PlayerRecord record;
     record.number = ColourNumber(login);
     XQ::SPersonStats& s = record.stats;

@@ -206,10 +206,8 @@ bool ChatServer::RegisterService(const std::string& target, ServiceHandler handl
 }
 
 ChatSession* ChatServer::FindNick(const std::string& nick) const {
-    const std::string folded = FoldCase(nick);
-    for (const auto& [id, s] : m_sessions)
-        if (s->IsOnline() && FoldCase(s->m_nick) == folded) return s.get();
-    return nullptr;
+    auto it = m_byNick.find(FoldCase(nick));
+    return it != m_byNick.end() && it->second->IsOnline() ? it->second : nullptr;
 }
 
 ChatChannel* ChatServer::FindChannel(const std::string& name) const {
@@ -267,6 +265,7 @@ void ChatServer::OnNewConnection() {
         s.m_address = host + ":" + std::to_string(socket->peerPort());
         s.m_host = m_options.serverName;
         s.m_tokens = m_options.limits.floodBurst;
+        s.m_work = m_options.limits.workBurst;
         s.m_refill.start();
         socket->setParent(this);
         // Bounded input: a client that sends faster than the flood limit is
@@ -291,6 +290,10 @@ void ChatServer::OnNewConnection() {
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, find] {
             if (ChatSession* c = find()) Drop(*c, "Connection closed");
+        });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 bytes) {
+            auto it = m_sessions.find(id);
+            if (it != m_sessions.end()) OnWritten(*it->second, bytes);
         });
         connect(s.m_idleTimer, &QTimer::timeout, this, [this, find] {
             ChatSession* c = find();
@@ -318,18 +321,34 @@ void ChatServer::OnNewConnection() {
     }
 }
 
-bool ChatServer::TakeToken(ChatSession& s) {
+int ChatServer::BudgetWait(ChatSession& s) {
     const ChatLimits& l = m_options.limits;
-    s.m_tokens = std::min<double>(l.floodBurst,
-                                  s.m_tokens + s.m_refill.restart() * l.floodPerSecond / 1000.0);
-    if (s.m_tokens < 1) return false;
-    s.m_tokens -= 1;
-    return true;
+    const double ms = static_cast<double>(s.m_refill.restart());
+    s.m_tokens = std::min<double>(l.floodBurst, s.m_tokens + ms * l.floodPerSecond / 1000.0);
+    s.m_work = std::min<double>(l.workBurst, s.m_work + ms * l.workPerSecond / 1000.0);
+    int wait = 0;
+    if (s.m_tokens < 1) wait = std::max(1, 1000 / std::max(1, l.floodPerSecond));
+    if (s.m_work < 0)
+        wait = std::max(wait, static_cast<int>(-s.m_work * 1000 / std::max(1, l.workPerSecond)) + 1);
+    return wait;
+}
+
+void ChatServer::ResumeLater(ChatSession& s, int ms) {
+    if (s.m_resumePending) return;
+    s.m_resumePending = true;
+    const int id = s.m_id;
+    QTimer::singleShot(ms, s.m_socket, [this, id] {
+        auto it = m_sessions.find(id);
+        if (it == m_sessions.end()) return;
+        it->second->m_resumePending = false;
+        Pump(*it->second);
+    });
 }
 
 void ChatServer::Pump(ChatSession& s) {
     const std::size_t cap = m_options.limits.maxLineBytes;
-    while (!s.m_closing) {
+    double turn = 0; // the work of this turn: past a quantum, the others have theirs
+    while (!s.m_closing && s.m_waitingFor == 0) {
         const std::size_t nl = s.m_input.find('\n');
         if (nl == std::string::npos) {
             if (s.m_input.size() > cap) {
@@ -351,30 +370,94 @@ void ChatServer::Pump(ChatSession& s) {
             s.m_input += chunk;
             continue;
         }
-        if (!TakeToken(s)) {
-            // Over the flood limit: the rest waits until the bucket refills.
-            if (!s.m_resumePending) {
-                s.m_resumePending = true;
-                const int id = s.m_id;
-                const int wait = std::max(1, 1000 / std::max(1, m_options.limits.floodPerSecond));
-                QTimer::singleShot(wait, s.m_socket, [this, id] {
-                    auto it = m_sessions.find(id);
-                    if (it == m_sessions.end()) return;
-                    it->second->m_resumePending = false;
-                    Pump(*it->second);
-                });
-            }
+        // Over the line or the work budget: the rest waits until it
+        // refills, and meanwhile TCP holds the sender back.
+        if (const int wait = BudgetWait(s)) {
+            ResumeLater(s, wait);
             return;
         }
+        if (turn >= kTurnWork) {
+            ResumeLater(s, 0);
+            return;
+        }
+        s.m_tokens -= 1;
         std::string line = s.m_input.substr(0, nl);
         s.m_input.erase(0, nl + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        ChatSession* outer = m_actor;
+        m_actor = &s;
+        m_actorWork = kLineWork;
         if (line.size() > cap) {
             Refuse(s, "line longer than " + std::to_string(cap) + " bytes", line);
             SendNumeric(s, 417, ":Input line was too long");
-            continue;
+        } else {
+            HandleLine(s, line);
         }
-        HandleLine(s, line);
+        s.m_work -= m_actorWork;
+        turn += m_actorWork;
+        m_actor = outer;
+        if (s.m_overIn != 0) WaitForShare(s);
+    }
+}
+
+void ChatServer::Charge(int units) {
+    if (m_actor) m_actorWork += units;
+}
+
+void ChatServer::WaitForShare(ChatSession& s) {
+    const int to = s.m_overIn;
+    s.m_overIn = 0;
+    auto it = m_sessions.find(to);
+    if (it == m_sessions.end() || it->second->m_closing) return;
+    const auto queued = it->second->m_queuedFrom.find(s.m_id);
+    if (queued == it->second->m_queuedFrom.end() ||
+        queued->second <= m_options.limits.maxQueuedForOne)
+        return;
+    // The receiver reads slower than this sender writes to it: the sender
+    // waits, not the receiver's queue. A receiver that reads nothing of it
+    // for long is not reading at all, and goes.
+    s.m_waitingFor = to;
+    const int id = s.m_id;
+    QTimer::singleShot(m_options.limits.shareWaitMs, s.m_socket, [this, id, to] {
+        auto from = m_sessions.find(id);
+        if (from == m_sessions.end() || from->second->m_waitingFor != to) return;
+        auto slow = m_sessions.find(to);
+        if (slow != m_sessions.end() && !slow->second->m_closing) {
+            Log("chat: " + slow->second->Who() + " does not read its lines; dropped");
+            Drop(*slow->second, "SendQ exceeded");
+        }
+        Release(*from->second, to);
+    });
+}
+
+void ChatServer::Release(ChatSession& sender, int receiver) {
+    if (sender.m_waitingFor != receiver) return;
+    sender.m_waitingFor = 0;
+    if (!sender.m_closing) ResumeLater(sender, 0);
+}
+
+void ChatServer::OnWritten(ChatSession& s, qint64 bytes) {
+    // The queue's bytes leave in the order they were put in, each part
+    // counted to the client whose line put it there.
+    const qint64 share = m_options.limits.maxQueuedForOne;
+    while (bytes > 0 && !s.m_segments.empty()) {
+        auto& [from, size] = s.m_segments.front();
+        const qint64 gone = std::min(bytes, size);
+        size -= gone;
+        bytes -= gone;
+        if (from != 0) {
+            auto it = s.m_queuedFrom.find(from);
+            if (it != s.m_queuedFrom.end()) {
+                const bool was = it->second > share;
+                it->second -= gone;
+                if (was && it->second <= share) {
+                    auto sender = m_sessions.find(from);
+                    if (sender != m_sessions.end()) Release(*sender->second, s.m_id);
+                }
+                if (it->second <= 0) s.m_queuedFrom.erase(it);
+            }
+        }
+        if (size == 0) s.m_segments.pop_front();
     }
 }
 
@@ -433,7 +516,20 @@ bool ChatServer::Send(ChatSession& s, const std::string& line) {
     }
     QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
     bytes += '\n';
-    return s.m_socket->write(bytes) == bytes.size();
+    const qint64 size = bytes.size();
+    // Counted to the client whose line this answers or relays.
+    const int from = m_actor ? m_actor->m_id : 0;
+    if (m_actor) {
+        m_actorWork += kSendWork + static_cast<double>(size) / kSendBytesPerWork;
+        qint64& queued = s.m_queuedFrom[from];
+        queued += size;
+        if (queued > m_options.limits.maxQueuedForOne) m_actor->m_overIn = s.m_id;
+    }
+    if (!s.m_segments.empty() && s.m_segments.back().first == from)
+        s.m_segments.back().second += size;
+    else
+        s.m_segments.emplace_back(from, size);
+    return s.m_socket->write(bytes) == size;
 }
 
 bool ChatServer::SendNumeric(ChatSession& s, int code, const std::string& rest) {
@@ -455,6 +551,12 @@ void ChatServer::Drop(ChatSession& s, const std::string& reason, bool deliberate
     // A refused log-on has had its numeric; a logged-on client hears why.
     if (online) Send(s, "ERROR :Closing link: " + reason);
     s.m_closing = true;
+    if (auto it = m_byNick.find(FoldCase(s.m_nick)); it != m_byNick.end() && it->second == &s)
+        m_byNick.erase(it);
+    // Who waited for this client to read goes on.
+    for (const auto& [from, bytes] : s.m_queuedFrom)
+        if (auto sender = m_sessions.find(from); sender != m_sessions.end())
+            Release(*sender->second, s.m_id);
     s.m_password.assign(s.m_password.size(), '\0');
     s.m_password.clear();
     s.m_idleTimer->stop();
@@ -809,6 +911,7 @@ void ChatServer::FinishLogon(ChatSession& s, const std::string& canonical) {
     }
     s.m_nick = canonical;
     s.m_stage = ChatSession::Stage::kOnline;
+    m_byNick[FoldCase(canonical)] = &s;
     s.m_logonTimer->stop();
     Welcome(s);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +57,16 @@ struct ChatLimits {
     int maxRefusedLines = 20;           // more refused lines close the connection
     qint64 maxSendQueueBytes = 1 << 20; // a client that reads slower is dropped
     std::size_t maxChannelNameLength = 50;
+    // The work a client's lines make the server do (ChatServer::k...Work,
+    // units of about a microsecond): this much at once, then this much a
+    // second; past it, its lines wait.
+    int workBurst = 50000;
+    int workPerSecond = 10000;
+    // What one client's lines may have waiting in another client's send
+    // queue; past it, its lines wait until that one has read some, and a
+    // receiver that reads none of it in shareWaitMs is dropped.
+    qint64 maxQueuedForOne = 64 * 1024;
+    int shareWaitMs = 10 * 1000;
 };
 
 // The message of the day quorvel-server sends unless told otherwise.
@@ -121,7 +132,14 @@ private:
     bool m_discarding = false; // inside an overlong line, up to its LF
     bool m_resumePending = false;
     double m_tokens = 0;
+    double m_work = 0; // the work budget left
     QElapsedTimer m_refill;
+    // The send queue's parts in order, each with the session whose line put
+    // it there (0: the server's own), and what each session has in it.
+    std::deque<std::pair<int, qint64>> m_segments;
+    std::map<int, qint64> m_queuedFrom;
+    int m_overIn = 0;     // the last line put more than its share in this session's queue
+    int m_waitingFor = 0; // until that session reads, this one's lines wait
     int m_refused = 0;
     std::string m_pingToken; // the idle PING not yet answered
     QTimer* m_idleTimer = nullptr;
@@ -227,6 +245,17 @@ public:
     std::vector<std::string> OnlineNicks() const;
     std::size_t ConnectionCount() const { return m_sessions.size(); }
 
+    // The work units the budget counts: every line read, every line sent
+    // out for it (and a unit for every kSendBytesPerWork of it), every
+    // player record built; a client's lines run in turns of kTurnWork.
+    static constexpr double kLineWork = 5;
+    static constexpr double kSendWork = 2;
+    static constexpr double kSendBytesPerWork = 256;
+    static constexpr int kRecordWork = 50;
+    static constexpr double kTurnWork = 2000;
+    // Counts work to the client whose line is being handled.
+    void Charge(int units);
+
     // Sends one line (the LF is added); false when it could not go out.
     bool Send(ChatSession& session, const std::string& line);
     // ":server NNN target rest".
@@ -251,7 +280,12 @@ private:
     void OnNewConnection();
     void Pump(ChatSession& session);
     void HandleLine(ChatSession& session, const std::string& line);
-    bool TakeToken(ChatSession& session);
+    // 0 when the session's next line may run; else how long it waits.
+    int BudgetWait(ChatSession& session);
+    void ResumeLater(ChatSession& session, int ms);
+    void WaitForShare(ChatSession& session);
+    void Release(ChatSession& sender, int receiver);
+    void OnWritten(ChatSession& session, qint64 bytes);
     void RestartIdle(ChatSession& session);
     void Reap(int id);
     void RegisterCoreCommands();
@@ -306,7 +340,10 @@ private:
     int m_nextId = 1;
     unsigned m_pingSerial = 0;
     std::map<int, std::unique_ptr<ChatSession>> m_sessions;
+    std::map<std::string, ChatSession*> m_byNick;                     // online, by folded nick
     std::map<std::string, std::unique_ptr<ChatChannel>> m_channels; // by folded name
+    ChatSession* m_actor = nullptr; // whose line is being handled
+    double m_actorWork = 0;
     std::map<std::string, CommandEntry> m_commands;                 // by upper-case command
     std::map<std::string, KeywordHandler> m_keywords;               // exact
     std::map<std::string, ServiceHandler> m_services;               // by folded target
