@@ -197,8 +197,9 @@ void GameParty::Finish(int type, const GameEnd& end) {
     m_log("game " + m_channel + ": over (" + end.result +
           (end.winner.empty() ? "" : " by " + end.winner) + ")" +
           (type ? ", sending " + std::to_string(type) : std::string()));
-    if (type) m_send(type, "");
+    // Stored before the players hear it.
     if (m_onEnded) m_onEnded(end);
+    if (type) m_send(type, "");
 }
 
 } // namespace qvserver
