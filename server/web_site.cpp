@@ -241,8 +241,9 @@ HttpResponse WebSite::Signup(const HttpRequest& request) const {
     return Html("Welcome, " + login + "!",
                 "<p>The account " + HtmlEscape(login) + " is made. It owns a starter collection of " +
                     std::to_string(cards) + " cards.</p>\n<p>Start " + product +
-                    ", click LOG ON and log on as " + HtmlEscape(login) +
-                    " with the password you chose. Then Play takes you to the lobby.</p>\n");
+                    ", click LOGIN and log on as " + HtmlEscape(login) +
+                    " with the password you chose, then click Enter the Lobby on the contents"
+                    " page.</p>\n");
 }
 
 HttpResponse WebSite::ConfigAnswer(const HttpRequest& request, bool firewall) const {
