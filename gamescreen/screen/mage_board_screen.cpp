@@ -489,17 +489,13 @@ void CMageBoardScreen::PlaceControls() {
     m_clocks = std::make_unique<TwoClockTexts>(&dlg->ClockFacet());
     for (int side : {0, -1}) {
         CClockText* text = m_clocks->ClockFor(side);
-        text->setParent(dlg);
         int id = side == 0 ? CMageDlg::kRemoteClockId : CMageDlg::kLocalClockId;
-        KZUI::SetControlId(text, id);
+        text->Create(dlg, CRect(), id, false);
         MoveControlToLayout(text, id, 0);
-        text->hide();
     }
     m_turnText = std::make_unique<CColorText>();
-    m_turnText->setParent(dlg);
-    KZUI::SetControlId(m_turnText.get(), CMageDlg::kTurnCounterId);
+    m_turnText->Create(dlg, CRect(), CMageDlg::kTurnCounterId, false);
     MoveControlToLayout(m_turnText.get(), CMageDlg::kTurnCounterId, 0);
-    m_turnText->hide();
     m_tip = std::make_unique<CToolTipWnd>();
     m_tip->Create(dlg, nullptr);
     m_tip->Hide();
