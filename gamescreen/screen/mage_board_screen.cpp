@@ -35,6 +35,7 @@
 #include "gamescreen/screen/spell_help.h"
 #include "gamewindow/mage_dlg.h"
 #include "graphics/chat_display.h"
+#include "kernel/game/game_player.h"
 #include "graphics/dib.h"
 #include "graphics/sound.h"
 #include "graphics/tables/colour_tables.h"
@@ -76,6 +77,15 @@ public:
 CScreenCardArt g_cardArt;
 int g_screensShowingArt = 0;
 CardLayers::ICardArtImages* g_artBefore = nullptr;
+
+// The players' pictures from the interface picture cache.
+const SPlayerImageSource g_playerImages{
+    [](int house, bool mask) { return GetInterfaceImage(KeepImagePath(house, mask)); },
+    [](int colourIndex) { return GetImageById(209 + colourIndex); },
+    [](int houseBit, int action, int direction) {
+        return LoadNationStrip(houseBit, action, direction);
+    }};
+const SPlayerImageSource* g_playerImagesBefore = nullptr;
 
 // The window's buttons, in the order their bitmap buttons are kept.
 constexpr int kWindowButtons[] = {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN,
@@ -393,6 +403,7 @@ CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {
     if (g_screensShowingArt++ == 0) {
         g_artBefore = CardLayers::CardArtImages();
         CardLayers::SetCardArtImages(&g_cardArt);
+        g_playerImagesBefore = SetPlayerImageSource(&g_playerImages);
     }
 }
 
@@ -400,8 +411,13 @@ CMageBoardScreen::~CMageBoardScreen() {
     delete m_menuDialog.data();
     DropReconnectDialog();
     DropBoardView();
-    if (--g_screensShowingArt == 0 && CardLayers::CardArtImages() == &g_cardArt)
-        CardLayers::SetCardArtImages(g_artBefore);
+    if (--g_screensShowingArt == 0) {
+        if (CardLayers::CardArtImages() == &g_cardArt) CardLayers::SetCardArtImages(g_artBefore);
+        // A source installed since stays.
+        if (const SPlayerImageSource* now = SetPlayerImageSource(g_playerImagesBefore);
+            now != &g_playerImages)
+            SetPlayerImageSource(now);
+    }
 }
 
 void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {

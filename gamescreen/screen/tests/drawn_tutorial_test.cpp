@@ -353,6 +353,35 @@ TEST_F(DrawnTutorial, EachGroupShowsTheArtOfItsOwnHouse) {
     EXPECT_GT(players, 0);
 }
 
+// The players keep their house's pictures from the screen's picture cache:
+// the keep and its mask, the colour picture and the figures; the neutral
+// player shows the local player's opponent's figures.
+TEST_F(DrawnTutorial, EachPlayerKeepsThePicturesOfItsHouse) {
+    SGameSentry scope(dlg.Context());
+    for (int colour : {0, 1}) {
+        CGamePlayer* player = kernel.Player(colour);
+        ASSERT_NE(player, nullptr);
+        ASSERT_GT(player->GetHouse(), 0) << colour;
+        EXPECT_EQ(player->GetKeepImage(),
+                  GetInterfaceImage(KeepImagePath(player->GetHouse(), false)));
+        EXPECT_NE(player->GetKeepImage(), nullptr);
+        EXPECT_EQ(player->GetKeepMaskImage(),
+                  GetInterfaceImage(KeepImagePath(player->GetHouse(), true)));
+        EXPECT_EQ(player->GetColourImage(), GetImageById(209 + colour));
+        for (int action : {0, 1})
+            for (int direction : {0, 1}) {
+                CDIB* figure = player->GetHouseImage(action, direction);
+                EXPECT_NE(figure, nullptr);
+                EXPECT_EQ(figure,
+                          LoadNationStrip(player->GetHouseBit(), action, direction));
+            }
+    }
+    CGamePlayer* neutral = kernel.Player(2);
+    EXPECT_EQ(neutral->GetKeepImage(), nullptr);
+    auto* remote = static_cast<CGamePlayer*>(kernel.GetRemotePlayer());
+    EXPECT_EQ(neutral->GetHouseImage(1, 1), remote->GetHouseImage(1, 1));
+}
+
 TEST_F(DrawnTutorial, AMonsterGroupShowsItsOwnStripElseTheStandIn) {
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
