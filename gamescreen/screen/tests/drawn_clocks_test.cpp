@@ -15,7 +15,6 @@
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/panes/spell_list.h"
 #include "gamescreen/screen/mage_board_screen.h"
-#include "gamescreen/screen/tests/layout_scope.h"
 #include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
 #include "graphics/timer_text.h"
@@ -31,7 +30,6 @@ class DrawnClocks : public ::testing::Test {
 protected:
     // A clock second is 20 ms here.
     qvplatform::CTimeScaleScope timeScale{0.02};
-    ScreenLayoutScope layouts;
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         KZ::InitMediaLibrary();
