@@ -21,6 +21,12 @@ const std::string* HttpRequest::Value(const std::string& key) const {
     return nullptr;
 }
 
+const std::string* HttpRequest::FormValue(const std::string& key) const {
+    for (const auto& [k, v] : form)
+        if (k == key) return &v;
+    return nullptr;
+}
+
 namespace {
 
 int HexDigit(char c) {
@@ -122,6 +128,7 @@ HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
         if (line.empty()) break;
         lines.push_back(line);
     }
+    const std::size_t bodyStart = pos;
     if (lines.empty()) return refuse(400);
     // A CR anywhere else is a bare one: the line it is in cannot be read
     // alike by every reader, so the request is refused.
@@ -148,11 +155,11 @@ HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
 
     // Fields: a token right before the colon (no blank between: a reader
     // that trims it sees another field than one that does not), a value
-    // without control characters but TAB. The body's length must be told
-    // one way only, and once.
+    // without control characters but TAB. The body's length is told one
+    // way only and once, in plain digits; -1 when it is not told.
+    long long length = -1;
     int lengths = 0;
     bool chunked = false;
-    bool hasBody = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const std::size_t colon = line.find(':');
@@ -164,10 +171,10 @@ HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
         const std::string value = Trim(std::string(line.substr(colon + 1)));
         if (name == "host") request.host = value;
         if (name == "content-length") {
-            if (++lengths > 1 || !IsDigits(value)) return refuse(400);
-            hasBody = value.find_first_not_of('0') != std::string::npos;
+            if (++lengths > 1 || !IsDigits(value) || value.size() > 18) return refuse(400);
+            length = std::stoll(value);
         }
-        if (name == "transfer-encoding") chunked = hasBody = true;
+        if (name == "transfer-encoding") chunked = true;
     }
     if (chunked && lengths > 0) return refuse(400);
     const std::size_t q = request.target.find('?');
@@ -176,8 +183,19 @@ HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
         request.rawQuery = request.target.substr(q + 1);
         request.query = ParseQuery(request.rawQuery);
     }
-    if (request.method != "GET" && request.method != "HEAD") return refuse(405);
-    if (hasBody) return refuse(400); // GET and HEAD carry no body here
+    if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+        return refuse(405);
+    if (request.method != "POST") {
+        // GET and HEAD carry no body here
+        if (chunked || length > 0) return refuse(400);
+        return HttpParseResult{HttpParseResult::kRequest, 0};
+    }
+    if (length < 0) return refuse(411); // chunks are not read
+    if (static_cast<unsigned long long>(length) > kMaxHttpBodyBytes) return refuse(413);
+    const std::size_t bodyLength = static_cast<std::size_t>(length);
+    if (bytes.size() < bodyStart + bodyLength) return HttpParseResult{};
+    request.body = std::string(bytes.substr(bodyStart, bodyLength));
+    request.form = ParseQuery(request.body);
     return HttpParseResult{HttpParseResult::kRequest, 0};
 }
 
@@ -197,6 +215,14 @@ const char* ReasonPhrase(int status) {
         return "Method Not Allowed";
     case 408:
         return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 429:
+        return "Too Many Requests";
     case 431:
         return "Request Header Fields Too Large";
     case 500:
@@ -342,10 +368,14 @@ void HttpServer::OnReadable(Connection* conn) {
         HttpResponse r;
         r.status = parsed.status;
         if (r.status == 405) {
-            r.body = "Only GET is served\n";
-            r.headers.emplace_back("Allow", "GET, HEAD");
+            r.body = "Only GET, HEAD and POST are served\n";
+            r.headers.emplace_back("Allow", "GET, HEAD, POST");
         } else if (r.status == 431) {
             r.body = "Request header too large\n";
+        } else if (r.status == 411) {
+            r.body = "A form must be sent with its length\n";
+        } else if (r.status == 413) {
+            r.body = "Form too large\n";
         } else if (r.status == 505) {
             r.body = "Only HTTP/1.x is served\n";
         } else {
