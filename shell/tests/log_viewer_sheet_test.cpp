@@ -527,7 +527,9 @@ TEST(LogViewerSheetReader, AReplayedTurnDeliversBothPlayersOrdersAsOwnAndOpponen
         qvplatform::PushFileChoice(log.string());
         sheet.findChild<QAction*>("cmd32771")->trigger();
         FakeGame game;
-        sheet.AttachGame(nullptr, &game, {[] { return 1; }, nullptr});
+        SReplayGameLink link;
+        link.currentTurn = [] { return 1; };
+        sheet.AttachGame(nullptr, &game, link);
         EXPECT_TRUE(sheet.ContinueReplay()) << "the anchor";
         EXPECT_FALSE(sheet.Step()) << "only the local orders";
         EXPECT_TRUE(sheet.Step()) << "both players' orders";
