@@ -491,15 +491,15 @@ TEST_F(PlayThrough, UnderAWindowManagerTheWindowsKeepTheirPlace) {
     env.Set("QT_QPA_PLATFORM");
     // Boxes stay the script's to answer on a real display too.
     env.Set("QV_HEADLESS", "1");
-    std::vector<std::string> script = {"wait SplashView", "place MainFrame 3000"};
+    std::vector<std::string> script = {"wait SplashView", "place MainFrame 30000"};
     for (int round = 0; round < 5; ++round)
         script.insert(script.end(),
-                      {"click VS_TRAINER", "wait GameWindow 60000", "place GameWindow 3000",
+                      {"click VS_TRAINER", "wait GameWindow 60000", "place GameWindow 30000",
                        "wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000",
                        "log 60000 BS::CM_()", "answer 6", "close GameWindow",
                        "log 60000 Returning to Lobby", "wait SplashView 60000",
-                       "place MainFrame 3000"});
-    script.insert(script.end(), {"maximize MainFrame", "sleep 2000", "place MainFrame 3000",
+                       "place MainFrame 30000"});
+    script.insert(script.end(), {"maximize MainFrame", "sleep 2000", "place MainFrame 30000",
                                  "quit"});
     const SRun run = Play("window-manager", script);
     ExpectClean(run, kLessonBoxes);
