@@ -19,6 +19,7 @@
 #include "server/chat_line.h"
 #include "server/chat_realms.h"
 #include "server/chat_server.h"
+#include "server/load/load_players.h"
 #include "server/server_store.h"
 #include "testsupport/test_app.h"
 
@@ -39,18 +40,7 @@ struct SRecordStore {
         store = std::make_unique<qvserver::ServerStore>(dir.filePath(QStringLiteral("db.sqlite")));
         std::string error;
         if (!store->Open(&error) || !Install()) return;
-        QSqlDatabase db = QSqlDatabase::database(store->ConnectionName());
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO players (login, number, rating, status)"
-                                 " VALUES (?, ?, ?, 0)"));
-        for (int i = 0; i < kPlayers; ++i) {
-            q.addBindValue(QStringLiteral("load%1").arg(i));
-            q.addBindValue(1 + i % 16);
-            q.addBindValue(500 + (i * 7919) % 3000 + 0.5);
-            if (!q.exec()) return;
-        }
-        db.commit();
+        if (!qvload::AddLoadPlayers(*store, kPlayers, &error)) return;
         // A new start counts the ranks of the players put in behind it.
         ok = Install();
     }

@@ -37,6 +37,7 @@
 #include "chat/irc_message.h"
 #include "chat/irc_privmsg.h"
 #include "platform/time_scale.h"
+#include "server/load/load_players.h"
 #include "server/server_store.h"
 
 namespace {
@@ -383,22 +384,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quorvel-chat-load: %s\n", error.c_str());
             return 1;
         }
-        QSqlDatabase sql = QSqlDatabase::database(store.ConnectionName());
-        sql.transaction();
-        QSqlQuery q(sql);
-        q.prepare(QStringLiteral("INSERT INTO players (login, number, rating, status)"
-                                 " VALUES (?, ?, ?, 0) ON CONFLICT DO NOTHING"));
-        for (int i = 0; i < accounts; ++i) {
-            q.addBindValue(QStringLiteral("load%1").arg(i));
-            q.addBindValue(1 + i % 16);
-            q.addBindValue(500 + (i * 7919) % 3000 + 0.5);
-            if (!q.exec()) {
-                std::fprintf(stderr, "quorvel-chat-load: cannot make the player records: %s\n",
-                             qPrintable(q.lastError().text()));
-                return 1;
-            }
+        if (!qvload::AddLoadPlayers(store, accounts, &error)) {
+            std::fprintf(stderr, "quorvel-chat-load: cannot make the player records: %s\n",
+                         error.c_str());
+            return 1;
         }
-        sql.commit();
     }
     if (!start()) return 1;
 
