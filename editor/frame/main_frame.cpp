@@ -945,8 +945,8 @@ void CQMMainFrame::WarnUnreadSortKeys() {
     qvplatform::MessageBox("These sort keys could not be read from " +
                                SortManager::FilePath(CurrentLogin()) + " and are left out:" +
                                names +
-                               "\r\n\r\nThe file stays as it is until you save the sort keys "
-                               "with Save All; the old file is then kept beside it as \"" +
+                               "\r\n\r\nWhen the sort keys are next saved, the file as it is now "
+                               "is kept beside it as \"" +
                                std::filesystem::path(SortManager::DamagedCopyPath(CurrentLogin()))
                                    .filename()
                                    .string() +

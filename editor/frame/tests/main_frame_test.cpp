@@ -277,14 +277,20 @@ TEST_F(MainFrame, TheSortEditorsLoadNamesTheKeysADamagedFileLost) {
     EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
     EXPECT_NE(text.find("Broken"), std::string::npos) << text;
     EXPECT_EQ(text.find("Fine"), std::string::npos) << text;
+    EXPECT_NE(text.find("tester.nsk.damaged"), std::string::npos) << text;
     EXPECT_EQ(frame->GetNames(), std::vector<std::string>{"Fine"});
-    // Closing the editor does not write over the damaged file.
+    // Closing the editor saves the edit; the damaged file, with the key it
+    // lost, is kept beside.
     frame->SortKeys().StoreTree(
         "Cheap", std::make_unique<CSortNeutLeaf>(CSortNeutLeaf::FromText(false, 7, 1, "3")));
     frame->ActiveDeck()->SetModifiedFlag(false);
     ASSERT_TRUE(frame->close());
-    EXPECT_EQ(FileText(keys), damaged);
+    EXPECT_EQ(FileText(SortManager::DamagedCopyPath("tester")), damaged);
+    const std::string saved = FileText(keys);
+    EXPECT_NE(saved.find("(sort-key Cheap\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("(sort-key Fine\r\n"), std::string::npos) << saved;
     std::filesystem::remove(keys);
+    std::filesystem::remove(SortManager::DamagedCopyPath("tester"));
     std::filesystem::remove(AppSettingsPath());
 }
 
