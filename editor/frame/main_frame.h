@@ -80,11 +80,15 @@ public:
     // Builds the bars, the log-on dialog and the menus; false when a part
     // cannot be made.
     bool Create();
-    // The size the frame opens at: the screen's free area, at most the
-    // 800 x 600 screen the game is laid out for, less room for the window
-    // frame the desktop adds.
+    // The size the frame opens at: the 800 x 600 screen the game is laid out
+    // for, less what of it the screen's free area (with room for the window
+    // frame the desktop adds) cannot hold.
     QSize OpeningSize() const;
+    // Gives the frame its opening size, centred in the screen's free area.
     void PlaceOnScreen();
+    // Where a frame of that client size opens in that free area: centred,
+    // the desktop's frame counted, never above or left of the area.
+    static QRect CentredPlacement(const QRect& available, QSize client);
     // The dock state: read (a damaged one keeps the layout) or written.
     void Serialize(XQ::CArchive& ar);
 
@@ -228,6 +232,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Before the parts are made: the frame's style, its icon, and its place
+    // and size from the design size.
+    void PreCreateWindow();
     QAction* AddCommand(QMenu* menu, int command, const char* text, const QKeySequence& keys,
                         void (CQMMainFrame::*handler)());
     CSablemereDoc* AddDeckWindow(std::unique_ptr<CSablemereDoc> doc);
