@@ -312,9 +312,10 @@ QRect FreeArea(const QWidget* window) {
 } // namespace
 
 QSize CQMMainFrame::OpeningSize() const {
+    // The whole window, frame and all, within the design size and the free area.
     const QSize design(GetDesignScreenSize().cx, GetDesignScreenSize().cy);
-    const QSize room = FreeArea(this).size();
-    const QSize client = design.boundedTo(room - kFrameAllowance);
+    const QSize room = design.boundedTo(FreeArea(this).size());
+    const QSize client = room - kFrameAllowance;
     return client.expandedTo(minimumSizeHint()).boundedTo(room);
 }
 

@@ -80,9 +80,9 @@ public:
     // Builds the bars, the log-on dialog and the menus; false when a part
     // cannot be made.
     bool Create();
-    // The size the frame opens at: the 800 x 600 screen the game is laid out
-    // for, less what of it the screen's free area (with room for the window
-    // frame the desktop adds) cannot hold.
+    // The size the frame opens at: the screen's free area, at most the
+    // 800 x 600 screen the game is laid out for, less room for the window
+    // frame the desktop adds.
     QSize OpeningSize() const;
     // Gives the frame its opening size, centred in the screen's free area.
     void PlaceOnScreen();
