@@ -1151,7 +1151,15 @@ int CMageDlg::ManaPanelScale(const int counts[6]) {
 }
 
 void CMageDlg::RedrawMana() {
-    // The local player's counts come with the kernel's player.
+    auto* local = m_kernel ? dynamic_cast<CGamePlayer*>(m_kernel->GetLocalPlayer()) : nullptr;
+    if (!local) return;
+    int counts[6];
+    std::vector<int> shown;
+    for (int i = 0; i < 6; ++i) {
+        counts[i] = local->GetMana().GetCount(CSpellCost::kSpheres[i]);
+        shown.push_back(counts[i]);
+    }
+    m_screen->DrawManaPanel(shown, ManaPanelScale(counts));
 }
 
 std::string CMageDlg::TutorialOverlay() {

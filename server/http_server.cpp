@@ -20,6 +20,12 @@ const std::string* HttpRequest::Value(const std::string& key) const {
     return nullptr;
 }
 
+const std::string* HttpRequest::FormValue(const std::string& key) const {
+    for (const auto& [k, v] : form)
+        if (k == key) return &v;
+    return nullptr;
+}
+
 namespace {
 
 int HexDigit(char c) {
@@ -86,11 +92,13 @@ HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
     auto refuse = [](int status) { return HttpParseResult{HttpParseResult::kRefused, status}; };
     // The head ends at its first empty line, whichever line ending it uses;
     // what follows (a body, a second request) is no part of it.
-    const std::size_t end = std::min(bytes.find("\r\n\r\n"), bytes.find("\n\n"));
+    const std::size_t crlf = bytes.find("\r\n\r\n"), lf = bytes.find("\n\n");
+    const std::size_t end = std::min(crlf, lf);
     if (end == std::string_view::npos)
         return bytes.size() > maxHeaderBytes ? refuse(431) : HttpParseResult{};
     if (end > maxHeaderBytes) return refuse(431);
     const std::string head(bytes.substr(0, end));
+    const std::size_t bodyStart = end + (end == crlf ? 4 : 2);
 
     std::vector<std::string> lines;
     std::size_t pos = 0;
@@ -114,7 +122,11 @@ HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
     if (request.target.empty() || request.target[0] != '/') return refuse(400);
     for (char c : request.target)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse(400);
-    bool hasBody = false;
+    // The body's length: -1 when none is given; a value that is not all
+    // digits, or two that differ, make the framing unknown.
+    long long length = -1;
+    bool chunked = false;
+    bool badLength = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::size_t colon = lines[i].find(':');
         if (colon == std::string::npos) {
@@ -124,8 +136,16 @@ HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
         std::string name = Lower(Trim(lines[i].substr(0, colon)));
         std::string value = Trim(lines[i].substr(colon + 1));
         if (name == "host") request.host = value;
-        if (name == "content-length") hasBody = std::atoll(value.c_str()) != 0;
-        if (name == "transfer-encoding") hasBody = true;
+        if (name == "content-length") {
+            const bool digits = !value.empty() && value.size() <= 18 &&
+                                std::all_of(value.begin(), value.end(), [](char c) {
+                                    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                                });
+            const long long n = digits ? std::stoll(value) : -1;
+            badLength = badLength || !digits || (length >= 0 && n != length);
+            length = n;
+        }
+        if (name == "transfer-encoding") chunked = true;
     }
     std::size_t q = request.target.find('?');
     request.path = PercentDecode(request.target.substr(0, q), false);
@@ -133,8 +153,20 @@ HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
         request.rawQuery = request.target.substr(q + 1);
         request.query = ParseQuery(request.rawQuery);
     }
-    if (request.method != "GET" && request.method != "HEAD") return refuse(405);
-    if (hasBody) return refuse(400); // GET and HEAD carry no body here
+    if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+        return refuse(405);
+    if (badLength || (chunked && length >= 0)) return refuse(400);
+    if (request.method != "POST") {
+        // GET and HEAD carry no body here
+        if (chunked || length > 0) return refuse(400);
+        return HttpParseResult{HttpParseResult::kRequest, 0};
+    }
+    if (length < 0) return refuse(411);
+    if (static_cast<unsigned long long>(length) > kMaxHttpBodyBytes) return refuse(413);
+    const std::size_t bodyLength = static_cast<std::size_t>(length);
+    if (bytes.size() < bodyStart + bodyLength) return HttpParseResult{};
+    request.body = std::string(bytes.substr(bodyStart, bodyLength));
+    request.form = ParseQuery(request.body);
     return HttpParseResult{HttpParseResult::kRequest, 0};
 }
 
@@ -154,6 +186,14 @@ const char* ReasonPhrase(int status) {
         return "Method Not Allowed";
     case 408:
         return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 429:
+        return "Too Many Requests";
     case 431:
         return "Request Header Fields Too Large";
     case 500:
@@ -297,10 +337,14 @@ void HttpServer::OnReadable(Connection* conn) {
         HttpResponse r;
         r.status = parsed.status;
         if (r.status == 405) {
-            r.body = "Only GET is served\n";
-            r.headers.emplace_back("Allow", "GET, HEAD");
+            r.body = "Only GET, HEAD and POST are served\n";
+            r.headers.emplace_back("Allow", "GET, HEAD, POST");
         } else if (r.status == 431) {
             r.body = "Request header too large\n";
+        } else if (r.status == 411) {
+            r.body = "A form must be sent with its length\n";
+        } else if (r.status == 413) {
+            r.body = "Form too large\n";
         } else {
             r.body = "Bad request\n";
         }

@@ -21,6 +21,8 @@ namespace {
 
 // 1: the digest in the clear; 2: the digest as a salted hash.
 constexpr int kSchemaVersion = 2;
+// Rarities of the costs: common, uncommon, rare, out of print.
+constexpr int kHighestRarity = 3;
 
 QString Q(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
@@ -341,12 +343,22 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
         if (error) *error = "the password must be at most 14 printable characters without blanks";
         return false;
     }
+    // The hashes are made before the transaction, which they would hold
+    // open for their whole cost.
+    const QString secret = MakeSecret(password, m_hashIterations);
+    const QString digestSecret = MakeDigestSecret(KZ::PasswordDigest(password, m_digest));
+    // The account and its starter collection are made together or not at all.
+    StoreWrite tx(*this);
+    if (!tx.Ok()) {
+        if (error) *error = tx.Error();
+        return false;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral(
         "INSERT INTO accounts (login, secret, digest_secret, created) VALUES (?, ?, ?, ?)"));
     q.addBindValue(Q(login));
-    q.addBindValue(MakeSecret(password, m_hashIterations));
-    q.addBindValue(MakeDigestSecret(KZ::PasswordDigest(password, m_digest)));
+    q.addBindValue(secret);
+    q.addBindValue(digestSecret);
     q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     if (!q.exec()) {
         // Another server on the same database may have made it meanwhile.
@@ -358,7 +370,38 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
         }
         return false;
     }
+    // The copies by rarity, as StarterCopies gives them.
+    QString copies = QStringLiteral("CASE rarity");
+    for (int rarity = 0; rarity <= kHighestRarity; ++rarity)
+        copies += QStringLiteral(" WHEN %1 THEN %2").arg(rarity).arg(StarterCopies(rarity));
+    copies += QStringLiteral(" ELSE 0 END");
+    QSqlQuery grant(QSqlDatabase::database(m_connection));
+    grant.prepare(QStringLiteral("INSERT INTO collections (login, card, copies)"
+                                 " SELECT CAST(? AS TEXT), card, %1 FROM costs WHERE %1 > 0")
+                      .arg(copies));
+    grant.addBindValue(Q(login));
+    if (!grant.exec()) {
+        SetError(error, grant.lastError());
+        return false;
+    }
+    if (!tx.Commit()) {
+        if (error) *error = tx.Error();
+        return false;
+    }
     return true;
+}
+
+int ServerStore::StarterCopies(int rarity) {
+    switch (rarity) {
+    case 0:
+        return 4;
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 bool ServerStore::SetPassword(const std::string& login, const std::string& password) {
@@ -490,7 +533,8 @@ bool ServerStore::GrantAllCards(const std::string& login, int copies) {
     // WHERE true: SQLite reads ON CONFLICT after a bare SELECT as a join.
     q.prepare(QStringLiteral("INSERT INTO collections (login, card, copies)"
                              " SELECT CAST(? AS TEXT), card, CAST(? AS INTEGER) FROM costs"
-                             " WHERE true ON CONFLICT DO NOTHING"));
+                             " WHERE true ON CONFLICT (login, card) DO UPDATE"
+                             " SET copies = excluded.copies WHERE collections.copies < excluded.copies"));
     q.addBindValue(Q(*canonical));
     q.addBindValue(copies);
     return q.exec();

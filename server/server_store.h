@@ -53,6 +53,7 @@ public:
     static bool IsCarriablePassword(const std::string& password);
 
     // Refuses a login that is not valid or is taken, and an empty password.
+    // A new account owns the starter collection (below) from the start.
     bool AddAccount(const std::string& login, const std::string& password, std::string* error);
     int AccountCount() const;
     bool SetPassword(const std::string& login, const std::string& password);
@@ -85,8 +86,13 @@ public:
 
     std::vector<CardCost> Costs() const;
     bool ReplaceCosts(const std::vector<CardCost>& costs);
-    // Gives `login` `copies` of every card that has a cost and that it lacks.
+    // Raises every card that has a cost to at least `copies` in the
+    // collection of `login`; cards it has more of keep their count.
     bool GrantAllCards(const std::string& login, int copies);
+    // The copies of a card that every new account starts with, by the
+    // card's rarity in the costs: four of a common, two of an uncommon, one
+    // of a rare, none of a card out of print (or of an unknown rarity).
+    static int StarterCopies(int rarity);
 
     static constexpr int kHashIterations = 20000;
     static constexpr int kDigestHashIterations = 1000;

@@ -29,14 +29,17 @@
 #include "gamescreen/screen/choose_minion_dialog.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mana_dialog.h"
+#include "gamescreen/screen/mana_panel.h"
 #include "gamescreen/screen/menu_dialog.h"
 #include "gamescreen/screen/minion_help.h"
 #include "gamescreen/screen/spell_help.h"
 #include "gamewindow/mage_dlg.h"
 #include "graphics/chat_display.h"
+#include "kernel/game/game_player.h"
 #include "graphics/dib.h"
 #include "graphics/sound.h"
 #include "graphics/tables/colour_tables.h"
+#include "graphics/tables/font_table.h"
 #include "graphics/tables/layout_table.h"
 #include "graphics/tables/tables_startup.h"
 #include "graphics/timer_text.h"
@@ -74,6 +77,15 @@ public:
 CScreenCardArt g_cardArt;
 int g_screensShowingArt = 0;
 CardLayers::ICardArtImages* g_artBefore = nullptr;
+
+// The players' pictures from the interface picture cache.
+const SPlayerImageSource g_playerImages{
+    [](int house, bool mask) { return GetInterfaceImage(KeepImagePath(house, mask)); },
+    [](int colourIndex) { return GetImageById(209 + colourIndex); },
+    [](int houseBit, int action, int direction) {
+        return LoadNationStrip(houseBit, action, direction);
+    }};
+const SPlayerImageSource* g_playerImagesBefore = nullptr;
 
 // The window's buttons, in the order their bitmap buttons are kept.
 constexpr int kWindowButtons[] = {CMageDlg::MAGE_ENDTURN, CMageDlg::MAGE_CLOSETOWN,
@@ -391,6 +403,7 @@ CMageBoardScreen::CMageBoardScreen() : m_groups(*this) {
     if (g_screensShowingArt++ == 0) {
         g_artBefore = CardLayers::CardArtImages();
         CardLayers::SetCardArtImages(&g_cardArt);
+        g_playerImagesBefore = SetPlayerImageSource(&g_playerImages);
     }
 }
 
@@ -398,8 +411,13 @@ CMageBoardScreen::~CMageBoardScreen() {
     delete m_menuDialog.data();
     DropReconnectDialog();
     DropBoardView();
-    if (--g_screensShowingArt == 0 && CardLayers::CardArtImages() == &g_cardArt)
-        CardLayers::SetCardArtImages(g_artBefore);
+    if (--g_screensShowingArt == 0) {
+        if (CardLayers::CardArtImages() == &g_cardArt) CardLayers::SetCardArtImages(g_artBefore);
+        // A source installed since stays.
+        if (const SPlayerImageSource* now = SetPlayerImageSource(g_playerImagesBefore);
+            now != &g_playerImages)
+            SetPlayerImageSource(now);
+    }
 }
 
 void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {
@@ -487,17 +505,13 @@ void CMageBoardScreen::PlaceControls() {
     m_clocks = std::make_unique<TwoClockTexts>(&dlg->ClockFacet());
     for (int side : {0, -1}) {
         CClockText* text = m_clocks->ClockFor(side);
-        text->setParent(dlg);
         int id = side == 0 ? CMageDlg::kRemoteClockId : CMageDlg::kLocalClockId;
-        KZUI::SetControlId(text, id);
+        text->Create(dlg, CRect(), id, false);
         MoveControlToLayout(text, id, 0);
-        text->hide();
     }
     m_turnText = std::make_unique<CColorText>();
-    m_turnText->setParent(dlg);
-    KZUI::SetControlId(m_turnText.get(), CMageDlg::kTurnCounterId);
+    m_turnText->Create(dlg, CRect(), CMageDlg::kTurnCounterId, false);
     MoveControlToLayout(m_turnText.get(), CMageDlg::kTurnCounterId, 0);
-    m_turnText->hide();
     m_tip = std::make_unique<CToolTipWnd>();
     m_tip->Create(dlg, nullptr);
     m_tip->Hide();
@@ -540,20 +554,84 @@ std::string CMageBoardScreen::TakeChatEditLine() {
     return line;
 }
 
+namespace {
+// The clock texts' window timer: the game window they stand in ticks both.
+void ClockTimerProc(QWidget* window, std::uintptr_t id) {
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (auto* game = dynamic_cast<CMageDlg*>(w)) {
+            // Either text's timer ticks both: while both run, the local
+            // one's alone does, so that neither counts twice a period.
+            auto* screen = dynamic_cast<CMageBoardScreen*>(&game->Screen());
+            TwoClockTexts* clocks = screen ? screen->Clocks() : nullptr;
+            if (clocks && window == clocks->ClockFor(0) && clocks->IsRunning(-1)) return;
+            SGameSentry scope(game->Context());
+            game->UI().TickClocks(static_cast<int>(id));
+            return;
+        }
+}
+} // namespace
+
 void CMageBoardScreen::SetUpClocks(const std::string& localName, const std::string& otherName,
                                    bool live, bool red, const std::string& challengeClock) {
     CHeadlessScreen::SetUpClocks(localName, otherName, live, red, challengeClock);
     if (!m_clocks) return;
-    m_clocks->Init(nullptr, live, red, otherName, localName);
-    for (int side : {0, -1}) {
-        m_clocks->SetShown(side, ClockTime(side));
-        m_clocks->ClockFor(side)->show();
+    m_clocks->SetFont(GetFontById(27));
+    m_clocks->Init(&ClockTimerProc, live, red, otherName, localName);
+    if (!challengeClock.empty()) {
+        std::istringstream in(challengeClock);
+        in.imbue(std::locale::classic());
+        KZ::ClockPtr clock;
+        KZ::ReadClock(in, clock);
+        if (clock)
+            m_clocks->AttachClock(*clock);
+        else
+            Log(2) << "CMBS::SUC(): no clock in \"" << challengeClock << "\"" << std::endl;
     }
+    for (int side : {0, -1}) m_clocks->ClockFor(side)->show();
+}
+
+void CMageBoardScreen::SetClockState(int clock, const std::string& state) {
+    CHeadlessScreen::SetClockState(clock, state);
+    if (!m_clocks) return;
+    if (state == "L")
+        m_clocks->Excite(clock);
+    else if (state == "M")
+        m_clocks->Mark(clock);
 }
 
 void CMageBoardScreen::ShowClockTime(int clock, int time) {
     CHeadlessScreen::ShowClockTime(clock, time);
-    if (m_clocks) m_clocks->SetShown(clock, time);
+    if (m_clocks) m_clocks->Sync(clock, time);
+}
+
+int CMageBoardScreen::ClockTime(int clock) const {
+    return m_clocks ? m_clocks->GetShown(clock) : CHeadlessScreen::ClockTime(clock);
+}
+
+// The first timing operation starts the side's clock, the second stops it.
+void CMageBoardScreen::ClockTiming(int clock, int which, int value) {
+    CHeadlessScreen::ClockTiming(clock, which, value);
+    if (!m_clocks) return;
+    if (which == 1)
+        m_clocks->StartClock(clock, static_cast<std::uintptr_t>(value));
+    else if (which == 2)
+        m_clocks->StopClock(clock, static_cast<std::uintptr_t>(value));
+}
+
+bool CMageBoardScreen::IsClockBound(int clock) const {
+    CClockText* text = m_clocks ? m_clocks->ClockFor(clock) : nullptr;
+    return text ? text->Clock() != nullptr : CHeadlessScreen::IsClockBound(clock);
+}
+
+// The game's first phase: a clock that runs for the whole game starts.
+void CMageBoardScreen::StartLocalClock(int period) {
+    CHeadlessScreen::StartLocalClock(period);
+    if (m_clocks) m_clocks->Begin(-1, static_cast<std::uintptr_t>(period));
+}
+
+void CMageBoardScreen::SetClockValue(int value) {
+    CHeadlessScreen::SetClockValue(value);
+    if (m_clocks) m_clocks->Tick(static_cast<std::uintptr_t>(value));
 }
 
 void CMageBoardScreen::ShowTurn(int turn) {
@@ -751,7 +829,21 @@ void CMageBoardScreen::RepaintBoard() {
     // The edge squares' pictures put the frame's corners over the phase
     // strip; every change of phase draws the strip over them again.
     m_surface->SetPhase(-1);
+    if (!m_manaCounts.empty())
+        ::DrawManaPanel(m_surface->GetBitmap(), KUI::ManaPanelRect().TopLeft(), m_manaCounts,
+                        m_manaScale);
     m_painted = true;
+}
+
+void CMageBoardScreen::DrawManaPanel(const std::vector<int>& counts, int scale) {
+    CHeadlessScreen::DrawManaPanel(counts, scale);
+    m_manaCounts = counts;
+    m_manaScale = scale;
+    if (!m_surface) return;
+    CRect drawn = ::DrawManaPanel(m_surface->GetBitmap(), KUI::ManaPanelRect().TopLeft(), counts,
+                                  scale);
+    if (m_dlg && !drawn.IsRectEmpty())
+        m_dlg->update(drawn.left, drawn.top, drawn.Width(), drawn.Height());
 }
 
 void CMageBoardScreen::DrawBoardWholeOnNextPaint() {
@@ -1084,6 +1176,11 @@ bool CMageBoardScreen::IsModalOpen(int which) const {
     if (which == kModalMana && m_manaDialog) return true;
     if (which == kModalChooseMinion && m_choose) return true;
     return CHeadlessScreen::IsModalOpen(which);
+}
+
+// A choice waits on the player while the mana or choose-minion dialog is up.
+bool CMageBoardScreen::IsChoiceWaiting() const {
+    return m_manaDialog || m_choose || CHeadlessScreen::IsChoiceWaiting();
 }
 
 CManaDialog* CMageBoardScreen::ManaDialog() const {

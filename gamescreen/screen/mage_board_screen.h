@@ -192,9 +192,17 @@ public:
     void ClearChat() override;
     void SetChatEditColour(int entry) override;
     std::string TakeChatEditLine() override;
+    // The clock pair: set up with the challenge clock the game names, each
+    // clock text ticking once a second on its own window timer.
     void SetUpClocks(const std::string& localName, const std::string& otherName, bool live,
                      bool red, const std::string& challengeClock) override;
+    void SetClockState(int clock, const std::string& state) override;
     void ShowClockTime(int clock, int time) override;
+    int ClockTime(int clock) const override;
+    void ClockTiming(int clock, int which, int value) override;
+    bool IsClockBound(int clock) const override;
+    void StartLocalClock(int period) override;
+    void SetClockValue(int value) override;
     void ShowTurn(int turn) override;
     void ShowTip(const std::string& text, CPoint screenPoint) override;
     // A creature tile shown with a temporary look for 200 ms (look -1 only
@@ -217,6 +225,7 @@ public:
     int RunManaDialog(int sphereSet, int defaultSphere, CPoint point) override;
     void EndModal(int which) override;
     bool IsModalOpen(int which) const override;
+    bool IsChoiceWaiting() const override;
     CManaDialog* ManaDialog() const;
 
     // The game menu, modeless over the game window.
@@ -248,6 +257,11 @@ public:
     void OpponentBack() override;
     void DropReconnectDialog() override;
     KUI::CDispReconnDlg* ReconnectDialog() const;
+
+    // The local player's mana panel, drawn into the board bitmap above the
+    // group pane; it is drawn again whenever the board is drawn whole.
+    void DrawManaPanel(const std::vector<int>& counts, int scale) override;
+    const std::vector<int>& ManaShown() const { return m_manaCounts; }
 
     CGroupSpriteScreen& Groups() { return m_groups; }
     CDragManager& Drag() { return m_drag; }
@@ -295,6 +309,8 @@ private:
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;
     bool m_painted = false;
+    std::vector<int> m_manaCounts;
+    int m_manaScale = 10;
     // Owned; a game window that goes first takes it along.
     QPointer<KUI::CDispReconnDlg> m_reconnect;
     QPointer<CMenuDialog> m_menuDialog;

@@ -105,18 +105,21 @@ const XQ::CRuntimeClass* CGamePlayer::GetRuntimeClass() const {
 }
 
 // The colour flag is one byte both ways. The spells list follows as one
-// object: it is written empty, because each spell a player owns is saved
-// (and cast again on loading) by the object it sits on, and the world's
-// spells by the saved game's own extension. A list read from an older file
-// is dropped at once, its spells leaving their owners' lists, so loading a
-// player never restores its spells from this record.
+// object (none when the player owns no live spell). Loading reads it and
+// drops it unmade: each spell a player owns is saved and cast again by the
+// object it sits on (the world's by the saved game's own extension), so
+// making the list's spells again would cast them twice.
 void CGamePlayer::Serialize(XQ::CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteByte(m_colour == 0 ? 1 : 0);
-        ar.WriteObject(nullptr);
+        bool live = false;
+        for (const CSpellNode* n = m_spells.get(); n && !live; n = n->Next())
+            live = !n->IsDead() && n->Spell() && !n->Spell()->HasEnded();
+        ar.WriteObject(live ? m_spells.get() : nullptr);
         return;
     }
     m_colour = ar.ReadByte() != 0 ? 0 : 1;
+    CSpellNode::SDropRecordsScope drop;
     std::unique_ptr<CSpellNode> list = ar.ReadObjectOf<CSpellNode>();
     CSpellNode::DeleteList(list.release());
 }
@@ -126,9 +129,48 @@ IFWKernel* CGamePlayer::Kernel() const {
     return game ? game->Kernel() : nullptr;
 }
 
+namespace {
+const SPlayerImageSource*& ImageSource() {
+    static const SPlayerImageSource* source = nullptr;
+    return source;
+}
+} // namespace
+
+const SPlayerImageSource* SetPlayerImageSource(const SPlayerImageSource* source) {
+    return std::exchange(ImageSource(), source);
+}
+
 void CGamePlayer::SetHouse(int house) {
     m_house = house;
     m_houseBit = HouseBitFromIndex(house);
+    const SPlayerImageSource* source = ImageSource();
+    m_colourImage = source && source->colour ? source->colour(m_colour) : nullptr;
+    IFWKernel* k = Kernel();
+    if ((k ? k->GetPlayerIndex(this) : m_colour) == 2) {
+        m_houseImages.reset();
+        return;
+    }
+    m_keepImage = source && source->keep ? source->keep(house, false) : nullptr;
+    m_keepMask = source && source->keep ? source->keep(house, true) : nullptr;
+    auto set = std::make_unique<SHouseImageSet>();
+    set->houseBit = m_houseBit;
+    for (int action = 0; action < 2; ++action)
+        for (int direction = 0; direction < 2; ++direction)
+            set->images[action * 2 + direction] =
+                source && source->figure ? source->figure(m_houseBit, action, direction)
+                                         : nullptr;
+    m_houseImages = std::move(set);
+}
+
+CDIB* CGamePlayer::GetHouseImage(int row, int column) const {
+    if (row < 0 || row > 1 || column < 0 || column > 1) return nullptr;
+    const SHouseImageSet* set = m_houseImages.get();
+    if (!set)
+        if (IFWKernel* k = Kernel())
+            if (auto* remote = dynamic_cast<const CGamePlayer*>(k->GetRemotePlayer());
+                remote && remote != this)
+                set = remote->m_houseImages.get();
+    return set ? set->images[row * 2 + column] : nullptr;
 }
 
 bool CGamePlayer::HasEdge() const {
@@ -189,6 +231,8 @@ void CGamePlayer::BuryCreature(QVCreature* creature) {
 
 void CGamePlayer::BuryGroup(CGroup* group) {
     if (!group) return;
+    // The group's battle ends with it: no opponent link stays either way.
+    group->DropOpponentLinks();
     // A buried group is no longer one of the player's groups.
     RemoveGroup(group);
     if (Contains(m_graveyard, group)) return;

@@ -95,6 +95,8 @@ TEST_F(ServerStartTest, TheCostsFileIsReadOnEveryStart) {
         std::string error;
         ASSERT_TRUE(server.Start(&error)) << error;
         ASSERT_TRUE(server.Store().AddAccount("Ardent", "pw", &error)) << error;
+        EXPECT_EQ(server.Store().Collection("ardent"), (std::vector<std::pair<int, int>>{{12, 1}}))
+            << "the starter collection";
     }
     WriteCosts("12,2,0,3,2\n650,1,1,9,3\n");
     {
@@ -239,9 +241,15 @@ TEST_F(ServerProgramTest, ABadCostsFileOnFirstStartExitsAndTheNextStartWorks) {
     EXPECT_NE(bad.text.find("bad costs file"), std::string::npos) << bad.text;
     EXPECT_EQ(StoreFiles(), std::vector<std::string>{});
     WriteCosts("12,1,0,3,2\n");
+    WriteCosts("12,1,0,3,2\n43,2,1,5,0\n");
     Outcome next = Run({"--add-account", "bold"}, "pw\n");
     EXPECT_EQ(next.code, 0) << next.text;
-    EXPECT_TRUE(fs::exists(Db()));
+    ASSERT_TRUE(fs::exists(Db()));
+    // The account it made owns the starter collection.
+    qvserver::ServerStore store(QString::fromStdString(Db().string()));
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    EXPECT_EQ(store.Collection("bold"), (std::vector<std::pair<int, int>>{{12, 1}, {43, 4}}));
 }
 
 } // namespace

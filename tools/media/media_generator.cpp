@@ -351,9 +351,12 @@ QImage Digit(const std::string& text, QColor ink, int w, int h) {
     image.fill(QColor(255, 0, 255));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
     QFont font("Liberation Sans");
     font.setPixelSize(h);
     font.setBold(true);
+    // Hard edges: a blended edge pixel is no key colour and would show.
+    font.setStyleStrategy(QFont::NoAntialias);
     p.setFont(font);
     p.setPen(ink);
     p.drawText(QRect(0, -1, w, h + 1), Qt::AlignCenter, QString::fromStdString(text));
