@@ -58,7 +58,8 @@ inline constexpr std::size_t kMaxHttpBodyBytes = 4 * 1024;
 
 // What the bytes a client has sent so far make: not yet a whole request
 // (head, and a POST's body), a request to serve, or a refusal with its
-// status (400, 405, 411, 413, 431).
+// status (400 for a head that does not read one way only, 405, 411, 413,
+// 431, 505 for a version not 1.x).
 struct HttpParseResult {
     enum Kind { kIncomplete, kRequest, kRefused } kind = kIncomplete;
     int status = 0; // of a refusal

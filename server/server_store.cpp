@@ -12,7 +12,12 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "chat/irc_logon.h"
 
@@ -123,6 +128,10 @@ ServerStore::ServerStore(StoreLocation location, KZ::SPasswordDigestParams diges
 }
 
 ServerStore::~ServerStore() {
+    if (m_instanceFd >= 0) {
+        ::unlink(InstanceLockPath(m_instance).c_str());
+        ::close(m_instanceFd);
+    }
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -176,7 +185,76 @@ bool ServerStore::Connect(std::string* error) {
     }
     for (const QString& sql : m_dialect.SessionSetup())
         if (!Exec(sql, error)) return false;
+    // A database server's session lock goes with the connection it was
+    // taken on.
+    if (m_instance && m_location.engine == StoreEngine::kPostgres) HoldInstance(m_instance);
     return true;
+}
+
+// Instances: PostgreSQL keeps a session lock of each (of this program's own
+// class "QVSI"), SQLite a lock on a file beside the database; a server that
+// stops, however it stops, leaves its lock.
+namespace {
+constexpr int kInstanceLockClass = 1364611913;
+}
+
+std::string ServerStore::InstanceLockPath(long long instance) const {
+    return m_location.path + "-server-" + std::to_string(instance) + ".lock";
+}
+
+bool ServerStore::HoldInstance(long long instance) const {
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"));
+    q.addBindValue(kInstanceLockClass);
+    q.addBindValue(static_cast<int>(instance));
+    return q.exec() && q.next() && q.value(0).toBool();
+}
+
+long long ServerStore::ClaimInstance(std::string* error) {
+    if (m_instance) return m_instance;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const long long id = 1 + QRandomGenerator::system()->bounded(0x7ffffffe);
+        if (m_location.engine == StoreEngine::kPostgres) {
+            if (!HoldInstance(id)) continue;
+        } else {
+            const std::string path = InstanceLockPath(id);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (error) *error = "cannot make " + path + ": " + std::strerror(errno);
+                return 0;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                continue;
+            }
+            m_instanceFd = fd;
+        }
+        m_instance = id;
+        return id;
+    }
+    if (error) *error = "no instance number could be had";
+    return 0;
+}
+
+bool ServerStore::InstanceAlive(long long instance) const {
+    if (instance == m_instance) return true;
+    if (instance <= 0 || instance > 0x7fffffff) return false;
+    if (m_location.engine == StoreEngine::kPostgres) {
+        if (!HoldInstance(instance)) return true;
+        QSqlQuery q(QSqlDatabase::database(m_connection));
+        q.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+        q.addBindValue(kInstanceLockClass);
+        q.addBindValue(static_cast<int>(instance));
+        q.exec();
+        return false;
+    }
+    const std::string path = InstanceLockPath(instance);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) ::unlink(path.c_str()); // left by a server that is gone
+    ::close(fd);
+    return held;
 }
 
 bool ServerStore::KeepConnected(bool* reconnected, std::string* error) {

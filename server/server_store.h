@@ -107,6 +107,15 @@ public:
     // `reconnected` tells that a new connection was made.
     bool KeepConnected(bool* reconnected = nullptr, std::string* error = nullptr);
 
+    // A number for this server among all that share the store, seen alive
+    // by the others while this store is open (and held again when its
+    // connection is made anew); 0 when none could be had.
+    long long ClaimInstance(std::string* error = nullptr);
+    long long Instance() const { return m_instance; }
+    // Whether the server that claimed `instance` still has its store open;
+    // false for a server that stopped or crashed.
+    bool InstanceAlive(long long instance) const;
+
     // The database connection's name, for the chat server's own tables.
     const QString& ConnectionName() const { return m_connection; }
     const SqlDialect& Dialect() const { return m_dialect; }
@@ -121,6 +130,9 @@ public:
 private:
     bool Exec(const QString& sql, std::string* error);
     bool Connect(std::string* error);
+    // SQLite: the lock file of an instance, beside the database file.
+    std::string InstanceLockPath(long long instance) const;
+    bool HoldInstance(long long instance) const;
     // Schema 1 to 2: the clear digests become salted hashes.
     bool MigrateDigests(std::string* error);
 
@@ -132,6 +144,8 @@ private:
     bool m_created = false;
     bool m_open = false;
     std::function<void(const std::string&)> m_passwordAccepted;
+    long long m_instance = 0;
+    int m_instanceFd = -1; // SQLite: the instance's lock file, held
 };
 
 // A transaction that writes, rolled back unless committed. One of the

@@ -8,6 +8,7 @@
 
 #include "carddata/info_request.h"
 #include "foundation/text_helpers.h"
+#include "server/chat_line.h"
 #include "server/chat_realms.h"
 #include "server/server_store.h"
 
@@ -76,7 +77,7 @@ WebSite::~WebSite() {
 }
 
 std::string WebSite::LoggableTarget(const HttpRequest& request) {
-    std::string target = XQ::CSessionInfoRequest::LoggableUrl(request.target);
+    std::string target = OneLogLine(XQ::CSessionInfoRequest::LoggableUrl(request.target));
     if (target.size() > kMaxLoggedTarget) {
         const std::size_t cut = target.size() - kMaxLoggedTarget;
         target.resize(kMaxLoggedTarget);
@@ -270,9 +271,12 @@ std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical,
     const std::string* pass = request.Value("pass");
     if (!player || player->empty()) return "!No player name given.";
     if (!pass || pass->empty()) return "!No password given.";
-    char* end = nullptr;
-    long digest = std::strtol(pass->c_str(), &end, 10);
-    bool numeric = end && *end == '\0' && pass->size() <= 5;
+    // The digest in decimal as the client writes it: four digits at most,
+    // no sign, blank or leading zero.
+    const bool numeric = !pass->empty() && pass->size() <= 4 &&
+                         pass->find_first_not_of("0123456789") == std::string::npos &&
+                         (pass->size() == 1 || (*pass)[0] != '0');
+    const int digest = numeric ? std::stoi(*pass) : -1;
     auto login = m_store.CanonicalLogin(*player);
     // Unknown players count under their name as given, so that guessing
     // logins is throttled too; a name no account can have is not tracked.
@@ -282,7 +286,7 @@ std::string WebSite::Refusal(const HttpRequest& request, std::string* canonical,
     // The delay is fixed before the check, so a right digest is answered
     // as late as a wrong one.
     *delayMs = m_throttle.DelayMs(account);
-    if (!numeric || !login || !m_store.CheckDigest(*login, static_cast<int>(digest))) {
+    if (!numeric || !login || !m_store.CheckDigest(*login, digest)) {
         m_throttle.Failed(request.peerAddress, account, login.has_value());
         return "!Unknown player or wrong password.";
     }

@@ -24,7 +24,7 @@ void Check(const HttpParseResult& r, const HttpRequest& request) {
         return;
     case HttpParseResult::kRefused:
         if (r.status != 400 && r.status != 405 && r.status != 411 && r.status != 413 &&
-            r.status != 431)
+            r.status != 431 && r.status != 505)
             std::abort();
         return;
     case HttpParseResult::kRequest:

@@ -928,6 +928,11 @@ bool CMageBoardScreen::PaneContains(CSideBar* pane, CPoint windowPoint) const {
     return pane && pane == m_openPane && pane->GetRect().PtInRect(windowPoint);
 }
 
+CRect CMageBoardScreen::PaneRect(CSideBar* pane) const {
+    if (!m_surface) return CHeadlessScreen::PaneRect(pane);
+    return pane ? pane->GetRect() : CRect{};
+}
+
 void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {
     CHeadlessScreen::SetGroupBarKey(key);
     if (!m_groupPane) return;

@@ -73,6 +73,19 @@ TEST_F(HttpServerTest, RefusesMalformedRequests) {
         {"POST / HTTP/1.1\r\n\r\nabc", "411"},
         {"POST / HTTP/1.1\r\nContent-Length: 5000\r\n\r\nabc", "413"},
         {"GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n", "431"},
+        // Heads that two readers could take apart differently: a body told
+        // two ways or twice, a bare CR, a blank before the colon, a length
+        // that is not plain digits, a version with more after it.
+        {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 0\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 0\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nHost: a\rX-Other: b\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nHost : a\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nContent-Length: +0\r\n\r\n", "400"},
+        {"GET / HTTP/1.1 extra\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\n\r\n", "200"},
+        {"GET / HTTP/1.0\r\nContent-Length: 0\r\n\r\n", "200"},
+        {"GET / HTTP/9.9\r\n\r\n", "505"},
+        {"GET / HTTP/2.0\r\n\r\n", "505"},
     };
     for (const Case& c : cases) {
         std::string answer = Exchange(m_server->Port(), c.request);

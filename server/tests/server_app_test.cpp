@@ -54,11 +54,15 @@ protected:
         std::ofstream(home / "Server" / "costs.txt", std::ios::binary) << text;
     }
     fs::path Db() const { return home / "Server" / "quorvel-server.sqlite"; }
-    // The files of the Server folder other than the costs file.
+    // The files of the Server folder other than the costs file and the
+    // lock by which a running server is seen alive.
     std::vector<std::string> StoreFiles() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(home / "Server"))
-            if (e.path().filename() != "costs.txt") names.push_back(e.path().filename().string());
+        const std::string lock = Db().filename().string() + "-server-";
+        for (const auto& e : fs::directory_iterator(home / "Server")) {
+            const std::string name = e.path().filename().string();
+            if (name != "costs.txt" && name.rfind(lock, 0) != 0) names.push_back(name);
+        }
         return names;
     }
 

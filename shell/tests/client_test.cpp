@@ -28,6 +28,7 @@
 #include <sstream>
 
 #include "carddata/card_collection.h"
+#include "carddata/card_request.h"
 #include "carddata/deck.h"
 #include "carddata/deck_tools.h"
 #include "carddata/server_host_pool.h"
@@ -874,6 +875,32 @@ TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     EXPECT_GE(built.Count(), 30);
     qvdeckui::ClearDialogScripts();
     PrimeDeckChooser("");
+}
+
+// A game against the computer fetches the player's collection: a new
+// account's first game finds no cached copy, written only by an earlier
+// fetch; once no server answers, the cached copy serves.
+TEST_F(ClientTest, AComputerGameFetchesTheCollectionAndFallsBackOnTheCache) {
+    const fs::path cached = KZ::CollectionCachePath("guest");
+    {
+        SCostsServer server(home);
+        ASSERT_TRUE(server.started) << server.error;
+        Start();
+        app->Document()->SetLogonFields("guest", "guest", "");
+        fs::remove(cached);
+        ASSERT_TRUE(app->GameHost()->FetchCollection(1));
+        ASSERT_NE(app->GameHost()->Collection(), nullptr);
+        EXPECT_GT(app->GameHost()->Collection()->Total(), 0);
+        EXPECT_TRUE(fs::exists(cached));
+    }
+    // No server any more: the copy of the fetch.
+    setenv("QV_CONFIG_SITES", "127.0.0.1:1", 1);
+    SCostsServer::ResetPool();
+    const bool fromCache = app->GameHost()->FetchCollection(1);
+    unsetenv("QV_CONFIG_SITES");
+    SCostsServer::ResetPool();
+    ASSERT_TRUE(fromCache);
+    EXPECT_GT(app->GameHost()->Collection()->Total(), 0);
 }
 
 // A game against the computer: the player's deck, then the opponent's
