@@ -235,6 +235,7 @@ bool CShellGameHost::StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) {
         SGameSentry scope(m_window->Context());
         step();
     };
+    link.window = m_window;
     sheet->AttachGame(kernel, viewer, std::move(link));
     return true;
 }

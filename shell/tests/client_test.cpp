@@ -1174,6 +1174,16 @@ TEST_F(ClientTest, InitGameOnTheLogViewerStartsAReplayThatAttachesItself) {
     EXPECT_EQ(app->Document()->LogonFields().password, "") << "no password from a log";
     EXPECT_TRUE(sheet->HasGame());
     EXPECT_FALSE(init->isEnabled());
+    // The game plays under the log's player; the saved log-on name stays
+    // the user's, and the user's log-on comes back with the contents page.
+    EXPECT_EQ(app->Document()->Login(), "alice");
+    EXPECT_EQ(SRegistry(nullptr, "UserInput").QueryString("Login", ""), "guest");
+    sheet->Return("Bail");
+    for (int i = 0; i < 50 && GetGameWindow(); ++i) Drain();
+    EXPECT_EQ(GetGameWindow(), nullptr);
+    EXPECT_EQ(app->Document()->Login(), "guest");
+    EXPECT_EQ(app->Document()->Password(), "guest");
+    EXPECT_EQ(SRegistry(nullptr, "UserInput").QueryString("Login", ""), "guest");
 }
 
 TEST_F(ClientTest, TheReplaysFirstTurnReadsTheLogOnToThatTurnsAnchor) {
