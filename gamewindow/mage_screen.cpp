@@ -166,7 +166,11 @@ void CHeadlessScreen::ClosePane(CSideBar* pane) {
 }
 
 bool CHeadlessScreen::PaneContains(CSideBar* pane, CPoint p) const {
-    return pane && pane == m_pane && CRect{560, 60, 780, 360}.PtInRect(p);
+    return pane && pane == m_pane && PaneRect(pane).PtInRect(p);
+}
+
+CRect CHeadlessScreen::PaneRect(CSideBar* pane) const {
+    return pane ? CRect{560, 60, 780, 360} : CRect{};
 }
 
 void CHeadlessScreen::AddChatLine(const std::string& sender, const std::string& text, int colour) {

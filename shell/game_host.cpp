@@ -139,11 +139,19 @@ bool CShellGameHost::LoadScenario(const std::string& path) {
 
 bool CShellGameHost::FetchCollection(int kind) {
     // The kind is the request's flags: a network game (3) downloads a fresh
-    // copy, a game against the computer (1) reads the cached one.
+    // copy. A game against the computer (1) downloads one too, since a new
+    // account has no cached copy until something fetched it, and plays from
+    // the cached copy when no server answers.
     auto collection = std::make_unique<CCardCollection>();
     m_collection.reset();
-    if (!collection->LoadFromServer(m_document.Login(), m_document.Password(), m_document.Realm(),
-                                    kind)) {
+    const std::string login = m_document.Login();
+    auto load = [&](int flags) {
+        return collection->LoadFromServer(login, m_document.Password(), m_document.Realm(), flags);
+    };
+    const bool fetched = (kind & KZ::kRefreshFromServer) ? load(kind)
+                                                          : load(kind | KZ::kRefreshFromServer) ||
+                                                                load(kind);
+    if (!fetched) {
         Log(2) << "CSGH: the collection of " << m_document.Login() << " could not be loaded"
                << std::endl;
         return false;
@@ -227,6 +235,7 @@ bool CShellGameHost::StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) {
         SGameSentry scope(m_window->Context());
         step();
     };
+    link.window = m_window;
     sheet->AttachGame(kernel, viewer, std::move(link));
     return true;
 }
@@ -274,10 +283,10 @@ CGameLoopback* CClientGameWindow::Link() {
 
 // --- Games against the computer
 
-int ChooseAiHouse(QWidget* window, CCardCollection* owned) {
+int ChooseAiHouse(QWidget* window, const std::string& player, CCardCollection* owned) {
     for (;;) {
         CCardCollection deck;
-        if (OpenDeckFile(window, "AI", deck, "Choose the AI's House", owned) & kCheckCancelled)
+        if (OpenDeckFile(window, player, deck, "Choose the AI's House", owned) & kCheckCancelled)
             return 0;
         if (deck.House() != 0) return deck.House();
         qvplatform::MessageBox("Selected deck has no house!  Choose a different deck.", "", MB_OK);
@@ -309,7 +318,7 @@ bool AiSetUp(CFenwardenDoc& document, QWidget* owner) {
 
 bool StartAiGame(CClientGameWindow& window, CCardCollection* owned, const std::string& opponent,
                  const std::string& channel) {
-    const int house = ChooseAiHouse(&window, owned);
+    const int house = ChooseAiHouse(&window, window.Host().LoginName(), owned);
     if (house == 0) return false;
     XQ::IDispatcher& dispatcher = XQ::GetDispatcher();
     dispatcher.SetGameChannel(channel);
