@@ -13,6 +13,7 @@
 #include "foundation/tests/test_log.h"
 #include "gamewindow/tests/network_fixture.h"
 #include "model/record_lines.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -103,8 +104,8 @@ TEST_F(NetworkGame, ThirtyTurnsOfScriptedOrdersStayInStepThenOneSideConcedes) {
     Settle();
     EXPECT_EQ(red.Victory().LocalResult(), kGmsgDefeat);
     EXPECT_EQ(blue.Victory().LocalResult(), kGmsgVictory);
-    EXPECT_EQ(red.dlg.HeadlessScreen()->endPictures, std::vector<std::string>{"lost"});
-    EXPECT_EQ(blue.dlg.HeadlessScreen()->endPictures, std::vector<std::string>{"won"});
+    EXPECT_EQ(RecorderOf(red.dlg)->endPictures, std::vector<std::string>{"lost"});
+    EXPECT_EQ(RecorderOf(blue.dlg)->endPictures, std::vector<std::string>{"won"});
     EXPECT_EQ(blue.boxes, std::vector<std::string>{"GameConcede"});
     for (GameClient* c : {&red, &blue}) {
         EXPECT_EQ(c->host.leaveCount, 1) << c->side;
