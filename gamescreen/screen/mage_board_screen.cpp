@@ -1438,6 +1438,8 @@ void CMageBoardScreen::ShowEndPicture(const std::string& picture, const std::str
     m_endPicture = dialog;
     dialog->setObjectName("EndPicture");
     dialog->OnInitDialog();
+    // It goes after its ten seconds whatever became of its picture.
+    QTimer::singleShot(qvplatform::ScaledMs(10000), dialog, [dialog] { dialog->reject(); });
     DoModalTracedAt(
         dialog, [dialog] { return dialog->exec(); }, label.c_str(), LogStream().GetThreshold());
     delete m_endPicture.data();
