@@ -67,6 +67,7 @@
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
+#include "platform/shell_open.h"
 #include "platform/time_scale.h"
 #include "server/chat_server.h"
 #include "server/server_app.h"
@@ -291,14 +292,41 @@ TEST_F(ClientTest, SplashButtonsRunTheirCommands) {
     EXPECT_EQ(Manager().ViewAt(0), splash); // kept
     Key(View<CFWLoginView>(1)->Account(), Qt::Key_Escape);
     EXPECT_EQ(Manager().CurrentIndex(), 0);
-    // No browser in the tests: the composed text.
+    // With a browser, CREATE ACCOUNT opens the page there and says nothing.
+    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
+    const std::vector<XQ::ServerAddress> webServers = pool.List(XQ::kWebServers);
+    pool.Clear(XQ::kWebServers);
+    pool.Add(XQ::kWebServers, "127.0.0.1:18470");
+    std::vector<std::string> opened;
+    bool browser = true;
+    const qvplatform::ShellOpener desktop =
+        qvplatform::SetShellOpener([&](const std::string& address) {
+            opened.push_back(address);
+            return browser;
+        });
+    const std::size_t before = Boxes().size();
     Click(splash->Button(CFWSplashView::kCreateAccount));
+    EXPECT_EQ(Boxes().size(), before);
+    // Without one, the composed text names the same address.
+    browser = false;
+    Click(splash->Button(CFWSplashView::kCreateAccount));
+    qvplatform::SetShellOpener(desktop);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], opened[1]);
     ASSERT_FALSE(Boxes().empty());
+    EXPECT_NE(Boxes().back().find("at " + opened[1] + " ."), std::string::npos) << Boxes().back();
     EXPECT_EQ(Boxes().back().rfind("Unable to launch browser. Create a new account by visiting the "
-                                   "Quorvel website at ",
+                                   "Quorvel website at http://",
                                    0),
               0u)
         << Boxes().back();
+    // The whole address of the page, with the web server's port.
+    EXPECT_NE(Boxes().back().find(
+                  "at http://127.0.0.1:18470/config/Quorvel/urls?CreateAccount&login="),
+              std::string::npos)
+        << Boxes().back();
+    pool.Clear(XQ::kWebServers);
+    for (const XQ::ServerAddress& a : webServers) pool.Add(XQ::kWebServers, a.Text());
     // The tutorial with a scenario that is not there.
     SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "nothere.map");
     qvplatform::ClearShownBoxes();
