@@ -1,6 +1,7 @@
 #pragma once
 // The recording stand-in for the game window's drawn screen.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,8 +60,10 @@ public:
     int manaDefault = -1;
     // The interval of each step animation started.
     std::vector<int> stepIntervals;
-    // The labels of the end pictures shown ("won", "lost").
+    // The labels of the end pictures shown ("won", "lost"), and what a test
+    // has happen while one is up (a drawn screen runs it modally).
     std::vector<std::string> endPictures;
+    std::function<void(const std::string& label)> duringEndPicture;
     // The corner stacks; a drawn screen draws each corner's first entry.
     CBoardCorners corners;
 
@@ -202,6 +205,7 @@ public:
     void ShowEndPicture(const std::string&, const std::string&, CPoint,
                         const std::string& label) override {
         endPictures.push_back(label);
+        if (duringEndPicture) duringEndPicture(label);
     }
     void BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) override {
         corners.Add(corner, spell, picture);

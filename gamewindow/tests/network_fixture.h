@@ -141,7 +141,9 @@ struct GameClient {
         host.gameDispatcher = &dispatcher;
         host.onMakeGame = [this] { kernel.MakeGame(); };
         dlg.AttachGameKernel(&kernel);
-        // The end pictures the victory agent looks for.
+        // Stand-ins for the end pictures the victory agent looks for, unless
+        // the test has pointed the pictures at a folder that holds them.
+        if (!FindFile(kDirBitmaps, "intrface\\endgame\\victory.bm_").empty()) return;
         std::filesystem::path bitmaps = FreshDir("bitmaps");
         std::filesystem::create_directories(bitmaps / "intrface/endgame");
         for (const char* f : {"victory.bm_", "vanquished.bm_"})

@@ -196,6 +196,26 @@ TEST_F(NetworkGame, TheOpponentLeavingTheChannelReachesTheVictoryAgent) {
     EXPECT_NE(text.find("GMSG: type 990 delivered as from #Quorvel"), std::string::npos) << text;
 }
 
+// The server's game over arrives while the conceding side's end picture is
+// up: the exit it asks for is deferred while the picture shows, and the game
+// is still left once the picture closes.
+TEST_F(NetworkGame, AGameOverDuringTheEndPictureStillLeavesTheGame) {
+    Launch();
+    RecorderOf(red.dlg)->duringEndPicture = [&](const std::string&) {
+        QVStringList over;
+        WriteEmptyMsg(over, kGmsgGameOver);
+        link.ServerSend(over, -1);
+        Settle();
+        EXPECT_EQ(red.host.leaveCount, 0); // not while the picture shows
+    };
+    qvplatform::PushBoxAnswer(IDYES);
+    red.dlg.AskConcede();
+    Settle();
+    EXPECT_EQ(RecorderOf(red.dlg)->endPictures, std::vector<std::string>{"lost"});
+    EXPECT_EQ(red.host.leaveCount, 1);
+    EXPECT_EQ(blue.host.leaveCount, 1);
+}
+
 // A draw offer: accepted, both games are drawn and left; refused, the
 // offerer is told and the game goes on.
 TEST_F(NetworkGame, ADrawOfferIsAnsweredThroughTheVictoryAgent) {
