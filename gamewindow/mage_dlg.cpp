@@ -896,8 +896,44 @@ void CMageDlg::OpenPane(CSideBar* pane, CPoint point) {
     if (!pane) return;
     Log(5) << "{"
            << " // CMD: open right bar: " << point.x << "," << point.y << std::endl;
+    MakeRoomForPane(m_screen->PaneRect(pane));
     m_screen->OpenPane(pane, point);
     LogLine(5, "} // CMD: open right bar: done");
+}
+
+void CMageDlg::MakeRoomForPane(const CRect& pane) {
+    if (m_roomTaken.taken) return;
+    m_roomTaken.taken = true;
+    m_roomTaken.hiddenButton = nullptr;
+    if (m_endTurn) m_endTurn->hide();
+    for (QPushButton* b : {m_menuButton, m_exitButton})
+        if (b && !b->isHidden() && !m_roomTaken.hiddenButton) {
+            m_roomTaken.hiddenButton = b;
+            b->hide();
+        }
+    auto shorten = [&](int id, QRect& place) {
+        QWidget* w = KZUI::GetDlgItem(this, id);
+        if (!w) return;
+        place = w->geometry();
+        if (place.right() >= pane.left)
+            w->setGeometry(QRect(place.topLeft(), QPoint(pane.left - 1, place.bottom())));
+    };
+    shorten(kChatDisplayId, m_roomTaken.chatDisplay);
+    shorten(kChatEditId, m_roomTaken.chatEdit);
+}
+
+void CMageDlg::GiveRoomBack() {
+    if (!m_roomTaken.taken) return;
+    m_roomTaken.taken = false;
+    auto restore = [&](int id, const QRect& place) {
+        if (QWidget* w = KZUI::GetDlgItem(this, id); w && place.isValid()) w->setGeometry(place);
+    };
+    restore(kChatDisplayId, m_roomTaken.chatDisplay);
+    restore(kChatEditId, m_roomTaken.chatEdit);
+    if (m_endTurn) m_endTurn->show();
+    if (m_roomTaken.hiddenButton) m_roomTaken.hiddenButton->show();
+    m_roomTaken = SRoomTaken();
+    update();
 }
 
 void CMageDlg::OpenStructurePane(CRecruitFactory* structure, CPoint point) {
@@ -914,6 +950,7 @@ void CMageDlg::ClosePane(CSideBar* pane) {
     LogLine(5, "{ // CMD: close right bar");
     if (pane == m_rightBar) m_rightBar = nullptr;
     m_screen->ClosePane(pane);
+    GiveRoomBack();
     update();
     LogLine(5, "} // CMD: close right bar");
 }
@@ -971,6 +1008,7 @@ void CMageDlg::RunBattle(CGroup* a, CGroup* b) {
     if (battle.GetState() != CBattle::kEnded) battle.RunToEnd();
     // The battle's end closed the bar; it goes with the battle.
     m_screen->DropBattleBar();
+    GiveRoomBack();
 }
 
 void CMageDlg::OpenBattleBar(CGroup* a, CGroup* b) {
@@ -994,6 +1032,7 @@ void CMageDlg::OpenBattleBar(CGroup* a, CGroup* b) {
     Log(5) << "{"
            << " // CMD: open right bar: " << at.x << "," << at.y << std::endl;
     m_screen->OpenBattleBar(&m_groupBarHost, covered, at);
+    if (m_screen->HasBattleBar()) MakeRoomForPane(m_screen->BattleBarRect());
     LogLine(5, "} // CMD: open right bar: done");
     update();
 }

@@ -201,6 +201,12 @@ public:
     // The structure's pane becomes the right bar.
     void OpenStructurePane(CRecruitFactory* structure, CPoint point);
     void ClosePane(CSideBar* pane);
+    // A pane over the board's right covers where End Turn, the menu (or
+    // exit) button and the chat controls stand: while one is open those
+    // buttons hide and the chat controls end one pixel short of its left
+    // edge; closing the last one puts them back as they were.
+    void MakeRoomForPane(const CRect& pane);
+    void GiveRoomBack();
     // The current pane shows the object (the choose-minion dialog's bar
     // while it is open, else the group bar).
     CSpellTarget* CurrentPaneKey() const;
@@ -339,6 +345,12 @@ private:
     QPushButton* m_closeTown = nullptr;
     QPushButton* m_menuButton = nullptr;
     QPushButton* m_exitButton = nullptr;
+    // What a pane's opening moved aside, until the pane closes.
+    struct SRoomTaken {
+        bool taken = false;
+        QPushButton* hiddenButton = nullptr;
+        QRect chatDisplay, chatEdit;
+    } m_roomTaken;
 
     CMageUI m_ui{*this};
     CMageMD m_md{*this};

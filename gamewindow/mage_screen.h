@@ -114,6 +114,8 @@ public:
     virtual void OpenPane(CSideBar* pane, CPoint point) = 0;
     virtual void ClosePane(CSideBar* pane) = 0;
     virtual bool PaneContains(CSideBar* pane, CPoint windowPoint) const = 0;
+    // Where the pane stands in the window.
+    virtual CRect PaneRect(CSideBar* pane) const = 0;
     virtual CSideBar* PaneOfStructure(CRecruitFactory* structure) = 0;
     // The bars as panes: the group bar, the battle bar (null unless one is
     // open) and the open choose-minion dialog's bar (null unless open).

@@ -175,11 +175,13 @@ bool ChatRealms::Install(std::string* error) {
              " c2 INTEGER NOT NULL DEFAULT 0, brag TEXT NOT NULL DEFAULT '')",
              // A rank is the count of better-rated ranked players: the
              // counts per band of ratings, and the ratings within a band
-             // by this index, give it without reading every player.
+             // by this index (which holds all a count needs), give it
+             // without reading every player.
              "CREATE TABLE IF NOT EXISTS rank_buckets (bucket BIGINT PRIMARY KEY,"
              " ranked INTEGER NOT NULL)",
-             "CREATE INDEX IF NOT EXISTS players_ranked ON players (rating)"
-             " WHERE (status & 64) = 0 AND rating >= 0.5"},
+             "CREATE INDEX IF NOT EXISTS players_rating ON players (rating, status)",
+             // An index of an earlier build that the counts no longer use.
+             "DROP INDEX IF EXISTS players_ranked"},
             error, [&](std::string* why) { return seed(why) && RebuildRanks(why); }))
         return false;
     LoadRealms();
@@ -232,6 +234,23 @@ const Realm* ChatRealms::FindRealm(const std::string& channel) const {
     return nullptr;
 }
 
+QSqlQuery* ChatRealms::Statement(const QString& sql, std::initializer_list<QVariant> values) {
+    // Prepared once and kept: records are built for every WHO and JOIN. A
+    // kept one that fails (its connection was made anew) is prepared again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<QSqlQuery>& kept = m_statements[sql];
+        if (!kept || attempt > 0) {
+            kept = std::make_unique<QSqlQuery>(Db(m_store));
+            kept->setForwardOnly(true);
+            if (!kept->prepare(sql)) continue;
+        }
+        int i = 0;
+        for (const QVariant& v : values) kept->bindValue(i++, v);
+        if (kept->exec()) return kept.get();
+    }
+    return nullptr;
+}
+
 int ChatRealms::ColourNumber(const std::string& login) {
     // Stable for the login, so that the record read before the player has
     // a row and the row made later agree; spread over the sixteen.
@@ -241,7 +260,7 @@ int ChatRealms::ColourNumber(const std::string& login) {
 }
 
 long long ChatRealms::RankBucket(double rating) {
-    // Bands of eight points; a power of two, so that a band's bounds are
+    // Bands of 32 points; a power of two, so that a band's bounds are
     // exact doubles.
     constexpr long long kTop = 1LL << 40;
     if (!(rating < static_cast<double>(kTop) * kRankBand)) return kTop;
@@ -279,53 +298,61 @@ PlayerRecord ChatRealms::RecordOf(const std::string& login) {
     PlayerRecord record;
     record.number = ColourNumber(login);
     XQ::SPersonStats& s = record.stats;
-    QSqlDatabase db = Db(m_store);
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT number, rating, status, t0, t1, t2, t3, c0, c1, c2, brag"
-                                 " FROM players WHERE login = ?"));
-        q.addBindValue(QString::fromStdString(login));
-        if (q.exec() && q.next()) {
-            record.number = q.value(0).toInt();
-            s.rating = q.value(1).toDouble();
-            s.status = q.value(2).toInt();
-            for (int i = 0; i < 4; ++i) s.tally[i] = q.value(3 + i).toInt();
-            for (int i = 0; i < 3; ++i) s.counters[i] = q.value(7 + i).toInt();
-            record.brag = q.value(10).toString().toStdString();
+    const QString name = QString::fromStdString(login);
+    if (QSqlQuery* q = Statement(QStringLiteral("SELECT number, rating, status, t0, t1, t2, t3,"
+                                                " c0, c1, c2, brag FROM players WHERE login = ?"),
+                                 {name})) {
+        if (q->next()) {
+            record.number = q->value(0).toInt();
+            s.rating = q->value(1).toDouble();
+            s.status = q->value(2).toInt();
+            for (int i = 0; i < 4; ++i) s.tally[i] = q->value(3 + i).toInt();
+            for (int i = 0; i < 3; ++i) s.counters[i] = q->value(7 + i).toInt();
+            record.brag = q->value(10).toString().toStdString();
         }
+        q->finish();
     }
     // Ranked players by rating, best first, equal ratings by login: the
-    // better bands' counts, then the better ones of the player's own band.
+    // better bands' counts, then the better ones of the player's own band
+    // by the rating's index, then those of the same rating by login.
     const bool ranked = s.IsRankedPlayer();
     const long long bucket = RankBucket(s.rating);
     int better = 0;
     int total = 0;
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN bucket > ? THEN ranked ELSE 0"
-                                 " END), 0), COALESCE(SUM(ranked), 0) FROM rank_buckets"));
-        q.addBindValue(bucket); // (an unranked player's count of better ones is not used)
-        if (q.exec() && q.next()) {
-            better = q.value(0).toInt();
-            total = q.value(1).toInt();
+    // (an unranked player's count of better ones is not used)
+    if (QSqlQuery* q = Statement(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN bucket > ? THEN"
+                                                " ranked ELSE 0 END), 0), COALESCE(SUM(ranked),"
+                                                " 0) FROM rank_buckets"),
+                                 {bucket})) {
+        if (q->next()) {
+            better = q->value(0).toInt();
+            total = q->value(1).toInt();
         }
+        q->finish();
     }
     if (ranked) {
-        QSqlQuery q(db);
         const bool top = bucket == RankBucket(std::numeric_limits<double>::infinity());
-        q.prepare(QStringLiteral("SELECT rating, login FROM players WHERE ") + RankedCondition() +
-                  QStringLiteral(" AND rating >= ?") +
-                  (top ? QString() : QStringLiteral(" AND rating < ?")));
-        q.addBindValue(static_cast<double>(bucket) * kRankBand);
-        if (!top) q.addBindValue(static_cast<double>(bucket + 1) * kRankBand);
+        QSqlQuery* q =
+            top ? Statement(QStringLiteral("SELECT count(*) FROM players WHERE rating > ? AND ") +
+                                RankedCondition(),
+                            {s.rating})
+                : Statement(QStringLiteral("SELECT count(*) FROM players WHERE rating > ? AND"
+                                           " rating < ? AND ") +
+                                RankedCondition(),
+                            {s.rating, static_cast<double>(bucket + 1) * kRankBand});
+        if (q) {
+            if (q->next()) better += q->value(0).toInt();
+            q->finish();
+        }
         const std::string folded = FoldCase(login);
-        if (q.exec())
-            while (q.next()) {
-                const double rating = q.value(0).toDouble();
-                if (rating > s.rating ||
-                    (rating == s.rating && FoldCase(q.value(1).toString().toStdString()) < folded))
-                    ++better;
-            }
+        if (QSqlQuery* ties = Statement(
+                QStringLiteral("SELECT login FROM players WHERE rating = ? AND ") +
+                    RankedCondition(),
+                {s.rating})) {
+            while (ties->next())
+                if (FoldCase(ties->value(0).toString().toStdString()) < folded) ++better;
+            ties->finish();
+        }
     }
     s.rankedCount = std::max(1, total);
     s.rank = ranked ? std::min(better + 1, s.rankedCount) : s.rankedCount;

@@ -5,8 +5,12 @@
 // the joiner's record on JOIN lines, the realms and game channels for
 // NAMES, and BRAG, which updates the brag later WHO and JOIN lines carry.
 // Ranks and the ranked count are worked out from the ratings.
+#include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,12 +91,15 @@ public:
 
 private:
     // The rank counts are kept per band of ratings.
-    static constexpr double kRankBand = 8;
+    static constexpr double kRankBand = 32;
     static long long RankBucket(double rating);
     static QString RankedCondition();
     bool MoveRank(const XQ::SPersonStats& before, const XQ::SPersonStats& after);
     // Counts the ranked players of every band again from their ratings.
     bool RebuildRanks(std::string* error);
+    // A statement of the read path, executed with `values`; null when it
+    // fails. The caller reads it and finishes it.
+    QSqlQuery* Statement(const QString& sql, std::initializer_list<QVariant> values);
     void OnList(ChatSession& s, const ChatLine& line);
     void OnWho(ChatSession& s, const ChatLine& line);
     void LoadRealms();
@@ -101,6 +108,7 @@ private:
     ServerStore& m_store;
     std::vector<Realm> m_realms; // as loaded, in channel order
     std::unique_ptr<Matchmaker> m_games;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
 } // namespace qvserver

@@ -140,11 +140,19 @@ bool CShellGameHost::LoadScenario(const std::string& path) {
 
 bool CShellGameHost::FetchCollection(int kind) {
     // The kind is the request's flags: a network game (3) downloads a fresh
-    // copy, a game against the computer (1) reads the cached one.
+    // copy. A game against the computer (1) downloads one too, since a new
+    // account has no cached copy until something fetched it, and plays from
+    // the cached copy when no server answers.
     auto collection = std::make_unique<CCardCollection>();
     m_collection.reset();
-    if (!collection->LoadFromServer(m_document.Login(), m_document.Password(), m_document.Realm(),
-                                    kind)) {
+    const std::string login = m_document.Login();
+    auto load = [&](int flags) {
+        return collection->LoadFromServer(login, m_document.Password(), m_document.Realm(), flags);
+    };
+    const bool fetched = (kind & KZ::kRefreshFromServer) ? load(kind)
+                                                          : load(kind | KZ::kRefreshFromServer) ||
+                                                                load(kind);
+    if (!fetched) {
         Log(2) << "CSGH: the collection of " << m_document.Login() << " could not be loaded"
                << std::endl;
         return false;
@@ -228,6 +236,7 @@ bool CShellGameHost::StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) {
         SGameSentry scope(m_window->Context());
         step();
     };
+    link.window = m_window;
     sheet->AttachGame(kernel, viewer, std::move(link));
     return true;
 }

@@ -164,7 +164,11 @@ void CRecordingScreen::ClosePane(CSideBar* pane) {
 }
 
 bool CRecordingScreen::PaneContains(CSideBar* pane, CPoint p) const {
-    return pane && pane == m_pane && CRect{560, 60, 780, 360}.PtInRect(p);
+    return pane && pane == m_pane && PaneRect(pane).PtInRect(p);
+}
+
+CRect CRecordingScreen::PaneRect(CSideBar* pane) const {
+    return pane ? CRect{560, 60, 780, 360} : CRect{};
 }
 
 void CRecordingScreen::AddChatLine(const std::string& sender, const std::string& text, int colour) {

@@ -136,6 +136,7 @@ public:
     void OpenPane(CSideBar* pane, CPoint point) override;
     void ClosePane(CSideBar* pane) override;
     bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;
+    CRect PaneRect(CSideBar* pane) const override;
     CSideBar* PaneOfStructure(CRecruitFactory* structure) override { return nullptr; }
     // Tokens that stand for the bars a drawn screen would have.
     CSideBar* PaneOf(int which) override;

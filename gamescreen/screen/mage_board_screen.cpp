@@ -84,7 +84,7 @@ CardLayers::ICardArtImages* g_artBefore = nullptr;
 
 // The players' pictures from the interface picture cache.
 const SPlayerImageSource g_playerImages{
-    [](int house, bool mask) { return GetInterfaceImage(KeepImagePath(house, mask)); },
+    [](int house, bool mask) { return HouseKeepImage(house, mask); },
     [](int colourIndex) { return GetImageById(209 + colourIndex); },
     [](int houseBit, int action, int direction) {
         return LoadNationStrip(houseBit, action, direction);
@@ -912,6 +912,11 @@ void CMageBoardScreen::ClosePane(CSideBar* pane) {
 bool CMageBoardScreen::PaneContains(CSideBar* pane, CPoint windowPoint) const {
     if (!m_surface) return false;
     return pane && pane == m_openPane && pane->GetRect().PtInRect(windowPoint);
+}
+
+CRect CMageBoardScreen::PaneRect(CSideBar* pane) const {
+    if (!m_surface) return CHeadlessScreen::PaneRect(pane);
+    return pane ? pane->GetRect() : CRect{};
 }
 
 void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {

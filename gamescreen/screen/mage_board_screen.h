@@ -215,6 +215,7 @@ public:
     void OpenPane(CSideBar* pane, CPoint point) override;
     void ClosePane(CSideBar* pane) override;
     bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;
+    CRect PaneRect(CSideBar* pane) const override;
     CSideBar* OpenPaneShown() const { return m_openPane; }
     // The hand's spells are spell tiles while a board is shown.
     void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;

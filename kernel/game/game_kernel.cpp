@@ -227,13 +227,16 @@ CSquare* CGameKernel::SquareAt(CPoint position, bool turn) {
     return m_board->SquareAtView(position, !turn);
 }
 
+// The board is kept in red's orientation on both clients; the blue
+// player sees it turned round, so that each player's Quorvel stands at the
+// bottom of the screen, as the order packets' positions read it too.
 CPoint CGameKernel::ViewPosition(CPoint position) {
-    if (position == CPoint(-1, -1) || !IsViewTurned()) return position;
+    if (position == CPoint(-1, -1) || IsViewTurned()) return position;
     return CPoint(11 - position.x, 11 - position.y);
 }
 
 CSquare* CGameKernel::SquareAtView(CPoint position) {
-    return SquareAt(position, IsViewTurned());
+    return SquareAt(position, !IsViewTurned());
 }
 
 CSquare* CGameKernel::SquareAtPoint(CPoint windowPoint) {

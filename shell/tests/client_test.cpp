@@ -28,6 +28,7 @@
 #include <sstream>
 
 #include "carddata/card_collection.h"
+#include "carddata/card_request.h"
 #include "carddata/deck.h"
 #include "carddata/deck_tools.h"
 #include "carddata/server_host_pool.h"
@@ -876,6 +877,32 @@ TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     PrimeDeckChooser("");
 }
 
+// A game against the computer fetches the player's collection: a new
+// account's first game finds no cached copy, written only by an earlier
+// fetch; once no server answers, the cached copy serves.
+TEST_F(ClientTest, AComputerGameFetchesTheCollectionAndFallsBackOnTheCache) {
+    const fs::path cached = KZ::CollectionCachePath("guest");
+    {
+        SCostsServer server(home);
+        ASSERT_TRUE(server.started) << server.error;
+        Start();
+        app->Document()->SetLogonFields("guest", "guest", "");
+        fs::remove(cached);
+        ASSERT_TRUE(app->GameHost()->FetchCollection(1));
+        ASSERT_NE(app->GameHost()->Collection(), nullptr);
+        EXPECT_GT(app->GameHost()->Collection()->Total(), 0);
+        EXPECT_TRUE(fs::exists(cached));
+    }
+    // No server any more: the copy of the fetch.
+    setenv("QV_CONFIG_SITES", "127.0.0.1:1", 1);
+    SCostsServer::ResetPool();
+    const bool fromCache = app->GameHost()->FetchCollection(1);
+    unsetenv("QV_CONFIG_SITES");
+    SCostsServer::ResetPool();
+    ASSERT_TRUE(fromCache);
+    EXPECT_GT(app->GameHost()->Collection()->Total(), 0);
+}
+
 // A game against the computer: the player's deck, then the opponent's
 // house from a deck of its own; the lines an opponent and the game server
 // would send are fed in, and the game starts on the handshake's seed on
@@ -1147,6 +1174,16 @@ TEST_F(ClientTest, InitGameOnTheLogViewerStartsAReplayThatAttachesItself) {
     EXPECT_EQ(app->Document()->LogonFields().password, "") << "no password from a log";
     EXPECT_TRUE(sheet->HasGame());
     EXPECT_FALSE(init->isEnabled());
+    // The game plays under the log's player; the saved log-on name stays
+    // the user's, and the user's log-on comes back with the contents page.
+    EXPECT_EQ(app->Document()->Login(), "alice");
+    EXPECT_EQ(SRegistry(nullptr, "UserInput").QueryString("Login", ""), "guest");
+    sheet->Return("Bail");
+    for (int i = 0; i < 50 && GetGameWindow(); ++i) Drain();
+    EXPECT_EQ(GetGameWindow(), nullptr);
+    EXPECT_EQ(app->Document()->Login(), "guest");
+    EXPECT_EQ(app->Document()->Password(), "guest");
+    EXPECT_EQ(SRegistry(nullptr, "UserInput").QueryString("Login", ""), "guest");
 }
 
 TEST_F(ClientTest, TheReplaysFirstTurnReadsTheLogOnToThatTurnsAnchor) {
