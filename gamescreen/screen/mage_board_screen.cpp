@@ -915,8 +915,9 @@ bool CMageBoardScreen::PaneContains(CSideBar* pane, CPoint windowPoint) const {
 }
 
 CRect CMageBoardScreen::PaneRect(CSideBar* pane) const {
-    if (!m_surface) return CHeadlessScreen::PaneRect(pane);
-    return pane ? pane->GetRect() : CRect{};
+    // Without the board surface no pane is shown.
+    if (!m_surface || !pane) return CRect{};
+    return pane->GetRect();
 }
 
 void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {
