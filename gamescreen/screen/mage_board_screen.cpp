@@ -80,7 +80,7 @@ CardLayers::ICardArtImages* g_artBefore = nullptr;
 
 // The players' pictures from the interface picture cache.
 const SPlayerImageSource g_playerImages{
-    [](int house, bool mask) { return GetInterfaceImage(KeepImagePath(house, mask)); },
+    [](int house, bool mask) { return HouseKeepImage(house, mask); },
     [](int colourIndex) { return GetImageById(209 + colourIndex); },
     [](int houseBit, int action, int direction) {
         return LoadNationStrip(houseBit, action, direction);
