@@ -278,6 +278,19 @@ void CChallengeComposeDlg::FillTimeLists(int kind) {
     }
 }
 
+void CChallengeComposeDlg::TakeFirstTime(int kind) {
+    // A clock that counts down from nothing would end the game as it
+    // starts; until a time is chosen, the list's first one is.
+    if (!m_challenge.m_clock || m_challenge.m_clock->Base() != 0) return;
+    const char* key = kind == 2                ? "//Grace/Duration"
+                      : kind == 3 || kind == 4 ? "//Chess/Duration"
+                                               : nullptr;
+    if (!key || ClockPresets()[key].empty()) return;
+    const std::string& first = ClockPresets()[key].front();
+    m_challenge.m_clock->SetBase(static_cast<int>(ParseDuration(first)));
+    m_time->setEditText(KZUI::ToQString(first));
+}
+
 void CChallengeComposeDlg::ShowTimeLists() {
     const int kind = m_challenge.m_clock ? m_challenge.m_clock->Kind() : 1;
     m_time->setVisible(kind != 1);
@@ -304,6 +317,7 @@ bool CChallengeComposeDlg::OnChoiceClick(CPoint point) {
             if (in(e)) {
                 const int kind = ChallengeChoice(e).value;
                 KZ::ChangeKind(m_challenge.m_clock, kind);
+                TakeFirstTime(kind);
                 FillTimeLists(kind);
                 matched = true;
             }
