@@ -548,7 +548,8 @@ int InkIn(const QImage& picture, const QRect& area) {
 // choices of a group read alike; the time lists show their whole texts;
 // what the challenge dialogs write themselves stands out too.
 TEST_F(Screen, TheComposeDialogsChoicesAndListsAreLabelledReadably) {
-    WritePresets("<Clocks><Chess><Duration>10m</Duration><Bonus>5s</Bonus></Chess></Clocks>");
+    WritePresets("<Clocks><Chess><Duration>10m</Duration><Duration>30m</Duration>"
+                 "<Bonus>5s</Bonus><Bonus>30s</Bonus></Chess></Clocks>");
     KZ::SChallengeData c = Challenge(3, "Veldt", 3);
     CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
     dialog.Init();
@@ -582,9 +583,10 @@ TEST_F(Screen, TheComposeDialogsChoicesAndListsAreLabelledReadably) {
         ASSERT_FALSE(list->isHidden());
         const QString text = list->currentText();
         EXPECT_FALSE(text.trimmed().isEmpty());
-        // The text fits beside the drop arrow.
-        EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 20, list->width())
-            << text.toStdString() << " in " << list->width();
+        // Every time fits beside the drop arrow, the widest two-digit ones too.
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)) + 26, list->width())
+                << list->itemText(i).toStdString() << " in " << list->width();
         const QColor ink = list->palette().color(QPalette::Text),
                      ground = list->palette().color(QPalette::Base);
         EXPECT_GT(std::abs(ink.lightness() - ground.lightness()), 100);
