@@ -893,8 +893,28 @@ void CMageDlg::OpenPane(CSideBar* pane, CPoint point) {
     if (!pane) return;
     Log(5) << "{"
            << " // CMD: open right bar: " << point.x << "," << point.y << std::endl;
+    MakeRoomFor(m_screen->PaneRect(pane));
     m_screen->OpenPane(pane, point);
     LogLine(5, "} // CMD: open right bar: done");
+}
+
+void CMageDlg::MakeRoomFor(const CRect& pane) {
+    if (!m_roomMade) {
+        m_roomMade = true;
+        m_endTurn->hide();
+        m_hiddenButton = m_menuButton->isVisible() ? m_menuButton : m_exitButton;
+        m_hiddenButton->hide();
+    }
+    m_screen->FitChatBefore(pane.left - 1);
+}
+
+void CMageDlg::GiveRoomBack() {
+    if (!m_roomMade) return;
+    m_roomMade = false;
+    m_screen->FitChatBefore(-1);
+    m_endTurn->show();
+    if (m_hiddenButton) m_hiddenButton->show();
+    m_hiddenButton = nullptr;
 }
 
 void CMageDlg::OpenStructurePane(CRecruitFactory* structure, CPoint point) {
@@ -911,6 +931,7 @@ void CMageDlg::ClosePane(CSideBar* pane) {
     LogLine(5, "{ // CMD: close right bar");
     if (pane == m_rightBar) m_rightBar = nullptr;
     m_screen->ClosePane(pane);
+    GiveRoomBack();
     update();
     LogLine(5, "} // CMD: close right bar");
 }
@@ -991,6 +1012,7 @@ void CMageDlg::OpenBattleBar(CGroup* a, CGroup* b) {
     Log(5) << "{"
            << " // CMD: open right bar: " << at.x << "," << at.y << std::endl;
     m_screen->OpenBattleBar(&m_groupBarHost, covered, at);
+    if (m_screen->HasBattleBar()) MakeRoomFor(m_screen->BattleBarRect());
     LogLine(5, "} // CMD: open right bar: done");
     update();
 }
@@ -1207,14 +1229,30 @@ void CMageDlg::mouseReleaseEvent(QMouseEvent* e) {
     CWnd::mouseReleaseEvent(e);
 }
 
+namespace {
+
+// The square whose structure a click opens: a Quorvel is drawn over its
+// centre and the four squares around it, and a click on any of them opens
+// it, as its picture invites.
+CSquare* StructureSquare(CSquare* square) {
+    const int part = square && !square->GetFactory() ? square->GetKeepPart() : -1;
+    if (part >= 1 && part <= 4)
+        if (CSquare* centre = square->Neighbour(5 - part); centre && centre->GetFactory())
+            return centre;
+    return square;
+}
+
+} // namespace
+
 void CMageDlg::OnLButtonUpGuarded(CPoint point) {
     if (!m_kernel) return;
     try {
         CSquare* square = m_kernel->SquareAtPoint(point);
         int flags = (m_kernel->CanReconcileMana() ? 1 : 0) | (m_kernel->CanGiveOrders() ? 2 : 0);
         // A click on a structure opens its pane.
-        if (m_screen->DragEnd(square, flags) == 1 && square && square->GetFactory())
-            OpenStructurePane(square->GetFactory(), point);
+        if (m_screen->DragEnd(square, flags) == 1)
+            if (CSquare* at = StructureSquare(square); at && at->GetFactory())
+                OpenStructurePane(at->GetFactory(), point);
     } catch (const std::exception& ex) {
         Log(1) << "CMD::OLBU_(): std::exception: " << ex.what() << std::endl;
         Log(1) << "CMD::OLBU_(" << point.x << "," << point.y << ") " << m_screen->DragState()

@@ -205,6 +205,11 @@ public:
     // The structure's pane becomes the right bar.
     void OpenStructurePane(CRecruitFactory* structure, CPoint point);
     void ClosePane(CSideBar* pane);
+    // A pane over the board's right takes the place of the end-turn button
+    // and of the menu or exit button, and the chat controls end before it,
+    // until the pane closes.
+    void MakeRoomFor(const CRect& pane);
+    void GiveRoomBack();
     // The current pane shows the object (the choose-minion dialog's bar
     // while it is open, else the group bar).
     CSpellTarget* CurrentPaneKey() const;
@@ -341,6 +346,8 @@ private:
     QPushButton* m_closeTown = nullptr;
     QPushButton* m_menuButton = nullptr;
     QPushButton* m_exitButton = nullptr;
+    bool m_roomMade = false;
+    QPushButton* m_hiddenButton = nullptr;
 
     CMageUI m_ui{*this};
     CMageMD m_md{*this};

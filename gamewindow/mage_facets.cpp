@@ -411,6 +411,7 @@ void CMageBattleView::Ended() {
     if (screen.HasBattleBar()) {
         LogLine(5, "{ // CMD: close right bar");
         screen.CloseBattleBar();
+        m_dlg.GiveRoomBack();
         LogLine(5, "} // CMD: close right bar");
     }
 }

@@ -111,6 +111,7 @@ public:
     virtual void OpenPane(CSideBar* pane, CPoint point) = 0;
     virtual void ClosePane(CSideBar* pane) = 0;
     virtual bool PaneContains(CSideBar* pane, CPoint windowPoint) const = 0;
+    virtual CRect PaneRect(CSideBar* pane) const = 0;
     virtual CSideBar* PaneOfStructure(CRecruitFactory* structure) = 0;
     // The bars as panes: the group bar, the battle bar (null unless one is
     // open) and the open choose-minion dialog's bar (null unless open).
@@ -125,12 +126,15 @@ public:
 
     // --- Chat.
     // A line in the colour of a colour index (0 red, 1 blue, 2 neutral;
-    // negative: colour-table entry -n).
+    // negative: interface colour -n, the turn separator's gray).
     virtual void AddChatLine(const std::string& sender, const std::string& text, int colour) = 0;
     virtual void ClearChat() = 0;
     virtual void SetChatEditColour(int entry) = 0;
     // The chat edit's line, as typed (the edit is emptied).
     virtual std::string TakeChatEditLine() = 0;
+    // While a pane shows over the board's right the chat display and edit
+    // end before window x `right`; -1 gives them their places back.
+    virtual void FitChatBefore(int right) = 0;
 
     // --- Clocks: index -1 the local clock, 0 the remote clock.
     virtual void SetUpClocks(const std::string& localName, const std::string& otherName, bool live,
@@ -332,6 +336,8 @@ public:
     void OpenPane(CSideBar* pane, CPoint point) override;
     void ClosePane(CSideBar* pane) override;
     bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;
+    // A structure pane's place, as a drawn screen has it.
+    CRect PaneRect(CSideBar* pane) const override { return pane ? CRect{566, 162, 794, 600} : CRect{}; }
     CSideBar* PaneOfStructure(CRecruitFactory* structure) override { return nullptr; }
     // Tokens that stand for the bars a drawn screen would have.
     CSideBar* PaneOf(int which) override;
@@ -346,6 +352,8 @@ public:
     void ClearChat() override { chat.clear(); }
     void SetChatEditColour(int entry) override { chatEditColour = entry; }
     std::string TakeChatEditLine() override;
+    void FitChatBefore(int right) override { chatRight = right; }
+    int chatRight = -1;
 
     void SetUpClocks(const std::string& localName, const std::string& otherName, bool live,
                      bool red, const std::string& challengeClock) override;

@@ -515,8 +515,8 @@ void CMageBoardScreen::AddChatLine(const std::string& sender, const std::string&
     CHeadlessScreen::AddChatLine(sender, text, colour);
     if (!m_chatDisplay) return;
     // Red and blue are the chat colours of the interface table; neutral
-    // lines are white, and a negative index names a colour-table entry.
-    COLORREF shown = colour < 0    ? GetColourByIndex(-colour)
+    // lines are white, and a negative index names an interface colour.
+    COLORREF shown = colour < 0    ? GetUIColourByIndex(-colour)
                      : colour == 0 ? GetUIColourByIndex(2)
                      : colour == 1 ? GetUIColourByIndex(3)
                                    : RGB(255, 255, 255);
@@ -531,6 +531,19 @@ void CMageBoardScreen::ClearChat() {
 void CMageBoardScreen::SetChatEditColour(int entry) {
     CHeadlessScreen::SetChatEditColour(entry);
     if (m_chatEdit) m_chatEdit->SetColors(m_chatEdit->BackColor(), GetUIColourByIndex(entry));
+}
+
+void CMageBoardScreen::FitChatBefore(int right) {
+    CHeadlessScreen::FitChatBefore(right);
+    const std::pair<QWidget*, int> controls[] = {{m_chatDisplay.get(), 264}, {m_chatEdit.get(), 167}};
+    for (auto [control, id] : controls) {
+        if (!control) continue;
+        MoveControlToLayout(control, id, 0);
+        if (right < 0 || control->geometry().right() < right) continue;
+        QRect place = control->geometry();
+        place.setRight(right - 1);
+        control->setGeometry(place);
+    }
 }
 
 std::string CMageBoardScreen::TakeChatEditLine() {
@@ -834,6 +847,10 @@ void CMageBoardScreen::ClosePane(CSideBar* pane) {
 bool CMageBoardScreen::PaneContains(CSideBar* pane, CPoint windowPoint) const {
     if (!m_surface) return CHeadlessScreen::PaneContains(pane, windowPoint);
     return pane && pane == m_openPane && pane->GetRect().PtInRect(windowPoint);
+}
+
+CRect CMageBoardScreen::PaneRect(CSideBar* pane) const {
+    return pane ? pane->GetRect() : CRect{};
 }
 
 void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {

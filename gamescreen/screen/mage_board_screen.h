@@ -183,6 +183,7 @@ public:
     void OpenPane(CSideBar* pane, CPoint point) override;
     void ClosePane(CSideBar* pane) override;
     bool PaneContains(CSideBar* pane, CPoint windowPoint) const override;
+    CRect PaneRect(CSideBar* pane) const override;
     CSideBar* OpenPaneShown() const { return m_openPane; }
     // The hand's spells are spell tiles while a board is shown.
     void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;
@@ -192,6 +193,7 @@ public:
     void ClearChat() override;
     void SetChatEditColour(int entry) override;
     std::string TakeChatEditLine() override;
+    void FitChatBefore(int right) override;
     void SetUpClocks(const std::string& localName, const std::string& otherName, bool live,
                      bool red, const std::string& challengeClock) override;
     void ShowClockTime(int clock, int time) override;
