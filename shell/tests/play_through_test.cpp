@@ -195,13 +195,13 @@ const SLesson kLessons[] = {
      {// The group of five out of the desert, the group of two into the
       // forest, the group of three out of its town.
       "drag 8 6 8 7", "drag 6 10 6 9", "drag 9 6 9 5", "grab lesson1-orders.png",
-      "click MAGE_ENDTURN"},
+      "click MAGE_ENDTURN", "moved 60000"},
      true},
     {2,
      {// The town's novices as Archers, moved out; a Swordsman and one
       // Clarity mana in the Quorvel.
       "train 8 6 archer all", "drag 8 6 8 5", "train 8 9 swordsman 1", "train 8 9 clarity 1",
-      "grab lesson2-orders.png", "click MAGE_ENDTURN"},
+      "grab lesson2-orders.png", "click MAGE_ENDTURN", "moved 60000"},
      true},
     {3,
      {// More mana in the Quorvel, then the spell that makes a town of the
@@ -236,7 +236,7 @@ const SLesson kLessons[] = {
      "SPELLEXECUTE :[Gifts of the Fallen]"},
     {6,
      {// Towards the opponent's Quorvel, two turns.
-      "drag 2 3 3 3", "click MAGE_ENDTURN", "clearzooms 1 90000", "move",
+      "drag 2 3 3 3", "click MAGE_ENDTURN", "clearzooms 1 90000", "moved", "move",
       "click MAGE_ENDTURN", "clearzooms 2 90000"},
      false},
     {7,
