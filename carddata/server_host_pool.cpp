@@ -152,8 +152,12 @@ bool ServerHostPool::Init() {
     std::vector<std::string> sites = ConfiguredSites();
     if (sites.empty()) sites.push_back(kDefaultHost);
     for (const std::string& site : sites) Add(kDefaultConfigSites, site);
-    Add(kDefaultWebServers, kDefaultHost);
-    Add(kDefaultLobbyServers, kDefaultHost);
+    // The server that answers the configuration serves the web pages too,
+    // and holds the lobby on its host: before a configuration is read (the
+    // splash's CREATE ACCOUNT) and when none can be, the first site stands
+    // for both.
+    Add(kDefaultWebServers, sites.front());
+    Add(kDefaultLobbyServers, ServerAddress(sites.front(), 0).Host());
 
     m_generation = SRegistry().Query("DevServer" + GetProductRoot(), 0);
     if (m_generation < 11) m_generation = 11;

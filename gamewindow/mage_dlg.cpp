@@ -16,6 +16,7 @@
 #include "carddata/card_data.h"
 #include "carddata/deck.h"
 #include "foundation/assay.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
 #include "foundation/system_helpers.h"
@@ -45,6 +46,7 @@
 #include "model/trainee_scope.h"
 #include "model/vocabulary.h"
 #include "spells/card_pool.h"
+#include "spells/event_codes.h"
 #include "spells/spell_target.h"
 
 namespace {
@@ -78,11 +80,6 @@ CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget
     : CFWSwapDlg(114, parent), m_host(host), m_screen(std::move(screen)),
       m_world(std::make_unique<CRuleTarget>()), m_alive(std::make_shared<bool>(true)),
       m_deck(std::make_unique<CDeck>()) {
-    if (!m_screen) {
-        auto headless = std::make_unique<CHeadlessScreen>();
-        m_headless = headless.get();
-        m_screen = std::move(headless);
-    }
     m_context.SetUI(&m_ui);
     m_timers.SetGameContext(&m_context);
     if (QScreen* primary = QGuiApplication::primaryScreen())
@@ -123,6 +120,10 @@ CMageDlg::~CMageDlg() {
     if (m_gameKernel) m_gameKernel->SetWorld(nullptr);
     m_context.SetUI(nullptr);
     m_context.SetKernel(nullptr);
+}
+
+bool CMageDlg::IsHeadless() const {
+    return !m_screen->IsDrawn();
 }
 
 QPushButton* CMageDlg::Button(int id) const {
@@ -500,6 +501,8 @@ void CMageDlg::AttachAgents(CGameAgent* agent, CSummaryCheck* check) {
 void CMageDlg::AttachVictoryAgent(CVictoryAgent* agent) {
     m_victoryAgent = agent;
     if (!agent) return;
+    const SFWPlayData* data = PlayData();
+    agent->SetRanked(data && data->ranked);
     agent->SetPictureFunction(
         [this](const std::string& picture, const std::string& overlay, CPoint at,
                const char* label) { m_screen->ShowEndPicture(picture, overlay, at, label); });
@@ -893,28 +896,44 @@ void CMageDlg::OpenPane(CSideBar* pane, CPoint point) {
     if (!pane) return;
     Log(5) << "{"
            << " // CMD: open right bar: " << point.x << "," << point.y << std::endl;
-    MakeRoomFor(m_screen->PaneRect(pane));
+    MakeRoomForPane(m_screen->PaneRect(pane));
     m_screen->OpenPane(pane, point);
     LogLine(5, "} // CMD: open right bar: done");
 }
 
-void CMageDlg::MakeRoomFor(const CRect& pane) {
-    if (!m_roomMade) {
-        m_roomMade = true;
-        m_endTurn->hide();
-        m_hiddenButton = m_menuButton->isVisible() ? m_menuButton : m_exitButton;
-        m_hiddenButton->hide();
-    }
-    m_screen->FitChatBefore(pane.left - 1);
+void CMageDlg::MakeRoomForPane(const CRect& pane) {
+    if (m_roomTaken.taken) return;
+    m_roomTaken.taken = true;
+    m_roomTaken.hiddenButton = nullptr;
+    if (m_endTurn) m_endTurn->hide();
+    for (QPushButton* b : {m_menuButton, m_exitButton})
+        if (b && !b->isHidden() && !m_roomTaken.hiddenButton) {
+            m_roomTaken.hiddenButton = b;
+            b->hide();
+        }
+    auto shorten = [&](int id, QRect& place) {
+        QWidget* w = KZUI::GetDlgItem(this, id);
+        if (!w) return;
+        place = w->geometry();
+        if (place.right() >= pane.left)
+            w->setGeometry(QRect(place.topLeft(), QPoint(pane.left - 1, place.bottom())));
+    };
+    shorten(kChatDisplayId, m_roomTaken.chatDisplay);
+    shorten(kChatEditId, m_roomTaken.chatEdit);
 }
 
 void CMageDlg::GiveRoomBack() {
-    if (!m_roomMade) return;
-    m_roomMade = false;
-    m_screen->FitChatBefore(-1);
-    m_endTurn->show();
-    if (m_hiddenButton) m_hiddenButton->show();
-    m_hiddenButton = nullptr;
+    if (!m_roomTaken.taken) return;
+    m_roomTaken.taken = false;
+    auto restore = [&](int id, const QRect& place) {
+        if (QWidget* w = KZUI::GetDlgItem(this, id); w && place.isValid()) w->setGeometry(place);
+    };
+    restore(kChatDisplayId, m_roomTaken.chatDisplay);
+    restore(kChatEditId, m_roomTaken.chatEdit);
+    if (m_endTurn) m_endTurn->show();
+    if (m_roomTaken.hiddenButton) m_roomTaken.hiddenButton->show();
+    m_roomTaken = SRoomTaken();
+    update();
 }
 
 void CMageDlg::OpenStructurePane(CRecruitFactory* structure, CPoint point) {
@@ -989,6 +1008,7 @@ void CMageDlg::RunBattle(CGroup* a, CGroup* b) {
     if (battle.GetState() != CBattle::kEnded) battle.RunToEnd();
     // The battle's end closed the bar; it goes with the battle.
     m_screen->DropBattleBar();
+    GiveRoomBack();
 }
 
 void CMageDlg::OpenBattleBar(CGroup* a, CGroup* b) {
@@ -1012,7 +1032,7 @@ void CMageDlg::OpenBattleBar(CGroup* a, CGroup* b) {
     Log(5) << "{"
            << " // CMD: open right bar: " << at.x << "," << at.y << std::endl;
     m_screen->OpenBattleBar(&m_groupBarHost, covered, at);
-    if (m_screen->HasBattleBar()) MakeRoomFor(m_screen->BattleBarRect());
+    if (m_screen->HasBattleBar()) MakeRoomForPane(m_screen->BattleBarRect());
     LogLine(5, "} // CMD: open right bar: done");
     update();
 }
@@ -1173,11 +1193,33 @@ int CMageDlg::ManaPanelScale(const int counts[6]) {
 }
 
 void CMageDlg::RedrawMana() {
-    // The local player's counts come with the kernel's player.
+    auto* local = m_kernel ? dynamic_cast<CGamePlayer*>(m_kernel->GetLocalPlayer()) : nullptr;
+    if (!local) return;
+    int counts[6];
+    std::vector<int> shown;
+    for (int i = 0; i < 6; ++i) {
+        counts[i] = local->GetMana().GetCount(CSpellCost::kSpheres[i]);
+        shown.push_back(counts[i]);
+    }
+    m_screen->DrawManaPanel(shown, ManaPanelScale(counts));
 }
 
 std::string CMageDlg::TutorialOverlay() {
-    return {};
+    auto* neutral =
+        m_kernel && m_screen->HasBoardView()
+            ? dynamic_cast<CGamePlayer*>(m_kernel->GetNeutralPlayer())
+            : nullptr;
+    if (!neutral) return {};
+    std::string label;
+    neutral->AlterString(ALTER_LABEL_STRING, &label);
+    // Each label is looked up once: a missing picture squawks once, not at
+    // every paint.
+    if (label != m_overlayLabel) {
+        m_overlayLabel = label;
+        m_overlayPath =
+            label.empty() ? std::string() : FindAppFile(kDirBitmaps, label, "CantFindTrainerOverlay");
+    }
+    return m_overlayPath;
 }
 
 // --- Mouse input
@@ -1187,6 +1229,10 @@ void CMageDlg::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     // The region to paint, so that the board converts no more of itself.
     painter.setClipRegion(e->region());
+    {
+        SGameSentry scope(m_context);
+        m_screen->DrawOverlay(TutorialOverlay());
+    }
     m_screen->Paint(painter);
 }
 

@@ -31,7 +31,6 @@ class CRuleTarget;
 class CSummaryCheck;
 class IMageHost;
 class IMageScreen;
-class CHeadlessScreen;
 struct SFWPlayData;
 
 class CMageDlg : public CFWSwapDlg {
@@ -57,9 +56,7 @@ public:
     // also the mana and choose-minion dialogs; 3 all of them.
     enum : int { kDialogsAll = 3 };
 
-    // Without a screen the window is headless.
-    explicit CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen = nullptr,
-                      QWidget* parent = nullptr);
+    CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget* parent = nullptr);
     ~CMageDlg() override;
     CMageDlg(const CMageDlg&) = delete;
     CMageDlg& operator=(const CMageDlg&) = delete;
@@ -68,9 +65,8 @@ public:
     CGameContext& Context() { return m_context; }
     IMageHost& Host() { return m_host; }
     IMageScreen& Screen() { return *m_screen; }
-    // The headless screen, when the window has no drawn one.
-    CHeadlessScreen* HeadlessScreen() { return m_headless; }
-    bool IsHeadless() const { return m_headless != nullptr; }
+    // The screen shows nothing to a player (a test's recording screen).
+    bool IsHeadless() const;
     CMageFlags& Flags() { return m_flags; }
     const CMageFlags& Flags() const { return m_flags; }
     CWindowTimers& Timers() { return m_timers; }
@@ -205,10 +201,11 @@ public:
     // The structure's pane becomes the right bar.
     void OpenStructurePane(CRecruitFactory* structure, CPoint point);
     void ClosePane(CSideBar* pane);
-    // A pane over the board's right takes the place of the end-turn button
-    // and of the menu or exit button, and the chat controls end before it,
-    // until the pane closes.
-    void MakeRoomFor(const CRect& pane);
+    // A pane over the board's right covers where End Turn, the menu (or
+    // exit) button and the chat controls stand: while one is open those
+    // buttons hide and the chat controls end one pixel short of its left
+    // edge; closing the last one puts them back as they were.
+    void MakeRoomForPane(const CRect& pane);
     void GiveRoomBack();
     // The current pane shows the object (the choose-minion dialog's bar
     // while it is open, else the group bar).
@@ -313,7 +310,9 @@ private:
     // animating list, never followed, as either may go while it runs.
     CGroup* m_battleAnimation[2] = {nullptr, nullptr};
     std::unique_ptr<IMageScreen> m_screen;
-    CHeadlessScreen* m_headless = nullptr;
+    // The tutorial overlay's label as last asked, and its picture's path.
+    std::string m_overlayLabel;
+    std::string m_overlayPath;
     CMageFlags m_flags;
     CWindowTimers m_timers;
     IFWKernel* m_kernel = nullptr;
@@ -346,8 +345,12 @@ private:
     QPushButton* m_closeTown = nullptr;
     QPushButton* m_menuButton = nullptr;
     QPushButton* m_exitButton = nullptr;
-    bool m_roomMade = false;
-    QPushButton* m_hiddenButton = nullptr;
+    // What a pane's opening moved aside, until the pane closes.
+    struct SRoomTaken {
+        bool taken = false;
+        QPushButton* hiddenButton = nullptr;
+        QRect chatDisplay, chatEdit;
+    } m_roomTaken;
 
     CMageUI m_ui{*this};
     CMageMD m_md{*this};

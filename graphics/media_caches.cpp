@@ -1,5 +1,6 @@
 #include "graphics/media_caches.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "foundation/assay.h"
@@ -15,12 +16,22 @@
 namespace KZ {
 
 bool CImageManager::Load(const std::string& name, int reportMode, CDIB* dib) {
-    const std::string path = FindFileReporting(m_folder, name, "CantFindImage", reportMode);
-    if (path.empty()) return false;
+    const bool shown = m_missing.count(name) != 0;
+    const std::string path =
+        FindFileReporting(m_folder, name, "CantFindImage", shown ? std::min(reportMode, 2) : reportMode);
+    if (path.empty()) {
+        if (reportMode >= 3) m_missing.insert(name);
+        return false;
+    }
     ++m_filesRead;
     if (dib->LoadFile(path)) return true;
     KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("CantLoadImage") << " " << path << "!";
     return false;
+}
+
+void CImageManager::Clear() {
+    m_missing.clear();
+    TDTUManager::Clear();
 }
 
 bool CAnimManager::Load(const std::string& name, int reportMode, CDIB* dib) {

@@ -4,6 +4,7 @@
 // They are made on first use, before any window, and live until the end of
 // the program; the free functions below are the way to them.
 #include <memory>
+#include <set>
 #include <string>
 
 #include "foundation/folders.h"
@@ -23,13 +24,18 @@ struct S3Strings {
 class CImageManager : public TDTUManager<int, CDIB, void*> {
 public:
     explicit CImageManager(int folderKind) : TDTUManager(folderKind) {}
+    // A missing file is shown in a box once: a picture asked for at every
+    // paint would otherwise open the box again after every OK. Later
+    // misses of the name are logged, until Clear.
     bool Load(const std::string& name, int reportMode, CDIB* dib) override;
+    void Clear() override;
     void SetFolder(int folderKind) { m_folder = folderKind; }
     // Files read by this cache (tests).
     int FilesRead() const { return m_filesRead; }
 
 private:
     int m_filesRead = 0;
+    std::set<std::string> m_missing;
 };
 
 // Each name's sprite picture decoded to 16 bits.

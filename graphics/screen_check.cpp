@@ -97,8 +97,9 @@ void ApplyMainWindowParams(QWidget* window, const SMainWindowParams& params) {
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     if (!params.windowName.empty())
         window->setWindowTitle(QString::fromLatin1(params.windowName.c_str()));
-    // The client area gets the design size; the frame goes round it.
+    // The client area gets the design size, fixed (no maximise box: a
+    // window manager offers no maximising for it); the frame goes round it.
     const CSize extra = WindowFrameExtra();
-    window->resize(params.size.cx - extra.cx, params.size.cy - extra.cy);
+    window->setFixedSize(params.size.cx - extra.cx, params.size.cy - extra.cy);
     window->move(params.position.x, params.position.y);
 }

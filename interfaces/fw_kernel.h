@@ -31,6 +31,8 @@ public:
 
     // Null for (-1, -1); otherwise the square, turned for the view when `turn` is set.
     virtual CSquare* SquareAt(CPoint position, bool turn) = 0;
+    // A board position as the local player's screen shows it (turned round
+    // for the blue player), and the square shown at such a position.
     virtual CPoint ViewPosition(CPoint position) = 0;
     virtual CSquare* SquareAtView(CPoint position) = 0;
     // The square under a point of the game window.

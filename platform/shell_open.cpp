@@ -1,6 +1,6 @@
 #include "platform/shell_open.h"
 
-#include <QProcess>
+#include <QDesktopServices>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -16,10 +16,14 @@ ShellOpener& Opener() {
 bool ShellOpen(const std::string& target) {
     if (target.empty()) return false;
     if (Opener()) return Opener()(target);
-    // One argument, never a command line: the target cannot become options
-    // or further commands.
-    return QProcess::startDetached(QStringLiteral("xdg-open"),
-                                   {QString::fromLocal8Bit(target.c_str())});
+    // Qt's desktop services find the desktop's browser (or the opener of a
+    // file's type) and answer false when there is none, so the caller can
+    // say where to go instead. The target is one argument to the program
+    // they start, never a command line.
+    const QString text = QString::fromLocal8Bit(target.c_str());
+    const bool web = text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                     text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return QDesktopServices::openUrl(web ? QUrl(text, QUrl::StrictMode) : QUrl::fromLocalFile(text));
 }
 
 bool OpenWebLink(const std::string& address) {

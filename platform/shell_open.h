@@ -6,8 +6,9 @@
 
 namespace qvplatform {
 
-// Hands `target` (an address or a file path) to the desktop's opener,
-// without waiting for it. True when the opener was started.
+// Hands `target` (an http or https address, or a file path) to the
+// desktop's opener, without waiting for it. True when the opener was
+// started; false when the desktop has none (no browser is set).
 bool ShellOpen(const std::string& target);
 
 // Opens a web link found in text from outside: only an http or https

@@ -102,4 +102,35 @@ std::string LogExcerpt(std::string_view raw, std::size_t max) {
     return out;
 }
 
+std::string OneLogLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](std::string_view bytes) {
+        for (char ch : bytes) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(ch));
+            out += buf;
+        }
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            escape(text.substr(i, 1));
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) == 0x85) {
+            escape(text.substr(i, 2));
+            i += 1;
+        } else if (c == 0xE2 && i + 2 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            escape(text.substr(i, 3));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 } // namespace qvserver

@@ -39,6 +39,11 @@ bool IsPassLine(std::string_view raw);
 // shown as \xHH, cut after `max` characters.
 std::string LogExcerpt(std::string_view raw, std::size_t max = 80);
 
+// A log line kept to one line for every reader: control bytes and the
+// UTF-8 forms of the Unicode line breaks (U+0085, U+2028, U+2029) become
+// \xHH, all else stays as it is.
+std::string OneLogLine(std::string_view text);
+
 // Upper case of the 7-bit letters; logins and channel names compare so.
 std::string FoldCase(std::string_view text);
 

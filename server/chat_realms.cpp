@@ -6,6 +6,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "foundation/word_map.h"
@@ -62,15 +64,57 @@ ChatRealms::ChatRealms(ChatServer& chat, ServerStore& store)
 
 ChatRealms::~ChatRealms() = default;
 
-bool ChatRealms::SetTallies(const std::string& login, const XQ::SPersonStats& stats) {
-    if (!EnsurePlayer(login)) return false;
+bool ChatRealms::WriteStats(const std::string& login, const XQ::SPersonStats& before,
+                            const XQ::SPersonStats& after) {
     QSqlQuery q(Db(m_store));
-    q.prepare(QStringLiteral(
-        "UPDATE players SET t0 = ?, t1 = ?, t2 = ?, t3 = ?, rating = ? WHERE login = ?"));
-    for (int t : stats.tally) q.addBindValue(t);
-    q.addBindValue(stats.rating);
+    q.prepare(QStringLiteral("UPDATE players SET t0 = ?, t1 = ?, t2 = ?, t3 = ?, rating = ?,"
+                             " status = ? WHERE login = ?"));
+    for (int t : after.tally) q.addBindValue(t);
+    q.addBindValue(after.rating);
+    q.addBindValue(after.status);
     q.addBindValue(QString::fromStdString(login));
-    return q.exec();
+    return q.exec() && MoveRank(before, after);
+}
+
+bool ChatRealms::MoveRank(const XQ::SPersonStats& before, const XQ::SPersonStats& after) {
+    const bool was = before.IsRankedPlayer();
+    const bool is = after.IsRankedPlayer();
+    if (was && is && RankBucket(before.rating) == RankBucket(after.rating)) return true;
+    QSqlQuery q(Db(m_store));
+    q.prepare(QStringLiteral("INSERT INTO rank_buckets (bucket, ranked) VALUES (?, ?)"
+                             " ON CONFLICT (bucket) DO UPDATE SET"
+                             " ranked = rank_buckets.ranked + excluded.ranked"));
+    auto add = [&q](double rating, int n) {
+        q.addBindValue(RankBucket(rating));
+        q.addBindValue(n);
+        return q.exec();
+    };
+    return (!was || add(before.rating, -1)) && (!is || add(after.rating, 1));
+}
+
+bool ChatRealms::RebuildRanks(std::string* error) {
+    // From the ratings themselves, under a lock that holds off every other
+    // writer of the counts (their changes count from what was committed).
+    QSqlDatabase db = Db(m_store);
+    auto fail = [error](const QSqlQuery& q) {
+        if (error) *error = q.lastError().text().toStdString();
+        return false;
+    };
+    QSqlQuery q(db);
+    const QString lock = m_store.Dialect().LockTable(QStringLiteral("rank_buckets"));
+    if (!lock.isEmpty() && !q.exec(lock)) return fail(q);
+    std::map<long long, int> buckets;
+    if (!q.exec(QStringLiteral("SELECT rating FROM players WHERE ") + RankedCondition()))
+        return fail(q);
+    while (q.next()) ++buckets[RankBucket(q.value(0).toDouble())];
+    if (!q.exec(QStringLiteral("DELETE FROM rank_buckets"))) return fail(q);
+    q.prepare(QStringLiteral("INSERT INTO rank_buckets (bucket, ranked) VALUES (?, ?)"));
+    for (const auto& [bucket, n] : buckets) {
+        q.addBindValue(bucket);
+        q.addBindValue(n);
+        if (!q.exec()) return fail(q);
+    }
+    return true;
 }
 
 bool ChatRealms::Install(std::string* error) {
@@ -128,8 +172,17 @@ bool ChatRealms::Install(std::string* error) {
              " t0 INTEGER NOT NULL DEFAULT 0, t1 INTEGER NOT NULL DEFAULT 0,"
              " t2 INTEGER NOT NULL DEFAULT 0, t3 INTEGER NOT NULL DEFAULT 0,"
              " c0 INTEGER NOT NULL DEFAULT 0, c1 INTEGER NOT NULL DEFAULT 0,"
-             " c2 INTEGER NOT NULL DEFAULT 0, brag TEXT NOT NULL DEFAULT '')"},
-            error, seed))
+             " c2 INTEGER NOT NULL DEFAULT 0, brag TEXT NOT NULL DEFAULT '')",
+             // A rank is the count of better-rated ranked players: the
+             // counts per band of ratings, and the ratings within a band
+             // by this index (which holds all a count needs), give it
+             // without reading every player.
+             "CREATE TABLE IF NOT EXISTS rank_buckets (bucket BIGINT PRIMARY KEY,"
+             " ranked INTEGER NOT NULL)",
+             "CREATE INDEX IF NOT EXISTS players_rating ON players (rating, status)",
+             // An index of an earlier build that the counts no longer use.
+             "DROP INDEX IF EXISTS players_ranked"},
+            error, [&](std::string* why) { return seed(why) && RebuildRanks(why); }))
         return false;
     LoadRealms();
 
@@ -145,6 +198,11 @@ bool ChatRealms::Install(std::string* error) {
         return ChatServer::KeywordResult::kRelay;
     });
     m_chat.SetJoinRecord([this](const ChatSession& s) { return RecordText(s.Nick()); });
+    // The tag line typed at log-on is what others see this session; a blank
+    // one keeps the tag the record holds.
+    m_chat.SetLogonHook([this](const ChatSession& s) {
+        if (s.TagLine().find_first_not_of(" \t") != std::string::npos) SetBrag(s.Nick(), s.TagLine());
+    });
     m_chat.SetListedChannels(
         [this](const std::string& name) { return FindRealm(name) != nullptr; });
     m_games->Install();
@@ -181,23 +239,52 @@ const Realm* ChatRealms::FindRealm(const std::string& channel) const {
     return nullptr;
 }
 
+QSqlQuery* ChatRealms::Statement(const QString& sql, std::initializer_list<QVariant> values) {
+    // Prepared once and kept: records are built for every WHO and JOIN. A
+    // kept one that fails (its connection was made anew) is prepared again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<QSqlQuery>& kept = m_statements[sql];
+        if (!kept || attempt > 0) {
+            kept = std::make_unique<QSqlQuery>(Db(m_store));
+            kept->setForwardOnly(true);
+            if (!kept->prepare(sql)) continue;
+        }
+        int i = 0;
+        for (const QVariant& v : values) kept->bindValue(i++, v);
+        if (kept->exec()) return kept.get();
+    }
+    return nullptr;
+}
+
+int ChatRealms::ColourNumber(const std::string& login) {
+    // Stable for the login, so that the record read before the player has
+    // a row and the row made later agree; spread over the sixteen.
+    unsigned h = 2166136261u;
+    for (char c : FoldCase(login)) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return static_cast<int>(h % 16) + 1;
+}
+
+long long ChatRealms::RankBucket(double rating) {
+    // Bands of 32 points; a power of two, so that a band's bounds are
+    // exact doubles.
+    constexpr long long kTop = 1LL << 40;
+    if (!(rating < static_cast<double>(kTop) * kRankBand)) return kTop;
+    return static_cast<long long>(std::floor(rating / kRankBand));
+}
+
+QString ChatRealms::RankedCondition() {
+    // As XQ::SPersonStats::IsRankedPlayer, and as the index is made.
+    return QStringLiteral("(status & 64) = 0 AND rating >= 0.5");
+}
+
 bool ChatRealms::EnsurePlayer(const std::string& login) {
-    QSqlDatabase db = Db(m_store);
-    QSqlQuery find(db);
-    find.prepare(QStringLiteral("SELECT 1 FROM players WHERE login = ?"));
-    find.addBindValue(QString::fromStdString(login));
-    if (find.exec() && find.next()) return true;
-    // A new player: not rated yet, the next colour number of sixteen. Another
-    // server on the same database may make the same player meanwhile.
-    QSqlQuery count(db);
-    int n = 0;
-    if (count.exec(QStringLiteral("SELECT count(*) FROM players")) && count.next())
-        n = count.value(0).toInt();
-    QSqlQuery add(db);
+    // A new player: not rated yet. Another server on the same database may
+    // make the same player meanwhile.
+    QSqlQuery add(Db(m_store));
     add.prepare(QStringLiteral("INSERT INTO players (login, number, rating, status)"
                                " VALUES (?, ?, 0, 0) ON CONFLICT DO NOTHING"));
     add.addBindValue(QString::fromStdString(login));
-    add.addBindValue(n % 16 + 1);
+    add.addBindValue(ColourNumber(login));
     return add.exec();
 }
 
@@ -211,48 +298,69 @@ bool ChatRealms::LockPlayers(const std::string& first, const std::string& second
 }
 
 PlayerRecord ChatRealms::RecordOf(const std::string& login) {
+    // Reads only: a login without a row is a fresh, unrated player.
+    m_chat.Charge(ChatServer::kRecordWork);
     PlayerRecord record;
-    EnsurePlayer(login);
-    QSqlDatabase db = Db(m_store);
-    // Ranked players (rated, at least half a point) by rating, best first;
-    // equal ratings by login.
-    struct Entry {
-        std::string login;
-        double rating;
-    };
-    std::vector<Entry> ranked;
-    {
-        QSqlQuery all(db);
-        if (all.exec(QStringLiteral("SELECT login, rating, status FROM players"))) {
-            while (all.next()) {
-                XQ::SPersonStats s;
-                s.rating = all.value(1).toDouble();
-                s.status = all.value(2).toInt();
-                if (s.IsRankedPlayer())
-                    ranked.push_back({FoldCase(all.value(0).toString().toStdString()), s.rating});
-            }
+    record.number = ColourNumber(login);
+    XQ::SPersonStats& s = record.stats;
+    const QString name = QString::fromStdString(login);
+    if (QSqlQuery* q = Statement(QStringLiteral("SELECT number, rating, status, t0, t1, t2, t3,"
+                                                " c0, c1, c2, brag FROM players WHERE login = ?"),
+                                 {name})) {
+        if (q->next()) {
+            record.number = q->value(0).toInt();
+            s.rating = q->value(1).toDouble();
+            s.status = q->value(2).toInt();
+            for (int i = 0; i < 4; ++i) s.tally[i] = q->value(3 + i).toInt();
+            for (int i = 0; i < 3; ++i) s.counters[i] = q->value(7 + i).toInt();
+            record.brag = q->value(10).toString().toStdString();
+        }
+        q->finish();
+    }
+    // Ranked players by rating, best first, equal ratings by login: the
+    // better bands' counts, then the better ones of the player's own band
+    // by the rating's index, then those of the same rating by login.
+    const bool ranked = s.IsRankedPlayer();
+    const long long bucket = RankBucket(s.rating);
+    int better = 0;
+    int total = 0;
+    // (an unranked player's count of better ones is not used)
+    if (QSqlQuery* q = Statement(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN bucket > ? THEN"
+                                                " ranked ELSE 0 END), 0), COALESCE(SUM(ranked),"
+                                                " 0) FROM rank_buckets"),
+                                 {bucket})) {
+        if (q->next()) {
+            better = q->value(0).toInt();
+            total = q->value(1).toInt();
+        }
+        q->finish();
+    }
+    if (ranked) {
+        const bool top = bucket == RankBucket(std::numeric_limits<double>::infinity());
+        QSqlQuery* q =
+            top ? Statement(QStringLiteral("SELECT count(*) FROM players WHERE rating > ? AND ") +
+                                RankedCondition(),
+                            {s.rating})
+                : Statement(QStringLiteral("SELECT count(*) FROM players WHERE rating > ? AND"
+                                           " rating < ? AND ") +
+                                RankedCondition(),
+                            {s.rating, static_cast<double>(bucket + 1) * kRankBand});
+        if (q) {
+            if (q->next()) better += q->value(0).toInt();
+            q->finish();
+        }
+        const std::string folded = FoldCase(login);
+        if (QSqlQuery* ties = Statement(
+                QStringLiteral("SELECT login FROM players WHERE rating = ? AND ") +
+                    RankedCondition(),
+                {s.rating})) {
+            while (ties->next())
+                if (FoldCase(ties->value(0).toString().toStdString()) < folded) ++better;
+            ties->finish();
         }
     }
-    std::sort(ranked.begin(), ranked.end(), [](const Entry& a, const Entry& b) {
-        return a.rating != b.rating ? a.rating > b.rating : a.login < b.login;
-    });
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT number, rating, status, t0, t1, t2, t3, c0, c1, c2, brag"
-                             " FROM players WHERE login = ?"));
-    q.addBindValue(QString::fromStdString(login));
-    if (!q.exec() || !q.next()) return record;
-    record.number = q.value(0).toInt();
-    XQ::SPersonStats& s = record.stats;
-    s.rating = q.value(1).toDouble();
-    s.status = q.value(2).toInt();
-    for (int i = 0; i < 4; ++i) s.tally[i] = q.value(3 + i).toInt();
-    for (int i = 0; i < 3; ++i) s.counters[i] = q.value(7 + i).toInt();
-    record.brag = q.value(10).toString().toStdString();
-    s.rankedCount = std::max<int>(1, static_cast<int>(ranked.size()));
-    s.rank = s.rankedCount;
-    const std::string folded = FoldCase(login);
-    for (std::size_t i = 0; i < ranked.size(); ++i)
-        if (ranked[i].login == folded) s.rank = static_cast<int>(i) + 1;
+    s.rankedCount = std::max(1, total);
+    s.rank = ranked ? std::min(better + 1, s.rankedCount) : s.rankedCount;
     return record;
 }
 
@@ -262,7 +370,8 @@ std::string ChatRealms::RecordText(const std::string& login) {
 }
 
 bool ChatRealms::SetBrag(const std::string& login, const std::string& brag) {
-    if (!EnsurePlayer(login)) return false;
+    StoreWrite tx(m_store);
+    if (!tx.Ok() || !EnsurePlayer(login)) return false;
     QSqlQuery q(Db(m_store));
     q.prepare(QStringLiteral("UPDATE players SET brag = ? WHERE login = ?"));
     // One line of plain text.
@@ -273,17 +382,19 @@ bool ChatRealms::SetBrag(const std::string& login, const std::string& brag) {
     if (text.size() > 200) text.resize(200);
     q.addBindValue(QString::fromStdString(text));
     q.addBindValue(QString::fromStdString(login));
-    return q.exec();
+    return q.exec() && tx.Commit();
 }
 
 bool ChatRealms::SetRating(const std::string& login, double rating, int status) {
-    if (!EnsurePlayer(login)) return false;
-    QSqlQuery q(Db(m_store));
-    q.prepare(QStringLiteral("UPDATE players SET rating = ?, status = ? WHERE login = ?"));
-    q.addBindValue(rating);
-    q.addBindValue(status);
-    q.addBindValue(QString::fromStdString(login));
-    return q.exec();
+    // The old rating and the new one move the rank counts in the same
+    // transaction, on a row no other server changes meanwhile.
+    StoreWrite tx(m_store);
+    if (!tx.Ok() || !EnsurePlayer(login) || !LockPlayers(login, login)) return false;
+    const XQ::SPersonStats before = RecordOf(login).stats;
+    XQ::SPersonStats after = before;
+    after.rating = rating;
+    after.status = status;
+    return WriteStats(login, before, after) && tx.Commit();
 }
 
 void ChatRealms::OnList(ChatSession& s, const ChatLine&) {

@@ -5,6 +5,12 @@
 // the joiner's record on JOIN lines, the realms and game channels for
 // NAMES, and BRAG, which updates the brag later WHO and JOIN lines carry.
 // Ranks and the ranked count are worked out from the ratings.
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,16 +55,22 @@ public:
 
     std::vector<Realm> Realms() const;
     const Realm* FindRealm(const std::string& channel) const;
-    // The player's record, with rank and ranked count from all ratings; a
-    // login without a stored record gets a fresh one.
+    // The player's record, with rank and ranked count; a login without a
+    // stored record reads as a fresh one (and none is made). Its cost does
+    // not grow with the number of players.
     PlayerRecord RecordOf(const std::string& login);
     std::string RecordText(const std::string& login);
     bool SetBrag(const std::string& login, const std::string& brag);
     bool SetRating(const std::string& login, double rating, int status);
-    // The four tallies and the rating.
-    bool SetTallies(const std::string& login, const XQ::SPersonStats& stats);
+    // In the caller's transaction, on a record it holds (EnsurePlayer,
+    // LockPlayers): the tallies, rating and status, and the rank counts
+    // moved from `before`.
+    bool WriteStats(const std::string& login, const XQ::SPersonStats& before,
+                    const XQ::SPersonStats& after);
     // Makes a record for a login that has none.
     bool EnsurePlayer(const std::string& login);
+    // The chat colour of a new player, from its login.
+    static int ColourNumber(const std::string& login);
     // In a transaction that writes: holds both players' records until it
     // ends, so that a server beside this one on the same database cannot
     // change them between a read and a write.
@@ -78,6 +90,16 @@ public:
     static const std::vector<SeedPlayer>& SeedPlayers();
 
 private:
+    // The rank counts are kept per band of ratings.
+    static constexpr double kRankBand = 32;
+    static long long RankBucket(double rating);
+    static QString RankedCondition();
+    bool MoveRank(const XQ::SPersonStats& before, const XQ::SPersonStats& after);
+    // Counts the ranked players of every band again from their ratings.
+    bool RebuildRanks(std::string* error);
+    // A statement of the read path, executed with `values`; null when it
+    // fails. The caller reads it and finishes it.
+    QSqlQuery* Statement(const QString& sql, std::initializer_list<QVariant> values);
     void OnList(ChatSession& s, const ChatLine& line);
     void OnWho(ChatSession& s, const ChatLine& line);
     void LoadRealms();
@@ -86,6 +108,7 @@ private:
     ServerStore& m_store;
     std::vector<Realm> m_realms; // as loaded, in channel order
     std::unique_ptr<Matchmaker> m_games;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
 } // namespace qvserver

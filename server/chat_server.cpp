@@ -96,8 +96,8 @@ std::string ChatSession::Prefix() const {
 }
 
 std::string ChatSession::Who() const {
-    if (!m_nick.empty()) return m_nick;
-    if (!m_login.empty()) return m_login + " (" + m_address + ")";
+    if (!m_nick.empty()) return LogExcerpt(m_nick, 40);
+    if (!m_login.empty()) return LogExcerpt(m_login, 40) + " (" + m_address + ")";
     return m_address;
 }
 
@@ -175,7 +175,9 @@ QString ChatServer::ErrorString() const {
 }
 
 void ChatServer::Log(const std::string& text) const {
-    if (m_logger) m_logger(text);
+    // Names and texts from clients are excerpted where they are put in;
+    // this keeps any that is not to its one line.
+    if (m_logger) m_logger(OneLogLine(text));
 }
 
 bool ChatServer::RegisterCommand(const std::string& command, bool beforeLogon,
@@ -204,10 +206,8 @@ bool ChatServer::RegisterService(const std::string& target, ServiceHandler handl
 }
 
 ChatSession* ChatServer::FindNick(const std::string& nick) const {
-    const std::string folded = FoldCase(nick);
-    for (const auto& [id, s] : m_sessions)
-        if (s->IsOnline() && FoldCase(s->m_nick) == folded) return s.get();
-    return nullptr;
+    auto it = m_byNick.find(FoldCase(nick));
+    return it != m_byNick.end() && it->second->IsOnline() ? it->second : nullptr;
 }
 
 ChatChannel* ChatServer::FindChannel(const std::string& name) const {
@@ -233,8 +233,10 @@ bool ChatServer::IsValidChannelName(const std::string& name) const {
 }
 
 bool ChatServer::IsGameChannelName(const std::string& name) {
-    std::size_t p = !name.empty() && name[0] == '#' ? 1 : 0;
-    return name.compare(p, 2, "gc") == 0 || name.compare(p, 2, "dg") == 0;
+    // Without case, as channel names compare: "#GC1" reads as a game channel.
+    const std::size_t p = !name.empty() && name[0] == '#' ? 1 : 0;
+    const std::string kind = FoldCase(name.substr(std::min(p, name.size()), 2));
+    return kind == "GC" || kind == "DG";
 }
 
 // --- connections, input and output
@@ -263,6 +265,7 @@ void ChatServer::OnNewConnection() {
         s.m_address = host + ":" + std::to_string(socket->peerPort());
         s.m_host = m_options.serverName;
         s.m_tokens = m_options.limits.floodBurst;
+        s.m_work = m_options.limits.workBurst;
         s.m_refill.start();
         socket->setParent(this);
         // Bounded input: a client that sends faster than the flood limit is
@@ -287,6 +290,10 @@ void ChatServer::OnNewConnection() {
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, find] {
             if (ChatSession* c = find()) Drop(*c, "Connection closed");
+        });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 bytes) {
+            auto it = m_sessions.find(id);
+            if (it != m_sessions.end()) OnWritten(*it->second, bytes);
         });
         connect(s.m_idleTimer, &QTimer::timeout, this, [this, find] {
             ChatSession* c = find();
@@ -314,18 +321,34 @@ void ChatServer::OnNewConnection() {
     }
 }
 
-bool ChatServer::TakeToken(ChatSession& s) {
+int ChatServer::BudgetWait(ChatSession& s) {
     const ChatLimits& l = m_options.limits;
-    s.m_tokens = std::min<double>(l.floodBurst,
-                                  s.m_tokens + s.m_refill.restart() * l.floodPerSecond / 1000.0);
-    if (s.m_tokens < 1) return false;
-    s.m_tokens -= 1;
-    return true;
+    const double ms = static_cast<double>(s.m_refill.restart());
+    s.m_tokens = std::min<double>(l.floodBurst, s.m_tokens + ms * l.floodPerSecond / 1000.0);
+    s.m_work = std::min<double>(l.workBurst, s.m_work + ms * l.workPerSecond / 1000.0);
+    int wait = 0;
+    if (s.m_tokens < 1) wait = std::max(1, 1000 / std::max(1, l.floodPerSecond));
+    if (s.m_work < 0)
+        wait = std::max(wait, static_cast<int>(-s.m_work * 1000 / std::max(1, l.workPerSecond)) + 1);
+    return wait;
+}
+
+void ChatServer::ResumeLater(ChatSession& s, int ms) {
+    if (s.m_resumePending) return;
+    s.m_resumePending = true;
+    const int id = s.m_id;
+    QTimer::singleShot(ms, s.m_socket, [this, id] {
+        auto it = m_sessions.find(id);
+        if (it == m_sessions.end()) return;
+        it->second->m_resumePending = false;
+        Pump(*it->second);
+    });
 }
 
 void ChatServer::Pump(ChatSession& s) {
     const std::size_t cap = m_options.limits.maxLineBytes;
-    while (!s.m_closing) {
+    double turn = 0; // the work of this turn: past a quantum, the others have theirs
+    while (!s.m_closing && s.m_waitingFor == 0) {
         const std::size_t nl = s.m_input.find('\n');
         if (nl == std::string::npos) {
             if (s.m_input.size() > cap) {
@@ -347,30 +370,94 @@ void ChatServer::Pump(ChatSession& s) {
             s.m_input += chunk;
             continue;
         }
-        if (!TakeToken(s)) {
-            // Over the flood limit: the rest waits until the bucket refills.
-            if (!s.m_resumePending) {
-                s.m_resumePending = true;
-                const int id = s.m_id;
-                const int wait = std::max(1, 1000 / std::max(1, m_options.limits.floodPerSecond));
-                QTimer::singleShot(wait, s.m_socket, [this, id] {
-                    auto it = m_sessions.find(id);
-                    if (it == m_sessions.end()) return;
-                    it->second->m_resumePending = false;
-                    Pump(*it->second);
-                });
-            }
+        // Over the line or the work budget: the rest waits until it
+        // refills, and meanwhile TCP holds the sender back.
+        if (const int wait = BudgetWait(s)) {
+            ResumeLater(s, wait);
             return;
         }
+        if (turn >= kTurnWork) {
+            ResumeLater(s, 0);
+            return;
+        }
+        s.m_tokens -= 1;
         std::string line = s.m_input.substr(0, nl);
         s.m_input.erase(0, nl + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        ChatSession* outer = m_actor;
+        m_actor = &s;
+        m_actorWork = kLineWork;
         if (line.size() > cap) {
             Refuse(s, "line longer than " + std::to_string(cap) + " bytes", line);
             SendNumeric(s, 417, ":Input line was too long");
-            continue;
+        } else {
+            HandleLine(s, line);
         }
-        HandleLine(s, line);
+        s.m_work -= m_actorWork;
+        turn += m_actorWork;
+        m_actor = outer;
+        if (s.m_overIn != 0) WaitForShare(s);
+    }
+}
+
+void ChatServer::Charge(int units) {
+    if (m_actor) m_actorWork += units;
+}
+
+void ChatServer::WaitForShare(ChatSession& s) {
+    const int to = s.m_overIn;
+    s.m_overIn = 0;
+    auto it = m_sessions.find(to);
+    if (it == m_sessions.end() || it->second->m_closing) return;
+    const auto queued = it->second->m_queuedFrom.find(s.m_id);
+    if (queued == it->second->m_queuedFrom.end() ||
+        queued->second <= m_options.limits.maxQueuedForOne)
+        return;
+    // The receiver reads slower than this sender writes to it: the sender
+    // waits, not the receiver's queue. A receiver that reads nothing of it
+    // for long is not reading at all, and goes.
+    s.m_waitingFor = to;
+    const int id = s.m_id;
+    QTimer::singleShot(m_options.limits.shareWaitMs, s.m_socket, [this, id, to] {
+        auto from = m_sessions.find(id);
+        if (from == m_sessions.end() || from->second->m_waitingFor != to) return;
+        auto slow = m_sessions.find(to);
+        if (slow != m_sessions.end() && !slow->second->m_closing) {
+            Log("chat: " + slow->second->Who() + " does not read its lines; dropped");
+            Drop(*slow->second, "SendQ exceeded");
+        }
+        Release(*from->second, to);
+    });
+}
+
+void ChatServer::Release(ChatSession& sender, int receiver) {
+    if (sender.m_waitingFor != receiver) return;
+    sender.m_waitingFor = 0;
+    if (!sender.m_closing) ResumeLater(sender, 0);
+}
+
+void ChatServer::OnWritten(ChatSession& s, qint64 bytes) {
+    // The queue's bytes leave in the order they were put in, each part
+    // counted to the client whose line put it there.
+    const qint64 share = m_options.limits.maxQueuedForOne;
+    while (bytes > 0 && !s.m_segments.empty()) {
+        auto& [from, size] = s.m_segments.front();
+        const qint64 gone = std::min(bytes, size);
+        size -= gone;
+        bytes -= gone;
+        if (from != 0) {
+            auto it = s.m_queuedFrom.find(from);
+            if (it != s.m_queuedFrom.end()) {
+                const bool was = it->second > share;
+                it->second -= gone;
+                if (was && it->second <= share) {
+                    auto sender = m_sessions.find(from);
+                    if (sender != m_sessions.end()) Release(*sender->second, s.m_id);
+                }
+                if (it->second <= 0) s.m_queuedFrom.erase(it);
+            }
+        }
+        if (size == 0) s.m_segments.pop_front();
     }
 }
 
@@ -429,7 +516,20 @@ bool ChatServer::Send(ChatSession& s, const std::string& line) {
     }
     QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
     bytes += '\n';
-    return s.m_socket->write(bytes) == bytes.size();
+    const qint64 size = bytes.size();
+    // Counted to the client whose line this answers or relays.
+    const int from = m_actor ? m_actor->m_id : 0;
+    if (m_actor) {
+        m_actorWork += kSendWork + static_cast<double>(size) / kSendBytesPerWork;
+        qint64& queued = s.m_queuedFrom[from];
+        queued += size;
+        if (queued > m_options.limits.maxQueuedForOne) m_actor->m_overIn = s.m_id;
+    }
+    if (!s.m_segments.empty() && s.m_segments.back().first == from)
+        s.m_segments.back().second += size;
+    else
+        s.m_segments.emplace_back(from, size);
+    return s.m_socket->write(bytes) == size;
 }
 
 bool ChatServer::SendNumeric(ChatSession& s, int code, const std::string& rest) {
@@ -451,6 +551,12 @@ void ChatServer::Drop(ChatSession& s, const std::string& reason, bool deliberate
     // A refused log-on has had its numeric; a logged-on client hears why.
     if (online) Send(s, "ERROR :Closing link: " + reason);
     s.m_closing = true;
+    if (auto it = m_byNick.find(FoldCase(s.m_nick)); it != m_byNick.end() && it->second == &s)
+        m_byNick.erase(it);
+    // Who waited for this client to read goes on.
+    for (const auto& [from, bytes] : s.m_queuedFrom)
+        if (auto sender = m_sessions.find(from); sender != m_sessions.end())
+            Release(*sender->second, s.m_id);
     s.m_password.assign(s.m_password.size(), '\0');
     s.m_password.clear();
     s.m_idleTimer->stop();
@@ -709,6 +815,7 @@ void ChatServer::OnUser(ChatSession& s, const ChatLine& line) {
         return;
     }
     s.m_user = PrefixUserName(line.Arg(0));
+    s.m_tagLine = line.hasTrailing ? GetUnderscoreSpaceCodec().ApplyReverse(line.trailing) : "";
     s.m_stage = ChatSession::Stage::kCheck;
     const std::string account = FoldCase(s.m_login);
     std::string password;
@@ -805,7 +912,9 @@ void ChatServer::FinishLogon(ChatSession& s, const std::string& canonical) {
     }
     s.m_nick = canonical;
     s.m_stage = ChatSession::Stage::kOnline;
+    m_byNick[FoldCase(canonical)] = &s;
     s.m_logonTimer->stop();
+    if (m_logonHook) m_logonHook(s);
     Welcome(s);
 }
 
@@ -960,6 +1069,31 @@ bool ChatServer::OpenGame(const std::string& name, const std::string& first,
     const std::string folded = FoldCase(name);
     if (!IsValidChannelName(name) || !IsGameChannelName(name) || m_channels.count(folded))
         return false;
+    return OpenGameChannel(name, first, second, m_gameLog->Made(name, first, second));
+}
+
+std::string ChatServer::OpenNewGame(const std::string& first, const std::string& second) {
+    // A name a test or a direct game took is passed by: its row closes
+    // as never played.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        auto [id, name] = m_gameLog->MadeNew(first, second);
+        if (id == 0) break;
+        if (!m_channels.count(FoldCase(name)) && OpenGameChannel(name, first, second, id))
+            return name;
+        StoreWrite tx(m_store);
+        if (tx.Ok() && m_gameLog->Ended(id, {"unplayed", ""})) tx.Commit();
+    }
+    // Unrecorded, while the log cannot take it.
+    for (;;) {
+        const std::string name = "#gc0-" + std::to_string(++m_fallbackGame);
+        if (!m_channels.count(FoldCase(name)))
+            return OpenGameChannel(name, first, second, 0) ? name : std::string();
+    }
+}
+
+bool ChatServer::OpenGameChannel(const std::string& name, const std::string& first,
+                                 const std::string& second, long long id) {
+    const std::string folded = FoldCase(name);
     auto made = std::make_unique<ChatChannel>();
     ChatChannel& channel = *made;
     channel.name = name;
@@ -969,17 +1103,27 @@ bool ChatServer::OpenGame(const std::string& name, const std::string& first,
         [this, name](int type, const std::string& nick) { SendPartyMessage(name, type, nick); },
         [this](const std::string& text) { Log("chat: " + text); }, m_options.dropGraceMs,
         m_options.gameStartMs);
-    if (m_gameRecorder) channel.party->SetRecorder(m_gameRecorder);
-    channel.gameId = m_gameLog->Made(name, first, second);
-    const long long id = channel.gameId;
+    channel.gameId = id;
     channel.party->SetReady([this, id] { m_gameLog->Ready(id); });
-    channel.party->SetEnded([this, id, folded](const GameEnd& end) {
-        m_gameLog->Ended(id, end);
+    channel.party->SetEnded([this, id, name, folded](const GameEnd& end) {
+        RecordEnd(name, id, end);
         SweepLater(folded);
     });
     m_channels.emplace(folded, std::move(made));
     Log("chat: game " + name + " opened for " + first + " and " + second);
     return true;
+}
+
+void ChatServer::RecordEnd(const std::string& channel, long long id, const GameEnd& end) {
+    // All or nothing: a crash at any point leaves the tallies and the log
+    // agreeing (a row left open is closed as interrupted at the next start).
+    StoreWrite tx(m_store);
+    bool ok = tx.Ok();
+    if (ok && end.counted && m_gameRecorder) ok = m_gameRecorder(end);
+    ok = ok && m_gameLog->Ended(id, end) && tx.Commit();
+    if (!ok)
+        Log("chat: the end of game " + channel + " is not recorded" +
+            (tx.Error().empty() ? std::string() : ": " + tx.Error()));
 }
 
 const ChatChannel* ChatServer::OpenGameOf(const std::string& nick) const {
@@ -1073,11 +1217,16 @@ void ChatServer::OnPrivate(ChatSession& s, const ChatLine& line) {
                m.command + " " + m.target + " :" + m.body);
         return;
     }
-    // A comma-separated list of targets: each gets the message as its own.
+    // A comma-separated list of targets: each gets the message as its own,
+    // once however often it is named (names compare without case).
     std::vector<std::string> targets;
+    std::set<std::string> named;
     for (std::size_t at = 0; at <= line.params[0].size();) {
         const std::size_t comma = std::min(line.params[0].find(',', at), line.params[0].size());
-        if (comma > at) targets.push_back(line.params[0].substr(at, comma - at));
+        if (comma > at) {
+            std::string target = line.params[0].substr(at, comma - at);
+            if (named.insert(FoldCase(target)).second) targets.push_back(std::move(target));
+        }
         at = comma + 1;
     }
     if (targets.empty() || targets.size() > kMaxTargets) {

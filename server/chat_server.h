@@ -11,6 +11,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@ namespace qvserver {
 
 class GameLog;
 class GameParty;
+struct GameEnd;
 class ServerStore;
 
 struct ChatLimits {
@@ -55,6 +57,16 @@ struct ChatLimits {
     int maxRefusedLines = 20;           // more refused lines close the connection
     qint64 maxSendQueueBytes = 1 << 20; // a client that reads slower is dropped
     std::size_t maxChannelNameLength = 50;
+    // The work a client's lines make the server do (ChatServer::k...Work,
+    // units of about a microsecond): this much at once, then this much a
+    // second; past it, its lines wait.
+    int workBurst = 50000;
+    int workPerSecond = 10000;
+    // What one client's lines may have waiting in another client's send
+    // queue; past it, its lines wait until that one has read some, and a
+    // receiver that reads none of it in shareWaitMs is dropped.
+    qint64 maxQueuedForOne = 64 * 1024;
+    int shareWaitMs = 10 * 1000;
 };
 
 // The message of the day quorvel-server sends unless told otherwise.
@@ -91,6 +103,8 @@ public:
     bool IsOnline() const { return m_stage == Stage::kOnline && !m_closing; }
     const std::string& Nick() const { return m_nick; }
     const std::string& User() const { return m_user; }
+    // The tag line the USER line carried, decoded.
+    const std::string& TagLine() const { return m_tagLine; }
     const std::string& SessionKey() const { return m_sessionKey; }
     // ":nick!user@host", the prefix of every line relayed from this client.
     std::string Prefix() const;
@@ -110,6 +124,7 @@ private:
     std::string m_login;    // as the client sent it, until the log-on ends
     std::string m_nick;
     std::string m_user;
+    std::string m_tagLine;
     std::string m_host;
     std::string m_nonce;
     std::string m_sessionKey;
@@ -120,7 +135,14 @@ private:
     bool m_discarding = false; // inside an overlong line, up to its LF
     bool m_resumePending = false;
     double m_tokens = 0;
+    double m_work = 0; // the work budget left
     QElapsedTimer m_refill;
+    // The send queue's parts in order, each with the session whose line put
+    // it there (0: the server's own), and what each session has in it.
+    std::deque<std::pair<int, qint64>> m_segments;
+    std::map<int, qint64> m_queuedFrom;
+    int m_overIn = 0;     // the last line put more than its share in this session's queue
+    int m_waitingFor = 0; // until that session reads, this one's lines wait
     int m_refused = 0;
     std::string m_pingToken; // the idle PING not yet answered
     QTimer* m_idleTimer = nullptr;
@@ -175,6 +197,8 @@ public:
     void SetJoinRecord(std::function<std::string(const ChatSession&)> record) {
         m_joinRecord = std::move(record);
     }
+    // Told of every session that has just logged on, before its welcome.
+    void SetLogonHook(std::function<void(const ChatSession&)> hook) { m_logonHook = std::move(hook); }
     // Which channels besides the game channels a NAMES without a channel
     // lists (the realms); none when unset.
     // Private messages to "#Quorvel" other than game messages (typed
@@ -182,14 +206,17 @@ public:
     void SetGameServerHandler(std::function<bool(ChatSession&, const PrivateLine&)> handler) {
         m_gameServerHandler = std::move(handler);
     }
-    // Told of every agreed game result of the game channels made from now.
-    void SetGameRecorder(std::function<void(const std::string&, const std::string&, int, bool)> r) {
-        m_gameRecorder = std::move(r);
-    }
+    // Writes an agreed game result into the players' tallies, in the
+    // transaction that closes the game's row in the log (false undoes both).
+    using GameRecorder = std::function<bool(const GameEnd&)>;
+    void SetGameRecorder(GameRecorder r) { m_gameRecorder = std::move(r); }
     // Makes a game channel for the two players the matchmaker paired: only
     // they may join it, and no client can make one. False when the name is
     // not a game channel's or is taken.
     bool OpenGame(const std::string& channel, const std::string& first, const std::string& second);
+    // The same on a channel named for the game's row in the log; the
+    // channel's name, or empty when none could be made.
+    std::string OpenNewGame(const std::string& first, const std::string& second);
     // The game not yet over that `nick` is a player of, if any.
     const ChatChannel* OpenGameOf(const std::string& nick) const;
     GameLog& Games() { return *m_gameLog; }
@@ -223,6 +250,17 @@ public:
     std::vector<std::string> OnlineNicks() const;
     std::size_t ConnectionCount() const { return m_sessions.size(); }
 
+    // The work units the budget counts: every line read, every line sent
+    // out for it (and a unit for every kSendBytesPerWork of it), every
+    // player record built; a client's lines run in turns of kTurnWork.
+    static constexpr double kLineWork = 5;
+    static constexpr double kSendWork = 2;
+    static constexpr double kSendBytesPerWork = 256;
+    static constexpr int kRecordWork = 50;
+    static constexpr double kTurnWork = 2000;
+    // Counts work to the client whose line is being handled.
+    void Charge(int units);
+
     // Sends one line (the LF is added); false when it could not go out.
     bool Send(ChatSession& session, const std::string& line);
     // ":server NNN target rest".
@@ -247,7 +285,12 @@ private:
     void OnNewConnection();
     void Pump(ChatSession& session);
     void HandleLine(ChatSession& session, const std::string& line);
-    bool TakeToken(ChatSession& session);
+    // 0 when the session's next line may run; else how long it waits.
+    int BudgetWait(ChatSession& session);
+    void ResumeLater(ChatSession& session, int ms);
+    void WaitForShare(ChatSession& session);
+    void Release(ChatSession& sender, int receiver);
+    void OnWritten(ChatSession& session, qint64 bytes);
     void RestartIdle(ChatSession& session);
     void Reap(int id);
     void RegisterCoreCommands();
@@ -282,6 +325,10 @@ private:
     void Deliver(ChatSession& from, ChatSession& to, const PrivateLine& message);
     void OnGameServer(ChatSession& s, const PrivateLine& message);
     void SendPartyMessage(const std::string& channel, int type, const std::string& nick);
+    bool OpenGameChannel(const std::string& name, const std::string& first,
+                         const std::string& second, long long id);
+    // The result, both tallies and the game's row in one transaction.
+    void RecordEnd(const std::string& channel, long long id, const GameEnd& end);
     // Removes the channel from the event loop once it is empty and, for a
     // game channel, the game is over.
     void SweepLater(const std::string& folded);
@@ -298,15 +345,20 @@ private:
     int m_nextId = 1;
     unsigned m_pingSerial = 0;
     std::map<int, std::unique_ptr<ChatSession>> m_sessions;
+    std::map<std::string, ChatSession*> m_byNick;                     // online, by folded nick
     std::map<std::string, std::unique_ptr<ChatChannel>> m_channels; // by folded name
+    ChatSession* m_actor = nullptr; // whose line is being handled
+    double m_actorWork = 0;
     std::map<std::string, CommandEntry> m_commands;                 // by upper-case command
     std::map<std::string, KeywordHandler> m_keywords;               // exact
     std::map<std::string, ServiceHandler> m_services;               // by folded target
     std::vector<std::string> m_motd;
     std::function<std::string(const ChatSession&)> m_joinRecord;
+    std::function<void(const ChatSession&)> m_logonHook;
     std::function<bool(const std::string&)> m_listedChannel;
     std::function<bool(ChatSession&, const PrivateLine&)> m_gameServerHandler;
-    std::function<void(const std::string&, const std::string&, int, bool)> m_gameRecorder;
+    GameRecorder m_gameRecorder;
+    int m_fallbackGame = 0; // game channel numbers while the log cannot give them
     std::map<std::string, QElapsedTimer> m_refusedLogins; // folded login -> since
     std::map<std::string, qint64> m_refusedFor;           // folded login -> ms
     std::unique_ptr<GameLog> m_gameLog;

@@ -25,28 +25,95 @@ QString Text(const std::string& s) {
 GameLog::GameLog(ServerStore& store) : m_store(store) {}
 
 bool GameLog::Install(std::string* error) {
+    QSqlDatabase db = QSqlDatabase::database(m_store.ConnectionName());
+    // A log made before rows noted their server gets the column.
+    auto addServer = [&](std::string* why) {
+        const int has = m_store.Dialect().HasColumn(db, "games", "server", why);
+        if (has < 0) return false;
+        QSqlQuery q(db);
+        if (has == 0 && !q.exec(QStringLiteral("ALTER TABLE games ADD COLUMN server BIGINT"))) {
+            if (why) *why = q.lastError().text().toStdString();
+            return false;
+        }
+        if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS games_open ON games (server)"
+                                   " WHERE ended IS NULL"))) {
+            if (why) *why = q.lastError().text().toStdString();
+            return false;
+        }
+        return true;
+    };
     m_ok = m_store.EnsureTables(
         {"CREATE TABLE IF NOT EXISTS games (id {id}, channel TEXT NOT NULL, first TEXT NOT NULL,"
          " second TEXT NOT NULL, made TEXT NOT NULL, ready TEXT, ended TEXT, result TEXT,"
-         " winner TEXT)"},
-        error);
-    return m_ok;
+         " winner TEXT, server BIGINT)"},
+        error, addServer);
+    if (!m_ok) return false;
+    if (!m_store.ClaimInstance(error)) {
+        m_ok = false;
+        return false;
+    }
+    // The open rows of servers that are gone, each closed once: the next
+    // start finds them closed.
+    std::vector<QVariant> gone;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT DISTINCT server FROM games WHERE ended IS NULL"))) {
+            if (error) *error = q.lastError().text().toStdString();
+            m_ok = false;
+            return false;
+        }
+        while (q.next())
+            if (q.value(0).isNull() || !m_store.InstanceAlive(q.value(0).toLongLong()))
+                gone.push_back(q.value(0));
+    }
+    for (const QVariant& server : gone) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE games SET ended = ?, result = CASE WHEN ready IS NULL"
+                                 " THEN 'unplayed' ELSE 'interrupted' END, winner = ''"
+                                 " WHERE ended IS NULL AND ") +
+                  (server.isNull() ? QStringLiteral("server IS NULL")
+                                   : QStringLiteral("server = ?")));
+        q.addBindValue(NowText());
+        if (!server.isNull()) q.addBindValue(server.toLongLong());
+        if (q.exec()) m_closedAtInstall += q.numRowsAffected();
+    }
+    return true;
 }
 
-long long GameLog::Made(const std::string& channel, const std::string& first,
-                        const std::string& second) {
-    if (!m_ok) return 0;
+long long GameLog::Insert(const std::string& channel, const std::string& first,
+                          const std::string& second) {
     QSqlQuery q(QSqlDatabase::database(m_store.ConnectionName()));
     // The number comes from the store, so servers sharing one never give
     // the same number twice.
-    q.prepare(QStringLiteral(
-        "INSERT INTO games (channel, first, second, made) VALUES (?, ?, ?, ?) RETURNING id"));
+    q.prepare(QStringLiteral("INSERT INTO games (channel, first, second, made, server)"
+                             " VALUES (?, ?, ?, ?, ?) RETURNING id"));
     q.addBindValue(Text(channel));
     q.addBindValue(Text(first));
     q.addBindValue(Text(second));
     q.addBindValue(NowText());
+    q.addBindValue(m_store.Instance());
     if (!q.exec() || !q.next()) return 0;
     return q.value(0).toLongLong();
+}
+
+long long GameLog::Made(const std::string& channel, const std::string& first,
+                        const std::string& second) {
+    return m_ok ? Insert(channel, first, second) : 0;
+}
+
+std::pair<long long, std::string> GameLog::MadeNew(const std::string& first,
+                                                   const std::string& second) {
+    if (!m_ok) return {0, {}};
+    StoreWrite tx(m_store);
+    const long long id = tx.Ok() ? Insert(std::string(), first, second) : 0;
+    if (id == 0) return {0, {}};
+    const std::string channel = "#gc" + std::to_string(id);
+    QSqlQuery q(QSqlDatabase::database(m_store.ConnectionName()));
+    q.prepare(QStringLiteral("UPDATE games SET channel = ? WHERE id = ?"));
+    q.addBindValue(Text(channel));
+    q.addBindValue(id);
+    if (!q.exec() || !tx.Commit()) return {0, {}};
+    return {id, channel};
 }
 
 void GameLog::Ready(long long id) {
@@ -58,15 +125,15 @@ void GameLog::Ready(long long id) {
     q.exec();
 }
 
-void GameLog::Ended(long long id, const GameEnd& end) {
-    if (!m_ok || id == 0) return;
+bool GameLog::Ended(long long id, const GameEnd& end) {
+    if (!m_ok || id == 0) return true;
     QSqlQuery q(QSqlDatabase::database(m_store.ConnectionName()));
     q.prepare(QStringLiteral("UPDATE games SET ended = ?, result = ?, winner = ? WHERE id = ?"));
     q.addBindValue(NowText());
     q.addBindValue(Text(end.result));
     q.addBindValue(Text(end.winner));
     q.addBindValue(id);
-    q.exec();
+    return q.exec();
 }
 
 std::vector<GameRecord> GameLog::Latest(int count) const {

@@ -154,8 +154,7 @@ void GameParty::Settle() {
     // A concession needs no answer from the other side.
     for (Player* p : {&a, &b})
         if (p->result == 42) {
-            Record(*p, 42);
-            Finish(60, {"conceded", Other(*p).nick});
+            Finish(60, Counted(*p, 42, {"conceded", Other(*p).nick}));
             return;
         }
     auto endOf = [this](const Player& p) -> GameEnd {
@@ -166,8 +165,7 @@ void GameParty::Settle() {
         const bool agree = Outcome(a.result) + Outcome(b.result) == 0 &&
                            (Outcome(a.result) != 0 || b.result == 43);
         if (agree) {
-            Record(a, a.result);
-            Finish(60, endOf(a));
+            Finish(60, Counted(a, a.result, endOf(a)));
         } else {
             Finish(61, {"disagreed", ""});
         }
@@ -181,14 +179,17 @@ void GameParty::Settle() {
     // to disagree.
     Player& claimant = a.result != 0 ? a : b;
     if ((&claimant == &a ? bAround : aAround)) return;
-    Record(claimant, claimant.result);
-    Finish(60, endOf(claimant));
+    Finish(60, Counted(claimant, claimant.result, endOf(claimant)));
 }
 
-void GameParty::Record(const Player& player, int type) {
-    if (!m_record) return;
+GameEnd GameParty::Counted(const Player& player, int type, GameEnd end) const {
     const Player& other = &player == &m_players[0] ? m_players[1] : m_players[0];
-    m_record(player.nick, other.nick, Outcome(type), type == 42);
+    end.counted = true;
+    end.claimant = player.nick;
+    end.opponent = other.nick;
+    end.outcome = Outcome(type);
+    end.conceded = type == 42;
+    return end;
 }
 
 void GameParty::Finish(int type, const GameEnd& end) {
@@ -196,8 +197,9 @@ void GameParty::Finish(int type, const GameEnd& end) {
     m_log("game " + m_channel + ": over (" + end.result +
           (end.winner.empty() ? "" : " by " + end.winner) + ")" +
           (type ? ", sending " + std::to_string(type) : std::string()));
-    if (type) m_send(type, "");
+    // Stored before the players hear it.
     if (m_onEnded) m_onEnded(end);
+    if (type) m_send(type, "");
 }
 
 } // namespace qvserver

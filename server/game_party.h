@@ -28,10 +28,19 @@ bool ReadChunkHeader(const std::string& body, XQ::SGmsgHeader& out);
 // sends it (no sequence, no mark).
 std::string EmptyGameMessageBody(int type);
 
-// How a game ended, as the store keeps it.
+// How a game ended, as the store keeps it, with the agreed result that
+// goes into the players' tallies in the same transaction.
 struct GameEnd {
-    std::string result; // "won", "conceded", "drawn", "disagreed", "abandoned", "unplayed"
+    // "won", "conceded", "drawn", "disagreed", "abandoned", "unplayed"; and
+    // "interrupted" for a game the server stopped in.
+    std::string result;
     std::string winner; // the winner's login for "won" and "conceded"
+    // An agreed result: `claimant` had `outcome` (1 won, 0 drawn, -1 lost)
+    // against `opponent`, and whether the loser conceded.
+    bool counted = false;
+    std::string claimant, opponent;
+    int outcome = 0;
+    bool conceded = false;
 };
 
 class GameParty {
@@ -41,11 +50,8 @@ public:
     using Sender = std::function<void(int type, const std::string& nick)>;
     using Logger = std::function<void(const std::string&)>;
 
-    // An agreed result: the two players, what it was for the first (1 won,
-    // 0 drawn, -1 lost), and whether the loser conceded.
-    using Recorder = std::function<void(const std::string& first, const std::string& second,
-                                        int firstOutcome, bool conceded)>;
-    // The ready message went out (the game started), and the game ended.
+    // The ready message went out (the game started), and the game ended
+    // (with its agreed result, if any).
     using Ready = std::function<void()>;
     using Ended = std::function<void(const GameEnd&)>;
 
@@ -53,7 +59,6 @@ public:
     // before the game counts as never played.
     GameParty(std::string channel, std::string first, std::string second, Sender sender,
               Logger logger, int dropGraceMs, int startMs = 150 * 1000);
-    void SetRecorder(Recorder recorder) { m_record = std::move(recorder); }
     void SetReady(Ready ready) { m_onReady = std::move(ready); }
     void SetEnded(Ended ended) { m_onEnded = std::move(ended); }
 
@@ -87,15 +92,14 @@ private:
     // Decides the game when the results and presence allow it.
     void Settle();
     void Finish(int type, const GameEnd& end);
-    // Tells the recorder: `player` claimed `type` (40..43).
-    void Record(const Player& player, int type);
+    // `end` with the agreed result that `player` claimed (40..43).
+    GameEnd Counted(const Player& player, int type, GameEnd end) const;
     void OpponentGone(const std::string& nick);
     QTimer* NewTimer();
 
     std::string m_channel;
     Sender m_send;
     Logger m_log;
-    Recorder m_record;
     Ready m_onReady;
     Ended m_onEnded;
     int m_graceMs;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <cctype>
+#include <cstring>
 
 #include "platform/time_scale.h"
 
@@ -16,6 +17,12 @@ namespace qvserver {
 
 const std::string* HttpRequest::Value(const std::string& key) const {
     for (const auto& [k, v] : query)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+const std::string* HttpRequest::FormValue(const std::string& key) const {
+    for (const auto& [k, v] : form)
         if (k == key) return &v;
     return nullptr;
 }
@@ -81,60 +88,114 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& q
     return items;
 }
 
+namespace {
+
+// RFC 9110's token characters: what a method and a field name are made of.
+bool IsTokenChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u)) return true;
+    return u < 0x80 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr && c != '\0';
+}
+
+bool IsToken(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
+}
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+}
+
+} // namespace
+
 HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
                                  std::size_t maxHeaderBytes) {
     auto refuse = [](int status) { return HttpParseResult{HttpParseResult::kRefused, status}; };
-    // The head ends at its first empty line, whichever line ending it uses;
-    // what follows (a body, a second request) is no part of it.
-    const std::size_t end = std::min(bytes.find("\r\n\r\n"), bytes.find("\n\n"));
-    if (end == std::string_view::npos)
-        return bytes.size() > maxHeaderBytes ? refuse(431) : HttpParseResult{};
-    if (end > maxHeaderBytes) return refuse(431);
-    const std::string head(bytes.substr(0, end));
-
-    std::vector<std::string> lines;
+    // The lines of the head, each ended by LF with or without a CR before
+    // it, up to the first empty one; what follows (a body, a second
+    // request) is no part of it.
+    std::vector<std::string_view> lines;
     std::size_t pos = 0;
-    while (pos <= head.size()) {
-        std::size_t nl = head.find('\n', pos);
-        if (nl == std::string::npos) nl = head.size();
-        std::string line = head.substr(pos, nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+    for (;;) {
+        const std::size_t nl = bytes.find('\n', pos);
+        if (nl == std::string_view::npos)
+            return bytes.size() > maxHeaderBytes ? refuse(431) : HttpParseResult{};
+        if (nl > maxHeaderBytes) return refuse(431);
+        std::string_view line = bytes.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         pos = nl + 1;
+        if (line.empty()) break;
+        lines.push_back(line);
     }
-    // Request line: METHOD SP target SP HTTP/x.y
-    const std::string& first = lines.front();
-    std::size_t sp1 = first.find(' ');
-    std::size_t sp2 = sp1 == std::string::npos ? sp1 : first.find(' ', sp1 + 1);
-    if (sp1 == std::string::npos || sp2 == std::string::npos ||
-        first.compare(sp2 + 1, 5, "HTTP/") != 0)
+    const std::size_t bodyStart = pos;
+    if (lines.empty()) return refuse(400);
+    // A CR anywhere else is a bare one: the line it is in cannot be read
+    // alike by every reader, so the request is refused.
+    for (std::string_view line : lines)
+        if (line.find('\r') != std::string_view::npos) return refuse(400);
+
+    // Request line: method SP target SP HTTP/DIGIT.DIGIT, nothing more.
+    const std::string_view first = lines.front();
+    const std::size_t sp1 = first.find(' ');
+    const std::size_t sp2 = sp1 == std::string_view::npos ? sp1 : first.find(' ', sp1 + 1);
+    if (sp2 == std::string_view::npos) return refuse(400);
+    const std::string_view method = first.substr(0, sp1);
+    const std::string_view target = first.substr(sp1 + 1, sp2 - sp1 - 1);
+    const std::string_view version = first.substr(sp2 + 1);
+    if (!IsToken(method) || version.size() != 8 || version.compare(0, 5, "HTTP/") != 0 ||
+        !IsDigits(version.substr(5, 1)) || version[6] != '.' || !IsDigits(version.substr(7, 1)))
         return refuse(400);
-    request.method = first.substr(0, sp1);
-    request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
+    request.method = std::string(method);
+    request.target = std::string(target);
     if (request.target.empty() || request.target[0] != '/') return refuse(400);
     for (char c : request.target)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse(400);
-    bool hasBody = false;
+    if (version[5] != '1') return refuse(505);
+
+    // Fields: a token right before the colon (no blank between: a reader
+    // that trims it sees another field than one that does not), a value
+    // without control characters but TAB. The body's length is told one
+    // way only and once, in plain digits; -1 when it is not told.
+    long long length = -1;
+    int lengths = 0;
+    bool chunked = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::size_t colon = lines[i].find(':');
-        if (colon == std::string::npos) {
-            if (lines[i].empty()) continue;
-            return refuse(400);
-        }
-        std::string name = Lower(Trim(lines[i].substr(0, colon)));
-        std::string value = Trim(lines[i].substr(colon + 1));
+        const std::string_view line = lines[i];
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) return refuse(400);
+        for (char c : line.substr(colon + 1))
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+                return refuse(400);
+        const std::string name = Lower(std::string(line.substr(0, colon)));
+        const std::string value = Trim(std::string(line.substr(colon + 1)));
         if (name == "host") request.host = value;
-        if (name == "content-length") hasBody = std::atoll(value.c_str()) != 0;
-        if (name == "transfer-encoding") hasBody = true;
+        if (name == "content-length") {
+            if (++lengths > 1 || !IsDigits(value) || value.size() > 18) return refuse(400);
+            length = std::stoll(value);
+        }
+        if (name == "transfer-encoding") chunked = true;
     }
-    std::size_t q = request.target.find('?');
+    if (chunked && lengths > 0) return refuse(400);
+    const std::size_t q = request.target.find('?');
     request.path = PercentDecode(request.target.substr(0, q), false);
     if (q != std::string::npos) {
         request.rawQuery = request.target.substr(q + 1);
         request.query = ParseQuery(request.rawQuery);
     }
-    if (request.method != "GET" && request.method != "HEAD") return refuse(405);
-    if (hasBody) return refuse(400); // GET and HEAD carry no body here
+    if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+        return refuse(405);
+    if (request.method != "POST") {
+        // GET and HEAD carry no body here
+        if (chunked || length > 0) return refuse(400);
+        return HttpParseResult{HttpParseResult::kRequest, 0};
+    }
+    if (length < 0) return refuse(411); // chunks are not read
+    if (static_cast<unsigned long long>(length) > kMaxHttpBodyBytes) return refuse(413);
+    const std::size_t bodyLength = static_cast<std::size_t>(length);
+    if (bytes.size() < bodyStart + bodyLength) return HttpParseResult{};
+    request.body = std::string(bytes.substr(bodyStart, bodyLength));
+    request.form = ParseQuery(request.body);
     return HttpParseResult{HttpParseResult::kRequest, 0};
 }
 
@@ -154,12 +215,22 @@ const char* ReasonPhrase(int status) {
         return "Method Not Allowed";
     case 408:
         return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 429:
+        return "Too Many Requests";
     case 431:
         return "Request Header Fields Too Large";
     case 500:
         return "Internal Server Error";
     case 503:
         return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
     default:
         return "Status";
     }
@@ -297,10 +368,16 @@ void HttpServer::OnReadable(Connection* conn) {
         HttpResponse r;
         r.status = parsed.status;
         if (r.status == 405) {
-            r.body = "Only GET is served\n";
-            r.headers.emplace_back("Allow", "GET, HEAD");
+            r.body = "Only GET, HEAD and POST are served\n";
+            r.headers.emplace_back("Allow", "GET, HEAD, POST");
         } else if (r.status == 431) {
             r.body = "Request header too large\n";
+        } else if (r.status == 411) {
+            r.body = "A form must be sent with its length\n";
+        } else if (r.status == 413) {
+            r.body = "Form too large\n";
+        } else if (r.status == 505) {
+            r.body = "Only HTTP/1.x is served\n";
         } else {
             r.body = "Bad request\n";
         }

@@ -1,6 +1,6 @@
 #pragma once
-// A small HTTP/1.1 server for the web sites of quorvel-server: GET and HEAD
-// only, one request per connection, answers with a known length.
+// A small HTTP/1.1 server for the web sites of quorvel-server: GET, HEAD and
+// small form POSTs, one request per connection, answers with a known length.
 #include <QObject>
 #include <QString>
 
@@ -26,11 +26,16 @@ struct HttpRequest {
     // Query items in order, decoded; an item without '=' has an empty value.
     std::vector<std::pair<std::string, std::string>> query;
     std::string host;         // Host header
+    // A POST's body as sent, and its items decoded as a form's.
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> form;
     std::string localAddress; // address and port the client reached, as "host:port"
     std::string peerAddress;  // the client's address
 
     // The first value of `key`, or nullptr.
     const std::string* Value(const std::string& key) const;
+    // The first value of `key` in the form, or nullptr.
+    const std::string* FormValue(const std::string& key) const;
 };
 
 struct HttpResponse {
@@ -48,15 +53,20 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& q
 
 // A request head longer than this is refused.
 inline constexpr std::size_t kMaxHttpHeaderBytes = 16 * 1024;
+// A POST body longer than this is refused: the sites take only small forms.
+inline constexpr std::size_t kMaxHttpBodyBytes = 4 * 1024;
 
 // What the bytes a client has sent so far make: not yet a whole request
-// head, a request to serve, or a refusal with its status (400, 405, 431).
+// (head, and a POST's body), a request to serve, or a refusal with its
+// status (400 for a head that does not read one way only, 405, 411, 413,
+// 431, 505 for a version not 1.x).
 struct HttpParseResult {
     enum Kind { kIncomplete, kRequest, kRefused } kind = kIncomplete;
     int status = 0; // of a refusal
 };
 // Reads one request from a client's bytes. Fills the request's method,
-// target, path, query and host; a 405 refusal fills them too, for the log.
+// target, path, query and host, and a POST's body and form; a 405 refusal
+// fills them too, for the log. A POST must give its length (no chunks).
 // The addresses are the connection's and left as they are.
 HttpParseResult ParseHttpRequest(std::string_view bytes, HttpRequest& request,
                                  std::size_t maxHeaderBytes = kMaxHttpHeaderBytes);

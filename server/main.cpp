@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
     opt("digest-start", "Password digest start value.", "n");
     opt("digest-modulus", "Password digest modulus.", "n");
     opt("digest-addend", "Password digest addend.", "n");
-    opt("add-account", "Add an account (password from standard input) and exit.", "login");
+    opt("add-account",
+        "Add an account (password from standard input) and exit. Like every new account, and "
+        "one made on the web site's sign-up page, it owns the starter collection.",
+        "login");
     opt("quiet", "Do not log requests.");
     opt("log", "Log to this file, rotated by size (default: standard output and error).", "file");
     opt("log-max-kb", "Size of the log file at which it is rotated (default 8192).", "kb");

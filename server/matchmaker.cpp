@@ -117,8 +117,7 @@ void Matchmaker::Install() {
         });
     m_chat.SetGameServerHandler(
         [this](ChatSession& s, const PrivateLine& m) { return OnGameServer(s, m); });
-    m_chat.SetGameRecorder([this](const std::string& a, const std::string& b, int outcome,
-                                  bool conceded) { RecordResult(a, b, outcome, conceded); });
+    m_chat.SetGameRecorder([this](const GameEnd& end) { return RecordResult(end); });
 }
 
 bool Matchmaker::OnGameServer(ChatSession& s, const PrivateLine& m) {
@@ -149,13 +148,6 @@ void Matchmaker::SendServerPrivate(ChatSession& to, const std::string& keyword,
                         "_" + GetUnderscoreSpaceCodec().Apply(text));
 }
 
-std::string Matchmaker::NewGameChannel() {
-    for (;;) {
-        const std::string name = "#gc" + std::to_string(m_nextGame++);
-        if (!m_chat.FindChannel(name)) return name;
-    }
-}
-
 void Matchmaker::OnAccept(ChatSession& s, const std::string& text) {
     const std::string challengerName = XQ::WordOf(text, 0);
     ChatSession* challenger = challengerName.empty() ? nullptr : m_chat.FindNick(challengerName);
@@ -170,9 +162,10 @@ void Matchmaker::OnAccept(ChatSession& s, const std::string& text) {
     }
     m_offers.erase(offer);
     m_offers.erase({offer.second, offer.first});
-    const std::string channel = NewGameChannel();
-    if (!challenger || challenger == &s || !challenger->IsOnline() || InGame(*challenger) ||
-        InGame(s) || !m_chat.OpenGame(channel, challenger->Nick(), s.Nick())) {
+    const bool free = challenger && challenger != &s && challenger->IsOnline() &&
+                      !InGame(*challenger) && !InGame(s);
+    const std::string channel = free ? m_chat.OpenNewGame(challenger->Nick(), s.Nick()) : "";
+    if (channel.empty()) {
         m_chat.Log("chat: no game for " + s.Nick() + " and " + LogExcerpt(challengerName, 40));
         SendServerPrivate(s, "TIMEOUT", s.Nick() + " " + challengerName);
         if (challenger && challenger != &s)
@@ -231,42 +224,43 @@ std::pair<double, double> Matchmaker::NewRatings(double a, double b, int outcome
     return {std::max(0.0, a + change), std::max(0.0, b - change)};
 }
 
-void Matchmaker::RecordResult(const std::string& first, const std::string& second, int outcome,
-                              bool conceded) {
-    // Both records are read and written in one transaction that holds them,
+bool Matchmaker::RecordResult(const GameEnd& end) {
+    // In the caller's transaction, which holds both records until it ends,
     // so that a result recorded at the same time by another server on the
-    // same database is not lost; both or neither, and one write to the disk.
-    m_realms.EnsurePlayer(first);
-    m_realms.EnsurePlayer(second);
-    StoreWrite tx(m_realms.Store());
-    if (!tx.Ok() || !m_realms.LockPlayers(first, second)) {
-        m_chat.Log("chat: result not recorded for " + first + " and " + second + ": " + tx.Error());
-        return;
-    }
-    PlayerRecord a = m_realms.RecordOf(first);
-    PlayerRecord b = m_realms.RecordOf(second);
-    // Tallies: won, lost, drawn, lost by concession.
-    auto count = [&](PlayerRecord& r, int o, bool gaveUp) {
-        if (o > 0)
-            ++r.stats.tally[0];
-        else if (o == 0)
-            ++r.stats.tally[2];
-        else
-            ++r.stats.tally[gaveUp ? 3 : 1];
-    };
-    count(a, outcome, conceded && outcome < 0);
-    count(b, -outcome, conceded && outcome > 0);
-    if (a.stats.IsRated() && b.stats.IsRated()) {
-        const auto rated = NewRatings(a.stats.rating, b.stats.rating, outcome);
-        a.stats.rating = rated.first;
-        b.stats.rating = rated.second;
-    }
-    if (!m_realms.SetTallies(first, a.stats) || !m_realms.SetTallies(second, b.stats) ||
-        !tx.Commit()) {
+    // same database is not lost.
+    const std::string& first = end.claimant;
+    const std::string& second = end.opponent;
+    if (!m_realms.EnsurePlayer(first) || !m_realms.EnsurePlayer(second) ||
+        !m_realms.LockPlayers(first, second)) {
         m_chat.Log("chat: result not recorded for " + first + " and " + second);
-        return;
+        return false;
+    }
+    const PlayerRecord a = m_realms.RecordOf(first);
+    const PlayerRecord b = m_realms.RecordOf(second);
+    XQ::SPersonStats na = a.stats;
+    XQ::SPersonStats nb = b.stats;
+    // Tallies: won, lost, drawn, lost by concession.
+    auto count = [](XQ::SPersonStats& r, int o, bool gaveUp) {
+        if (o > 0)
+            ++r.tally[0];
+        else if (o == 0)
+            ++r.tally[2];
+        else
+            ++r.tally[gaveUp ? 3 : 1];
+    };
+    count(na, end.outcome, end.conceded && end.outcome < 0);
+    count(nb, -end.outcome, end.conceded && end.outcome > 0);
+    if (na.IsRated() && nb.IsRated()) {
+        const auto rated = NewRatings(na.rating, nb.rating, end.outcome);
+        na.rating = rated.first;
+        nb.rating = rated.second;
+    }
+    if (!m_realms.WriteStats(first, a.stats, na) || !m_realms.WriteStats(second, b.stats, nb)) {
+        m_chat.Log("chat: result not recorded for " + first + " and " + second);
+        return false;
     }
     m_chat.Log("chat: result recorded for " + first + " and " + second);
+    return true;
 }
 
 } // namespace qvserver

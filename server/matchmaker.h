@@ -16,6 +16,7 @@ namespace qvserver {
 class ChatServer;
 class ChatSession;
 class ChatRealms;
+struct GameEnd;
 struct PrivateLine;
 
 // Offers stand this long, a player has at most a few standing at once (a
@@ -38,8 +39,9 @@ public:
     // The new ratings of an agreed game (a's outcome 1 won, 0 drawn, -1
     // lost), 32 points a game at most.
     static std::pair<double, double> NewRatings(double a, double b, int outcome);
-    void RecordResult(const std::string& first, const std::string& second, int outcome,
-                      bool conceded);
+    // Counts an agreed result in both players' tallies and ratings, in the
+    // caller's transaction; false when it could not be written.
+    bool RecordResult(const GameEnd& end);
 
 private:
     bool OnGameServer(ChatSession& s, const PrivateLine& m);
@@ -54,7 +56,6 @@ private:
     bool Note(const std::string& from, const std::string& to);
     void Expire();
     void SendServerPrivate(ChatSession& to, const std::string& keyword, const std::string& text);
-    std::string NewGameChannel();
 
     ChatServer& m_chat;
     ChatRealms& m_realms;
@@ -65,7 +66,6 @@ private:
     // Every challenge or counteroffer standing.
     std::map<Offer, Standing> m_offers;
     OfferLimits m_limits;
-    int m_nextGame = 1;
 };
 
 } // namespace qvserver

@@ -12,7 +12,12 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "chat/irc_logon.h"
 
@@ -21,6 +26,8 @@ namespace {
 
 // 1: the digest in the clear; 2: the digest as a salted hash.
 constexpr int kSchemaVersion = 2;
+// Rarities of the costs: common, uncommon, rare, out of print.
+constexpr int kHighestRarity = 3;
 
 QString Q(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
@@ -121,6 +128,10 @@ ServerStore::ServerStore(StoreLocation location, KZ::SPasswordDigestParams diges
 }
 
 ServerStore::~ServerStore() {
+    if (m_instanceFd >= 0) {
+        ::unlink(InstanceLockPath(m_instance).c_str());
+        ::close(m_instanceFd);
+    }
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -174,7 +185,76 @@ bool ServerStore::Connect(std::string* error) {
     }
     for (const QString& sql : m_dialect.SessionSetup())
         if (!Exec(sql, error)) return false;
+    // A database server's session lock goes with the connection it was
+    // taken on.
+    if (m_instance && m_location.engine == StoreEngine::kPostgres) HoldInstance(m_instance);
     return true;
+}
+
+// Instances: PostgreSQL keeps a session lock of each (of this program's own
+// class "QVSI"), SQLite a lock on a file beside the database; a server that
+// stops, however it stops, leaves its lock.
+namespace {
+constexpr int kInstanceLockClass = 1364611913;
+}
+
+std::string ServerStore::InstanceLockPath(long long instance) const {
+    return m_location.path + "-server-" + std::to_string(instance) + ".lock";
+}
+
+bool ServerStore::HoldInstance(long long instance) const {
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"));
+    q.addBindValue(kInstanceLockClass);
+    q.addBindValue(static_cast<int>(instance));
+    return q.exec() && q.next() && q.value(0).toBool();
+}
+
+long long ServerStore::ClaimInstance(std::string* error) {
+    if (m_instance) return m_instance;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const long long id = 1 + QRandomGenerator::system()->bounded(0x7ffffffe);
+        if (m_location.engine == StoreEngine::kPostgres) {
+            if (!HoldInstance(id)) continue;
+        } else {
+            const std::string path = InstanceLockPath(id);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (error) *error = "cannot make " + path + ": " + std::strerror(errno);
+                return 0;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                continue;
+            }
+            m_instanceFd = fd;
+        }
+        m_instance = id;
+        return id;
+    }
+    if (error) *error = "no instance number could be had";
+    return 0;
+}
+
+bool ServerStore::InstanceAlive(long long instance) const {
+    if (instance == m_instance) return true;
+    if (instance <= 0 || instance > 0x7fffffff) return false;
+    if (m_location.engine == StoreEngine::kPostgres) {
+        if (!HoldInstance(instance)) return true;
+        QSqlQuery q(QSqlDatabase::database(m_connection));
+        q.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+        q.addBindValue(kInstanceLockClass);
+        q.addBindValue(static_cast<int>(instance));
+        q.exec();
+        return false;
+    }
+    const std::string path = InstanceLockPath(instance);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) ::unlink(path.c_str()); // left by a server that is gone
+    ::close(fd);
+    return held;
 }
 
 bool ServerStore::KeepConnected(bool* reconnected, std::string* error) {
@@ -341,12 +421,22 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
         if (error) *error = "the password must be at most 14 printable characters without blanks";
         return false;
     }
+    // The hashes are made before the transaction, which they would hold
+    // open for their whole cost.
+    const QString secret = MakeSecret(password, m_hashIterations);
+    const QString digestSecret = MakeDigestSecret(KZ::PasswordDigest(password, m_digest));
+    // The account and its starter collection are made together or not at all.
+    StoreWrite tx(*this);
+    if (!tx.Ok()) {
+        if (error) *error = tx.Error();
+        return false;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral(
         "INSERT INTO accounts (login, secret, digest_secret, created) VALUES (?, ?, ?, ?)"));
     q.addBindValue(Q(login));
-    q.addBindValue(MakeSecret(password, m_hashIterations));
-    q.addBindValue(MakeDigestSecret(KZ::PasswordDigest(password, m_digest)));
+    q.addBindValue(secret);
+    q.addBindValue(digestSecret);
     q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     if (!q.exec()) {
         // Another server on the same database may have made it meanwhile.
@@ -358,7 +448,38 @@ bool ServerStore::AddAccount(const std::string& login, const std::string& passwo
         }
         return false;
     }
+    // The copies by rarity, as StarterCopies gives them.
+    QString copies = QStringLiteral("CASE rarity");
+    for (int rarity = 0; rarity <= kHighestRarity; ++rarity)
+        copies += QStringLiteral(" WHEN %1 THEN %2").arg(rarity).arg(StarterCopies(rarity));
+    copies += QStringLiteral(" ELSE 0 END");
+    QSqlQuery grant(QSqlDatabase::database(m_connection));
+    grant.prepare(QStringLiteral("INSERT INTO collections (login, card, copies)"
+                                 " SELECT CAST(? AS TEXT), card, %1 FROM costs WHERE %1 > 0")
+                      .arg(copies));
+    grant.addBindValue(Q(login));
+    if (!grant.exec()) {
+        SetError(error, grant.lastError());
+        return false;
+    }
+    if (!tx.Commit()) {
+        if (error) *error = tx.Error();
+        return false;
+    }
     return true;
+}
+
+int ServerStore::StarterCopies(int rarity) {
+    switch (rarity) {
+    case 0:
+        return 4;
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 bool ServerStore::SetPassword(const std::string& login, const std::string& password) {
@@ -490,7 +611,8 @@ bool ServerStore::GrantAllCards(const std::string& login, int copies) {
     // WHERE true: SQLite reads ON CONFLICT after a bare SELECT as a join.
     q.prepare(QStringLiteral("INSERT INTO collections (login, card, copies)"
                              " SELECT CAST(? AS TEXT), card, CAST(? AS INTEGER) FROM costs"
-                             " WHERE true ON CONFLICT DO NOTHING"));
+                             " WHERE true ON CONFLICT (login, card) DO UPDATE"
+                             " SET copies = excluded.copies WHERE collections.copies < excluded.copies"));
     q.addBindValue(Q(*canonical));
     q.addBindValue(copies);
     return q.exec();

@@ -53,6 +53,7 @@ public:
     static bool IsCarriablePassword(const std::string& password);
 
     // Refuses a login that is not valid or is taken, and an empty password.
+    // A new account owns the starter collection (below) from the start.
     bool AddAccount(const std::string& login, const std::string& password, std::string* error);
     int AccountCount() const;
     bool SetPassword(const std::string& login, const std::string& password);
@@ -85,8 +86,13 @@ public:
 
     std::vector<CardCost> Costs() const;
     bool ReplaceCosts(const std::vector<CardCost>& costs);
-    // Gives `login` `copies` of every card that has a cost and that it lacks.
+    // Raises every card that has a cost to at least `copies` in the
+    // collection of `login`; cards it has more of keep their count.
     bool GrantAllCards(const std::string& login, int copies);
+    // The copies of a card that every new account starts with, by the
+    // card's rarity in the costs: four of a common, two of an uncommon, one
+    // of a rare, none of a card out of print (or of an unknown rarity).
+    static int StarterCopies(int rarity);
 
     static constexpr int kHashIterations = 20000;
     static constexpr int kDigestHashIterations = 1000;
@@ -100,6 +106,15 @@ public:
     // (a database server that restarted). False while it cannot be had;
     // `reconnected` tells that a new connection was made.
     bool KeepConnected(bool* reconnected = nullptr, std::string* error = nullptr);
+
+    // A number for this server among all that share the store, seen alive
+    // by the others while this store is open (and held again when its
+    // connection is made anew); 0 when none could be had.
+    long long ClaimInstance(std::string* error = nullptr);
+    long long Instance() const { return m_instance; }
+    // Whether the server that claimed `instance` still has its store open;
+    // false for a server that stopped or crashed.
+    bool InstanceAlive(long long instance) const;
 
     // The database connection's name, for the chat server's own tables.
     const QString& ConnectionName() const { return m_connection; }
@@ -115,6 +130,9 @@ public:
 private:
     bool Exec(const QString& sql, std::string* error);
     bool Connect(std::string* error);
+    // SQLite: the lock file of an instance, beside the database file.
+    std::string InstanceLockPath(long long instance) const;
+    bool HoldInstance(long long instance) const;
     // Schema 1 to 2: the clear digests become salted hashes.
     bool MigrateDigests(std::string* error);
 
@@ -126,6 +144,8 @@ private:
     bool m_created = false;
     bool m_open = false;
     std::function<void(const std::string&)> m_passwordAccepted;
+    long long m_instance = 0;
+    int m_instanceFd = -1; // SQLite: the instance's lock file, held
 };
 
 // A transaction that writes, rolled back unless committed. One of the

@@ -114,6 +114,18 @@ bool SqlDialect::WriteVersion(QSqlDatabase& db, int version, std::string* error)
     return true;
 }
 
+int SqlDialect::HasColumn(QSqlDatabase& db, const char* table, const char* column,
+                          std::string* error) const {
+    const QString sql =
+        Sqlite(m_engine)
+            ? QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = '%2'")
+            : QStringLiteral("SELECT count(*) FROM information_schema.columns"
+                             " WHERE table_schema = current_schema() AND table_name = '%1'"
+                             " AND column_name = '%2'");
+    const int n = Count(db, sql.arg(QLatin1String(table), QLatin1String(column)), error);
+    return n < 0 ? -1 : n > 0 ? 1 : 0;
+}
+
 QString SqlDialect::BeginWrite() const {
     return Sqlite(m_engine) ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
@@ -122,6 +134,11 @@ QString SqlDialect::SchemaLock() const {
     // A fixed number of this program's own ("QVSC").
     return Sqlite(m_engine) ? QString()
                             : QStringLiteral("SELECT pg_advisory_xact_lock(1364611907)");
+}
+
+QString SqlDialect::LockTable(const QString& table) const {
+    return Sqlite(m_engine) ? QString()
+                            : QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table);
 }
 
 QString SqlDialect::ForUpdate() const {

@@ -39,6 +39,10 @@ public:
     // the reason) for one that is not ours or cannot be read.
     int ReadVersion(QSqlDatabase& db, std::string* error) const;
     bool WriteVersion(QSqlDatabase& db, int version, std::string* error) const;
+    // 1 when the table has the column, 0 when not, -1 (with the reason)
+    // when that cannot be read.
+    int HasColumn(QSqlDatabase& db, const char* table, const char* column,
+                  std::string* error) const;
 
     // Begins a transaction that will write. SQLite takes the file's write
     // lock at once, so that two writers never meet halfway.
@@ -47,6 +51,9 @@ public:
     // starting together on a new database make them once; empty for SQLite,
     // whose write lock is already the whole file's.
     QString SchemaLock() const;
+    // Holds off every other writer of the table to the end of the
+    // transaction; empty for SQLite, whose write lock is the whole file's.
+    QString LockTable(const QString& table) const;
     // Ends a SELECT of rows the transaction will update, locking them.
     QString ForUpdate() const;
     // True for an insert refused as a duplicate key.

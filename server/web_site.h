@@ -7,6 +7,7 @@
 
 #include "server/digest_throttle.h"
 #include "server/http_server.h"
+#include "server/signup_throttle.h"
 
 namespace qvserver {
 
@@ -28,6 +29,9 @@ struct SiteConfig {
 
 class WebSite {
 public:
+    // The sign-up page, and where the "CreateAccount" page key leads.
+    static constexpr const char* kSignupPath = "/signup";
+
     WebSite(SiteConfig config, ServerStore& store, DigestThrottle::Clock clock = {});
     ~WebSite();
     WebSite(const WebSite&) = delete;
@@ -40,10 +44,21 @@ public:
     static constexpr std::size_t kMaxLoggedTarget = 256;
     const DigestThrottle& Throttle() const { return m_throttle; }
 
+    // What the sign-up page takes, which is what the client's log-on view
+    // lets a person type: 1 to 16 letters, digits, '-' or '_' for a login,
+    // 1 to 14 of them for a password. Within the store's rules.
+    static bool IsSignupLogin(const std::string& login);
+    static bool IsSignupPassword(const std::string& password);
+
 private:
     HttpResponse ConfigAnswer(const HttpRequest& request, bool firewall) const;
     HttpResponse CardFile(const HttpRequest& request, bool costs) const;
     HttpResponse Page(const HttpRequest& request) const;
+    HttpResponse FrontPage(const HttpRequest& request) const;
+    // The form (GET), or an account made from it (POST).
+    HttpResponse Signup(const HttpRequest& request) const;
+    // The lobby server line the configuration answer gives first.
+    std::string LobbyAddress(const HttpRequest& request) const;
     // The refusal line when the player and digest of the request do not
     // match, or the address is locked out; `delayMs` the refusal's delay.
     std::string Refusal(const HttpRequest& request, std::string* canonical, int* delayMs) const;
@@ -51,6 +66,7 @@ private:
     SiteConfig m_config;
     ServerStore& m_store;
     mutable DigestThrottle m_throttle;
+    mutable SignupThrottle m_signups;
 };
 
 } // namespace qvserver

@@ -56,6 +56,7 @@ SFWPlayData BuildPlayData(const CFenwardenDoc& document) {
             data.clockRecord = out.str();
         }
         data.realm = challenge->m_terrain;
+        data.ranked = (challenge->m_rank & 2) != 0;
         data.boardOptions = challenge->m_layout == 1 ? 1 : 0;
     }
     return data;
@@ -139,11 +140,19 @@ bool CShellGameHost::LoadScenario(const std::string& path) {
 
 bool CShellGameHost::FetchCollection(int kind) {
     // The kind is the request's flags: a network game (3) downloads a fresh
-    // copy, a game against the computer (1) reads the cached one.
+    // copy. A game against the computer (1) downloads one too, since a new
+    // account has no cached copy until something fetched it, and plays from
+    // the cached copy when no server answers.
     auto collection = std::make_unique<CCardCollection>();
     m_collection.reset();
-    if (!collection->LoadFromServer(m_document.Login(), m_document.Password(), m_document.Realm(),
-                                    kind)) {
+    const std::string login = m_document.Login();
+    auto load = [&](int flags) {
+        return collection->LoadFromServer(login, m_document.Password(), m_document.Realm(), flags);
+    };
+    const bool fetched = (kind & KZ::kRefreshFromServer) ? load(kind)
+                                                          : load(kind | KZ::kRefreshFromServer) ||
+                                                                load(kind);
+    if (!fetched) {
         Log(2) << "CSGH: the collection of " << m_document.Login() << " could not be loaded"
                << std::endl;
         return false;
@@ -227,6 +236,7 @@ bool CShellGameHost::StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) {
         SGameSentry scope(m_window->Context());
         step();
     };
+    link.window = m_window;
     sheet->AttachGame(kernel, viewer, std::move(link));
     return true;
 }
@@ -237,6 +247,27 @@ void CShellGameHost::ContinueReplay() {
 
 void CShellGameHost::ForgetReplay() {
     if (CSheetLogViewer* sheet = GetLogViewerSheet()) sheet->DetachGame();
+}
+
+int CShellGameHost::RunPonder(QWidget* owner) {
+    const KZ::SChallengeData* challenge = m_document.Challenge();
+    if (!challenge || m_ponder) {
+        Log(4) << "CMD::imdPo: " << (m_ponder ? "a ponder dialog is open" : "no challenge")
+               << std::endl;
+        return 2;
+    }
+    // The dialog may change what it shows; the game's terms stay.
+    KZ::SChallengeData terms(*challenge);
+    CChallengePonderDlg dialog(terms, SLobbyRecords{}, owner);
+    m_ponder = &dialog;
+    dialog.OnInitDialog();
+    const int answer = dialog.exec();
+    m_ponder = nullptr;
+    return answer;
+}
+
+void CShellGameHost::EndPonder() {
+    if (m_ponder) m_ponder->done(1);
 }
 
 // --- The game window of slot 4
@@ -274,10 +305,10 @@ CGameLoopback* CClientGameWindow::Link() {
 
 // --- Games against the computer
 
-int ChooseAiHouse(QWidget* window, CCardCollection* owned) {
+int ChooseAiHouse(QWidget* window, const std::string& player, CCardCollection* owned) {
     for (;;) {
         CCardCollection deck;
-        if (OpenDeckFile(window, "AI", deck, "Choose the AI's House", owned) & kCheckCancelled)
+        if (OpenDeckFile(window, player, deck, "Choose the AI's House", owned) & kCheckCancelled)
             return 0;
         if (deck.House() != 0) return deck.House();
         qvplatform::MessageBox("Selected deck has no house!  Choose a different deck.", "", MB_OK);
@@ -309,7 +340,7 @@ bool AiSetUp(CFenwardenDoc& document, QWidget* owner) {
 
 bool StartAiGame(CClientGameWindow& window, CCardCollection* owned, const std::string& opponent,
                  const std::string& channel) {
-    const int house = ChooseAiHouse(&window, owned);
+    const int house = ChooseAiHouse(&window, window.Host().LoginName(), owned);
     if (house == 0) return false;
     XQ::IDispatcher& dispatcher = XQ::GetDispatcher();
     dispatcher.SetGameChannel(channel);

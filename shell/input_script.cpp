@@ -427,6 +427,27 @@ bool CInputScript::Run(const std::string& line) {
         Fail("unknown key in: " + line);
         return false;
     }
+    if (verb == "place") {
+        // Where the window stands on the screen, its frame and its client
+        // area, as the window manager placed them: once it has framed the
+        // window, or after the time limit (no window manager) as it is.
+        const QRect frame = w->window()->frameGeometry();
+        const QRect client = w->window()->geometry();
+        if (frame == client && waited < Number(arg, 0)) return false;
+        auto text = [](const QRect& r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+                   std::to_string(r.width()) + "x" + std::to_string(r.height());
+        };
+        Note(5, "place " + name + ": frame " + text(frame) + ", client " + text(client));
+        return true;
+    }
+    if (verb == "maximize") {
+        // What the window manager's maximise asks of the window.
+        m_action = [target] {
+            if (target) target->window()->setWindowState(Qt::WindowMaximized);
+        };
+        return true;
+    }
     if (verb == "close") {
         m_action = [target] {
             if (target) target->close();

@@ -23,6 +23,9 @@
 //   key NAME KEY          Return, Enter, Escape, Tab, F11, F12, Ctrl+Return
 //   link NAME ELEMENT     follows the page's "app:" link ELEMENT
 //   close NAME            asks the window to close (its close button)
+//   place NAME [ms]       logs where NAME's window and its frame stand, once
+//                         a window manager has framed it (at most ms)
+//   maximize NAME         asks NAME's window to be maximised
 //   answer N              the next scripted message box answers N (6 yes, 7 no)
 //   deck FILE             the next deck chooser opens FILE
 //   enabled NAME [ms]     until NAME is visible and enabled (default 10000 ms)

@@ -113,9 +113,12 @@ void CFWSplashView::OnCommand(int id) {
 
 void CFWSplashView::CreateAccountCommand() {
     if (OpenWebPage("CreateAccount", false, 2)) return;
-    const std::string host = XQ::GetServerHostPool().Get(XQ::kWebServers, 0).Host();
+    // The page's whole address, port and all, so that a person can type it
+    // into a browser: the site seldom answers on the standard port.
+    std::string where = WebUrlText(PageAddress("CreateAccount", false), XQ::kWebServers);
+    if (where.empty()) where = XQ::GetServerHostPool().Get(XQ::kWebServers, 0).Text();
     qvplatform::MessageBox("Unable to launch browser. Create a new account by visiting the " +
-                               GetProductName() + " website at " + host + ".",
+                               GetProductName() + " website at " + where + " .",
                            "", MB_OK);
 }
 

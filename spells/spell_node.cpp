@@ -54,6 +54,20 @@ bool CSpellNode::IsWalking() {
     return WalkDepth() > 0;
 }
 
+namespace {
+int& DropRecordsDepth() {
+    static int depth = 0;
+    return depth;
+}
+} // namespace
+
+CSpellNode::SDropRecordsScope::SDropRecordsScope() {
+    ++DropRecordsDepth();
+}
+CSpellNode::SDropRecordsScope::~SDropRecordsScope() {
+    --DropRecordsDepth();
+}
+
 CSpellNode::CSpellNode(CSpell* spell) : m_spell(spell) {}
 
 CSpellNode::CSpellNode(CSpellNode* next) : m_next(next) {
@@ -520,7 +534,7 @@ void CSpellNode::ReadRecord(XQ::CArchive& ar, SPendingRestore& pending) {
     ar.ReadString();
 
     m_spell.reset();
-    if (number == 0) return;
+    if (number == 0 || DropRecordsDepth() > 0) return;
     if (ownerIndex < -1 || ownerIndex > 2) {
         Log(2) << "SavedSpellList: refused spell " << number << " with owner index " << ownerIndex
                << std::endl;
@@ -653,6 +667,10 @@ void CSpellNode::Serialize(XQ::CArchive& ar) {
         nodes.push_back(node);
     }
     std::vector<SPendingRestore> pending(nodes.size());
+    if (DropRecordsDepth() > 0) {
+        for (std::size_t i = nodes.size(); i-- > 0;) nodes[i]->ReadRecord(ar, pending[i]);
+        return;
+    }
     SpellBoard::ForgetRestoredHeld();
     SpellGame::SRestoringScope restoring;
     for (std::size_t i = nodes.size(); i-- > 0;) nodes[i]->ReadRecord(ar, pending[i]);

@@ -109,6 +109,17 @@ public:
     };
     static bool IsWalking();
 
+    // While one lives, a saved list that is read makes no spells: its
+    // records are read and dropped (a record whose spells are restored
+    // elsewhere, as a player's list is by the objects the spells sit on).
+    class SDropRecordsScope {
+    public:
+        SDropRecordsScope();
+        ~SDropRecordsScope();
+        SDropRecordsScope(const SDropRecordsScope&) = delete;
+        SDropRecordsScope& operator=(const SDropRecordsScope&) = delete;
+    };
+
 private:
     static void Unlink(CSpellNode* node);
     static void Free(CSpellNode* node);

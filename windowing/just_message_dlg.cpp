@@ -40,9 +40,11 @@ int Clamped(int size) {
     return size >= 0 && size <= 2 ? size : 2;
 }
 
-// Word-broken and centred vertically, with the record's alignment.
+// Word-broken and centred vertically, with the record's alignment. A
+// message shows every "&" it holds (an address's, say): no mnemonics.
 int QtFormat(unsigned format) {
-    return (DrawTextFlagsToQt(format | DT_WORDBREAK) & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter;
+    return (DrawTextFlagsToQt(format | DT_WORDBREAK | DT_NOPREFIX) & ~Qt::AlignVertical_Mask) |
+           Qt::AlignVCenter;
 }
 
 } // namespace

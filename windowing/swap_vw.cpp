@@ -71,6 +71,14 @@ bool BSwapVwManager::EnsureView(int index, bool initialise) {
     return true;
 }
 
+void BSwapVwManager::PlaceTopWindow(QWidget* top, QPoint clientAt) {
+    // The views are a fixed picture of the design size: a window manager
+    // offers neither resizing nor maximising for a window of fixed size.
+    const CSize size = ViewSize();
+    top->setFixedSize(size.cx, size.cy);
+    top->setGeometry(clientAt.x(), clientAt.y(), size.cx, size.cy);
+}
+
 bool BSwapVwManager::Swap(int index, int release) {
     if (index == m_current) return true;
     ISwapVw* old = CurrentView();
@@ -82,10 +90,15 @@ bool BSwapVwManager::Swap(int index, int release) {
         return false;
     }
     QWidget* oldTop = WindowFor(m_current);
-    QPoint at;
-    if (oldTop) {
-        if (oldTop->isMinimized()) oldTop->showNormal();
-        at = oldTop->pos();
+    QWidget* newTop = WindowFor(index);
+    if (oldTop && oldTop->isMinimized()) oldTop->showNormal();
+    if (newTop && newTop != oldTop) {
+        // The next window's client area goes where the old one's is, before
+        // it shows: both are framed alike, so the title bar stays in place.
+        // (A position with the frame would put the client at the frame's
+        // corner while the window manager has not framed the window yet.)
+        const QPoint at = oldTop ? oldTop->geometry().topLeft() : newTop->geometry().topLeft();
+        PlaceTopWindow(newTop, at);
     }
     if (QWidget* w = old->Window()) w->hide();
     QWidget* shown = next->Window();
@@ -96,13 +109,7 @@ bool BSwapVwManager::Swap(int index, int release) {
     }
     const int from = m_current;
     ShowFor(index);
-    if (QWidget* top = WindowFor(index); top && top != oldTop) {
-        // Qt sizes the client area; the window manager adds the frame.
-        const CSize size = ViewSize();
-        top->resize(size.cx, size.cy);
-        top->move(at);
-        top->raise();
-    }
+    if (newTop && newTop != oldTop) newTop->raise();
     m_current = index;
     if (release == 1) ReleaseView(from);
     return true;

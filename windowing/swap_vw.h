@@ -21,6 +21,7 @@
 // Destroy must free the window and, with it, the view object (the manager
 // forgets the pointer right after).
 #include <QEvent>
+#include <QPoint>
 
 #include <memory>
 #include <vector>
@@ -127,6 +128,9 @@ protected:
     void SetSlot(int index, ISwapVw* view) { m_slots[static_cast<std::size_t>(index)] = view; }
     // The main window that 8024 is posted to.
     virtual QObject* MessageTarget();
+    // Gives a top-level window of the views the fixed view size, its client
+    // area's top-left corner at `clientAt`.
+    void PlaceTopWindow(QWidget* top, QPoint clientAt);
 
 private:
     std::vector<ISwapVw*> m_slots;

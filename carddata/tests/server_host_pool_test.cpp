@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "carddata/card_request.h"
 #include "carddata/info_request.h"
 #include "carddata/password_digest.h"
@@ -119,6 +121,20 @@ TEST_F(HostPool, KindsDefaultsAndFallbacks) {
     EXPECT_EQ(XQ::ServerHostPool::PortValueName(2), "FWPort_w");
     EXPECT_EQ(XQ::ServerHostPool::PortValueName(3), "");
     EXPECT_EQ(XQ::ServerHostPool::PortValueName(4098), "");
+}
+
+// The first configuration site stands for the web server and the lobby's
+// host until a configuration is read: the splash's CREATE ACCOUNT names the
+// site's address, port and all.
+TEST_F(HostPool, TheFirstSiteIsTheDefaultWebServer) {
+    if (std::getenv("QV_CONFIG_SITES")) GTEST_SKIP() << "QV_CONFIG_SITES names the sites";
+    SRegistry(nullptr, "Config").WriteString("ConfigSites", "cfg.example:8470; other.example");
+    XQ::ServerHostPool pool;
+    EXPECT_TRUE(pool.Init());
+    EXPECT_EQ(pool.Get(XQ::kWebServers, 0).Text(), "cfg.example:8470");
+    EXPECT_EQ(pool.Get(XQ::kLobbyServers, 0).Text(), "cfg.example");
+    EXPECT_EQ(pool.Count(XQ::kDefaultConfigSites), 2);
+    SRegistry(nullptr, "Config").WriteString("ConfigSites", "");
 }
 
 TEST_F(HostPool, GenerationAndFirewallFromSettings) {

@@ -1,8 +1,9 @@
 // Any bytes as what a client has sent the web server so far, read as the
 // server reads them. A request it serves is a GET or HEAD of a path whose
-// decoded form is the path of its target; a refusal is one of the three
-// statuses the server answers with. Bytes that follow a whole head change
-// nothing, and neither does a smaller head limit unless it refuses.
+// decoded form is the path of its target, or a POST with a small body; a
+// refusal is one of the statuses the server answers with. Bytes that follow
+// a whole request change nothing, and neither does a smaller head limit
+// unless it refuses.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,12 +23,19 @@ void Check(const HttpParseResult& r, const HttpRequest& request) {
         if (r.status != 0) std::abort();
         return;
     case HttpParseResult::kRefused:
-        if (r.status != 400 && r.status != 405 && r.status != 431) std::abort();
+        if (r.status != 400 && r.status != 405 && r.status != 411 && r.status != 413 &&
+            r.status != 431 && r.status != 505)
+            std::abort();
         return;
     case HttpParseResult::kRequest:
         break;
     }
-    if (request.method != "GET" && request.method != "HEAD") std::abort();
+    if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+        std::abort();
+    if (request.method != "POST" && (!request.body.empty() || !request.form.empty())) std::abort();
+    if (request.body.size() > qvserver::kMaxHttpBodyBytes) std::abort();
+    for (const auto& [key, value] : request.form)
+        if (!request.FormValue(key)) std::abort();
     if (request.target.empty() || request.target[0] != '/') std::abort();
     for (char c : request.target)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) std::abort();
@@ -45,7 +53,8 @@ bool Same(const HttpParseResult& a, const HttpRequest& x, const HttpParseResult&
     if (a.kind != b.kind || a.status != b.status) return false;
     if (a.kind == HttpParseResult::kRefused && a.status != 405) return true;
     return x.method == y.method && x.target == y.target && x.path == y.path &&
-           x.rawQuery == y.rawQuery && x.query == y.query && x.host == y.host;
+           x.rawQuery == y.rawQuery && x.query == y.query && x.host == y.host &&
+           x.body == y.body && x.form == y.form;
 }
 
 } // namespace
@@ -57,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(r, request);
     if (r.kind == HttpParseResult::kIncomplete) return 0;
 
-    // What a client sends after the head (a body, a second request) is not
-    // part of the first one.
+    // What a client sends after the request (a second one) is not part of it.
     const std::string more = std::string(bytes) + "X\r\n\r\nGET /next HTTP/1.1\r\n\r\n";
     HttpRequest again;
     const HttpParseResult r2 = qvserver::ParseHttpRequest(more, again);

@@ -389,6 +389,9 @@ std::string NationImageStem(int houseBit) {
 std::string KeepImagePath(int house, bool mask) {
     return "structrs\\keep-" + HouseName(house) + (mask ? "-mask" : "") + ".bmp";
 }
+CDIB* HouseKeepImage(int house, bool mask) {
+    return house >= 1 && house <= 12 ? GetInterfaceImage(KeepImagePath(house, mask)) : nullptr;
+}
 std::string BigCardArtPath(int n) {
     return "cards\\big_cards\\" + std::to_string(n) + ".bm_";
 }

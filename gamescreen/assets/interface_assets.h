@@ -61,6 +61,9 @@ std::string NationArtPath(int houseBit);
 std::string NationFolder(int houseBit);
 std::string NationImageStem(int houseBit);
 std::string KeepImagePath(int house, bool mask);
+// The house's keep picture (or its mask), or none for a house outside
+// 1..12: a player whose house is not known has no picture to ask for.
+CDIB* HouseKeepImage(int house, bool mask);
 std::string BigCardArtPath(int n);
 // The card set's frame picture; a card in no set has the scenario frame.
 inline constexpr const char* kScenarioFrameName = "Scenario";

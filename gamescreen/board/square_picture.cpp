@@ -178,7 +178,7 @@ void DrawQuorvelSlice(CSquare* square, CDIB* picture, CPoint at) {
     // would otherwise be id 1, the small card blank.
     CDIB* image = keep->GetBoardArt() > 0 ? GetImageById(keep->GetShownBoardArt()) : nullptr;
     if (!image && keep->GetOwner())
-        image = GetInterfaceImage(KeepImagePath(keep->GetOwner()->GetHouse(), false));
+        image = HouseKeepImage(keep->GetOwner()->GetHouse(), false);
     if (!image)
         return;
     CSize shift = OverlapOffset(ScreenPositionOf(centre) - ScreenPositionOf(square));

@@ -30,6 +30,7 @@
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
 #include "testsupport/test_dirs.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -74,7 +75,7 @@ protected:
         kernel.ClearGame();
         dlg.AttachGameKernel(nullptr);
     }
-    CHeadlessScreen& Screen() { return *dlg.HeadlessScreen(); }
+    CRecordingScreen& Screen() { return *RecorderOf(dlg); }
     CGroup* LocalGroup() { return local; }
     // A group of one swordsman on the first free square of the board.
     CGroup* MakeGroup(CGamePlayer& player) {
@@ -83,7 +84,7 @@ protected:
     }
 
     TestHost host;
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
     CGameKernel kernel{&dlg.KernelHost()};
     CGroup* local = nullptr;
     CGroup* remote = nullptr;
@@ -255,7 +256,7 @@ TEST(GameWindowMedia, TheLaunchFillsTheCardDataTableFromTheRegistries) {
     host.playData.gameMode = 2; // a tutorial: no chat link wanted
     host.scenarioOk = true;
     CGameKernel kernel;
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
     host.onMakeGame = [&] { kernel.MakeGame(); };
     dlg.AttachGameKernel(&kernel);
     PostFWMessage(&dlg, WM_FW_LAUNCH_GAME);

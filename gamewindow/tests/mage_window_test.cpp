@@ -9,6 +9,7 @@
 #include "model/qv_node.h"
 #include "platform/message_box.h"
 #include "spells/spell_node.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -22,11 +23,11 @@ protected:
         qvplatform::ClearScript();
         qvplatform::ClearShownBoxes();
     }
-    CHeadlessScreen& Screen() { return *dlg.HeadlessScreen(); }
+    CRecordingScreen& Screen() { return *RecorderOf(dlg); }
 
     TestHost host;
     FakeKernel kernel;
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
 };
 
 TEST_F(MageWindow, ExitPostsTheReturnOnceAndTheModeNamesTheView) {

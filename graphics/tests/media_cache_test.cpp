@@ -66,7 +66,15 @@ TEST_F(MediaCaches, ReportModesOfAMissingFile) {
     EXPECT_EQ(GetImage("none.bmp", 1), nullptr);
     EXPECT_EQ(GetImage("none.bmp", 1), nullptr);
     EXPECT_TRUE(qvplatform::ShownBoxes().empty());
-    EXPECT_EQ(GetImage("none.bmp", 3), nullptr);
+    // A picture asked for again and again (at every paint) shows its box
+    // once; the later misses are logged, until the cache is cleared.
+    {
+        qvtest::LogCapture log(2);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(GetImage("none.bmp", 3), nullptr);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{"CantFindImage none.bmp!"}));
+        EXPECT_TRUE(log.Has("CantFindImage none.bmp!")) << log.Text();
+    }
+    KZ::InterfacePictureCache().Clear();
     EXPECT_EQ(GetImage("none.bmp", 3), nullptr);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{"CantFindImage none.bmp!", "CantFindImage none.bmp!"}));

@@ -112,6 +112,18 @@ void CGameKernel::ClearGame() {
         Log(7) << "CMD: ~square array." << std::endl;
         m_board.reset();
     }
+    // Every group and every spell of the game goes while the three players
+    // stand: a creature that goes drops its spells from their owners' lists,
+    // and a spell that goes may hand the group it held back to its
+    // controller, whichever players these are by now. The players go last,
+    // holding nothing that could reach another.
+    auto forget = [this](CGroup* group) {
+        for (auto& p : m_players) p->ForgetGroup(group);
+    };
+    do {
+        m_store->DeleteAll(forget);
+        for (auto& p : m_players) p->DropSpellLists();
+    } while (m_store->Count() > 0);
     Log(7) << "CMD: ~players." << std::endl;
     for (auto& p : m_players) p.reset();
     m_store.reset();
@@ -227,13 +239,16 @@ CSquare* CGameKernel::SquareAt(CPoint position, bool turn) {
     return m_board->SquareAtView(position, !turn);
 }
 
+// The board is kept in red's orientation on both clients; the blue
+// player sees it turned round, so that each player's Quorvel stands at the
+// bottom of the screen, as the order packets' positions read it too.
 CPoint CGameKernel::ViewPosition(CPoint position) {
-    if (position == CPoint(-1, -1) || !IsViewTurned()) return position;
+    if (position == CPoint(-1, -1) || IsViewTurned()) return position;
     return CPoint(11 - position.x, 11 - position.y);
 }
 
 CSquare* CGameKernel::SquareAtView(CPoint position) {
-    return SquareAt(position, IsViewTurned());
+    return SquareAt(position, !IsViewTurned());
 }
 
 CSquare* CGameKernel::SquareAtPoint(CPoint windowPoint) {

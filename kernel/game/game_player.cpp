@@ -1,6 +1,7 @@
 #include "kernel/game/game_player.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/archive.h"
 #include "foundation/logstream.h"
@@ -43,9 +44,15 @@ XQ::CObject* MakePlayer() {
 CGroupStore::CGroupStore() = default;
 
 CGroupStore::~CGroupStore() {
+    DeleteAll({});
+}
+
+void CGroupStore::DeleteAll(const std::function<void(CGroup*)>& forget) {
     while (!m_groups.empty()) {
+        // Out of the store first: deleting a group may adopt another.
         std::unique_ptr<CGroup> last = std::move(m_groups.back());
         m_groups.pop_back();
+        if (forget) forget(last.get());
     }
 }
 
@@ -78,11 +85,14 @@ CGamePlayer::CGamePlayer(int colour, CGroupStore* store)
 }
 
 CGamePlayer::~CGamePlayer() {
+    // A kernel's players hold nothing by now (the kernel lets every group and
+    // spell go while its three players stand). A player with a store of its
+    // own deletes its groups while its lists still stand, then the spells.
+    if (m_ownStore) m_ownStore->DeleteAll([this](CGroup* g) { ForgetGroup(g); });
+    for (CGroup* g : std::exchange(m_graveyard, {})) DeleteGroup(g);
+    for (CGroup* g : std::exchange(m_groups, {})) DeleteGroup(g);
+    DropSpellLists();
     m_orders.reset();
-    m_expired.reset();
-    m_spells.reset();
-    for (CGroup* g : m_graveyard) DeleteGroup(g);
-    for (CGroup* g : m_groups) DeleteGroup(g);
 }
 
 const XQ::CRuntimeClass* CGamePlayer::RuntimeClass() {
@@ -95,18 +105,21 @@ const XQ::CRuntimeClass* CGamePlayer::GetRuntimeClass() const {
 }
 
 // The colour flag is one byte both ways. The spells list follows as one
-// object: it is written empty, because each spell a player owns is saved
-// (and cast again on loading) by the object it sits on, and the world's
-// spells by the saved game's own extension. A list read from an older file
-// is dropped at once, its spells leaving their owners' lists, so loading a
-// player never restores its spells from this record.
+// object (none when the player owns no live spell). Loading reads it and
+// drops it unmade: each spell a player owns is saved and cast again by the
+// object it sits on (the world's by the saved game's own extension), so
+// making the list's spells again would cast them twice.
 void CGamePlayer::Serialize(XQ::CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteByte(m_colour == 0 ? 1 : 0);
-        ar.WriteObject(nullptr);
+        bool live = false;
+        for (const CSpellNode* n = m_spells.get(); n && !live; n = n->Next())
+            live = !n->IsDead() && n->Spell() && !n->Spell()->HasEnded();
+        ar.WriteObject(live ? m_spells.get() : nullptr);
         return;
     }
     m_colour = ar.ReadByte() != 0 ? 0 : 1;
+    CSpellNode::SDropRecordsScope drop;
     std::unique_ptr<CSpellNode> list = ar.ReadObjectOf<CSpellNode>();
     CSpellNode::DeleteList(list.release());
 }
@@ -116,9 +129,48 @@ IFWKernel* CGamePlayer::Kernel() const {
     return game ? game->Kernel() : nullptr;
 }
 
+namespace {
+const SPlayerImageSource*& ImageSource() {
+    static const SPlayerImageSource* source = nullptr;
+    return source;
+}
+} // namespace
+
+const SPlayerImageSource* SetPlayerImageSource(const SPlayerImageSource* source) {
+    return std::exchange(ImageSource(), source);
+}
+
 void CGamePlayer::SetHouse(int house) {
     m_house = house;
     m_houseBit = HouseBitFromIndex(house);
+    const SPlayerImageSource* source = ImageSource();
+    m_colourImage = source && source->colour ? source->colour(m_colour) : nullptr;
+    IFWKernel* k = Kernel();
+    if ((k ? k->GetPlayerIndex(this) : m_colour) == 2) {
+        m_houseImages.reset();
+        return;
+    }
+    m_keepImage = source && source->keep ? source->keep(house, false) : nullptr;
+    m_keepMask = source && source->keep ? source->keep(house, true) : nullptr;
+    auto set = std::make_unique<SHouseImageSet>();
+    set->houseBit = m_houseBit;
+    for (int action = 0; action < 2; ++action)
+        for (int direction = 0; direction < 2; ++direction)
+            set->images[action * 2 + direction] =
+                source && source->figure ? source->figure(m_houseBit, action, direction)
+                                         : nullptr;
+    m_houseImages = std::move(set);
+}
+
+CDIB* CGamePlayer::GetHouseImage(int row, int column) const {
+    if (row < 0 || row > 1 || column < 0 || column > 1) return nullptr;
+    const SHouseImageSet* set = m_houseImages.get();
+    if (!set)
+        if (IFWKernel* k = Kernel())
+            if (auto* remote = dynamic_cast<const CGamePlayer*>(k->GetRemotePlayer());
+                remote && remote != this)
+                set = remote->m_houseImages.get();
+    return set ? set->images[row * 2 + column] : nullptr;
 }
 
 bool CGamePlayer::HasEdge() const {
@@ -179,6 +231,8 @@ void CGamePlayer::BuryCreature(QVCreature* creature) {
 
 void CGamePlayer::BuryGroup(CGroup* group) {
     if (!group) return;
+    // The group's battle ends with it: no opponent link stays either way.
+    group->DropOpponentLinks();
     // A buried group is no longer one of the player's groups.
     RemoveGroup(group);
     if (Contains(m_graveyard, group)) return;
@@ -425,6 +479,23 @@ bool CGamePlayer::ClearGroups() {
         PurgeGraveyard();
     }
     return true;
+}
+
+void CGamePlayer::ForgetGroup(CGroup* group) {
+    m_orders->RemoveMove(group);
+    Erase(m_groups, group);
+    Erase(m_graveyard, group);
+}
+
+bool CGamePlayer::DropSpellLists() {
+    const bool any = m_spells || m_expired || m_orders->GetPotents();
+    // Moved out first: a spell that goes may reach this player's lists.
+    SpellNodeList spells = std::move(m_spells);
+    SpellNodeList expired = std::move(m_expired);
+    spells.reset();
+    expired.reset();
+    m_orders->SetPotents(nullptr);
+    return any;
 }
 
 bool CGamePlayer::ClearSpells() {

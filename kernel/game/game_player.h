@@ -4,6 +4,7 @@
 // its mana, the squares of its structures, its groups and graveyard, the
 // spells it owns and its pending orders. It runs the per-player steps of a
 // turn and delivers events to the spells it owns.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,23 @@
 #include "spells/spell_cost.h"
 #include "spells/spell_fwd.h"
 
+class CDIB;
 class IFWKernel;
 class CGamePlayer;
+
+// Where a player's pictures come from: the game screen's image cache, which
+// is process-wide, so its library installs the source once. Without a source
+// (headless games) a player keeps no pictures.
+struct SPlayerImageSource {
+    // A house's keep, or its mask.
+    CDIB* (*keep)(int house, bool mask) = nullptr;
+    // The picture of a player's colour index.
+    CDIB* (*colour)(int colourIndex) = nullptr;
+    // A house's figure: action 0 walk, 1 attack; direction 0 up, 1 down.
+    CDIB* (*figure)(int houseBit, int action, int direction) = nullptr;
+};
+// Installs the source (null removes it); answers the one it replaces.
+const SPlayerImageSource* SetPlayerImageSource(const SPlayerImageSource* source);
 
 // Owns every group of a game that some player lists, so that a group that
 // passes from one player's list to another's (a change of controller, a
@@ -32,6 +48,9 @@ public:
     bool Holds(const CGroup* group) const;
     // Deletes the group when the store holds it.
     void Delete(CGroup* group);
+    // Deletes every group held, the last adopted first, each after `forget`
+    // took it off every list; groups adopted meanwhile go too.
+    void DeleteAll(const std::function<void(CGroup*)>& forget);
     int Count() const { return static_cast<int>(m_groups.size()); }
 
 private:
@@ -50,7 +69,7 @@ public:
     static const XQ::CRuntimeClass* RuntimeClass();
     const XQ::CRuntimeClass* GetRuntimeClass() const override;
     // The flag byte (1 for red), then the spells list as one object. See
-    // the source for why the list is written empty and dropped on loading.
+    // the source for why loading drops the list unmade.
     void Serialize(XQ::CArchive& ar) override;
 
     // --- Identity.
@@ -60,7 +79,16 @@ public:
     void SetColourIndex(int colour) { m_colour = colour; }
     int GetHouse() const override { return m_house; }
     int GetHouseBit() const override { return m_houseBit; }
+    // Stores the house, its bit and the colour picture; a red or blue
+    // player also takes its house's keep pictures and figures.
     void SetHouse(int house) override;
+    CDIB* GetKeepImage() const { return m_keepImage; }
+    CDIB* GetKeepMaskImage() const { return m_keepMask; }
+    CDIB* GetColourImage() const { return m_colourImage; }
+    // A figure of the house (row: action, column: direction, each 0 or 1);
+    // the neutral player, which keeps none, answers with the local player's
+    // opponent's. Null out of range or without pictures.
+    CDIB* GetHouseImage(int row, int column) const;
     // This player has the edge, as the kernel reports it.
     bool HasEdge() const;
 
@@ -190,15 +218,32 @@ public:
     bool ClearFactories();
     bool ClearGroups();
     bool ClearSpells();
+    // The group leaves the groups list, the graveyard and the moves, and is
+    // not deleted (its store deletes it).
+    void ForgetGroup(CGroup* group);
+    // Lets go of every spell the player lists (its own, the retired ones and
+    // its potents) without undoing them; answers whether it held any.
+    bool DropSpellLists();
 
 private:
     IFWKernel* Kernel() const;
     void DeleteGroup(CGroup* group);
 
+    // The house bit the figures were made for, and the figures (row-major).
+    struct SHouseImageSet {
+        int houseBit = 0;
+        CDIB* images[4] = {};
+    };
+
     std::string m_name;
     int m_colour;
     int m_house = 0;
     int m_houseBit = 0;
+    // The pictures belong to the image cache.
+    CDIB* m_keepImage = nullptr;
+    CDIB* m_keepMask = nullptr;
+    CDIB* m_colourImage = nullptr;
+    std::unique_ptr<SHouseImageSet> m_houseImages;
     CSpellCost m_mana;
     CSpellCost m_collected;
     CSpellCost m_granted;

@@ -105,8 +105,9 @@ TEST_F(GameKernelTest, PlayersByIndexRoleAndEdge) {
     EXPECT_EQ(kernel.Player(2)->GetName(), "!Neutral");
     EXPECT_EQ(kernel.Player(2)->GetHouse(), 2);
     EXPECT_TRUE(kernel.IsViewTurned());
-    EXPECT_EQ(kernel.ViewPosition({2, 3}), CPoint(9, 8));
-    EXPECT_EQ(kernel.SquareAtView({2, 3}), At(9, 8));
+    // Red sees the board as it is kept; blue sees it turned round.
+    EXPECT_EQ(kernel.ViewPosition({2, 3}), CPoint(2, 3));
+    EXPECT_EQ(kernel.SquareAtView({2, 3}), At(2, 3));
     EXPECT_EQ(kernel.SquareAt({-1, -1}, false), nullptr);
 
     LogCapture log;
@@ -119,6 +120,22 @@ TEST_F(GameKernelTest, PlayersByIndexRoleAndEdge) {
     kernel.SetEdge(&blue());
     EXPECT_EQ(kernel.GetPlayerByEdge(true), &blue());
     EXPECT_EQ(kernel.HeadlessHost()->edgeChanges, 2);
+}
+
+// Each player's screen shows its own Quorvel (red's at (8, 9), blue's at
+// (2, 3) on the board both clients keep) at the bottom: blue's is turned.
+TEST_F(GameKernelTest, EachPlayerSeesItsOwnQuorvelAtTheBottom) {
+    for (const bool red : {true, false}) {
+        SCOPED_TRACE(red ? "red" : "blue");
+        kernel.SetView(red);
+        const CPoint own = red ? CPoint(8, 9) : CPoint(2, 3);
+        const CPoint shown = kernel.ViewPosition(own);
+        EXPECT_EQ(shown, red ? CPoint(8, 9) : CPoint(9, 8));
+        EXPECT_EQ(kernel.SquareAtView(shown), At(own.x, own.y));
+        // The rows further down the screen have the larger x + y.
+        EXPECT_GT(shown.x + shown.y, 11);
+    }
+    kernel.SetView(true);
 }
 
 TEST_F(GameKernelTest, PotentsArePaidOnceAndRefundedOnCancel) {

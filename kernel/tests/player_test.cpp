@@ -133,14 +133,20 @@ TEST_F(PlayerTest, GroupsPassBetweenListsAndTheGraveyardOwnsTheDead) {
     g->RemoveCreature(c);
     blue.BuryCreature(c);
     At(5, 5)->RemoveGroup(g);
+    // Buried in the middle of a fight: the opponent links go with it.
+    CGroup* foe = MakeGroup(red, At(5, 6), 1);
+    g->SetOpponent(foe);
+    foe->SetOpponent(g);
     blue.BuryGroup(g);
+    EXPECT_EQ(g->GetOpponent(), nullptr);
+    EXPECT_EQ(foe->GetOpponent(), nullptr);
     blue.BuryGroup(g);
     EXPECT_FALSE(blue.OwnsGroup(g));
     EXPECT_EQ(blue.GetGraveyard().size(), 2u);
-    EXPECT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.Count(), 3); // with the foe
     blue.PurgeGraveyard();
     EXPECT_TRUE(blue.GetGraveyard().empty());
-    EXPECT_EQ(store.Count(), 0);
+    EXPECT_EQ(store.Count(), 1);
 }
 
 TEST_F(PlayerTest, InitiativeDeltaIsTakenOnce) {
@@ -167,26 +173,103 @@ TEST_F(PlayerTest, ClearingLogsWhatItDeletes) {
     EXPECT_EQ(store.Count(), 0);
 }
 
-TEST_F(PlayerTest, SavedRecordKeepsTheColourFlagAndNoSpells) {
+// The record holds the colour flag and the owned spells as a saved list;
+// loading reads the list and makes none of its spells, which the objects
+// they sit on restore.
+TEST_F(PlayerTest, SavedRecordKeepsTheColourFlagAndASpellListThatLoadingDrops) {
     SpellRef spell(new Listener(&red));
     red.AttachSpell(spell.get());
     XQ::CArchive out;
     red.Serialize(out);
+    const std::size_t redEnd = out.Buffer().size();
     blue.Serialize(out);
-    // One flag byte, then the empty object tag, for each player.
-    EXPECT_EQ(out.Buffer(), (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0}));
+    const std::vector<std::uint8_t>& bytes = out.Buffer();
+    // Red: the flag, then a CSpellNode object whose one record names 931.
+    ASSERT_GT(redEnd, 8u);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.begin() + 3),
+              (std::vector<std::uint8_t>{0xFF, 0xFF}));
+    const std::string text(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(redEnd));
+    EXPECT_NE(text.find("CSpellNode"), std::string::npos);
+    const std::uint8_t number[] = {931 & 0xFF, 931 >> 8, 0, 0};
+    EXPECT_NE(text.find(std::string(number, number + 4)), std::string::npos);
+    // Blue owns no spell: the flag and the empty object tag.
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(redEnd),
+                                        bytes.end()),
+              (std::vector<std::uint8_t>{0, 0, 0}));
 
     XQ::CArchive in(out.Buffer());
     CGamePlayer a, b;
+    const int castsBefore = kernel.Count("CastSpell");
     a.Serialize(in);
     b.Serialize(in);
     EXPECT_EQ(a.GetColourIndex(), 0);
     EXPECT_EQ(b.GetColourIndex(), 1);
     EXPECT_EQ(a.GetSpellList(), nullptr);
+    EXPECT_EQ(kernel.Count("CastSpell"), castsBefore);
+    EXPECT_EQ(CSpellNode::Count(red.GetSpellList()), 1);
     EXPECT_TRUE(in.AtEnd());
 
     XQ::CArchive cut(std::vector<std::uint8_t>{1, 0});
     EXPECT_THROW(a.Serialize(cut), XQ::CArchiveException);
+}
+
+// Stand-ins for the screen's pictures: distinct addresses, never drawn.
+struct SFakePictures {
+    static CDIB* At(int slot) { return reinterpret_cast<CDIB*>(&marks[slot]); }
+    static inline std::vector<std::string> asked;
+    static inline std::uint64_t marks[64] = {};
+    static constexpr SPlayerImageSource source{
+        [](int house, bool mask) {
+            asked.push_back("keep " + std::to_string(house) + (mask ? " mask" : ""));
+            return At(house * 2 + (mask ? 1 : 0));
+        },
+        [](int colour) {
+            asked.push_back("colour " + std::to_string(colour));
+            return At(30 + colour);
+        },
+        [](int houseBit, int action, int direction) {
+            asked.push_back("figure " + std::to_string(houseBit) + " " + std::to_string(action) +
+                            std::to_string(direction));
+            return At(40 + (houseBit == 2048 ? 4 : 0) + action * 2 + direction);
+        }};
+    SFakePictures() : before(SetPlayerImageSource(&source)) { asked.clear(); }
+    ~SFakePictures() { SetPlayerImageSource(before); }
+    const SPlayerImageSource* before;
+};
+
+TEST_F(PlayerTest, AHouseBringsItsKeepColourAndFigurePictures) {
+    SFakePictures pictures;
+    red.SetHouse(3); // Hope
+    EXPECT_EQ(SFakePictures::asked,
+              (std::vector<std::string>{"colour 0", "keep 3", "keep 3 mask", "figure 2048 00",
+                                        "figure 2048 01", "figure 2048 10", "figure 2048 11"}));
+    EXPECT_EQ(red.GetHouseBit(), 2048);
+    EXPECT_EQ(red.GetKeepImage(), SFakePictures::At(6));
+    EXPECT_EQ(red.GetKeepMaskImage(), SFakePictures::At(7));
+    EXPECT_EQ(red.GetColourImage(), SFakePictures::At(30));
+    EXPECT_EQ(red.GetHouseImage(1, 0), SFakePictures::At(46)); // row-major
+    EXPECT_EQ(red.GetHouseImage(2, 0), nullptr);
+    EXPECT_EQ(red.GetHouseImage(0, -1), nullptr);
+
+    // The neutral player takes its colour picture only, and shows the
+    // figures of the local player's opponent.
+    blue.SetHouse(1);
+    SFakePictures::asked.clear();
+    neutral.SetHouse(1);
+    EXPECT_EQ(SFakePictures::asked, (std::vector<std::string>{"colour 2"}));
+    EXPECT_EQ(neutral.GetKeepImage(), nullptr);
+    EXPECT_EQ(neutral.GetHouseImage(0, 1), blue.GetHouseImage(0, 1));
+    EXPECT_NE(neutral.GetHouseImage(0, 1), nullptr);
+    kernel.view = 1;
+    EXPECT_EQ(neutral.GetHouseImage(0, 1), red.GetHouseImage(0, 1));
+    kernel.view = 0;
+
+    // Without a source (a headless game) a player keeps no pictures.
+    SetPlayerImageSource(nullptr);
+    red.SetHouse(3);
+    EXPECT_EQ(red.GetKeepImage(), nullptr);
+    EXPECT_EQ(red.GetHouseImage(1, 0), nullptr);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // quorvel-chat-load: a bounded load test of the chat server on loopback.
-// It makes a store of load accounts, starts quorvel-server on it, logs on
-// a few thousand clients (each from one of many loopback addresses), has
-// them chat in rooms and play challenge rounds through the matchmaker, then
-// floods the server with idle connections and wrong passwords from other
-// addresses while it times a real log-on and HTTP answers. It prints what
-// it measured.
+// It makes a store of load accounts (with a player record each), starts
+// quorvel-server on it, logs on a few thousand clients (each from one of
+// many loopback addresses), times WHO and JOIN, has the clients chat in
+// rooms and play challenge rounds through the matchmaker (optionally while
+// two hostile clients flood the server: one with WHO and JOIN/PART as fast
+// as it is let, one with private messages to one bystander named eight
+// times over), then floods the server with idle connections and wrong
+// passwords from other addresses while it times a real log-on and HTTP
+// answers. It prints what it measured.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +38,7 @@
 #include "chat/irc_message.h"
 #include "chat/irc_privmsg.h"
 #include "platform/time_scale.h"
+#include "server/load/load_players.h"
 #include "server/server_store.h"
 
 namespace {
@@ -81,6 +86,7 @@ QHostAddress ClientAddress(int n) {
 
 struct Stats {
     std::vector<qint64> latencyUs;
+    std::vector<qint64> gameLatencyUs; // of the game messages between two players
     long long relayed = 0;
     int rounds = 0;
 };
@@ -103,9 +109,14 @@ public:
         connect(&m_socket, &QTcpSocket::connected, this, [this] { Line(m_logon.NickLine()); });
     }
     void Line(const std::string& line) { m_socket.write(QByteArray::fromStdString(line + "\n")); }
+    void Raw(const std::string& bytes) { m_socket.write(QByteArray::fromStdString(bytes)); }
     void Priv(const std::string& target, const std::string& keyword, const std::string& args) {
         Line(XQ::CIrcPrivMsg(target, "", keyword, args, false).Compose(m_logon.SessionKey()));
     }
+
+    // Called with every line once online (before the client's own reading).
+    void Watch(std::function<void(const std::string&)> watch) { m_watch = std::move(watch); }
+    qint64 Unsent() const { return m_socket.bytesToWrite(); }
 
     bool Online() const { return m_online; }
     bool Done() const { return m_online || m_refused || m_closed; }
@@ -120,12 +131,30 @@ public:
         m_peer = peer;
         m_lead = lead;
         m_roundsLeft = rounds;
-        if (lead) Challenge();
+        if (lead && rounds > 0) Challenge();
     }
-    bool Playing() const { return m_roundsLeft > 0; }
+    // One game that goes on until EndGame: after the handshake, each
+    // player sends a game message every `everyMs`, as turns go.
+    void PlayOneGame(LoadClient* peer, bool lead, int everyMs) {
+        m_turnMs = everyMs;
+        PlayWith(peer, lead, 1);
+    }
+    // The results of a game under way go in (it then ends as any round);
+    // no new round starts.
+    void EndGame() {
+        m_roundsLeft = 0;
+        if (!m_turnMs) return;
+        m_turnMs = 0;
+        m_turns.stop();
+        if (m_started) SendResult();
+    }
+    bool Idle() const { return !m_challenging && m_game.empty(); }
 
 private:
-    void Challenge() { Priv(m_peer->Login(), "CHAL", m_login + "_Veldt_-1_N_S_N_1747_4_N_Veldt"); }
+    void Challenge() {
+        m_challenging = true;
+        Priv(m_peer->Login(), "CHAL", m_login + "_Veldt_-1_N_S_N_1747_4_N_Veldt");
+    }
 
     void Read() {
         m_buffer += m_socket.readAll().toStdString();
@@ -148,6 +177,7 @@ private:
             }
             return;
         }
+        if (m_online && m_watch) m_watch(line);
         if (!m_online) {
             if (Contains(line, " 001 ")) m_online = true;
             // (the JOIN echo comes once online)
@@ -167,7 +197,11 @@ private:
         if (!m_peer) return;
         if (Contains(line, " :CHAL_") && !m_lead) {
             Priv(m_peer->Login() + ",#Quorvel", "ACPT", m_peer->Login() + "_Veldt_N_N_1747");
+        } else if (Contains(line, " :TIMEOUT_")) {
+            m_challenging = false;
+            if (m_lead && m_roundsLeft > 0) QTimer::singleShot(20, this, [this] { Challenge(); });
         } else if (Contains(line, " :PLAY_")) {
+            m_challenging = false;
             const std::string play = line.substr(line.find(" :PLAY_") + 7);
             m_game = XQ::WordOf(play, 4, "_");
             Line("JOIN " + m_game);
@@ -176,14 +210,31 @@ private:
                  (m_lead ? "G_8_2__!0.0*0*0__" + m_login + "_3 1 2 99_"
                          : "G_7_2__!0.0*0*0__" + m_login + "_3 1 2_"));
         } else if (!m_game.empty() && Contains(line, (m_game + " :G_30_").c_str())) {
-            Line("PRIVMSG " + m_game + " :" + (m_lead ? "G_40_0__" : "G_41_0__"));
+            m_started = true;
+            if (!m_turnMs) {
+                SendResult();
+            } else {
+                QObject::connect(&m_turns, &QTimer::timeout, this, [this] {
+                    m_sentAt.push_back(NowUs());
+                    Line("PRIVMSG " + m_game + " :G_20_0__");
+                });
+                m_turns.start(m_turnMs);
+            }
+        } else if (!m_game.empty() && Contains(line, (m_game + " :G_20_0__").c_str())) {
+            if (!m_peer->m_sentAt.empty()) {
+                m_stats.gameLatencyUs.push_back(NowUs() - m_peer->m_sentAt.front());
+                m_peer->m_sentAt.pop_front();
+            }
         } else if (!m_game.empty() && Contains(line, (m_game + " :G_60_").c_str())) {
             Line("PART " + m_game);
             m_game.clear();
+            m_started = false;
             if (m_lead) ++m_stats.rounds;
             if (--m_roundsLeft > 0 && m_lead) QTimer::singleShot(20, this, [this] { Challenge(); });
         }
     }
+
+    void SendResult() { Line("PRIVMSG " + m_game + " :" + (m_lead ? "G_40_0__" : "G_41_0__")); }
 
     int m_id;
     std::string m_login, m_password;
@@ -195,8 +246,14 @@ private:
     std::string m_room;
     LoadClient* m_peer = nullptr;
     bool m_lead = false;
+    bool m_challenging = false;
     int m_roundsLeft = 0;
+    bool m_started = false; // the game under way got its ready message
+    int m_turnMs = 0;       // a game of turns: a message this often
+    QTimer m_turns;
+    std::deque<qint64> m_sentAt; // the game messages on their way to the peer
     std::string m_game;
+    std::function<void(const std::string&)> m_watch;
 };
 
 int Option(const QStringList& args, const char* name, int fallback, int low, int high) {
@@ -225,6 +282,46 @@ qint64 TimeHttp(quint16 port) {
     return got.contains(" 200 ") ? NowUs() - start : -1;
 }
 
+// In a quiet moment: one WHO of a channel of six, and one JOIN of it, each
+// from the line sent to its last answer (a loopback round trip with it),
+// many times over.
+bool TimeRecords(std::vector<std::unique_ptr<LoadClient>>& all, int clients) {
+    if (clients < 8 || !all[6]->Online()) return true;
+    constexpr int kTimes = 50;
+    int joined = 0;
+    for (int i = 0; i < 6; ++i) {
+        all[i]->Watch([&joined](const std::string& line) { joined += Contains(line, " #six :End"); });
+        all[i]->Line("JOIN #six");
+    }
+    if (!WaitFor([&] { return joined == 6; }, 10000)) return false;
+    bool answered = false;
+    all[0]->Watch([&](const std::string& line) { answered = answered || Contains(line, " 315 "); });
+    all[6]->Watch([&](const std::string& line) {
+        answered = answered || Contains(line, " #six :End") || Contains(line, " PART #six");
+    });
+    std::vector<qint64> who, join;
+    auto timed = [&](LoadClient& c, const std::string& line, std::vector<qint64>* into) {
+        answered = false;
+        const qint64 start = NowUs();
+        c.Line(line);
+        if (!WaitFor([&] { return answered; }, 5000)) return false;
+        if (into) into->push_back(NowUs() - start);
+        return true;
+    };
+    bool ok = true;
+    for (int n = 0; n < kTimes && ok; ++n) ok = timed(*all[0], "WHO #six", &who);
+    for (int n = 0; n < kTimes && ok; ++n)
+        ok = timed(*all[6], "JOIN #six", &join) && timed(*all[6], "PART #six", nullptr);
+    for (int i = 0; i < 7; ++i) all[i]->Watch({});
+    for (int i = 0; i < 6; ++i) all[i]->Line("PART #six");
+    std::printf("records: one WHO of a six-member channel median %.2f ms, 90th percentile %.2f ms; "
+                "one JOIN of it median %.2f ms, 90th percentile %.2f ms (%d of each)\n",
+                Percentile(who, 0.5) / 1000.0, Percentile(who, 0.9) / 1000.0,
+                Percentile(join, 0.5) / 1000.0, Percentile(join, 0.9) / 1000.0, kTimes);
+    if (!ok) std::printf("records: FAILED, an answer did not come\n");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -233,9 +330,13 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help"))) {
-        std::printf("quorvel-chat-load [--clients N] [--seconds S] [--rate LINES] [--rounds R]\n"
-                    "                  [--flood N] [--guesses N] [--server PATH]\n"
-                    "Starts quorvel-server on loopback with load accounts and measures it.\n");
+        std::printf("quorvel-chat-load [--clients N] [--accounts N] [--seconds S] [--rate LINES]\n"
+                    "                  [--rounds R] [--attack] [--flood N] [--guesses N]\n"
+                    "                  [--server PATH]\n"
+                    "Starts quorvel-server on loopback with load accounts and measures it.\n"
+                    "--accounts: accounts (and player records) in the store, at least the\n"
+                    "clients; --attack: two hostile clients flood the server while the others\n"
+                    "chat and two of them play.\n");
         return 0;
     }
     const int clients = Option(args, "--clients", 2000, 2, kMaxClients);
@@ -244,6 +345,9 @@ int main(int argc, char** argv) {
     const int rounds = Option(args, "--rounds", 3, 0, 10);
     const int flood = Option(args, "--flood", 1000, 0, 2000);
     const int guesses = Option(args, "--guesses", 300, 0, 1000);
+    const bool attack = args.contains(QStringLiteral("--attack"));
+    // The clients, then the two hostile ones.
+    const int accounts = std::max(Option(args, "--accounts", 0, 0, 200000), clients + 2);
     QString server = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel-server");
     if (const int at = static_cast<int>(args.indexOf(QStringLiteral("--server")));
         at > 0 && at + 1 < args.size())
@@ -263,7 +367,7 @@ int main(int argc, char** argv) {
         }
         QSqlDatabase sql = QSqlDatabase::database(store.ConnectionName());
         sql.transaction();
-        for (int i = 1; i < clients; ++i) {
+        for (int i = 1; i < accounts; ++i) {
             QSqlQuery q(sql);
             q.prepare(QStringLiteral(
                 "INSERT INTO accounts (login, secret, digest_secret, created)"
@@ -280,26 +384,52 @@ int main(int argc, char** argv) {
 
     const QString portFile = dir.filePath(QStringLiteral("ports"));
     QProcess proc;
-    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proc.start(server, {QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0"),
-                        QStringLiteral("--chat-port"), QStringLiteral("0"),
-                        QStringLiteral("--port-file"), portFile, QStringLiteral("--quiet"),
-                        QStringLiteral("--max-clients"), QString::number(clients + flood + 200)});
-    if (!proc.waitForStarted(5000) || !WaitFor([&] { return QFile(portFile).size() > 0; }, 20000)) {
-        std::fprintf(stderr, "quorvel-chat-load: cannot start %s\n", qPrintable(server));
-        return 1;
-    }
-    QFile ports(portFile);
-    ports.open(QIODevice::ReadOnly);
-    const QList<QByteArray> numbers = ports.readAll().split('\n');
-    const quint16 httpPort = static_cast<quint16>(numbers.value(0).toInt());
-    const quint16 chatPort = static_cast<quint16>(numbers.value(1).toInt());
+    quint16 httpPort = 0, chatPort = 0;
+    auto start = [&] {
+        QFile::remove(portFile);
+        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc.start(server,
+                   {QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0"),
+                    QStringLiteral("--chat-port"), QStringLiteral("0"),
+                    QStringLiteral("--port-file"), portFile, QStringLiteral("--quiet"),
+                    QStringLiteral("--max-clients"), QString::number(clients + flood + 200)});
+        if (!proc.waitForStarted(5000) ||
+            !WaitFor([&] { return QFile(portFile).size() > 0; }, 20000)) {
+            std::fprintf(stderr, "quorvel-chat-load: cannot start %s\n", qPrintable(server));
+            return false;
+        }
+        QFile ports(portFile);
+        ports.open(QIODevice::ReadOnly);
+        const QList<QByteArray> numbers = ports.readAll().split('\n');
+        httpPort = static_cast<quint16>(numbers.value(0).toInt());
+        chatPort = static_cast<quint16>(numbers.value(1).toInt());
+        return true;
+    };
     auto stop = [&] {
         proc.terminate();
         if (!proc.waitForFinished(5000)) proc.kill();
     };
+    // A first start makes the server's tables; then every account gets a
+    // player record, rated and ranked, as on a server where all have played.
+    if (!start()) return 1;
+    stop();
+    {
+        qvserver::ServerStore store(db);
+        std::string error;
+        if (!store.Open(&error)) {
+            std::fprintf(stderr, "quorvel-chat-load: %s\n", error.c_str());
+            return 1;
+        }
+        if (!qvload::AddLoadPlayers(store, accounts, &error)) {
+            std::fprintf(stderr, "quorvel-chat-load: cannot make the player records: %s\n",
+                         error.c_str());
+            return 1;
+        }
+    }
+    if (!start()) return 1;
 
-    std::printf("machine: %d cores\n", QThread::idealThreadCount());
+    std::printf("machine: %d cores; store: %d accounts with player records\n",
+                QThread::idealThreadCount(), accounts);
     bool failed = false; // something a user would notice: the exit status tells
     Stats stats;
     std::vector<std::unique_ptr<LoadClient>> all;
@@ -345,7 +475,48 @@ int main(int argc, char** argv) {
                 phase.elapsed() / 1000.0);
     failed |= in != held;
 
+    failed |= !TimeRecords(all, clients);
+
+    // The hostile two: one sends WHO of a full room and JOIN/PART of
+    // another as fast as the server reads them, one private messages of
+    // 3,900 bytes to a bystander named eight times over. Both read what
+    // they are sent.
+    std::vector<std::unique_ptr<LoadClient>> hostile;
+    Stats hostileStats;
+    long long whoAnswers = 0, floodHeard = 0;
+    QTimer feed;
+    if (attack && held >= 2) {
+        for (int i = 0; i < 2; ++i) {
+            hostile.push_back(std::make_unique<LoadClient>(
+                clients + i, "load" + std::to_string(clients + i), kPassword, hostileStats));
+            hostile.back()->Start(QHostAddress(QStringLiteral("127.4.0.1")), chatPort);
+        }
+        WaitFor([&] { return hostile[0]->Done() && hostile[1]->Done(); }, 20000);
+        failed |= !hostile[0]->Online() || !hostile[1]->Online();
+        hostile[0]->Watch([&](const std::string& line) { whoAnswers += Contains(line, " 315 "); });
+        LoadClient* target = all[1].get();
+        target->Watch([&](const std::string& line) { floodHeard += Contains(line, ":flood"); });
+        std::string targets = target->Login();
+        for (int i = 1; i < 8; ++i) targets += "," + target->Login();
+        const std::string who = "WHO #load0\nJOIN #load1\nPART #load1\n";
+        const std::string message = "PRIVMSG " + targets + " :flood" + std::string(3900, 'z');
+        // Kept ahead of what the server reads, so that TCP holds them back.
+        QObject::connect(&feed, &QTimer::timeout, [&, who, message] {
+            if (hostile[0]->Online())
+                while (hostile[0]->Unsent() < 64 * 1024) hostile[0]->Raw(who);
+            if (hostile[1]->Online())
+                while (hostile[1]->Unsent() < 256 * 1024) hostile[1]->Line(message);
+        });
+        feed.start(1);
+    }
     stats = Stats{};
+    // Two of them play a game while the others chat: a turn's message each
+    // way every 100 ms, the results when the chat ends.
+    const bool playing = rounds > 0 && held >= 4;
+    if (playing) {
+        all[2]->PlayOneGame(all[3].get(), true, 100);
+        all[3]->PlayOneGame(all[2].get(), false, 100);
+    }
     phase.restart();
     // The chat and its drain follow the time scale: a smoke run is short.
     const qint64 sendEnd = qvplatform::ScaledMs(seconds * 1000LL);
@@ -370,9 +541,36 @@ int main(int argc, char** argv) {
                 sent, stats.relayed, span, stats.relayed / span,
                 Percentile(stats.latencyUs, 0.5) / 1000.0,
                 Percentile(stats.latencyUs, 0.99) / 1000.0);
+    if (playing) {
+        all[2]->EndGame();
+        all[3]->EndGame();
+        WaitFor([&] { return all[2]->Idle() && all[3]->Idle(); }, 5000);
+        std::printf("game: %s and %s played through the chat, %zu game messages relayed between "
+                    "them, latency median %.2f ms, 99th percentile %.2f ms; %s\n",
+                    all[2]->Login().c_str(), all[3]->Login().c_str(),
+                    stats.gameLatencyUs.size(), Percentile(stats.gameLatencyUs, 0.5) / 1000.0,
+                    Percentile(stats.gameLatencyUs, 0.99) / 1000.0,
+                    stats.rounds == 1 ? "its result agreed" : "NO RESULT");
+        failed |= stats.rounds != 1;
+    }
+    const int dropped = static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](const auto& c) { return c->Closed(); }));
+    failed |= dropped > 0;
+    if (attack && hostile.size() == 2) {
+        feed.stop();
+        std::printf("attack: %lld WHO answered and %lld flood messages heard by %s in %.1f s; "
+                    "WHO flooder %s, message flooder %s; bystanders dropped: %d\n",
+                    whoAnswers, floodHeard, all[1]->Login().c_str(), span,
+                    hostile[0]->Closed() ? "dropped" : "still on",
+                    hostile[1]->Closed() ? "dropped" : "still on", dropped);
+        for (auto& h : hostile) h->Line("QUIT");
+    } else if (dropped > 0) {
+        std::printf("chat: %d clients dropped\n", dropped);
+    }
 
     if (rounds > 0) {
         const int pairs = std::min(100, held / 2);
+        stats.rounds = 0;
         phase.restart();
         for (int p = 0; p < pairs; ++p) {
             all[2 * p]->PlayWith(all[2 * p + 1].get(), true, rounds);

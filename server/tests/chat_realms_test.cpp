@@ -4,8 +4,14 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpSocket>
+#include <QVariant>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,17 +50,55 @@ protected:
     void SetUp() override {
         OnEachEngine::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_store = std::make_unique<qvserver::ServerStore>(NewLocation("realms"));
+        m_location = NewLocation("realms");
+        m_store = std::make_unique<qvserver::ServerStore>(m_location);
         std::string error;
         ASSERT_TRUE(m_store->Open(&error)) << error;
         qvtest::MakeQuick(*m_store);
         for (const char* login : {"alice", "bob", "carl", "dave"})
             ASSERT_TRUE(m_store->AddAccount(login, std::string(login) + "-pw1", &error)) << error;
+        StartServer();
+    }
+    void StartServer() {
         m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
         m_realms = std::make_unique<ChatRealms>(*m_server, *m_store);
+        std::string error;
         ASSERT_TRUE(m_realms->Install(&error)) << error;
         ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
     }
+    // The server stops as a crash stops it: nothing more is written, and
+    // the store is closed; then it starts again on the same store.
+    void Restart() {
+        m_realms.reset();
+        m_server.reset();
+        m_store.reset();
+        m_store = std::make_unique<qvserver::ServerStore>(m_location);
+        std::string error;
+        ASSERT_TRUE(m_store->Open(&error)) << error;
+        qvtest::MakeQuick(*m_store);
+        StartServer();
+    }
+    QSqlQuery Sql(const QString& text) const {
+        QSqlQuery q(QSqlDatabase::database(m_store->ConnectionName()));
+        EXPECT_TRUE(q.exec(text)) << q.lastError().text().toStdString();
+        return q;
+    }
+    int Count(const QString& text) const {
+        QSqlQuery q = Sql(text);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    // The game's players join, send their inits and hear that it started.
+    static void Handshake(Wire& a, Wire& b, const std::string& channel) {
+        a.Line("JOIN " + channel);
+        b.Line("JOIN " + channel);
+        ASSERT_FALSE(b.Next(channel + " :End of").empty());
+        a.Line("PRIVMSG " + channel + " :G_8_2__!0.0*0*0__" + "a_3 1 2 99_");
+        b.Line("PRIVMSG " + channel + " :G_7_2__!0.0*0*0__" + "b_3 1 2_");
+        ASSERT_FALSE(a.Next(channel + " :G_30_0__").empty());
+        ASSERT_FALSE(b.Next(channel + " :G_30_0__").empty());
+    }
+
+    qvserver::StoreLocation m_location;
     std::unique_ptr<Wire> Client(const std::string& login) {
         auto w = std::make_unique<Wire>(m_server->Port(), login, login + "-pw1");
         EXPECT_TRUE(w->Online()) << login;
@@ -110,6 +154,154 @@ TEST_P(ChatRealmsTest, SeedRealmsAndRanksFromTheRatings) {
     ASSERT_TRUE(again.Install(&error)) << error;
     EXPECT_EQ(again.Realms().size(), 6u);
     EXPECT_EQ(again.RecordOf("alice").brag, "changed");
+}
+
+// The tag line typed at log-on is the brag that others read on the
+// person's card; a blank one keeps the stored brag.
+TEST_P(ChatRealmsTest, TheLogOnTagLineBecomesTheBrag) {
+    {
+        Wire carl(m_server->Port(), "carl", "carl-pw1", "Any clock_ok/ today");
+        ASSERT_TRUE(carl.Online());
+        EXPECT_EQ(m_realms->RecordOf("carl").brag, "Any clock_ok/ today");
+        carl.Line("JOIN #Veldt");
+        EXPECT_TRUE(Contains(carl.Next(" JOIN "), ",Any_clock/Uok//_today")) << "escaped again";
+    }
+    Wire again(m_server->Port(), "carl", "carl-pw1", "  ");
+    ASSERT_TRUE(again.Online());
+    EXPECT_EQ(m_realms->RecordOf("carl").brag, "Any clock_ok/ today");
+}
+
+// Ranks against a sort of every ranked player, for ratings in many bands,
+// in one band, tied, unranked and unrated; through rating changes, a result
+// and ratings changed behind the server's back (counted again at the next
+// start). Reading a record writes nothing.
+TEST_P(ChatRealmsTest, RanksAreCountedRightAndAReadWritesNothing) {
+    const int before = Count(QStringLiteral("SELECT count(*) FROM players"));
+    const qvserver::PlayerRecord stranger = m_realms->RecordOf("stranger");
+    EXPECT_EQ(stranger.stats.rating, 0);
+    EXPECT_EQ(stranger.number, ChatRealms::ColourNumber("stranger"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM players")), before)
+        << "a record read made a row";
+
+    struct Player {
+        std::string login;
+        double rating;
+        int status;
+    };
+    std::vector<Player> players;
+    QRandomGenerator random(7);
+    for (int i = 0; i < 120; ++i) {
+        // Ratings: spread, crowded into one band of eight, and exact ties
+        // broken by the login, with a few unranked and unrated players.
+        const double rating = i % 3 == 0   ? 1000 + random.bounded(3000)
+                              : i % 3 == 1 ? 1600 + random.bounded(8) / 2.0
+                                           : 1601.5;
+        const int status = i % 17 == 0 ? 0x40 : 0;
+        players.push_back({"p" + std::string(i % 2 ? "B" : "a") + std::to_string(i),
+                           i % 23 == 0 ? 0.25 : rating, status});
+        ASSERT_TRUE(m_realms->SetRating(players.back().login, players.back().rating, status));
+    }
+    auto check = [&](const char* when) {
+        std::vector<std::pair<double, std::string>> ranked;
+        for (const ChatRealms::SeedPlayer& p : ChatRealms::SeedPlayers())
+            if (p.status == 0 && p.rating >= 0.5)
+                ranked.emplace_back(p.rating, qvserver::FoldCase(p.login));
+        for (const Player& p : players)
+            if (p.status == 0 && p.rating >= 0.5)
+                ranked.emplace_back(p.rating, qvserver::FoldCase(p.login));
+        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (const Player& p : players) {
+            const XQ::SPersonStats stats = m_realms->RecordOf(p.login).stats;
+            ASSERT_EQ(stats.rankedCount, static_cast<int>(ranked.size())) << when;
+            const auto at = std::find(ranked.begin(), ranked.end(),
+                                      std::make_pair(p.rating, qvserver::FoldCase(p.login)));
+            const int want = at == ranked.end() ? static_cast<int>(ranked.size())
+                                                : static_cast<int>(at - ranked.begin()) + 1;
+            ASSERT_EQ(stats.rank, want) << when << ": " << p.login << " " << p.rating;
+        }
+    };
+    check("as set");
+    players[4].rating = 3999;
+    players[5].status = 0x40;
+    players[6].rating = 0;
+    for (int i : {4, 5, 6})
+        ASSERT_TRUE(m_realms->SetRating(players[i].login, players[i].rating, players[i].status));
+    check("after changes");
+    // Changed in the store alone: the next start counts the bands again.
+    Sql(QStringLiteral("UPDATE players SET rating = 1601.5 WHERE login = 'pB7'"));
+    players[7].rating = 1601.5;
+    Restart();
+    check("after a start");
+}
+
+// What a record costs does not grow with the players: with twenty thousand
+// of them, a WHO of a channel reads a few rows, and no scan of the table.
+TEST_P(ChatRealmsTest, ARecordReadsAFewRowsOfManyThousands) {
+    if (!OnPostgres()) GTEST_SKIP() << "counted from PostgreSQL's statistics of the transaction";
+    Sql(QStringLiteral("INSERT INTO players (login, number, rating, status)"
+                       " SELECT 'load' || g, 1 + g % 16, 500 + (g * 7919) % 3000 + 0.5, 0"
+                       " FROM generate_series(1, 20000) AS g"));
+    Sql(QStringLiteral("ANALYZE players"));
+    Restart();
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    alice->Line("JOIN #Veldt");
+    bob->Line("JOIN #Veldt");
+    ASSERT_FALSE(bob->Next("#Veldt :End of").empty());
+    ASSERT_TRUE(m_realms->SetRating("alice", 2100, 0));
+    // The counts of the connection not yet in the statistics, before and
+    // after four records.
+    auto read = [this] {
+        QSqlQuery q = Sql(QStringLiteral("SELECT seq_scan, COALESCE(idx_tup_fetch, 0) +"
+                                         " seq_tup_read FROM pg_stat_xact_user_tables"
+                                         " WHERE relname = 'players'"));
+        return q.next() ? std::make_pair(q.value(0).toInt(), q.value(1).toInt())
+                        : std::make_pair(-1, -1);
+    };
+    Sql(QStringLiteral("BEGIN"));
+    const auto before = read();
+    for (const char* login : {"alice", "bob", "load17", "nobody"}) m_realms->RecordOf(login);
+    const auto after = read();
+    Sql(QStringLiteral("ROLLBACK"));
+    ASSERT_GE(before.first, 0);
+    EXPECT_EQ(after.first, before.first) << "a scan of every player";
+    EXPECT_LT(after.second - before.second, 400) << "rows read for four records";
+    alice->Line("WHO #Veldt");
+    EXPECT_EQ(alice->Until(" 315 ", " 352 ").size(), 3u);
+}
+
+// A server that stops with games open leaves their rows so; the next start
+// closes them, once: "interrupted" for a game that had started, "unplayed"
+// for one that had not. A second server on the store leaves a running
+// one's games alone.
+TEST_P(ChatRealmsTest, AStartClosesOnceTheGamesAStoppedServerLeftOpen) {
+    auto alice = Client("alice");
+    auto bob = Client("bob");
+    ASSERT_TRUE(m_server->OpenGame("#gc901", "alice", "bob"));
+    ASSERT_TRUE(m_server->OpenGame("#gc902", "carl", "dave"));
+    Handshake(*alice, *bob, "#gc901");
+    {
+        qvserver::ServerStore other(m_location);
+        std::string error;
+        ASSERT_TRUE(other.Open(&error)) << error;
+        qvserver::ChatServer beside(other, qvserver::ChatOptions{});
+        EXPECT_EQ(beside.Games().ClosedAtInstall(), 0);
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM games WHERE ended IS NULL")), 2);
+    alice.reset();
+    bob.reset();
+    Restart();
+    EXPECT_EQ(m_server->Games().ClosedAtInstall(), 2);
+    const std::vector<qvserver::GameRecord> games = m_server->Games().Latest(2);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].channel + " " + games[0].result, "#gc902 unplayed");
+    EXPECT_EQ(games[1].channel + " " + games[1].result, "#gc901 interrupted");
+    EXPECT_FALSE(games[1].ended.empty());
+    Restart();
+    EXPECT_EQ(m_server->Games().ClosedAtInstall(), 0);
+    EXPECT_EQ(m_server->Games().Latest(2)[1].ended, games[1].ended) << "closed once";
 }
 
 TEST_P(ChatRealmsTest, ListWhoJoinNamesAndBragOnTheWire) {
@@ -442,4 +634,31 @@ TEST_P(ChatRealmsTest, TypedCommandsToTheGameServerAreAnswered) {
     EXPECT_FALSE(AnyHolds(bob->Heard(), "me_too"));
     alice->Priv("#Quorvel", "", "#nosuch");
     EXPECT_TRUE(Contains(alice->Next(" NOTICE "), "Unknown"));
+}
+
+// A game's channel is named for its row in the log: no two games in it
+// share a name, whatever restarts come between, and a name a client took
+// in another case is no ordinary channel.
+TEST_P(ChatRealmsTest, GameChannelsAreNamedForTheirRowsAcrossRestarts) {
+    std::vector<std::string> names;
+    for (int round = 0; round < 2; ++round) {
+        auto alice = Client("alice");
+        auto bob = Client("bob");
+        bob->Line("JOIN #GC" + std::to_string(round + 1));
+        EXPECT_FALSE(bob->Next(" 473 ").empty()) << "a game channel's name in capitals";
+        alice->Priv("bob", "CHAL", Offer("alice"));
+        ASSERT_FALSE(bob->Next(":CHAL_alice").empty());
+        bob->Priv("alice,#Quorvel", "ACPT", "alice_Veldt_N_N_1747");
+        const std::string channel = XQ::WordOf(PlayOf(alice->Next(":PLAY_")), 4, "_");
+        ASSERT_FALSE(channel.empty());
+        names.push_back(channel);
+        alice.reset();
+        bob.reset();
+        Restart();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"#gc1", "#gc2"}));
+    const std::vector<qvserver::GameRecord> games = m_server->Games().Latest(2);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].channel, "#gc" + std::to_string(games[0].id));
+    EXPECT_EQ(games[1].channel, "#gc" + std::to_string(games[1].id));
 }

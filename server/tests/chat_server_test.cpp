@@ -610,6 +610,75 @@ TEST_F(ChatServerTest, AFloodIsSlowedDownNotLost) {
         ASSERT_FALSE(bob->Next("PRIVMSG bob :n" + std::to_string(i)).empty()) << i;
 }
 
+// A flood of one long message to one player named eight times over: each
+// goes once, the sender waits while the target reads, and the target stays.
+TEST_F(ChatServerTest, ARepeatedTargetFloodSlowsItsSenderAndLeavesTheTargetOn) {
+    Start();
+    auto alice = Online("alice");
+    auto carol = Online("carol");
+    std::string targets = "carol";
+    for (int i = 1; i < 8; ++i) targets += i % 2 ? ",CAROL" : ",carol";
+    const std::string text(3900, 'z');
+    std::string flood;
+    for (int i = 0; i < 400; ++i)
+        flood += "PRIVMSG " + targets + " :" + std::to_string(i) + text + "\n";
+    alice->Raw(QByteArray::fromStdString(flood));
+    for (int i = 0; i < 400; ++i)
+        ASSERT_FALSE(carol->Next("PRIVMSG carol :" + std::to_string(i) + "z", 5000).empty())
+            << i << "\n" << AllLog();
+    EXPECT_FALSE(AnyHolds(carol->Heard(), " PRIVMSG ")) << "a copy for a repeated name";
+    EXPECT_TRUE(carol->Connected());
+    EXPECT_FALSE(Logged("does not read")) << AllLog();
+}
+
+// A client whose lines cost more than its budget waits for it, line by
+// line, while another's line is served at once; none of its lines is lost.
+TEST_F(ChatServerTest, AClientOverItsWorkBudgetWaitsWhileOthersAreServed) {
+    ChatOptions options;
+    options.limits.workBurst = 300;
+    options.limits.workPerSecond = 1000;
+    Start(options);
+    auto alice = Online("alice");
+    auto bob = Online("bob");
+    auto dave = Online("dave");
+    dave->Line("JOIN #room");
+    ASSERT_FALSE(dave->Next(" 366 ").empty());
+    // Each NAMES is its line and the two it is answered with: about ten
+    // units, three hundred of them some seconds of this budget.
+    std::string flood;
+    for (int i = 0; i < 300; ++i) flood += "NAMES #room\n";
+    dave->Raw(QByteArray::fromStdString(flood));
+    ASSERT_FALSE(dave->Next(" 366 ").empty());
+    bob->Line("PRIVMSG alice :served");
+    EXPECT_FALSE(alice->Next("PRIVMSG alice :served").empty());
+    int answered = 1;
+    while (!dave->Next(" 366 ", 0).empty()) ++answered;
+    EXPECT_LT(answered, 200) << "the flood went through at once";
+    while (answered < 300 && !dave->Next(" 366 ", 10000).empty()) ++answered;
+    EXPECT_EQ(answered, 300);
+    EXPECT_TRUE(dave->Connected());
+}
+
+// Names and texts a client sends before it is known reach the log escaped:
+// no Unicode line break starts a line there.
+TEST_F(ChatServerTest, ANickWithLineBreaksIsLoggedAsOneEscapedLine) {
+    Start();
+    RawClient c(m_server->Port());
+    c.Line("NICK evil\xC2\x85" "forged\xE2\x80\xA8line\xE2\x80\xA9" "end");
+    EXPECT_TRUE(c.WaitClosed());
+    EXPECT_TRUE(Logged("evil\\xC2\\x85forged\\xE2\\x80\\xA8line\\xE2\\x80\\xA9end"))
+        << AllLog();
+    for (const std::string& line : m_log)
+        for (const char* brk : {"\n", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+            EXPECT_EQ(line.find(brk), std::string::npos) << line;
+    // The same for a line after the log-on.
+    auto alice = Online("alice");
+    alice->Line("PRIVMSG #x\xE2\x80\xA8y :hello");
+    alice->Sync();
+    for (const std::string& line : m_log)
+        EXPECT_EQ(line.find("\xE2\x80\xA8"), std::string::npos) << line;
+}
+
 TEST_F(ChatServerTest, MessageOfTheDayAndMaintenance) {
     const std::filesystem::path motd = qvtest::FreshDir("motd") / "motd.txt";
     {
@@ -1041,15 +1110,17 @@ TEST_F(GamePartyTest, NoClientMakesAGameChannel) {
     Start();
     auto alice = Online("alice");
     auto bob = Online("bob");
-    for (const char* name : {"#gc900", "#dg1"}) {
+    // In any case: names compare without it.
+    for (const char* name : {"#gc900", "#dg1", "#GC901", "#Dg2"}) {
         alice->Line(std::string("JOIN ") + name);
         EXPECT_FALSE(alice->Next(" 473 ").empty()) << name;
         EXPECT_EQ(m_server->FindChannel(name), nullptr) << name;
     }
     EXPECT_FALSE(m_server->OpenGame("#Town", "alice", "Bob")) << "not a game channel's name";
+    EXPECT_TRUE(m_server->OpenGame("#gc901", "carol", "dave"));
     ASSERT_TRUE(m_server->OpenGame("#gc900", "alice", "Bob"));
     EXPECT_FALSE(m_server->OpenGame("#GC900", "carol", "dave")) << "taken";
-    EXPECT_TRUE(m_server->Games().Latest(5).size() == 1u);
+    EXPECT_TRUE(m_server->Games().Latest(5).size() == 2u);
 }
 
 TEST_F(GamePartyTest, DisagreeingResultsGive61) {

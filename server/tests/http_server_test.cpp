@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "server/http_server.h"
+#include "server/tests/http_wire.h"
 #include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 
@@ -21,25 +22,7 @@ using qvserver::HttpRequest;
 using qvserver::HttpResponse;
 using qvserver::HttpServer;
 
-// Sends raw bytes and collects the answer until the server closes.
-std::string Exchange(quint16 port, const QByteArray& bytes) {
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    QElapsedTimer t;
-    t.start();
-    qvtest::WaitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
-    socket.write(bytes);
-    QByteArray answer;
-    qvtest::WaitUntil(
-        [&] {
-            answer += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        },
-        5000 - static_cast<int>(t.elapsed()));
-    answer += socket.readAll();
-    return answer.toStdString();
-}
+using qvtest::Exchange;
 
 class HttpServerTest : public ::testing::Test {
 protected:
@@ -86,8 +69,23 @@ TEST_F(HttpServerTest, RefusesMalformedRequests) {
         {"GET / FTP/1.0\r\n\r\n", "400"},
         {"GET / HTTP/1.1\r\nno colon here\r\n\r\n", "400"},
         {"GET / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "400"},
-        {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "405"},
+        {"PUT / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "405"},
+        {"POST / HTTP/1.1\r\n\r\nabc", "411"},
+        {"POST / HTTP/1.1\r\nContent-Length: 5000\r\n\r\nabc", "413"},
         {"GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n", "431"},
+        // Heads that two readers could take apart differently: a body told
+        // two ways or twice, a bare CR, a blank before the colon, a length
+        // that is not plain digits, a version with more after it.
+        {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 0\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 0\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nHost: a\rX-Other: b\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nHost : a\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nContent-Length: +0\r\n\r\n", "400"},
+        {"GET / HTTP/1.1 extra\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\n\r\n", "200"},
+        {"GET / HTTP/1.0\r\nContent-Length: 0\r\n\r\n", "200"},
+        {"GET / HTTP/9.9\r\n\r\n", "505"},
+        {"GET / HTTP/2.0\r\n\r\n", "505"},
     };
     for (const Case& c : cases) {
         std::string answer = Exchange(m_server->Port(), c.request);
@@ -115,6 +113,16 @@ TEST(HttpParse, ReadsAndRefusesRequestHeads) {
         {"\r\n\r\n", HttpParseResult::kRefused, 400},
         {"GET /a\tb HTTP/1.1\r\n\r\n", HttpParseResult::kRefused, 400},
         {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", HttpParseResult::kRefused, 400},
+        // A POST is whole with its body, whose length it must give once.
+        {"POST /f HTTP/1.1\r\nContent-Length: 4\r\n\r\na=", HttpParseResult::kIncomplete, 0},
+        {"POST /f HTTP/1.1\r\nContent-Length: 0\r\n\r\n", HttpParseResult::kRequest, 0},
+        {"POST /f HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", HttpParseResult::kRefused,
+         411},
+        {"POST /f HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\nab",
+         HttpParseResult::kRefused, 400},
+        {"POST /f HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc",
+         HttpParseResult::kRefused, 400},
+        {"POST /f HTTP/1.1\r\nContent-Length: +2\r\n\r\nab", HttpParseResult::kRefused, 400},
         {"DELETE / HTTP/1.1\r\n\r\n", HttpParseResult::kRefused, 405},
         {"GET /" + std::string(20000, 'a'), HttpParseResult::kRefused, 431},
     };
@@ -134,6 +142,19 @@ TEST(HttpParse, ReadsAndRefusesRequestHeads) {
     EXPECT_EQ(request.rawQuery, "a=1+2&b");
     EXPECT_EQ(*request.Value("a"), "1 2");
     EXPECT_EQ(request.host, "h:9");
+
+    // A form's body ends where its length says; what follows is no part of it.
+    HttpRequest post;
+    ASSERT_EQ(qvserver::ParseHttpRequest("POST /signup HTTP/1.1\nContent-Length: 21\n\n"
+                                         "login=a%2Bb&pw=x+y&z=GET / HTTP/1.1",
+                                         post)
+                  .kind,
+              HttpParseResult::kRequest);
+    EXPECT_EQ(post.body, "login=a%2Bb&pw=x+y&z=");
+    EXPECT_EQ(*post.FormValue("login"), "a+b");
+    EXPECT_EQ(*post.FormValue("pw"), "x y");
+    EXPECT_EQ(*post.FormValue("z"), "");
+    EXPECT_EQ(post.Value("login"), nullptr) << "the form is not the query";
 }
 
 TEST(HttpDecode, PercentAndPlus) {

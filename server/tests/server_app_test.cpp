@@ -54,11 +54,15 @@ protected:
         std::ofstream(home / "Server" / "costs.txt", std::ios::binary) << text;
     }
     fs::path Db() const { return home / "Server" / "quorvel-server.sqlite"; }
-    // The files of the Server folder other than the costs file.
+    // The files of the Server folder other than the costs file and the
+    // lock by which a running server is seen alive.
     std::vector<std::string> StoreFiles() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(home / "Server"))
-            if (e.path().filename() != "costs.txt") names.push_back(e.path().filename().string());
+        const std::string lock = Db().filename().string() + "-server-";
+        for (const auto& e : fs::directory_iterator(home / "Server")) {
+            const std::string name = e.path().filename().string();
+            if (name != "costs.txt" && name.rfind(lock, 0) != 0) names.push_back(name);
+        }
         return names;
     }
 
@@ -95,6 +99,8 @@ TEST_F(ServerStartTest, TheCostsFileIsReadOnEveryStart) {
         std::string error;
         ASSERT_TRUE(server.Start(&error)) << error;
         ASSERT_TRUE(server.Store().AddAccount("Ardent", "pw", &error)) << error;
+        EXPECT_EQ(server.Store().Collection("ardent"), (std::vector<std::pair<int, int>>{{12, 1}}))
+            << "the starter collection";
     }
     WriteCosts("12,2,0,3,2\n650,1,1,9,3\n");
     {
@@ -239,9 +245,15 @@ TEST_F(ServerProgramTest, ABadCostsFileOnFirstStartExitsAndTheNextStartWorks) {
     EXPECT_NE(bad.text.find("bad costs file"), std::string::npos) << bad.text;
     EXPECT_EQ(StoreFiles(), std::vector<std::string>{});
     WriteCosts("12,1,0,3,2\n");
+    WriteCosts("12,1,0,3,2\n43,2,1,5,0\n");
     Outcome next = Run({"--add-account", "bold"}, "pw\n");
     EXPECT_EQ(next.code, 0) << next.text;
-    EXPECT_TRUE(fs::exists(Db()));
+    ASSERT_TRUE(fs::exists(Db()));
+    // The account it made owns the starter collection.
+    qvserver::ServerStore store(QString::fromStdString(Db().string()));
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    EXPECT_EQ(store.Collection("bold"), (std::vector<std::pair<int, int>>{{12, 1}, {43, 4}}));
 }
 
 } // namespace

@@ -209,14 +209,28 @@ TEST_P(StoreTest, CollectionsAndCosts) {
     std::string error;
     ASSERT_TRUE(store.Open(&error)) << error;
     ASSERT_TRUE(store.AddAccount("guest", "guest", &error));
-    ASSERT_TRUE(store.ReplaceCosts({{12, 1, 0, 3, 2}, {43, 2, 1, 5, 3}, {615, 0, 2, 7, 4}}));
-    EXPECT_TRUE(store.SetCopies("GUEST", 43, 1));
+    EXPECT_EQ(store.Collection("guest").size(), 0u) << "no costs, no starter cards";
+    // A rare, an out-of-print card, an unknown rarity, a common, an uncommon.
+    ASSERT_TRUE(store.ReplaceCosts(
+        {{12, 1, 0, 3, 2}, {43, 2, 1, 5, 3}, {615, 0, 2, 7, 4}, {700, 1, 0, 1, 0}, {701, 0, 0, 0, 1}}));
+    // A new account owns the starter collection: copies by rarity.
+    ASSERT_TRUE(store.AddAccount("Newcomer", "pw", &error)) << error;
+    EXPECT_EQ(store.Collection("newcomer"),
+              (std::vector<std::pair<int, int>>{{12, 1}, {700, 4}, {701, 2}}));
+    EXPECT_FALSE(store.AddAccount("NEWCOMER", "pw", &error));
+    EXPECT_EQ(store.Collection("newcomer").size(), 3u) << "a refused account changes nothing";
+
+    EXPECT_TRUE(store.SetCopies("GUEST", 43, 5));
+    EXPECT_TRUE(store.SetCopies("newcomer", 700, 7));
     EXPECT_TRUE(store.GrantAllCards("guest", 4));
-    // A card it had already keeps its count.
+    EXPECT_TRUE(store.GrantAllCards("newcomer", 4));
+    // Every card is raised to four; one it had more of keeps its count.
     EXPECT_EQ(store.Collection("guest"),
-              (std::vector<std::pair<int, int>>{{12, 4}, {43, 1}, {615, 4}}));
+              (std::vector<std::pair<int, int>>{{12, 4}, {43, 5}, {615, 4}, {700, 4}, {701, 4}}));
+    EXPECT_EQ(store.Collection("newcomer"),
+              (std::vector<std::pair<int, int>>{{12, 4}, {43, 4}, {615, 4}, {700, 7}, {701, 4}}));
     EXPECT_TRUE(store.SetCopies("guest", 12, 0));
-    EXPECT_EQ(store.Collection("guest").size(), 2u) << "empty entries are not listed";
+    EXPECT_EQ(store.Collection("guest").size(), 4u) << "empty entries are not listed";
     EXPECT_FALSE(store.SetCopies("nobody", 12, 1));
     EXPECT_FALSE(store.SetCopies("guest", 12, -1));
 

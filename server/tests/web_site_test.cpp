@@ -104,6 +104,10 @@ TEST_F(WebSiteTest, CardFilesAndRefusals) {
         {"player=guest&pass=1&key=1", "!Unknown player or wrong password.\n"},
         {"player=nobody&pass=" + Pass("guest") + "&key=1", "!Unknown player or wrong password.\n"},
         {"player=guest&pass=" + Pass("guest") + "x&key=1", "!Unknown player or wrong password.\n"},
+        // The digest is its decimal digits and nothing else.
+        {"player=guest&pass=%2B" + Pass("guest") + "&key=1", "!Unknown player or wrong password.\n"},
+        {"player=guest&pass=+" + Pass("guest") + "&key=1", "!Unknown player or wrong password.\n"},
+        {"player=guest&pass=0" + Pass("guest") + "&key=1", "!Unknown player or wrong password.\n"},
         {"player=guest&key=1", "!No password given.\n"},
         {"pass=1&key=1", "!No player name given.\n"},
         {"player=guest&pass=" + Pass("guest") + "&realm=9", "!Unknown realm.\n"},

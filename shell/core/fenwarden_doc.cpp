@@ -48,9 +48,10 @@ void CFenwardenDoc::SyncUserInput(bool write) {
     RegistrySection section(kUserInput);
     XQ::ServerHostPool& pool = XQ::GetServerHostPool();
     if (write) {
-        section.Write("Login", pool.GetLoginName());
-        section.Write("Tag", m_tag);
-        section.Write("LastRealm", m_realm);
+        // During a replay the user's own fields stay the saved ones.
+        section.Write("Login", m_keptLogon ? m_keptLogon->login : pool.GetLoginName());
+        section.Write("Tag", m_keptLogon ? m_keptLogon->tag : m_tag);
+        section.Write("LastRealm", m_keptLogon ? m_keptLogon->realm : m_realm);
         return;
     }
     if (m_userInputRead) return;
@@ -94,6 +95,25 @@ void CFenwardenDoc::SetLogonFields(const std::string& login, const std::string& 
     XQ::GetServerHostPool().SetLoginName(login);
     m_password = password;
     SetTag(tag);
+}
+
+void CFenwardenDoc::SetReplayLogon(const std::string& login, const std::string& realm) {
+    SyncUserInput(false);
+    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
+    if (!m_keptLogon) m_keptLogon = SKeptLogon{pool.GetLoginName(), m_password, m_tag, m_realm};
+    pool.SetLoginName(login);
+    m_password.clear();
+    m_tag.clear();
+    m_realm = realm;
+}
+
+void CFenwardenDoc::RestoreLogon() {
+    if (!m_keptLogon) return;
+    XQ::GetServerHostPool().SetLoginName(m_keptLogon->login);
+    m_password = m_keptLogon->password;
+    m_tag = m_keptLogon->tag;
+    m_realm = m_keptLogon->realm;
+    m_keptLogon.reset();
 }
 
 SLogonFields CFenwardenDoc::LogonFields() {
@@ -164,6 +184,7 @@ void CFenwardenDoc::ClearPlayData() {
 void CFenwardenDoc::ReturnToLobby() {
     LogLine(5, "Egad!");
     ClearPlayData();
+    RestoreLogon();
     LogLine(4, "--------- Returning to Lobby -----------");
     SwitchLog("Lobby");
     LogLine(4, "--------- Returning to Lobby -----------");

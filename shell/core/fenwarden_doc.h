@@ -48,6 +48,12 @@ public:
     void SetLogonFields(const std::string& login, const std::string& password,
                         const std::string& tag);
     SLogonFields LogonFields();
+    // A replay plays under the log's own player name and realm, with no
+    // password or tag: the user's log-on fields and realm are kept aside,
+    // nothing is written to the settings, and ReturnToLobby (or
+    // RestoreLogon) gives them back.
+    void SetReplayLogon(const std::string& login, const std::string& realm);
+    void RestoreLogon();
 
     // --- Play data.
     void SetTrainerPlay(const std::string& scenarioPath);
@@ -90,6 +96,11 @@ private:
     void OpenGameLog();
     void DeleteOwned();
 
+    // The user's own log-on fields while a replay plays under another name.
+    struct SKeptLogon {
+        std::string login, password, tag, realm;
+    };
+    std::optional<SKeptLogon> m_keptLogon;
     bool m_userInputRead = false;
     std::string m_password;
     std::string m_tag;

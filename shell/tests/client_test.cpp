@@ -28,6 +28,7 @@
 #include <sstream>
 
 #include "carddata/card_collection.h"
+#include "carddata/card_request.h"
 #include "carddata/deck.h"
 #include "carddata/deck_tools.h"
 #include "carddata/server_host_pool.h"
@@ -67,6 +68,7 @@
 #include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
+#include "platform/shell_open.h"
 #include "platform/time_scale.h"
 #include "server/chat_server.h"
 #include "server/server_app.h"
@@ -138,6 +140,9 @@ protected:
             SRegistry(nullptr, "UserInput").WriteString(v, "");
         for (const char* v : {"TrainerScenario", "TrainerLogViewer", "ShowProgressUI"})
             SRegistry(nullptr, "Debug").WriteString(v, "");
+        // The deck choosers remember their folder, under a Decks root that
+        // each test makes afresh.
+        SRegistry(nullptr, "LastDeck").WriteString("guest", "");
         qvtest::DropBuiltClientFolders();
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
@@ -191,8 +196,11 @@ protected:
     // costs fetched from the server and two decks saved: the player's
     // (Death.dck) and one for the computer's house (Body.dck).
     void StartWithComputerDecks(fs::path& decks) {
-        decks = qvtest::FreshDir("Decks");
-        SetDirRoot(kDirDecks, decks.string());
+        const fs::path root = qvtest::FreshDir("Decks");
+        SetDirRoot(kDirDecks, root.string());
+        // The player's own deck folder, where its choosers open.
+        decks = root / "guest";
+        fs::create_directories(decks);
         qvdeckui::ClearDialogScripts();
         Start();
         CShellGameHost& host = *app->GameHost();
@@ -291,14 +299,41 @@ TEST_F(ClientTest, SplashButtonsRunTheirCommands) {
     EXPECT_EQ(Manager().ViewAt(0), splash); // kept
     Key(View<CFWLoginView>(1)->Account(), Qt::Key_Escape);
     EXPECT_EQ(Manager().CurrentIndex(), 0);
-    // No browser in the tests: the composed text.
+    // With a browser, CREATE ACCOUNT opens the page there and says nothing.
+    XQ::ServerHostPool& pool = XQ::GetServerHostPool();
+    const std::vector<XQ::ServerAddress> webServers = pool.List(XQ::kWebServers);
+    pool.Clear(XQ::kWebServers);
+    pool.Add(XQ::kWebServers, "127.0.0.1:18470");
+    std::vector<std::string> opened;
+    bool browser = true;
+    const qvplatform::ShellOpener desktop =
+        qvplatform::SetShellOpener([&](const std::string& address) {
+            opened.push_back(address);
+            return browser;
+        });
+    const std::size_t before = Boxes().size();
     Click(splash->Button(CFWSplashView::kCreateAccount));
+    EXPECT_EQ(Boxes().size(), before);
+    // Without one, the composed text names the same address.
+    browser = false;
+    Click(splash->Button(CFWSplashView::kCreateAccount));
+    qvplatform::SetShellOpener(desktop);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], opened[1]);
     ASSERT_FALSE(Boxes().empty());
+    EXPECT_NE(Boxes().back().find("at " + opened[1] + " ."), std::string::npos) << Boxes().back();
     EXPECT_EQ(Boxes().back().rfind("Unable to launch browser. Create a new account by visiting the "
-                                   "Quorvel website at ",
+                                   "Quorvel website at http://",
                                    0),
               0u)
         << Boxes().back();
+    // The whole address of the page, with the web server's port.
+    EXPECT_NE(Boxes().back().find(
+                  "at http://127.0.0.1:18470/config/Quorvel/urls?CreateAccount&login="),
+              std::string::npos)
+        << Boxes().back();
+    pool.Clear(XQ::kWebServers);
+    for (const XQ::ServerAddress& a : webServers) pool.Add(XQ::kWebServers, a.Text());
     // The tutorial with a scenario that is not there.
     SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "nothere.map");
     qvplatform::ClearShownBoxes();
@@ -792,12 +827,14 @@ TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
 }
 
 // A network game's launch steps in the host: the collection comes from the
-// server, and the deck is the file the player picks in the Decks folder.
+// server, and the deck is the file the player picks in its deck folder.
 TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     SCostsServer server(home);
     ASSERT_TRUE(server.started) << server.error;
-    const fs::path decks = qvtest::FreshDir("Decks");
-    SetDirRoot(kDirDecks, decks.string());
+    const fs::path root = qvtest::FreshDir("Decks");
+    SetDirRoot(kDirDecks, root.string());
+    const fs::path decks = root / "guest";
+    fs::create_directories(decks);
     qvdeckui::ClearDialogScripts();
     Start();
     CShellGameHost& host = *app->GameHost();
@@ -846,6 +883,32 @@ TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     EXPECT_GE(built.Count(), 30);
     qvdeckui::ClearDialogScripts();
     PrimeDeckChooser("");
+}
+
+// A game against the computer fetches the player's collection: a new
+// account's first game finds no cached copy, written only by an earlier
+// fetch; once no server answers, the cached copy serves.
+TEST_F(ClientTest, AComputerGameFetchesTheCollectionAndFallsBackOnTheCache) {
+    const fs::path cached = KZ::CollectionCachePath("guest");
+    {
+        SCostsServer server(home);
+        ASSERT_TRUE(server.started) << server.error;
+        Start();
+        app->Document()->SetLogonFields("guest", "guest", "");
+        fs::remove(cached);
+        ASSERT_TRUE(app->GameHost()->FetchCollection(1));
+        ASSERT_NE(app->GameHost()->Collection(), nullptr);
+        EXPECT_GT(app->GameHost()->Collection()->Total(), 0);
+        EXPECT_TRUE(fs::exists(cached));
+    }
+    // No server any more: the copy of the fetch.
+    setenv("QV_CONFIG_SITES", "127.0.0.1:1", 1);
+    SCostsServer::ResetPool();
+    const bool fromCache = app->GameHost()->FetchCollection(1);
+    unsetenv("QV_CONFIG_SITES");
+    SCostsServer::ResetPool();
+    ASSERT_TRUE(fromCache);
+    EXPECT_GT(app->GameHost()->Collection()->Total(), 0);
 }
 
 // A game against the computer: the player's deck, then the opponent's
@@ -1119,6 +1182,16 @@ TEST_F(ClientTest, InitGameOnTheLogViewerStartsAReplayThatAttachesItself) {
     EXPECT_EQ(app->Document()->LogonFields().password, "") << "no password from a log";
     EXPECT_TRUE(sheet->HasGame());
     EXPECT_FALSE(init->isEnabled());
+    // The game plays under the log's player; the saved log-on name stays
+    // the user's, and the user's log-on comes back with the contents page.
+    EXPECT_EQ(app->Document()->Login(), "alice");
+    EXPECT_EQ(SRegistry(nullptr, "UserInput").QueryString("Login", ""), "guest");
+    sheet->Return("Bail");
+    for (int i = 0; i < 50 && GetGameWindow(); ++i) Drain();
+    EXPECT_EQ(GetGameWindow(), nullptr);
+    EXPECT_EQ(app->Document()->Login(), "guest");
+    EXPECT_EQ(app->Document()->Password(), "guest");
+    EXPECT_EQ(SRegistry(nullptr, "UserInput").QueryString("Login", ""), "guest");
 }
 
 TEST_F(ClientTest, TheReplaysFirstTurnReadsTheLogOnToThatTurnsAnchor) {

@@ -6,11 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -157,6 +159,76 @@ TEST_F(LogViewerSheet, EveryFieldIsWideEnoughToReadAtTheOpeningSize) {
         }
     }
     EXPECT_GT(fields, 40);
+}
+
+// The Setup page as it opens over a log: every column of the players' rows
+// has its name above it, and the longest texts the terms take (the time
+// stamp, the board layout with the ranks) show whole; the Replay page's
+// protocol box shows a dozen lines at once.
+TEST_F(LogViewerSheet, TheSetupColumnsAreNamedAndEveryTextShowsWhole) {
+    Open("x.txt");
+    SSheetValues& v = sheet->Values();
+    v.started = "2026/12/17 21:52:59";
+    v.ranking = "Unranked";
+    v.world = "Volgaria";
+    v.terms = "Symmetric Unranked";
+    v.clock = "Unlimited clock.";
+    v.seed = 1797545612;
+    sheet->Refresh();
+    sheet->adjustSize();
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    QWidget* setup = tabs->widget(0);
+    for (int id : {217, 212, 232, 234, 216, 251}) {
+        auto* edit = setup->findChild<QLineEdit*>(QStringLiteral("c%1").arg(id));
+        ASSERT_NE(edit, nullptr) << id;
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 8;
+        EXPECT_GE(edit->width(), needed) << id << " cuts \"" << edit->text().toStdString() << "\"";
+    }
+    // Each players' column under its name: the name's label stands above
+    // both players' fields of the column.
+    const int columns[][2] = {{224, 243}, {222, 241}, {223, 242}, {229, 248}, {228, 247},
+                              {225, 244}, {230, 249}, {226, 245}, {227, 246}, {231, 250}};
+    const char* names[] = {"Name",    "House",   "Number",  "Rating",  "Status",
+                           "Tally a", "Tally b", "Tally c", "Tally d", "Rank"};
+    for (int k = 0; k < 10; ++k) {
+        auto* heading = setup->findChild<QLabel*>(QStringLiteral("heading%1").arg(k));
+        ASSERT_NE(heading, nullptr) << names[k];
+        EXPECT_EQ(heading->text().toStdString(), names[k]);
+        EXPECT_TRUE(heading->isVisible());
+        const QPoint at = heading->mapTo(setup, heading->rect().center());
+        for (int id : columns[k]) {
+            auto* edit = setup->findChild<QLineEdit*>(QStringLiteral("c%1").arg(id));
+            const QRect field(edit->mapTo(setup, QPoint(0, 0)), edit->size());
+            EXPECT_TRUE(at.x() >= field.left() && at.x() <= field.right() && at.y() < field.top())
+                << names[k] << " is not above field " << id;
+        }
+    }
+    EXPECT_LE(sheet->width(), 800);
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* box = sheet->findChild<QPlainTextEdit*>("c215");
+    EXPECT_GE(box->viewport()->height(), 12 * box->fontMetrics().lineSpacing());
+    EXPECT_LE(sheet->height(), 600);
+}
+
+// While a replay runs, the viewer is a tool window of the game's window
+// (the window manager keeps it over the game, whose window opens where the
+// main window was); once the game is gone it is the main window's again.
+TEST_F(LogViewerSheet, TheViewerStaysOverTheReplaysGameWindow) {
+    QWidget main, gameWindow;
+    main.show();
+    gameWindow.show();
+    CSheetLogViewer viewer(&main, nullptr);
+    viewer.show();
+    ASSERT_NE(viewer.windowHandle(), nullptr);
+    SReplayGameLink link;
+    link.window = &gameWindow;
+    viewer.AttachGame(nullptr, &game, link);
+    EXPECT_EQ(viewer.windowHandle()->transientParent(), gameWindow.windowHandle());
+    viewer.DetachGame();
+    EXPECT_EQ(viewer.windowHandle()->transientParent(), main.windowHandle());
 }
 
 TEST_F(LogViewerSheet, OpenFillsThePagesAndEnablesOnlyInitGame) {
@@ -455,7 +527,9 @@ TEST(LogViewerSheetReader, AReplayedTurnDeliversBothPlayersOrdersAsOwnAndOpponen
         qvplatform::PushFileChoice(log.string());
         sheet.findChild<QAction*>("cmd32771")->trigger();
         FakeGame game;
-        sheet.AttachGame(nullptr, &game, {[] { return 1; }, nullptr});
+        SReplayGameLink link;
+        link.currentTurn = [] { return 1; };
+        sheet.AttachGame(nullptr, &game, link);
         EXPECT_TRUE(sheet.ContinueReplay()) << "the anchor";
         EXPECT_FALSE(sheet.Step()) << "only the local orders";
         EXPECT_TRUE(sheet.Step()) << "both players' orders";

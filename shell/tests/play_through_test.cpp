@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -403,6 +404,115 @@ TEST_F(PlayThrough, ABattleIsShownBesideTheBoard) {
     const double same = SameShare(before, battle, QRect(QPoint(576, 162), QPoint(793, 594)));
     std::printf("battle bar: %.1f %% of its pixels as before\n", 100 * same);
     EXPECT_LT(same, 0.2);
+}
+
+
+// The program on a path folder, or "" when there is none.
+std::string OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0)
+            return (fs::path(folder) / program).string();
+    return {};
+}
+
+// A real X server with a window manager that frames windows as a desktop's
+// does (Xvfb on a free display, openbox), for one test; DISPLAY names it
+// while it runs.
+class CManagedDisplay {
+public:
+    explicit CManagedDisplay(qvtest::EnvScope& env) : m_env(env) {}
+    ~CManagedDisplay() {
+        for (long pid : {m_wm, m_server})
+            if (pid > 0) {
+                ::kill(static_cast<pid_t>(pid), SIGTERM);
+                qvplatform::WaitProcess(pid, 10000);
+            }
+    }
+    // False when Xvfb or openbox is missing or does not start.
+    bool Start(const fs::path& dir) {
+        const std::string xvfb = OnPath("Xvfb"), openbox = OnPath("openbox");
+        if (xvfb.empty() || openbox.empty()) return false;
+        for (int n = 140; n < 200 && m_server <= 0; ++n) {
+            const std::string number = std::to_string(n);
+            if (fs::exists("/tmp/.X" + number + "-lock")) continue;
+            long pid = qvplatform::SpawnProcess(
+                xvfb, {":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            if (pid <= 0) return false;
+            const fs::path socket = "/tmp/.X11-unix/X" + number;
+            // A server that ends at once found the display taken.
+            for (int i = 0; i < 500 && !fs::exists(socket) && pid > 0; ++i) {
+                if (qvplatform::WaitProcess(pid, 20) >= 0) pid = 0;
+            }
+            if (pid > 0 && fs::exists(socket)) {
+                m_server = pid;
+                m_env.Set("DISPLAY", ":" + number);
+            } else if (pid > 0) {
+                ::kill(static_cast<pid_t>(pid), SIGTERM);
+                qvplatform::WaitProcess(pid, 10000);
+            }
+        }
+        if (m_server <= 0) return false;
+        // The manager runs its start-up command once it manages the screen.
+        const fs::path ready = dir / "window-manager-ready";
+        fs::remove(ready);
+        m_wm = qvplatform::SpawnProcess(openbox, {"--startup", "touch " + ready.string()});
+        for (int i = 0; i < 500 && m_wm > 0 && !fs::exists(ready); ++i)
+            if (qvplatform::WaitProcess(m_wm, 20) >= 0) m_wm = 0;
+        return m_wm > 0 && fs::exists(ready);
+    }
+
+private:
+    qvtest::EnvScope& m_env;
+    long m_server = 0, m_wm = 0;
+};
+
+// Where the script's "place" steps found the windows, in their order:
+// (window name, frame and client rectangles as logged).
+struct SPlaced {
+    std::string window, frame, client;
+};
+std::vector<SPlaced> Placements(const std::string& logs) {
+    std::vector<SPlaced> out;
+    const std::regex line(R"(Script: place (\S+): frame (\S+ \S+), client (\S+ \S+))");
+    for (std::sregex_iterator it(logs.begin(), logs.end(), line), end; it != end; ++it)
+        out.push_back({(*it)[1], (*it)[2], (*it)[3]});
+    return out;
+}
+
+// Under a window manager, as on a desktop: the main window and the game
+// window take each other's place at every change between them, so the
+// title bar stays where it was through ten changes; and a window asked to
+// be maximised keeps its fixed design size and place.
+TEST_F(PlayThrough, UnderAWindowManagerTheWindowsKeepTheirPlace) {
+    CManagedDisplay display(env);
+    if (!display.Start(out)) GTEST_SKIP() << "no Xvfb and openbox to play under";
+    env.Set("QT_QPA_PLATFORM");
+    // Boxes stay the script's to answer on a real display too.
+    env.Set("QV_HEADLESS", "1");
+    std::vector<std::string> script = {"wait SplashView", "place MainFrame 30000"};
+    for (int round = 0; round < 5; ++round)
+        script.insert(script.end(),
+                      {"click VS_TRAINER", "wait GameWindow 60000", "place GameWindow 30000",
+                       "wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000",
+                       "log 60000 BS::CM_()", "answer 6", "close GameWindow",
+                       "log 60000 Returning to Lobby", "wait SplashView 60000",
+                       "place MainFrame 30000"});
+    script.insert(script.end(), {"maximize MainFrame", "sleep 2000", "place MainFrame 30000",
+                                 "quit"});
+    const SRun run = Play("window-manager", script);
+    ExpectClean(run, kLessonBoxes);
+    const std::vector<SPlaced> placed = Placements(run.logs);
+    ASSERT_EQ(placed.size(), 12u) << run.logs;
+    // A window manager framed the windows.
+    EXPECT_NE(placed.front().frame, placed.front().client);
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        SCOPED_TRACE("place " + std::to_string(i) + " of " + placed[i].window);
+        EXPECT_EQ(placed[i].client, placed.front().client);
+        if (placed[i].window == placed.front().window)
+            EXPECT_EQ(placed[i].frame, placed.front().frame);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@
 #include "gamescreen/panes/spell_list.h"
 #include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamescreen/screen/mana_panel.h"
 #include "gamewindow/fw_messages.h"
 #include "gamewindow/tests/window_fixture.h"
 #include "graphics/dib.h"
@@ -349,6 +351,35 @@ TEST_F(DrawnTutorial, EachGroupShowsTheArtOfItsOwnHouse) {
             EXPECT_NE(sprite->Strip(), LoadCreatureStrip(60, 0, axis));
         }
     EXPECT_GT(players, 0);
+}
+
+// The players keep their house's pictures from the screen's picture cache:
+// the keep and its mask, the colour picture and the figures; the neutral
+// player shows the local player's opponent's figures.
+TEST_F(DrawnTutorial, EachPlayerKeepsThePicturesOfItsHouse) {
+    SGameSentry scope(dlg.Context());
+    for (int colour : {0, 1}) {
+        CGamePlayer* player = kernel.Player(colour);
+        ASSERT_NE(player, nullptr);
+        ASSERT_GT(player->GetHouse(), 0) << colour;
+        EXPECT_EQ(player->GetKeepImage(),
+                  GetInterfaceImage(KeepImagePath(player->GetHouse(), false)));
+        EXPECT_NE(player->GetKeepImage(), nullptr);
+        EXPECT_EQ(player->GetKeepMaskImage(),
+                  GetInterfaceImage(KeepImagePath(player->GetHouse(), true)));
+        EXPECT_EQ(player->GetColourImage(), GetImageById(209 + colour));
+        for (int action : {0, 1})
+            for (int direction : {0, 1}) {
+                CDIB* figure = player->GetHouseImage(action, direction);
+                EXPECT_NE(figure, nullptr);
+                EXPECT_EQ(figure,
+                          LoadNationStrip(player->GetHouseBit(), action, direction));
+            }
+    }
+    CGamePlayer* neutral = kernel.Player(2);
+    EXPECT_EQ(neutral->GetKeepImage(), nullptr);
+    auto* remote = static_cast<CGamePlayer*>(kernel.GetRemotePlayer());
+    EXPECT_EQ(neutral->GetHouseImage(1, 1), remote->GetHouseImage(1, 1));
 }
 
 TEST_F(DrawnTutorial, AMonsterGroupShowsItsOwnStripElseTheStandIn) {
@@ -1158,6 +1189,76 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
 }
 
+// The panel in a grab of the window: as the panel drawn with the local
+// player's counts on the bare board, pixel for pixel, and not the bare board.
+class ManaPanelCheck {
+public:
+    ManaPanelCheck(CMageDlg& dlg, CMageBoardScreen& screen, CGameKernel& kernel)
+        : m_dlg(dlg), m_screen(screen), m_kernel(kernel) {}
+    std::vector<int> Counts() {
+        SGameSentry scope(m_dlg.Context());
+        auto* local = dynamic_cast<CGamePlayer*>(m_kernel.GetLocalPlayer());
+        std::vector<int> counts;
+        for (int sphere : CSpellCost::kSpheres) counts.push_back(local->GetMana().GetCount(sphere));
+        return counts;
+    }
+    // How many pixels of the panel's rectangle differ from the expected
+    // picture, and from the bare board.
+    std::pair<int, int> Differences(const QImage& grab) {
+        const std::vector<int> counts = Counts();
+        int array[6];
+        std::copy(counts.begin(), counts.end(), array);
+        CDIB* bare = m_screen.BoardView()->GetBackground();
+        CDIB drawn;
+        drawn.CopyFrom(bare, CSize(), 16);
+        DrawManaPanel(&drawn, KUI::ManaPanelRect().TopLeft(), counts,
+                      CMageDlg::ManaPanelScale(array));
+        const QImage expected = DibToQImage(drawn).convertToFormat(QImage::Format_RGB32);
+        const QImage board = DibToQImage(*bare).convertToFormat(QImage::Format_RGB32);
+        const QRect r = ToQRect(KUI::ManaPanelRect());
+        int fromExpected = 0, fromBoard = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                fromExpected += grab.pixel(x, y) != expected.pixel(x, y);
+                fromBoard += grab.pixel(x, y) != board.pixel(x, y);
+            }
+        return {fromExpected, fromBoard};
+    }
+
+private:
+    CMageDlg& m_dlg;
+    CMageBoardScreen& m_screen;
+    CGameKernel& m_kernel;
+};
+
+TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {
+    ManaPanelCheck panel(dlg, *screen, kernel);
+    // The lesson starts without mana: six zeros on the panel.
+    const std::vector<int> before = panel.Counts();
+    ASSERT_EQ(before, std::vector<int>(6, 0));
+    auto [off, bare] = panel.Differences(Grab());
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(bare, 1000);
+    // A novice dedicated to Clarity in the Quorvel adds one to it.
+    Click(At(8, 9));
+    CStructurePane* pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    const SDropZone* clarity = ManaZoneOf(4);
+    DropNovice(pane->ButtonAt(1),
+               QPoint(clarity->rect.CenterPoint().x, clarity->rect.CenterPoint().y));
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_CLOSETOWN), Qt::LeftButton);
+    DrainEvents();
+    const std::vector<int> after = panel.Counts();
+    EXPECT_EQ(after[2], before[2] + 1);
+    const QImage grab = Grab();
+    std::tie(off, bare) = panel.Differences(grab);
+    EXPECT_EQ(off, 0);
+    // The Clarity row's bar, a tenth of the panel's scale, shows.
+    const CRect r = KUI::ManaPanelRect();
+    EXPECT_NE(grab.pixel(r.left + 6, r.top + 3 + 2 * 11 + 5),
+              grab.pixel(r.left + 6, r.top + 3 + 1 * 11 + 5));
+}
+
 TEST_F(DrawnLessonTwo, AStructureLeavingTheBoardClosesAndDropsItsOpenPane) {
     CSquare* town = At(8, 6);
     ASSERT_TRUE(town && town->GetFactory());
@@ -1664,7 +1765,6 @@ TEST_F(DrawnScreenCalls, APlayerMessageShowsInTheChatDisplay) {
 TEST_F(DrawnScreenCalls, ATargetEffectZoomsTheSpellOutOfItsSquare) {
     CSquare* square = ShownGroupSquare();
     ASSERT_NE(square, nullptr);
-    screen->zoomFlags = -1;
     {
         SGameSentry scope(dlg.Context());
         // The lesson's own spell, on the world.
@@ -1674,8 +1774,8 @@ TEST_F(DrawnScreenCalls, ATargetEffectZoomsTheSpellOutOfItsSquare) {
     }
     // The zoom of kind 23 ran in the window (with "Zooms" off it went by
     // itself once grown), out of the square's point.
-    EXPECT_EQ(screen->zoomFlags, 23 | CSpellHelp::kModal);
-    EXPECT_NE(screen->zoomPoint, CPoint(-1, -1));
+    EXPECT_EQ(screen->LastZoomFlags(), 23 | CSpellHelp::kModal);
+    EXPECT_NE(screen->LastDialogPoint(), CPoint(-1, -1));
 }
 
 TEST_F(DrawnScreenCalls, ACreaturesTileShowsItsEffectIsRedrawnAndEndsItsFlash) {
@@ -1893,9 +1993,9 @@ TEST_F(DrawnHand, ADoubleClickOnASpellTileOpensItsHelpAndTheZoomGrowsOutOfItsSqu
     CSquare* square = At(8, 7);
     SGameSentry scope(dlg.Context());
     dlg.UI().ShowSpellZoom(spell, square, 7);
-    EXPECT_EQ(screen->zoomFlags, 7);
+    EXPECT_EQ(screen->LastZoomFlags(), 7 | CSpellHelp::kModal);
     EXPECT_EQ(screen->SpellZoom(), nullptr);
-    EXPECT_EQ(screen->zoomPoint, screen->ScreenPointOf(square));
+    EXPECT_EQ(screen->LastDialogPoint(), screen->ScreenPointOf(square));
 }
 
 } // namespace
@@ -2063,7 +2163,7 @@ TEST_F(DrawnDrag, TheManaDialogRunsInTheGameWindowOutOfTheSquaresPoint) {
     EXPECT_EQ(screen->ManaDialog(), nullptr);
     EXPECT_FALSE(screen->IsModalOpen(kModalMana));
     // It grew out of the square's point.
-    EXPECT_EQ(screen->manaPoint, screen->ScreenPointOf(square));
+    EXPECT_EQ(screen->LastDialogPoint(), screen->ScreenPointOf(square));
 }
 
 // The window as a player sees it: a painted board, never the key colour of

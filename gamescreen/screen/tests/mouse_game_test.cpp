@@ -257,6 +257,20 @@ TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {
             // and on odd turns another onto the Quorvel's first sphere.
             CStructurePane* pane = OpenHomePane(*c);
             ASSERT_NE(pane, nullptr) << "turn " << turn << " side " << c->side;
+            // The pane stands over the window's lower right: End Turn and
+            // the menu button give way and the chat controls end short of it.
+            QWidget* chatDisplay = KZUI::GetDlgItem(&c->dlg, CMageDlg::kChatDisplayId);
+            QWidget* chatEdit = KZUI::GetDlgItem(&c->dlg, CMageDlg::kChatEditId);
+            ASSERT_NE(chatDisplay, nullptr);
+            ASSERT_NE(chatEdit, nullptr);
+            const QRect chatPlace = chatDisplay->geometry();
+            {
+                const int paneLeft = pane->GetRect().left;
+                EXPECT_FALSE(c->dlg.Button(CMageDlg::MAGE_ENDTURN)->isVisible());
+                EXPECT_FALSE(c->dlg.Button(CMageDlg::MAGE_MENU)->isVisible());
+                EXPECT_EQ(chatDisplay->geometry().right(), paneLeft - 1);
+                EXPECT_EQ(chatEdit->geometry().right(), paneLeft - 1);
+            }
             int kind = turn % 2 ? QVCreature::kSwordsman : QVCreature::kArcher;
             if (CNoviceButton* b = FreeNovice(pane)) {
                 DragWidget(b, &c->dlg, Middle(RecruitZoneOf(kind)));
@@ -295,6 +309,9 @@ TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {
             QTest::mouseClick(c->dlg.Button(CMageDlg::MAGE_CLOSETOWN), Qt::LeftButton);
             DrainEvents();
             EXPECT_EQ(Screen(*c)->OpenPaneShown(), nullptr);
+            EXPECT_TRUE(c->dlg.Button(CMageDlg::MAGE_ENDTURN)->isVisible());
+            EXPECT_TRUE(c->dlg.Button(CMageDlg::MAGE_MENU)->isVisible());
+            EXPECT_GT(chatDisplay->geometry().right(), chatPlace.right());
             recruits[c->side] += side.recruits;
 
             CGroup* group = nullptr;
@@ -336,10 +353,7 @@ TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {
             QTest::keyClicks(edit, "good luck Bob");
             QTest::keyClick(edit, Qt::Key_Return);
             Settle();
-            bool arrived = false;
-            for (const auto& line : blueScreen->chat)
-                arrived = arrived || line.text.find("good luck Bob") != std::string::npos;
-            EXPECT_TRUE(arrived);
+            EXPECT_TRUE(blueScreen->ChatDisplay()->toPlainText().contains("good luck Bob"));
         }
         EndTurnByMouse(red);
         EndTurnByMouse(blue);
@@ -396,8 +410,7 @@ TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {
     }
     Settle();
     EXPECT_EQ(red.Victory().LocalResult(), kGmsgDefeat);
-    EXPECT_EQ(redScreen->endPictures.size(), 1u);
-    EXPECT_EQ(blueScreen->endPictures.size(), 1u);
+    EXPECT_EQ(blue.Victory().LocalResult(), kGmsgVictory);
     for (GameClient* c : {&red, &blue}) EXPECT_TRUE(c->dlg.Flags().IsExiting()) << c->side;
 }
 

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <filesystem>
 #include <vector>
@@ -27,6 +28,23 @@
 namespace {
 
 CSheetLogViewer* g_sheet = nullptr;
+
+// The Setup page's player columns: the person's name, house and number,
+// then the statistics block's rating and its six numbers.
+constexpr int kPlayerColumns = 10;
+constexpr const char* kPlayerColumnNames[kPlayerColumns] = {
+    "Name", "House", "Number", "Rating", "Status", "Tally a", "Tally b", "Tally c", "Tally d",
+    "Rank"};
+constexpr int kPlayerColumnChars[kPlayerColumns] = {10, 9, 5, 6, 5, 5, 5, 5, 5, 4};
+constexpr int kPlayerIds[2][kPlayerColumns] = {{224, 222, 223, 229, 228, 225, 230, 226, 227, 231},
+                                               {243, 241, 242, 248, 247, 244, 249, 245, 246, 250}};
+// A time stamp "2026/12/17 21:52:59", and the longest terms ("Symmetric
+// Unranked", "Unlimited clock.").
+constexpr int kStartedChars = 20;
+constexpr int kTermChars = 12;
+constexpr int kClockChars = 28;
+// Lines of the protocol box shown at once.
+constexpr int kProtocolLines = 12;
 
 QString Name(int id) {
     return QStringLiteral("c%1").arg(id);
@@ -128,30 +146,38 @@ void CSheetLogViewer::BuildPages() {
         auto* grid = new QGridLayout(setup);
         AddEdit(grid, 0, 0, 237, "Folder:", true, 30, 9);
         AddEdit(grid, 1, 0, 219, "File:", true, 30, 9);
-        AddEdit(grid, 2, 0, 217, "Started:", true, 10);
-        AddEdit(grid, 2, 2, 212, "Ranking:");
-        AddEdit(grid, 2, 4, 232, "World:");
-        AddEdit(grid, 2, 6, 234, "Terms:");
-        AddEdit(grid, 2, 8, 216, "Clock:");
-        // The two players' rows in a grid of their own, spanning the page:
-        // name, house, number, then the seven statistics.
+        // The terms, each field wide enough for the longest text it shows.
+        auto* terms = new QGridLayout;
+        AddEdit(terms, 0, 0, 217, "Started:", true, kStartedChars);
+        AddEdit(terms, 0, 2, 212, "Ranking:", true, kTermChars);
+        AddEdit(terms, 0, 4, 232, "World:", true, kTermChars);
+        AddEdit(terms, 1, 0, 234, "Terms:", true, kStartedChars);
+        AddEdit(terms, 1, 2, 216, "Clock:", true, kClockChars, 3);
+        grid->addLayout(terms, 2, 0, 1, 10);
+        // The two players' rows under their columns' names: name, house,
+        // number, then the seven statistics.
         auto* players = new QGridLayout;
-        const int ids[2][10] = {{224, 222, 223, 229, 228, 225, 230, 226, 227, 231},
-                                {243, 241, 242, 248, 247, 244, 249, 245, 246, 250}};
-        const int widths[10] = {10, 8, 5, 6, 5, 5, 5, 5, 5, 5};
-        for (int p = 0; p < 2; ++p)
-            for (int k = 0; k < 10; ++k) AddEdit(players, p, k - 1, ids[p][k], "", true, widths[k]);
-        grid->addLayout(players, 3, 0, 2, 10);
+        for (int k = 0; k < kPlayerColumns; ++k) {
+            auto* heading = new QLabel(QString::fromLatin1(kPlayerColumnNames[k]));
+            heading->setObjectName(QStringLiteral("heading%1").arg(k));
+            players->addWidget(heading, 0, k + 1);
+        }
+        for (int p = 0; p < 2; ++p) {
+            players->addWidget(new QLabel(p == 0 ? "Local:" : "Remote:"), p + 1, 0);
+            for (int k = 0; k < kPlayerColumns; ++k)
+                AddEdit(players, p + 1, k, kPlayerIds[p][k], "", true, kPlayerColumnChars[k]);
+        }
+        grid->addLayout(players, 3, 0, 3, 10);
         m_localRed = new QCheckBox("Local Is Red");
         m_localRed->setObjectName(Name(209));
         m_localRed->setEnabled(false);
-        grid->addWidget(m_localRed, 5, 0);
+        grid->addWidget(m_localRed, 6, 0);
         m_remoteRed = new QCheckBox("Remote Is Red");
         m_remoteRed->setObjectName(Name(210));
         m_remoteRed->setEnabled(false);
-        grid->addWidget(m_remoteRed, 5, 1);
-        AddEdit(grid, 5, 2, 214, "GameChannel:");
-        AddEdit(grid, 5, 4, 251, "Seed:");
+        grid->addWidget(m_remoteRed, 6, 1);
+        AddEdit(grid, 6, 2, 214, "GameChannel:");
+        AddEdit(grid, 6, 4, 251, "Seed:", true, 11);
     }
     m_tabs->addTab(setup, "Setup");
 
@@ -179,6 +205,9 @@ void CSheetLogViewer::BuildPages() {
         m_protocolBox = new QPlainTextEdit;
         m_protocolBox->setObjectName(Name(215));
         m_protocolBox->setReadOnly(true);
+        // Room for a turn's lines at once, however small the page opens.
+        m_protocolBox->setMinimumHeight(m_protocolBox->fontMetrics().lineSpacing() * kProtocolLines +
+                                        2 * m_protocolBox->frameWidth() + 8);
         grid->addWidget(m_protocolBox, 3, 0, 1, 4);
         connect(m_initGame, &QPushButton::clicked, this, [this] { OnInitGameClicked(); });
         connect(m_execute, &QPushButton::clicked, this, [this] { OnExecuteClicked(); });
@@ -228,7 +257,9 @@ void CSheetLogViewer::BuildPages() {
         AddEdit(grid, 6, 0, 236, "PASS:");
     }
     m_tabs->addTab(protocol, "Protocol");
-    resize(size() + QSize(0, 20));
+    // The layout counts the menu bar: the window opens at the size its
+    // pages need.
+    adjustSize();
 }
 
 void CSheetLogViewer::closeEvent(QCloseEvent* event) {
@@ -249,15 +280,14 @@ void CSheetLogViewer::ShowSetup() {
     SetEdit(page, 216, m_values.clock);
     SetEdit(page, 214, m_values.gameChannel);
     SetEdit(page, 251, m_values.seed);
-    const int ids[2][10] = {{224, 222, 223, 229, 228, 225, 230, 226, 227, 231},
-                            {243, 241, 242, 248, 247, 244, 249, 245, 246, 250}};
     for (int p = 0; p < 2; ++p) {
         const SSheetPlayer player = m_reader ? m_reader->Player(p) : SSheetPlayer{};
-        SetEdit(page, ids[p][0], player.displayName);
-        SetEdit(page, ids[p][1], player.houseName);
-        SetEdit(page, ids[p][2], player.number);
-        SetEdit(page, ids[p][3], QString::number(player.statReal));
-        for (int k = 0; k < 6; ++k) SetEdit(page, ids[p][4 + k], player.stats[k]);
+        const int* ids = kPlayerIds[p];
+        SetEdit(page, ids[0], player.displayName);
+        SetEdit(page, ids[1], player.houseName);
+        SetEdit(page, ids[2], player.number);
+        SetEdit(page, ids[3], QString::number(player.statReal));
+        for (int k = 0; k < 6; ++k) SetEdit(page, ids[4 + k], player.stats[k]);
         (p == 0 ? m_localRed : m_remoteRed)->setChecked(player.isRed);
     }
 }
@@ -332,6 +362,9 @@ void CSheetLogViewer::ResetPages() {
 void CSheetLogViewer::AttachGame(IFWKernel* kernel, ISheetLogViewer* game, SReplayGameLink link) {
     m_game = game;
     m_link = std::move(link);
+    // The replay is steered from here: the viewer stays over the game
+    // window, which opens where the main window was, as a tool window of it.
+    if (m_link.window) KeepOver(m_link.window);
     if (!kernel || !m_reader) return;
     for (int colour = 0; colour < 2; ++colour) {
         const SSheetPlayer player = m_reader->RedAndBlue(colour);
@@ -344,6 +377,14 @@ void CSheetLogViewer::AttachGame(IFWKernel* kernel, ISheetLogViewer* game, SRepl
 void CSheetLogViewer::DetachGame() {
     m_game = nullptr;
     m_link = {};
+    KeepOver(parentWidget());
+}
+
+void CSheetLogViewer::KeepOver(QWidget* window) {
+    if (!isVisible()) return;
+    QWindow* over = window ? window->window()->windowHandle() : nullptr;
+    if (QWindow* own = windowHandle()) own->setTransientParent(over);
+    raise();
 }
 
 int CSheetLogViewer::GameTurn() const {

@@ -17,6 +17,7 @@ class QPushButton;
 class QCheckBox;
 class QTabWidget;
 class QMenuBar;
+class QWidget;
 
 // A player as the Setup page shows it.
 struct SSheetPlayer {
@@ -80,6 +81,8 @@ struct SReplayGameLink {
     // Runs the step in the game's scope, as the game's own events run: the
     // delivered orders are handled before the delivery returns.
     std::function<void(const std::function<void()>& step)> inGame;
+    // The game's window, which the viewer stays over while the game runs.
+    QWidget* window = nullptr;
 };
 
 class CSheetLogViewer : public QDialog {
@@ -135,6 +138,9 @@ private:
     void OnExecuteClicked();
     void OnFastForwardClicked();
     void AppendProtocol();
+    // A shown viewer becomes a tool window of `window` (kept over it by the
+    // window manager) and comes to the front.
+    void KeepOver(QWidget* window);
 
     ISheetLogViewer* m_game = nullptr;
     SReplayGameLink m_link;

@@ -118,15 +118,18 @@ bool CSheetReader::InitGame() {
         LogLine(2, "CSLV: no document to replay into");
         return false;
     }
-    // A password from the log is never used.
+    // The game plays under the log's player and realm, for its length
+    // only: the user's own log-on stays saved. A password from the log is
+    // never used.
     const SLogPlayer* local = m_reader.Player(0);
-    document->SetLogonFields(local ? local->displayName : std::string(), std::string(),
-                             std::string());
-    document->SetRealm(m_reader.Challenge().m_realm);
+    document->SetReplayLogon(local ? local->displayName : std::string(),
+                             m_reader.Challenge().m_realm);
     document->SetPlayData(std::make_unique<KZ::SChallengeData>(m_reader.Challenge()),
                           std::make_unique<KZ::SServerPlayData>(m_reader.PlayData()), nullptr,
                           nullptr);
-    return swaps->LaunchReplay();
+    if (swaps->LaunchReplay()) return true;
+    document->RestoreLogon();
+    return false;
 }
 
 void CSheetReader::DeliverTurn() {
