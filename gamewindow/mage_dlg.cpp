@@ -605,7 +605,7 @@ bool CMageDlg::TearDownGame() {
     (games ? *games : XQ::GetDispatcher()).PartGameChannel();
     ResetGameState();
     m_screen->DropBattleBar();
-    LogLine(7, "CMD::TearDownGame(): Deleting agents.");
+    LogLine(7, "CMD::Destroy(): Deleting agents.");
     DropAgents();
     m_screen->DropReconnectDialog();
     m_screen->StopSounds();
@@ -619,7 +619,9 @@ void CMageDlg::DestroyView() {
 
 void CMageDlg::Destroy() {
     DestroyView();
+    LogLine(7, "CMD::OD() { // bubbling");
     CFWSwapDlg::Destroy();
+    LogLine(7, "CMD::OD() } // bubbled");
 }
 
 void CMageDlg::ResetGameState() {
