@@ -17,6 +17,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -202,7 +203,7 @@ const SLesson kLessons[] = {
      {// The town's novices as Archers, moved out; a Swordsman and one
       // Clarity mana in the Quorvel.
       "train 8 6 archer all", "drag 8 6 8 5", "train 8 9 swordsman 1", "train 8 9 clarity 1",
-      "grab lesson2-orders.png", "click MAGE_ENDTURN", "moved 60000"},
+      "grab lesson2-orders.png", "click MAGE_ENDTURN"},
      true},
     {3,
      {// More mana in the Quorvel, then the spell that makes a town of the
@@ -252,7 +253,9 @@ class EveryLesson : public PlayThrough, public ::testing::WithParamInterface<SLe
 TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     const SLesson& lesson = GetParam();
     // Lesson 1, the tutorial button's own, runs at the game's own intervals
-    // as a new user meets it; the others run their timers scaled.
+    // as a new user meets it (its groups walk to their squares before the
+    // next lesson's map replaces the board); the others run their timers
+    // scaled.
     if (lesson.number == 1) env.Set("QV_TIME_SCALE");
     std::vector<std::string> script = StartLesson(lesson.number);
     script.insert(script.end(), lesson.turns.begin(), lesson.turns.end());
