@@ -47,7 +47,7 @@ TEST_F(MageWindow, ExitPostsTheReturnOnceAndTheModeNamesTheView) {
 // Leaving the view tears the game down once; destroying the window logs
 // around the base's handling, after the teardown.
 TEST_F(MageWindow, DestroyTearsDownOnceAndLogsAroundTheBaseHandling) {
-    auto* window = new CMageDlg{host};
+    auto* window = new CMageDlg{host, std::make_unique<CRecordingScreen>()};
     window->AttachKernel(&kernel);
     LogCapture log(7);
     EXPECT_TRUE(window->MayLeave());
