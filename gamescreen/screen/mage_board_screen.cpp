@@ -63,6 +63,7 @@
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "platform/event_pump.h"
 #include "platform/time_scale.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
@@ -140,6 +141,12 @@ int CGroupSpriteScreen::StartSquareTimer(CSquare* square, int period) {
     int id = NextTimerId();
     if (BoardSurface* surface = State().surface) surface->AddSquareTimer(square, id, period);
     return id;
+}
+
+void CGroupSpriteScreen::PumpMessages() {
+    // The caller asks again until its picture is done: a short wait for the
+    // next event instead of a spin.
+    qvplatform::WaitPumpingMs(5);
 }
 
 void CGroupSpriteScreen::KillSquareTimer(CSquare* square, int timerId) {

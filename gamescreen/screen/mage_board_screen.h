@@ -67,6 +67,9 @@ public:
     // set; answers the cue played, 0 when it cannot be had or sound is off.
     int PlaySoundById(int soundId, bool loop, int pan) override;
     void StopSoundById(int soundId) override;
+    // Dispatches the window's events, waiting a moment for one, so that a
+    // terrain picture waited for advances on its timer.
+    void PumpMessages() override;
     // A structure leaving the board takes its pane along.
     void CloseStructureBar(CRecruitFactory* structure) override;
     // The pane of the square's structure is drawn again while it shows.

@@ -667,6 +667,23 @@ TEST_F(DrawnTutorial, ATerrainStripAdvancesOnItsTimer) {
     EXPECT_FALSE(dlg.Timers().IsRunning(id));
 }
 
+// A terrain cast that waits for its strip: the wait runs the window's
+// timers until the strip has shown its last frame.
+TEST_F(DrawnTutorial, WaitingForATerrainStripRunsItsTimerToTheEnd) {
+    qvplatform::CTimeScaleScope fast{0.1};
+    LogCapture log(2);
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CSquare* square = At(8, 6);
+    ASSERT_NE(square, nullptr);
+    square->StartTerrainArt(1, 100, false, true, 1);
+    ASSERT_GT(square->GetArt().frameCount, 1);
+    EXPECT_EQ(square->WaitForArt(), CSquare::kArtFinished);
+    EXPECT_EQ(square->GetArt().frame, square->GetArt().frameCount - 1);
+    EXPECT_FALSE(log.Has("did not finish"));
+    square->StopArtTimer(0x10000);
+}
+
 TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
