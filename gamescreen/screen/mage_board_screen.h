@@ -222,8 +222,7 @@ public:
     CSideBar* OpenPaneShown() const { return m_openPane; }
     // The hand's spells are spell tiles while a board is shown.
     void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;
-    // Chat, clocks, turn counter and tip: the headless records, and the
-    // window's controls showing them.
+    // Chat, clocks, turn counter and tip: the window's controls showing them.
     void AddChatLine(const std::string& sender, const std::string& text, int colour) override;
     void ClearChat() override;
     void SetChatEditColour(int entry) override;
