@@ -1450,9 +1450,7 @@ void CMageBoardScreen::ShowEndPicture(const std::string& picture, const std::str
     auto* dialog = new CJustImageDlg(picture, overlay, at, 10, true, m_dlg, false, CPoint(-1, -1));
     m_endPicture = dialog;
     dialog->setObjectName("EndPicture");
-    dialog->OnInitDialog();
-    // It goes after its ten seconds whatever became of its picture.
-    QTimer::singleShot(qvplatform::ScaledMs(10000), dialog, [dialog] { dialog->reject(); });
+    // The run initialises it: its picture, its size and its ten seconds.
     DoModalTracedAt(
         dialog, [dialog] { return dialog->exec(); }, label.c_str(), LogStream().GetThreshold());
     delete m_endPicture.data();

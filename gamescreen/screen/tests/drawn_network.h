@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
+#include "graphics/sound.h"
 #include "platform/event_pump.h"
 
 namespace qvtest {
@@ -25,10 +28,15 @@ class DrawnNetworkGame : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
+        // The windows load the built home folder's cues at their launch.
+        SetDirRoot(kDirSounds, (std::filesystem::path(std::getenv("QV_BUILD_HOME")) / "bin" /
+                                "sounds")
+                                   .string());
         KZ::InitMediaLibrary();
         WriteOption(ZoomsOptionName(), kFlagOff);
     }
     void TearDown() override {
+        ReleaseSounds();
         KZUI::SetNamedBitmapLoader(nullptr);
         ClearImageSlots();
         KZ::ClearMediaCaches();
