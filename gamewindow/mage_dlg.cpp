@@ -304,6 +304,8 @@ void CMageDlg::OnLaunchGame() {
         GetCardDataManager().RecordRegisteredSpells();
     }
     bool ok = InitGame();
+    // The opponent of a network game would wait for this side in vain.
+    if (!ok && m_storedKind == 2 && m_chatAgent) m_chatAgent->ReportStartFailure();
     m_host.ChatAgentStart();
     update();
     m_flags.Clear(CMageFlags::kPondering);
@@ -605,7 +607,7 @@ bool CMageDlg::TearDownGame() {
     (games ? *games : XQ::GetDispatcher()).PartGameChannel();
     ResetGameState();
     m_screen->DropBattleBar();
-    LogLine(7, "CMD::TearDownGame(): Deleting agents.");
+    LogLine(7, "CMD::Destroy(): Deleting agents.");
     DropAgents();
     m_screen->DropReconnectDialog();
     m_screen->StopSounds();
@@ -619,7 +621,9 @@ void CMageDlg::DestroyView() {
 
 void CMageDlg::Destroy() {
     DestroyView();
+    LogLine(7, "CMD::OD() { // bubbling");
     CFWSwapDlg::Destroy();
+    LogLine(7, "CMD::OD() } // bubbled");
 }
 
 void CMageDlg::ResetGameState() {
