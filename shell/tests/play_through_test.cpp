@@ -448,6 +448,11 @@ public:
             if (pid > 0 && fs::exists(socket)) {
                 m_server = pid;
                 m_env.Set("DISPLAY", ":" + number);
+                // The X keyboard library hands strndup a name that is not
+                // terminated within its buffer, which strict string checks
+                // report inside the platform plug-in before our code runs.
+                if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && *asan)
+                    m_env.Set("ASAN_OPTIONS", std::string(asan) + ":strict_string_checks=0");
             } else if (pid > 0) {
                 ::kill(static_cast<pid_t>(pid), SIGTERM);
                 qvplatform::WaitProcess(pid, 10000);
