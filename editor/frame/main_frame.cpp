@@ -356,6 +356,10 @@ void CQMMainFrame::Serialize(XQ::CArchive& ar) {
             ar.ReadBytes(state.data(), n);
             LogLine(4, "  dock state: setting");
             if (!restoreState(state)) throw std::runtime_error("dock state not restored");
+            // A floating bar comes back at its place with its old size; its
+            // buttons may need another.
+            for (CMienToolBar* bar : m_filterBars)
+                if (bar->isFloating()) KZUI::RefitToolBar(bar);
         } catch (...) {
             LogLine(4, "  caught an exception!");
         }
@@ -608,7 +612,10 @@ void CQMMainFrame::dropEvent(QDropEvent* event) {
     const std::vector<std::string> paths = DroppedFiles(event->mimeData());
     if (paths.empty()) return;
     event->acceptProposedAction();
-    OnDropFiles(paths);
+    // Opened once the drag is over, as the desktop's posted drop would be:
+    // the boxes an open may show do not run inside the drag.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
 }
 
 void CQMMainFrame::OnFileOpen() {

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,18 +33,25 @@ QListWidgetItem* MakeItem(const CToolBar* bar, const TBBUTTON& b) {
     return item;
 }
 
-QPushButton* AddButton(QGridLayout* grid, const char* text, const char* name, int row, int column) {
+QPushButton* AddButton(QVBoxLayout* column, const char* text, const char* name) {
     auto* button = new QPushButton(text);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    grid->addWidget(button, row, column);
+    column->addWidget(button);
     return button;
 }
 
+// Over the frame the bar belongs to, also while the bar floats.
+QWidget* OwnerWindow(CToolBar* bar) {
+    if (QMainWindow* frame = DockingFrame(bar)) return frame;
+    return bar->window();
+}
 } // namespace
 
 CToolBarCustomizeDlg::CToolBarCustomizeDlg(CToolBar* bar, IToolBarNotify* owner, QWidget* parent)
-    : QDialog(parent ? parent : bar->window()), m_bar(bar), m_owner(owner), m_id(ControlId(bar)) {
+    : QDialog(parent ? parent : OwnerWindow(bar),
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_bar(bar), m_owner(owner), m_id(ControlId(bar)) {
     setObjectName("CustomizeToolbar");
     setWindowTitle("Customize Toolbar");
     for (int i = 0; i < bar->GetCount(); ++i) m_start.push_back(bar->GetButton(i));
@@ -61,19 +69,27 @@ CToolBarCustomizeDlg::CToolBarCustomizeDlg(CToolBar* bar, IToolBarNotify* owner,
     auto* currentLabel = new QLabel("Current tool&bar buttons:");
     currentLabel->setBuddy(m_current);
 
+    // Two lists with Add and Remove between them, the other buttons in a
+    // column on the right, each column from the top.
+    auto* middle = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    m_add = AddButton(middle, "&Add ->", "Add");
+    m_remove = AddButton(middle, "<- &Remove", "Remove");
+    m_close = AddButton(right, "&Close", "Close");
+    m_reset = AddButton(right, "R&eset", "Reset");
+    right->addSpacing(12);
+    m_up = AddButton(right, "Move &Up", "MoveUp");
+    m_down = AddButton(right, "Move &Down", "MoveDown");
+    middle->addStretch(1);
+    right->addStretch(1);
+    m_close->setDefault(true);
     auto* grid = new QGridLayout(this);
     grid->addWidget(availableLabel, 0, 0);
     grid->addWidget(currentLabel, 0, 2);
-    grid->addWidget(m_available, 1, 0, 4, 1);
-    grid->addWidget(m_current, 1, 2, 4, 1);
-    m_add = AddButton(grid, "&Add ->", "Add", 1, 1);
-    m_remove = AddButton(grid, "<- &Remove", "Remove", 2, 1);
-    m_close = AddButton(grid, "&Close", "Close", 1, 3);
-    m_reset = AddButton(grid, "R&eset", "Reset", 2, 3);
-    m_up = AddButton(grid, "Move &Up", "MoveUp", 3, 3);
-    m_down = AddButton(grid, "Move &Down", "MoveDown", 4, 3);
-    m_close->setDefault(true);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(m_available, 1, 0);
+    grid->addLayout(middle, 1, 1);
+    grid->addWidget(m_current, 1, 2);
+    grid->addLayout(right, 1, 3);
 
     connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });

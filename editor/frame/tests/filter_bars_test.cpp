@@ -417,6 +417,7 @@ TEST_F(FilterBarCustomizing, AFloatingBarFitsItsButtonsWhereItFloats) {
     const int width = bar->width();
     ASSERT_EQ(bar->GetCount(), 5);
     Customize(bar, [&](KZUI::CToolBarCustomizeDlg& dlg) {
+        EXPECT_EQ(dlg.parentWidget(), frame.get()) << "over the frame, not the small bar";
         Pick(dlg.CurrentList(), 0);
         Click(dlg, "Remove");
         Click(dlg, "Remove");
@@ -427,6 +428,22 @@ TEST_F(FilterBarCustomizing, AFloatingBarFitsItsButtonsWhereItFloats) {
     EXPECT_LT(bar->width(), width);
     EXPECT_EQ(bar->width(), bar->sizeHint().width());
     EXPECT_EQ(bar->pos(), at) << "it stays where it floats";
+
+    // The next start floats it at the same place, with its own buttons
+    // again, at the size they need.
+    XQ::CArchive stored;
+    frame->Serialize(stored);
+    frame.reset();
+    frame = std::make_unique<CQMMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    XQ::CArchive loading(stored.Buffer());
+    frame->Serialize(loading);
+    QApplication::processEvents();
+    bar = Bar("user");
+    ASSERT_TRUE(bar->isFloating());
+    EXPECT_EQ(bar->GetCount(), 5);
+    EXPECT_EQ(bar->width(), bar->sizeHint().width());
 }
 
 TEST_F(FilterBarCustomizing, AFilterTakenOffItsBarNoLongerFilters) {
