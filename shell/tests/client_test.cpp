@@ -48,6 +48,7 @@
 #include "gamescreen/decklook/media_deck_look.h"
 #include "gamescreen/panes/spell_list.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamescreen/screen/tests/mana_panel_check.h"
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_screen.h"
 #include "gamewindow/tests/game_peer_process.h"
@@ -1107,6 +1108,23 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
         qvtest::WaitUntil([&] { return game->GameAgent()->GetTurn() != first + t; }, 10000);
     }
     EXPECT_EQ(game->GameAgent()->GetTurn(), first + 3);
+    // A novice of the Quorvel turned to mana: the panel at the upper left
+    // shows the six counts.
+    qvtest::ManaPanelCheck panel(*game, *board, *game->GameKernel());
+    {
+        SGameSentry scope(game->Context());
+        CGamePlayer& me = *game->GameKernel()->LocalPlayer();
+        auto* keep = dynamic_cast<CKeep*>(me.FindQuorvel());
+        ASSERT_NE(keep, nullptr);
+        ASSERT_TRUE(keep->TrainManaBySlot(-1, me.GetHouseBit(), 1, keep->GetFirstSphere()));
+    }
+    const std::vector<int> counts = panel.Counts();
+    EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 0);
+    Drain();
+    const auto [off, bare] =
+        panel.Differences(game->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(bare, 1000);
     // Conceding ends the game and comes back to the contents page.
     qvplatform::PushBoxAnswer(IDYES);
     game->AskConcede();

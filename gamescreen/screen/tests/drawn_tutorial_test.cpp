@@ -38,6 +38,7 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
+#include "gamescreen/screen/tests/mana_panel_check.h"
 #include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/sprite.h"
@@ -1205,48 +1206,6 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     // The objective was met: the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
 }
-
-// The panel in a grab of the window: as the panel drawn with the local
-// player's counts on the bare board, pixel for pixel, and not the bare board.
-class ManaPanelCheck {
-public:
-    ManaPanelCheck(CMageDlg& dlg, CMageBoardScreen& screen, CGameKernel& kernel)
-        : m_dlg(dlg), m_screen(screen), m_kernel(kernel) {}
-    std::vector<int> Counts() {
-        SGameSentry scope(m_dlg.Context());
-        auto* local = dynamic_cast<CGamePlayer*>(m_kernel.GetLocalPlayer());
-        std::vector<int> counts;
-        for (int sphere : CSpellCost::kSpheres) counts.push_back(local->GetMana().GetCount(sphere));
-        return counts;
-    }
-    // How many pixels of the panel's rectangle differ from the expected
-    // picture, and from the bare board.
-    std::pair<int, int> Differences(const QImage& grab) {
-        const std::vector<int> counts = Counts();
-        int array[6];
-        std::copy(counts.begin(), counts.end(), array);
-        CDIB* bare = m_screen.BoardView()->GetBackground();
-        CDIB drawn;
-        drawn.CopyFrom(bare, CSize(), 16);
-        DrawManaPanel(&drawn, KUI::ManaPanelRect().TopLeft(), counts,
-                      CMageDlg::ManaPanelScale(array));
-        const QImage expected = DibToQImage(drawn).convertToFormat(QImage::Format_RGB32);
-        const QImage board = DibToQImage(*bare).convertToFormat(QImage::Format_RGB32);
-        const QRect r = ToQRect(KUI::ManaPanelRect());
-        int fromExpected = 0, fromBoard = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                fromExpected += grab.pixel(x, y) != expected.pixel(x, y);
-                fromBoard += grab.pixel(x, y) != board.pixel(x, y);
-            }
-        return {fromExpected, fromBoard};
-    }
-
-private:
-    CMageDlg& m_dlg;
-    CMageBoardScreen& m_screen;
-    CGameKernel& m_kernel;
-};
 
 TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {
     ManaPanelCheck panel(dlg, *screen, kernel);
