@@ -45,6 +45,8 @@
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "chat/chat_lines.h"
+#include "cards/card_sets.h"
+#include "gamescreen/board/board_surface.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "gamescreen/panes/spell_list.h"
 #include "gamescreen/screen/mage_board_screen.h"
@@ -69,6 +71,7 @@
 #include "model/board_shape.h"
 #include "model/kernel_records.h"
 #include "model/recruit_factory.h"
+#include "spells/spell_registry.h"
 #include "model/rules_casting.h"
 #include "model/square.h"
 #include "model/square_array.h"
@@ -1125,6 +1128,37 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
         panel.Differences(game->grab().toImage().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(off, 0);
     EXPECT_GT(bare, 1000);
+    // Adriel's Glamour cast on the world: its picture tops the upper right
+    // corner, keyed over what was there.
+    const QImage before = game->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    InstallCardSets(); // the card library, as the program has it
+    {
+        SGameSentry scope(game->Context());
+        SpellRef glamour(MakeCardSpell(548, game->GameKernel()->LocalPlayer()));
+        ASSERT_TRUE(glamour);
+        glamour->SetTarget(game->GameKernel()->GetWorld());
+        ASSERT_TRUE(game->GameKernel()->CastSpell(glamour.get(), 0, nullptr));
+    }
+    Drain();
+    CDIB corner;
+    ASSERT_TRUE(corner.LoadFile(FindFile(kDirBitmaps, "intrface\\game\\board_UR_void.bmp")));
+    const QImage picture = DibToQImage(corner).convertToFormat(QImage::Format_RGB32);
+    const QImage after = game->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Every pixel of the picture but its key colour is in the window at the
+    // corner's place; the globe stood there before.
+    const QPoint at = ToQPoint(BoardCornerSlot(2).anchor);
+    const QRgb key = picture.pixel(0, 0);
+    int drawn = 0, shown = 0, wasThere = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == key) continue;
+            ++drawn;
+            shown += after.pixel(at + QPoint(x, y)) == picture.pixel(x, y);
+            wasThere += before.pixel(at + QPoint(x, y)) == picture.pixel(x, y);
+        }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_EQ(shown, drawn);
+    EXPECT_LT(wasThere, drawn / 10);
     // Conceding ends the game and comes back to the contents page.
     qvplatform::PushBoxAnswer(IDYES);
     game->AskConcede();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <tuple>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,6 +76,7 @@
 #include "platform/event_pump.h"
 #include "platform/time_scale.h"
 #include "spells/scenarios.h"
+#include "spells/spell_node.h"
 #include "spells/spell_cost.h"
 #include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
@@ -86,7 +88,12 @@ namespace fs = std::filesystem;
 
 class NoLessonDialogs : public IScenarioDialogs {
 public:
-    int ShowHints(const std::vector<std::string>&) override { return IDOK; }
+    // What happens while the hints are open.
+    std::function<void()> whileOpen;
+    int ShowHints(const std::vector<std::string>&) override {
+        if (whileOpen) whileOpen();
+        return IDOK;
+    }
     int AskQuestion(const std::string&) override { return IDYES; }
 };
 
@@ -683,6 +690,42 @@ TEST_F(DrawnTutorial, WaitingForATerrainStripRunsItsTimerToTheEnd) {
     EXPECT_EQ(square->GetArt().frame, square->GetArt().frameCount - 1);
     EXPECT_FALSE(log.Has("did not finish"));
     square->StopArtTimer(0x10000);
+}
+
+// While a lesson's hints are open its label picture lies over the board's
+// upper left; once they close the board shows again.
+TEST_F(DrawnTutorial, TheLessonsLabelsLieOverTheBoardWhileItsHintsAreOpen) {
+    BScenario* scenario = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSpellNode* n = kernel.GetNeutralPlayer()->GetSpellList(); n && !scenario;
+             n = n->Next())
+            scenario = dynamic_cast<BScenario*>(n->Spell());
+    }
+    ASSERT_NE(scenario, nullptr);
+    ASSERT_EQ(scenario->ScenarioNumber(), 1);
+    CDIB label;
+    ASSERT_TRUE(label.LoadFile((home / "bin/bitmaps/labels/scenario1.bm_").string()));
+    const QImage picture = DibToQImage(label).convertToFormat(QImage::Format_RGB32);
+    const QRect at(QPoint(1, 0), picture.size());
+    QImage during;
+    lessons.whileOpen = [&] { during = Grab(); };
+    {
+        SGameSentry scope(dlg.Context());
+        scenario->ShowMessage({"A hint."}, "", "");
+    }
+    lessons.whileOpen = nullptr;
+    ASSERT_FALSE(during.isNull());
+    const QImage after = Grab();
+    // The label keyed over the board: its top-left colour lets the board
+    // through.
+    QImage keyed = after.copy(at);
+    const QRgb key = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != key) keyed.setPixel(x, y, picture.pixel(x, y));
+    EXPECT_EQ(during.copy(at), keyed);
+    EXPECT_NE(keyed, after.copy(at)); // gone with the hints
 }
 
 TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
