@@ -60,7 +60,12 @@ bool StoreDeckFile(CCardCollection& deck, const std::string& path, int schema = 
 void PrimeDeckChooser(const std::string& gameChannel);
 const std::string& PrimedDeckGame();
 
-// Runs the deck file dialog in the Decks folder; 1 with the chosen path.
+// A player's own folder under Decks ("_Unknown" for nobody): its name, and
+// its full path.
+std::string DeckFolderName(const std::string& player);
+std::string PlayerDeckFolder(const std::string& player);
+// Runs the deck file dialog in the player's deck folder (the caller names
+// the player); 1 with the chosen path.
 int ChooseDeckFile(void* parent, const std::string& caller, CCardCollection* owned,
                    const std::string& title, std::string& path);
 // Asks until a chosen file loads (schema 30): 0, or 16 when the user cancelled.

@@ -87,6 +87,11 @@ void CDrawDC::DrawCentredText(const CRect& rect, const std::string& text) {
     m_painter->drawText(ToQRect(rect), Qt::AlignCenter | Qt::TextSingleLine, ToQString(text));
 }
 
+void CDrawDC::DrawTextIn(const CRect& rect, const std::string& text, int qtFlags) {
+    m_painter->setPen(ColourOf(m_textColour));
+    m_painter->drawText(ToQRect(rect), qtFlags, ToQString(text));
+}
+
 int CDrawDC::StretchDIBits(CPoint targetPoint, CSize targetSize, CPoint sourcePoint,
                            CSize sourceSize, CDIB& bitmap, std::uint32_t rop) {
     // Our blit code paints into an image of the target's extent, which is

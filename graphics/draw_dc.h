@@ -40,6 +40,9 @@ public:
     void TextOut(CPoint point, const std::string& text);
     // Centred on one line in the rectangle.
     void DrawCentredText(const CRect& rect, const std::string& text);
+    // In the rectangle as Qt's alignment and wrapping flags place it, in the
+    // text colour.
+    void DrawTextIn(const CRect& rect, const std::string& text, int qtFlags);
     CSize TextExtent(const std::string& text) const;
 
     int StretchDIBits(CPoint targetPoint, CSize targetSize, CPoint sourcePoint, CSize sourceSize,

@@ -198,6 +198,11 @@ bool ChatRealms::Install(std::string* error) {
         return ChatServer::KeywordResult::kRelay;
     });
     m_chat.SetJoinRecord([this](const ChatSession& s) { return RecordText(s.Nick()); });
+    // The tag line typed at log-on is what others see this session; a blank
+    // one keeps the tag the record holds.
+    m_chat.SetLogonHook([this](const ChatSession& s) {
+        if (s.TagLine().find_first_not_of(" \t") != std::string::npos) SetBrag(s.Nick(), s.TagLine());
+    });
     m_chat.SetListedChannels(
         [this](const std::string& name) { return FindRealm(name) != nullptr; });
     m_games->Install();

@@ -815,6 +815,7 @@ void ChatServer::OnUser(ChatSession& s, const ChatLine& line) {
         return;
     }
     s.m_user = PrefixUserName(line.Arg(0));
+    s.m_tagLine = line.hasTrailing ? GetUnderscoreSpaceCodec().ApplyReverse(line.trailing) : "";
     s.m_stage = ChatSession::Stage::kCheck;
     const std::string account = FoldCase(s.m_login);
     std::string password;
@@ -913,6 +914,7 @@ void ChatServer::FinishLogon(ChatSession& s, const std::string& canonical) {
     s.m_stage = ChatSession::Stage::kOnline;
     m_byNick[FoldCase(canonical)] = &s;
     s.m_logonTimer->stop();
+    if (m_logonHook) m_logonHook(s);
     Welcome(s);
 }
 

@@ -103,6 +103,8 @@ public:
     bool IsOnline() const { return m_stage == Stage::kOnline && !m_closing; }
     const std::string& Nick() const { return m_nick; }
     const std::string& User() const { return m_user; }
+    // The tag line the USER line carried, decoded.
+    const std::string& TagLine() const { return m_tagLine; }
     const std::string& SessionKey() const { return m_sessionKey; }
     // ":nick!user@host", the prefix of every line relayed from this client.
     std::string Prefix() const;
@@ -122,6 +124,7 @@ private:
     std::string m_login;    // as the client sent it, until the log-on ends
     std::string m_nick;
     std::string m_user;
+    std::string m_tagLine;
     std::string m_host;
     std::string m_nonce;
     std::string m_sessionKey;
@@ -194,6 +197,8 @@ public:
     void SetJoinRecord(std::function<std::string(const ChatSession&)> record) {
         m_joinRecord = std::move(record);
     }
+    // Told of every session that has just logged on, before its welcome.
+    void SetLogonHook(std::function<void(const ChatSession&)> hook) { m_logonHook = std::move(hook); }
     // Which channels besides the game channels a NAMES without a channel
     // lists (the realms); none when unset.
     // Private messages to "#Quorvel" other than game messages (typed
@@ -349,6 +354,7 @@ private:
     std::map<std::string, ServiceHandler> m_services;               // by folded target
     std::vector<std::string> m_motd;
     std::function<std::string(const ChatSession&)> m_joinRecord;
+    std::function<void(const ChatSession&)> m_logonHook;
     std::function<bool(const std::string&)> m_listedChannel;
     std::function<bool(ChatSession&, const PrivateLine&)> m_gameServerHandler;
     GameRecorder m_gameRecorder;

@@ -290,10 +290,10 @@ CGameLoopback* CClientGameWindow::Link() {
 
 // --- Games against the computer
 
-int ChooseAiHouse(QWidget* window, CCardCollection* owned) {
+int ChooseAiHouse(QWidget* window, const std::string& player, CCardCollection* owned) {
     for (;;) {
         CCardCollection deck;
-        if (OpenDeckFile(window, "AI", deck, "Choose the AI's House", owned) & kCheckCancelled)
+        if (OpenDeckFile(window, player, deck, "Choose the AI's House", owned) & kCheckCancelled)
             return 0;
         if (deck.House() != 0) return deck.House();
         qvplatform::MessageBox("Selected deck has no house!  Choose a different deck.", "", MB_OK);
@@ -325,7 +325,7 @@ bool AiSetUp(CFenwardenDoc& document, QWidget* owner) {
 
 bool StartAiGame(CClientGameWindow& window, CCardCollection* owned, const std::string& opponent,
                  const std::string& channel) {
-    const int house = ChooseAiHouse(&window, owned);
+    const int house = ChooseAiHouse(&window, window.Host().LoginName(), owned);
     if (house == 0) return false;
     XQ::IDispatcher& dispatcher = XQ::GetDispatcher();
     dispatcher.SetGameChannel(channel);

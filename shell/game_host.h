@@ -26,10 +26,11 @@ class CClientGameWindow;
 // build the same from the same challenge and PLAY.
 SFWPlayData BuildPlayData(const CFenwardenDoc& document);
 
-// A game against the computer: the house of the deck the player chooses
-// for the opponent (0 when cancelled), and the local start that feeds the
-// window's chat agent what the opponent and the game server would send.
-int ChooseAiHouse(QWidget* window, CCardCollection* owned);
+// A game against the computer: the house of the deck the player chooses,
+// among its own, for the opponent (0 when cancelled), and the local start
+// that feeds the window's chat agent what the opponent and the game server
+// would send.
+int ChooseAiHouse(QWidget* window, const std::string& player, CCardCollection* owned);
 // The set-up of a game against the computer: the terms (compose dialog
 // owned by `owner`) and who begins; true when the document now holds the
 // play data of such a game.

@@ -524,9 +524,8 @@ CSablemereDoc* CQMMainFrame::OpenDeck(const std::string& path) {
 }
 
 void CQMMainFrame::OnFileOpen() {
-    std::string login = CurrentLogin();
     std::string path;
-    if (ChooseDeckFile(this, "CSMA::OD()", nullptr, "Open Deck", path) != 1) return;
+    if (ChooseDeckFile(this, CurrentLogin(), nullptr, "Open Deck", path) != 1) return;
     OpenDeck(path);
 }
 

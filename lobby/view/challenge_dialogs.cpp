@@ -44,10 +44,6 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-void DrawWrapped(CDrawDC* dc, const CRect& rect, const std::string& text, int flags) {
-    dc->Painter()->drawText(ToQRect(rect), flags, KZUI::ToQString(text));
-}
-
 void SelectFontId(CDrawDC* dc, int id) {
     if (CFont* font = GetFontById(id)) dc->SelectFont(font->Font());
 }
@@ -379,14 +375,14 @@ void CChallengeComposeDlg::PaintOver(CDrawDC* dc) {
         if (list->isHidden()) return;
         const CRect* r = GetLayoutRect(KZUI::ControlId(list), 0);
         if (!r) return;
-        DrawWrapped(dc, CRect(CPoint(r->right + 4, r->top), CSize(50, 20)), text, flags);
+        dc->DrawTextIn(CRect(CPoint(r->right + 4, r->top), CSize(50, 20)), text, flags);
     };
     labelBeside(m_time, "Time");
     labelBeside(m_bonus, "Bonus");
     SelectFontId(dc, 29);
-    DrawWrapped(dc, CRect(CPoint(130, 17), CSize(233, 31)), m_challenge.m_sl, flags);
+    dc->DrawTextIn(CRect(CPoint(130, 17), CSize(233, 31)), m_challenge.m_sl, flags);
     SelectFontId(dc, 27);
-    DrawWrapped(dc, CRect(CPoint(38, 192), CSize(360, 162)), Description(),
+    dc->DrawTextIn(CRect(CPoint(38, 192), CSize(360, 162)), Description(),
                 flags | Qt::TextWordWrap);
 }
 
@@ -433,12 +429,14 @@ void CChallengePonderDlg::PaintOver(CDrawDC* dc) {
     SelectFontId(dc, 29);
     dc->DrawCentredText(CRect(CPoint(15, 15), CSize(465, 35)), Title());
     SelectFontId(dc, 27);
-    DrawWrapped(dc, CRect(CPoint(132, 118), CSize(360, 162)), Description(),
+    dc->DrawTextIn(CRect(CPoint(132, 118), CSize(360, 162)), Description(),
                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
     const int terrain = m_challenge.m_terrain;
     if (terrain >= 0 && terrain < 7) {
-        CardDataEntry& entry = GetCardDataManager().GetOrCreateEntry(kTerrainCards[terrain]);
-        if (CDIB* art = entry.GetSmallImage()) PaintDib(art, dc, CPoint(32, 119));
+        // By the card's number: in the lobby no game has filled the card
+        // table yet, and an empty entry would show no art.
+        if (CDIB* art = GetCardDataManager().SmallImageOf(kTerrainCards[terrain]))
+            PaintDib(art, dc, CPoint(32, 119));
     }
     if (m_record) DrawPlayRecordRow(dc, 33, 77, *m_record);
 }

@@ -48,10 +48,6 @@ void SelectFontId(CDrawDC* dc, int id) {
     if (CFont* font = GetFontById(id)) dc->SelectFont(font->Font());
 }
 
-void DrawIn(CDrawDC* dc, const CRect& rect, const std::string& text, int flags) {
-    dc->Painter()->drawText(ToQRect(rect), flags, KZUI::ToQString(text));
-}
-
 // Hands Enter and Escape pressed in a window of its own (the tag editor)
 // to the lobby view, whose keys they are.
 class CViewKeys : public QObject {
@@ -462,20 +458,20 @@ void CFWLobbyView::DrawOver(CDrawDC* dc) {
     SelectFontId(dc, 23);
     const std::string status =
         !m_fsm || m_fsm->IsIdle() ? m_mediator->CurrentPlaceDescription() : m_fsm->StatusText();
-    DrawIn(dc, StatusRow(2), status, Qt::AlignLeft | Qt::AlignTop);
+    dc->DrawTextIn(StatusRow(2), status, Qt::AlignLeft | Qt::AlignTop);
     SelectFontId(dc, 27);
-    DrawIn(dc, StatusRow(1), m_mediator->OwnLogin() + " in", Qt::AlignRight | Qt::AlignTop);
+    dc->DrawTextIn(StatusRow(1), m_mediator->OwnLogin() + " in", Qt::AlignRight | Qt::AlignTop);
     SelectFontId(dc, 23);
     int label = 0;
     for (const auto& item : LobbyToggleItems())
         if (item.mode == ToggleKind() && label < static_cast<int>(m_toggleLabels.size()))
-            DrawIn(dc, StatusRow(item.line), m_toggleLabels[static_cast<std::size_t>(label++)],
+            dc->DrawTextIn(StatusRow(item.line), m_toggleLabels[static_cast<std::size_t>(label++)],
                    Qt::AlignLeft | Qt::AlignTop);
     SelectFontId(dc, 27);
     if (XQ::CPerson* selected = m_mediator->SelectedPerson()) {
         dc->DrawCentredText(StatusRow(3), "The " + selected->TitleName() + " " + selected->Login());
         DrawPlayRecordRow(dc, kRecordOrigin.x, kRecordOrigin.y, selected->Stats());
-        DrawIn(dc, XQ::TagRect(), selected->BragText(),
+        dc->DrawTextIn(XQ::TagRect(), selected->BragText(),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
     }
     painter->restore();

@@ -67,7 +67,10 @@ CLobbyListCtrl::CLobbyListCtrl(ILobbyListCtrl* owner, QWidget* parent)
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setUniformItemSizes(true);
-    setGridSize(QSize(96, 56));
+    // Wide enough for most logins; a longer one is elided in the middle
+    // and shown whole in its tool tip and on the person card.
+    setGridSize(QSize(110, 56));
+    setTextElideMode(Qt::ElideMiddle);
     setItemDelegate(new CStateDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
 }
@@ -141,6 +144,7 @@ int CLobbyListCtrl::AddPerson(XQ::CPerson* person) {
     if (!person) return -1;
     RemovePerson(person);
     auto* entry = new QListWidgetItem(KZUI::ToQString(person->Login()));
+    entry->setToolTip(entry->text());
     const int avatar = LobbyAvatarNumber(*person);
     entry->setData(kPersonRole, QVariant::fromValue<void*>(person));
     entry->setData(kAvatarRole, avatar);

@@ -156,6 +156,21 @@ TEST_P(ChatRealmsTest, SeedRealmsAndRanksFromTheRatings) {
     EXPECT_EQ(again.RecordOf("alice").brag, "changed");
 }
 
+// The tag line typed at log-on is the brag that others read on the
+// person's card; a blank one keeps the stored brag.
+TEST_P(ChatRealmsTest, TheLogOnTagLineBecomesTheBrag) {
+    {
+        Wire carl(m_server->Port(), "carl", "carl-pw1", "Any clock_ok/ today");
+        ASSERT_TRUE(carl.Online());
+        EXPECT_EQ(m_realms->RecordOf("carl").brag, "Any clock_ok/ today");
+        carl.Line("JOIN #Veldt");
+        EXPECT_TRUE(Contains(carl.Next(" JOIN "), ",Any_clock/Uok//_today")) << "escaped again";
+    }
+    Wire again(m_server->Port(), "carl", "carl-pw1", "  ");
+    ASSERT_TRUE(again.Online());
+    EXPECT_EQ(m_realms->RecordOf("carl").brag, "Any clock_ok/ today");
+}
+
 // Ranks against a sort of every ranked player, for ratings in many bands,
 // in one band, tied, unranked and unrated; through rating changes, a result
 // and ratings changed behind the server's back (counted again at the next

@@ -19,14 +19,16 @@ namespace qvtest {
 
 class ChatWire {
 public:
-    ChatWire(quint16 port, const std::string& login, const std::string& password) {
+    ChatWire(quint16 port, const std::string& login, const std::string& password,
+             const std::string& tagLine = "") {
         m_socket.setProxy(QNetworkProxy::NoProxy); // loopback: no lookup of the system's proxy
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         m_socket.waitForConnected(5000);
         // The log-on's lines go out at once, not held for the previous
         // line's acknowledgement.
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_logon.SetAccount({login, login, password, ""}, {"host", "Linux-6.1", "1024x768", 1, 1});
+        m_logon.SetAccount({login, login, password, tagLine},
+                           {"host", "Linux-6.1", "1024x768", 1, 1});
         Line(m_logon.NickLine());
         const std::string ping = Next("PING :");
         if (!m_logon.CheckChallenge(ping.substr(6))) return;

@@ -143,6 +143,9 @@ protected:
             SRegistry(nullptr, "UserInput").WriteString(v, "");
         for (const char* v : {"TrainerScenario", "TrainerLogViewer", "ShowProgressUI"})
             SRegistry(nullptr, "Debug").WriteString(v, "");
+        // The deck choosers remember their folder, under a Decks root that
+        // each test makes afresh.
+        SRegistry(nullptr, "LastDeck").WriteString("guest", "");
         qvtest::DropBuiltClientFolders();
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
@@ -196,8 +199,11 @@ protected:
     // costs fetched from the server and two decks saved: the player's
     // (Death.dck) and one for the computer's house (Body.dck).
     void StartWithComputerDecks(fs::path& decks) {
-        decks = qvtest::FreshDir("Decks");
-        SetDirRoot(kDirDecks, decks.string());
+        const fs::path root = qvtest::FreshDir("Decks");
+        SetDirRoot(kDirDecks, root.string());
+        // The player's own deck folder, where its choosers open.
+        decks = root / "guest";
+        fs::create_directories(decks);
         qvdeckui::ClearDialogScripts();
         Start();
         CShellGameHost& host = *app->GameHost();
@@ -824,12 +830,14 @@ TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
 }
 
 // A network game's launch steps in the host: the collection comes from the
-// server, and the deck is the file the player picks in the Decks folder.
+// server, and the deck is the file the player picks in its deck folder.
 TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     SCostsServer server(home);
     ASSERT_TRUE(server.started) << server.error;
-    const fs::path decks = qvtest::FreshDir("Decks");
-    SetDirRoot(kDirDecks, decks.string());
+    const fs::path root = qvtest::FreshDir("Decks");
+    SetDirRoot(kDirDecks, root.string());
+    const fs::path decks = root / "guest";
+    fs::create_directories(decks);
     qvdeckui::ClearDialogScripts();
     Start();
     CShellGameHost& host = *app->GameHost();

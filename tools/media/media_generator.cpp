@@ -276,13 +276,7 @@ std::vector<SPicture> NamedPictures() {
     for (const MonsterTemplate& t : MonsterTemplates()) monsters.insert(t.cardNumber);
     for (int n : monsters) add("nations\\monsters\\" + std::to_string(n) + ".bmp", 85, 80);
     add("nations\\monsters\\monster.bmp", 85, 80);
-    add("intrface\\Lobby\\LobbyView.jpg", 800, 600);
-    add(LobbyLinkImagePath("Gorsley"), 330, 60);
-    add("intrface\\Lobby\\ChallengePonderDlg.jpg", 500, 340);
     add(LobbyBitmapPath("RadioButton"), 12, 12, true);
-    add(LobbyBitmapPath("rankedfd"), 122, 22);
-    add(LobbyBitmapPath("unrankedfd"), 122, 22);
-    add(LobbyBitmapPath("NoChoice"), 137, 22);
     // Pictures that code elsewhere names.
     add(EndgameImagePath("victory", "bm_"), 400, 300);
     add(EndgameImagePath("vanquished", "bm_"), 400, 300);
@@ -297,6 +291,11 @@ std::vector<SPicture> NamedPictures() {
         add(InterfaceImagePath("house\\nation-portrait-" + RaceName(h), "jpg"), 200, 150);
         add(InterfaceImagePath("house\\house-assign-" + HouseName(h), "jpg"), 114, 183);
     }
+    // The missing-cards dialog: its ground (the list at the top, the text
+    // below it, the buttons at the bottom) and the two texts of its modes.
+    add(DeckImagePath("usage\\RemoveCardsDlg", "jpg"), 560, 420);
+    add(DeckImagePath("usage\\RemCardsPlayText", "bmp"), 482, 70);
+    add(DeckImagePath("usage\\RemCardsEditText", "bmp"), 482, 70);
     for (const char* kind : {"2Browser", "2Quillmark", "2Fenwarden", "2Player", "2Server"})
         add(std::string(kind) + ".bmp", 120, 90);
     return out;
@@ -539,6 +538,31 @@ QImage PaintInterface(int id, const SPicture& pic) {
                      : IconPanel(w, h, Rgb(80, 66, 50), icon, pic.seed);
 }
 
+// What the missing-cards dialog says in each of its modes.
+const char* const kRemoveAndPlayText =
+    "Your collection lacks the cards listed above. Remove and Play takes them out of the deck and "
+    "plays with the cards left; Choose Another Deck goes back to the deck chooser.";
+const char* const kRemoveAndEditText =
+    "Your collection lacks the cards listed above. Remove and Edit takes them out of the deck and "
+    "opens what is left; Choose Another Deck goes back to the deck chooser.";
+
+// A dark plate with a few lines of light text, word-wrapped.
+QImage InstructionPlate(int w, int h, const char* text) {
+    QImage image = paint::Canvas(w, h);
+    image.fill(QColor(34, 26, 20));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QPen(QColor(150, 120, 70), 1));
+    p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    QFont font("DejaVu Sans");
+    font.setPixelSize(13);
+    p.setFont(font);
+    p.setPen(QColor(232, 214, 170));
+    p.drawText(QRect(8, 4, w - 16, h - 8), Qt::AlignVCenter | Qt::TextWordWrap, QString::fromUtf8(text));
+    p.end();
+    return image;
+}
+
 // Every picture named by file, painted for what it shows.
 QImage PaintNamed(const SPicture& pic) {
     const std::string& n = pic.name;
@@ -587,15 +611,15 @@ QImage PaintNamed(const SPicture& pic) {
     if (has("Ranked")) return art::IconPicture(has("Win") ? "trophy-cup" : "broken-shield", Rgb(250, 220, 120), w, h);
     // The compose dialog's marker, on its parchment.
     if (has("RadioButton")) return art::IconPicture("circle", Rgb(150, 30, 40), w, h);
-    // The challenge dialogs carry the lobby's near-black text.
-    if (has("ChallengePonderDlg")) return art::Panel(w, h, kParchment, pic.seed);
     if (has("labels\\scenario")) return IconPanel(w, h, Rgb(70, 80, 110), "scroll-unfurled", pic.seed);
-    if (has("SelectHouseDlg") || has("LobbyView")) {
+    if (has("SelectHouseDlg")) {
         QImage image = art::SplashScene();
         QPainter p(&image);
         p.fillRect(QRect(0, 0, w, h), QColor(0, 0, 0, 90));
         return image;
     }
+    if (has("RemoveCardsDlg")) return IconPanel(w, h, Rgb(66, 50, 40), "card-discard", pic.seed);
+    if (has("RemCards")) return InstructionPlate(w, h, has("Edit") ? kRemoveAndEditText : kRemoveAndPlayText);
     if (has("ColonyBar") || has("FortressBar")) {
         const int house = HouseOfName(n);
         return IconPanel(w, h, house ? paint::Scale(art::HouseTint(house), 0.6f) : Rgb(84, 70, 52),
@@ -902,6 +926,8 @@ std::string FaceText(const std::string& caption) {
     std::string text = us == std::string::npos ? caption : caption.substr(us + 1);
     std::replace(text.begin(), text.end(), '_', ' ');
     // The message box's faces say what they do.
+    // The program writes the challenge button's caption itself.
+    if (caption == "VY_CHALLENGE") return std::string();
     if (caption == "JM_PLAY") return "Done";
     if (caption == "JM_EXIT") return "Close";
     if (caption.rfind("JM_", 0) == 0 && text.size() > 1)
@@ -922,6 +948,8 @@ QColor FaceOf(const std::string& caption) {
     }
     if (caption.rfind("VS_", 0) == 0 || caption.rfind("VL_", 0) == 0) return Rgb(150, 112, 60);
     if (caption.rfind("MENU_", 0) == 0) return Rgb(96, 80, 120);
+    // Light, for the lobby's near-black ink of its caption.
+    if (caption == "VY_CHALLENGE") return Rgb(200, 180, 136);
     if (caption.rfind("CHALLENGE_", 0) == 0 || caption.rfind("VY_", 0) == 0) return Rgb(70, 100, 130);
     if (caption.rfind("JM_", 0) == 0) return Rgb(176, 150, 100);
     if (caption == "MAGE_ENDTURN") return Rgb(160, 60, 40);
@@ -1160,6 +1188,124 @@ void DrawChallengeCompose(SWriter& out) {
         DrawTextBoxOnDib(dib.get(), CPoint(ch.x + 16, ch.y - 2), ch.text, label, ink, 0x20,
                          CSize(ch.w - 16, 18));
     out.Jpeg("intrface\\Lobby\\ChallengeComposeDlg.jpg", *dib, 92);
+}
+
+// A parchment panel framed in the lobby's brown, on a picture.
+void ParchmentPanel(QPainter& p, const QRect& r, std::uint32_t seed) {
+    p.drawImage(r.topLeft(), art::Panel(r.width(), r.height(), kParchment, seed));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Rgb(120, 84, 40));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// The labels over the six cells of a play-record row at `origin`, which
+// the program fills with the record's numbers.
+void DrawPlayRecordLabels(QPainter& p, CDIB* dib, CPoint origin, bool drawn) {
+    static const struct {
+        int left, width;
+        const char* label;
+    } cells[6] = {{0, 51, "Won"},     {61, 51, "Lost"},  {123, 51, "Drawn"},
+                  {185, 51, "Won %"}, {261, 120, "Rank"}, {394, 51, "Rating"}};
+    if (!drawn) {
+        for (const auto& c : cells) {
+            const QRect box(origin.x + c.left, origin.y, c.width, 22);
+            p.fillRect(box, Rgb(240, 232, 210));
+            p.setPen(Rgb(150, 116, 70));
+            p.drawRect(box.adjusted(0, 0, -1, -1));
+        }
+        return;
+    }
+    CFont* font = GetFontById(20);
+    for (const auto& c : cells)
+        DrawTextBoxOnDib(dib, CPoint(origin.x + c.left, origin.y - 19), c.label, font,
+                         RGB(110, 30, 24), 0x25, CSize(c.width, 18));
+}
+
+// The lobby's background and the ponder dialog's: the program writes its
+// texts in near-black ink (the own name, the realm's line, the selected
+// person's title, play record and tag line, the toggles' labels; the
+// challenge's terms), so each of them stands on parchment; the play
+// record's cell labels and the two web links are part of the pictures.
+void DrawLobbyPictures(SWriter& out) {
+    {
+        QImage back = art::SplashScene();
+        QPainter p(&back);
+        p.fillRect(back.rect(), QColor(0, 0, 0, 90));
+        ParchmentPanel(p, QRect(4, 4, 456, 46), 60400u);    // own name, realm line
+        ParchmentPanel(p, QRect(4, 367, 456, 137), 60401u); // the selected person
+        ParchmentPanel(p, QRect(474, 501, 256, 30), 60402u); // the toggles' labels
+        DrawPlayRecordLabels(p, nullptr, CPoint(10, 417), false);
+        p.fillRect(QRect(15, 445, 432, 56), Rgb(240, 232, 210)); // the tag line
+        // The web links under the buttons: a plate each, its words above
+        // the version line that every view writes at the bottom.
+        for (const auto& [x, icon] : {std::pair{6, "open-book"}, {240, "shop"}}) {
+            const QRect r(x, 537, 223, 55);
+            p.drawImage(r.topLeft(), art::Plate(r.width(), r.height(), Rgb(70, 100, 130), 'U',
+                                                60410u + static_cast<std::uint32_t>(x)));
+            p.setRenderHint(QPainter::Antialiasing);
+            paint::DrawIcon(p, icon, QRectF(r.left() + 8, r.top() + 5, 26, 26), Rgb(240, 228, 190));
+        }
+        p.end();
+        const std::unique_ptr<CDIB> dib = paint::ToDib(back);
+        QPainter none;
+        DrawPlayRecordLabels(none, dib.get(), CPoint(10, 417), true);
+        CFont* link = GetFontById(20);
+        DrawTextBoxOnDib(dib.get(), CPoint(40, 540), "Learn to Play", link, RGB(255, 244, 214), 0x24,
+                         CSize(185, 26));
+        DrawTextBoxOnDib(dib.get(), CPoint(274, 540), "Buy Cards", link, RGB(255, 244, 214), 0x24,
+                         CSize(185, 26));
+        out.Jpeg("intrface\\Lobby\\LobbyView.jpg", *dib, 92);
+    }
+    // The locks painted over a choice the challenge does not allow: the
+    // choice's name greyed beside a padlock, on the dialog's parchment.
+    const struct {
+        const char* name;
+        int w;
+        const char* text;
+    } locks[] = {{"rankedfd", 122, "Ranked"},
+                 {"unrankedfd", 122, "Unranked"},
+                 {"NoChoice", 137, "Volgaria only"}};
+    for (const auto& lock : locks) {
+        QImage face = paint::Canvas(lock.w, 22);
+        face.fill(kParchment);
+        {
+            QPainter p(&face);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint::DrawIcon(p, "padlock", QRectF(1, 3, 14, 16), Rgb(120, 110, 96), false);
+        }
+        const std::unique_ptr<CDIB> dib = paint::ToDib(face);
+        DrawTextBoxOnDib(dib.get(), CPoint(17, 0), lock.text, GetFontById(20), RGB(130, 120, 104),
+                         0x24, CSize(lock.w - 17, 22));
+        out.Bmp(LobbyBitmapPath(lock.name), *dib);
+    }
+    {
+        // The vendor's advert, painted onto the lobby where the labels of
+        // the lower toggles reach: parchment under their ink too.
+        QImage ad = art::Panel(330, 60, kParchment, 60430u);
+        {
+            QPainter p(&ad);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint::DrawIcon(p, "shop", QRectF(278, 12, 40, 40), Rgb(150, 96, 40));
+        }
+        const std::unique_ptr<CDIB> dib = paint::ToDib(ad);
+        DrawTextBoxOnDib(dib.get(), CPoint(12, 18), "Gorsley's Card Emporium", GetFontById(20),
+                         RGB(110, 30, 24), 0x24, CSize(260, 36));
+        out.Jpeg(LobbyLinkImagePath("Gorsley"), *dib, 92);
+    }
+    {
+        QImage back = art::Panel(500, 340, kParchment, 60420u);
+        QPainter p(&back);
+        p.fillRect(QRect(132, 118, 360, 162), Rgb(240, 232, 210)); // the terms
+        p.setPen(Rgb(150, 116, 70));
+        p.drawRect(QRect(130, 116, 363, 165));
+        p.drawRect(QRect(30, 117, 93, 125)); // the realm's picture
+        DrawPlayRecordLabels(p, nullptr, CPoint(33, 77), false);
+        p.end();
+        const std::unique_ptr<CDIB> dib = paint::ToDib(back);
+        QPainter none;
+        DrawPlayRecordLabels(none, dib.get(), CPoint(33, 77), true);
+        out.Jpeg("intrface\\Lobby\\ChallengePonderDlg.jpg", *dib, 92);
+    }
 }
 
 // The intro views: the standard background, the splash and log-on panels
@@ -1406,6 +1552,7 @@ int GenerateHere(const std::filesystem::path& home, const std::vector<SCardArt>&
     DrawIntroPictures(out);
     WriteCredits(out);
     DrawChallengeCompose(out);
+    DrawLobbyPictures(out);
     if (!out.failed && every <= 1) out.RemoveStale();
     return out.failed ? -1 : out.files;
 }

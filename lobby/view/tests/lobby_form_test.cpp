@@ -27,10 +27,13 @@
 #include "gamescreen/assets/cursors.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "graphics/chat_display.h"
+#include "foundation/qt_geometry.h"
 #include "graphics/dib.h"
+#include "graphics/draw_dc.h"
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
 #include "graphics/named_picture.h"
+#include "graphics/tables/colour_tables.h"
 #include "graphics/tables/font_table.h"
 #include "graphics/tables/window_layout.h"
 #include "lobby/irc_dispatcher.h"
@@ -42,6 +45,7 @@
 #include "lobby/tests/test_server.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "lobby/view/lobby_form.h"
+#include "lobby/view/lobby_widgets.h"
 #include "lobby/view/tests/combo_steps.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
@@ -52,6 +56,7 @@
 #include "shell/core/fenwarden_doc.h"
 #include "shell/core/swap_manager.h"
 #include "testsupport/event_wait.h"
+#include "testsupport/ink_contrast.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_steps.h"
 #include "windowing/edit_dialog.h"
@@ -768,6 +773,105 @@ TEST_F(LobbyForm, TwoViewsChatChallengeByMouseAndLaunchBothGames) {
     EXPECT_EQ(alice.doc.Challenge()->m_sl, "bob");
     ASSERT_NE(bob.doc.Challenge(), nullptr);
     EXPECT_EQ(bob.doc.Challenge()->m_sl, "alice");
+}
+
+QImage GrabOf(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+struct SText {
+    const char* what;
+    QRect area;
+    QColor ink;
+};
+
+// Each text is there (pixels of its ink) and reads against its ground.
+void ExpectReadable(const QImage& shot, const std::vector<SText>& texts) {
+    for (const SText& t : texts) {
+        const qvtest::SInkReading r = qvtest::ReadInk(shot, t.area, t.ink);
+        EXPECT_GE(r.inkPixels, 12) << t.what;
+        EXPECT_GE(r.contrast, 4.5) << t.what;
+    }
+}
+
+// Everything the lobby writes on its picture (the own name, the realm's
+// line, the selected person's card: title, play record and tag line, the
+// toggles' labels), the challenge button's caption, and the texts of the
+// compose and ponder dialogs stand out from the ground they are written on;
+// the people list names each person whole in a tool tip; the ponder dialog
+// shows the realm's picture.
+TEST_F(LobbyForm, EveryTextOfTheLobbyAndItsDialogsReadsOnItsGround) {
+    Client& alice = Make("alice");
+    ASSERT_TRUE(alice.Enter());
+    Client& bob = Make("bob");
+    ASSERT_TRUE(bob.Enter());
+    ASSERT_TRUE(Pump([&] {
+        return alice.view->People()->count() == 2 && alice.Person("bob") &&
+               alice.Person("bob")->BragText() == "tag of bob";
+    }));
+    CFWLobbyView& v = *alice.view;
+    v.show();
+    alice.ClickPerson("bob");
+    ASSERT_EQ(v.Mediator()->SelectedPerson(), alice.Person("bob"));
+    for (int i = 0; i < v.People()->count(); ++i)
+        EXPECT_EQ(v.People()->item(i)->toolTip(), v.People()->item(i)->text());
+
+    const QColor brown = ColourOf(GetUIColourByIndex(5)), grey = ColourOf(GetUIColourByIndex(4));
+    auto row = [](int id) {
+        for (const XQ::SLobbyStatusRow& r : XQ::LobbyStatusRows())
+            if (r.id == id) return ToQRect(r.rect);
+        return QRect();
+    };
+    auto cell = [](int i, CPoint origin) { return ToQRect(PlayRecordCell(i, origin)); };
+    const QImage lobby = GrabOf(&v);
+    lobby.save("lobby-texts.png");
+    ExpectReadable(lobby, {{"own name", row(1), brown},
+                           {"realm line", row(2), brown},
+                           {"person's title", row(3), brown},
+                           {"won share", cell(3, CPoint(10, 417)), grey},
+                           {"rank", cell(4, CPoint(10, 417)), grey},
+                           {"rating", cell(5, CPoint(10, 417)), grey},
+                           {"tag line", row(4), grey},
+                           {"whisper label", row(5).adjusted(0, 0, 0, -5), brown},
+                           {"mute label", row(6), brown}});
+    QPushButton* challenge = ButtonOf(&v, CFWLobbyView::kChallenge);
+    ExpectReadable(GrabOf(challenge), {{"challenge caption", challenge->rect(), brown}});
+
+    // The compose dialog: the opponent and the terms; then sent, and bob's
+    // ponder dialog: the title, the challenger's record, the terms.
+    bool composed = false, pondered = false;
+    WhenReady(&v, [&] {
+        QDialog* compose = ModalSlot(EModalSlot::kCompose);
+        if (!compose) return false;
+        const QImage shot = GrabOf(compose);
+        shot.save("compose-texts.png");
+        ExpectReadable(shot, {{"opponent", QRect(130, 17, 233, 31), grey},
+                              {"terms", QRect(38, 192, 360, 162), grey}});
+        composed = true;
+        QTest::mouseClick(ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
+        return true;
+    });
+    WhenReady(bob.view, [&] {
+        QDialog* ponder = ModalSlot(EModalSlot::kPonder);
+        if (!ponder) return false;
+        const QImage shot = GrabOf(ponder);
+        shot.save("ponder-texts.png");
+        ExpectReadable(shot, {{"title", QRect(15, 15, 465, 35), grey},
+                              {"terms", QRect(132, 118, 360, 162), grey},
+                              {"won", cell(0, CPoint(33, 77)), grey},
+                              {"rank", cell(4, CPoint(33, 77)), grey},
+                              {"rating", cell(5, CPoint(33, 77)), grey}});
+        // The realm's card: a picture of many colours, not an empty box.
+        std::set<QRgb> colours;
+        for (int y = 125; y < 230; ++y)
+            for (int x = 36; x < 118; ++x) colours.insert(shot.pixel(x, y) & 0xF0F0F0);
+        EXPECT_GT(colours.size(), 40u);
+        pondered = true;
+        QTest::mouseClick(ButtonOf(ponder, CChallengePonderDlg::kDecline), Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(challenge, Qt::LeftButton);
+    EXPECT_TRUE(Pump([&] { return composed && pondered && v.Fsm()->IsIdle(); }, 30000));
 }
 
 TEST_F(LobbyForm, APersonLeavingEndsThePonderButNotTheCompose) {
