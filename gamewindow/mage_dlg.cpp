@@ -806,10 +806,12 @@ void CMageDlg::ShowPonderMenu() {
 
 void CMageDlg::Concede() {
     CloseMenu();
-    if (m_storedKind != 2)
-        OnExit();
-    else if (m_victoryAgent)
-        m_victoryAgent->SendConcede();
+    if (m_storedKind == 2) {
+        if (m_victoryAgent) m_victoryAgent->SendConcede();
+        return;
+    }
+    if (m_storedKind == 1 && m_victoryAgent) m_victoryAgent->RecordConcede();
+    OnExit();
 }
 
 void CMageDlg::AcceptDraw() {

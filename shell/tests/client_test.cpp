@@ -60,6 +60,7 @@
 #include "kernel/game/hand.h"
 #include "kernel/records/saved_game.h"
 #include "lobby/challenge_data.h"
+#include "lobby/irc_dispatcher.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "model/board_shape.h"
 #include "model/group.h"
@@ -1004,12 +1005,21 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
 
 // The contents page's computer button: the terms, who begins ("The AI"),
 // the opponent's house, then turns against the passive opponent until the
-// player concedes and comes back to the contents page.
+// player concedes and comes back to the contents page; the game's log,
+// replayed, ends with the concession's result.
 TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     SCostsServer server(home);
     ASSERT_TRUE(server.started) << server.error;
     fs::path decks;
     ASSERT_NO_FATAL_FAILURE(StartWithComputerDecks(decks));
+    // The client's chat dispatcher, which logs the game's messages.
+    struct SDispatcherScope {
+        XQ::IDispatcher& before = XQ::GetDispatcher();
+        SDispatcherScope() { XQ::InstallIrcDispatcher(); }
+        ~SDispatcherScope() { XQ::SetDispatcher(&before); }
+    } chat;
+    const int threshold = LogStream().GetThreshold();
+    LogStream().SetThreshold(5);
     Manager().Swap(2, 0);
     Drain();
     auto* contents = View<CFWContentsView>(2);
@@ -1063,6 +1073,7 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
 
     auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
     ASSERT_NE(game, nullptr);
+    const fs::path gameLog = LogStream().FileName();
     qvtest::WaitUntil([&] { return game->GameAgent() && game->GameAgent()->GetTurn() >= 1; },
                       10000);
     ASSERT_NE(game->GameAgent(), nullptr);
@@ -1088,6 +1099,28 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     EXPECT_EQ(GetGameWindow(), nullptr);
     qvdeckui::ClearDialogScripts();
     PrimeDeckChooser("");
+
+    // The game's log holds the concession: its replay ends with the result.
+    LogStream().SetThreshold(threshold);
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    app->MainFrame()->ToggleLogViewer();
+    qvplatform::PushFileChoice(gameLog.string());
+    sheet->findChild<QAction*>("cmd32771")->trigger();
+    QTest::mouseClick(sheet->findChild<QPushButton*>("c207"), Qt::LeftButton);
+    Drain();
+    ASSERT_TRUE(sheet->HasGame());
+    QPushButton* next = sheet->findChild<QPushButton*>("c206");
+    QPushButton* back = sheet->findChild<QPushButton*>("c208");
+    for (int i = 0; i < 500 && !back->isEnabled(); ++i) {
+        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
+        Drain();
+    }
+    ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
+    EXPECT_EQ(sheet->findChild<QLineEdit*>("c240")->text(), "Lose");
+    QTest::mouseClick(back, Qt::LeftButton);
+    for (int i = 0; i < 200 && GetGameWindow(); ++i) QTest::qWait(20);
+    EXPECT_EQ(GetGameWindow(), nullptr);
 }
 
 } // namespace
