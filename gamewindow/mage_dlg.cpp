@@ -16,6 +16,7 @@
 #include "carddata/card_data.h"
 #include "carddata/deck.h"
 #include "foundation/assay.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
 #include "foundation/system_helpers.h"
@@ -45,6 +46,7 @@
 #include "model/trainee_scope.h"
 #include "model/vocabulary.h"
 #include "spells/card_pool.h"
+#include "spells/event_codes.h"
 #include "spells/spell_target.h"
 
 namespace {
@@ -78,11 +80,6 @@ CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget
     : CFWSwapDlg(114, parent), m_host(host), m_screen(std::move(screen)),
       m_world(std::make_unique<CRuleTarget>()), m_alive(std::make_shared<bool>(true)),
       m_deck(std::make_unique<CDeck>()) {
-    if (!m_screen) {
-        auto headless = std::make_unique<CHeadlessScreen>();
-        m_headless = headless.get();
-        m_screen = std::move(headless);
-    }
     m_context.SetUI(&m_ui);
     m_timers.SetGameContext(&m_context);
     if (QScreen* primary = QGuiApplication::primaryScreen())
@@ -123,6 +120,10 @@ CMageDlg::~CMageDlg() {
     if (m_gameKernel) m_gameKernel->SetWorld(nullptr);
     m_context.SetUI(nullptr);
     m_context.SetKernel(nullptr);
+}
+
+bool CMageDlg::IsHeadless() const {
+    return !m_screen->IsDrawn();
 }
 
 QPushButton* CMageDlg::Button(int id) const {
@@ -504,6 +505,8 @@ void CMageDlg::AttachAgents(CGameAgent* agent, CSummaryCheck* check) {
 void CMageDlg::AttachVictoryAgent(CVictoryAgent* agent) {
     m_victoryAgent = agent;
     if (!agent) return;
+    const SFWPlayData* data = PlayData();
+    agent->SetRanked(data && data->ranked);
     agent->SetPictureFunction(
         [this](const std::string& picture, const std::string& overlay, CPoint at,
                const char* label) { m_screen->ShowEndPicture(picture, overlay, at, label); });
@@ -613,7 +616,7 @@ bool CMageDlg::TearDownGame() {
     (games ? *games : XQ::GetDispatcher()).PartGameChannel();
     ResetGameState();
     m_screen->DropBattleBar();
-    LogLine(7, "CMD::TearDownGame(): Deleting agents.");
+    LogLine(7, "CMD::Destroy(): Deleting agents.");
     DropAgents();
     m_screen->DropReconnectDialog();
     m_screen->StopSounds();
@@ -627,7 +630,9 @@ void CMageDlg::DestroyView() {
 
 void CMageDlg::Destroy() {
     DestroyView();
+    LogLine(7, "CMD::OD() { // bubbling");
     CFWSwapDlg::Destroy();
+    LogLine(7, "CMD::OD() } // bubbled");
 }
 
 void CMageDlg::ResetGameState() {
@@ -1215,7 +1220,21 @@ void CMageDlg::RedrawMana() {
 }
 
 std::string CMageDlg::TutorialOverlay() {
-    return {};
+    auto* neutral =
+        m_kernel && m_screen->HasBoardView()
+            ? dynamic_cast<CGamePlayer*>(m_kernel->GetNeutralPlayer())
+            : nullptr;
+    if (!neutral) return {};
+    std::string label;
+    neutral->AlterString(ALTER_LABEL_STRING, &label);
+    // Each label is looked up once: a missing picture squawks once, not at
+    // every paint.
+    if (label != m_overlayLabel) {
+        m_overlayLabel = label;
+        m_overlayPath =
+            label.empty() ? std::string() : FindAppFile(kDirBitmaps, label, "CantFindTrainerOverlay");
+    }
+    return m_overlayPath;
 }
 
 // --- Mouse input
@@ -1225,6 +1244,10 @@ void CMageDlg::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     // The region to paint, so that the board converts no more of itself.
     painter.setClipRegion(e->region());
+    {
+        SGameSentry scope(m_context);
+        m_screen->DrawOverlay(TutorialOverlay());
+    }
     m_screen->Paint(painter);
 }
 

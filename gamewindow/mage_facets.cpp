@@ -766,7 +766,7 @@ bool AddNamedCards(CMageDlg& dlg, const std::string& text, int count) {
     }
     const CardRecord& card = found.front()->record;
     for (int i = 0; i < count; ++i) dlg.Deck().PutOnTop(card.number, 0);
-    LogKernelRecord(SKioAddCard(text, count));
+    LogKernelRecord(SKioAddCard(query, count));
     dlg.AddChatLine("Game", "Added " + std::to_string(count) + " " + card.name + ".", 2, 0);
     return true;
 }

@@ -56,6 +56,7 @@ SFWPlayData BuildPlayData(const CFenwardenDoc& document) {
             data.clockRecord = out.str();
         }
         data.realm = challenge->m_terrain;
+        data.ranked = (challenge->m_rank & 2) != 0;
         data.boardOptions = challenge->m_layout == 1 ? 1 : 0;
     }
     return data;
@@ -249,6 +250,27 @@ void CShellGameHost::ContinueReplay() {
 
 void CShellGameHost::ForgetReplay() {
     if (CSheetLogViewer* sheet = GetLogViewerSheet()) sheet->DetachGame();
+}
+
+int CShellGameHost::RunPonder(QWidget* owner) {
+    const KZ::SChallengeData* challenge = m_document.Challenge();
+    if (!challenge || m_ponder) {
+        Log(4) << "CMD::imdPo: " << (m_ponder ? "a ponder dialog is open" : "no challenge")
+               << std::endl;
+        return 2;
+    }
+    // The dialog may change what it shows; the game's terms stay.
+    KZ::SChallengeData terms(*challenge);
+    CChallengePonderDlg dialog(terms, SLobbyRecords{}, owner);
+    m_ponder = &dialog;
+    dialog.OnInitDialog();
+    const int answer = dialog.exec();
+    m_ponder = nullptr;
+    return answer;
+}
+
+void CShellGameHost::EndPonder() {
+    if (m_ponder) m_ponder->done(1);
 }
 
 // --- The game window of slot 4

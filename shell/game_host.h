@@ -4,6 +4,8 @@
 // launch steps through the request layer and the dispatcher. The game
 // window of slot 4 (CClientGameWindow) owns its kernel; a tutorial's orders
 // go round a loopback link in the process.
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -81,6 +83,9 @@ public:
     bool StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) override;
     void ContinueReplay() override;
     void ForgetReplay() override;
+    int RunPonder(QWidget* owner) override;
+    void EndPonder() override;
+    bool IsPonderOpen() const override { return !m_ponder.isNull(); }
 
 private:
     CFenwardenDoc& m_document;
@@ -88,6 +93,8 @@ private:
     CClientGameWindow* m_window = nullptr;
     SFWPlayData m_playData;
     std::unique_ptr<CCardCollection> m_collection;
+    // The open ponder dialog: one for the process.
+    QPointer<QDialog> m_ponder;
 };
 
 class CClientGameWindow : public CMageDlg {

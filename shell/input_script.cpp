@@ -110,6 +110,7 @@ CInputScript::CInputScript() {
 
 CInputScript::~CInputScript() {
     if (m_watching) SetLogLineWatcher(nullptr, nullptr);
+    if (m_pointerTaken) qvplatform::SetPointerSource(std::move(m_desktopPointer));
 }
 
 void CInputScript::Watch(void* context, const std::string& line) {
@@ -178,6 +179,12 @@ void CInputScript::Load(const std::vector<std::string>& lines) {
 void CInputScript::Start() {
     if (m_lines.empty()) return;
     Note(5, std::to_string(m_lines.size()) + " steps");
+    // The script's clicks go to the widgets, not through the desktop, so
+    // the pointer's state is the one its events leave.
+    if (!m_pointerTaken) {
+        m_desktopPointer = qvplatform::SetPointerSource([] { return qvplatform::SPointerButtons{}; });
+        m_pointerTaken = true;
+    }
     m_timer.start(qvplatform::ScaledMs(kStepMs));
 }
 

@@ -53,6 +53,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pointer.h"
+
 class QWidget;
 
 class CInputScript : public QObject {
@@ -111,4 +113,7 @@ private:
     bool m_exitOnFailure = true;
     // The events of the step just done, sent once it is left.
     std::function<void()> m_action;
+    // The pointer source the running script replaced.
+    qvplatform::PointerSource m_desktopPointer;
+    bool m_pointerTaken = false;
 };

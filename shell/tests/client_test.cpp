@@ -1450,9 +1450,11 @@ int OpponentRanAhead(std::string& text, const std::string& opponent) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const std::string fromOpponent = "IrcParse ::" + opponent + " GMSG ";
+    // Scrambled messages come as GMSG, plain ones as PRIVMSG.
+    const std::string fromOpponent = "IrcParse ::" + opponent + " ";
     auto isFromOpponent = [&](const std::string& l) {
-        return l.find(fromOpponent) != std::string::npos;
+        return l.find(fromOpponent + "GMSG ") != std::string::npos ||
+               l.find(fromOpponent + "PRIVMSG ") != std::string::npos;
     };
     auto isUrgent = [](const std::string& l) { return l.find(" :URGENT ") != std::string::npos; };
     auto find = [&](const std::string& record) {

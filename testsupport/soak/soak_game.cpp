@@ -33,6 +33,7 @@
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_host.h"
 #include "gamewindow/mage_screen.h"
+#include "testsupport/recording_screen.h"
 #include "interfaces/game_context.h"
 #include "kernel/agents/chat_agent.h"
 #include "kernel/agents/chat_loopback.h"
@@ -435,6 +436,10 @@ public:
     bool StartReplay(IFWKernel*, ISheetLogViewer*) override { return false; }
     void ContinueReplay() override {}
     void ForgetReplay() override {}
+    // The soak's players never open the menu.
+    int RunPonder(QWidget*) override { return 1; }
+    void EndPonder() override {}
+    bool IsPonderOpen() const override { return false; }
 };
 
 struct SOrderCounts {
@@ -449,7 +454,7 @@ struct SOrderCounts {
 class SoakClient {
 public:
     SoakClient(int side, const SGameSetup& setup, CGameLoopback& link, CChatLoopback& chat)
-        : m_side(side), m_dlg(m_host) {
+        : m_side(side), m_dlg(m_host, std::make_unique<CRecordingScreen>()) {
         m_host.playData.gameMode = 1;
         m_host.playData.red = side == 0;
         m_host.playData.opponentName = side == 0 ? "Bob" : "Ann";
