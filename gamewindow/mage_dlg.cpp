@@ -304,6 +304,8 @@ void CMageDlg::OnLaunchGame() {
         GetCardDataManager().RecordRegisteredSpells();
     }
     bool ok = InitGame();
+    // The opponent of a network game would wait for this side in vain.
+    if (!ok && m_storedKind == 2 && m_chatAgent) m_chatAgent->ReportStartFailure();
     m_host.ChatAgentStart();
     update();
     m_flags.Clear(CMageFlags::kPondering);

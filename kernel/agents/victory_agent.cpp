@@ -186,6 +186,12 @@ void CVictoryAgent::Act(int type, int side) {
         m_flags |= kGameOver | kResultShown;
         break;
     case kGmsgOpponentGone:
+        if (!m_owner.HasGameBegun()) {
+            // The opponent will not come: nothing is left to wait for.
+            Box("GameNotStarted", 2, MB_OK);
+            m_flags |= kGameOver | kResultShown;
+            break;
+        }
         Box("GameDisconnect", 5, MB_OK);
         m_flags |= kGameOver;
         break;

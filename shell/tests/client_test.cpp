@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHostAddress>
 #include <QImage>
@@ -37,6 +38,7 @@
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
+#include "foundation/qt_geometry.h"
 #include "foundation/record_line.h"
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
@@ -44,6 +46,8 @@
 #include "gamescreen/assets/interface_assets.h"
 #include "chat/chat_lines.h"
 #include "gamescreen/decklook/media_deck_look.h"
+#include "gamescreen/panes/spell_list.h"
+#include "gamescreen/screen/mage_board_screen.h"
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_screen.h"
 #include "gamewindow/tests/game_peer_process.h"
@@ -53,6 +57,7 @@
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
 #include "graphics/named_picture.h"
+#include "graphics/timer_text.h"
 #include "kernel/agents/chat_agent.h"
 #include "kernel/agents/game_agent.h"
 #include "kernel/game/game_kernel.h"
@@ -1037,10 +1042,21 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     EXPECT_EQ(Manager().CurrentIndex(), 2);
     EXPECT_EQ(app->Document()->GameMode(), 0);
 
+    // The terms: a chess clock of ten minutes, chosen as a person does,
+    // then Send.
     std::vector<std::string> captions;
-    qvtest::WhenReady(qApp, [] {
+    QStringList timeTexts;
+    qvtest::WhenReady(qApp, [&timeTexts] {
         QDialog* compose = ModalSlot(EModalSlot::kCompose);
         if (!compose || !compose->isVisible()) return false;
+        QTest::mouseClick(compose, Qt::LeftButton, {},
+                          ToQPoint(ChallengeChoice(12).rect.CenterPoint()));
+        auto* time = compose->findChild<QComboBox*>("TimeList");
+        if (!time || time->isHidden()) return true;
+        for (int i = 0; i < time->count(); ++i) timeTexts << time->itemText(i);
+        const int ten = time->findText("10 minutes");
+        time->setCurrentIndex(ten);
+        emit time->activated(ten);
         QTest::mouseClick(qvtest::ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
         return true;
     });
@@ -1070,6 +1086,13 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     EXPECT_FALSE(play->m_initiative);
     ASSERT_NE(app->Document()->Challenge(), nullptr);
     EXPECT_EQ(app->Document()->Challenge()->m_channel, "#ai");
+    // The chess list in the preset file's order, then the null clock's own
+    // time the dialog started with.
+    EXPECT_EQ(timeTexts, (QStringList{" 5 minutes", "10 minutes", "15 minutes", "20 minutes",
+                                      "30 minutes", " 0 minutes"}));
+    ASSERT_NE(app->Document()->Challenge()->m_clock, nullptr);
+    EXPECT_EQ(app->Document()->Challenge()->m_clock->Kind(), 3);
+    EXPECT_EQ(app->Document()->Challenge()->m_clock->Base(), 600);
 
     auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
     ASSERT_NE(game, nullptr);
@@ -1078,6 +1101,14 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
                       10000);
     ASSERT_NE(game->GameAgent(), nullptr);
     EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+    // Both clocks start from the ten minutes.
+    auto* board = dynamic_cast<CMageBoardScreen*>(&game->Screen());
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->Clocks(), nullptr);
+    for (const int side : {-1, 0}) {
+        const QString shown = board->Clocks()->ClockFor(side)->text();
+        EXPECT_TRUE(shown.contains("10:00") || shown.contains("09:5")) << shown.toStdString();
+    }
     // The computer begins: the local player is blue, fed the red init.
     EXPECT_FALSE(game->ChatFacet().IsLocalRed());
     EXPECT_FALSE(game->GameKernel()->LocalHasEdge());
