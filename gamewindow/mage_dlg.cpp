@@ -1292,14 +1292,30 @@ void CMageDlg::mouseReleaseEvent(QMouseEvent* e) {
     CWnd::mouseReleaseEvent(e);
 }
 
+namespace {
+
+// The square whose structure a click opens: a Quorvel is drawn over its
+// centre and the four squares around it, and a click on any of them opens
+// it, as its picture invites.
+CSquare* StructureSquare(CSquare* square) {
+    const int part = square && !square->GetFactory() ? square->GetKeepPart() : -1;
+    if (part >= 1 && part <= 4)
+        if (CSquare* centre = square->Neighbour(5 - part); centre && centre->GetFactory())
+            return centre;
+    return square;
+}
+
+} // namespace
+
 void CMageDlg::OnLButtonUpGuarded(CPoint point) {
     if (!m_kernel) return;
     try {
         CSquare* square = m_kernel->SquareAtPoint(point);
         int flags = (m_kernel->CanReconcileMana() ? 1 : 0) | (m_kernel->CanGiveOrders() ? 2 : 0);
         // A click on a structure opens its pane.
-        if (m_screen->DragEnd(square, flags) == 1 && square && square->GetFactory())
-            OpenStructurePane(square->GetFactory(), point);
+        if (m_screen->DragEnd(square, flags) == 1)
+            if (CSquare* at = StructureSquare(square); at && at->GetFactory())
+                OpenStructurePane(at->GetFactory(), point);
     } catch (const std::exception& ex) {
         Log(1) << "CMD::OLBU_(): std::exception: " << ex.what() << std::endl;
         Log(1) << "CMD::OLBU_(" << point.x << "," << point.y << ") " << m_screen->DragState()

@@ -130,7 +130,7 @@ public:
 
     // --- Chat.
     // A line in the colour of a colour index (0 red, 1 blue, 2 neutral;
-    // negative: colour-table entry -n).
+    // negative: interface colour -n, the turn separator's gray).
     virtual void AddChatLine(const std::string& sender, const std::string& text, int colour) = 0;
     virtual void ClearChat() = 0;
     virtual void SetChatEditColour(int entry) = 0;

@@ -201,6 +201,11 @@ void CInputScript::Fail(const std::string& why) {
     m_failed = true;
     m_timer.stop();
     Note(1, "failed: " + why);
+    if (!m_lastGrab.empty())
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const auto path = std::filesystem::path(m_lastGrab).parent_path() / "failed.png";
+            screen->grabWindow(0).save(QString::fromStdString(path.string()), "PNG", kGrabQuality);
+        }
     std::cerr << "Input script failed: " << why << std::endl;
     if (m_exitOnFailure) QApplication::exit(3);
 }
@@ -238,9 +243,10 @@ bool CInputScript::Run(const std::string& line) {
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - m_since)
                             .count();
-    auto timedOut = [&](int limit) {
+    auto timedOut = [&](int limit, const std::string& why = {}) {
         if (waited < limit) return false;
-        Fail(Described(line) + " (after " + std::to_string(waited) + " ms)");
+        Fail(Described(line) + " (after " + std::to_string(waited) + " ms)" +
+             (why.empty() ? "" : ": " + why));
         return true;
     };
     // The program's while: as long as its timers take for it.
@@ -269,6 +275,7 @@ bool CInputScript::Run(const std::string& line) {
             Fail("cannot grab the screen into: " + name);
             return false;
         }
+        m_lastGrab = name;
         return true;
     }
     if (verb == "quit") {
@@ -316,7 +323,7 @@ bool CInputScript::Run(const std::string& line) {
         if (result < 0)
             Fail(line + ": " + why);
         else
-            timedOut(LastNumber(args, 30000));
+            timedOut(LastNumber(args, 30000), why);
         return false;
     }
     if (verb == "gone") {

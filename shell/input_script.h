@@ -34,7 +34,9 @@
 //   sleep MS              lets the program run for a while (MS scaled as
 //                         the program's timers are, platform/time_scale.h)
 //   grab FILE [NAME]      saves the whole screen, or the screen's area of
-//                         the window NAME, as a PNG picture
+//                         the window NAME, as a PNG picture; once a grab was
+//                         saved, a failing step saves the screen as it was
+//                         then as failed.png beside it
 //   quit                  closes the main window
 // A program adds commands of its own (AddCommand), such as the client's
 // game-window steps. A waiting step looks again every 50 ms, scaled like
@@ -104,6 +106,8 @@ private:
     bool m_failed = false;
     bool m_running = false;
     bool m_waiting = false;
+    // The last picture a grab step saved; a failure's goes beside it.
+    std::string m_lastGrab;
     std::chrono::steady_clock::time_point m_since;
     // Log lines written since the last one a log step took (any thread).
     std::mutex m_linesLock;

@@ -120,7 +120,7 @@ QAction* CQMMainFrame::Action(int command) const {
 
 void CQMMainFrame::PreCreateWindow() {
     LogLine(4, "Main frame: pre-create");
-    // An overlapped window whose title names the active deck.
+    // A top-level window with the editor's title and icon.
     setWindowFlags(Qt::Window);
     setWindowTitle("QuorvelVantorBuilder");
     setWindowIcon(QPixmap::fromImage(EditorIcon()));

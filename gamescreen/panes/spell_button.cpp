@@ -332,13 +332,9 @@ std::unique_ptr<BSubscriber> MakeSpellTileSubscriber(CSpell* spell) {
 
 bool CSpellButton::OnCtlColor(QWidget* control) {
     if (!qobject_cast<QLabel*>(control)) return false;
-    const auto colour = [](int index) {
-        const COLORREF c = GetColourByIndex(index);
-        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-    };
     QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, colour(137));
-    palette.setColor(QPalette::Window, colour(0));
+    palette.setColor(QPalette::WindowText, ColourOf(GetColourByIndex(137)));
+    palette.setColor(QPalette::Window, ColourOf(GetColourByIndex(0)));
     control->setPalette(palette);
     control->setAutoFillBackground(true);
     return true;

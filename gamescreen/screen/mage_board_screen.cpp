@@ -529,8 +529,8 @@ void CMageBoardScreen::DropControls() {
 void CMageBoardScreen::AddChatLine(const std::string& sender, const std::string& text, int colour) {
     if (!m_chatDisplay) return;
     // Red and blue are the chat colours of the interface table; neutral
-    // lines are white, and a negative index names a colour-table entry.
-    COLORREF shown = colour < 0    ? GetColourByIndex(-colour)
+    // lines are white, and a negative index names an interface colour.
+    COLORREF shown = colour < 0    ? GetUIColourByIndex(-colour)
                      : colour == 0 ? GetUIColourByIndex(2)
                      : colour == 1 ? GetUIColourByIndex(3)
                                    : RGB(255, 255, 255);
