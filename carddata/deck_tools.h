@@ -60,6 +60,8 @@ bool StoreDeckFile(CCardCollection& deck, const std::string& path, int schema = 
 void PrimeDeckChooser(const std::string& gameChannel);
 const std::string& PrimedDeckGame();
 
+// The deck file dialog's filter, in the Win32 form.
+inline constexpr const char* kDeckFileFilter = "Deck Files (*.dck)|*.dck";
 // Runs the deck file dialog in the Decks folder; 1 with the chosen path.
 int ChooseDeckFile(void* parent, const std::string& caller, CCardCollection* owned,
                    const std::string& title, std::string& path);
