@@ -5,6 +5,7 @@
 
 #include "carddata/card_collection.h"
 #include "carddata/card_data.h"
+#include "carddata/card_request.h"
 #include "foundation/folders.h"
 #include "foundation/shared_file.h"
 #include "foundation/squawk.h"
@@ -143,16 +144,24 @@ const std::string& PrimedDeckGame() {
     return PrimedGame();
 }
 
+std::string DeckFolderName(const std::string& player) {
+    return KZ::SafeFileName(player.empty() ? std::string("_Unknown") : player);
+}
+
+std::string PlayerDeckFolder(const std::string& player) {
+    return GetDir(kDirDecks, 2) + "/" + DeckFolderName(player);
+}
+
 int ChooseDeckFile(void* parent, const std::string& caller, CCardCollection* owned,
                    const std::string& title, std::string& path) {
     Log(6) << "COM(" << caller << ")"
            << (PrimedGame().empty() ? std::string() : " for " + PrimedGame()) << std::endl;
-    // Decks are chosen and built in the Decks folder.
-    std::string decks = GetDir(kDirDecks, 2);
-    XQ::CDirSentry inDecks(decks);
+    // Each player chooses and builds decks in a folder of its own under
+    // Decks, the one it last used there.
+    Quorvel::SDeckDirSentry inDecks(DeckFolderName(caller));
     Log(6) << "  CDOBD::ctor" << std::endl;
     std::unique_ptr<IDeckFileDialog> dialog =
-        DeckDialogs().MakeDeckFileDialog(owned, title, GetDir(kDirDecks, 2), parent);
+        DeckDialogs().MakeDeckFileDialog(owned, title, GetCurrentFolder(), parent);
     const int result = DoModalTraced(*dialog, "COM()");
     path = result == IDOK ? dialog->ChosenPath() : std::string();
     Log(6) << "  -- returns " << result << " " << path << std::endl;

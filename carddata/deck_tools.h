@@ -62,7 +62,12 @@ const std::string& PrimedDeckGame();
 
 // The deck file dialog's filter, in the Win32 form.
 inline constexpr const char* kDeckFileFilter = "Deck Files (*.dck)|*.dck";
-// Runs the deck file dialog in the Decks folder; 1 with the chosen path.
+// A player's own folder under Decks ("_Unknown" for nobody): its name, and
+// its full path.
+std::string DeckFolderName(const std::string& player);
+std::string PlayerDeckFolder(const std::string& player);
+// Runs the deck file dialog in the player's deck folder (the caller names
+// the player); 1 with the chosen path.
 int ChooseDeckFile(void* parent, const std::string& caller, CCardCollection* owned,
                    const std::string& title, std::string& path);
 // Asks until a chosen file loads (schema 30): 0, or 16 when the user cancelled.

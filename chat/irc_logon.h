@@ -63,6 +63,8 @@ public:
     const std::string& UserName() const { return m_userName; }
     const std::string& HostName() const { return m_machine.hostName; }
     const std::string& NonceForm() const { return m_nonceForm; }
+    // The nonce the NICK line carries (as read back by ReadNickPayload).
+    const std::string& Nonce() const { return m_nonce; }
     const std::string& Token() const { return m_token; }
     // Where the echo marker sits in the session key (-1 when absent).
     int EchoMarkerPosition() const { return m_echoMarker; }

@@ -59,6 +59,12 @@ public:
     }
     ~LobbySession() {
         Leave();
+        // What the session left posted (the close of the main window that a
+        // server's notice asks for, objects to delete later) is its own:
+        // dropped or done here, so that no input keeps memory for the next
+        // one or reaches into it.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         XQ::SetDispatcher(nullptr);
         XQ::GetIrcReconn().Enable(false);
         XQ::GetServerHostPool().SetConfigured(m_configured);

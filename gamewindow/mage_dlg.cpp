@@ -16,6 +16,7 @@
 #include "carddata/card_data.h"
 #include "carddata/deck.h"
 #include "foundation/assay.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
 #include "foundation/system_helpers.h"
@@ -45,6 +46,7 @@
 #include "model/trainee_scope.h"
 #include "model/vocabulary.h"
 #include "spells/card_pool.h"
+#include "spells/event_codes.h"
 #include "spells/spell_target.h"
 
 namespace {
@@ -78,11 +80,6 @@ CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget
     : CFWSwapDlg(114, parent), m_host(host), m_screen(std::move(screen)),
       m_world(std::make_unique<CRuleTarget>()), m_alive(std::make_shared<bool>(true)),
       m_deck(std::make_unique<CDeck>()) {
-    if (!m_screen) {
-        auto headless = std::make_unique<CHeadlessScreen>();
-        m_headless = headless.get();
-        m_screen = std::move(headless);
-    }
     m_context.SetUI(&m_ui);
     m_timers.SetGameContext(&m_context);
     if (QScreen* primary = QGuiApplication::primaryScreen())
@@ -123,6 +120,10 @@ CMageDlg::~CMageDlg() {
     if (m_gameKernel) m_gameKernel->SetWorld(nullptr);
     m_context.SetUI(nullptr);
     m_context.SetKernel(nullptr);
+}
+
+bool CMageDlg::IsHeadless() const {
+    return !m_screen->IsDrawn();
 }
 
 QPushButton* CMageDlg::Button(int id) const {
@@ -303,6 +304,8 @@ void CMageDlg::OnLaunchGame() {
         GetCardDataManager().RecordRegisteredSpells();
     }
     bool ok = InitGame();
+    // The opponent of a network game would wait for this side in vain.
+    if (!ok && m_storedKind == 2 && m_chatAgent) m_chatAgent->ReportStartFailure();
     m_host.ChatAgentStart();
     update();
     m_flags.Clear(CMageFlags::kPondering);
@@ -500,6 +503,8 @@ void CMageDlg::AttachAgents(CGameAgent* agent, CSummaryCheck* check) {
 void CMageDlg::AttachVictoryAgent(CVictoryAgent* agent) {
     m_victoryAgent = agent;
     if (!agent) return;
+    const SFWPlayData* data = PlayData();
+    agent->SetRanked(data && data->ranked);
     agent->SetPictureFunction(
         [this](const std::string& picture, const std::string& overlay, CPoint at,
                const char* label) { m_screen->ShowEndPicture(picture, overlay, at, label); });
@@ -602,7 +607,7 @@ bool CMageDlg::TearDownGame() {
     (games ? *games : XQ::GetDispatcher()).PartGameChannel();
     ResetGameState();
     m_screen->DropBattleBar();
-    LogLine(7, "CMD::TearDownGame(): Deleting agents.");
+    LogLine(7, "CMD::Destroy(): Deleting agents.");
     DropAgents();
     m_screen->DropReconnectDialog();
     m_screen->StopSounds();
@@ -616,7 +621,9 @@ void CMageDlg::DestroyView() {
 
 void CMageDlg::Destroy() {
     DestroyView();
+    LogLine(7, "CMD::OD() { // bubbling");
     CFWSwapDlg::Destroy();
+    LogLine(7, "CMD::OD() } // bubbled");
 }
 
 void CMageDlg::ResetGameState() {
@@ -1202,7 +1209,21 @@ void CMageDlg::RedrawMana() {
 }
 
 std::string CMageDlg::TutorialOverlay() {
-    return {};
+    auto* neutral =
+        m_kernel && m_screen->HasBoardView()
+            ? dynamic_cast<CGamePlayer*>(m_kernel->GetNeutralPlayer())
+            : nullptr;
+    if (!neutral) return {};
+    std::string label;
+    neutral->AlterString(ALTER_LABEL_STRING, &label);
+    // Each label is looked up once: a missing picture squawks once, not at
+    // every paint.
+    if (label != m_overlayLabel) {
+        m_overlayLabel = label;
+        m_overlayPath =
+            label.empty() ? std::string() : FindAppFile(kDirBitmaps, label, "CantFindTrainerOverlay");
+    }
+    return m_overlayPath;
 }
 
 // --- Mouse input
@@ -1212,6 +1233,10 @@ void CMageDlg::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     // The region to paint, so that the board converts no more of itself.
     painter.setClipRegion(e->region());
+    {
+        SGameSentry scope(m_context);
+        m_screen->DrawOverlay(TutorialOverlay());
+    }
     m_screen->Paint(painter);
 }
 
@@ -1254,14 +1279,30 @@ void CMageDlg::mouseReleaseEvent(QMouseEvent* e) {
     CWnd::mouseReleaseEvent(e);
 }
 
+namespace {
+
+// The square whose structure a click opens: a Quorvel is drawn over its
+// centre and the four squares around it, and a click on any of them opens
+// it, as its picture invites.
+CSquare* StructureSquare(CSquare* square) {
+    const int part = square && !square->GetFactory() ? square->GetKeepPart() : -1;
+    if (part >= 1 && part <= 4)
+        if (CSquare* centre = square->Neighbour(5 - part); centre && centre->GetFactory())
+            return centre;
+    return square;
+}
+
+} // namespace
+
 void CMageDlg::OnLButtonUpGuarded(CPoint point) {
     if (!m_kernel) return;
     try {
         CSquare* square = m_kernel->SquareAtPoint(point);
         int flags = (m_kernel->CanReconcileMana() ? 1 : 0) | (m_kernel->CanGiveOrders() ? 2 : 0);
         // A click on a structure opens its pane.
-        if (m_screen->DragEnd(square, flags) == 1 && square && square->GetFactory())
-            OpenStructurePane(square->GetFactory(), point);
+        if (m_screen->DragEnd(square, flags) == 1)
+            if (CSquare* at = StructureSquare(square); at && at->GetFactory())
+                OpenStructurePane(at->GetFactory(), point);
     } catch (const std::exception& ex) {
         Log(1) << "CMD::OLBU_(): std::exception: " << ex.what() << std::endl;
         Log(1) << "CMD::OLBU_(" << point.x << "," << point.y << ") " << m_screen->DragState()

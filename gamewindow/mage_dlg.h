@@ -31,7 +31,6 @@ class CRuleTarget;
 class CSummaryCheck;
 class IMageHost;
 class IMageScreen;
-class CHeadlessScreen;
 struct SFWPlayData;
 
 class CMageDlg : public CFWSwapDlg {
@@ -57,9 +56,7 @@ public:
     // also the mana and choose-minion dialogs; 3 all of them.
     enum : int { kDialogsAll = 3 };
 
-    // Without a screen the window is headless.
-    explicit CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen = nullptr,
-                      QWidget* parent = nullptr);
+    CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget* parent = nullptr);
     ~CMageDlg() override;
     CMageDlg(const CMageDlg&) = delete;
     CMageDlg& operator=(const CMageDlg&) = delete;
@@ -68,9 +65,8 @@ public:
     CGameContext& Context() { return m_context; }
     IMageHost& Host() { return m_host; }
     IMageScreen& Screen() { return *m_screen; }
-    // The headless screen, when the window has no drawn one.
-    CHeadlessScreen* HeadlessScreen() { return m_headless; }
-    bool IsHeadless() const { return m_headless != nullptr; }
+    // The screen shows nothing to a player (a test's recording screen).
+    bool IsHeadless() const;
     CMageFlags& Flags() { return m_flags; }
     const CMageFlags& Flags() const { return m_flags; }
     CWindowTimers& Timers() { return m_timers; }
@@ -314,7 +310,9 @@ private:
     // animating list, never followed, as either may go while it runs.
     CGroup* m_battleAnimation[2] = {nullptr, nullptr};
     std::unique_ptr<IMageScreen> m_screen;
-    CHeadlessScreen* m_headless = nullptr;
+    // The tutorial overlay's label as last asked, and its picture's path.
+    std::string m_overlayLabel;
+    std::string m_overlayPath;
     CMageFlags m_flags;
     CWindowTimers m_timers;
     IFWKernel* m_kernel = nullptr;

@@ -14,6 +14,7 @@
 #include "gamewindow/mage_screen.h"
 #include "graphics/dib.h"
 #include "interfaces/fw_kernel.h"
+#include "kernel/agents/chat_agent.h"
 #include "kernel/agents/victory_agent.h"
 #include "kernel/game/game_kernel.h"
 #include "kernel/game/game_player.h"
@@ -766,7 +767,7 @@ bool AddNamedCards(CMageDlg& dlg, const std::string& text, int count) {
     }
     const CardRecord& card = found.front()->record;
     for (int i = 0; i < count; ++i) dlg.Deck().PutOnTop(card.number, 0);
-    LogKernelRecord(SKioAddCard(text, count));
+    LogKernelRecord(SKioAddCard(query, count));
     dlg.AddChatLine("Game", "Added " + std::to_string(count) + " " + card.name + ".", 2, 0);
     return true;
 }
@@ -800,6 +801,9 @@ void CMageVictoryFacet::SetPondering(bool pondering) {
 }
 void CMageVictoryFacet::Exit() {
     m_dlg.OnExit();
+}
+bool CMageVictoryFacet::HasGameBegun() {
+    return m_dlg.ChatAgent() && m_dlg.ChatAgent()->HasCommenced();
 }
 
 // --- ISheetLogViewer

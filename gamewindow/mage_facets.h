@@ -259,6 +259,7 @@ public:
     bool IsPondering() override;
     void SetPondering(bool pondering) override;
     void Exit() override;
+    bool HasGameBegun() override;
 };
 
 class CMageLogViewer final : public ISheetLogViewer, CMageFacet {

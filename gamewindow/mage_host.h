@@ -6,6 +6,7 @@
 #include <string>
 
 class CDeck;
+class QWidget;
 class IFWKernel;
 class ISheetLogViewer;
 namespace XQ {
@@ -22,6 +23,7 @@ struct SFWPlayData {
     std::string clockRecord; // the challenge clock; empty without one
     int realm = -1;          // the board's realm; -1 plains everywhere
     int boardOptions = 0;    // bit 0 the mirrored layout
+    bool ranked = false;     // the challenge was for a ranked game
 };
 
 // The full-window views of the swap manager.
@@ -79,6 +81,14 @@ public:
     // --- The dispatcher the window's agents talk through (game messages
     // and chat-server lines). Null: the process's own.
     virtual XQ::IDispatcher* GameDispatcher() { return nullptr; }
+
+    // --- The challenge's ponder dialog over the game window: its terms
+    // and clock, modal; the button it ended with (1 OK). It lives in the
+    // lobby, above the game window.
+    virtual int RunPonder(QWidget* owner) = 0;
+    // Ends an open ponder dialog with OK.
+    virtual void EndPonder() = 0;
+    virtual bool IsPonderOpen() const = 0;
 
     // --- The log viewer.
     // Starts a replay into the game window; false when it cannot.

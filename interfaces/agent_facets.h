@@ -84,6 +84,8 @@ public:
     virtual bool IsPondering() = 0;
     virtual void SetPondering(bool pondering) = 0;
     virtual void Exit() = 0;
+    // The start handshake went through and the game began.
+    virtual bool HasGameBegun() = 0;
 };
 
 // Callbacks of the two turn clocks.

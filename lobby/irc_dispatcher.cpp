@@ -222,12 +222,13 @@ bool CIrcDispatcher::SendGameTo(const QVStringList& message, const std::string& 
     if (mode != kSendOnly && mode != kSendAndDeliver) return false;
     CGmsgPacker packer(ChunkCapacity());
     packer.Pack(*m_manager, message);
-    // Game messages go scrambled whenever there is a session key.
+    // A message whose type asks for it goes scrambled under the session key
+    // (when there is one); the others go as plain private messages.
     const std::string mark = message.IsUrgent() ? "URGENT" : "";
     const bool sequenced = IsSequencedGmsgType(message.GetGmsgType());
     bool all = true;
     for (const auto& chunk : packer.Chunks()) {
-        CIrcPrivMsg record(StripLineBreaks(target), mark, "G", chunk.text, true);
+        CIrcPrivMsg record(StripLineBreaks(target), mark, "G", chunk.text, message.IsMultiLine());
         if (sequenced) {
             m_manager->Buffer(record, chunk.seq);
             if (GetDispReconn().IsWaiting()) continue;

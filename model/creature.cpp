@@ -328,6 +328,15 @@ std::pair<int, int> QVCreature::GetHealth() {
     return {max, m_hitPoints};
 }
 
+int QVCreature::PeekHitPoints() {
+    return PeekHealth().second;
+}
+
+std::pair<int, int> QVCreature::PeekHealth() {
+    int max = GetMaxHitPoints();
+    return {max, std::min(m_hitPoints, max)};
+}
+
 int QVCreature::GetWounds() {
     auto [max, current] = GetHealth();
     return max - current;

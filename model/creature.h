@@ -140,6 +140,11 @@ public:
     // (altered maximum, current), clamped alike.
     std::pair<int, int> GetHealth();
     int GetWounds();
+    // The same answers without storing the clamp: for looks at the game (the
+    // summary, the screen, a hand draw's check) that one client may make
+    // alone and that must not change the game.
+    int PeekHitPoints();
+    std::pair<int, int> PeekHealth();
     // The kind through ALTER_TYPE.
     int GetKindWord();
     bool HasMissileWeapon() const;

@@ -69,6 +69,8 @@ void CTown::TraineesChanged(int change) {
 
 void CTown::ChangeOwner(CPlayer* player, bool show) {
     CRecruitFactory::ChangeOwner(player, show);
+    // The board shows a town in its owner's colour.
+    UpdateBarImages();
     CGameContext* game = CurrentGame();
     IFWKernel* kernel = game ? game->Kernel() : nullptr;
     if (player && kernel && kernel->IsLocalPlayer(player) && game->UI()) game->UI()->Update();

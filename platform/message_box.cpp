@@ -81,10 +81,11 @@ int CautiousAnswer(unsigned flags) {
     }
 }
 
-void Record(const std::string& text, const std::string& title, unsigned flags, int answer) {
+void Record(const std::string& text, const std::string& title, unsigned flags, int answer,
+            unsigned helpId) {
     Script& s = TheScript();
     std::lock_guard<std::mutex> guard(s.mutex);
-    s.shown.push_back({text, title, flags, answer});
+    s.shown.push_back({text, title, flags, answer, helpId});
 }
 
 int RealBox(const std::string& text, const std::string& title, unsigned flags, void* owner) {
@@ -220,10 +221,17 @@ void SetScriptedBoxHook(ScriptedBoxHook hook) {
     BoxHook() = std::move(hook);
 }
 
-int MessageBox(const std::string& text, const std::string& title, unsigned flags, void* owner) {
+int SystemMessageBox(const std::string& text, const std::string& title, unsigned flags,
+                     void* owner, unsigned) {
+    // The desktop's box has no help button to give the page to.
+    return RealBox(text, title, flags, owner);
+}
+
+int MessageBox(const std::string& text, const std::string& title, unsigned flags, void* owner,
+               unsigned helpId) {
     int answer;
     if (IsHeadless()) {
-        if (ScriptedBoxHook hook = BoxHook()) hook(ShownBox{text, title, flags, 0});
+        if (ScriptedBoxHook hook = BoxHook()) hook(ShownBox{text, title, flags, 0, helpId});
         Script& s = TheScript();
         {
             std::lock_guard<std::mutex> guard(s.mutex);
@@ -237,10 +245,12 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
         }
         std::fprintf(stderr, "[box] %s: %s -> %d\n", Cp1252ToUtf8(title).c_str(),
                      Cp1252ToUtf8(text).c_str(), answer);
-    } else if (!g_appBox || !g_appBox(text, flags & MB_TYPEMASK, answer, owner)) {
+    } else if (g_appBox) {
+        answer = g_appBox(text, title, flags, helpId, owner);
+    } else {
         answer = RealBox(text, title, flags, owner);
     }
-    Record(text, title, flags, answer);
+    Record(text, title, flags, answer, helpId);
     return answer;
 }
 

@@ -61,6 +61,8 @@ struct ShownBox {
     std::string title;
     unsigned flags = 0;
     int answer = 0;
+    // The help page the box was shown for (0: none).
+    unsigned helpId = 0;
 };
 const std::vector<ShownBox>& ShownBoxes();
 void ClearShownBoxes();
@@ -71,18 +73,24 @@ void ClearShownBoxes();
 using ScriptedBoxHook = std::function<void(const ShownBox&)>;
 void SetScriptedBoxHook(ScriptedBoxHook hook);
 
-// Shows a modal box and returns the button pressed. `owner` is the widget
-// to centre on (a QWidget*, or none). Texts are Windows-1252.
+// Shows a modal box and returns the button pressed: the application's box
+// when one is installed, else the system's. `owner` is the widget to centre
+// on (a QWidget*, or none); `helpId` the help page the box belongs to.
+// Texts are Windows-1252.
 int MessageBox(const std::string& text, const std::string& title, unsigned flags,
-               void* owner = nullptr);
+               void* owner = nullptr, unsigned helpId = 0);
 
-// The application's own box for real runs: given the box type (the flags'
-// MB_TYPEMASK part), it shows the text and answers true with the button,
-// or false to leave the box to the system. Scripted runs never call it.
-using AppBoxFunction = bool (*)(const std::string& text, unsigned type, int& answer,
-                                void* owner);
+// The application's own box for real runs: every box of the program comes
+// to it, and it answers the button pressed, showing the box itself or
+// leaving it to SystemMessageBox. Scripted runs never call it.
+using AppBoxFunction = int (*)(const std::string& text, const std::string& title, unsigned flags,
+                               unsigned helpId, void* owner);
 // Installs the function (none: system boxes only); answers the previous one.
 AppBoxFunction SetAppBoxFunction(AppBoxFunction box);
+// The system's box itself, for an application box to leave a box to; the
+// MessageBox call that asked the application records it.
+int SystemMessageBox(const std::string& text, const std::string& title, unsigned flags,
+                     void* owner = nullptr, unsigned helpId = 0);
 
 // Lets the user pick an existing file. Returns IDOK with the full path in
 // `chosen`, or IDCANCEL.

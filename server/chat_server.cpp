@@ -729,6 +729,7 @@ void ChatServer::RegisterCoreCommands() {
                     [this](ChatSession& s, const PrivateLine& m) { OnGameServer(s, m); });
     RegisterService("#LaunchErr", [this](ChatSession& s, const PrivateLine& m) {
         Log("chat: game start failure reported by " + s.m_nick + ": " + LogExcerpt(m.body, 300));
+        if (const ChatChannel* game = OpenGameOf(s.m_nick)) game->party->OnStartFailed(s.m_nick);
     });
 }
 

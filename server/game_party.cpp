@@ -32,6 +32,9 @@ GameParty::GameParty(std::string channel, std::string first, std::string second,
     QObject::connect(t, &QTimer::timeout, [this] {
         if (m_over || m_readySent) return;
         m_log("game " + m_channel + ": not started in time");
+        // Whoever waits in the channel would wait for nothing.
+        for (const Player& p : m_players)
+            if (p.present) m_send(70, p.nick);
         Finish(0, {"unplayed", ""});
     });
     t->start(startMs);
@@ -139,6 +142,14 @@ void GameParty::OnDirectChunk(const std::string& nick, const XQ::SGmsgHeader& he
     else
         m_log("game " + m_channel + ": message " + std::to_string(header.type) + " from " + nick +
               " to the game server ignored");
+}
+
+void GameParty::OnStartFailed(const std::string& nick) {
+    Player* p = Find(nick);
+    if (!p || m_over || m_readySent) return;
+    m_log("game " + m_channel + ": " + p->nick + " could not start");
+    OpponentGone(p->nick);
+    Finish(0, {"unplayed", ""});
 }
 
 void GameParty::Settle() {

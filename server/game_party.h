@@ -3,7 +3,7 @@
 // players when the start handshake is through (30), reads their results
 // (40 victory, 41 defeat, 42 concede, 43 draw) and answers 60 when they agree
 // or 61 when they do not, and tells a player whose opponent left before a
-// result (70).
+// result, or never came to a game that then cannot begin (70).
 //
 // A party is made for the two players the matchmaker paired and admits no
 // one else. Results count only once the ready message went out, and a claim
@@ -71,6 +71,9 @@ public:
     void OnChannelChunk(const std::string& nick, const XQ::SGmsgHeader& header);
     // A chunk that `nick` sent to "#Quorvel" itself (the scry).
     void OnDirectChunk(const std::string& nick, const XQ::SGmsgHeader& header);
+    // `nick` reported that its side could not start: a game not yet begun
+    // ends unplayed, and the opponent waiting in the channel hears 70.
+    void OnStartFailed(const std::string& nick);
 
     bool IsOver() const { return m_over; }
     bool ReadySent() const { return m_readySent; }

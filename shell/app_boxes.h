@@ -1,4 +1,4 @@
 #pragma once
-// The client's message boxes and the file-message command go through the
-// application's message dialog.
+// Every message box of the client goes to the application's DoMessageBox,
+// and the file-message command through the application's message dialog.
 void InstallShellDialogs();

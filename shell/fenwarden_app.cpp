@@ -137,10 +137,12 @@ int CFenwardenApp::Run() {
     return code;
 }
 
-int CFenwardenApp::DoMessageBox(const std::string& prompt, unsigned type) {
+int CFenwardenApp::DoMessageBox(const std::string& prompt, unsigned type, unsigned helpId,
+                                const std::string& title) {
     int result = 0;
-    if (ShowAppMessageBox(prompt, static_cast<int>(type), result, "CFWA::DMB")) return result;
-    return qvplatform::MessageBox(prompt, "", type);
+    if (ShowAppMessageBox(prompt, static_cast<int>(type & MB_TYPEMASK), result, "CFWA::DMB"))
+        return result;
+    return qvplatform::SystemMessageBox(prompt, title, type, nullptr, helpId);
 }
 
 bool CFenwardenApp::eventFilter(QObject* watched, QEvent* event) {

@@ -54,9 +54,11 @@ public:
     CFWSplashView* SplashView() const { return m_splash; }
     int ShutdownCount() const { return m_shutdowns; }
 
-    // OK and Yes/No boxes in the application's message dialog, others in
-    // the system box.
-    static int DoMessageBox(const std::string& prompt, unsigned type);
+    // Every box of the program: OK and Yes/No in the application's message
+    // dialog, the others in the system box with the help id and the title
+    // the caller gave.
+    static int DoMessageBox(const std::string& prompt, unsigned type, unsigned helpId,
+                            const std::string& title = std::string());
 
     // The application-wide filter (installed by InitInstance).
     bool eventFilter(QObject* watched, QEvent* event) override;

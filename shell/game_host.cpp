@@ -56,6 +56,7 @@ SFWPlayData BuildPlayData(const CFenwardenDoc& document) {
             data.clockRecord = out.str();
         }
         data.realm = challenge->m_terrain;
+        data.ranked = (challenge->m_rank & 2) != 0;
         data.boardOptions = challenge->m_layout == 1 ? 1 : 0;
     }
     return data;
@@ -248,6 +249,27 @@ void CShellGameHost::ForgetReplay() {
     if (CSheetLogViewer* sheet = GetLogViewerSheet()) sheet->DetachGame();
 }
 
+int CShellGameHost::RunPonder(QWidget* owner) {
+    const KZ::SChallengeData* challenge = m_document.Challenge();
+    if (!challenge || m_ponder) {
+        Log(4) << "CMD::imdPo: " << (m_ponder ? "a ponder dialog is open" : "no challenge")
+               << std::endl;
+        return 2;
+    }
+    // The dialog may change what it shows; the game's terms stay.
+    KZ::SChallengeData terms(*challenge);
+    CChallengePonderDlg dialog(terms, SLobbyRecords{}, owner);
+    m_ponder = &dialog;
+    dialog.OnInitDialog();
+    const int answer = dialog.exec();
+    m_ponder = nullptr;
+    return answer;
+}
+
+void CShellGameHost::EndPonder() {
+    if (m_ponder) m_ponder->done(1);
+}
+
 // --- The game window of slot 4
 
 CClientGameWindow::CClientGameWindow(CShellGameHost& host, std::unique_ptr<IMageScreen> screen)
@@ -283,10 +305,10 @@ CGameLoopback* CClientGameWindow::Link() {
 
 // --- Games against the computer
 
-int ChooseAiHouse(QWidget* window, CCardCollection* owned) {
+int ChooseAiHouse(QWidget* window, const std::string& player, CCardCollection* owned) {
     for (;;) {
         CCardCollection deck;
-        if (OpenDeckFile(window, "AI", deck, "Choose the AI's House", owned) & kCheckCancelled)
+        if (OpenDeckFile(window, player, deck, "Choose the AI's House", owned) & kCheckCancelled)
             return 0;
         if (deck.House() != 0) return deck.House();
         qvplatform::MessageBox("Selected deck has no house!  Choose a different deck.", "", MB_OK);
@@ -318,7 +340,7 @@ bool AiSetUp(CFenwardenDoc& document, QWidget* owner) {
 
 bool StartAiGame(CClientGameWindow& window, CCardCollection* owned, const std::string& opponent,
                  const std::string& channel) {
-    const int house = ChooseAiHouse(&window, owned);
+    const int house = ChooseAiHouse(&window, window.Host().LoginName(), owned);
     if (house == 0) return false;
     XQ::IDispatcher& dispatcher = XQ::GetDispatcher();
     dispatcher.SetGameChannel(channel);

@@ -4,6 +4,8 @@
 // launch steps through the request layer and the dispatcher. The game
 // window of slot 4 (CClientGameWindow) owns its kernel; a tutorial's orders
 // go round a loopback link in the process.
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -26,10 +28,11 @@ class CClientGameWindow;
 // build the same from the same challenge and PLAY.
 SFWPlayData BuildPlayData(const CFenwardenDoc& document);
 
-// A game against the computer: the house of the deck the player chooses
-// for the opponent (0 when cancelled), and the local start that feeds the
-// window's chat agent what the opponent and the game server would send.
-int ChooseAiHouse(QWidget* window, CCardCollection* owned);
+// A game against the computer: the house of the deck the player chooses,
+// among its own, for the opponent (0 when cancelled), and the local start
+// that feeds the window's chat agent what the opponent and the game server
+// would send.
+int ChooseAiHouse(QWidget* window, const std::string& player, CCardCollection* owned);
 // The set-up of a game against the computer: the terms (compose dialog
 // owned by `owner`) and who begins; true when the document now holds the
 // play data of such a game.
@@ -80,6 +83,9 @@ public:
     bool StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) override;
     void ContinueReplay() override;
     void ForgetReplay() override;
+    int RunPonder(QWidget* owner) override;
+    void EndPonder() override;
+    bool IsPonderOpen() const override { return !m_ponder.isNull(); }
 
 private:
     CFenwardenDoc& m_document;
@@ -87,6 +93,8 @@ private:
     CClientGameWindow* m_window = nullptr;
     SFWPlayData m_playData;
     std::unique_ptr<CCardCollection> m_collection;
+    // The open ponder dialog: one for the process.
+    QPointer<QDialog> m_ponder;
 };
 
 class CClientGameWindow : public CMageDlg {

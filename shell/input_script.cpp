@@ -110,6 +110,7 @@ CInputScript::CInputScript() {
 
 CInputScript::~CInputScript() {
     if (m_watching) SetLogLineWatcher(nullptr, nullptr);
+    if (m_pointerTaken) qvplatform::SetPointerSource(std::move(m_desktopPointer));
 }
 
 void CInputScript::Watch(void* context, const std::string& line) {
@@ -178,6 +179,12 @@ void CInputScript::Load(const std::vector<std::string>& lines) {
 void CInputScript::Start() {
     if (m_lines.empty()) return;
     Note(5, std::to_string(m_lines.size()) + " steps");
+    // The script's clicks go to the widgets, not through the desktop, so
+    // the pointer's state is the one its events leave.
+    if (!m_pointerTaken) {
+        m_desktopPointer = qvplatform::SetPointerSource([] { return qvplatform::SPointerButtons{}; });
+        m_pointerTaken = true;
+    }
     m_timer.start(qvplatform::ScaledMs(kStepMs));
 }
 
@@ -194,6 +201,11 @@ void CInputScript::Fail(const std::string& why) {
     m_failed = true;
     m_timer.stop();
     Note(1, "failed: " + why);
+    if (!m_lastGrab.empty())
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const auto path = std::filesystem::path(m_lastGrab).parent_path() / "failed.png";
+            screen->grabWindow(0).save(QString::fromStdString(path.string()), "PNG", kGrabQuality);
+        }
     std::cerr << "Input script failed: " << why << std::endl;
     if (m_exitOnFailure) QApplication::exit(3);
 }
@@ -231,9 +243,10 @@ bool CInputScript::Run(const std::string& line) {
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - m_since)
                             .count();
-    auto timedOut = [&](int limit) {
+    auto timedOut = [&](int limit, const std::string& why = {}) {
         if (waited < limit) return false;
-        Fail(Described(line) + " (after " + std::to_string(waited) + " ms)");
+        Fail(Described(line) + " (after " + std::to_string(waited) + " ms)" +
+             (why.empty() ? "" : ": " + why));
         return true;
     };
     // The program's while: as long as its timers take for it.
@@ -262,6 +275,7 @@ bool CInputScript::Run(const std::string& line) {
             Fail("cannot grab the screen into: " + name);
             return false;
         }
+        m_lastGrab = name;
         return true;
     }
     if (verb == "quit") {
@@ -309,7 +323,7 @@ bool CInputScript::Run(const std::string& line) {
         if (result < 0)
             Fail(line + ": " + why);
         else
-            timedOut(LastNumber(args, 30000));
+            timedOut(LastNumber(args, 30000), why);
         return false;
     }
     if (verb == "gone") {

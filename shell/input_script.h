@@ -34,7 +34,9 @@
 //   sleep MS              lets the program run for a while (MS scaled as
 //                         the program's timers are, platform/time_scale.h)
 //   grab FILE [NAME]      saves the whole screen, or the screen's area of
-//                         the window NAME, as a PNG picture
+//                         the window NAME, as a PNG picture; once a grab was
+//                         saved, a failing step saves the screen as it was
+//                         then as failed.png beside it
 //   quit                  closes the main window
 // A program adds commands of its own (AddCommand), such as the client's
 // game-window steps. A waiting step looks again every 50 ms, scaled like
@@ -52,6 +54,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/pointer.h"
 
 class QWidget;
 
@@ -102,6 +106,8 @@ private:
     bool m_failed = false;
     bool m_running = false;
     bool m_waiting = false;
+    // The last picture a grab step saved; a failure's goes beside it.
+    std::string m_lastGrab;
     std::chrono::steady_clock::time_point m_since;
     // Log lines written since the last one a log step took (any thread).
     std::mutex m_linesLock;
@@ -111,4 +117,7 @@ private:
     bool m_exitOnFailure = true;
     // The events of the step just done, sent once it is left.
     std::function<void()> m_action;
+    // The pointer source the running script replaced.
+    qvplatform::PointerSource m_desktopPointer;
+    bool m_pointerTaken = false;
 };

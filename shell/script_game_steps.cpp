@@ -1,6 +1,7 @@
 #include "shell/script_game_steps.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -8,15 +9,22 @@
 #include <QPointer>
 
 #include <cctype>
-#include <functional>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "foundation/logstream.h"
+#include "foundation/qt_geometry.h"
+#include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/screen_state.h"
+#include "gamescreen/board/sprite.h"
+#include "gamescreen/board/square_picture.h"
 #include "gamescreen/panes/minion_tile.h"
 #include "gamescreen/panes/novice_button.h"
 #include "gamescreen/panes/spell_button.h"
@@ -39,7 +47,9 @@
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
+#include "model/rules_players.h"
 #include "shell/core/swap_manager.h"
+#include "shell/drawn_pictures.h"
 #include "shell/input_script.h"
 #include "spells/spell.h"
 
@@ -127,6 +137,175 @@ bool Ordered(const CGamePlayer& me, const CGroup* group) {
     return false;
 }
 
+// --- What the window shows.
+
+QPoint CentreOf(const QRect& r) {
+    return {r.left() + r.width() / 2, r.top() + r.height() / 2};
+}
+
+// A picture of the image table as the screen shows it.
+QImage TablePicture(int id) {
+    return ScreenColours(GetImageById(id));
+}
+
+// Whether the control shows at its centre, nothing in front of it.
+bool ShowsAtCentre(QWidget* window, QWidget* control) {
+    if (!control || !control->isVisible()) return false;
+    QWidget* top = window->childAt(control->mapTo(window, control->rect().center()));
+    return top && (top == control || control->isAncestorOf(top));
+}
+
+// Where the window draws the dots of a group's size when the group stands
+// on the square: a row along the bottom of its sprite, which stands on the
+// square's picture as the board draws it.
+QRect DotRow(SGame& game, const CSquare* square, CGroup* group) {
+    SGameSentry scope(game.window->Context());
+    KUI::SScreenStateScope state(&game.screen->Groups().State());
+    CAnimatedSprite* sprite = game.screen->Groups().SpriteOf(group);
+    CDIB* frame = sprite && sprite->Sprite() ? sprite->Sprite()->GetImage() : nullptr;
+    const CSize size = frame ? frame->GetSize() : KUI::SpriteCellSize();
+    const CPoint at =
+        KUI::BoardToWindow(KUI::ImagePointOnSquare(ScreenPositionOf(square), KUI::SpriteCellSize()));
+    // The row lies 15 pixels above the sprite's bottom; a pixel or two of
+    // slack for the dots' own height.
+    return QRect(at.x, at.y + size.cy - 17, size.cx, 14);
+}
+
+// How many of the controller's dots the window shows for the group on the
+// square.
+int DotsDrawn(SGame& game, const QImage& shown, const CSquare* square, CGroup* group) {
+    int player = -1;
+    {
+        SGameSentry scope(game.window->Context());
+        player = group ? GetPlayerIndex(group->GetController()) : -1;
+    }
+    if (player < 0) return 0;
+    const QImage dot = ScreenColours(GroupDotImage(player));
+    return static_cast<int>(FindAllDrawn(shown, dot, DotRow(game, square, group), 0.9).size());
+}
+
+enum class EArrow { kNone, kBlocked, kOpen };
+
+// How long a drag waits for the board to show its move's arrow.
+constexpr int kArrowWaitMs = 3000;
+// The part of an arrow's fill that must show: the arrow lies on the ground,
+// so the units and the structures in front of it may cover much of it.
+constexpr double kArrowFillShown = 0.25;
+
+// The fill of one of a direction's two arrow pictures: the pixels where the
+// open (yellow) and the blocked (red) picture differ, the rest keyed out, so
+// that the shared outline tells nothing.
+QImage ArrowFill(int id, int other) {
+    QImage fill = TablePicture(id).convertToFormat(QImage::Format_RGB32);
+    const QImage against = TablePicture(other).convertToFormat(QImage::Format_RGB32);
+    if (fill.size() != against.size()) return QImage();
+    for (int y = 0; y < fill.height(); ++y)
+        for (int x = 0; x < fill.width(); ++x)
+            if (fill.pixel(x, y) == against.pixel(x, y)) fill.setPixel(x, y, qRgb(255, 0, 255));
+    return fill;
+}
+
+// The arrow of the move from `from` to `to` as the window shows it: its fill
+// in the open or the blocked colour, looked for around the two squares.
+EArrow ArrowDrawn(SGame& game, const QImage& shown, const CSquare* from, const CSquare* to) {
+    int base = 0;
+    QRect area;
+    {
+        SGameSentry scope(game.window->Context());
+        KUI::SScreenStateScope state(&game.screen->Groups().State());
+        const int view = AreaOffsetIndex(ScreenPositionOf(to) - ScreenPositionOf(from));
+        if (view >= 1 && view <= 12) base = KUI::ArrowBase(0x10 << (view - 1));
+        const CPoint a = KUI::SquareToWindow(ScreenPositionOf(from));
+        const CPoint b = KUI::SquareToWindow(ScreenPositionOf(to));
+        area = QRect(QPoint(std::min(a.x, b.x) - 60, std::min(a.y, b.y) - 40),
+                     QPoint(std::max(a.x, b.x) + 60, std::max(a.y, b.y) + 60));
+    }
+    if (base <= 0) return EArrow::kNone;
+    if (FindDrawnPicture(shown, ArrowFill(base + 1, base), area, kArrowFillShown))
+        return EArrow::kOpen;
+    if (FindDrawnPicture(shown, ArrowFill(base, base + 1), area, kArrowFillShown))
+        return EArrow::kBlocked;
+    return EArrow::kNone;
+}
+
+// A novice button of the pane whose novice is drawn on it and free.
+CNoviceButton* DrawnFreeNovice(SGame& game, const QImage& shown,
+                               const std::set<const CNoviceRecord*>& tried) {
+    auto* pane = dynamic_cast<CStructurePane*>(game.screen->OpenPaneShown());
+    for (int i = 0; pane && i < pane->ButtonCount(); ++i) {
+        CNoviceButton* b = pane->ButtonAt(i);
+        if (!b || b->IsAssigned() || tried.count(b->Record()) || !ShowsAtCentre(game.window, b))
+            continue;
+        const QRect at(b->mapTo(game.window, QPoint(0, 0)), b->size());
+        if (FindDrawnPicture(shown, ScreenColours(NovicePicture(b->HouseBit())), at, 0.6)) return b;
+    }
+    return nullptr;
+}
+
+// The moves the drag steps gave, held until the window shows them done.
+// Squares by position and the board by its identity only: the groups and
+// the board may be gone by then (a lesson's end loads the next map).
+struct SGivenMove {
+    QPointer<CMageDlg> window;
+    const CSquareArray* board = nullptr;
+    int scenario = 0;
+    CPoint from, to;
+};
+std::vector<SGivenMove>& GivenMoves() {
+    static std::vector<SGivenMove> moves;
+    return moves;
+}
+
+// Drags the group on `from` onto `to` as a player does, once the window
+// shows the group there; then the arrow of its move must show, and open.
+bool DragGroup(SGame& game, CSquare* from, CSquare* to, std::string& why) {
+    CGroup* group = nullptr;
+    {
+        SGameSentry scope(game.window->Context());
+        group = from->GetGroup();
+    }
+    const int dots = DotsDrawn(game, GrabWindow(game.window), from, group);
+    if (!group || dots == 0) {
+        why = "the window shows no group at " + Where(from);
+        return false;
+    }
+    Drag(game.window, game.window, Centre(game, from), Centre(game, to));
+    {
+        SGameSentry scope(game.window->Context());
+        CGroupMove* move = group->PeekMove();
+        if (!move || move->GetDestination() != to) {
+            why = "the group dragged from " + Where(from) + " to " + Where(to) + " got no move";
+            return false;
+        }
+    }
+    // The square's picture with the arrow is drawn as the board repaints.
+    EArrow arrow = EArrow::kNone;
+    QElapsedTimer since;
+    since.start();
+    while ((arrow = ArrowDrawn(game, GrabWindow(game.window), from, to)) != EArrow::kOpen &&
+           since.elapsed() < kArrowWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    switch (arrow) {
+    case EArrow::kNone:
+        why = "no arrow shows the move from " + Where(from) + " to " + Where(to);
+        return false;
+    case EArrow::kBlocked:
+        why = "the arrow from " + Where(from) + " to " + Where(to) + " shows the move blocked";
+        return false;
+    case EArrow::kOpen:
+        break;
+    }
+    {
+        SGameSentry scope(game.window->Context());
+        const CSquareArray* board = game.window->GameKernel()->GetBoard();
+        GivenMoves().push_back({game.window, board, board ? board->GetScenarioNumber() : 0,
+                                from->GetPosition(), to->GetPosition()});
+    }
+    Log(5) << "Game step: the group of " << dots << " at " << Where(from) << " ordered to "
+           << Where(to) << ", its arrow shown" << std::endl;
+    return true;
+}
+
 int TurnStep(const std::string& args, std::function<void()>&, std::string& why) {
     const int wanted = std::atoi(args.c_str());
     SGame game;
@@ -138,6 +317,71 @@ int TurnStep(const std::string& args, std::function<void()>&, std::string& why) 
         return -1;
     }
     return turn == wanted && OpenForOrders(game) ? 1 : 0;
+}
+
+// The structure's bar, opened with a click on its square; null with the
+// reason when no bar shows.
+CStructurePane* OpenBar(SGame& game, CSquare* square, std::string& why) {
+    QTest::mouseClick(game.window, Qt::LeftButton, Qt::NoModifier, Centre(game, square));
+    QCoreApplication::sendPostedEvents();
+    auto* pane = dynamic_cast<CStructurePane*>(game.screen->OpenPaneShown());
+    if (!pane) why = "a click on " + Where(square) + " opened no bar";
+    return pane;
+}
+
+// The share of a bar's picture that must show: the sword and the arrow
+// whole but for a frame's edge; the last sphere of a Quorvel's mana row
+// stands over the bar's edge by a third of its width.
+constexpr double kZoneShown = 0.85;
+constexpr double kManaRowShown = 0.6;
+
+// Where the bar shows the place a novice is dropped on to become what the
+// picture shows; null with the reason when the bar does not show it.
+std::optional<QRect> FindInBar(SGame& game, CStructurePane* pane, const std::vector<int>& ids,
+                               double least, const std::string& what, std::string& why) {
+    const QImage shown = GrabWindow(game.window);
+    for (int id : ids)
+        if (auto found = FindDrawnPicture(shown, TablePicture(id), ToQRect(pane->GetRect()), least))
+            return found->at;
+    why = "the bar shows no " + what;
+    return std::nullopt;
+}
+
+// A press outside the bar (and the group bar) closes it: the window's
+// top left corner, beside everything. False when the bar stays.
+bool CloseBar(SGame& game) {
+    QTest::mouseClick(game.window, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QCoreApplication::sendPostedEvents();
+    return game.screen->OpenPaneShown() == nullptr;
+}
+
+// Drags free novices shown in the open bar onto the place (up to `wanted`);
+// answers how many were taken, -1 with the reason when one was not.
+int DropNovices(SGame& game, const QRect& place, int wanted, const std::string& what,
+                std::string& why) {
+    int trained = 0;
+    // The pane may make its novice buttons anew after each drop: each turn
+    // takes the first free one the pane shows then, and checks its record.
+    std::set<const CNoviceRecord*> tried;
+    while (trained < wanted) {
+        CNoviceButton* novice = DrawnFreeNovice(game, GrabWindow(game.window), tried);
+        if (!novice) break;
+        const CNoviceRecord* record = novice->Record();
+        tried.insert(record);
+        Drag(novice, game.window, novice->mapTo(game.window, novice->rect().center()),
+             CentreOf(place));
+        bool taken = false;
+        {
+            SGameSentry scope(game.window->Context());
+            taken = record && record->IsInUse();
+        }
+        if (!taken) {
+            why = "the novice dropped on the " + what + " was not taken";
+            return -1;
+        }
+        ++trained;
+    }
+    return trained;
 }
 
 int RecruitStep(const std::string&, std::function<void()>&, std::string& why) {
@@ -153,35 +397,19 @@ int RecruitStep(const std::string&, std::function<void()>&, std::string& why) {
         why = "the player has no Quorvel";
         return -1;
     }
-    const QPoint at = Centre(game, home);
-    QTest::mouseClick(game.window, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::sendPostedEvents();
-    auto* pane = dynamic_cast<CStructurePane*>(game.screen->OpenPaneShown());
-    if (!pane) {
-        why = "a click on the Quorvel at " + Where(home) + " opened no pane";
+    CStructurePane* pane = OpenBar(game, home, why);
+    if (!pane) return -1;
+    const auto sword =
+        FindInBar(game, pane, {RecruitZoneOf(QVCreature::kSwordsman)->imageId}, kZoneShown, "sword", why);
+    // On a failure the bar stays open, as the failure's picture shows it.
+    const int trained = sword ? DropNovices(game, *sword, 1, "sword", why) : -1;
+    if (trained < 0) return -1;
+    if (!CloseBar(game)) {
+        why = "a press beside the Quorvel's bar left it open";
         return -1;
     }
-    CNoviceButton* novice = nullptr;
-    for (int i = 0; i < pane->ButtonCount() && !novice; ++i)
-        if (CNoviceButton* b = pane->ButtonAt(i); b && !b->IsAssigned()) novice = b;
-    if (!novice) {
-        why = "the Quorvel has no free novice";
-        return -1;
-    }
-    const CPoint zone = RecruitZoneOf(QVCreature::kSwordsman)->rect.CenterPoint();
-    // The pane may make its buttons anew after the drop: the record tells.
-    CNoviceRecord* record = novice->Record();
-    Drag(novice, game.window, novice->mapTo(game.window, novice->rect().center()),
-         QPoint(zone.x, zone.y));
-    bool recruited = false;
-    {
-        SGameSentry scope(game.window->Context());
-        recruited = record && record->GetRecruit();
-    }
-    if (QPushButton* close = game.window->Button(CMageDlg::MAGE_CLOSETOWN))
-        QTest::mouseClick(close, Qt::LeftButton);
-    if (!recruited) {
-        why = "the novice dragged onto the recruit zone was not trained";
+    if (trained == 0) {
+        why = "the Quorvel's bar shows no free novice";
         return -1;
     }
     Log(5) << "Game step: a swordsman recruited at the Quorvel at " << Where(home) << std::endl;
@@ -191,34 +419,33 @@ int RecruitStep(const std::string&, std::function<void()>&, std::string& why) {
 int MoveStep(const std::string&, std::function<void()>&, std::string& why) {
     SGame game;
     if (!CurrentGame(game, why) || !OpenForOrders(game)) return 0;
-    CGroup* group = nullptr;
     CSquare *from = nullptr, *to = nullptr;
     {
         SGameSentry scope(game.window->Context());
         const CRecruitFactory* away = game.other->FindQuorvel();
-        for (CGroup* g : game.me->GetGroups()) {
-            CSquare* at = g->GetSquare();
-            if (!at || !g->HasLivingCreature() || Ordered(*game.me, g)) continue;
-            for (CSquare* next : NeighbourSquares(at, SliceOrthogonal()))
-                if (!next->HasGroup() && !NextToQuorvel(next, away) && g->CanMoveTo(at, next)) {
-                    group = g, from = at, to = next;
-                    break;
-                }
-            if (group) break;
+        // Open ground first: a structure's picture stands over the arrow of
+        // a move onto it.
+        for (const bool ontoStructures : {false, true}) {
+            for (CGroup* g : game.me->GetGroups()) {
+                CSquare* at = g->GetSquare();
+                if (!at || !g->HasLivingCreature() || Ordered(*game.me, g)) continue;
+                for (CSquare* next : NeighbourSquares(at, SliceOrthogonal()))
+                    if (!next->HasGroup() && !NextToQuorvel(next, away) &&
+                        (ontoStructures || (!next->HasStructure() && !next->IsQuorvelPart())) &&
+                        g->CanMoveTo(at, next)) {
+                        from = at, to = next;
+                        break;
+                    }
+                if (from) break;
+            }
+            if (from) break;
         }
     }
-    if (!group) {
+    if (!from) {
         why = "no group of the player can move";
         return -1;
     }
-    Drag(game.window, game.window, Centre(game, from), Centre(game, to));
-    SGameSentry scope(game.window->Context());
-    if (!Ordered(*game.me, group) || group->GetMove()->GetDestination() != to) {
-        why = "the group dragged from " + Where(from) + " to " + Where(to) + " got no move";
-        return -1;
-    }
-    Log(5) << "Game step: the group at " << Where(from) << " ordered to " << Where(to) << std::endl;
-    return 1;
+    return DragGroup(game, from, to, why) ? 1 : -1;
 }
 
 // The board square at a board position (as the lesson texts give them).
@@ -243,39 +470,80 @@ int DragStep(const std::string& args, std::function<void()>&, std::string& why) 
     if (!CurrentGame(game, why) || !OpenForOrders(game)) return 0;
     CSquare* from = SquareAtPosition(game, x, y);
     CSquare* to = SquareAtPosition(game, x2, y2);
-    CGroup* group = nullptr;
-    {
-        SGameSentry scope(game.window->Context());
-        group = from ? from->GetGroup() : nullptr;
-    }
-    if (!group || !to) {
-        why = "no group at (" + std::to_string(x) + "," + std::to_string(y) + ") to drag";
+    if (!from || !to) {
+        why = "no squares at (" + std::to_string(x) + "," + std::to_string(y) + ") and (" +
+              std::to_string(x2) + "," + std::to_string(y2) + ")";
         return -1;
     }
-    Drag(game.window, game.window, Centre(game, from), Centre(game, to));
-    SGameSentry scope(game.window->Context());
-    CGroupMove* move = group->PeekMove();
-    if (!move || move->GetDestination() != to) {
-        why = "the group dragged from " + Where(from) + " to " + Where(to) + " got no move";
-        return -1;
+    return DragGroup(game, from, to, why) ? 1 : -1;
+}
+
+// Until every group the drag and move steps ordered stands on its new
+// square as the window shows it (its dots drawn there), as the turn's moves
+// are carried out; fails when the board the moves were given on is gone.
+int MovedStep(const std::string&, std::function<void()>&, std::string& why) {
+    SGame game;
+    if (!CurrentGame(game, why)) return 0;
+    std::vector<SGivenMove>& moves = GivenMoves();
+    const QImage shown = GrabWindow(game.window);
+    auto text = [](CPoint p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; };
+    for (const SGivenMove& m : moves) {
+        CSquare* to = nullptr;
+        CGroup* there = nullptr;
+        {
+            SGameSentry scope(game.window->Context());
+            const CSquareArray* board = game.window->GameKernel()->GetBoard();
+            if (m.window != game.window || board != m.board ||
+                board->GetScenarioNumber() != m.scenario) {
+                why = "the board of the move from " + text(m.from) + " to " + text(m.to) +
+                      " was gone before the window showed it done";
+                moves.clear();
+                return -1;
+            }
+            to = SquareAtPosition(game, m.to.x, m.to.y);
+            there = to ? to->GetGroup() : nullptr;
+            if (there && there->GetController() != game.me) there = nullptr;
+        }
+        const int dots = there ? DotsDrawn(game, shown, to, there) : 0;
+        if (dots == 0) {
+            why = "the group ordered from " + text(m.from) + " to " + text(m.to) +
+                  (there ? " is not shown there" : " is not there");
+            return 0;
+        }
     }
-    Log(5) << "Game step: the group at " << Where(from) << " ordered to " << Where(to) << std::endl;
+    for (const SGivenMove& m : moves)
+        Log(5) << "Game step: the group from " << text(m.from) << " is shown on " << text(m.to)
+               << std::endl;
+    moves.clear();
     return 1;
 }
 
-// What a novice is trained into: a unit class, or a mana sphere bit.
-bool TrainingZone(const std::string& kind, const SDropZone*& zone) {
-    if (kind == "swordsman") {
-        zone = RecruitZoneOf(QVCreature::kSwordsman);
-    } else if (kind == "archer") {
-        zone = RecruitZoneOf(QVCreature::kArcher);
-    } else {
-        std::string name = kind;
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!name.empty()) name[0] = static_cast<char>(std::toupper(name[0]));
-        zone = ManaFromName(name) ? ManaZoneOf(ManaFromName(name)) : nullptr;
+// What a novice is trained into, and the pictures the bar shows the place
+// with: a unit class, or a mana sphere of the Quorvel's house (its plain and
+// its lit picture).
+struct STraining {
+    const SDropZone* zone = nullptr;
+    std::vector<int> pictures;
+    double least = kZoneShown;
+};
+
+bool TrainingOf(const std::string& kind, STraining& out) {
+    if (kind == "swordsman" || kind == "archer") {
+        const bool sword = kind == "swordsman";
+        out.zone = RecruitZoneOf(sword ? QVCreature::kSwordsman : QVCreature::kArcher);
+        if (out.zone) out.pictures = {out.zone->imageId};
+        return out.zone != nullptr;
     }
-    return zone != nullptr;
+    std::string name = kind;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(name[0]));
+    const int bit = ManaFromName(name);
+    if (!bit) return false;
+    out.zone = ManaZoneOf(bit);
+    const int art = ManaRowArt(bit);
+    if (art) out.pictures = {art, art + 1};
+    out.least = kManaRowShown;
+    return out.zone != nullptr;
 }
 
 int TrainStep(const std::string& args, std::function<void()>&, std::string& why) {
@@ -290,71 +558,40 @@ int TrainStep(const std::string& args, std::function<void()>&, std::string& why)
     SGame game;
     if (!CurrentGame(game, why) || !OpenForOrders(game)) return 0;
     CSquare* square = SquareAtPosition(game, x, y);
-    int structureKind = 0;
     {
         SGameSentry scope(game.window->Context());
         CRecruitFactory* factory = square ? square->GetFactory() : nullptr;
         if (!factory) {
-            // A Quorvel's part stands for the whole.
-            CRecruitFactory* keep = game.me->FindQuorvel();
-            if (square && keep && square->IsQuorvelPart()) square = keep->GetSquare();
-            factory = square ? square->GetFactory() : nullptr;
-        }
-        if (!factory) {
             why = "no structure at (" + std::to_string(x) + "," + std::to_string(y) + ")";
             return -1;
         }
-        structureKind = factory->GetKind();
         // "mana1" and "mana2": the Quorvel's first and second sphere.
         if (auto* keep = dynamic_cast<CKeep*>(factory); keep && kind.rfind("mana", 0) == 0)
             kind = ManaName(kind == "mana2" ? keep->GetSecondSphere() : keep->GetFirstSphere());
     }
-    const SDropZone* zone = nullptr;
-    if (!TrainingZone(kind, zone)) {
+    STraining training;
+    if (!TrainingOf(kind, training)) {
         why = "no place to train a novice as " + kind;
         return -1;
     }
-    QTest::mouseClick(game.window, Qt::LeftButton, Qt::NoModifier, Centre(game, square));
-    QCoreApplication::sendPostedEvents();
-    auto* pane = dynamic_cast<CStructurePane*>(game.screen->OpenPaneShown());
-    if (!pane) {
-        why = "a click on " + Where(square) + " opened no pane";
+    CStructurePane* pane = OpenBar(game, square, why);
+    if (!pane) return -1;
+    const std::string what = kind == "swordsman" ? "sword" : kind == "archer" ? "arrow" : kind;
+    const auto place = FindInBar(game, pane, training.pictures, training.least, what, why);
+    const int wanted = count == "all" ? 1000 : std::max(1, std::atoi(count.c_str()));
+    // On a failure the bar stays open, as the failure's picture shows it.
+    const int trained = place ? DropNovices(game, *place, wanted, what, why) : -1;
+    if (trained < 0) return -1;
+    if (!CloseBar(game)) {
+        why = "a press beside the bar at " + Where(square) + " left it open";
         return -1;
     }
-    const int wanted = count == "all" ? 1000 : std::max(1, std::atoi(count.c_str()));
-    CPoint drop = zone->rect.CenterPoint();
-    if (structureKind == CRecruitFactory::kTown) drop = drop + KUI::TownDropOffset();
-    int trained = 0;
-    // The pane may make its novice buttons anew after each drop: each turn
-    // takes the first free one the pane shows then, and checks its record.
-    std::set<const CNoviceRecord*> tried;
-    while (trained < wanted) {
-        auto* shown = dynamic_cast<CStructurePane*>(game.screen->OpenPaneShown());
-        CNoviceButton* novice = nullptr;
-        for (int i = 0; shown && i < shown->ButtonCount() && !novice; ++i)
-            if (CNoviceButton* b = shown->ButtonAt(i);
-                b && b->isVisible() && !b->IsAssigned() && !tried.count(b->Record()))
-                novice = b;
-        if (!novice) break;
-        const CNoviceRecord* record = novice->Record();
-        tried.insert(record);
-        Drag(novice, game.window, novice->mapTo(game.window, novice->rect().center()),
-             QPoint(drop.x, drop.y));
-        if (!record || !record->IsInUse()) {
-            why = "the novice dragged to the " + kind + " place (" + std::to_string(drop.x) + "," +
-                  std::to_string(drop.y) + ") was not taken";
-            return -1;
-        }
-        ++trained;
-    }
-    if (QPushButton* close = game.window->Button(CMageDlg::MAGE_CLOSETOWN))
-        QTest::mouseClick(close, Qt::LeftButton);
     if (trained == 0 || (count != "all" && trained < wanted)) {
         why = "only " + std::to_string(trained) + " novices at " + Where(square) + " to train";
         return -1;
     }
-    Log(5) << "Game step: " << trained << " novices at " << Where(square) << " trained as "
-           << kind << std::endl;
+    Log(5) << "Game step: " << trained << " novices at " << Where(square) << " dropped on the "
+           << what << " its bar shows" << std::endl;
     return 1;
 }
 
@@ -414,8 +651,8 @@ int CastStep(const std::string& args, std::function<void()>& action, std::string
     SGame game;
     if (!CurrentGame(game, why) || !OpenForOrders(game)) return 0;
     CSpellButton* tile = HandTile(game, name);
-    if (!tile) {
-        why = "no tile of \"" + name + "\" in the hand";
+    if (!tile || !ShowsAtCentre(game.window, tile)) {
+        why = "the hand shows no tile of \"" + name + "\"";
         return -1;
     }
     QPoint to;
@@ -540,6 +777,7 @@ void AddGameScriptCommands() {
     CInputScript::AddCommand("recruit", &RecruitStep);
     CInputScript::AddCommand("move", &MoveStep);
     CInputScript::AddCommand("drag", &DragStep);
+    CInputScript::AddCommand("moved", &MovedStep);
     CInputScript::AddCommand("train", &TrainStep);
     CInputScript::AddCommand("cast", &CastStep);
 }

@@ -16,6 +16,7 @@
 #include "model/group.h"
 #include "model/model_rules.h"
 #include "model/recruit_factory.h"
+#include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/event_codes.h"
@@ -296,7 +297,8 @@ CSpell* SendOffBoard(QVCreature* creature, int turns, CSpell* parent, CSquare* r
     if (!own || creature->IsRemoved()) return nullptr;
     ExpireGroupSpells(creature, nullptr);
     if (creature->IsRemoved()) {
-        BoardScreen().ShowPlayerMessage(name + " died while losing group spells!", 2, 20);
+        // Shown under the parent spell's name.
+        ShowPlayerMessageString(parent, name + " died while losing group spells!", 2, 20);
         return nullptr;
     }
     SpellRef helper(MakeHelperSpell(4257, parent->GetOwner()));

@@ -182,13 +182,15 @@ bool CSpellTarget::IsCastable(CSpell* spell, int castMode, SpellVerdict* verdict
             LogLine(5, "  CST::IC() 1: Pauli-excluded!");
         return false;
     }
-    const bool vetoed = !(castMode & 1) && spell->GetEnchantFlag();
-    if (vetoed || spell->IsOneOfAKind()) {
+    // Cast-mode bit 0 skips the veto: nothing is asked.
+    const bool asked = !(castMode & 1);
+    const bool vetoed = asked && spell->GetEnchantFlag();
+    if (vetoed || (asked && spell->IsOneOfAKind())) {
         ReasonList reasons;
         reasons.reserve(10);
-        // A spell that is one of its number is asked of its like even when
-        // the veto is not: a helper of no card is no enchantment, and rules
-        // cast helpers on behalf of other spells.
+        // A spell that is one of its number is asked of its like even
+        // without the enchant flag, which a helper of no card lacks (a
+        // second promotion bonus on a creature is refused by the first).
         int answer = vetoed ? SendSpellReasonEvent(ON_ALLOW_ENCHANT, spell, &reasons)
                             : AskOwnNumber(GetSpellList(), spell, &reasons);
         if (answer < 5) {

@@ -104,8 +104,10 @@ class FakeVictoryAgent : public IVictoryAgent, public CallLog {
 public:
     std::string opponentName = "opponent";
     bool pondering = false;
+    bool begun = true;
     std::string OpponentName() override { return opponentName; }
     bool IsPondering() override { return pondering; }
+    bool HasGameBegun() override { return begun; }
     void SetPondering(bool p) override { pondering = p; }
     void Exit() override { Note("Exit"); }
 };

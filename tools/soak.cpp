@@ -4,9 +4,12 @@
 //   quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]
 //                [--steer-chance P] [--concede-chance P] [--sweep] [--trace-level L]
 //                [--logs DIR] [--home DIR] [--card-counts FILE] [--keep-going]
-//                [--isolate] [--quiet]
+//                [--isolate] [--quiet] [--ranges S1,S2,... [--jobs J]]
 //
 // One game with --seed S and --games 1 replays that seed's game exactly.
+// --ranges plays N games from each first seed given, each range in a
+// process of its own (J at once, 4 unless said) and each game isolated,
+// goes on past failures, and ends with one table of the ranges.
 // --card-counts writes each registered card's number and how often it was
 // cast, a line each. --sweep deals the registered cards to the decks in slices by seed, so
 // that a run of consecutive seeds puts every card into play. The exit
@@ -18,8 +21,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "testsupport/scratch_folders.h"
 #include "testsupport/soak/soak_game.h"
@@ -30,7 +35,8 @@ int Usage() {
     std::cerr << "usage: quorvel-soak [--games N] [--turns N] [--seed S] [--save-chance P]\n"
                  "                    [--steer-chance P] [--concede-chance P] [--sweep]\n"
                  "                    [--trace-level L] [--logs DIR] [--home DIR]\n"
-                 "                    [--card-counts FILE] [--keep-going] [--isolate] [--quiet]\n";
+                 "                    [--card-counts FILE] [--keep-going] [--isolate] [--quiet]\n"
+                 "                    [--ranges S1,S2,... [--jobs J]]\n";
     return 2;
 }
 
@@ -49,6 +55,8 @@ int main(int argc, char** argv) {
     options.logFolder = "soak-logs";
     bool quiet = false;
     std::string cardCounts;
+    std::vector<std::uint32_t> ranges;
+    int jobs = 4;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](long& out) {
@@ -86,6 +94,18 @@ int main(int argc, char** argv) {
             options.stopAtDivergence = false;
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--jobs" && value(n) && n > 0 && n <= 64) {
+            jobs = static_cast<int>(n);
+        } else if (arg == "--ranges" && i + 1 < argc) {
+            std::istringstream list(argv[++i]);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                char* end = nullptr;
+                const unsigned long seed = std::strtoul(item.c_str(), &end, 10);
+                if (item.empty() || !end || *end || seed > 0xFFFFFFFFul) return Usage();
+                ranges.push_back(static_cast<std::uint32_t>(seed));
+            }
+            if (ranges.empty()) return Usage();
         } else {
             return Usage();
         }
@@ -108,8 +128,18 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         qvsoak::PrepareSoak(options);
-        qvsoak::SSoakFigures figures = qvsoak::RunSoak(options, quiet ? nullptr : &std::cout);
-        qvsoak::PrintFigures(std::cout, figures);
+        qvsoak::SSoakFigures figures;
+        if (ranges.empty()) {
+            figures = qvsoak::RunSoak(options, quiet ? nullptr : &std::cout);
+            qvsoak::PrintFigures(std::cout, figures);
+        } else {
+            options.isolate = true;
+            options.stopAtDivergence = false;
+            const std::vector<qvsoak::SSoakFigures> table =
+                qvsoak::RunSoakRanges(options, ranges, jobs, quiet ? nullptr : &std::cout);
+            figures = qvsoak::MergeFigures(table);
+            qvsoak::PrintRangeTable(std::cout, table);
+        }
         if (!cardCounts.empty()) {
             std::ofstream out(cardCounts);
             for (int card : qvsoak::SoakCards()) {

@@ -291,12 +291,15 @@ void CJustMessageDlg::OnDestroy() {
 
 namespace {
 
-// The message dialog as the platform's box for OK and Yes/No.
-bool PlatformBox(const std::string& text, unsigned type, int& answer, void* owner) {
-    if (type != MB_OK && type != MB_YESNO) return false;
-    answer = ShowListMessage({text}, CJustMessageDlg::FitsSmall(text) ? 0 : 1,
-                             static_cast<int>(type), "CJMD::AMB()", static_cast<QWidget*>(owner));
-    return true;
+// The message dialog as the platform's box for OK and Yes/No; the system
+// box for the other kinds.
+int PlatformBox(const std::string& text, const std::string& title, unsigned flags,
+                unsigned helpId, void* owner) {
+    const unsigned type = flags & MB_TYPEMASK;
+    if (type != MB_OK && type != MB_YESNO)
+        return qvplatform::SystemMessageBox(text, title, flags, owner, helpId);
+    return ShowListMessage({text}, CJustMessageDlg::FitsSmall(text) ? 0 : 1,
+                           static_cast<int>(type), "CJMD::AMB()", static_cast<QWidget*>(owner));
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(DeckToolsTest, CheckOutFileAsksUntilADeckPasses) {
     EXPECT_EQ(owned.Entry(CardOf(5, 0)).allotted, 3) << "only the last checkout's copies";
     ASSERT_FALSE(dialogs.owners.empty());
     EXPECT_EQ(dialogs.owners[0], &owned);
-    EXPECT_EQ(dialogs.folders[0], GetDir(kDirDecks, 2));
+    EXPECT_EQ(dialogs.folders[0], PlayerDeckFolder("alice")) << "the player's own folder";
     // The damaged file and the small deck each gave one box.
     ASSERT_EQ(qvplatform::ShownBoxes().size(), 2u);
     EXPECT_NE(qvplatform::ShownBoxes()[0].text.find("damaged"), std::string::npos);

@@ -50,11 +50,11 @@ void LoadCatalogue(CardDataManager& catalogue) {
 }
 
 // The lesson's map on the game's board, with the houses the map tool gives
-// the lessons' players.
+// the lessons' players: the player blue, the opponent red.
 void BuildLessonBoard(int lesson, qvtest::CardGame& game, ScenarioMap& map) {
     const char* root = std::getenv("QV_SOURCE_DIR");
-    game.kernel.SetPlayer(0, "Red", 2);
-    game.kernel.SetPlayer(1, "Blue", 5);
+    game.kernel.SetPlayer(1, "Blue", 2);
+    game.kernel.SetPlayer(0, "Red", 5);
     std::string error;
     const std::string path = std::string(root ? root : ".") + "/data/maps/scenario" +
                              std::to_string(lesson) + ".txt";
@@ -67,26 +67,26 @@ TEST(LessonCasts, EachInstructedCastIsPaidForAndTakenOnItsLessonsMap) {
     ASSERT_NO_FATAL_FAILURE(LoadCatalogue(catalogue));
     for (const SLessonCast& c : kCasts) {
         SCOPED_TRACE("lesson " + std::to_string(c.lesson));
-        qvtest::CardGame game;
+        qvtest::CardGame game(12345, false);
         ScenarioMap map;
         ASSERT_NO_FATAL_FAILURE(BuildLessonBoard(c.lesson, game, map));
         EXPECT_NE(std::find(map.hand.begin(), map.hand.end(), c.card), map.hand.end())
             << "the card is not in the lesson's hand";
         CGroup* group = game.At(c.at.x, c.at.y)->GetGroup();
         ASSERT_NE(group, nullptr);
-        SpellRef scenario = MakeHelperSpell(8192 + c.lesson, game.Red());
+        SpellRef scenario = MakeHelperSpell(8192 + c.lesson, game.Blue());
         auto* lesson = dynamic_cast<BScenario*>(scenario.get());
         ASSERT_NE(lesson, nullptr);
         if (c.meetsObjective) EXPECT_FALSE(lesson->ObjectiveMet());
-        auto* red = dynamic_cast<CGamePlayer*>(game.Red());
-        ASSERT_NE(red, nullptr);
-        red->CollectMana(&game.kernel);
-        if (c.quorvelMana) red->AddMana(c.quorvelMana, 1);
-        CSpell* spell = CreateSpell(c.card, red);
+        auto* player = dynamic_cast<CGamePlayer*>(game.Blue());
+        ASSERT_NE(player, nullptr);
+        player->CollectMana(&game.kernel);
+        if (c.quorvelMana) player->AddMana(c.quorvelMana, 1);
+        CSpell* spell = CreateSpell(c.card, player);
         ASSERT_NE(spell, nullptr);
         spell->SetCost(catalogue.GetCost(c.card));
-        EXPECT_TRUE(red->CanAffordSpell(spell))
-            << "mana " << red->GetMana().GetText() << " for card " << c.card;
+        EXPECT_TRUE(player->CanAffordSpell(spell))
+            << "mana " << player->GetMana().GetText() << " for card " << c.card;
         spell->SetGroup(group);
         EXPECT_NE(game.Cast(spell), nullptr) << "card " << c.card;
         if (c.meetsObjective) EXPECT_TRUE(lesson->ObjectiveMet());
@@ -100,28 +100,28 @@ TEST(LessonCasts, EachInstructedCastIsPaidForAndTakenOnItsLessonsMap) {
 TEST(LessonCasts, LessonFivesEnemyCarriesTheCurseAndTheOpponentPaysItsSpell) {
     CardDataManager catalogue;
     ASSERT_NO_FATAL_FAILURE(LoadCatalogue(catalogue));
-    qvtest::CardGame game;
+    qvtest::CardGame game(12345, false);
     ScenarioMap map;
     ASSERT_NO_FATAL_FAILURE(BuildLessonBoard(5, game, map));
     CGroup* enemy = game.At(4, 5)->GetGroup();
     ASSERT_NE(enemy, nullptr);
-    ASSERT_EQ(enemy->GetOwner(), game.Blue());
+    ASSERT_EQ(enemy->GetOwner(), game.Red());
     QVCreature* cursed = enemy->CreatureAt(0);
     ASSERT_NE(cursed, nullptr);
     EXPECT_NE(cursed->FindSpell(114), nullptr);
 
-    auto* blue = dynamic_cast<CGamePlayer*>(game.Blue());
-    ASSERT_NE(blue, nullptr);
-    blue->CollectMana(&game.kernel);
-    SpellRef gifts(CreateSpell(136, blue));
+    auto* opponent = dynamic_cast<CGamePlayer*>(game.Red());
+    ASSERT_NE(opponent, nullptr);
+    opponent->CollectMana(&game.kernel);
+    SpellRef gifts(CreateSpell(136, opponent));
     ASSERT_NE(gifts, nullptr);
     gifts->SetCost(catalogue.GetCost(136));
-    EXPECT_TRUE(OrderedSpellCost(gifts.get()).IsCoveredBy(blue->OrderBudget()))
-        << "mana " << blue->OrderBudget().GetText();
+    EXPECT_TRUE(OrderedSpellCost(gifts.get()).IsCoveredBy(opponent->OrderBudget()))
+        << "mana " << opponent->OrderBudget().GetText();
 
-    auto* red = dynamic_cast<CGamePlayer*>(game.Red());
-    ASSERT_NE(red, nullptr);
-    CSpell* light = CreateSpell(148, red);
+    auto* player = dynamic_cast<CGamePlayer*>(game.Blue());
+    ASSERT_NE(player, nullptr);
+    CSpell* light = CreateSpell(148, player);
     ASSERT_NE(light, nullptr);
     light->SetCost(catalogue.GetCost(148));
     light->SetGroup(enemy);
@@ -135,27 +135,27 @@ TEST(LessonCasts, LessonFivesEnemyCarriesTheCurseAndTheOpponentPaysItsSpell) {
 TEST(LessonCasts, LessonFoursHandIsDiscardedAndCastOnItsMap) {
     CardDataManager catalogue;
     ASSERT_NO_FATAL_FAILURE(LoadCatalogue(catalogue));
-    qvtest::CardGame game;
+    qvtest::CardGame game(12345, false);
     ScenarioMap map;
     ASSERT_NO_FATAL_FAILURE(BuildLessonBoard(4, game, map));
     ASSERT_EQ(map.hand, (std::vector<int>{212, 148, 175, 25, 694}));
     CGroup* group = game.At(7, 7)->GetGroup();
     ASSERT_NE(group, nullptr);
-    SpellRef scenario = MakeHelperSpell(8196, game.Red());
+    SpellRef scenario = MakeHelperSpell(8196, game.Blue());
     auto* lesson = dynamic_cast<BScenario*>(scenario.get());
     ASSERT_NE(lesson, nullptr);
-    auto* red = dynamic_cast<CGamePlayer*>(game.Red());
-    ASSERT_NE(red, nullptr);
+    auto* player = dynamic_cast<CGamePlayer*>(game.Blue());
+    ASSERT_NE(player, nullptr);
     std::vector<CSpell*> hand;
     for (int card : map.hand) {
-        CSpell* spell = game.kernel.DrawIntoHand(red, card, 0);
+        CSpell* spell = game.kernel.DrawIntoHand(player, card, 0);
         ASSERT_NE(spell, nullptr) << card;
         spell->SetCost(catalogue.GetCost(card));
         hand.push_back(spell);
     }
     EXPECT_FALSE(lesson->ObjectiveMet());
-    red->CollectMana(&game.kernel);
-    red->AddMana(32, 1); // the Quorvel novice made into World
+    player->CollectMana(&game.kernel);
+    player->AddMana(32, 1); // the Quorvel novice made into World
     std::string reason;
     ASSERT_TRUE(game.kernel.WhirlpoolFacet().CanDiscard(hand[4], reason)) << reason;
     game.kernel.WhirlpoolFacet().SetPendingDiscard(hand[4]);
@@ -169,12 +169,12 @@ TEST(LessonCasts, LessonFoursHandIsDiscardedAndCastOnItsMap) {
     // Ordered one after another, each paid from what the ones before left.
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE("card " + std::to_string(map.hand[i]));
-        EXPECT_TRUE(red->CanAffordSpell(hand[i])) << "mana " << red->GetMana().GetText();
+        EXPECT_TRUE(player->CanAffordSpell(hand[i])) << "mana " << player->GetMana().GetText();
         EXPECT_TRUE(game.kernel.AddPotent(hand[i]));
     }
     for (int sphere : CSpellCost::kSpheres)
-        EXPECT_EQ(red->GetMana().GetCount(sphere), sphere == 4 ? 1 : 0)
-            << "left over: " << red->GetMana().GetText();
+        EXPECT_EQ(player->GetMana().GetCount(sphere), sphere == 4 ? 1 : 0)
+            << "left over: " << player->GetMana().GetText();
     // Confirmed, the ordered cards leave the hand and are cast.
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE("card " + std::to_string(map.hand[i]));

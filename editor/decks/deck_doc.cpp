@@ -180,9 +180,7 @@ void CSablemereDoc::OnCloseDocument() {
 }
 
 std::string CSablemereDoc::PlayerDeckFolder() const {
-    std::string login = m_frame ? m_frame->CurrentLogin() : std::string();
-    if (login.empty()) login = "_Unknown";
-    return GetDir(kDirDecks, 2) + "/" + KZ::SafeFileName(login);
+    return ::PlayerDeckFolder(m_frame ? m_frame->CurrentLogin() : std::string());
 }
 
 bool CSablemereDoc::DoSave(const std::string& path, bool replace) {

@@ -41,6 +41,7 @@
 #include "foundation/object.h"
 #include "foundation/shared_file.h"
 #include "foundation/squawk.h"
+#include "foundation/startup.h"
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/ui_resources.h"
 #include "foundation/ui/window_utils.h"
@@ -117,11 +118,19 @@ QAction* CQMMainFrame::Action(int command) const {
     return nullptr;
 }
 
-bool CQMMainFrame::Create() {
-    LogLine(4, "Main frame: creating.");
-    setObjectName("MainFrame");
+void CQMMainFrame::PreCreateWindow() {
+    LogLine(4, "Main frame: pre-create");
+    // A top-level window with the editor's title and icon.
+    setWindowFlags(Qt::Window);
     setWindowTitle("QuorvelVantorBuilder");
     setWindowIcon(QPixmap::fromImage(EditorIcon()));
+    PlaceOnScreen();
+}
+
+bool CQMMainFrame::Create() {
+    PreCreateWindow();
+    LogLine(4, "Main frame: creating.");
+    setObjectName("MainFrame");
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("DeckArea");
     setCentralWidget(m_mdi);
@@ -292,21 +301,37 @@ bool CQMMainFrame::Create() {
     return true;
 }
 
+namespace {
+// The desktop's border and title bar round the client area.
+const QSize kFrameAllowance(16, 40);
+
+QRect FreeArea(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+} // namespace
+
 QSize CQMMainFrame::OpeningSize() const {
-    QSize room(800, 600);
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        room = room.boundedTo(screen->availableGeometry().size());
-    // The desktop's border and title bar.
-    const QSize client = room - QSize(16, 40);
+    // The whole window, frame and all, within the design size and the free area.
+    const QSize design(GetDesignScreenSize().cx, GetDesignScreenSize().cy);
+    const QSize room = design.boundedTo(FreeArea(this).size());
+    const QSize client = room - kFrameAllowance;
     return client.expandedTo(minimumSizeHint()).boundedTo(room);
 }
 
+QRect CQMMainFrame::CentredPlacement(const QRect& available, QSize client) {
+    const QSize outer = client + kFrameAllowance;
+    const QPoint offset(std::max(0, (available.width() - outer.width()) / 2),
+                        std::max(0, (available.height() - outer.height()) / 2));
+    return QRect(available.topLeft() + offset, client);
+}
+
 void CQMMainFrame::PlaceOnScreen() {
-    const QSize size = OpeningSize();
-    resize(size);
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().topLeft());
-    Log(4) << "Main frame: opening at " << size.width() << " x " << size.height() << std::endl;
+    const QRect place = CentredPlacement(FreeArea(this), OpeningSize());
+    resize(place.size());
+    move(place.topLeft());
+    Log(4) << "Main frame: opening at " << place.width() << " x " << place.height() << " at ("
+           << place.x() << ", " << place.y() << ")" << std::endl;
 }
 
 // --- Settings archive -------------------------------------------------------------
@@ -524,9 +549,8 @@ CSablemereDoc* CQMMainFrame::OpenDeck(const std::string& path) {
 }
 
 void CQMMainFrame::OnFileOpen() {
-    std::string login = CurrentLogin();
     std::string path;
-    if (ChooseDeckFile(this, "CSMA::OD()", nullptr, "Open Deck", path) != 1) return;
+    if (ChooseDeckFile(this, CurrentLogin(), nullptr, "Open Deck", path) != 1) return;
     OpenDeck(path);
 }
 
@@ -945,8 +969,8 @@ void CQMMainFrame::WarnUnreadSortKeys() {
     qvplatform::MessageBox("These sort keys could not be read from " +
                                SortManager::FilePath(CurrentLogin()) + " and are left out:" +
                                names +
-                               "\r\n\r\nThe file stays as it is until you save the sort keys "
-                               "with Save All; the old file is then kept beside it as \"" +
+                               "\r\n\r\nWhen the sort keys are next saved, the file as it is now "
+                               "is kept beside it as \"" +
                                std::filesystem::path(SortManager::DamagedCopyPath(CurrentLogin()))
                                    .filename()
                                    .string() +

@@ -84,7 +84,11 @@ public:
     // 800 x 600 screen the game is laid out for, less room for the window
     // frame the desktop adds.
     QSize OpeningSize() const;
+    // Gives the frame its opening size, centred in the screen's free area.
     void PlaceOnScreen();
+    // Where a frame of that client size opens in that free area: centred,
+    // the desktop's frame counted, never above or left of the area.
+    static QRect CentredPlacement(const QRect& available, QSize client);
     // The dock state: read (a damaged one keeps the layout) or written.
     void Serialize(XQ::CArchive& ar);
 
@@ -228,6 +232,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Before the parts are made: the frame's style, its icon, and its place
+    // and size from the design size.
+    void PreCreateWindow();
     QAction* AddCommand(QMenu* menu, int command, const char* text, const QKeySequence& keys,
                         void (CQMMainFrame::*handler)());
     CSablemereDoc* AddDeckWindow(std::unique_ptr<CSablemereDoc> doc);

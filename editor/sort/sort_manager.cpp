@@ -307,14 +307,8 @@ std::string SortManager::DamagedCopyPath(const std::string& login) {
 void SortManager::Serialize(bool loading) {
     const std::string login = m_owner ? m_owner->CurrentLogin() : std::string();
     if (login.empty()) return;
-    if (loading) {
+    if (loading)
         Load(login);
-    } else if (!m_unread.empty()) {
-        // The file keeps the keys that could not be read until the player
-        // saves the keys on purpose.
-        Log(2) << "Sort manager: " << FilePath(login)
-               << " holds keys that could not be read; left as it is." << std::endl;
-    } else {
+    else
         Save(login);
-    }
 }

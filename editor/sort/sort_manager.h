@@ -60,7 +60,6 @@ public:
     void LoadFile(const std::string& path);
     void SaveFile(const std::string& path);
     // Loads or saves for the owner's current login; nothing without one.
-    // The save at the end of a session leaves a damaged file alone.
     void Serialize(bool loading);
     // The names of the entries the last load could not read.
     const std::vector<std::string>& Unread() const { return m_unread; }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dispatcher.SetNicks("alice", "bob");
     dispatcher.SetGameChannel("#gc1");
     for (int turn = 1; turn <= 3; ++turn) {
-        QVStringList orders(20);
+        QVStringList orders;
+        orders.SetGmsgTypeMultiLine(20);
         orders.AddTail(std::to_string(turn));
         dispatcher.SendGame(orders, XQ::kSendOnly);
     }

@@ -4,6 +4,7 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/sprite.h"
+#include "gamescreen/board/square_picture.h"
 #include "graphics/dib.h"
 #include "graphics/dib_draw.h"
 #include "graphics/media_caches.h"
@@ -102,6 +103,9 @@ void CAnimatedSprite::ComposeFrame(int mode) {
         for (unsigned i = 0; i < m_badgeCount; ++i)
             BlitCopy(m_badge, m_frame.get(), CPoint(x + static_cast<int>(i) * b.cx, y));
     }
+    if (m_arrow)
+        BlitKeyed(m_arrow, m_frame.get(), m_arrowAt, CPoint(), m_arrow->GetSize(),
+                  static_cast<std::uint32_t>(-1));
     if (m_sprite)
         m_sprite->ChangeImage(m_frame.get(), mode);
 }
@@ -119,7 +123,15 @@ bool CAnimatedSprite::UpdateBadges(CGroup* group) {
         return false;
     CPlayer* controller = group->GetController();
     CDIB* badge = controller ? GroupDotImage(GetPlayerIndex(controller)) : nullptr;
-    return SetBadges(badge, static_cast<unsigned>(group->CountLiving()));
+    const bool badges = SetBadges(badge, static_cast<unsigned>(group->CountLiving()));
+    CSquare* square = group->GetSquare();
+    const KUI::SArrowOverGroup arrow = square && square->GetGroup() == group
+                                           ? KUI::ArrowOverGroup(square)
+                                           : KUI::SArrowOverGroup();
+    if (arrow.image == m_arrow && arrow.at == m_arrowAt) return badges;
+    m_arrow = arrow.image;
+    m_arrowAt = arrow.at;
+    return true;
 }
 
 void CAnimatedSprite::RefreshBadges(CGroup* group) {

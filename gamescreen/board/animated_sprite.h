@@ -1,7 +1,8 @@
 #pragma once
 // A group's board picture: one frame of a strip of frames with a row of
-// badges counting the group's living creatures, shown through a board
-// sprite, and the animation job that walks, slides or plays it.
+// badges counting the group's living creatures (and the arrow of its move
+// when the group would hide it), shown through a board sprite, and the
+// animation job that walks, slides or plays it.
 #include <memory>
 #include <string>
 
@@ -75,6 +76,10 @@ private:
     AnimationJob m_job;
     CDIB* m_badge = nullptr;
     unsigned m_badgeCount = 0;
+    // The group's planned-move arrow drawn over it (up the screen it would
+    // lie behind the group), and where in the frame.
+    CDIB* m_arrow = nullptr;
+    CPoint m_arrowAt;
     int m_cellWidth;
 };
 

@@ -301,6 +301,25 @@ namespace KUI {
 
 int ArrowBase(int flag) { return ArrowImage(flag); }
 
+SArrowOverGroup ArrowOverGroup(CSquare* square) {
+    const int own = square && square->GetGroup() ? ShownArrowFlags(square) & kOwnArrows : 0;
+    for (int flag : kOwnArrowOrder) {
+        if (!(own & flag)) continue;
+        int view = 1;
+        while ((0x10 << (view - 1)) != flag) ++view;
+        const BoardOffset d = AreaOffset(view);
+        if (d.cx + d.cy >= 0) continue;
+        CGroupMove* move = square->GetGroup()->PeekMove();
+        CDIB* image = GetImageById(ArrowImage(flag) + (move && move->CanExecute() ? 1 : 0));
+        if (!image) return {};
+        // Where the square's own layers put it: standing on the square,
+        // raised by two.
+        const CSize cell = SpriteCellSize();
+        return {image, {cell.cx / 2 - TileSize().cx / 2, cell.cy - 2 - image->GetHeight()}};
+    }
+    return {};
+}
+
 void BlitArrow(CDIB* target, int base, CSquare* square, int x, int y) {
     if (!target || base <= 0)
         return;

@@ -35,6 +35,15 @@ namespace KUI {
 // The blocked picture of an arrow flag (the open one is the next id); 0 for
 // a flag that is no arrow.
 int ArrowBase(int flag);
+// The arrow of the square's own planned move when it points up the screen:
+// it lies under the group standing there, whose sprite draws it again on
+// top so that it shows. Its picture (open or blocked) and its place in the
+// square's picture (and so in the group's frame); no image when none.
+struct SArrowOverGroup {
+    CDIB* image = nullptr;
+    CPoint at;
+};
+SArrowOverGroup ArrowOverGroup(CSquare* square);
 // An arrow of a planned move at (x, y) in the target, raised by the
 // difference of the two heights: image base + 1 when the group on the
 // square has a move that can be carried out, else base.

@@ -145,7 +145,8 @@ void CMinionSubscriber::BuildTile(int look) {
     }
 
     // Health bar: the frame, then the state's bar from the bottom up.
-    int pixels = std::clamp(HealthPixels(c->GetHitPoints(), c->GetMaxHitPoints()), 0, 64);
+    const auto [maximum, current] = c->PeekHealth();
+    int pixels = std::clamp(HealthPixels(current, maximum), 0, 64);
     int state = HealthState(pixels);
     if (CDIB* frame = GetImageById(60))
         BlitCopy(frame, face, {4, 3}, CPoint(), KUI::HealthBarSize());

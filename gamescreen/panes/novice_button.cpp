@@ -70,6 +70,12 @@ const SDropZone* FindDropZone(int x, int y, int structureKind) {
     return nullptr;
 }
 
+CRect ZoneRectFor(const SDropZone& zone, int structureKind) {
+    CRect r = zone.rect;
+    if (!zone.mana && structureKind == CRecruitFactory::kTown) r.OffsetRect(KUI::TownDropOffset());
+    return r;
+}
+
 void NoviceSlots::Next() {
     if (m_count == 3)
         m_current = m_base + CSize(577, 395);

@@ -31,6 +31,9 @@ const SDropZone* RecruitZoneOf(int unitClass);
 // A town's recruit zones are tested 42 pixels higher; only a Quorvel has
 // mana zones.
 const SDropZone* FindDropZone(int x, int y, int structureKind);
+// Where the drop finds the zone for a structure of the kind: a town's
+// recruit zones lie 42 pixels lower than a Quorvel's.
+CRect ZoneRectFor(const SDropZone& zone, int structureKind);
 
 // Where a structure's novice buttons go: four on the lower row, the rest
 // on the upper one.

@@ -3,6 +3,8 @@
 #include "gamescreen/panes/tile_scope.h"
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -19,7 +21,9 @@
 #include "graphics/dib_draw.h"
 #include "graphics/draw_dc.h"
 #include "graphics/image_dc.h"
+#include "graphics/tables/colour_tables.h"
 #include "model/rules_casting.h"
+#include "platform/pointer.h"
 #include "spells/spell.h"
 
 namespace {
@@ -63,9 +67,14 @@ void TrackMouseButtons() {
 }
 
 bool IsLeftButtonDown(const char* tag, bool expected) {
-    bool down = g_tracker && g_tracker->down;
+    // The button held now, as the desktop has it: with the buttons swapped
+    // that is the right one. Without a desktop to ask, the events seen.
+    const qvplatform::SPointerButtons now = qvplatform::QueryPointerButtons();
+    const bool swapped = now.known && now.swapped;
+    const bool down = now.known ? now.primaryDown : g_tracker && g_tracker->down;
     if (down != expected)
-        Log(2) << tag << ": left button " << (down ? "is" : "isn't") << " down!" << std::endl;
+        Log(2) << tag << ": " << (swapped ? "swapped " : "") << "left button "
+               << (down ? "is" : "isn't") << " down!" << std::endl;
     return down;
 }
 
@@ -321,7 +330,20 @@ std::unique_ptr<BSubscriber> MakeSpellTileSubscriber(CSpell* spell) {
     return spell ? std::make_unique<CSpellSubscriber>(spell) : nullptr;
 }
 
+bool CSpellButton::OnCtlColor(QWidget* control) {
+    if (!qobject_cast<QLabel*>(control)) return false;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, ColourOf(GetColourByIndex(137)));
+    palette.setColor(QPalette::Window, ColourOf(GetColourByIndex(0)));
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+    return true;
+}
+
 bool CSpellButton::event(QEvent* event) {
     STileGameScope scope(this);
+    if (event->type() == QEvent::ChildPolished)
+        if (auto* control = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            OnCtlColor(control);
     return CDIBButton::event(event);
 }

@@ -23,9 +23,10 @@ public:
     virtual bool OnSpellCast() = 0;
 };
 
-// The left button as the input layer saw it last (press and release
-// events of the application). The desktop only reports logical buttons,
-// so swapped buttons are never seen here.
+// Whether the primary button is held now, as the desktop has it (the right
+// button when the user has them swapped), else as the application's press
+// and release events left it; a state other than the expected one is
+// logged under the tag.
 bool IsLeftButtonDown(const char* tag, bool expected);
 // Starts the tracking (idempotent); spell tiles call it when made.
 void TrackMouseButtons();
@@ -89,6 +90,9 @@ public:
     void ClearVerdict();
     void SetDragging(bool on);
     bool TryCast();
+    // A child control's colours as it is polished: static ones white text on
+    // black; others keep the default. Answers whether it coloured the control.
+    bool OnCtlColor(QWidget* control);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "gamescreen/panes/structure_pane.h"
 
+#include <iterator>
+
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/board_layout.h"
@@ -8,6 +10,7 @@
 #include "graphics/dib_draw.h"
 #include "interfaces/player.h"
 #include "interfaces/screen_facets.h"
+#include "model/creature.h"
 #include "model/novice_record.h"
 #include "model/recruit_factory.h"
 #include "model/rules_players.h"
@@ -31,6 +34,12 @@ int StructureState(const CRecruitFactory* factory) {
 }
 
 } // namespace
+
+int ManaRowArt(int manaBit) {
+    for (std::size_t i = 0; i < std::size(kManaRowBits); ++i)
+        if (kManaRowBits[i] == manaBit) return kManaRowArt[i];
+    return 0;
+}
 
 CStructurePane::CStructurePane(ISideBar* host, CRecruitFactory* factory, IMD* md)
     : CSideBar(host, KUI::StructurePaneRect()), m_factory(factory), m_md(md) {
@@ -123,6 +132,7 @@ void CStructurePane::DrawPieces() {
         BlitPlacedOntoBackground(pieces, mark.anchor + CSize(panel.x, panel.y), mark.source);
     }
     DrawManaRow();
+    DrawRecruitZones();
     // Another player's structure carries its owner's badge over the picture.
     CPlayer* local = m_md ? m_md->GetLocalPlayer() : nullptr;
     if (owner && owner != local)
@@ -139,6 +149,20 @@ void CStructurePane::DrawManaRow() {
         if (bit != keep->GetFirstSphere() && bit != keep->GetSecondSphere()) continue;
         CDIB* art = GetImageById(kManaRowArt[i] + (keep->IsTrainingMana() ? 1 : 0));
         if (art) BlitKeyed(art, background, KUI::ManaRowPoint(i), CPoint(), CSize(), kAutoKey);
+    }
+}
+
+void CStructurePane::DrawRecruitZones() {
+    CDIB* background = Background();
+    if (!m_factory || !background || !m_factory->FillsNovicePanel()) return;
+    const int kind = m_factory->GetKind();
+    for (int unitClass : {QVCreature::kSwordsman, QVCreature::kArcher}) {
+        const SDropZone* zone = RecruitZoneOf(unitClass);
+        CDIB* picture = zone ? GetImageById(zone->imageId) : nullptr;
+        if (!picture) continue;
+        // The pictures are framed rectangles: copied whole, frame and all.
+        const CRect at = ZoneRectFor(*zone, kind);
+        BlitCopy(picture, background, at.TopLeft() - CSize(GetRect().left, GetRect().top));
     }
 }
 

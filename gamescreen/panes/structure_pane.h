@@ -13,6 +13,10 @@ class CNoviceRecord;
 class CRecruitFactory;
 class IMD;
 
+// The picture of a sphere in a Quorvel's mana row (one id up while a novice
+// turns into mana); 0 for a bit that names no single sphere.
+int ManaRowArt(int manaBit);
+
 class CStructurePane : public CSideBar {
 public:
     CStructurePane(ISideBar* host, CRecruitFactory* factory, IMD* md);
@@ -39,6 +43,9 @@ private:
     // turned into mana; redrawn alone after a mana order.
     void DrawManaRow();
     void RedrawManaRow();
+    // The sword and the arrow a novice is dropped on to train it, drawn
+    // where the drop finds them.
+    void DrawRecruitZones();
     void LayoutNovices();
 
     CRecruitFactory* m_factory;

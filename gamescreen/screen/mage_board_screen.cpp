@@ -8,6 +8,7 @@
 #include "gamescreen/panes/spell_list.h"
 #include "gamescreen/panes/structure_pane.h"
 #include "gamewindow/mage_dlg.h"
+#include "gamewindow/mage_host.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -34,9 +35,12 @@
 #include "gamescreen/screen/minion_help.h"
 #include "gamescreen/screen/spell_help.h"
 #include "gamewindow/mage_dlg.h"
+#include "gamewindow/mage_host.h"
 #include "graphics/chat_display.h"
 #include "kernel/game/game_player.h"
 #include "graphics/dib.h"
+#include "graphics/dib_draw.h"
+#include "graphics/media_caches.h"
 #include "graphics/sound.h"
 #include "graphics/tables/colour_tables.h"
 #include "graphics/tables/font_table.h"
@@ -421,7 +425,6 @@ CMageBoardScreen::~CMageBoardScreen() {
 }
 
 void CMageBoardScreen::ResetRegistrations(ISideBar* sideBar, ISprite* sprite) {
-    CHeadlessScreen::ResetRegistrations(sideBar, sprite);
     m_spriteHost = sprite;
     SetCurrentSideBarHost(sideBar);
 }
@@ -433,11 +436,10 @@ void CMageBoardScreen::DropRegistrations() {
     if (m_surface) m_surface->ForgetSquareTimers();
     // The marks name squares and groups of the board that goes.
     m_groups.State().moveMarks.clear();
-    CHeadlessScreen::DropRegistrations();
 }
 
 void CMageBoardScreen::MakeBoardView(IStrategicMap* map) {
-    CHeadlessScreen::MakeBoardView(map);
+    m_phase = -1;
     KUI::SScreenStateScope scope(&m_groups.State());
     m_map = map;
     m_surface = std::make_unique<BoardSurface>(map);
@@ -458,7 +460,6 @@ void CMageBoardScreen::MakeBoardView(IStrategicMap* map) {
 }
 
 void CMageBoardScreen::ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) {
-    CHeadlessScreen::ShowHandTile(spell, slot, host);
     if (!m_dlg) return;
     if (slot < 0)
         RefreshSpellInHand(spell, host);
@@ -498,7 +499,7 @@ void CMageBoardScreen::PlaceControls() {
     m_chatEdit = std::make_unique<CChatEdit>(&dlg->ChatEditFacet());
     m_chatEdit->setParent(dlg);
     KZUI::SetControlId(m_chatEdit.get(), 167);
-    SetChatEditColour(chatEditColour);
+    SetChatEditColour(m_chatEditColour);
     MoveControlToLayout(m_chatEdit.get(), 167, 0);
     m_chatEdit->show();
     // The clocks and the turn counter stay hidden until the game sets them up.
@@ -526,11 +527,10 @@ void CMageBoardScreen::DropControls() {
 }
 
 void CMageBoardScreen::AddChatLine(const std::string& sender, const std::string& text, int colour) {
-    CHeadlessScreen::AddChatLine(sender, text, colour);
     if (!m_chatDisplay) return;
     // Red and blue are the chat colours of the interface table; neutral
-    // lines are white, and a negative index names a colour-table entry.
-    COLORREF shown = colour < 0    ? GetColourByIndex(-colour)
+    // lines are white, and a negative index names an interface colour.
+    COLORREF shown = colour < 0    ? GetUIColourByIndex(-colour)
                      : colour == 0 ? GetUIColourByIndex(2)
                      : colour == 1 ? GetUIColourByIndex(3)
                                    : RGB(255, 255, 255);
@@ -538,17 +538,16 @@ void CMageBoardScreen::AddChatLine(const std::string& sender, const std::string&
 }
 
 void CMageBoardScreen::ClearChat() {
-    CHeadlessScreen::ClearChat();
     if (m_chatDisplay) m_chatDisplay->clear();
 }
 
 void CMageBoardScreen::SetChatEditColour(int entry) {
-    CHeadlessScreen::SetChatEditColour(entry);
+    m_chatEditColour = entry;
     if (m_chatEdit) m_chatEdit->SetColors(m_chatEdit->BackColor(), GetUIColourByIndex(entry));
 }
 
 std::string CMageBoardScreen::TakeChatEditLine() {
-    if (!m_chatEdit) return CHeadlessScreen::TakeChatEditLine();
+    if (!m_chatEdit) return {};
     std::string line = m_chatEdit->text().toStdString();
     m_chatEdit->clear();
     return line;
@@ -573,7 +572,6 @@ void ClockTimerProc(QWidget* window, std::uintptr_t id) {
 
 void CMageBoardScreen::SetUpClocks(const std::string& localName, const std::string& otherName,
                                    bool live, bool red, const std::string& challengeClock) {
-    CHeadlessScreen::SetUpClocks(localName, otherName, live, red, challengeClock);
     if (!m_clocks) return;
     m_clocks->SetFont(GetFontById(27));
     m_clocks->Init(&ClockTimerProc, live, red, otherName, localName);
@@ -591,7 +589,6 @@ void CMageBoardScreen::SetUpClocks(const std::string& localName, const std::stri
 }
 
 void CMageBoardScreen::SetClockState(int clock, const std::string& state) {
-    CHeadlessScreen::SetClockState(clock, state);
     if (!m_clocks) return;
     if (state == "L")
         m_clocks->Excite(clock);
@@ -600,17 +597,15 @@ void CMageBoardScreen::SetClockState(int clock, const std::string& state) {
 }
 
 void CMageBoardScreen::ShowClockTime(int clock, int time) {
-    CHeadlessScreen::ShowClockTime(clock, time);
     if (m_clocks) m_clocks->Sync(clock, time);
 }
 
 int CMageBoardScreen::ClockTime(int clock) const {
-    return m_clocks ? m_clocks->GetShown(clock) : CHeadlessScreen::ClockTime(clock);
+    return m_clocks ? m_clocks->GetShown(clock) : 0;
 }
 
 // The first timing operation starts the side's clock, the second stops it.
 void CMageBoardScreen::ClockTiming(int clock, int which, int value) {
-    CHeadlessScreen::ClockTiming(clock, which, value);
     if (!m_clocks) return;
     if (which == 1)
         m_clocks->StartClock(clock, static_cast<std::uintptr_t>(value));
@@ -620,22 +615,19 @@ void CMageBoardScreen::ClockTiming(int clock, int which, int value) {
 
 bool CMageBoardScreen::IsClockBound(int clock) const {
     CClockText* text = m_clocks ? m_clocks->ClockFor(clock) : nullptr;
-    return text ? text->Clock() != nullptr : CHeadlessScreen::IsClockBound(clock);
+    return text && text->Clock() != nullptr;
 }
 
 // The game's first phase: a clock that runs for the whole game starts.
 void CMageBoardScreen::StartLocalClock(int period) {
-    CHeadlessScreen::StartLocalClock(period);
     if (m_clocks) m_clocks->Begin(-1, static_cast<std::uintptr_t>(period));
 }
 
 void CMageBoardScreen::SetClockValue(int value) {
-    CHeadlessScreen::SetClockValue(value);
     if (m_clocks) m_clocks->Tick(static_cast<std::uintptr_t>(value));
 }
 
 void CMageBoardScreen::ShowTurn(int turn) {
-    CHeadlessScreen::ShowTurn(turn);
     if (!m_turnText) return;
     if (m_turnText->isHidden())
         SetUpTurnCounter(m_turnText.get(), turn);
@@ -644,7 +636,6 @@ void CMageBoardScreen::ShowTurn(int turn) {
 }
 
 void CMageBoardScreen::ShowTip(const std::string& text, CPoint screenPoint) {
-    CHeadlessScreen::ShowTip(text, screenPoint);
     if (!m_tip || !m_dlg) return;
     // The tip stays inside the play area.
     QPoint p = m_dlg->mapFromGlobal(QPoint(screenPoint.x, screenPoint.y));
@@ -664,7 +655,7 @@ void CMageBoardScreen::ShowTip(const std::string& text, CPoint screenPoint) {
 }
 
 bool CMageBoardScreen::AnimateTile(CSpellTarget* key, QVCreature* creature, int flag, int look) {
-    if (!CHeadlessScreen::AnimateTile(key, creature, flag, look)) return false;
+    if (!key || (key != m_groupKey && key != m_battleKey)) return false;
     auto* tile = creature ? dynamic_cast<CMinionSubscriber*>(creature->PeekSubscriber()) : nullptr;
     CMinionButton* button = tile ? tile->Button() : nullptr;
     if (!button) return false;
@@ -706,11 +697,11 @@ void CMageBoardScreen::DropBoardView() {
         m_surface.reset();
         m_groups.Uninstall();
     }
-    CHeadlessScreen::DropBoardView();
+    m_selection = nullptr;
 }
 
 void CMageBoardScreen::SetPhase(int phase) {
-    CHeadlessScreen::SetPhase(phase);
+    m_phase = phase;
     KUI::SScreenStateScope scope(&m_groups.State());
     if (m_surface) m_surface->SetPhase(phase);
 }
@@ -725,7 +716,7 @@ void CMageBoardScreen::StepAnimation() {
 
 CSquare* CMageBoardScreen::SquareAtPoint(CPoint windowPoint) {
     IFWKernel* kernel = GetKernel();
-    if (!kernel || !m_surface) return CHeadlessScreen::SquareAtPoint(windowPoint);
+    if (!kernel || !m_surface) return nullptr;
     KUI::SScreenStateScope scope(&m_groups.State());
     if (!KUI::VisibleBoardRect().PtInRect(windowPoint)) return nullptr;
     return SquareAtScreenPosition(kernel->GetBoard(), KUI::WindowToSquare(windowPoint));
@@ -738,19 +729,18 @@ CPoint CMageBoardScreen::ScreenPointOf(const CSquare* square) {
 }
 
 void CMageBoardScreen::SetSelection(CSpellTarget* object) {
-    CHeadlessScreen::SetSelection(object);
+    m_selection = object;
     KUI::SScreenStateScope scope(&m_groups.State());
     if (m_surface) m_surface->Select(dynamic_cast<CSquare*>(object), 2);
 }
 
 void CMageBoardScreen::ClearSelection() {
-    CHeadlessScreen::ClearSelection();
+    m_selection = nullptr;
     KUI::SScreenStateScope scope(&m_groups.State());
     if (m_surface) m_surface->Select(nullptr, 0);
 }
 
 void CMageBoardScreen::UpdateEdgeMarkers(bool localHasEdge, bool viewTurned) {
-    CHeadlessScreen::UpdateEdgeMarkers(localHasEdge, viewTurned);
     KUI::SScreenStateScope scope(&m_groups.State());
     IFWKernel* kernel = GetKernel();
     ShowTurnIndicator(localHasEdge, kernel && kernel->GetView() == 0);
@@ -769,11 +759,10 @@ BoardSurface* CMageBoardScreen::CDragHost::GetBoardView() {
 }
 
 void CMageBoardScreen::DragBegin(CPoint point, CSquare* square) {
-    CHeadlessScreen::DragBegin(point, square);
     if (!m_surface) return;
     // A press selects what is under it, then may start a drag.
     KUI::SScreenStateScope scope(&m_groups.State());
-    CHeadlessScreen::SetSelection(square);
+    m_selection = square;
     m_surface->ClickAt(point, square);
     m_drag.Begin(m_dragHost, point, square);
 }
@@ -785,7 +774,7 @@ void CMageBoardScreen::DragFollow(CPoint point, CPlayer* local) {
 }
 
 int CMageBoardScreen::DragEnd(CSquare* square, int flags) {
-    if (!m_surface) return CHeadlessScreen::DragEnd(square, flags);
+    if (!m_surface) return 0;
     KUI::SScreenStateScope scope(&m_groups.State());
     return m_drag.End(m_dragHost, square, flags);
 }
@@ -836,7 +825,6 @@ void CMageBoardScreen::RepaintBoard() {
 }
 
 void CMageBoardScreen::DrawManaPanel(const std::vector<int>& counts, int scale) {
-    CHeadlessScreen::DrawManaPanel(counts, scale);
     m_manaCounts = counts;
     m_manaScale = scale;
     if (!m_surface) return;
@@ -856,7 +844,7 @@ void CMageBoardScreen::Paint(QPainter& painter) {
     if (!m_surface) return;
     if (!m_painted) RepaintBoard();
     KUI::SScreenStateScope scope(&m_groups.State());
-    m_surface->Paint(painter, nullptr);
+    m_surface->Paint(painter, m_overlay);
     if (m_groupPane) m_groupPane->Paint(painter);
     if (m_openPane) m_openPane->Paint(painter);
 }
@@ -905,7 +893,6 @@ void CMageBoardScreen::ForgetStructurePane(CRecruitFactory* structure) {
 }
 
 void CMageBoardScreen::OpenPane(CSideBar* pane, CPoint point) {
-    CHeadlessScreen::OpenPane(pane, point);
     if (!pane || !m_surface) return;
     KUI::SScreenStateScope scope(&m_groups.State());
     if (m_openPane && m_openPane != pane) m_openPane->Hide();
@@ -915,7 +902,6 @@ void CMageBoardScreen::OpenPane(CSideBar* pane, CPoint point) {
 }
 
 void CMageBoardScreen::ClosePane(CSideBar* pane) {
-    CHeadlessScreen::ClosePane(pane);
     if (!pane || pane != m_openPane) return;
     KUI::SScreenStateScope scope(&m_groups.State());
     m_openPane = nullptr;
@@ -924,17 +910,18 @@ void CMageBoardScreen::ClosePane(CSideBar* pane) {
 }
 
 bool CMageBoardScreen::PaneContains(CSideBar* pane, CPoint windowPoint) const {
-    if (!m_surface) return CHeadlessScreen::PaneContains(pane, windowPoint);
+    if (!m_surface) return false;
     return pane && pane == m_openPane && pane->GetRect().PtInRect(windowPoint);
 }
 
 CRect CMageBoardScreen::PaneRect(CSideBar* pane) const {
-    if (!m_surface) return CHeadlessScreen::PaneRect(pane);
-    return pane ? pane->GetRect() : CRect{};
+    // Without the board surface no pane is shown.
+    if (!m_surface || !pane) return CRect{};
+    return pane->GetRect();
 }
 
 void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {
-    CHeadlessScreen::SetGroupBarKey(key);
+    m_groupKey = key;
     if (!m_groupPane) return;
     KUI::SScreenStateScope scope(&m_groups.State());
     if (auto* square = dynamic_cast<CSquare*>(key))
@@ -945,7 +932,6 @@ void CMageBoardScreen::SetGroupBarKey(CSpellTarget* key) {
 
 // Pages 8 and 9 show the whirlpool's and the world's spells in the group pane.
 void CMageBoardScreen::SetGroupBarValue(int value) {
-    CHeadlessScreen::SetGroupBarValue(value);
     if (!m_groupPane || (value != 8 && value != 9)) return;
     KUI::SScreenStateScope scope(&m_groups.State());
     if (m_groupPane->Square()) m_groupPane->ClearSquare(nullptr);
@@ -953,12 +939,12 @@ void CMageBoardScreen::SetGroupBarValue(int value) {
 }
 
 void CMageBoardScreen::RefreshTerrainBar(int kind) {
-    CHeadlessScreen::RefreshTerrainBar(kind);
     if (m_groupPane && m_groupPane->Terrain() == kind) m_groupPane->ReloadTerrain();
 }
 
 bool CMageBoardScreen::OpenBattleBar(IGroupBar* host, CSpellTarget* key, CPoint point) {
-    CHeadlessScreen::OpenBattleBar(host, key, point);
+    m_battleBarOpen = true;
+    m_battleKey = key;
     if (!m_surface || !m_dlg || !host) return true;
     KUI::SScreenStateScope scope(&m_groups.State());
     DropBattleBarPane();
@@ -971,7 +957,6 @@ bool CMageBoardScreen::OpenBattleBar(IGroupBar* host, CSpellTarget* key, CPoint 
 }
 
 void CMageBoardScreen::CloseBattleBar() {
-    CHeadlessScreen::CloseBattleBar();
     if (!m_battlePane) return;
     m_battlePane->SpellList()->hide();
     ClosePane(m_battlePane.get());
@@ -985,29 +970,30 @@ void CMageBoardScreen::DropBattleBarPane() {
 }
 
 void CMageBoardScreen::DropBattleBar() {
-    CHeadlessScreen::DropBattleBar();
+    m_battleBarOpen = false;
+    m_battleKey = nullptr;
     DropBattleBarPane();
 }
 
 bool CMageBoardScreen::IsBattleBarReady() const {
-    if (!m_surface) return CHeadlessScreen::IsBattleBarReady();
+    if (!m_surface) return m_battleBarOpen;
     return HasBattleBar() && m_battlePane && m_battlePane->IsShown();
 }
 
 CRect CMageBoardScreen::BattleBarRect() const {
-    if (!m_battlePane) return CHeadlessScreen::BattleBarRect();
+    if (!m_battlePane) return {};
     return m_battlePane->GetRect();
 }
 
 void CMageBoardScreen::ClearBattleBar() {
-    CHeadlessScreen::ClearBattleBar();
+    m_battleKey = nullptr;
     if (!m_battlePane) return;
     KUI::SScreenStateScope scope(&m_groups.State());
     m_battlePane->ClearSquare(nullptr);
 }
 
 void CMageBoardScreen::ClearGroupBar() {
-    CHeadlessScreen::ClearGroupBar();
+    m_groupKey = nullptr;
     if (!m_groupPane) return;
     m_groupPane->ClearSquare(nullptr);
     // A game set up anew (the next lesson) shows no square yet: the pane's
@@ -1017,7 +1003,6 @@ void CMageBoardScreen::ClearGroupBar() {
 }
 
 void CMageBoardScreen::RefreshGroupBar() {
-    CHeadlessScreen::RefreshGroupBar();
     if (!m_groupPane) return;
     KUI::SScreenStateScope scope(&m_groups.State());
     m_groupPane->LayoutAll();
@@ -1047,7 +1032,6 @@ int CMageBoardScreen::DrawOnBoard(CDIB* image, CPoint boardPoint) {
 
 void CMageBoardScreen::MakeReconnectDialog(IChatAgent* agent) {
     DropReconnectDialog();
-    CHeadlessScreen::MakeReconnectDialog(agent);
     QWidget* window = m_map ? m_map->GetWnd() : nullptr;
     m_reconnect = new KUI::CDispReconnDlg(agent, window);
     XQ::SetDispReconn(m_reconnect.data());
@@ -1062,7 +1046,6 @@ KUI::CDispReconnDlg* CMageBoardScreen::ReconnectDialog() const {
 }
 
 void CMageBoardScreen::RunReconnectDialog() {
-    CHeadlessScreen::RunReconnectDialog();
     QPointer<KUI::CDispReconnDlg> dialog = m_reconnect;
     // A second loss while it is up only changes its text.
     if (!dialog || dialog->isVisible()) return;
@@ -1086,12 +1069,10 @@ void CMageBoardScreen::RunReconnectDialog() {
 }
 
 void CMageBoardScreen::OpponentBack() {
-    CHeadlessScreen::OpponentBack();
     if (m_reconnect) m_reconnect->Reconnected();
 }
 
 void CMageBoardScreen::DropReconnectDialog() {
-    CHeadlessScreen::DropReconnectDialog();
     if (!m_reconnect) return;
     KUI::CDispReconnDlg* dialog = m_reconnect.data();
     m_reconnect.clear();
@@ -1109,12 +1090,10 @@ void CMageBoardScreen::DropReconnectDialog() {
 
 void CMageBoardScreen::OpenMenu(IMenuDialog* owner) {
     CloseMenu();
-    CHeadlessScreen::OpenMenu(owner);
     m_menuDialog = new CMenuDialog(owner);
 }
 
 void CMageBoardScreen::CloseMenu() {
-    CHeadlessScreen::CloseMenu();
     if (!m_menuDialog) return;
     CMenuDialog* menu = m_menuDialog.data();
     m_menuDialog.clear();
@@ -1131,9 +1110,9 @@ CMenuDialog* CMageBoardScreen::MenuDialog() const {
 
 int CMageBoardScreen::RunManaDialog(int sphereSet, int defaultSphere, CPoint point) {
     auto* game = m_map ? dynamic_cast<CMageDlg*>(m_map->GetWnd()) : nullptr;
-    if (!game) return CHeadlessScreen::RunManaDialog(sphereSet, defaultSphere, point);
-    manaPoint = point;
-    manaDefault = defaultSphere;
+    // Without a game window there is nowhere to ask: the default stands.
+    if (!game) return defaultSphere;
+    m_dialogPoint = point;
     int mask = defaultSphere;
     const QPoint at = game->mapToGlobal(QPoint(point.x, point.y));
     // The dialog deletes itself once it has shrunk away.
@@ -1148,7 +1127,7 @@ int CMageBoardScreen::RunManaDialog(int sphereSet, int defaultSphere, CPoint poi
 
 int CMageBoardScreen::RunChooseMinion(CGroup* group, CSpell* spell) {
     CMageDlg* game = GameOf(m_map);
-    if (!game || !group) return CHeadlessScreen::RunChooseMinion(group, spell);
+    if (!game || !group) return -1;
     CChooseMinionDialog dialog(&game->ChooserFacet(), group->GetSquare(), spell, game);
     m_choose = &dialog;
     m_chooseGroup = group;
@@ -1161,8 +1140,9 @@ int CMageBoardScreen::RunChooseMinion(CGroup* group, CSpell* spell) {
 
 CSideBar* CMageBoardScreen::PaneOf(int which) {
     if (which == kPaneChooseMinion) return m_choose ? m_choose->Pane() : nullptr;
-    if (which == kPaneBattleBar && m_battlePane) return m_battlePane.get();
-    return CHeadlessScreen::PaneOf(which);
+    if (which == kPaneBattleBar) return m_battlePane.get();
+    if (which == kPaneGroupBar) return m_groupPane.get();
+    return nullptr;
 }
 
 void CMageBoardScreen::EndModal(int which) {
@@ -1174,18 +1154,18 @@ void CMageBoardScreen::EndModal(int which) {
         m_choose->done(-1);
         return;
     }
-    CHeadlessScreen::EndModal(which);
+    if (which == kModalPonder && m_dlg) m_dlg->Host().EndPonder();
 }
 
 bool CMageBoardScreen::IsModalOpen(int which) const {
     if (which == kModalMana && m_manaDialog) return true;
     if (which == kModalChooseMinion && m_choose) return true;
-    return CHeadlessScreen::IsModalOpen(which);
+    return which == kModalPonder && m_dlg && m_dlg->Host().IsPonderOpen();
 }
 
 // A choice waits on the player while the mana or choose-minion dialog is up.
 bool CMageBoardScreen::IsChoiceWaiting() const {
-    return m_manaDialog || m_choose || CHeadlessScreen::IsChoiceWaiting();
+    return m_manaDialog || m_choose;
 }
 
 CManaDialog* CMageBoardScreen::ManaDialog() const {
@@ -1197,8 +1177,7 @@ CManaDialog* CMageBoardScreen::ManaDialog() const {
 void CMageBoardScreen::OpenMinionHelp(QVCreature* creature, int houseBit) {
     CloseMinionHelp();
     CMageDlg* game = GameOf(m_map);
-    if (!game) return CHeadlessScreen::OpenMinionHelp(creature, houseBit);
-    CHeadlessScreen::OpenMinionHelp(creature, houseBit);
+    if (!game) return;
     if (creature)
         m_minionHelp = new CMinionHelp(creature, &game->MinionHelpFacet(), 0);
     else
@@ -1206,7 +1185,6 @@ void CMageBoardScreen::OpenMinionHelp(QVCreature* creature, int houseBit) {
 }
 
 void CMageBoardScreen::CloseMinionHelp() {
-    CHeadlessScreen::CloseMinionHelp();
     if (!m_minionHelp) return;
     CMinionHelp* help = m_minionHelp.data();
     m_minionHelp.clear();
@@ -1216,7 +1194,7 @@ void CMageBoardScreen::CloseMinionHelp() {
 }
 
 bool CMageBoardScreen::IsMinionHelpOpen() const {
-    return m_minionHelp || CHeadlessScreen::IsMinionHelpOpen();
+    return !m_minionHelp.isNull();
 }
 
 CMinionHelp* CMageBoardScreen::MinionHelp() const {
@@ -1225,14 +1203,12 @@ CMinionHelp* CMageBoardScreen::MinionHelp() const {
 
 void CMageBoardScreen::OpenSpellHelp(CSpell* spell) {
     CloseSpellHelp();
-    CHeadlessScreen::OpenSpellHelp(spell);
     CMageDlg* game = GameOf(m_map);
     if (!game || !spell) return;
     m_spellHelp = new CSpellHelp(spell, 0, &game->SpellHelpFacet(), KUI::HelpZoomDefaultPoint());
 }
 
 void CMageBoardScreen::CloseSpellHelp() {
-    CHeadlessScreen::CloseSpellHelp();
     // The help grown out of the board shrinks away and goes by itself.
     if (m_spellZoom) m_spellZoom->Close();
     if (!m_spellHelp) return;
@@ -1243,7 +1219,7 @@ void CMageBoardScreen::CloseSpellHelp() {
 }
 
 bool CMageBoardScreen::IsSpellHelpOpen() const {
-    return m_spellHelp || CHeadlessScreen::IsSpellHelpOpen();
+    return !m_spellHelp.isNull();
 }
 
 CSpellHelp* CMageBoardScreen::SpellHelp() const {
@@ -1256,10 +1232,10 @@ CSpellHelp* CMageBoardScreen::SpellZoom() const {
 
 void CMageBoardScreen::RunSpellZoom(CSpell* spell, CPoint point, int zoomFlags) {
     CMageDlg* game = GameOf(m_map);
-    if (!game || !spell) return CHeadlessScreen::RunSpellZoom(spell, point, zoomFlags);
+    if (!game || !spell) return;
     zoomFlags = zoomFlags | CSpellHelp::kModal;
-    this->zoomFlags = zoomFlags;
-    zoomPoint = point;
+    m_zoomFlags = zoomFlags;
+    m_dialogPoint = point;
     const QPoint at = game->mapToGlobal(QPoint(point.x, point.y));
     // It deletes itself once it has shrunk away.
     m_spellZoom = new CSpellHelp(spell, zoomFlags, &game->SpellHelpFacet(), CPoint(at.x(), at.y()));
@@ -1284,4 +1260,206 @@ void CMageBoardScreen::RestoreUnderPane(const CRect& rect, bool shifted,
     if (!m_surface) return;
     KUI::SScreenStateScope scope(&m_groups.State());
     m_surface->RestoreFromPane(rect, shifted, std::move(saved));
+}
+
+// --- Media, selection and the board's drawings
+
+void CMageBoardScreen::LoadMedia(int& failedImages, int& failedSounds) {
+    failedImages = LoadAllImages();
+    failedSounds = LoadGameSounds(m_dlg);
+}
+
+void CMageBoardScreen::ResetSelectedDisplay() {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    CSquare* selected = m_surface ? m_surface->Selected() : nullptr;
+    if (!selected) return;
+    SpriteDrawBatch batch;
+    m_surface->HideMoveMarks();
+    selected->SetMarks(0);
+    selected->Redraw(0);
+}
+
+void CMageBoardScreen::ReselectCurrent() {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (CSquare* selected = m_surface ? m_surface->Selected() : nullptr)
+        m_surface->Select(selected, 1);
+}
+
+void CMageBoardScreen::ClearHighlight() {
+    // The board draws no target highlight of its own: a dragged spell
+    // tile marks its targets and takes the marks along when it is dropped.
+}
+
+void CMageBoardScreen::MarkPress(CPoint) {
+    // The press is marked where the drag begins (DragBegin selects and
+    // marks what lies under it), which always follows.
+}
+
+void CMageBoardScreen::DrawImage(CDIB* image, CPoint point) {
+    DrawOnBoard(image, point);
+}
+
+void CMageBoardScreen::DrawMoveArrow(CSquare* from, CSquare* to) {
+    if (!from || !to || !m_surface) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    SpriteDrawBatch batch;
+    from->SetArrow(to);
+}
+
+// --- The panes
+
+int CMageBoardScreen::GroupBarMark() const {
+    return m_groupPane ? m_groupPane->Selected() : -1;
+}
+
+void CMageBoardScreen::SetGroupBarMark(int position) {
+    if (!m_groupPane) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    if (position < 0)
+        m_groupPane->Deselect();
+    else
+        m_groupPane->Select(position);
+}
+
+bool CMageBoardScreen::GroupBarContains(CPoint windowPoint) const {
+    return GroupBarRect().PtInRect(windowPoint);
+}
+
+CRect CMageBoardScreen::GroupBarRect() const {
+    return m_groupPane ? m_groupPane->GetRect() : KUI::GroupPaneRect();
+}
+
+namespace {
+// The panes a pane operation looks at, the current one (the choose-minion
+// dialog's while it is open, else the group pane) first.
+std::vector<CGroupBar*> PanesOf(CSideBar* choose, CGroupBar* group, CGroupBar* battle) {
+    std::vector<CGroupBar*> panes;
+    if (auto* bar = dynamic_cast<CGroupBar*>(choose)) panes.push_back(bar);
+    for (CGroupBar* bar : {group, battle})
+        if (bar) panes.push_back(bar);
+    return panes;
+}
+} // namespace
+
+bool CMageBoardScreen::PaneAddSpell(CSpellTarget* key, CSpell* spell) {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    for (CGroupBar* pane : PanesOf(PaneOf(kPaneChooseMinion), m_groupPane.get(), m_battlePane.get()))
+        if (pane->AddSpellIfCurrent(key, spell)) return true;
+    return false;
+}
+
+bool CMageBoardScreen::PaneRemoveSpell(CSpellTarget* object, CSpell* spell) {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    for (CGroupBar* pane : PanesOf(PaneOf(kPaneChooseMinion), m_groupPane.get(), m_battlePane.get()))
+        if (pane->RemoveSpellIfCurrent(object, spell)) return true;
+    return false;
+}
+
+void CMageBoardScreen::PaneDrop(CSpellTarget* object) {
+    if (!object) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    auto* square = dynamic_cast<CSquare*>(object);
+    for (CGroupBar* pane : PanesOf(PaneOf(kPaneChooseMinion), m_groupPane.get(), m_battlePane.get()))
+        if (square ? pane->ForgetSquare(square) : pane->CurrentTarget() == object)
+            pane->ClearSquare(nullptr);
+    if (object == m_groupKey) m_groupKey = nullptr;
+    if (object == m_battleKey) m_battleKey = nullptr;
+}
+
+void CMageBoardScreen::RefreshPane(CSpellTarget* key) {
+    auto* group = dynamic_cast<CGroup*>(key);
+    if (!group) return;
+    KUI::SScreenStateScope scope(&m_groups.State());
+    for (CGroupBar* pane : PanesOf(PaneOf(kPaneChooseMinion), m_groupPane.get(), m_battlePane.get()))
+        pane->RelayoutGroup(group);
+}
+
+void CMageBoardScreen::MarkInPane(CSpellTarget* key, int position) {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    // The choose-minion dialog's pane marks its own choice.
+    for (CGroupBar* pane : PanesOf(nullptr, m_groupPane.get(), m_battlePane.get())) {
+        CSquare* shown = pane->Square();
+        auto* creature = dynamic_cast<QVCreature*>(key);
+        CGroup* group = creature ? creature->GetGroup() : dynamic_cast<CGroup*>(key);
+        if (shown && (key == shown || (group && group->GetSquare() == shown))) {
+            pane->Select(position);
+            return;
+        }
+    }
+}
+
+// --- The ponder dialog, the overlay, sounds and the end picture
+
+int CMageBoardScreen::RunPonder() {
+    return m_dlg ? m_dlg->Host().RunPonder(m_dlg) : 2;
+}
+
+void CMageBoardScreen::DrawOverlay(const std::string& imagePath) {
+    if (imagePath == m_overlayPath) return;
+    m_overlayPath = imagePath;
+    // The overlay is laid into the board bitmap as it is painted: the one
+    // before leaves the board's own picture under it.
+    if (m_overlay && m_surface) {
+        const CRect under(CPoint(1, 0), m_overlay->GetSize());
+        BlitCopyRect(m_surface->GetBackground(), m_surface->GetBitmap(), under, under);
+        if (!m_manaCounts.empty())
+            ::DrawManaPanel(m_surface->GetBitmap(), KUI::ManaPanelRect().TopLeft(), m_manaCounts,
+                            m_manaScale);
+    }
+    m_overlayImage.reset();
+    if (!imagePath.empty()) {
+        m_overlayImage = std::make_unique<CDIB>();
+        if (!m_overlayImage->LoadFile(imagePath)) {
+            Log(2) << "CMBS::DO(): can't load " << imagePath << std::endl;
+            m_overlayImage.reset();
+        }
+    }
+    m_overlay = m_overlayImage.get();
+    if (m_dlg) m_dlg->update();
+}
+
+void CMageBoardScreen::PlaySound(int id) {
+    ::PlaySoundById(id, 0, 0);
+}
+
+void CMageBoardScreen::StopSounds() {
+    for (int id = 1; id < kSoundCueCount; ++id)
+        if (CDirectXSound* sound = PeekSoundSlot(id)) sound->Stop();
+}
+
+void CMageBoardScreen::StartStepAnimation(int interval) {
+    m_stepInterval = interval;
+    // A step now: the middle button's restart moves what stood still.
+    m_groups.StepJobs();
+}
+
+void CMageBoardScreen::StopStepAnimation() {
+    m_stepInterval = 0;
+}
+
+void CMageBoardScreen::ShowEndPicture(const std::string& picture, const std::string& overlay,
+                                      CPoint at, const std::string& label) {
+    if (!m_dlg) return;
+    auto* dialog = new CJustImageDlg(picture, overlay, at, 10, true, m_dlg, false, CPoint(-1, -1));
+    m_endPicture = dialog;
+    dialog->setObjectName("EndPicture");
+    dialog->OnInitDialog();
+    // It goes after its ten seconds whatever became of its picture.
+    QTimer::singleShot(qvplatform::ScaledMs(10000), dialog, [dialog] { dialog->reject(); });
+    DoModalTracedAt(
+        dialog, [dialog] { return dialog->exec(); }, label.c_str(), LogStream().GetThreshold());
+    delete m_endPicture.data();
+}
+
+void CMageBoardScreen::BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    PushCorner(corner, spell, picture);
+}
+
+void CMageBoardScreen::BoardCornerRemoveArt(int corner, CSpell* spell) {
+    KUI::SScreenStateScope scope(&m_groups.State());
+    const std::string before = CornerShows(corner);
+    RemoveCorner(corner, spell);
+    // A corner left empty shows the board under it again.
+    if (!before.empty() && CornerShows(corner).empty()) DrawBoardWholeOnNextPaint();
 }

@@ -16,6 +16,7 @@
 #include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/drawn_board_screen.h"
 #include "gamewindow/mage_screen.h"
+#include "windowing/just_image_dlg.h"
 #include "interfaces/screen_facets.h"
 
 #include <array>
@@ -36,6 +37,7 @@ class CChatDisplay;
 class CChatEdit;
 class CColorText;
 class CMageDlg;
+class CJustImageDlg;
 class CStructurePane;
 class CToolTipWnd;
 class TwoClockTexts;
@@ -126,18 +128,33 @@ private:
     std::map<CGroup*, std::unique_ptr<CAnimatedSprite>> m_sprites;
 };
 
-class CMageBoardScreen : public CHeadlessScreen {
+class CMageBoardScreen : public IMageScreen {
 public:
     CMageBoardScreen();
     ~CMageBoardScreen() override;
 
+    bool IsDrawn() const override { return true; }
     void ResetRegistrations(ISideBar* sideBar, ISprite* sprite) override;
     void DropRegistrations() override;
+    // The interface pictures and the window's sound cues, loaded once per
+    // process; the counts that failed (-1 sounds: no sound device).
+    void LoadMedia(int& failedImages, int& failedSounds) override;
     void MakeBoardView(IStrategicMap* map) override;
     void DropBoardView() override;
+    bool HasBoardView() const override { return m_surface != nullptr; }
     BoardSurface* BoardView() override { return m_surface.get(); }
     void DrawBoardWholeOnNextPaint() override;
     void SetPhase(int phase) override;
+    int Phase() const override { return m_phase; }
+    CSpellTarget* Selection() const override { return m_selection; }
+    // The selected square drawn plain while groups move, and selected again.
+    void ResetSelectedDisplay() override;
+    void ReselectCurrent() override;
+    void ClearHighlight() override;
+    void MarkPress(CPoint point) override;
+    void DrawImage(CDIB* image, CPoint point) override;
+    // A replayed move's arrow on its source square.
+    void DrawMoveArrow(CSquare* from, CSquare* to) override;
     bool IsAnimating() const override;
     void StepAnimation() override;
     CSquare* SquareAtPoint(CPoint windowPoint) override;
@@ -155,7 +172,22 @@ public:
     CDIB* BoardBitmap() override;
     // The fixed group pane on the window's left.
     CGroupBar* GroupBar() override { return m_groupPane.get(); }
+    CSpellTarget* GroupBarKey() const override { return m_groupKey; }
     void SetGroupBarKey(CSpellTarget* key) override;
+    int GroupBarMark() const override;
+    void SetGroupBarMark(int position) override;
+    bool GroupBarContains(CPoint windowPoint) const override;
+    CRect GroupBarRect() const override;
+    bool HasBattleBar() const override { return m_battleBarOpen; }
+    CSpellTarget* BattleBarKey() const override { return m_battleKey; }
+    // The current pane's spell list gains or loses the spell's line in
+    // place; the pane lets a leaving object go, redraws a group, marks a
+    // creature.
+    bool PaneAddSpell(CSpellTarget* key, CSpell* spell) override;
+    bool PaneRemoveSpell(CSpellTarget* object, CSpell* spell) override;
+    void PaneDrop(CSpellTarget* object) override;
+    void RefreshPane(CSpellTarget* key) override;
+    void MarkInPane(CSpellTarget* key, int position) override;
     void SetGroupBarValue(int value) override;
     void RefreshTerrainBar(int kind) override;
     // The battle bar: a covering group pane over the board's right, made
@@ -232,6 +264,9 @@ public:
     // The game menu, modeless over the game window.
     void OpenMenu(IMenuDialog* owner) override;
     void CloseMenu() override;
+    bool IsMenuOpen() const override { return !m_menuDialog.isNull(); }
+    // The challenge's ponder dialog, which the shell around the window owns.
+    int RunPonder() override;
     CMenuDialog* MenuDialog() const;
 
     // The creature and spell helps, modeless over the game window, and the
@@ -249,6 +284,10 @@ public:
     CChooseMinionDialog* ChooseMinionDialog() override { return m_choose; }
     CSpellTarget* ChooseMinionShows() const override { return m_chooseGroup; }
     CSpellHelp* SpellHelp() const;
+    // Where the last spell zoom or mana dialog grew out of, and the zoom's
+    // flags (-1 before the first).
+    CPoint LastDialogPoint() const { return m_dialogPoint; }
+    int LastZoomFlags() const { return m_zoomFlags; }
     CSpellHelp* SpellZoom() const;
 
     // The opponent-lost dialog, installed as the reconnection listener.
@@ -263,6 +302,25 @@ public:
     // group pane; it is drawn again whenever the board is drawn whole.
     void DrawManaPanel(const std::vector<int>& counts, int scale) override;
     const std::vector<int>& ManaShown() const { return m_manaCounts; }
+
+    // The tutorial's overlay over the board (none for an empty path).
+    void DrawOverlay(const std::string& imagePath) override;
+    // The sound layer's cues; stopping stops every cue loaded.
+    void PlaySound(int id) override;
+    void StopSounds() override;
+    // The window runs the step timer; the screen keeps its interval.
+    void StartStepAnimation(int interval) override;
+    void StopStepAnimation() override;
+    bool IsStepAnimating() const override { return m_stepInterval > 0; }
+    int StepInterval() const { return m_stepInterval; }
+    // The victory or defeat picture, modal over the window, closing by
+    // itself after 10 seconds or at a click.
+    void ShowEndPicture(const std::string& picture, const std::string& overlay, CPoint at,
+                        const std::string& label) override;
+    CJustImageDlg* EndPicture() const { return m_endPicture.data(); }
+    // A spell's picture on a board corner, and its removal.
+    void BoardCornerAddArt(int corner, CSpell* spell, const std::string& picture) override;
+    void BoardCornerRemoveArt(int corner, CSpell* spell) override;
 
     CGroupSpriteScreen& Groups() { return m_groups; }
     CDragManager& Drag() { return m_drag; }
@@ -310,6 +368,19 @@ private:
     ISprite* m_spriteHost = nullptr;
     IStrategicMap* m_map = nullptr;
     bool m_painted = false;
+    int m_phase = -1;
+    CSpellTarget* m_selection = nullptr;
+    CSpellTarget* m_groupKey = nullptr;
+    bool m_battleBarOpen = false;
+    CSpellTarget* m_battleKey = nullptr;
+    int m_chatEditColour = 0;
+    int m_stepInterval = 0;
+    CPoint m_dialogPoint{-1, -1};
+    int m_zoomFlags = -1;
+    std::string m_overlayPath;
+    CDIB* m_overlay = nullptr;
+    std::unique_ptr<CDIB> m_overlayImage;
+    QPointer<CJustImageDlg> m_endPicture;
     std::vector<int> m_manaCounts;
     int m_manaScale = 10;
     // Owned; a game window that goes first takes it along.

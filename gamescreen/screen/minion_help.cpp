@@ -188,7 +188,7 @@ void CMinionHelp::ShowStats() {
     SetText(armor,
             FittedLine(armor, std::to_string(m_creature->GetArmor()), {"Armor", "Armor", "Ar"}));
     CColorText* hp = Label(kHelpHitPoints);
-    const auto [maximum, current] = m_creature->GetHealth();
+    const auto [maximum, current] = m_creature->PeekHealth();
     std::string line = "HP: " + std::to_string(current) + "/" + std::to_string(maximum);
     if (!FitsOneLine(hp, line))
         line = "HP: " + std::to_string(current) + " " + std::to_string(maximum);

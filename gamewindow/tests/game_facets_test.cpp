@@ -30,6 +30,7 @@
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
 #include "testsupport/test_dirs.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -74,7 +75,7 @@ protected:
         kernel.ClearGame();
         dlg.AttachGameKernel(nullptr);
     }
-    CHeadlessScreen& Screen() { return *dlg.HeadlessScreen(); }
+    CRecordingScreen& Screen() { return *RecorderOf(dlg); }
     CGroup* LocalGroup() { return local; }
     // A group of one swordsman on the first free square of the board.
     CGroup* MakeGroup(CGamePlayer& player) {
@@ -83,7 +84,7 @@ protected:
     }
 
     TestHost host;
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
     CGameKernel kernel{&dlg.KernelHost()};
     CGroup* local = nullptr;
     CGroup* remote = nullptr;
@@ -225,14 +226,20 @@ TEST_F(GameFacets, AddingCardsByNameNeedsAProductRootAndOneMatch) {
         EXPECT_FALSE(dlg.ChatFacet().AddCardsToDeck("Zyzzyva Quill", 1));
         EXPECT_TRUE(dlg.ChatFacet().AddCardsToDeck("  Zyzzyva Quille ", 2));
         EXPECT_TRUE(dlg.ChatFacet().AddCardsToDeck("Zyzzyva Quill#0", 1));
+        EXPECT_FALSE(dlg.ChatFacet().AddCardsToDeck("Zyzzyva Quill#7", 1));
+        // A count of 0 adds nothing but still says so.
+        EXPECT_TRUE(dlg.ChatFacet().AddCardsToDeck("Zyzzyva Quill#1", 0));
         std::vector<std::string> lines;
         for (const auto& line : Screen().chat)
             if (line.sender.rfind("----", 0) != 0) lines.push_back(line.sender + "|" + line.text);
         EXPECT_EQ(lines, (std::vector<std::string>{
                              "Game|No match.", "Game|Ambiguous input, append #<i> to disambiguate:",
                              "| 0: Zyzzyva Quill", "| 1: Zyzzyva Quillet",
-                             "Game|Added 2 Zyzzyva Quillet.", "Game|Added 1 Zyzzyva Quill."}));
-        EXPECT_TRUE(log.Has("#ADD")) << log.Text();
+                             "Game|Added 2 Zyzzyva Quillet.", "Game|Added 1 Zyzzyva Quill.",
+                             "Game|No match.", "Game|Added 0 Zyzzyva Quillet."}));
+        // Each record holds the count and the name as it was looked up.
+        EXPECT_TRUE(log.Has(":kernel #ADD :2 Zyzzyva Quille\n")) << log.Text();
+        EXPECT_TRUE(log.Has(":kernel #ADD :1 Zyzzyva Quill#0\n")) << log.Text();
         ResetFolderTable();
         ForgetModulePath();
         qvplatform::SetHeadlessMode(-1);
@@ -255,7 +262,7 @@ TEST(GameWindowMedia, TheLaunchFillsTheCardDataTableFromTheRegistries) {
     host.playData.gameMode = 2; // a tutorial: no chat link wanted
     host.scenarioOk = true;
     CGameKernel kernel;
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
     host.onMakeGame = [&] { kernel.MakeGame(); };
     dlg.AttachGameKernel(&kernel);
     PostFWMessage(&dlg, WM_FW_LAUNCH_GAME);

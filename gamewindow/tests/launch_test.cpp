@@ -12,6 +12,7 @@
 #include "kernel/agents/game_loopback.h"
 #include "kernel/game/game_player.h"
 #include "platform/message_box.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -54,7 +55,7 @@ protected:
     FakeKernel kernel;
     CGroupStore store;
     CGamePlayer red{0, &store}, blue{1, &store}, neutral{2, &store};
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
 };
 
 TEST_F(Launch, FailuresSquawkAndReturnToTheModesView) {
@@ -104,7 +105,7 @@ TEST_F(Launch, FailuresSquawkAndReturnToTheModesView) {
         h.gameDispatcher = &games.Endpoint(1);
         chat.Endpoint(1).SetOnline(true);
         c.setUp(h);
-        CMageDlg window(h);
+        CMageDlg window(h, std::make_unique<CRecordingScreen>());
         window.AttachKernel(&kernel);
         qvplatform::ClearShownBoxes();
         PostFWMessage(&window, WM_FW_LAUNCH_GAME);
@@ -145,7 +146,7 @@ TEST_F(Launch, ANetworkGameSetsUpInOrderAndWaitsForTheHandshake) {
     EXPECT_EQ(blue.GetName(), "Ann"); // the local player takes the login name
     EXPECT_EQ(dlg.StoredKind(), 2);
     EXPECT_EQ(dlg.OrdersKind(), 1);
-    EXPECT_EQ(dlg.HeadlessScreen()->Phase(), -1);
+    EXPECT_EQ(RecorderOf(dlg)->Phase(), -1);
     EXPECT_FALSE(dlg.Flags().IsExiting());
     EXPECT_FALSE(dlg.IsEndTurnEnabled()); // until the handshake starts the game
 }
@@ -160,7 +161,7 @@ TEST_F(Launch, ATutorialCommencesAndOpensItsFirstOrdersPhase) {
                                         "ChatAgentStart"}));
     EXPECT_EQ(kernel.view, 1); // the tutorial's player is blue
     EXPECT_EQ(dlg.StoredKind(), 1);
-    EXPECT_EQ(dlg.HeadlessScreen()->Phase(), 2); // the orders phase is open
+    EXPECT_EQ(RecorderOf(dlg)->Phase(), 2); // the orders phase is open
     EXPECT_EQ(dlg.TurnHost().CurrentTurn(), 0);  // the first turn is still 0
     EXPECT_TRUE(dlg.IsEndTurnEnabled());
     EXPECT_EQ(host.progressEnds, (std::vector<std::string>{"Launching"}));

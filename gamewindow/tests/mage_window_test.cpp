@@ -1,14 +1,17 @@
 // The game window on a fake kernel: its posted messages, the exit and
 // return path through the state flags, the end-turn request, the exclusive
 // level, chat lines and the game dialogs.
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "foundation/tests/test_log.h"
 #include "gamewindow/fw_messages.h"
 #include "gamewindow/tests/window_fixture.h"
 #include "model/qv_node.h"
 #include "platform/message_box.h"
 #include "spells/spell_node.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -22,11 +25,11 @@ protected:
         qvplatform::ClearScript();
         qvplatform::ClearShownBoxes();
     }
-    CHeadlessScreen& Screen() { return *dlg.HeadlessScreen(); }
+    CRecordingScreen& Screen() { return *RecorderOf(dlg); }
 
     TestHost host;
     FakeKernel kernel;
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
 };
 
 TEST_F(MageWindow, ExitPostsTheReturnOnceAndTheModeNamesTheView) {
@@ -39,6 +42,30 @@ TEST_F(MageWindow, ExitPostsTheReturnOnceAndTheModeNamesTheView) {
     EXPECT_EQ(host.leaveCount, 1);
     EXPECT_EQ(host.nextView, kViewLobby);
     EXPECT_EQ(host.replayForgotten, 1);
+}
+
+// Leaving the view tears the game down once; destroying the window logs
+// around the base's handling, after the teardown.
+TEST_F(MageWindow, DestroyTearsDownOnceAndLogsAroundTheBaseHandling) {
+    auto* window = new CMageDlg{host, std::make_unique<CRecordingScreen>()};
+    window->AttachKernel(&kernel);
+    LogCapture log(7);
+    EXPECT_TRUE(window->MayLeave());
+    EXPECT_TRUE(window->MayLeave());
+    QPointer<CMageDlg> alive(window);
+    window->Destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    const std::string text = log.Text();
+    const std::size_t agents = text.find("CMD::Destroy(): Deleting agents.\n");
+    const std::size_t bubbling = text.find("CMD::OD() { // bubbling\n");
+    const std::size_t bubbled = text.find("CMD::OD() } // bubbled\n");
+    ASSERT_NE(agents, std::string::npos) << text;
+    EXPECT_EQ(text.find("Deleting agents.", agents + 20), std::string::npos) << "torn down once";
+    ASSERT_NE(bubbling, std::string::npos) << text;
+    ASSERT_NE(bubbled, std::string::npos) << text;
+    EXPECT_LT(agents, bubbling);
+    EXPECT_LT(bubbling, bubbled);
 }
 
 TEST_F(MageWindow, ExitWhileExecutingWaitsForTheTurn) {

@@ -46,6 +46,7 @@
 #include "platform/message_box.h"
 #include "spells/spell.h"
 #include "spells/spell_registry.h"
+#include "testsupport/recording_screen.h"
 #include "testsupport/test_dirs.h"
 
 namespace qvtest {
@@ -119,7 +120,7 @@ inline std::string DeckText(int house, int card, int count) {
 // of its own, as Ann (red) or Bob (blue), talking through one dispatcher
 // (game messages and chat-server lines).
 struct GameClient {
-    // Without a screen the window is headless.
+    // Without a screen the window records what it would show.
     GameClient(bool red, CGameLoopback& link, CChatLoopback& chat,
                std::unique_ptr<IMageScreen> screen = nullptr)
         : GameClient(red, link.Endpoint(red ? 0 : 1), "#gc1", std::move(screen)) {
@@ -128,7 +129,8 @@ struct GameClient {
     }
     GameClient(bool red, XQ::IDispatcher& dispatcher, const std::string& channel,
                std::unique_ptr<IMageScreen> screen = nullptr)
-        : side(red ? 0 : 1), dlg(host, std::move(screen)) {
+        : side(red ? 0 : 1),
+          dlg(host, screen ? std::move(screen) : std::make_unique<CRecordingScreen>()) {
         RegisterWoundCard();
         host.playData.gameMode = 1;
         host.playData.red = red;
@@ -139,7 +141,9 @@ struct GameClient {
         host.gameDispatcher = &dispatcher;
         host.onMakeGame = [this] { kernel.MakeGame(); };
         dlg.AttachGameKernel(&kernel);
-        // The end pictures the victory agent looks for.
+        // Stand-ins for the end pictures the victory agent looks for, unless
+        // the test has pointed the pictures at a folder that holds them.
+        if (!FindFile(kDirBitmaps, "intrface\\endgame\\victory.bm_").empty()) return;
         std::filesystem::path bitmaps = FreshDir("bitmaps");
         std::filesystem::create_directories(bitmaps / "intrface/endgame");
         for (const char* f : {"victory.bm_", "vanquished.bm_"})

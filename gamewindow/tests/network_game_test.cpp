@@ -13,6 +13,7 @@
 #include "foundation/tests/test_log.h"
 #include "gamewindow/tests/network_fixture.h"
 #include "model/record_lines.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -103,8 +104,8 @@ TEST_F(NetworkGame, ThirtyTurnsOfScriptedOrdersStayInStepThenOneSideConcedes) {
     Settle();
     EXPECT_EQ(red.Victory().LocalResult(), kGmsgDefeat);
     EXPECT_EQ(blue.Victory().LocalResult(), kGmsgVictory);
-    EXPECT_EQ(red.dlg.HeadlessScreen()->endPictures, std::vector<std::string>{"lost"});
-    EXPECT_EQ(blue.dlg.HeadlessScreen()->endPictures, std::vector<std::string>{"won"});
+    EXPECT_EQ(RecorderOf(red.dlg)->endPictures, std::vector<std::string>{"lost"});
+    EXPECT_EQ(RecorderOf(blue.dlg)->endPictures, std::vector<std::string>{"won"});
     EXPECT_EQ(blue.boxes, std::vector<std::string>{"GameConcede"});
     for (GameClient* c : {&red, &blue}) {
         EXPECT_EQ(c->host.leaveCount, 1) << c->side;
@@ -193,6 +194,26 @@ TEST_F(NetworkGame, TheOpponentLeavingTheChannelReachesTheVictoryAgent) {
     std::string text = log.Text();
     EXPECT_NE(text.find("CHATAGENT: Bob left channel"), std::string::npos) << text;
     EXPECT_NE(text.find("GMSG: type 990 delivered as from #Quorvel"), std::string::npos) << text;
+}
+
+// The server's game over arrives while the conceding side's end picture is
+// up: the exit it asks for is deferred while the picture shows, and the game
+// is still left once the picture closes.
+TEST_F(NetworkGame, AGameOverDuringTheEndPictureStillLeavesTheGame) {
+    Launch();
+    RecorderOf(red.dlg)->duringEndPicture = [&](const std::string&) {
+        QVStringList over;
+        WriteEmptyMsg(over, kGmsgGameOver);
+        link.ServerSend(over, -1);
+        Settle();
+        EXPECT_EQ(red.host.leaveCount, 0); // not while the picture shows
+    };
+    qvplatform::PushBoxAnswer(IDYES);
+    red.dlg.AskConcede();
+    Settle();
+    EXPECT_EQ(RecorderOf(red.dlg)->endPictures, std::vector<std::string>{"lost"});
+    EXPECT_EQ(red.host.leaveCount, 1);
+    EXPECT_EQ(blue.host.leaveCount, 1);
 }
 
 // A draw offer: accepted, both games are drawn and left; refused, the

@@ -15,6 +15,7 @@
 #include "model/rules_groups.h"
 #include "model/vocabulary.h"
 #include "spells/spell_target.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -35,7 +36,7 @@ protected:
         return std::unique_ptr<T>(dynamic_cast<T*>(record.release()));
     }
     int HeadlessEvents(const std::string& name) {
-        auto* screen = dynamic_cast<CHeadlessScreen*>(&red.dlg.Screen());
+        auto* screen = dynamic_cast<CRecordingScreen*>(&red.dlg.Screen());
         int n = 0;
         for (const std::string& e : screen ? screen->events : std::vector<std::string>{})
             n += e == name;

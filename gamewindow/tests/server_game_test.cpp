@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "gamewindow/tests/game_peer_process.h"
 #include "gamewindow/tests/server_game.h"
 #include "server/chat_server.h"
+#include "server/game_log.h"
 #include "server/server_store.h"
 
 namespace qvtest {
@@ -103,6 +105,44 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
     // The server relayed the game: each side's messages reached the other
     // under the server's prefix, scrambled for the recipient.
     EXPECT_TRUE(log.Has("IrcParse ::Bob GMSG " + channel + " :"));
+}
+
+// The blue side cannot start (no deck chosen) after the red one has joined
+// the game channel: blue tells the game server, which tells red, and red
+// leaves the board with its message instead of waiting.
+TEST(ServerGame, ASideThatCannotStartTellsTheOtherWhichLeaves) {
+    LogCapture log(6);
+    qvserver::ServerStore store(QString::fromStdString((FreshDir("e2e") / "db.sqlite").string()));
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    ASSERT_TRUE(store.AddAccount("Ann", "Ann-pw1", &error)) << error;
+    ASSERT_TRUE(store.AddAccount("Bob", "Bob-pw1", &error)) << error;
+    qvserver::ChatServer server(store, qvserver::ChatOptions{});
+    ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
+    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string channel = "#gc32";
+    ASSERT_TRUE(server.OpenGame(channel, "Ann", "Bob"));
+
+    ServerGameClient red(true, address, channel);
+    ASSERT_TRUE(red.Launch()) << red.dispatcher.LastError();
+    EXPECT_EQ(red.client.host.leaveCount, 0) << "red waits in the channel";
+
+    std::filesystem::path report = FreshDir("peer") / "report.txt";
+    CGamePeer peer;
+    ASSERT_TRUE(peer.Start(QV_GAME_PEER, address, channel, report, "nodeck"));
+    ASSERT_TRUE(WaitPumping([&] { return red.client.host.leaveCount == 1; }, 60000))
+        << log.Text().substr(0, 4000);
+    EXPECT_EQ(red.client.boxes, std::vector<std::string>{"GameNotStarted"});
+    EXPECT_FALSE(red.client.dlg.ChatAgent()->HasCommenced());
+    EXPECT_EQ(red.client.host.nextView, kViewLobby);
+    ASSERT_TRUE(
+        WaitPumping([&] { return peer.Process().state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(peer.Process().exitCode(), 0);
+    const std::vector<std::string> said = peer.ReportLines();
+    EXPECT_EQ(peer.ReportAfter("NOT"), "STARTED");
+    EXPECT_NE(std::find(said.begin(), said.end(), "STEP ChooseDeck Choose Your Deck!"), said.end());
+    EXPECT_EQ(server.Games().Latest(1)[0].result, "unplayed");
+    red.client.dlg.DestroyView();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "gamewindow/tests/window_fixture.h"
 #include "kernel/game/game_player.h"
 #include "kernel/orders/turn_runner.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -65,7 +66,7 @@ protected:
     FakeKernel kernel;
     CGroupStore store;
     CGamePlayer red{0, &store}, blue{1, &store}, neutral{2, &store};
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
     ScriptedSteps steps{dlg};
 };
 
@@ -74,11 +75,11 @@ TEST_F(TurnWindow, APostedRunPlaysTheTurnAndOpensTheNextOrders) {
     EXPECT_EQ(steps.Count("FactoriesExecute"), 1);
     EXPECT_EQ(steps.Count("CollectMana"), 6); // twice per player
     EXPECT_EQ(dlg.TurnHost().CurrentTurn(), 1);
-    EXPECT_EQ(dlg.HeadlessScreen()->turnShown, 1);
-    EXPECT_EQ(dlg.HeadlessScreen()->Phase(), 2);
+    EXPECT_EQ(RecorderOf(dlg)->turnShown, 1);
+    EXPECT_EQ(RecorderOf(dlg)->Phase(), 2);
     EXPECT_TRUE(dlg.IsEndTurnEnabled());
     EXPECT_FALSE(dlg.Flags().IsExecuting());
-    EXPECT_EQ(dlg.HeadlessScreen()->clockStates[0].back(), "L");
+    EXPECT_EQ(RecorderOf(dlg)->clockStates[0].back(), "L");
 }
 
 TEST_F(TurnWindow, LeavingInTheMiddleOfABattleLeavesNothingBehind) {

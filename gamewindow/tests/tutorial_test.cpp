@@ -25,6 +25,7 @@
 #include "platform/message_box.h"
 #include "spells/scenarios.h"
 #include "testsupport/test_dirs.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace {
@@ -99,7 +100,7 @@ protected:
     ScriptedLessons lessons;
     CGameLoopback link{"Ann", "Trainer"};
     TestHost host;
-    CMageDlg dlg{host};
+    CMageDlg dlg{host, std::make_unique<CRecordingScreen>()};
     CGameKernel kernel{&dlg.KernelHost()};
     CGameAgent agent{dlg.OrderFacet(), &link.Endpoint(0)};
     CSummaryCheck check{kernel, agent};
@@ -118,7 +119,7 @@ TEST_F(Tutorial, TheFirstLessonStartsRunsItsTurnAndChecksItsObjective) {
     EXPECT_EQ(lessons.hints, 1);
     EXPECT_TRUE(dlg.IsEndTurnEnabled());
     EXPECT_EQ(agent.GetTurn(), 0);
-    EXPECT_EQ(dlg.HeadlessScreen()->Phase(), 2);
+    EXPECT_EQ(RecorderOf(dlg)->Phase(), 2);
 
     // The lesson's moves: out of the desert, into the forest, out of town.
     Move({8, 6}, {8, 7});

@@ -112,6 +112,21 @@ public:
         return answer;
     }
     void ForgetReplay() override { ++replayForgotten; }
+    // The ponder dialog's answers, from a script (OK when it is empty).
+    int RunPonder(QWidget*) override {
+        ++ponderRuns;
+        int answer = 1;
+        if (!ponderAnswers.empty()) {
+            answer = ponderAnswers.front();
+            ponderAnswers.pop_front();
+        }
+        return answer;
+    }
+    void EndPonder() override { ++pondersEnded; }
+    bool IsPonderOpen() const override { return false; }
+    std::deque<int> ponderAnswers;
+    int ponderRuns = 0;
+    int pondersEnded = 0;
 };
 
 // Runs the queued events of the application.

@@ -21,16 +21,17 @@
 #include "model/square_array.h"
 #include "platform/event_pump.h"
 #include "platform/time_scale.h"
+#include "testsupport/recording_screen.h"
 
 namespace qvtest {
 namespace window_timers_test {
 
-// A started game on one window; without a screen of its own the window is
-// headless and runs its battles without pauses.
+// A started game on one window; without a screen of its own the window
+// records what it would show and runs its battles without pauses.
 class StartedWindow {
 public:
     explicit StartedWindow(std::uint32_t seed, std::unique_ptr<IMageScreen> screen = nullptr)
-        : dlg(host, std::move(screen)), kernel(&dlg.KernelHost()) {
+        : dlg(host, screen ? std::move(screen) : std::make_unique<CRecordingScreen>()), kernel(&dlg.KernelHost()) {
         host.playData.gameMode = 1;
         host.playData.red = false;
         kernel.MakeGame();
@@ -74,7 +75,7 @@ private:
 // games in one process, the other one pumping events).
 TEST(GameWindowTimers, EveryTimerRunsInItsWindowsGame) {
     TestHost hostA, hostB;
-    CMageDlg a(hostA), b(hostB);
+    CMageDlg a(hostA, std::make_unique<CRecordingScreen>()), b(hostB, std::make_unique<CRecordingScreen>());
     struct SCase {
         const char* facet;
         std::function<void(int, FWTimerProc)> set;
@@ -105,8 +106,10 @@ TEST(GameWindowTimers, EveryTimerRunsInItsWindowsGame) {
 TEST(GameWindowTimers, ABattleTickInAnotherGamesPumpDrawsFromItsOwnGame) {
     // The pauses between attacks at a tenth of their length.
     qvplatform::CTimeScaleScope scale{0.1};
-    // A screen of its own: the window is not headless, so its battles pause.
-    StartedWindow paused(11, std::make_unique<CHeadlessScreen>());
+    // A screen that says it is drawn: the window's battles pause.
+    auto screen = std::make_unique<CRecordingScreen>();
+    screen->drawn = true;
+    StartedWindow paused(11, std::move(screen));
     StartedWindow other(12);
     ASSERT_FALSE(paused.dlg.BattlesWithoutPause());
     ASSERT_TRUE(paused.local && paused.remote);

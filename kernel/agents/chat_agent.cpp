@@ -261,10 +261,14 @@ void CMageChatAgent::StartTimer() {
     m_owner.SetTimer(kStartTimerId, kStartSeconds, [this](int) { OnStartTimeout(); });
 }
 
-void CMageChatAgent::OnStartTimeout() {
-    m_owner.KillTimer(kStartTimerId);
+void CMageChatAgent::ReportStartFailure() {
     Dispatcher().SendRaw("PRIVMSG #LaunchErr : Game start failure: " + m_owner.PlayDataText() +
                          ", ChatAgent state: " + StateText());
+}
+
+void CMageChatAgent::OnStartTimeout() {
+    m_owner.KillTimer(kStartTimerId);
+    ReportStartFailure();
     { KZ::SSquawkLogSentry(1, MB_OK) << MakeSquawkKey("GameTimedOut"); }
     m_owner.Exit();
 }

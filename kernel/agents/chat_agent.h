@@ -59,6 +59,12 @@ public:
     void SendChat(const std::string& name, const std::string& text, int kind);
     void ShowLine(const std::string& name, const std::string& text, int kind);
 
+    // Tells the game server that this side's start failed (the play data
+    // and the handshake so far); the server tells the waiting opponent.
+    void ReportStartFailure();
+    // The handshake went through and the game began.
+    bool HasCommenced() const { return m_seed != 0 && Has(kPeeped | kInited | kReady) && !Has(kJoined); }
+
     int State() const { return m_state; }
     // "R", "I", "P", "J" for the set bits, "-" for the others.
     std::string StateText() const;

@@ -107,10 +107,18 @@ bool CVictoryAgent::ProcessQueue() {
 }
 
 int CVictoryAgent::Box(const char* key, int level, unsigned flags) {
-    m_owner.SetPondering(true);
-    int answer = m_box(key, level, flags);
-    m_owner.SetPondering(false);
+    int answer = 0;
+    Ponder([&] { answer = m_box(key, level, flags); });
     return answer;
+}
+
+void CVictoryAgent::Ponder(const std::function<void()>& open) {
+    m_owner.SetPondering(true);
+    open();
+    m_owner.SetPondering(false);
+    // A message handled while it was open may have asked to leave and had
+    // the return deferred; the handler that opened it asks again.
+    m_left = false;
 }
 
 void CVictoryAgent::Act(int type, int side) {
@@ -175,6 +183,12 @@ void CVictoryAgent::Act(int type, int side) {
         m_flags |= kGameOver | kResultShown;
         break;
     case kGmsgOpponentGone:
+        if (!m_owner.HasGameBegun()) {
+            // The opponent will not come: nothing is left to wait for.
+            Box("GameNotStarted", 2, MB_OK);
+            m_flags |= kGameOver | kResultShown;
+            break;
+        }
         Box("GameDisconnect", 5, MB_OK);
         m_flags |= kGameOver;
         break;
@@ -200,14 +214,10 @@ void CVictoryAgent::ShowResult(int result) {
     m_localResult = result;
     if (result == kGmsgVictory) {
         LogLine(4, "Local player has won");
-        m_owner.SetPondering(true);
-        ShowEndPicture("victory", "RankedWin", CPoint{192, 564}, "won");
-        m_owner.SetPondering(false);
+        Ponder([this] { ShowEndPicture("victory", "RankedWin", CPoint{192, 564}, "won"); });
     } else if (result == kGmsgDefeat) {
         LogLine(4, "Local player has lost");
-        m_owner.SetPondering(true);
-        ShowEndPicture("vanquished", "RankedLoss", CPoint{152, 569}, "lost");
-        m_owner.SetPondering(false);
+        Ponder([this] { ShowEndPicture("vanquished", "RankedLoss", CPoint{152, 569}, "lost"); });
     } else if (result == kGmsgDraw) {
         Box("GameDrawn", 4, MB_OK);
     }

@@ -66,6 +66,8 @@ private:
     void ShowResult(int result);
     void ShowEndPicture(const char* picture, const char* overlay, CPoint at, const char* label);
     int Box(const char* key, int level, unsigned flags);
+    // Runs a question or picture with the game window pondering.
+    void Ponder(const std::function<void()>& open);
 
     IVictoryAgent& m_owner;
     std::deque<std::pair<int, int>> m_queue; // (type, side)

@@ -112,6 +112,18 @@ void CGameKernel::ClearGame() {
         Log(7) << "CMD: ~square array." << std::endl;
         m_board.reset();
     }
+    // Every group and every spell of the game goes while the three players
+    // stand: a creature that goes drops its spells from their owners' lists,
+    // and a spell that goes may hand the group it held back to its
+    // controller, whichever players these are by now. The players go last,
+    // holding nothing that could reach another.
+    auto forget = [this](CGroup* group) {
+        for (auto& p : m_players) p->ForgetGroup(group);
+    };
+    do {
+        m_store->DeleteAll(forget);
+        for (auto& p : m_players) p->DropSpellLists();
+    } while (m_store->Count() > 0);
     Log(7) << "CMD: ~players." << std::endl;
     for (auto& p : m_players) p.reset();
     m_store.reset();

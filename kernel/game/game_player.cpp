@@ -44,9 +44,15 @@ XQ::CObject* MakePlayer() {
 CGroupStore::CGroupStore() = default;
 
 CGroupStore::~CGroupStore() {
+    DeleteAll({});
+}
+
+void CGroupStore::DeleteAll(const std::function<void(CGroup*)>& forget) {
     while (!m_groups.empty()) {
+        // Out of the store first: deleting a group may adopt another.
         std::unique_ptr<CGroup> last = std::move(m_groups.back());
         m_groups.pop_back();
+        if (forget) forget(last.get());
     }
 }
 
@@ -79,11 +85,14 @@ CGamePlayer::CGamePlayer(int colour, CGroupStore* store)
 }
 
 CGamePlayer::~CGamePlayer() {
+    // A kernel's players hold nothing by now (the kernel lets every group and
+    // spell go while its three players stand). A player with a store of its
+    // own deletes its groups while its lists still stand, then the spells.
+    if (m_ownStore) m_ownStore->DeleteAll([this](CGroup* g) { ForgetGroup(g); });
+    for (CGroup* g : std::exchange(m_graveyard, {})) DeleteGroup(g);
+    for (CGroup* g : std::exchange(m_groups, {})) DeleteGroup(g);
+    DropSpellLists();
     m_orders.reset();
-    m_expired.reset();
-    m_spells.reset();
-    for (CGroup* g : m_graveyard) DeleteGroup(g);
-    for (CGroup* g : m_groups) DeleteGroup(g);
 }
 
 const XQ::CRuntimeClass* CGamePlayer::RuntimeClass() {
@@ -470,6 +479,23 @@ bool CGamePlayer::ClearGroups() {
         PurgeGraveyard();
     }
     return true;
+}
+
+void CGamePlayer::ForgetGroup(CGroup* group) {
+    m_orders->RemoveMove(group);
+    Erase(m_groups, group);
+    Erase(m_graveyard, group);
+}
+
+bool CGamePlayer::DropSpellLists() {
+    const bool any = m_spells || m_expired || m_orders->GetPotents();
+    // Moved out first: a spell that goes may reach this player's lists.
+    SpellNodeList spells = std::move(m_spells);
+    SpellNodeList expired = std::move(m_expired);
+    spells.reset();
+    expired.reset();
+    m_orders->SetPotents(nullptr);
+    return any;
 }
 
 bool CGamePlayer::ClearSpells() {

@@ -4,6 +4,7 @@
 // its mana, the squares of its structures, its groups and graveyard, the
 // spells it owns and its pending orders. It runs the per-player steps of a
 // turn and delivers events to the spells it owns.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     bool Holds(const CGroup* group) const;
     // Deletes the group when the store holds it.
     void Delete(CGroup* group);
+    // Deletes every group held, the last adopted first, each after `forget`
+    // took it off every list; groups adopted meanwhile go too.
+    void DeleteAll(const std::function<void(CGroup*)>& forget);
     int Count() const { return static_cast<int>(m_groups.size()); }
 
 private:
@@ -214,6 +218,12 @@ public:
     bool ClearFactories();
     bool ClearGroups();
     bool ClearSpells();
+    // The group leaves the groups list, the graveyard and the moves, and is
+    // not deleted (its store deletes it).
+    void ForgetGroup(CGroup* group);
+    // Lets go of every spell the player lists (its own, the retired ones and
+    // its potents) without undoing them; answers whether it held any.
+    bool DropSpellLists();
 
 private:
     IFWKernel* Kernel() const;

@@ -2,12 +2,13 @@
 // The source of a tutorial map: a text file that gives the lesson's board
 // (terrain, towns, Quorvels), the groups on it, the local player's hand and
 // deck and the scenario number. It is read and checked here and built into
-// the current game's board.
+// the current game's board. The tutorial's player is blue, the opponent red.
 //
 // Lines, blanks and "#" comments aside:
 //   scenario N
-//   board            then twelve rows of twelve two-character cells, as the
-//                    first player sees the board: a terrain letter (see
+//   board            then twelve rows of twelve two-character cells, row y
+//                    and column x of board position (x, y), as the blue
+//                    player sees the board: a terrain letter (see
 //                    BoardPicture) and a mark: T neutral town, R or B a town
 //                    of red or blue, Q or K the Quorvel of red or blue, +
 //                    the rest of a Quorvel, blank for none

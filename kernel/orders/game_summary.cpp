@@ -158,7 +158,8 @@ void SGameSum_::AddSquare(const CSquare* square, CPoint p) {
         // The group's walk: the first creature, then each next living one.
         for (QVCreature* creature = group->GetFirstCreature(); creature;
              creature = NextLivingCreature(creature)) {
-            PositionedAdd(kHitPointsCell, p.x, creature->GetHitPoints());
+            // A look: the commence lowered the stored hit points already.
+            PositionedAdd(kHitPointsCell, p.x, creature->PeekHitPoints());
             if (AddSpells(kMinionSpellsCell, p.x, creature)) Add(kMinionSpellsCell, 0);
         }
         Add(kHitPointsCell, 0);

@@ -8,10 +8,12 @@
 #include "interfaces/game_context.h"
 #include "interfaces/turn_phase.h"
 #include "kernel/game/game_player.h"
+#include "model/creature.h"
 #include "model/group.h"
 #include "model/kernel_records.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
+#include "model/square_array.h"
 #include "model/vocabulary.h"
 #include "spells/event_codes.h"
 #include "spells/spell.h"
@@ -195,6 +197,7 @@ void CTurnRunner::Commence() {
     CollectAll();
     TestForEnd();
     if (Halted()) return;
+    SettleHitPoints();
     m_host.SendSummary();
 }
 
@@ -209,7 +212,19 @@ void CTurnRunner::CommenceAfterScenario() {
     if (Halted()) return;
     m_host.WaitForBoardView();
     m_host.CastScenarioSpell();
+    SettleHitPoints();
     m_host.SendSummary();
+}
+
+void CTurnRunner::SettleHitPoints() {
+    CSquareArray* board = m_host.Kernel().GetBoard();
+    if (!board) return;
+    // The creatures the summary walks: each group's first, then its living.
+    for (CSquare* square : BoardSquares(board)) {
+        CGroup* group = square->GetGroup();
+        for (QVCreature* c = group ? group->GetFirstCreature() : nullptr; c; c = c->GetNext())
+            if (c == group->GetFirstCreature() || c->IsAlive()) c->GetHitPoints();
+    }
 }
 
 std::string CTurnRunner::NextScenario() {

@@ -153,6 +153,10 @@ private:
     void StartCommence();
     // Every group's planned move goes before the orders phase.
     void ForgetMovePlans();
+    // Lowers the stored hit points of every creature on the board to their
+    // maximum. A step of both clients' commence, so that the looks at the
+    // game after it (the summary, the screen, a local check) store nothing.
+    void SettleHitPoints();
 
     ITurnHost& m_host;
 };

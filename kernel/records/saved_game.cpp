@@ -656,15 +656,17 @@ bool WriteScenarioMap(const ScenarioMap& map, const std::string& mapPath, std::s
     SScratchGame game;
     SGameSentry scope(game.Context());
     CGameKernel& k = game.Kernel();
-    // The tutorial's player is red; the houses are the lessons' ones.
-    k.SetView(true);
-    k.SetPlayer(0, "", 2);
-    k.SetPlayer(1, "", 5);
+    // The tutorial's player is blue, as the tutorial's set-up makes it and
+    // the lessons' hints say (the board's record carries the side); the
+    // player's house is Life, the opponent's Justice.
+    k.SetView(false);
+    k.SetPlayer(1, "", 2);
+    k.SetPlayer(0, "", 5);
     if (!BuildScenarioBoard(map, *k.GetBoard(), error)) return false;
     CCardCollection collection;
     collection.SetFormatVersion(10);
     collection.SetActivity('O');
-    collection.SetHouse(k.Player(0)->GetHouse());
+    collection.SetHouse(k.LocalPlayer()->GetHouse());
     for (int card : map.deck) collection.Add(card, 1);
     game.Deck().AssignCollection(collection, false);
     std::vector<SDeckEntry> hand;

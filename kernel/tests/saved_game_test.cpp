@@ -771,9 +771,9 @@ TEST(ScenarioMapFiles, EveryMapLoadsAndHoldsItsSource) {
             << error;
         Client built("built");
         built.Run([&] {
-            built.kernel->SetView(true);
-            built.kernel->SetPlayer(0, "", 2);
-            built.kernel->SetPlayer(1, "", 5);
+            built.kernel->SetView(false);
+            built.kernel->SetPlayer(1, "", 2);
+            built.kernel->SetPlayer(0, "", 5);
             EXPECT_TRUE(BuildScenarioBoard(map, *built.kernel->GetBoard(), error)) << error;
         });
 
@@ -784,9 +784,11 @@ TEST(ScenarioMapFiles, EveryMapLoadsAndHoldsItsSource) {
         c.Run([&] {
             CGameKernel& k = *c.kernel;
             EXPECT_EQ(k.GetBoard()->GetScenarioNumber(), n);
-            EXPECT_EQ(k.GetLocalPlayer(), k.Player(0));
+            // The player is blue, the second player, with the Quorvel at
+            // (8, 9).
+            EXPECT_EQ(k.GetLocalPlayer(), k.Player(1));
             EXPECT_EQ(k.Player(2)->GetColourIndex(), 2);
-            for (auto [at, owner] : {std::pair{CPoint(8, 9), 0}, {CPoint(3, 2), 1}}) {
+            for (auto [at, owner] : {std::pair{CPoint(8, 9), 1}, {CPoint(3, 2), 0}}) {
                 ASSERT_TRUE(c.At(at.x, at.y)->GetFactory());
                 EXPECT_EQ(c.At(at.x, at.y)->GetFactory()->GetKind(), CRecruitFactory::kQuorvel);
                 EXPECT_EQ(c.At(at.x, at.y)->GetFactory()->GetOwner(), k.Player(owner));

@@ -46,7 +46,7 @@ protected:
     // Reads and builds scenario n's map in a new game; answers its scenario spell.
     BScenario* Load(int n) {
         Drop();
-        gamePtr = std::make_unique<qvtest::FakeBoardGame>();
+        gamePtr = std::make_unique<qvtest::FakeBoardGame>(false); // the player is blue
         const char* root = std::getenv("QV_SOURCE_DIR");
         const std::string path =
             std::string(root ? root : ".") + "/data/maps/scenario" + std::to_string(n) + ".txt";
@@ -56,7 +56,7 @@ protected:
         EXPECT_TRUE(BuildScenarioBoard(map, *gamePtr->board, error)) << error;
         world = std::make_unique<CRuleTarget>();
         gamePtr->game.kernel.world = world.get();
-        spell = MakeHelperSpell(8192 + n, &gamePtr->red);
+        spell = MakeHelperSpell(8192 + n, &gamePtr->blue);
         return dynamic_cast<BScenario*>(spell.get());
     }
     CSquare* At(int x, int y) { return gamePtr->board->SquareAtIfOwned({x, y}); }
@@ -69,7 +69,7 @@ protected:
         g->SetSquare(At(to.x, to.y));
     }
     // Builds a group of the player with recruits of the classes.
-    void Add(int x, int y, const std::string& classes, const char* player = "red") {
+    void Add(int x, int y, const std::string& classes, const char* player = "blue") {
         ScenarioMap extra;
         std::string error;
         ScenarioMapGroup g;
@@ -91,7 +91,8 @@ protected:
 };
 
 TEST_F(ScenarioMapTest, EveryMapHoldsBothQuorvelsAndTheLessonsSquares) {
-    // Squares each lesson names that hold a group at the start, by player.
+    // Squares each lesson names that hold a group at the start: 0 the
+    // player's, 1 the opponent's.
     struct Case {
         int scenario;
         std::vector<std::pair<CPoint, int>> groups;
@@ -112,8 +113,8 @@ TEST_F(ScenarioMapTest, EveryMapHoldsBothQuorvelsAndTheLessonsSquares) {
         EXPECT_EQ(gamePtr->board->GetScenarioNumber(), c.scenario);
         EXPECT_EQ(At(8, 9)->GetKeepPart(), 0);
         EXPECT_EQ(At(3, 2)->GetKeepPart(), 0);
-        EXPECT_EQ(At(8, 9)->GetFactory()->GetOwner(), &gamePtr->red);
-        EXPECT_EQ(At(3, 2)->GetFactory()->GetOwner(), &gamePtr->blue);
+        EXPECT_EQ(At(8, 9)->GetFactory()->GetOwner(), &gamePtr->blue);
+        EXPECT_EQ(At(3, 2)->GetFactory()->GetOwner(), &gamePtr->red);
         // A map's Quorvel holds only the groups the map lists there.
         for (CPoint keep : {CPoint(8, 9), CPoint(3, 2)}) {
             bool listed = false;
@@ -123,7 +124,7 @@ TEST_F(ScenarioMapTest, EveryMapHoldsBothQuorvelsAndTheLessonsSquares) {
         for (auto [p, player] : c.groups) {
             CGroup* g = GroupAt(p.x, p.y);
             ASSERT_TRUE(g) << p.x << "," << p.y;
-            EXPECT_EQ(g->GetController(), player == 0 ? &gamePtr->red : &gamePtr->blue);
+            EXPECT_EQ(g->GetController(), player == 0 ? &gamePtr->blue : &gamePtr->red);
         }
         EXPECT_EQ(map.hand.size(), 5u);
     }
@@ -148,7 +149,7 @@ TEST_F(ScenarioMapTest, LessonOneMovesTheThreeGroups) {
 TEST_F(ScenarioMapTest, LessonTwoArchersBesideTheTownAndASwordsmanInTheQuorvel) {
     BScenario* s = Load(2);
     ASSERT_TRUE(s);
-    EXPECT_EQ(At(8, 6)->GetFactory()->GetOwner(), &gamePtr->red);
+    EXPECT_EQ(At(8, 6)->GetFactory()->GetOwner(), &gamePtr->blue);
     ASSERT_EQ(map.novices.size(), 3u);
     EXPECT_EQ(map.novices[0].at, CPoint(8, 6));
     EXPECT_EQ(map.novices[0].count, 4);
@@ -175,7 +176,7 @@ TEST_F(ScenarioMapTest, LessonsThreeAndFive) {
     }
     EXPECT_NE(std::find(map.hand.begin(), map.hand.end(), 582), map.hand.end());
     EXPECT_FALSE(s->ObjectiveMet());
-    PlaceBoardTown(At(6, 11), 0);
+    PlaceBoardTown(At(6, 11), 1);
     EXPECT_TRUE(s->ObjectiveMet());
 
     s = Load(5);

@@ -172,6 +172,25 @@ TEST_F(Victory, ServerReports) {
     EXPECT_EQ(boxes[1], std::vector<std::string>{"GameDisconnect"});
     EXPECT_EQ(agent[1]->Flags(), CVictoryAgent::kGameOver);
     EXPECT_EQ(owner[1].Count("Exit"), 0);
+    // Before the game began, the opponent will not come: the box says so
+    // and the game is left.
+    {
+        qvtest::FakeVictoryAgent waiting;
+        waiting.begun = false;
+        CGameLoopback other("alice", "bob", "#gc2");
+        CVictoryAgent early(waiting, &other.Endpoint(0));
+        std::vector<std::string> shown;
+        early.SetBoxFunction([&](const std::string& key, int, unsigned) {
+            shown.push_back(key);
+            return IDOK;
+        });
+        QVStringList gone;
+        WriteEmptyMsg(gone, kGmsgOpponentGone);
+        other.ServerSend(gone, 0);
+        other.Pump();
+        EXPECT_EQ(shown, std::vector<std::string>{"GameNotStarted"});
+        EXPECT_EQ(waiting.Count("Exit"), 1);
+    }
 
     Server(kGmsgResultsDisagree);
     for (int s = 0; s < 2; ++s) {

@@ -95,7 +95,8 @@ TEST(IrcDispatcher, LinesGoToTheirHandlersAndServerNoticesOnlyToNumericZero) {
 
 TEST(IrcDispatcher, GameMessagesTravelScrambledAndComeBackWhole) {
     Online o;
-    QVStringList m(20);
+    QVStringList m;
+    m.SetGmsgTypeMultiLine(20);
     m.AddTail("orders*1*2");
     m.AddTail(std::string(700, 'q'));
     ASSERT_TRUE(o.d.SendGame(m, XQ::kSendOnly));
@@ -146,6 +147,35 @@ TEST(IrcDispatcher, GameMessagesTravelScrambledAndComeBackWhole) {
     EXPECT_EQ(a.games[2], (std::pair<int, int>(30, 0)));
     o.d.RegisterGmsg(20, nullptr, {});
     o.d.RegisterGmsg(30, nullptr, {});
+}
+
+// Only a message whose type is scrambled goes as GMSG under the session key;
+// the others go as plain PRIVMSG lines, and the peer reads both.
+TEST(IrcDispatcher, TheMessagesScrambleFlagDecidesHowItTravels) {
+    Online o;
+    ASSERT_FALSE(o.peer.SessionKey().empty());
+    QVStringList chat;
+    chat.SetGmsgType(3);
+    chat.AddTail("Ann*good+luck");
+    QVStringList orders;
+    orders.SetGmsgTypeMultiLine(20);
+    orders.AddTail("0*1");
+    ASSERT_TRUE(o.d.SendGame(chat, XQ::kSendOnly));
+    ASSERT_TRUE(o.d.SendGame(orders, XQ::kSendOnly));
+    ASSERT_TRUE(Pump([&] { return o.peer.Got("GMSG #gc1 :"); }));
+    std::vector<std::string> sent;
+    for (const auto& line : o.peer.Lines())
+        if (line.rfind("GMSG ", 0) == 0 || line.rfind("PRIVMSG #gc1 ", 0) == 0) sent.push_back(line);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].rfind("PRIVMSG #gc1 :G_3_", 0), 0u) << sent[0];
+    EXPECT_NE(sent[0].find("Ann*good+luck"), std::string::npos) << sent[0];
+    EXPECT_EQ(sent[1].rfind("GMSG #gc1 :", 0), 0u) << sent[1];
+    EXPECT_EQ(sent[1].find("0*1"), std::string::npos) << sent[1];
+    XQ::CIrcPrivMsg back(XQ::CIrcMessage(":Ann!a@h " + sent[1]), o.peer.SessionKey());
+    ASSERT_TRUE(back.Ok());
+    XQ::CGmsgManager reader;
+    ASSERT_NE(reader.AddChunk("Ann", back.Body()), nullptr);
+    EXPECT_EQ(reader.Front("Ann").Lines(), orders.Lines());
 }
 
 TEST(IrcDispatcher, SendModesAndDeliverAs) {
@@ -252,10 +282,11 @@ TEST(IrcDispatcher, WhileThePeerIsAwaySequencedChunksWaitForTheResend) {
     auto chunksSent = [&] {
         int n = 0;
         for (const auto& l : o.peer.Lines())
-            if (l.rfind("GMSG #gc1 :", 0) == 0) ++n;
+            if (l.rfind("GMSG #gc1 :", 0) == 0 || l.rfind("PRIVMSG #gc1 :G_", 0) == 0) ++n;
         return n;
     };
-    QVStringList orders(20);
+    QVStringList orders;
+    orders.SetGmsgTypeMultiLine(20);
     orders.AddTail("a");
     EXPECT_TRUE(o.d.SendGame(orders, XQ::kSendOnly));           // held back
     EXPECT_TRUE(o.d.SendGame(QVStringList(30), XQ::kSendOnly)); // not sequenced: sent

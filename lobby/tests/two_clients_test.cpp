@@ -110,7 +110,8 @@ TEST_F(TwoClients, ChatAndScrambledGameMessagesThroughTheServer) {
     Pump([] { return false; }, 200);
     ASSERT_TRUE(b.RegisterGmsg(20, &agentB, XQ::AsGmsgHandler(&Agent::OnGame)));
     ASSERT_TRUE(a.RegisterGmsg(21, &agentA, XQ::AsGmsgHandler(&Agent::OnGame)));
-    QVStringList orders(20);
+    QVStringList orders;
+    orders.SetGmsgTypeMultiLine(20);
     orders.AddTail("move*3*4");
     orders.AddTail(std::string(600, 'k'));
     orders.AddTail("");
@@ -118,7 +119,8 @@ TEST_F(TwoClients, ChatAndScrambledGameMessagesThroughTheServer) {
     ASSERT_TRUE(Pump([&] { return !agentB.games.empty(); }));
     EXPECT_EQ(agentB.games[0].Lines(), orders.Lines());
     EXPECT_EQ(agentB.froms[0], 0);
-    QVStringList answer(21);
+    QVStringList answer;
+    answer.SetGmsgTypeMultiLine(21);
     answer.AddTail("ok");
     ASSERT_TRUE(b.SendGame(answer, XQ::kSendOnly));
     ASSERT_TRUE(Pump([&] { return !agentA.games.empty(); }));

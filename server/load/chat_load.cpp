@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +86,7 @@ QHostAddress ClientAddress(int n) {
 
 struct Stats {
     std::vector<qint64> latencyUs;
+    std::vector<qint64> gameLatencyUs; // of the game messages between two players
     long long relayed = 0;
     int rounds = 0;
 };
@@ -131,8 +133,21 @@ public:
         m_roundsLeft = rounds;
         if (lead && rounds > 0) Challenge();
     }
-    // No new round; the one under way plays to its end.
-    void StopPlaying() { m_roundsLeft = 0; }
+    // One game that goes on until EndGame: after the handshake, each
+    // player sends a game message every `everyMs`, as turns go.
+    void PlayOneGame(LoadClient* peer, bool lead, int everyMs) {
+        m_turnMs = everyMs;
+        PlayWith(peer, lead, 1);
+    }
+    // The results of a game under way go in (it then ends as any round);
+    // no new round starts.
+    void EndGame() {
+        m_roundsLeft = 0;
+        if (!m_turnMs) return;
+        m_turnMs = 0;
+        m_turns.stop();
+        if (m_started) SendResult();
+    }
     bool Idle() const { return !m_challenging && m_game.empty(); }
 
 private:
@@ -195,14 +210,31 @@ private:
                  (m_lead ? "G_8_2__!0.0*0*0__" + m_login + "_3 1 2 99_"
                          : "G_7_2__!0.0*0*0__" + m_login + "_3 1 2_"));
         } else if (!m_game.empty() && Contains(line, (m_game + " :G_30_").c_str())) {
-            Line("PRIVMSG " + m_game + " :" + (m_lead ? "G_40_0__" : "G_41_0__"));
+            m_started = true;
+            if (!m_turnMs) {
+                SendResult();
+            } else {
+                QObject::connect(&m_turns, &QTimer::timeout, this, [this] {
+                    m_sentAt.push_back(NowUs());
+                    Line("PRIVMSG " + m_game + " :G_20_0__");
+                });
+                m_turns.start(m_turnMs);
+            }
+        } else if (!m_game.empty() && Contains(line, (m_game + " :G_20_0__").c_str())) {
+            if (!m_peer->m_sentAt.empty()) {
+                m_stats.gameLatencyUs.push_back(NowUs() - m_peer->m_sentAt.front());
+                m_peer->m_sentAt.pop_front();
+            }
         } else if (!m_game.empty() && Contains(line, (m_game + " :G_60_").c_str())) {
             Line("PART " + m_game);
             m_game.clear();
+            m_started = false;
             if (m_lead) ++m_stats.rounds;
             if (--m_roundsLeft > 0 && m_lead) QTimer::singleShot(20, this, [this] { Challenge(); });
         }
     }
+
+    void SendResult() { Line("PRIVMSG " + m_game + " :" + (m_lead ? "G_40_0__" : "G_41_0__")); }
 
     int m_id;
     std::string m_login, m_password;
@@ -216,6 +248,10 @@ private:
     bool m_lead = false;
     bool m_challenging = false;
     int m_roundsLeft = 0;
+    bool m_started = false; // the game under way got its ready message
+    int m_turnMs = 0;       // a game of turns: a message this often
+    QTimer m_turns;
+    std::deque<qint64> m_sentAt; // the game messages on their way to the peer
     std::string m_game;
     std::function<void(const std::string&)> m_watch;
 };
@@ -473,13 +509,14 @@ int main(int argc, char** argv) {
         });
         feed.start(1);
     }
-    // Two of them play while the others chat.
-    if (rounds > 0 && held >= 4) {
-        all[2]->PlayWith(all[3].get(), true, 1000);
-        all[3]->PlayWith(all[2].get(), false, 1000);
-    }
-
     stats = Stats{};
+    // Two of them play a game while the others chat: a turn's message each
+    // way every 100 ms, the results when the chat ends.
+    const bool playing = rounds > 0 && held >= 4;
+    if (playing) {
+        all[2]->PlayOneGame(all[3].get(), true, 100);
+        all[3]->PlayOneGame(all[2].get(), false, 100);
+    }
     phase.restart();
     // The chat and its drain follow the time scale: a smoke run is short.
     const qint64 sendEnd = qvplatform::ScaledMs(seconds * 1000LL);
@@ -504,11 +541,17 @@ int main(int argc, char** argv) {
                 sent, stats.relayed, span, stats.relayed / span,
                 Percentile(stats.latencyUs, 0.5) / 1000.0,
                 Percentile(stats.latencyUs, 0.99) / 1000.0);
-    const int played = stats.rounds;
-    if (rounds > 0 && held >= 4) {
-        all[2]->StopPlaying();
-        all[3]->StopPlaying();
+    if (playing) {
+        all[2]->EndGame();
+        all[3]->EndGame();
         WaitFor([&] { return all[2]->Idle() && all[3]->Idle(); }, 5000);
+        std::printf("game: %s and %s played through the chat, %zu game messages relayed between "
+                    "them, latency median %.2f ms, 99th percentile %.2f ms; %s\n",
+                    all[2]->Login().c_str(), all[3]->Login().c_str(),
+                    stats.gameLatencyUs.size(), Percentile(stats.gameLatencyUs, 0.5) / 1000.0,
+                    Percentile(stats.gameLatencyUs, 0.99) / 1000.0,
+                    stats.rounds == 1 ? "its result agreed" : "NO RESULT");
+        failed |= stats.rounds != 1;
     }
     const int dropped = static_cast<int>(
         std::count_if(all.begin(), all.end(), [](const auto& c) { return c->Closed(); }));
@@ -516,11 +559,10 @@ int main(int argc, char** argv) {
     if (attack && hostile.size() == 2) {
         feed.stop();
         std::printf("attack: %lld WHO answered and %lld flood messages heard by %s in %.1f s; "
-                    "WHO flooder %s, message flooder %s; %d games played meanwhile; "
-                    "bystanders dropped: %d\n",
+                    "WHO flooder %s, message flooder %s; bystanders dropped: %d\n",
                     whoAnswers, floodHeard, all[1]->Login().c_str(), span,
                     hostile[0]->Closed() ? "dropped" : "still on",
-                    hostile[1]->Closed() ? "dropped" : "still on", played, dropped);
+                    hostile[1]->Closed() ? "dropped" : "still on", dropped);
         for (auto& h : hostile) h->Line("QUIT");
     } else if (dropped > 0) {
         std::printf("chat: %d clients dropped\n", dropped);

@@ -1219,6 +1219,44 @@ TEST_F(GamePartyTest, AQuitIsLeavingAtOnce) {
     EXPECT_EQ(FromServer(*m_alice), Expected(70));
 }
 
+// A side that cannot start reports it; the one waiting in the channel
+// hears 70 and the game ends unplayed. Once the game began, a report
+// changes nothing.
+TEST_F(GamePartyTest, ASideThatCannotStartEndsTheGameForTheWaitingOne) {
+    Start();
+    m_alice = Online("alice");
+    m_bob = Online("bob");
+    ASSERT_TRUE(m_server->OpenGame("#gc41", "alice", "Bob"));
+    m_channel = "#gc41";
+    m_alice->Line("JOIN #gc41");
+    m_alice->Next(" 366 ");
+    m_bob->Line("PRIVMSG #LaunchErr : Game start failure: 3 Bob alice h1 #gc41, ChatAgent state: ----");
+    EXPECT_EQ(FromServer(*m_alice), Expected(70));
+    EXPECT_EQ(m_server->OpenGameOf("alice"), nullptr);
+    EXPECT_EQ(m_server->Games().Latest(1)[0].result, "unplayed");
+    m_alice->Line("PART #gc41");
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return m_server->FindChannel("#gc41") == nullptr; }, 1000));
+
+    Game("#gc42");
+    Handshake();
+    m_bob->Line("PRIVMSG #LaunchErr : Game start failure: late");
+    Say(*m_bob, "G_42_0__!0.0*4*4__");
+    EXPECT_EQ(FromServer(*m_alice), Expected(60)) << "no 70 for a game under way";
+    EXPECT_EQ(m_server->Games().Latest(1)[0].result, "conceded");
+}
+
+// A game whose handshake never ends: who waits in the channel hears 70
+// when its start time is over.
+TEST_F(GamePartyTest, TheStartTimeRunningOutTellsWhoWaits) {
+    ChatOptions options;
+    options.gameStartMs = 150;
+    Start(options);
+    Game("#gc43");
+    EXPECT_EQ(FromServer(*m_alice, 3000), Expected(70));
+    EXPECT_EQ(FromServer(*m_bob, 3000), Expected(70));
+    EXPECT_EQ(m_server->Games().Latest(1)[0].result, "unplayed");
+}
+
 TEST_F(GamePartyTest, AGameNeverStartedIsRecordedAndGoes) {
     ChatOptions options;
     options.gameStartMs = 150;

@@ -81,9 +81,19 @@ bool CLogonRecord::Pass(const std::string&) {
     return true;
 }
 
-bool CLogonRecord::User(const std::string& secondParameter) {
-    m_user = secondParameter;
-    return !secondParameter.empty();
+bool CLogonRecord::User(const std::string& parameters) {
+    m_user = XQ::WordOf(parameters, 0);
+    XQ::SMachineFacts facts;
+    if (!XQ::ReadUserParameters(parameters, facts)) return false;
+    m_fileVersion = facts.fileVersion;
+    m_system = facts.osVersion;
+    m_screen = facts.screen;
+    m_volumeSerial = facts.volumeSerial;
+    return true;
+}
+
+const std::string& CLogonRecord::Challenge() const {
+    return m_impl->logon.Nonce();
 }
 
 bool CLogonRecord::HasKey() const {
@@ -103,6 +113,8 @@ void CLogonRecord::ClearKey() {
 void CLogonRecord::Reset() {
     m_impl->logon.Reset();
     m_nick.clear(), m_ping.clear(), m_pong.clear(), m_user.clear();
+    m_fileVersion = m_volumeSerial = 0;
+    m_system.clear(), m_screen.clear();
     m_complete = false;
     m_passSeen = false;
 }
@@ -631,8 +643,8 @@ int CLogViewer::OnPass(int, const XQ::CIrcMessage& m) {
     return 1;
 }
 int CLogViewer::OnUser(int, const XQ::CIrcMessage& m) {
-    // The target is the first parameter.
-    return m_logon->User(m.Param(0)) ? 1 : -1;
+    // The target (the user word) is the first parameter.
+    return m_logon->User(m.Parameters()) ? 1 : -1;
 }
 
 int CLogViewer::On002(int, const XQ::CIrcMessage& m) {

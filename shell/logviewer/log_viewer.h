@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -91,7 +92,9 @@ public:
     bool Ping(const std::string& text);
     bool Pong(const std::string& text);
     bool Pass(const std::string& text);
-    bool User(const std::string& secondParameter);
+    // The USER line's parameters from its second on: the file version, the
+    // system's version and screen, and the volume serial.
+    bool User(const std::string& parameters);
     // The challenge proved the recorded nonce.
     bool IsComplete() const { return m_complete; }
     bool HasKey() const;
@@ -102,13 +105,24 @@ public:
     const std::string& NickValue() const { return m_nick; }
     const std::string& PingValue() const { return m_ping; }
     const std::string& PongValue() const { return m_pong; }
+    // The USER line's second parameter, and the four values it and the
+    // next one give (0 and empty until a USER line reads).
     const std::string& UserValue() const { return m_user; }
+    std::uint32_t UserFileVersion() const { return m_fileVersion; }
+    const std::string& UserSystem() const { return m_system; }
+    const std::string& UserScreen() const { return m_screen; }
+    std::uint32_t UserVolumeSerial() const { return m_volumeSerial; }
+    // The challenge the client put to the server: the nonce of the NICK
+    // line, which the server's PING must prove.
+    const std::string& Challenge() const;
     bool PassSeen() const { return m_passSeen; }
 
 private:
     struct SImpl;
     std::unique_ptr<SImpl> m_impl;
     std::string m_nick, m_ping, m_pong, m_user;
+    std::uint32_t m_fileVersion = 0, m_volumeSerial = 0;
+    std::string m_system, m_screen;
     bool m_complete = false;
     bool m_passSeen = false;
 };

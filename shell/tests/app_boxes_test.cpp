@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <sstream>
@@ -49,6 +50,54 @@ TEST(AppBoxes, TheFileMessageCommandPagesThroughTheMessageDialog) {
     SetFileMessageDialog(nullptr);
     qvplatform::SetAppBoxFunction(nullptr);
     qvplatform::SetHeadlessMode(-1);
+}
+
+// Every box of the client reaches the application's DoMessageBox: OK and
+// Yes/No show in the message dialog under its tag, the other kinds in the
+// system box with the caller's title; each keeps its help id.
+TEST(AppBoxes, EveryBoxGoesThroughTheApplication) {
+    qvplatform::SetHeadlessMode(0);
+    InstallShellDialogs();
+    qvplatform::ClearShownBoxes();
+    qvtest::LogCapture log(7);
+    int dialogType = -1;
+    QTimer::singleShot(50, [&] {
+        auto* dlg = dynamic_cast<CJustMessageDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dialogType = dlg->Type();
+        QTest::mouseClick(dlg->Button(kJmdNo), Qt::LeftButton);
+    });
+    EXPECT_EQ(qvplatform::MessageBox("Leave the game?", "Quorvel", MB_YESNO | MB_ICONQUESTION,
+                                     nullptr, 42),
+              IDNO);
+    EXPECT_EQ(dialogType, kJmdYesNoBox);
+    EXPECT_TRUE(log.Has("CFWA::DMB"));
+    EXPECT_FALSE(log.Has("CJMD::AMB()"));
+
+    QString title;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (auto* dlg = dynamic_cast<CJustMessageDlg*>(QApplication::activeModalWidget()))
+                QTest::mouseClick(dlg->Button(kJmdNo), Qt::LeftButton);
+            return;
+        }
+        title = box->windowTitle();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(qvplatform::MessageBox("Try again?", "Quorvel", MB_RETRYCANCEL, nullptr, 7),
+              IDCANCEL);
+    EXPECT_EQ(title, "Quorvel");
+
+    const auto& shown = qvplatform::ShownBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].helpId, 42u);
+    EXPECT_EQ(shown[0].answer, IDNO);
+    EXPECT_EQ(shown[1].helpId, 7u);
+    SetFileMessageDialog(nullptr);
+    qvplatform::SetAppBoxFunction(nullptr);
+    qvplatform::SetHeadlessMode(-1);
+    qvplatform::ClearShownBoxes();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHostAddress>
 #include <QImage>
@@ -37,6 +38,7 @@
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
+#include "foundation/qt_geometry.h"
 #include "foundation/record_line.h"
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
@@ -44,6 +46,8 @@
 #include "gamescreen/assets/interface_assets.h"
 #include "chat/chat_lines.h"
 #include "gamescreen/decklook/media_deck_look.h"
+#include "gamescreen/panes/spell_list.h"
+#include "gamescreen/screen/mage_board_screen.h"
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_screen.h"
 #include "gamewindow/tests/game_peer_process.h"
@@ -53,6 +57,7 @@
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
 #include "graphics/named_picture.h"
+#include "graphics/timer_text.h"
 #include "kernel/agents/chat_agent.h"
 #include "kernel/agents/game_agent.h"
 #include "kernel/game/game_kernel.h"
@@ -140,6 +145,9 @@ protected:
             SRegistry(nullptr, "UserInput").WriteString(v, "");
         for (const char* v : {"TrainerScenario", "TrainerLogViewer", "ShowProgressUI"})
             SRegistry(nullptr, "Debug").WriteString(v, "");
+        // The deck choosers remember their folder, under a Decks root that
+        // each test makes afresh.
+        SRegistry(nullptr, "LastDeck").WriteString("guest", "");
         qvtest::DropBuiltClientFolders();
         qvplatform::ClearShownBoxes();
         qvplatform::SetHeadlessMode(-1);
@@ -193,8 +201,11 @@ protected:
     // costs fetched from the server and two decks saved: the player's
     // (Death.dck) and one for the computer's house (Body.dck).
     void StartWithComputerDecks(fs::path& decks) {
-        decks = qvtest::FreshDir("Decks");
-        SetDirRoot(kDirDecks, decks.string());
+        const fs::path root = qvtest::FreshDir("Decks");
+        SetDirRoot(kDirDecks, root.string());
+        // The player's own deck folder, where its choosers open.
+        decks = root / "guest";
+        fs::create_directories(decks);
         qvdeckui::ClearDialogScripts();
         Start();
         CShellGameHost& host = *app->GameHost();
@@ -821,12 +832,14 @@ TEST_F(ClientTest, TheTutorialRunsBeforeAnyLogOnFromTheShippedCosts) {
 }
 
 // A network game's launch steps in the host: the collection comes from the
-// server, and the deck is the file the player picks in the Decks folder.
+// server, and the deck is the file the player picks in its deck folder.
 TEST_F(ClientTest, TheHostFetchesTheCollectionAndLoadsTheChosenDeck) {
     SCostsServer server(home);
     ASSERT_TRUE(server.started) << server.error;
-    const fs::path decks = qvtest::FreshDir("Decks");
-    SetDirRoot(kDirDecks, decks.string());
+    const fs::path root = qvtest::FreshDir("Decks");
+    SetDirRoot(kDirDecks, root.string());
+    const fs::path decks = root / "guest";
+    fs::create_directories(decks);
     qvdeckui::ClearDialogScripts();
     Start();
     CShellGameHost& host = *app->GameHost();
@@ -1016,10 +1029,21 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     EXPECT_EQ(Manager().CurrentIndex(), 2);
     EXPECT_EQ(app->Document()->GameMode(), 0);
 
+    // The terms: a chess clock of ten minutes, chosen as a person does,
+    // then Send.
     std::vector<std::string> captions;
-    qvtest::WhenReady(qApp, [] {
+    QStringList timeTexts;
+    qvtest::WhenReady(qApp, [&timeTexts] {
         QDialog* compose = ModalSlot(EModalSlot::kCompose);
         if (!compose || !compose->isVisible()) return false;
+        QTest::mouseClick(compose, Qt::LeftButton, {},
+                          ToQPoint(ChallengeChoice(12).rect.CenterPoint()));
+        auto* time = compose->findChild<QComboBox*>("TimeList");
+        if (!time || time->isHidden()) return true;
+        for (int i = 0; i < time->count(); ++i) timeTexts << time->itemText(i);
+        const int ten = time->findText("10 minutes");
+        time->setCurrentIndex(ten);
+        emit time->activated(ten);
         QTest::mouseClick(qvtest::ButtonOf(compose, CChallengeComposeDlg::kSend), Qt::LeftButton);
         return true;
     });
@@ -1049,6 +1073,13 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     EXPECT_FALSE(play->m_initiative);
     ASSERT_NE(app->Document()->Challenge(), nullptr);
     EXPECT_EQ(app->Document()->Challenge()->m_channel, "#ai");
+    // The chess list in the preset file's order, then the null clock's own
+    // time the dialog started with.
+    EXPECT_EQ(timeTexts, (QStringList{" 5 minutes", "10 minutes", "15 minutes", "20 minutes",
+                                      "30 minutes", " 0 minutes"}));
+    ASSERT_NE(app->Document()->Challenge()->m_clock, nullptr);
+    EXPECT_EQ(app->Document()->Challenge()->m_clock->Kind(), 3);
+    EXPECT_EQ(app->Document()->Challenge()->m_clock->Base(), 600);
 
     auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
     ASSERT_NE(game, nullptr);
@@ -1056,6 +1087,14 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
                       10000);
     ASSERT_NE(game->GameAgent(), nullptr);
     EXPECT_EQ(qvdeckui::PendingDialogScripts(), 0);
+    // Both clocks start from the ten minutes.
+    auto* board = dynamic_cast<CMageBoardScreen*>(&game->Screen());
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->Clocks(), nullptr);
+    for (const int side : {-1, 0}) {
+        const QString shown = board->Clocks()->ClockFor(side)->text();
+        EXPECT_TRUE(shown.contains("10:00") || shown.contains("09:5")) << shown.toStdString();
+    }
     // The computer begins: the local player is blue, fed the red init.
     EXPECT_FALSE(game->ChatFacet().IsLocalRed());
     EXPECT_FALSE(game->GameKernel()->LocalHasEdge());
@@ -1325,9 +1364,11 @@ int OpponentRanAhead(std::string& text, const std::string& opponent) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const std::string fromOpponent = "IrcParse ::" + opponent + " GMSG ";
+    // Scrambled messages come as GMSG, plain ones as PRIVMSG.
+    const std::string fromOpponent = "IrcParse ::" + opponent + " ";
     auto isFromOpponent = [&](const std::string& l) {
-        return l.find(fromOpponent) != std::string::npos;
+        return l.find(fromOpponent + "GMSG ") != std::string::npos ||
+               l.find(fromOpponent + "PRIVMSG ") != std::string::npos;
     };
     auto isUrgent = [](const std::string& l) { return l.find(" :URGENT ") != std::string::npos; };
     auto find = [&](const std::string& record) {

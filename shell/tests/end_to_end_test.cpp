@@ -435,7 +435,7 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
         EXPECT_EQ(game.find("Asking to remove cards"), std::string::npos);
         EXPECT_EQ(game.find("COD: Building deck"), std::string::npos);
         EXPECT_EQ(Count(game, ":kernel TRRE :"), 2) << "a recruit each, on both clients";
-        EXPECT_EQ(Count(game, "Game step: the group at "), 2);
+        EXPECT_EQ(Count(game, ", its arrow shown"), 2);
         EXPECT_EQ(Count(game, ":kernel MOVE :"), 2);
         EXPECT_NE(game.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 3."), std::string::npos);
         // The game over, the lobby again, and a WHO record after it.
@@ -558,7 +558,7 @@ TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
         << game;
     // Turns ran with the passive opponent: a recruit, then moves by mouse.
     EXPECT_NE(game.find("Game step: a swordsman recruited"), std::string::npos);
-    EXPECT_NE(game.find("Game step: the group at"), std::string::npos);
+    EXPECT_NE(game.find(", its arrow shown"), std::string::npos);
     EXPECT_NE(game.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 3."), std::string::npos);
     // The concession ends the game, and the contents page is back.
     EXPECT_NE(boxes.find("Do you really want to concede this game? -> 6"), std::string::npos);

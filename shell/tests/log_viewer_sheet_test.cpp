@@ -21,6 +21,7 @@
 
 #include "chat/game_dispatch.h"
 #include "chat/gmsg_framing.h"
+#include "chat/irc_logon.h"
 #include "foundation/tests/test_log.h"
 #include "interfaces/sheet_log_viewer.h"
 #include "kernel/agents/game_messages.h"
@@ -477,6 +478,50 @@ TEST(LogViewerSheetReader, TheSetupPageNamesTheTermsAndNoTurnHeaderComesWithoutA
     const std::string protocol =
         sheet.findChild<QPlainTextEdit*>("c215")->toPlainText().toStdString();
     EXPECT_EQ(protocol, "_: Terrain: 1 Plains, 1 Forest = 2.\n") << protocol;
+    qvplatform::ClearScript();
+    qvplatform::SetHeadlessMode(-1);
+}
+
+// The Protocol page shows the recorded log-on: the values of the last USER
+// line, the challenge the nick put (its nonce), the session key the
+// server's PING proved it with, and the NICK and PING texts; never a
+// password.
+TEST(LogViewerSheetReader, TheProtocolPageShowsTheUserValuesAndTheChallenge) {
+    qvtest::FreshSettings settings;
+    qvplatform::SetHeadlessMode(1);
+    qvplatform::ClearScript();
+    XQ::CIrcLogon client;
+    client.SetAccount({"ann", "ann", "secret", "tag"}, {"host", "Linux-6.1", "1x1", 1, 1});
+    std::string nonce, key, token;
+    ASSERT_TRUE(XQ::ReadNickNonce(client.NonceForm(), nonce));
+    ASSERT_TRUE(XQ::MakeChallenge(nonce, key, token));
+    auto rec = [](const std::string& noun, const std::string& word, const std::string& text) {
+        return "2026/12/16 08:00:00  :" + noun + " " + word + " :" + text + "\n";
+    };
+    const fs::path log = qvtest::FreshDir("logsheetlogon") / "Game01.txt";
+    std::ofstream(log) << rec("kzlobby", "ServerPlayData", "Ann Bob 127.0.0.1 6667 #gc1 1")
+                       << rec("xqcomm", "IrcSend", "NICK ann :" + client.NonceForm())
+                       << rec("xqcomm", "IrcParse", "PING :" + token)
+                       << rec("xqcomm", "IrcSend", "USER ann@somewhere 1700(Linux-5)640x480 a :x")
+                       << rec("xqcomm", "IrcSend",
+                              "USER ann@somewhere 1747(Linux-6.1)1920x1080 1a2b :tag");
+    CSheetLogViewer sheet(nullptr, &MakeLogReader);
+    qvplatform::PushFileChoice(log.string());
+    sheet.findChild<QAction*>("cmd32771")->trigger();
+    while (sheet.Step()) {
+    }
+    auto edit = [&](int id) {
+        return sheet.findChild<QLineEdit*>(QStringLiteral("c%1").arg(id))->text().toStdString();
+    };
+    EXPECT_EQ(edit(220), "1747");
+    EXPECT_EQ(edit(261), "Linux-6.1");
+    EXPECT_EQ(edit(257), "1920x1080");
+    EXPECT_EQ(edit(260), std::to_string(0x1a2b));
+    EXPECT_EQ(edit(213), nonce);
+    EXPECT_EQ(edit(256), key);
+    EXPECT_EQ(edit(233), client.NonceForm());
+    EXPECT_EQ(edit(238), token);
+    EXPECT_EQ(edit(236), "");
     qvplatform::ClearScript();
     qvplatform::SetHeadlessMode(-1);
 }

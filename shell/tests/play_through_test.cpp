@@ -17,6 +17,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -196,7 +197,7 @@ const SLesson kLessons[] = {
      {// The group of five out of the desert, the group of two into the
       // forest, the group of three out of its town.
       "drag 8 6 8 7", "drag 6 10 6 9", "drag 9 6 9 5", "grab lesson1-orders.png",
-      "click MAGE_ENDTURN"},
+      "click MAGE_ENDTURN", "moved 60000"},
      true},
     {2,
      {// The town's novices as Archers, moved out; a Swordsman and one
@@ -237,7 +238,7 @@ const SLesson kLessons[] = {
      "SPELLEXECUTE :[Gifts of the Fallen]"},
     {6,
      {// Towards the opponent's Quorvel, two turns.
-      "drag 2 3 3 3", "click MAGE_ENDTURN", "clearzooms 1 90000", "move",
+      "drag 2 3 3 3", "click MAGE_ENDTURN", "clearzooms 1 90000", "moved", "move",
       "click MAGE_ENDTURN", "clearzooms 2 90000"},
      false},
     {7,
@@ -252,7 +253,9 @@ class EveryLesson : public PlayThrough, public ::testing::WithParamInterface<SLe
 TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     const SLesson& lesson = GetParam();
     // Lesson 1, the tutorial button's own, runs at the game's own intervals
-    // as a new user meets it; the others run their timers scaled.
+    // as a new user meets it (its groups walk to their squares before the
+    // next lesson's map replaces the board); the others run their timers
+    // scaled.
     if (lesson.number == 1) env.Set("QV_TIME_SCALE");
     std::vector<std::string> script = StartLesson(lesson.number);
     script.insert(script.end(), lesson.turns.begin(), lesson.turns.end());
@@ -448,6 +451,11 @@ public:
             if (pid > 0 && fs::exists(socket)) {
                 m_server = pid;
                 m_env.Set("DISPLAY", ":" + number);
+                // The X keyboard library hands strndup a name that is not
+                // terminated within its buffer, which strict string checks
+                // report inside the platform plug-in before our code runs.
+                if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && *asan)
+                    m_env.Set("ASAN_OPTIONS", std::string(asan) + ":strict_string_checks=0");
             } else if (pid > 0) {
                 ::kill(static_cast<pid_t>(pid), SIGTERM);
                 qvplatform::WaitProcess(pid, 10000);

@@ -55,6 +55,43 @@ TEST_F(BoardHopTest, SentOffForTurnsAndBackWhenTheSquareIsFree) {
     EXPECT_TRUE(traveller->IsAlive());
 }
 
+// A group spell whose end takes its creature out of play.
+class FatalGroupSpell : public qvtest::TestCreatureSpell {
+public:
+    FatalGroupSpell() : TestCreatureSpell(9601, CSpell::kRecruitGroup) {}
+    void Undo() override {
+        TestCreatureSpell::Undo();
+        if (QVCreature* c = GetCreature()) c->SetRemoved();
+    }
+};
+
+// A creature that dies losing its group spells is not sent off, and the
+// message says so under the sending spell's name.
+TEST_F(BoardHopTest, DyingWhileLosingGroupSpellsIsToldUnderTheParentsName) {
+    CGroup* group = Swordsmen(red, At(5, 5), 2);
+    QVCreature* traveller = group->CreatureAt(1);
+    auto* fatal = new FatalGroupSpell;
+    fatal->SetCreature(traveller);
+    fatal->SetOwner(&red);
+    fatal->SetState(CSpell::kInEffect);
+    traveller->AttachDirect(fatal);
+    red.AttachSpell(fatal);
+    struct SNamed : qvtest::TestSquareSpell {
+        SNamed() : TestSquareSpell(701, CSpell::kSquare, CSpell::kConjuration) {}
+        std::string GetName() const override { return "Far Caller"; }
+    };
+    SpellRef caller(new SNamed);
+    caller->SetOwner(&red);
+    game.ui.chat.clear();
+    EXPECT_EQ(BoardHop::SendOffBoard(traveller, 2, caller.get(), nullptr), nullptr);
+    EXPECT_EQ(At(5, 5)->FindSpell(4257), nullptr);
+    ASSERT_EQ(game.ui.chat.size(), 1u);
+    EXPECT_EQ(game.ui.chat[0].speaker, "Far Caller");
+    EXPECT_NE(game.ui.chat[0].text.find(" died while losing group spells!"), std::string::npos);
+    EXPECT_EQ(game.ui.chat[0].colourSpec, 2);
+    EXPECT_EQ(game.ui.chat[0].flags, 20);
+}
+
 TEST_F(BoardHopTest, MonstersDoNotReturnOntoAStructure) {
     struct Case {
         int kind;

@@ -115,9 +115,15 @@ TEST_F(HelpersOnCreaturesTest, PromotionBonusOncePerCreature) {
     EXPECT_FALSE(c->IsCastable(second.get(), 0, &verdict));
     EXPECT_EQ(verdict.verdict, 4);
     EXPECT_EQ(verdict.text, "Promotion");
-    // Through the cast path it is refused too, and the level stays.
-    EXPECT_EQ(CastHelperOn(c, 4106), nullptr);
+    // Cast-mode bit 0 (every cast a rule makes on behalf of a spell) skips
+    // the asking altogether.
+    SpellVerdict unasked;
+    EXPECT_TRUE(c->IsCastable(second.get(), 1, &unasked));
+    EXPECT_EQ(unasked.verdict, 2); // untouched
+    // A second promotion does not make a second bonus: the level stays.
+    c->Promote();
     EXPECT_EQ(c->GetLevel(), 2);
+    EXPECT_EQ(CSpellNode::Count(c->GetSpellList()), 1);
     // Another creature takes its own bonus.
     QVCreature* other = Recruit(QVCreature::kArcher, 16, 6, 6);
     ASSERT_TRUE(CastHelperOn(other, 4106));

@@ -5,11 +5,13 @@
 
 #include <QCoreApplication>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +33,7 @@
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_host.h"
 #include "gamewindow/mage_screen.h"
+#include "testsupport/recording_screen.h"
 #include "interfaces/game_context.h"
 #include "kernel/agents/chat_agent.h"
 #include "kernel/agents/chat_loopback.h"
@@ -433,6 +436,10 @@ public:
     bool StartReplay(IFWKernel*, ISheetLogViewer*) override { return false; }
     void ContinueReplay() override {}
     void ForgetReplay() override {}
+    // The soak's players never open the menu.
+    int RunPonder(QWidget*) override { return 1; }
+    void EndPonder() override {}
+    bool IsPonderOpen() const override { return false; }
 };
 
 struct SOrderCounts {
@@ -447,7 +454,7 @@ struct SOrderCounts {
 class SoakClient {
 public:
     SoakClient(int side, const SGameSetup& setup, CGameLoopback& link, CChatLoopback& chat)
-        : m_side(side), m_dlg(m_host) {
+        : m_side(side), m_dlg(m_host, std::make_unique<CRecordingScreen>()) {
         m_host.playData.gameMode = 1;
         m_host.playData.red = side == 0;
         m_host.playData.opponentName = side == 0 ? "Bob" : "Ann";
@@ -1114,12 +1121,89 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options) {
 
 namespace {
 
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// One game's figures as a child process hands them to its parent; the text
+// of the divergence comes last and runs to the end of the record.
+std::string GameRecord(const SSoakGame& g) {
+    std::ostringstream out;
+    out << g.seed << ' ' << g.crashSignal << ' ' << g.turns << ' ' << g.decided << ' '
+        << g.saveTurn << ' ' << g.reloaded << ' ' << g.continuedAlike << ' '
+        << g.continuationTurn << ' ' << g.diverged << ' ' << g.divergedTurn << ' ' << g.casts
+        << ' ' << g.moves << ' ' << g.recruits << ' ' << g.battles << ' ' << g.tried << ' '
+        << g.unaffordable << ' ' << g.untargeted << ' ' << g.steered << ' ' << g.conceded << ' '
+        << g.castCards.size();
+    for (const auto& [card, n] : g.castCards) out << ' ' << card << ' ' << n;
+    out << ' ' << g.logs.size() << '\n';
+    for (const std::string& log : g.logs) out << log << '\n';
+    out << g.divergence;
+    return out.str();
+}
+
+// The game of a record; false for a record that does not read whole.
+bool ReadGameRecord(const std::string& text, SSoakGame& game) {
+    std::istringstream in(text);
+    std::size_t cards = 0, logs = 0;
+    in >> game.seed >> game.crashSignal >> game.turns >> game.decided >> game.saveTurn >>
+        game.reloaded >> game.continuedAlike >> game.continuationTurn >> game.diverged >>
+        game.divergedTurn >> game.casts >> game.moves >> game.recruits >> game.battles >>
+        game.tried >> game.unaffordable >> game.untargeted >> game.steered >> game.conceded >>
+        cards;
+    for (std::size_t i = 0; i < cards && in; ++i) {
+        int card = 0, n = 0;
+        in >> card >> n;
+        game.castCards[card] = n;
+    }
+    in >> logs;
+    if (!in) return false;
+    std::string line;
+    std::getline(in, line);
+    for (std::size_t i = 0; i < logs && std::getline(in, line); ++i) game.logs.push_back(line);
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    game.divergence = rest.str();
+    return true;
+}
+
+// The game of a child that ended without handing its figures over: a crash
+// of that seed, counted as such.
+SSoakGame CrashedGame(std::uint32_t seed, int status) {
+    SSoakGame game;
+    game.seed = seed;
+    if (WIFSIGNALED(status)) {
+        game.crashSignal = WTERMSIG(status);
+        game.divergence = "the game's process ended by signal " + std::to_string(game.crashSignal);
+    } else {
+        // A sanitizer's report ends the child with a failing status rather
+        // than a signal.
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        game.crashSignal = -(code == 0 ? 1 : code);
+        game.divergence = code == 0 ? std::string("the game's process handed over no figures")
+                                    : "the game's process ended with status " + std::to_string(code);
+    }
+    return game;
+}
+
 // One game in a child process: the child writes the game's figures to a
 // pipe; a child that dies by a signal or ends with a failing status is a
 // crash of that seed.
 SSoakGame PlayIsolated(std::uint32_t seed, const SSoakOptions& options) {
-    SSoakGame game;
-    game.seed = seed;
     int fds[2];
     if (pipe(fds) != 0) return PlaySoakGame(seed, options);
     std::cout.flush();
@@ -1127,69 +1211,35 @@ SSoakGame PlayIsolated(std::uint32_t seed, const SSoakOptions& options) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        SSoakGame g = PlaySoakGame(seed, options);
-        std::ostringstream out;
-        out << g.turns << ' ' << g.decided << ' ' << g.saveTurn << ' ' << g.reloaded << ' '
-            << g.continuedAlike << ' ' << g.continuationTurn << ' ' << g.diverged << ' '
-            << g.divergedTurn << ' ' << g.casts << ' ' << g.moves << ' ' << g.recruits << ' '
-            << g.battles << ' ' << g.tried << ' ' << g.unaffordable << ' ' << g.untargeted << ' '
-            << g.steered << ' ' << g.conceded << ' ' << g.castCards.size();
-        for (const auto& [card, n] : g.castCards) out << ' ' << card << ' ' << n;
-        out << ' ' << g.logs.size() << '\n';
-        for (const std::string& log : g.logs) out << log << '\n';
-        out << g.divergence;
-        const std::string text = out.str();
-        std::size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+        const bool written = WriteAll(fds[1], GameRecord(PlaySoakGame(seed, options)));
         close(fds[1]);
-        _exit(0);
+        _exit(written ? 0 : 3);
     }
     close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
+    const std::string text = child < 0 ? std::string() : ReadAll(fds[0]);
     close(fds[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) < 0) return PlaySoakGame(seed, options);
-    if (WIFSIGNALED(status)) {
-        game.crashSignal = WTERMSIG(status);
-        game.divergence = "the game's process ended by signal " + std::to_string(game.crashSignal);
-        return game;
-    }
-    // A sanitizer's report ends the child with a failing status rather than a signal.
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-        game.crashSignal = -WEXITSTATUS(status);
-        game.divergence = "the game's process ended with status " + std::to_string(WEXITSTATUS(status));
-        return game;
-    }
-    std::istringstream in(text);
-    std::size_t logs = 0;
-    in >> game.turns >> game.decided >> game.saveTurn >> game.reloaded >> game.continuedAlike >>
-        game.continuationTurn >> game.diverged >> game.divergedTurn >> game.casts >> game.moves >>
-        game.recruits >> game.battles >> game.tried >> game.unaffordable >> game.untargeted >>
-        game.steered >> game.conceded;
-    std::size_t cards = 0;
-    in >> cards;
-    for (std::size_t i = 0; i < cards && in; ++i) {
-        int card = 0, n = 0;
-        in >> card >> n;
-        game.castCards[card] = n;
-    }
-    in >> logs;
-    std::string line;
-    std::getline(in, line);
-    for (std::size_t i = 0; i < logs && std::getline(in, line); ++i) game.logs.push_back(line);
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    game.divergence = rest.str();
+    SSoakGame game;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !ReadGameRecord(text, game) ||
+        game.seed != seed)
+        return CrashedGame(seed, status);
     return game;
 }
 
+} // namespace
+
+namespace {
+// One turn of a game here first, so that child processes find the
+// registries, tables and caches made and do not each make them.
+void WarmUp(const SSoakOptions& options) {
+    SSoakOptions warm = options;
+    warm.turns = 1;
+    warm.saveChance = 0;
+    warm.tamper = {};
+    warm.logFolder.clear();
+    PlaySoakGame(0, warm);
+}
 } // namespace
 
 SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress) {
@@ -1197,16 +1247,7 @@ SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress) {
     f.firstSeed = options.firstSeed;
     f.lastSeed = options.firstSeed;
     const auto start = std::chrono::steady_clock::now();
-    if (options.isolate) {
-        // One turn of a game here first, so that the children find the
-        // registries, tables and caches made and do not each make them.
-        SSoakOptions warm = options;
-        warm.turns = 1;
-        warm.saveChance = 0;
-        warm.tamper = {};
-        warm.logFolder.clear();
-        PlaySoakGame(0, warm);
-    }
+    if (options.isolate) WarmUp(options);
     for (int i = 0; i < options.games; ++i) {
         const std::uint32_t seed = options.firstSeed + static_cast<std::uint32_t>(i);
         SSoakGame game =
@@ -1217,6 +1258,200 @@ SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress) {
     }
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return f;
+}
+
+namespace {
+
+// A range's process: each game isolated, its record to the pipe as its
+// length on a line of its own and the record.
+[[noreturn]] void RunRangeChild(int fd, std::uint32_t firstSeed, const SSoakOptions& options) {
+    for (int i = 0; i < options.games; ++i) {
+        const std::string record =
+            GameRecord(PlayIsolated(firstSeed + static_cast<std::uint32_t>(i), options));
+        if (!WriteAll(fd, std::to_string(record.size()) + "\n" + record)) _exit(3);
+    }
+    close(fd);
+    _exit(0);
+}
+
+struct SRangeRun {
+    std::uint32_t firstSeed = 0;
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending; // read but not yet a whole record
+    int counted = 0;
+    std::chrono::steady_clock::time_point start;
+};
+
+// The whole records in the run's pending text, counted and taken off it.
+void TakeRecords(SRangeRun& run, SSoakFigures& figures, std::ostream* progress) {
+    for (;;) {
+        const std::size_t eol = run.pending.find('\n');
+        if (eol == std::string::npos) return;
+        const std::size_t size = std::strtoul(run.pending.c_str(), nullptr, 10);
+        if (run.pending.size() < eol + 1 + size) return;
+        SSoakGame game;
+        if (!ReadGameRecord(run.pending.substr(eol + 1, size), game))
+            game = CrashedGame(run.firstSeed + static_cast<std::uint32_t>(run.counted), 1 << 8);
+        run.pending.erase(0, eol + 1 + size);
+        ++run.counted;
+        CountGame(figures, game);
+        if (progress) PrintGame(*progress, game);
+    }
+}
+
+} // namespace
+
+std::vector<SSoakFigures> RunSoakRanges(const SSoakOptions& options,
+                                        const std::vector<std::uint32_t>& firstSeeds, int jobs,
+                                        std::ostream* progress) {
+    std::vector<SSoakFigures> figures(firstSeeds.size());
+    std::vector<SRangeRun> runs(firstSeeds.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        runs[r].firstSeed = firstSeeds[r];
+        figures[r].firstSeed = figures[r].lastSeed = firstSeeds[r];
+    }
+    WarmUp(options);
+    std::size_t next = 0;
+    int running = 0;
+    auto launch = [&](SRangeRun& run) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::cout.flush();
+        std::cerr.flush();
+        run.start = std::chrono::steady_clock::now();
+        run.pid = fork();
+        if (run.pid == 0) {
+            close(fds[0]);
+            // Only this range's pipe stays open in the child.
+            for (const SRangeRun& other : runs)
+                if (other.fd >= 0) close(other.fd);
+            RunRangeChild(fds[1], run.firstSeed, options);
+        }
+        close(fds[1]);
+        if (run.pid < 0) {
+            close(fds[0]);
+            return false;
+        }
+        run.fd = fds[0];
+        return true;
+    };
+    for (;;) {
+        while (running < std::max(1, jobs) && next < runs.size()) {
+            if (!launch(runs[next])) {
+                // No process for the range: its games are not played.
+                ++next;
+                continue;
+            }
+            ++next;
+            ++running;
+        }
+        if (running == 0) break;
+        std::vector<pollfd> watched;
+        std::vector<std::size_t> which;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            if (runs[r].fd >= 0) {
+                watched.push_back({runs[r].fd, POLLIN, 0});
+                which.push_back(r);
+            }
+        if (poll(watched.data(), watched.size(), -1) < 0) continue;
+        for (std::size_t w = 0; w < watched.size(); ++w) {
+            if (!watched[w].revents) continue;
+            SRangeRun& run = runs[which[w]];
+            SSoakFigures& f = figures[which[w]];
+            char buffer[65536];
+            const ssize_t n = read(run.fd, buffer, sizeof buffer);
+            if (n > 0) {
+                run.pending.append(buffer, static_cast<std::size_t>(n));
+                TakeRecords(run, f, progress);
+                continue;
+            }
+            // The range's process is done; a game it did not hand over
+            // (the range's process itself died) is a crash of its seed.
+            close(run.fd);
+            run.fd = -1;
+            int status = 0;
+            waitpid(run.pid, &status, 0);
+            if (run.counted < options.games) {
+                const std::uint32_t seed = run.firstSeed + static_cast<std::uint32_t>(run.counted);
+                SSoakGame lost = CrashedGame(seed, status == 0 ? 1 << 8 : status);
+                CountGame(f, lost);
+                if (progress) PrintGame(*progress, lost);
+            }
+            f.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
+            --running;
+        }
+    }
+    return figures;
+}
+
+SSoakFigures MergeFigures(const std::vector<SSoakFigures>& ranges) {
+    SSoakFigures all;
+    bool first = true;
+    for (const SSoakFigures& f : ranges) {
+        if (first || f.firstSeed < all.firstSeed) all.firstSeed = f.firstSeed;
+        if (first || f.lastSeed > all.lastSeed) all.lastSeed = f.lastSeed;
+        first = false;
+        all.games += f.games;
+        all.turns += f.turns;
+        all.decided += f.decided;
+        all.saves += f.saves;
+        all.reloads += f.reloads;
+        all.reloadMismatches += f.reloadMismatches;
+        all.divergences += f.divergences;
+        all.crashes += f.crashes;
+        all.seconds = std::max(all.seconds, f.seconds);
+        all.casts += f.casts;
+        all.moves += f.moves;
+        all.recruits += f.recruits;
+        all.battles += f.battles;
+        all.steered += f.steered;
+        all.conceded += f.conceded;
+        for (const auto& [card, n] : f.castCards) all.castCards[card] += n;
+        all.failedSeeds.insert(all.failedSeeds.end(), f.failedSeeds.begin(), f.failedSeeds.end());
+    }
+    for (int card : RegisteredCards())
+        if (!all.castCards.count(card)) all.neverCast.push_back(card);
+    return all;
+}
+
+namespace {
+long LeastCast(const SSoakFigures& f) {
+    if (!f.neverCast.empty() || f.castCards.empty()) return 0;
+    long least = f.castCards.begin()->second;
+    for (const auto& [card, n] : f.castCards) least = std::min(least, n);
+    return least;
+}
+} // namespace
+
+void PrintRangeTable(std::ostream& out, const std::vector<SSoakFigures>& ranges) {
+    auto row = [&out](const std::string& seeds, const SSoakFigures& f) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "| %-21s | %6d | %7d | %7d | %6d | %7d | %10d | %11d | %7d | %6ld | %5zu | %5ld | %7.0f |",
+                      seeds.c_str(), f.games, f.turns, f.decided, f.saves, f.reloads,
+                      f.reloadMismatches, f.divergences, f.crashes, f.casts, f.castCards.size(),
+                      LeastCast(f), f.seconds);
+        out << line << "\n";
+    };
+    out << "| seeds                 |  games |   turns | decided |  saves | reloads | reload off | divergences | crashes |  casts | cards | least |  time s |\n"
+        << "|-----------------------|--------|---------|---------|--------|---------|------------|-------------|---------|--------|-------|-------|---------|\n";
+    for (const SSoakFigures& f : ranges)
+        row(std::to_string(f.firstSeed) + ".." + std::to_string(f.lastSeed), f);
+    const SSoakFigures all = MergeFigures(ranges);
+    row("all", all);
+    out << "cards registered: " << RegisteredCards().size() << ", cast: " << all.castCards.size()
+        << ", the least cast " << LeastCast(all) << " times\n";
+    if (!all.neverCast.empty()) {
+        out << "never cast:";
+        for (int card : all.neverCast) out << " " << card;
+        out << "\n";
+    }
+    out << "failed seeds:";
+    if (all.failedSeeds.empty()) out << " none";
+    for (std::uint32_t seed : all.failedSeeds) out << " " << seed;
+    out << "\n";
 }
 
 const std::vector<int>& SoakCards() {

@@ -105,6 +105,19 @@ SSoakGame PlaySoakGame(std::uint32_t seed, const SSoakOptions& options);
 // game's line goes to `progress` when given.
 SSoakFigures RunSoak(const SSoakOptions& options, std::ostream* progress);
 
+// The games of several seed ranges: options.games from each first seed,
+// each range in a process of its own, at most `jobs` at once, and each game
+// in a child of that process, so that a crash is counted as its seed's.
+// One figures per range, in the order of the seeds given.
+std::vector<SSoakFigures> RunSoakRanges(const SSoakOptions& options,
+                                        const std::vector<std::uint32_t>& firstSeeds, int jobs,
+                                        std::ostream* progress);
+// The figures of several ranges as one.
+SSoakFigures MergeFigures(const std::vector<SSoakFigures>& ranges);
+// A row per range and one for all of them, then the cards cast and the
+// seeds that failed.
+void PrintRangeTable(std::ostream& out, const std::vector<SSoakFigures>& ranges);
+
 // The registered card numbers, ascending.
 const std::vector<int>& SoakCards();
 // Adds a game to the figures.

@@ -973,12 +973,19 @@ QImage IconPicture(const std::string& icon, QColor tint, int w, int h) {
 }
 
 QImage ManaOrb(int sphere, int size) {
-    static const QColor colours[6] = {QColor(240, 240, 250), QColor(230, 60, 40), QColor(80, 170, 255),
-                                      QColor(170, 90, 230), QColor(250, 200, 60), QColor(80, 200, 80)};
+    // Clarity is the yellow circle and World the green leaf, as the lessons
+    // name them.
+    static const QColor colours[6] = {QColor(240, 240, 250), QColor(230, 60, 40), QColor(250, 200, 60),
+                                      QColor(170, 90, 230), QColor(80, 170, 255), QColor(80, 200, 80)};
     const QColor c = colours[std::clamp(sphere, 0, 5)];
     QImage image = Canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    if (sphere == 5) {
+        DrawIcon(p, "oak-leaf", QRectF(0, 0, size, size), c, false);
+        p.end();
+        return image;
+    }
     QRadialGradient g(QPointF(size * 0.35, size * 0.35), size * 0.7);
     g.setColorAt(0, Scale(c, 1.6f));
     g.setColorAt(0.5, c);

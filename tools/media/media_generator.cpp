@@ -288,6 +288,11 @@ std::vector<SPicture> NamedPictures() {
     add("sidebars\\towns\\ColonyBar.bm_", 228, 438);
     for (int h = 1; h <= 12; ++h)
         add("sidebars\\castles\\FortressBar" + std::to_string(h) + ".bm_", 228, 438);
+    // The missing-cards dialog: its ground (the list at the top, the text
+    // below it, the buttons at the bottom) and the two texts of its modes.
+    add(DeckImagePath("usage\\RemoveCardsDlg", "jpg"), 560, 420);
+    add(DeckImagePath("usage\\RemCardsPlayText", "bmp"), 482, 70);
+    add(DeckImagePath("usage\\RemCardsEditText", "bmp"), 482, 70);
     for (const char* kind : {"2Browser", "2Quillmark", "2Fenwarden", "2Player", "2Server"})
         add(std::string(kind) + ".bmp", 120, 90);
     return out;
@@ -530,6 +535,31 @@ QImage PaintInterface(int id, const SPicture& pic) {
                      : IconPanel(w, h, Rgb(80, 66, 50), icon, pic.seed);
 }
 
+// What the missing-cards dialog says in each of its modes.
+const char* const kRemoveAndPlayText =
+    "Your collection lacks the cards listed above. Remove and Play takes them out of the deck and "
+    "plays with the cards left; Choose Another Deck goes back to the deck chooser.";
+const char* const kRemoveAndEditText =
+    "Your collection lacks the cards listed above. Remove and Edit takes them out of the deck and "
+    "opens what is left; Choose Another Deck goes back to the deck chooser.";
+
+// A dark plate with a few lines of light text, word-wrapped.
+QImage InstructionPlate(int w, int h, const char* text) {
+    QImage image = paint::Canvas(w, h);
+    image.fill(QColor(34, 26, 20));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QPen(QColor(150, 120, 70), 1));
+    p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    QFont font("DejaVu Sans");
+    font.setPixelSize(13);
+    p.setFont(font);
+    p.setPen(QColor(232, 214, 170));
+    p.drawText(QRect(8, 4, w - 16, h - 8), Qt::AlignVCenter | Qt::TextWordWrap, QString::fromUtf8(text));
+    p.end();
+    return image;
+}
+
 // Every picture named by file, painted for what it shows.
 QImage PaintNamed(const SPicture& pic) {
     const std::string& n = pic.name;
@@ -574,6 +604,8 @@ QImage PaintNamed(const SPicture& pic) {
     // The compose dialog's marker, on its parchment.
     if (has("RadioButton")) return art::IconPicture("circle", Rgb(150, 30, 40), w, h);
     if (has("labels\\scenario")) return IconPanel(w, h, Rgb(70, 80, 110), "scroll-unfurled", pic.seed);
+    if (has("RemoveCardsDlg")) return IconPanel(w, h, Rgb(66, 50, 40), "card-discard", pic.seed);
+    if (has("RemCards")) return InstructionPlate(w, h, has("Edit") ? kRemoveAndEditText : kRemoveAndPlayText);
     if (has("ColonyBar") || has("FortressBar")) {
         const int house = HouseOfName(n);
         return IconPanel(w, h, house ? paint::Scale(art::HouseTint(house), 0.6f) : Rgb(84, 70, 52),

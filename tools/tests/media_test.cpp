@@ -168,6 +168,14 @@ TEST_F(BuiltMedia, ButtonsCursorsAndNamedPictures) {
     EXPECT_EQ(GetImage("intrface\\game\\mainboard.bm_", 3)->GetSize(), CSize(800, 600));
     EXPECT_EQ(GetImage("cards\\big_cards\\Ambervale.jpg", 3)->GetSize(), CSize(232, 500));
     EXPECT_EQ(GetImage(KeepImagePath(5, true), 3)->GetSize(), CSize(240, 170));
+    // The missing-cards dialog's ground and the text of each of its modes.
+    auto deckImageSize = [](const std::string& name, const char* ext) {
+        const auto* image = GetImage(DeckImagePath(name, ext), 3);
+        return image ? image->GetSize() : CSize(0, 0);
+    };
+    EXPECT_EQ(deckImageSize("usage\\RemoveCardsDlg", "jpg"), CSize(560, 420));
+    EXPECT_EQ(deckImageSize("usage\\RemCardsPlayText", "bmp"), CSize(482, 70));
+    EXPECT_EQ(deckImageSize("usage\\RemCardsEditText", "bmp"), CSize(482, 70));
     EXPECT_FALSE(FindSetArt(4).empty());
 }
 

@@ -59,7 +59,8 @@ protected:
         CDeckOpenBuildDlg::ResetButtonPlace();
         InstallDeckDialogs();
         m_decks = GetDir(kDirDecks, 2);
-        for (auto& e : std::filesystem::directory_iterator(m_decks)) std::filesystem::remove(e);
+        for (auto& e : std::filesystem::directory_iterator(m_decks))
+            std::filesystem::remove_all(e);
     }
     void TearDown() override {
         UninstallDeckDialogs();
@@ -252,7 +253,10 @@ TEST_F(DeckDialogsTest, BuildMeADeckStoresTheDeckAndFillsTheFileName) {
         Press(&dlg, Centre(CDeckSelectHouseDlg::kOkArea));
     });
     EXPECT_EQ(ChooseOrBuildDeck(nullptr, "alice", owned, deck, text, "Choose"), kCheckPlayable);
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_decks) / "Auto-Death.dck"));
+    // Built in the player's own folder.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_decks) / "alice/Auto-Death.dck"));
+    EXPECT_EQ(std::filesystem::path(PlayerDeckFolder("alice")),
+              std::filesystem::path(m_decks) / "alice");
     EXPECT_EQ(deck.Count(), 40);
     EXPECT_EQ(deck.House(), 8);
 }

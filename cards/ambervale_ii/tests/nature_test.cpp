@@ -9,6 +9,7 @@
 #include "cards/ambervale_ii/tests/life_nature_support.h"
 #include "model/battle.h"
 #include "model/rules_groups.h"
+#include "spells/spell_links.h"
 #include "spells/spell_registry.h"
 
 namespace {
@@ -201,6 +202,47 @@ TEST_F(NatureTest, WillOTheWispEndsAtOnceAndItsHelperHoldsTheGroupForThreeTurns)
     EXPECT_EQ(game.At(6, 6)->GetGroup(), red);
     EXPECT_EQ(Living(red), 2);
     EXPECT_TRUE(helper->HasEnded());
+}
+
+// A minion spell that notes, as it goes, whether its owner is still one
+// of the game's players.
+struct SOwnerWatch : ESpell<QVCreatureSpell, 3, 1> {
+    explicit SOwnerWatch(CPlayer* owner, int* ownerGoneAtEnd)
+        : ESpell(owner), gone(ownerGoneAtEnd) {}
+    ~SOwnerWatch() override { *gone = SpellGame::PlayerIndex(GetOwner()) < 0; }
+    int GetNumber() const override { return 9001; }
+    int* gone;
+};
+
+// The game ends while the Wisp's hop holds blue's group, whose minion
+// carries a spell of red's: the hop hands the group back to blue as the
+// board goes, and the minion's spell still leaves red's list while red
+// stands; and so with the colours swapped.
+TEST(NatureTeardown, AGameEndingWhileTheWispHoldsAGroupReachesNoDeletedPlayer) {
+    HeadlessBoxes boxes;
+    for (int controller : {1, 0}) {
+        int ownerGone = -1;
+        {
+            CardGame game;
+            CPlayer* owner = controller == 1 ? game.Red() : game.Blue();
+            CPlayer* holder = controller == 1 ? game.Blue() : game.Red();
+            CGroup* held = game.Group(holder, 6, 6, 2);
+            auto* watch = new SOwnerWatch(owner, &ownerGone);
+            watch->SetCreature(held->GetFirstCreature());
+            ASSERT_TRUE(game.Cast(watch));
+            ASSERT_TRUE(game.CastOn(342, holder, held));
+            ASSERT_EQ(game.At(6, 6)->GetGroup(), nullptr);
+            // Only their targets hold the hop and the minion's spell, as a
+            // helper held by another spell is held, and a held group's
+            // spells: they go with the board and the group, after the
+            // players' lists.
+            CSpell* hop = FindSpellOnTarget(game.At(6, 6), 4128);
+            ASSERT_TRUE(hop);
+            ASSERT_TRUE(SpellGame::DropSpell(hop->GetOwner(), hop));
+            ASSERT_TRUE(SpellGame::DropSpell(owner, watch));
+        }
+        EXPECT_EQ(ownerGone, 0) << "group of player " << controller;
+    }
 }
 
 TEST_F(NatureTest, WillOTheWispIsRefusedInAStructureAndItsHelperMayHoldNothing) {

@@ -1,6 +1,8 @@
 // Both clients of one game, each with its own kernel and view, play the same
 // turns with Master Vampires, Furies and Shifting Sands in effect; after
 // every step their summaries, shared draws and vampire families are equal.
+// A card drawn on one client while a Curse of Khobai holds a minion's
+// maximum down leaves that minion's hit points alike.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -72,6 +74,29 @@ TEST_F(DeathLockstep, ShiftingSandsSwallowingOnSharedDraws) {
     Each([](CardGame& g) {
         CGroup* group = g.At(5, 5)->GetGroup();
         EXPECT_TRUE(!group || group->CountLiving() < 8);
+    });
+}
+
+// The curse lowers the minion's maximum to 1 and leaves its stored hit
+// points; red alone draws a card while the curse holds, and the draw's check
+// of the game looks at every minion. A Shadow Friend on the minion's mate
+// then ends the group's spells, the mate's first, and with them the curse:
+// the minion has its hit points back on both clients, because a look
+// stores nothing.
+TEST_F(DeathLockstep, ACardDrawnOnOneClientWhileTheCurseHoldsLeavesTheMinionAlike) {
+    // Set up without comparing: the comparison is a look at both games.
+    Each([](CardGame& g) {
+        CGroup* group = g.Group(g.Red(), 5, 5, 2);
+        ASSERT_TRUE(g.CastOn(517, g.Red(), group->GetFirstCreature()->GetNext()));
+        EXPECT_EQ(group->GetFirstCreature()->GetNext()->GetMaxHitPoints(), 1);
+    });
+    In(red, [](CardGame& g) { ASSERT_TRUE(g.kernel.DrawIntoHand(g.Red(), 517, 0)); });
+    Both("the curse ended", [](CardGame& g) {
+        CGroup* group = g.At(5, 5)->GetGroup();
+        ASSERT_TRUE(g.CastOn(840, g.Red(), group->GetFirstCreature()));
+        QVCreature* minion = group->GetFirstCreature()->GetNext();
+        EXPECT_FALSE(minion->FindSpell(517));
+        EXPECT_GT(minion->GetHitPoints(), 1);
     });
 }
 

@@ -40,6 +40,7 @@
 #include "editor/widgets/filter_bar_resources.h"
 #include "editor/widgets/idle_update.h"
 #include "foundation/folders.h"
+#include "foundation/tests/test_log.h"
 #include "foundation/ui/ui_resources.h"
 #include "graphics/media_caches.h"
 #include "platform/time_scale.h"
@@ -289,14 +290,20 @@ TEST_F(MainFrame, TheSortEditorsLoadNamesTheKeysADamagedFileLost) {
     EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
     EXPECT_NE(text.find("Broken"), std::string::npos) << text;
     EXPECT_EQ(text.find("Fine"), std::string::npos) << text;
+    EXPECT_NE(text.find("tester.nsk.damaged"), std::string::npos) << text;
     EXPECT_EQ(frame->GetNames(), std::vector<std::string>{"Fine"});
-    // Closing the editor does not write over the damaged file.
+    // Closing the editor saves the edit; the damaged file, with the key it
+    // lost, is kept beside.
     frame->SortKeys().StoreTree(
         "Cheap", std::make_unique<CSortNeutLeaf>(CSortNeutLeaf::FromText(false, 7, 1, "3")));
     frame->ActiveDeck()->SetModifiedFlag(false);
     ASSERT_TRUE(frame->close());
-    EXPECT_EQ(FileText(keys), damaged);
+    EXPECT_EQ(FileText(SortManager::DamagedCopyPath("tester")), damaged);
+    const std::string saved = FileText(keys);
+    EXPECT_NE(saved.find("(sort-key Cheap\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("(sort-key Fine\r\n"), std::string::npos) << saved;
     std::filesystem::remove(keys);
+    std::filesystem::remove(SortManager::DamagedCopyPath("tester"));
     std::filesystem::remove(AppSettingsPath());
 }
 
@@ -432,6 +439,45 @@ TEST_F(MainFrame, TheWindowStaysWithinTheScreenThroughAMinuteOfResizing) {
     QTest::qWait(300);
     EXPECT_EQ(frame->size(), settled);
     EXPECT_GE(steps, kLeastSteps);
+}
+
+// The frame opens at the design size centred in the free area, the desktop's
+// border and title bar counted; an area too small for it puts it at the
+// area's corner.
+TEST(MainFramePlacement, TheFrameIsCentredInTheFreeArea) {
+    struct Case {
+        QRect available;
+        QSize client;
+        QRect placed;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, {800, 600}, {552, 220, 800, 600}},
+        {{0, 0, 800, 600}, {784, 560}, {0, 0, 784, 560}},
+        {{100, 30, 1024, 768}, {800, 600}, {100 + 104, 30 + 64, 800, 600}},
+        {{0, 0, 640, 480}, {700, 500}, {0, 0, 700, 500}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CQMMainFrame::CentredPlacement(c.available, c.client), c.placed) << c.available.width();
+}
+
+// The style, title and place are set before any part of the frame is made.
+TEST_F(MainFrame, CreatingPlacesTheFrameBeforeMakingItsParts) {
+    qvtest::LogCapture log(4);
+    CQMMainFrame fresh;
+    ASSERT_TRUE(fresh.Create());
+    const std::string text = log.Text();
+    const size_t pre = text.find("Main frame: pre-create");
+    const size_t opening = text.find("Main frame: opening at ");
+    const size_t creating = text.find("Main frame: creating.");
+    ASSERT_NE(pre, std::string::npos);
+    ASSERT_NE(opening, std::string::npos);
+    ASSERT_NE(creating, std::string::npos);
+    EXPECT_LT(pre, opening);
+    EXPECT_LT(opening, creating);
+    EXPECT_EQ(fresh.windowTitle(), "QuorvelVantorBuilder");
+    EXPECT_TRUE(fresh.windowFlags() & Qt::Window);
+    const QRect area = fresh.screen()->availableGeometry();
+    EXPECT_EQ(fresh.geometry().topLeft(),
+              CQMMainFrame::CentredPlacement(area, fresh.OpeningSize()).topLeft());
 }
 
 } // namespace

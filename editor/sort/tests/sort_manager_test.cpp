@@ -205,7 +205,7 @@ TEST_F(SortManagerTest, ADeeplyNestedOrEndlessFileIsRefusedAndTheKeysBeforeItSta
     EXPECT_EQ(keys.GetNames(names), std::vector<std::string>{"good"});
 }
 
-TEST_F(SortManagerTest, ADamagedKeyIsNamedTheKeysAfterItAreReadAndTheFileWaitsForASave) {
+TEST_F(SortManagerTest, ADamagedKeyIsNamedTheKeysAfterItAreReadAndASaveKeepsTheOldFileBeside) {
     // "Broken" lost a leaf's ")" and has a word no node has.
     const std::string damaged = std::string(kCheapFirst) +
                                 "(sort-key Broken\r\n  (SEQ\r\n    (< Total 3\r\n"
@@ -224,13 +224,13 @@ TEST_F(SortManagerTest, ADamagedKeyIsNamedTheKeysAfterItAreReadAndTheFileWaitsFo
     EXPECT_NE(Log().find("2 sort keys could not be read: \"Broken\" \"Odd\""), std::string::npos)
         << Log();
 
-    // The session's end leaves the file as it is.
-    keys.StoreTree("New", CheapFirst());
+    // Nothing changed: the session's end leaves the file as it is.
     keys.Serialize(false);
     EXPECT_EQ(FileText(path), damaged);
-    EXPECT_TRUE(keys.IsChanged());
-    // Saved on purpose: the keys are written and the old file kept beside.
-    keys.Save(owner.login);
+    // Changed: the session's end saves the keys, and the old file, with
+    // the keys that could not be read, is kept beside.
+    keys.StoreTree("New", CheapFirst());
+    keys.Serialize(false);
     EXPECT_FALSE(keys.IsChanged());
     EXPECT_TRUE(keys.Unread().empty());
     EXPECT_EQ(FileText(SortManager::DamagedCopyPath(owner.login)), damaged);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gamescreen/assets/interface_assets.h"
+#include "gamescreen/board/animated_sprite.h"
 #include "gamescreen/board/square_picture.h"
 #include "gamescreen/board/tests/board_fixture.h"
 #include "gamescreen/board/tests/built_media.h"
@@ -235,4 +236,43 @@ TEST_F(SquarePictureTest, ARedrawPaintsTheBoardBitmapAtTheSquare) {
     area.Create(KUI::SpriteCellSize(), 16);
     BlitCopy(&board, &area, CPoint(), at, KUI::SpriteCellSize());
     EXPECT_TRUE(Shows(area, {}, 91));
+}
+
+// A move up the screen lies behind the group on its square, so the group's
+// sprite draws the move's arrow again over itself, where the square draws
+// it; a move down the screen shows in front and is drawn once.
+TEST_F(SquarePictureTest, AnArrowUpTheScreenIsDrawnOverItsGroup) {
+    struct SCase {
+        bool turned;
+        int direction; // of the move, on the board
+        int image;     // blocked picture drawn over the group; 0: none
+    } cases[] = {{false, 1, 122}, {false, 2, 124}, {false, 3, 0}, {false, 4, 0},
+                 {true, 1, 0},    {true, 2, 0},    {true, 3, 124}, {true, 4, 122}};
+    CGroup* g = m.MakeGroup(m.red, m.At(5, 5), {QVCreature::kSwordsman});
+    CDIB strip;
+    strip.Create(KUI::SpriteCellSize(), 16);
+    CAnimatedSprite sprite(nullptr, &strip, 1);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.direction) + (c.turned ? " turned" : ""));
+        m.game.kernel.turnedScreen = c.turned;
+        CSquare* to = m.At(5, 5)->Neighbour(c.direction);
+        ASSERT_NE(to, nullptr);
+        g->GetMove()->SetDestination(to);
+        m.At(5, 5)->SetArrow(to);
+        sprite.RefreshBadges(g);
+        const KUI::SArrowOverGroup over = KUI::ArrowOverGroup(m.At(5, 5));
+        if (!c.image) {
+            EXPECT_EQ(over.image, nullptr);
+            continue;
+        }
+        const int open = c.image + (g->PeekMove()->CanExecute() ? 1 : 0);
+        EXPECT_EQ(over.image, GetImageById(open));
+        EXPECT_GT(ShownShare(*sprite.FrameBitmap(), {}, open, -2), 0.99);
+    }
+    // Without the move the frame is the group's own again.
+    m.At(5, 5)->SetArrow(nullptr);
+    sprite.RefreshBadges(g);
+    EXPECT_EQ(KUI::ArrowOverGroup(m.At(5, 5)).image, nullptr);
+    for (int image : {122, 123}) EXPECT_LT(ShownShare(*sprite.FrameBitmap(), {}, image, -2), 0.1);
+    m.game.kernel.turnedScreen = false;
 }

@@ -14,6 +14,7 @@
 #include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/panes/tests/pane_fixture.h"
 #include "graphics/dib.h"
+#include "model/creature.h"
 #include "model/novice_record.h"
 #include "model/recruit_factory.h"
 #include "model/square.h"
@@ -278,16 +279,48 @@ TEST_F(NoviceByMouse, ATownsPaneShowsItsBannerAndMarkAndAnotherOwnersBadge) {
     KUI::SPiecePlacement banner = KUI::TownBannerPlacementB(width);
     EXPECT_TRUE(ShowsOn(pieces, pane->Background(), banner.anchor, banner.source.TopLeft(),
                         banner.source.Size(), true));
+    // The mark shows above the recruit zones, which are drawn over it.
     CPoint panel = CPoint(0, pane->GetRect().Height()) + KUI::StructurePanelOffset();
     KUI::SPiecePlacement mark = KUI::TownMarkPlacementB();
-    EXPECT_TRUE(ShowsOn(pieces, pane->Background(), mark.anchor + CSize(panel.x, panel.y),
-                        mark.source.TopLeft(), mark.source.Size(), true));
+    const CPoint markAt = mark.anchor + CSize(panel.x, panel.y);
+    const int uncovered = ZoneRectFor(*RecruitZoneOf(QVCreature::kArcher), CRecruitFactory::kTown).top -
+                          pane->GetRect().top - markAt.y;
+    ASSERT_GT(uncovered, 0);
+    EXPECT_TRUE(ShowsOn(pieces, pane->Background(), markAt, mark.source.TopLeft(),
+                        CSize(mark.source.Width(), uncovered), true));
     // The local player's own town carries no badge; blue's does.
     EXPECT_FALSE(ShowsOn(GroupDotImage(0), pane->Background(), KUI::StructurePicturePoint()));
     PlaceTown(g.At(9, 9), 1);
     g.At(9, 9)->GetFactory()->AddNovices(1, 0, false);
     ButtonFor(g.At(9, 9)->GetFactory(), 0);
     EXPECT_TRUE(ShowsOn(GroupDotImage(1), pane->Background(), KUI::StructurePicturePoint()));
+}
+
+// The sword and the arrow show in the bar of a structure the player trains
+// in, each where a novice dropped on it is trained: a town's lower than a
+// Quorvel's.
+TEST_F(NoviceByMouse, TheBarShowsTheSwordAndTheArrowWhereTheDropFindsThem) {
+    PlaceTown(g.At(5, 5), 0);
+    PlaceQuorvel(g.At(8, 9), 0);
+    for (CPoint at : {CPoint(5, 5), CPoint(8, 9)}) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        CRecruitFactory* f = g.At(at.x, at.y)->GetFactory();
+        ASSERT_NE(f, nullptr);
+        f->AddNovices(1, 0, false);
+        pane = std::make_unique<CStructurePane>(&window, f, &window);
+        window.panes = {pane.get()};
+        pane->Show(CPoint(0, 0));
+        ASSERT_NE(pane->Background(), nullptr);
+        for (int unitClass : {QVCreature::kSwordsman, QVCreature::kArcher}) {
+            const SDropZone* zone = RecruitZoneOf(unitClass);
+            ASSERT_NE(zone, nullptr);
+            const CRect r = ZoneRectFor(*zone, f->GetKind());
+            const CPoint inPane = r.TopLeft() - CSize(pane->GetRect().left, pane->GetRect().top);
+            EXPECT_TRUE(ShowsOn(GetImageById(zone->imageId), pane->Background(), inPane, {}, {}, true))
+                << unitClass;
+            EXPECT_EQ(FindDropZone(r.CenterPoint().x, r.CenterPoint().y, f->GetKind()), zone);
+        }
+    }
 }
 
 } // namespace

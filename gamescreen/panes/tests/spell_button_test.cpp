@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -10,7 +12,9 @@
 #include "gamescreen/assets/card_drawing.h"
 #include "gamescreen/assets/cursors.h"
 #include "gamescreen/panes/tests/pane_fixture.h"
+#include "foundation/tests/test_log.h"
 #include "model/rules_casting.h"
+#include "platform/pointer.h"
 #include "spells/spell_links.h"
 
 namespace qvtest {
@@ -177,6 +181,92 @@ TEST_F(SpellTile, ReleaseElsewhereGoesBackToIdle) {
 TEST_F(SpellTile, DoubleClickOpensTheSpellHelp) {
     QTest::mouseDClick(button, Qt::LeftButton);
     EXPECT_EQ(window.spellHelp, std::vector<CSpell*>{spell});
+}
+
+// The desktop's pointer for the length of a test.
+class PointerScope {
+public:
+    explicit PointerScope(qvplatform::SPointerButtons state)
+        : m_old(qvplatform::SetPointerSource([state] { return state; })) {}
+    ~PointerScope() { qvplatform::SetPointerSource(std::move(m_old)); }
+
+private:
+    qvplatform::PointerSource m_old;
+};
+
+// The button checked is the one held now as the desktop has it (with the
+// buttons swapped, the right one); a state other than the one expected is
+// logged, naming the swap.
+TEST(PointerCheck, TheHeldButtonIsReadFromTheDesktopAndAMismatchLogged) {
+    struct Case {
+        bool swapped, down, expected;
+        const char* tag;
+        const char* line; // empty: nothing logged
+    } cases[] = {
+        {true, false, true, "CSB::LBDn_", "CSB::LBDn_: swapped left button isn't down!"},
+        {false, false, true, "CSB::LBDn_", "CSB::LBDn_: left button isn't down!"},
+        {false, true, false, "CSB::LBDr_", "CSB::LBDr_: left button is down!"},
+        {true, true, false, "CSB::LBDr_", "CSB::LBDr_: swapped left button is down!"},
+        {true, true, true, "CSB::LBDr_", ""},
+    };
+    for (const Case& c : cases) {
+        PointerScope pointer({true, c.swapped, c.down});
+        LogCapture log(7);
+        EXPECT_EQ(IsLeftButtonDown(c.tag, c.expected), c.down) << c.line;
+        const std::string text = log.Text();
+        if (*c.line)
+            EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find("left button"), std::string::npos) << text;
+    }
+}
+
+// A press the desktop no longer holds starts no drag; one it holds does,
+// whichever physical button is the primary.
+TEST_F(SpellTile, APressTheDesktopDoesNotHoldStartsNoDrag) {
+    {
+        PointerScope pointer({true, true, false});
+        LogCapture log(7);
+        Press();
+        EXPECT_FALSE(IsDraggedSpellButton(button));
+        EXPECT_TRUE(log.Has("CSB::LBDn_: swapped left button isn't down!"));
+        ReleaseAt(button->geometry().center());
+    }
+    PointerScope pointer({true, true, true});
+    Press();
+    EXPECT_TRUE(IsDraggedSpellButton(button));
+    MoveTo({100, 300});
+    EXPECT_EQ(button->JudgedTarget(), a);
+}
+
+// Without a desktop to ask, the press and release events decide.
+TEST_F(SpellTile, WithoutADesktopTheDeliveredEventsDecide) {
+    PointerScope pointer({false, true, false});
+    Press();
+    EXPECT_TRUE(IsDraggedSpellButton(button));
+    LogCapture log(7);
+    EXPECT_TRUE(IsLeftButtonDown("CSB::LBDr_", true));
+    ReleaseAt({600, 300});
+    EXPECT_FALSE(IsLeftButtonDown("CSB::LBDn_", false));
+    EXPECT_FALSE(log.Has("left button"));
+}
+
+// A static control on the tile is drawn white on black; others keep their colours.
+TEST_F(SpellTile, StaticChildrenAreWhiteOnBlack) {
+    auto* label = new QLabel("Cost", button);
+    auto* edit = new QLineEdit(button);
+    const QPalette plain = edit->palette();
+    label->ensurePolished();
+    edit->ensurePolished();
+    QCoreApplication::sendPostedEvents(button, QEvent::ChildPolished);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0, 0, 0));
+    EXPECT_TRUE(label->autoFillBackground());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), plain.color(QPalette::Base));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), plain.color(QPalette::Text));
+    EXPECT_FALSE(button->OnCtlColor(edit));
+    delete label;
+    delete edit;
 }
 
 } // namespace

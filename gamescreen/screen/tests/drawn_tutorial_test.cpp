@@ -1765,7 +1765,6 @@ TEST_F(DrawnScreenCalls, APlayerMessageShowsInTheChatDisplay) {
 TEST_F(DrawnScreenCalls, ATargetEffectZoomsTheSpellOutOfItsSquare) {
     CSquare* square = ShownGroupSquare();
     ASSERT_NE(square, nullptr);
-    screen->zoomFlags = -1;
     {
         SGameSentry scope(dlg.Context());
         // The lesson's own spell, on the world.
@@ -1775,8 +1774,8 @@ TEST_F(DrawnScreenCalls, ATargetEffectZoomsTheSpellOutOfItsSquare) {
     }
     // The zoom of kind 23 ran in the window (with "Zooms" off it went by
     // itself once grown), out of the square's point.
-    EXPECT_EQ(screen->zoomFlags, 23 | CSpellHelp::kModal);
-    EXPECT_NE(screen->zoomPoint, CPoint(-1, -1));
+    EXPECT_EQ(screen->LastZoomFlags(), 23 | CSpellHelp::kModal);
+    EXPECT_NE(screen->LastDialogPoint(), CPoint(-1, -1));
 }
 
 TEST_F(DrawnScreenCalls, ACreaturesTileShowsItsEffectIsRedrawnAndEndsItsFlash) {
@@ -1994,9 +1993,9 @@ TEST_F(DrawnHand, ADoubleClickOnASpellTileOpensItsHelpAndTheZoomGrowsOutOfItsSqu
     CSquare* square = At(8, 7);
     SGameSentry scope(dlg.Context());
     dlg.UI().ShowSpellZoom(spell, square, 7);
-    EXPECT_EQ(screen->zoomFlags, 7);
+    EXPECT_EQ(screen->LastZoomFlags(), 7 | CSpellHelp::kModal);
     EXPECT_EQ(screen->SpellZoom(), nullptr);
-    EXPECT_EQ(screen->zoomPoint, screen->ScreenPointOf(square));
+    EXPECT_EQ(screen->LastDialogPoint(), screen->ScreenPointOf(square));
 }
 
 } // namespace
@@ -2164,7 +2163,7 @@ TEST_F(DrawnDrag, TheManaDialogRunsInTheGameWindowOutOfTheSquaresPoint) {
     EXPECT_EQ(screen->ManaDialog(), nullptr);
     EXPECT_FALSE(screen->IsModalOpen(kModalMana));
     // It grew out of the square's point.
-    EXPECT_EQ(screen->manaPoint, screen->ScreenPointOf(square));
+    EXPECT_EQ(screen->LastDialogPoint(), screen->ScreenPointOf(square));
 }
 
 // The window as a player sees it: a painted board, never the key colour of

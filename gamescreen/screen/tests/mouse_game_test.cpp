@@ -353,10 +353,7 @@ TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {
             QTest::keyClicks(edit, "good luck Bob");
             QTest::keyClick(edit, Qt::Key_Return);
             Settle();
-            bool arrived = false;
-            for (const auto& line : blueScreen->chat)
-                arrived = arrived || line.text.find("good luck Bob") != std::string::npos;
-            EXPECT_TRUE(arrived);
+            EXPECT_TRUE(blueScreen->ChatDisplay()->toPlainText().contains("good luck Bob"));
         }
         EndTurnByMouse(red);
         EndTurnByMouse(blue);
@@ -413,8 +410,7 @@ TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {
     }
     Settle();
     EXPECT_EQ(red.Victory().LocalResult(), kGmsgDefeat);
-    EXPECT_EQ(redScreen->endPictures.size(), 1u);
-    EXPECT_EQ(blueScreen->endPictures.size(), 1u);
+    EXPECT_EQ(blue.Victory().LocalResult(), kGmsgVictory);
     for (GameClient* c : {&red, &blue}) EXPECT_TRUE(c->dlg.Flags().IsExiting()) << c->side;
 }
 

@@ -26,6 +26,7 @@
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/disp_reconn_dlg.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "graphics/chat_display.h"
 #include "gamewindow/tests/game_peer_process.h"
 #include "gamewindow/tests/server_game.h"
 #include "graphics/media_caches.h"
@@ -104,10 +105,7 @@ TEST_F(ReconnServer, ACutClientRejoinsAndTheGameGoesOnInStep) {
     // The blue client comes back: the dialog closes and the chat says so.
     ASSERT_TRUE(WaitPumping([&] { return PeerSaid("BACK") && !dialog->isVisible(); }, 60000));
     watch.stop();
-    bool said = false;
-    for (const auto& line : drawn->chat)
-        if (line.text == "Bob has reconnected.") said = true;
-    EXPECT_TRUE(said);
+    EXPECT_TRUE(drawn->ChatDisplay()->toPlainText().contains("Bob has reconnected."));
     // Red answered 993 after resending; blue resent in turn and closed with 994.
     EXPECT_TRUE(log.Has("Reconnection: received 992"));
     EXPECT_TRUE(WaitPumping([&] { return log.Has("Reconnection: received 994"); }));

@@ -27,13 +27,24 @@ TEST(GamePeer, PlaysTheBlueSideOverTheChatServer) {
     std::ofstream out(report);
     auto say = [&](const std::string& line) { out << line << std::endl; };
 
+    const char* scenario = std::getenv(qvtest::kPeerScenarioVar);
     qvtest::ServerGameClient blue(false, server, channel);
+    if (scenario && std::string(scenario) == "nodeck") {
+        // No deck is chosen: the start fails, and the game server is told.
+        blue.client.host.deckAnswer = -1;
+        ASSERT_FALSE(blue.Launch());
+        ASSERT_TRUE(qvtest::WaitPumping(
+            [&] { return log.Has("IrcSend :PRIVMSG #LaunchErr :"); }, 10000));
+        say("NOT STARTED");
+        for (const std::string& step : blue.client.host.steps) say("STEP " + step);
+        say("END");
+        return;
+    }
     ASSERT_TRUE(blue.Launch()) << blue.dispatcher.LastError();
     say("LAUNCHED");
     ASSERT_TRUE(qvtest::WaitPumping([&] { return blue.Started(); }));
     say("STARTED " + blue.client.dlg.ChatAgent()->StateText() + " SEED " +
         std::to_string(blue.client.dlg.ChatAgent()->Seed()));
-    const char* scenario = std::getenv(qvtest::kPeerScenarioVar);
     const bool cut = scenario && std::string(scenario) == "cut";
     for (int turn = 1; turn <= qvtest::kServerGameTurns; ++turn) {
         ASSERT_TRUE(blue.PlayTurn(turn)) << "turn " << turn;

@@ -321,10 +321,10 @@ void CSheetLogViewer::ShowServer() {
 void CSheetLogViewer::ShowProtocol() {
     QWidget* page = m_tabs->widget(3);
     const SSheetLogOn record = m_reader ? m_reader->LogOnRecord() : SSheetLogOn{};
-    SetEdit(page, 220, record.userMode);
-    SetEdit(page, 261, record.userHost);
-    SetEdit(page, 257, record.userServer);
-    SetEdit(page, 260, static_cast<long long>(record.userFlags));
+    SetEdit(page, 220, static_cast<long long>(record.fileVersion));
+    SetEdit(page, 261, record.system);
+    SetEdit(page, 257, record.screen);
+    SetEdit(page, 260, static_cast<long long>(record.volumeSerial));
     SetEdit(page, 213, record.challenge);
     SetEdit(page, 256, record.sessionKey);
     SetEdit(page, 233, record.nick);

@@ -33,9 +33,10 @@ struct SSheetPlayer {
 // The log-on record as the Protocol page shows it. The password never
 // reaches the sheet.
 struct SSheetLogOn {
-    int userMode = 0;
-    std::string userHost, userServer;
-    unsigned userFlags = 0;
+    // The USER line's values.
+    unsigned fileVersion = 0;
+    std::string system, screen;
+    unsigned volumeSerial = 0;
     std::string challenge, sessionKey, nick, ping, pong;
 };
 

@@ -156,7 +156,11 @@ SSheetLogOn CSheetReader::LogOnRecord() {
     s.nick = r.NickValue();
     s.ping = r.PingValue();
     s.pong = r.PongValue();
-    s.userHost = r.UserValue();
+    s.fileVersion = r.UserFileVersion();
+    s.system = r.UserSystem();
+    s.screen = r.UserScreen();
+    s.volumeSerial = r.UserVolumeSerial();
+    s.challenge = r.Challenge();
     if (r.HasKey()) s.sessionKey = r.SessionKey();
     return s;
 }

@@ -643,10 +643,20 @@ TEST(LogTables, GameMessagesInPrivateLinesAndChunksAreGatheredAndShown) {
     }
 }
 
-TEST(LogTables, TheLogOnRecordTakesTheUserLinesSecondParameter) {
+TEST(LogTables, TheLogOnRecordTakesTheUserLinesValuesFromItsSecondParameter) {
     Reader r({kPlayData, Rec("xqcomm", "IrcSend", "USER ann@somewhere 17(Linux)9x9 1a :my tag")});
     r.ReadAll();
-    EXPECT_EQ(r.viewer.Logon().UserValue(), "17(Linux)9x9");
+    const CLogonRecord& logon = r.viewer.Logon();
+    EXPECT_EQ(logon.UserValue(), "17(Linux)9x9");
+    EXPECT_EQ(logon.UserFileVersion(), 17u);
+    EXPECT_EQ(logon.UserSystem(), "Linux");
+    EXPECT_EQ(logon.UserScreen(), "9x9");
+    EXPECT_EQ(logon.UserVolumeSerial(), 0x1au);
+    // A USER line whose values do not read is refused and keeps nothing.
+    Reader bad({kPlayData, Rec("xqcomm", "IrcSend", "USER ann@somewhere Linux 1a :my tag")});
+    bad.ReadAll();
+    EXPECT_EQ(bad.viewer.Logon().UserFileVersion(), 0u);
+    EXPECT_EQ(bad.viewer.Logon().UserSystem(), "");
 }
 
 TEST(LogTables, ServerRepliesFillTheServerPage) {

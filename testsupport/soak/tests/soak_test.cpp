@@ -6,10 +6,12 @@
 // client alone, are caught.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "foundation/randomizer.h"
 #include "interfaces/fw_kernel.h"
@@ -227,6 +229,79 @@ TEST(Soak, AClientGoneAstrayStopsTheRunWithItsSeedTurnAndBothGameLogs) {
     }
     EXPECT_NE(progress.str().find("seed 7001"), std::string::npos);
     EXPECT_NE(progress.str().find("DIVERGED at turn 2"), std::string::npos);
+}
+
+// Two games that once failed: the first crashed as its windows were torn
+// down (a group handed back to its controller at the end outlived its
+// spells' owner), the second went out of step at turn 17 (a card drawn on
+// one client stored a cursed minion's lowered hit points there alone).
+// Each in a process of its own, so that a crash is this test's failure.
+TEST(Soak, TheGamesOnceFoundCrashingOrOutOfStepPlayCleanToTheEnd) {
+    const struct {
+        std::uint32_t seed;
+        int saveChance;
+    } games[] = {{90854, 30}, {200230, 25}};
+    for (const auto& game : games) {
+        qvsoak::SSoakOptions options;
+        options.turns = 30;
+        options.saveChance = game.saveChance;
+        options.firstSeed = game.seed;
+        options.isolate = true;
+        options.logFolder = qvtest::FreshDir("soak-logs").string();
+        std::ostringstream progress;
+        qvsoak::SSoakFigures f = qvsoak::RunSoak(options, &progress);
+        EXPECT_EQ(f.games, 1) << progress.str();
+        EXPECT_EQ(f.crashes, 0) << progress.str();
+        EXPECT_EQ(f.divergences, 0) << progress.str();
+        EXPECT_EQ(f.reloadMismatches, 0) << progress.str();
+        EXPECT_GT(f.turns, 16) << progress.str();
+    }
+}
+
+// A game whose process dies is counted in the totals as a crash of its
+// seed, and the run goes on; the ranges' table names it too.
+TEST(Soak, ACrashedGameIsCountedWithItsSeedAndTheRangesRunOn) {
+    qvsoak::SSoakOptions options = ShortRun();
+    options.games = 2;
+    options.turns = 3;
+    options.saveChance = 0;
+    options.isolate = true;
+    options.stopAtDivergence = false;
+    options.tamper = [](int side, int turn) {
+        if (side == 1 && turn == 2) std::abort();
+    };
+    std::ostringstream progress;
+    qvsoak::SSoakFigures f = qvsoak::RunSoak(options, &progress);
+    EXPECT_EQ(f.games, 2);
+    EXPECT_EQ(f.crashes, 2);
+    EXPECT_EQ(f.failedSeeds, (std::vector<std::uint32_t>{7001, 7002}));
+    EXPECT_NE(progress.str().find("seed 7002"), std::string::npos);
+    EXPECT_NE(progress.str().find("CRASHED"), std::string::npos);
+
+    // Two ranges of one game each, in parallel: both crash, both counted.
+    options.games = 1;
+    std::vector<qvsoak::SSoakFigures> ranges =
+        qvsoak::RunSoakRanges(options, {7001, 8001}, 2, nullptr);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[1].firstSeed, 8001u);
+    EXPECT_EQ(ranges[1].crashes, 1);
+    std::ostringstream table;
+    qvsoak::PrintRangeTable(table, ranges);
+    EXPECT_NE(table.str().find("failed seeds: 7001 8001"), std::string::npos) << table.str();
+
+    // Without the crash the ranges play every game and fail none.
+    options.tamper = {};
+    options.games = 2;
+    ranges = qvsoak::RunSoakRanges(options, {7001, 8001, 9001}, 2, nullptr);
+    const qvsoak::SSoakFigures all = qvsoak::MergeFigures(ranges);
+    EXPECT_EQ(all.games, 6);
+    EXPECT_EQ(all.crashes + all.divergences + all.reloadMismatches, 0);
+    EXPECT_EQ(ranges[2].lastSeed, 9002u);
+    EXPECT_GT(all.turns, 6);
+    table.str("");
+    qvsoak::PrintRangeTable(table, ranges);
+    EXPECT_NE(table.str().find("| all "), std::string::npos) << table.str();
+    EXPECT_NE(table.str().find("failed seeds: none"), std::string::npos) << table.str();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Writes the seed corpora of the fuzz targets, made with our own code:
-//   make_seeds <folder>   -> <folder>/dib, <folder>/sprite, <folder>/jpeg
+//   make_seeds <fuzz folder>   -> its dib_load, sprite and jpeg corpus folders
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,36 +74,39 @@ std::vector<std::uint8_t> SpriteInput(CDIB& indexed, bool mirrored) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_seeds <folder>\n");
+        std::fprintf(stderr, "usage: make_seeds <fuzz folder>\n");
         return 1;
     }
     const fs::path root = argv[1];
-    for (const char* sub : {"dib", "sprite", "jpeg"}) fs::create_directories(root / sub);
+    const fs::path dibSeeds = root / "dib_load" / "corpus";
+    const fs::path spriteSeeds = root / "sprite" / "corpus";
+    const fs::path jpegSeeds = root / "jpeg" / "corpus";
+    for (const fs::path& folder : {dibSeeds, spriteSeeds, jpegSeeds}) fs::create_directories(folder);
 
     for (int bits : {8, 16, 24, 32}) {
         CDIB dib;
         Pattern(dib, bits == 8 ? 24 : 9, bits == 8 ? 20 : 7, bits);
-        Write(root / "dib" / ("ring" + std::to_string(bits) + ".bmp"), DibFileBytes(dib));
+        Write(dibSeeds / ("ring" + std::to_string(bits) + ".bmp"), DibFileBytes(dib));
     }
     CDIB small8;
     Pattern(small8, 5, 4, 8);
-    Write(root / "dib" / "small8.bmp", DibFileBytes(small8));
+    Write(dibSeeds / "small8.bmp", DibFileBytes(small8));
     CDIB indexed;
     Pattern(indexed, 21, 11, 8);
-    Write(root / "dib" / "ring.bm_", SpriteFileBytes(indexed));
-    Write(root / "sprite" / "ring", SpriteInput(indexed, false));
-    Write(root / "sprite" / "ring-mirrored", SpriteInput(indexed, true));
+    Write(dibSeeds / "ring.bm_", SpriteFileBytes(indexed));
+    Write(spriteSeeds / "ring", SpriteInput(indexed, false));
+    Write(spriteSeeds / "ring-mirrored", SpriteInput(indexed, true));
     CDIB tiny;
     Pattern(tiny, 3, 2, 8);
-    Write(root / "sprite" / "tiny", SpriteInput(tiny, false));
+    Write(spriteSeeds / "tiny", SpriteInput(tiny, false));
 
     CDIB colour;
     Pattern(colour, 19, 13, 24);
-    Write(root / "jpeg" / "ring-q90.jpg", EncodeJpeg(colour, 90));
-    Write(root / "jpeg" / "ring-q40.jpg", EncodeJpeg(colour, 40));
-    Write(root / "dib" / "ring.jpg", EncodeJpeg(colour, 75));
+    Write(jpegSeeds / "ring-q90.jpg", EncodeJpeg(colour, 90));
+    Write(jpegSeeds / "ring-q40.jpg", EncodeJpeg(colour, 40));
+    Write(dibSeeds / "ring.jpg", EncodeJpeg(colour, 75));
     CDIB wide;
     Pattern(wide, 33, 8, 24);
-    Write(root / "jpeg" / "wide-q75.jpg", EncodeJpeg(wide, 75));
+    Write(jpegSeeds / "wide-q75.jpg", EncodeJpeg(wide, 75));
     return 0;
 }

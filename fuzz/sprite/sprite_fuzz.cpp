@@ -7,7 +7,7 @@
 
 #include "graphics/dib_header.h"
 #include "graphics/dib_memory.h"
-#include "graphics/fuzz/fuzz_common.h"
+#include "fuzz/picture_fuzz.h"
 #include "graphics/sprite_rows.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

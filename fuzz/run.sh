@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (ASan and UBSan) and runs every one, or
 # the named ones, for a while each on its seed corpus and the inputs that
-# once failed. Usage: graphics/fuzz/run.sh [-j N] [seconds per target] [target...]
+# once failed. Usage: fuzz/run.sh [-j N] [seconds per target] [target...]
 # The table of targets is fuzz/CMakeLists.txt. A finding is written to
 # build-fuzz/fuzz/artifacts/; once mended, keep it in the target's found
 # folder, so the replay test (fuzz_tests) runs it for good. Each run's log
 # is build-fuzz/fuzz/<target>.log; a summary line per target goes to stdout.
 # -j N runs N targets at once (each target is one process).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 parallel=1
 if [[ "${1:-}" == -j ]]; then
     parallel=${2:?-j needs a number}

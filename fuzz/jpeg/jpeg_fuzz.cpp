@@ -7,7 +7,7 @@
 
 #include "graphics/dib_file.h"
 #include "graphics/dib_header.h"
-#include "graphics/fuzz/fuzz_common.h"
+#include "fuzz/picture_fuzz.h"
 #include "graphics/jpeg_decode.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

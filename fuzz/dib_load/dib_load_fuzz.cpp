@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "graphics/dib_memory.h"
-#include "graphics/fuzz/fuzz_common.h"
+#include "fuzz/picture_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetDibBlockLimit(std::size_t(64) << 20);
