@@ -1073,10 +1073,9 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     EXPECT_FALSE(play->m_initiative);
     ASSERT_NE(app->Document()->Challenge(), nullptr);
     EXPECT_EQ(app->Document()->Challenge()->m_channel, "#ai");
-    // The chess list in the preset file's order, then the null clock's own
-    // time the dialog started with.
+    // The chess list in the preset file's order.
     EXPECT_EQ(timeTexts, (QStringList{" 5 minutes", "10 minutes", "15 minutes", "20 minutes",
-                                      "30 minutes", " 0 minutes"}));
+                                      "30 minutes"}));
     ASSERT_NE(app->Document()->Challenge()->m_clock, nullptr);
     EXPECT_EQ(app->Document()->Challenge()->m_clock->Kind(), 3);
     EXPECT_EQ(app->Document()->Challenge()->m_clock->Base(), 600);

@@ -280,10 +280,12 @@ std::vector<SPicture> NamedPictures() {
     add("nations\\monsters\\monster.bmp", 85, 80);
     add(LobbyBitmapPath("RadioButton"), 12, 12, true);
     // Pictures that code elsewhere names.
-    add(EndgameImagePath("victory", "bm_"), 400, 300);
-    add(EndgameImagePath("vanquished", "bm_"), 400, 300);
-    add(EndgameImagePath("RankedWin", "bmp"), 200, 24, true);
-    add(EndgameImagePath("RankedLoss", "bmp"), 200, 24, true);
+    // The end pictures cover the game window; the ranked overlays stand
+    // centred near their foot, at the places the victory agent names.
+    add(EndgameImagePath("victory", "bm_"), 800, 600);
+    add(EndgameImagePath("vanquished", "bm_"), 800, 600);
+    add(EndgameImagePath("RankedWin", "bmp"), 416, 28);
+    add(EndgameImagePath("RankedLoss", "bmp"), 496, 28);
     for (int s = 1; s <= 7; ++s) add("labels\\scenario" + std::to_string(s) + ".bm_", 300, 60);
     add("sidebars\\towns\\ColonyBar.bm_", 228, 438);
     for (int h = 1; h <= 12; ++h)
@@ -560,6 +562,25 @@ QImage InstructionPlate(int w, int h, const char* text) {
     return image;
 }
 
+// A game's end: the icon large and faint on a panel, the word across it.
+QImage EndPicture(int w, int h, QColor face, const std::string& icon, const char* word,
+                  std::uint32_t seed) {
+    QImage image = IconPanel(w, h, face, icon, seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font("DejaVu Serif");
+    font.setPixelSize(h / 6);
+    font.setBold(true);
+    p.setFont(font);
+    const QRect band(0, h / 3, w, h / 3);
+    p.setPen(QColor(20, 14, 10));
+    p.drawText(band.translated(3, 3), Qt::AlignCenter, word);
+    p.setPen(QColor(240, 222, 170));
+    p.drawText(band, Qt::AlignCenter, word);
+    p.end();
+    return image;
+}
+
 // Every picture named by file, painted for what it shows.
 QImage PaintNamed(const SPicture& pic) {
     const std::string& n = pic.name;
@@ -598,9 +619,10 @@ QImage PaintNamed(const SPicture& pic) {
         const int mood = has("worse") ? 2 : has("bad") ? 1 : 0;
         return art::Portrait(icon, tint, w, h, mood, pic.seed);
     }
-    if (has("victory")) return IconPanel(w, h, Rgb(120, 96, 40), "laurel-crown", pic.seed);
-    if (has("vanquished")) return IconPanel(w, h, Rgb(70, 40, 50), "broken-shield", pic.seed);
-    if (has("Ranked")) return art::IconPicture(has("Win") ? "trophy-cup" : "broken-shield", Rgb(250, 220, 120), w, h);
+    if (has("victory")) return EndPicture(w, h, Rgb(120, 96, 40), "laurel-crown", "Victory", pic.seed);
+    if (has("vanquished")) return EndPicture(w, h, Rgb(70, 40, 50), "broken-shield", "Defeat", pic.seed);
+    if (has("RankedWin")) return InstructionPlate(w, h, "Ranked game: your win counts in the ranking.");
+    if (has("RankedLoss")) return InstructionPlate(w, h, "Ranked game: your loss counts in the ranking.");
     // The compose dialog's marker, on its parchment.
     if (has("RadioButton")) return art::IconPicture("circle", Rgb(150, 30, 40), w, h);
     if (has("labels\\scenario")) return IconPanel(w, h, Rgb(70, 80, 110), "scroll-unfurled", pic.seed);
