@@ -178,8 +178,8 @@ const std::vector<std::string> kLeaveLesson = {"answer 6", "close GameWindow",
                                                "log 60000 Returning to Lobby",
                                                "wait SplashView 60000", "quit"};
 
-// The boxes a lesson shows: its hints and the retry question (both titled
-// so) and the close box's concession question.
+// The boxes a lesson shows: its hints, the retry question and the word of
+// success (all titled so) and the close box's concession question.
 const std::vector<std::string> kLessonBoxes = {"Quorvel Tutorial", "concede this game"};
 
 struct SLesson {
@@ -279,6 +279,7 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     EXPECT_EQ(run.logs.find("No player name given"), std::string::npos);
     if (lesson.advances) {
         EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
+        EXPECT_NE(run.boxes.find("Quorvel Tutorial: Well done!"), std::string::npos) << run.boxes;
     }
     if (lesson.logged) EXPECT_NE(run.logs.find(lesson.logged), std::string::npos) << lesson.logged;
     // Every order a lesson gives for the opponent is taken.

@@ -87,6 +87,7 @@ class NoLessonDialogs : public IScenarioDialogs {
 public:
     int ShowHints(const std::vector<std::string>&) override { return IDOK; }
     int AskQuestion(const std::string&) override { return IDYES; }
+    void TellSuccess(const std::string&) override {}
 };
 
 // The board as a painter draws it, in window coordinates: the clean board,
