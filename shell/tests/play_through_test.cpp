@@ -307,6 +307,27 @@ TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
     }
 }
 
+// The game menu's Help and About in a lesson, as a player finds them: Help
+// opens the game's help page (in the program's own page window, this
+// machine having no browser), About the window with the game's terms.
+TEST_F(PlayThrough, TheGameMenusHelpAndAboutOpenTheirWindows) {
+    std::vector<std::string> script = StartLesson(1);
+    script.insert(script.end(),
+                  {"click MAGE_MENU", "wait MENU_HELP 10000", "click MENU_HELP",
+                   "wait PageWindow 10000", "grab help.png PageWindow", "close PageWindow",
+                   "gone PageWindow 10000", "click MAGE_MENU", "wait MENU_ABOUT 10000",
+                   "click MENU_ABOUT", "wait ChallengePonderDlg 10000",
+                   "grab about.png ChallengePonderDlg", "click CHALLENGE_DECLINE",
+                   "gone ChallengePonderDlg 10000"});
+    script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
+    const SRun run = Play("menu", script);
+    ExpectClean(run, kLessonBoxes);
+    EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
+    EXPECT_NE(run.logs.find("Page window: file://"), std::string::npos);
+    EXPECT_NE(run.logs.find("/HelpGamePlay.htm"), std::string::npos);
+    EXPECT_EQ(run.boxes.find("Unable to launch"), std::string::npos) << run.boxes;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lessons, EveryLesson, ::testing::ValuesIn(kLessons),
                          [](const ::testing::TestParamInfo<SLesson>& info) {
                              return "Lesson" + std::to_string(info.param.number);
