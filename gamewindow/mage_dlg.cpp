@@ -415,14 +415,9 @@ bool CMageDlg::CommenceAtLaunch(int kind) {
     m_screen->SetPhase(CTurnRunner::kPhaseLaunch);
     m_screen->ShowTurn(m_turnHost.CurrentTurn());
     switch (kind) {
-    case 1: {
-        m_runner.SetEdge(nullptr);
-        std::string shown = m_host.ProgressEnd("Launching");
-        if (!shown.empty()) AddChatLine(shown, "", 2, 0);
-        m_runner.CommenceAfterScenario();
-        m_runner.OpenOrdersPhase();
+    case 1:
+        CommenceScenario();
         return true;
-    }
     case 2:
         m_host.StartReplay(m_kernel, &m_logViewer);
         return true;
@@ -434,6 +429,15 @@ bool CMageDlg::CommenceAtLaunch(int kind) {
     default:
         return false;
     }
+}
+
+// A loaded scenario's first turn: it starts after the commence.
+void CMageDlg::CommenceScenario() {
+    m_runner.SetEdge(nullptr);
+    std::string shown = m_host.ProgressEnd("Launching");
+    if (!shown.empty()) AddChatLine(shown, "", 2, 0);
+    m_runner.CommenceAfterScenario();
+    m_runner.OpenOrdersPhase();
 }
 
 void CMageDlg::OnRunTurn() {
@@ -585,6 +589,13 @@ void CMageDlg::StartGame(std::uint32_t boardSeed) {
     m_runner.Commence();
     m_screen->StartLocalClock(100);
     m_runner.OpenOrdersPhase();
+}
+
+bool CMageDlg::StartFromScenario(const std::string& path) {
+    SGameSentry scope(m_context);
+    if (!m_kernel || !m_host.LoadScenario(path)) return false;
+    CommenceScenario();
+    return true;
 }
 
 // --- Leaving the game
@@ -825,10 +836,12 @@ void CMageDlg::ShowPonderMenu() {
 
 void CMageDlg::Concede() {
     CloseMenu();
-    if (m_storedKind != 2)
-        OnExit();
-    else if (m_victoryAgent)
-        m_victoryAgent->SendConcede();
+    if (m_storedKind == 2) {
+        if (m_victoryAgent) m_victoryAgent->SendConcede();
+        return;
+    }
+    if (m_storedKind == 1 && m_victoryAgent) m_victoryAgent->RecordConcede();
+    OnExit();
 }
 
 void CMageDlg::AcceptDraw() {

@@ -1,5 +1,6 @@
 #include "model/square.h"
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -581,9 +582,11 @@ int CSquare::WaitForArt() {
     const int all =
         IBoardScreen::kAnimations | IBoardScreen::kDisplay2 | IBoardScreen::kImmediateRepaint;
     if ((screen.DisplayFlags() & all) != all) return 0;
-    // A screen whose timers never tick must not hold the game for ever.
+    // A screen whose timers never tick must not hold the game for ever: a
+    // strip runs a few seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (int pumps = 0; m_artState != kArtFinished && m_artState != kArtStopped; ++pumps) {
-        if (pumps == 100000) {
+        if (pumps == 100000 || std::chrono::steady_clock::now() > deadline) {
             LogLine(2, "CSq::WfA(): the terrain picture did not finish");
             break;
         }

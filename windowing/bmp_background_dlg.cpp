@@ -36,20 +36,16 @@ void CBmpBackgroundDlg::SetUp(const std::string& background, int templateId, QWi
     LoadBackground();
 }
 
-namespace {
-bool IsFoundPath(const std::string& name) {
+std::string CBmpBackgroundDlg::PicturePath(const std::string& name, const std::string& missingId) {
     std::error_code ec;
-    return !name.empty() && name.front() == '/' && std::filesystem::is_regular_file(name, ec);
+    if (!name.empty() && name.front() == '/' && std::filesystem::is_regular_file(name, ec))
+        return name;
+    return FindFileReporting(kDirBitmaps, name, missingId, 2);
 }
-} // namespace
 
 void CBmpBackgroundDlg::LoadBackground() {
     if (m_backgroundName.empty() || m_background) return;
-    // A name already found (a full path) is taken as it stands; a name in
-    // the bitmaps folder is looked up there.
-    const std::string path = IsFoundPath(m_backgroundName)
-                                 ? m_backgroundName
-                                 : FindFileReporting(kDirBitmaps, m_backgroundName, m_missingId, 2);
+    const std::string path = PicturePath(m_backgroundName, m_missingId);
     m_background = std::make_unique<SNamedPicture>(path, m_picturePosition);
     if (!path.empty() && !m_background->Load()) Log(2) << "Can't load " << path << std::endl;
 }

@@ -56,6 +56,9 @@ protected:
     void EnsureInitialised();
     // The window goes away (the end of a modal run, or a modeless close).
     virtual void OnDestroy();
+    // A picture name already found (a full path) is taken as it stands; a
+    // name in the bitmaps folder is looked up there, a miss logged.
+    static std::string PicturePath(const std::string& name, const std::string& missingId);
 
 private:
     void SetUp(const std::string& background, int templateId, QWidget* owner, bool doubleBuffered,

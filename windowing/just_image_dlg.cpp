@@ -34,7 +34,7 @@ bool CJustImageDlg::LoadImage(const std::string& image, CPoint imageAt, const ch
     m_imageAt = imageAt;
     m_image.reset();
     if (image.empty()) return true;
-    const std::string path = FindFileReporting(kDirBitmaps, image, missingId, 2);
+    const std::string path = PicturePath(image, missingId);
     if (path.empty()) return false;
     auto dib = std::make_unique<CDIB>();
     if (!dib->LoadFile(path)) return false;

@@ -7,6 +7,7 @@
 
 #include "foundation/logstream.h"
 #include "foundation/settings.h"
+#include "foundation/squawk.h"
 #include "foundation/ui/wnd.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/board_layout.h"
@@ -41,10 +42,11 @@ void Key(CDIB* source, CDIB* target, CPoint at, bool mirrored) {
     BlitKeyed(&flipped, target, at, CPoint(), CSize(), kAutoKey);
 }
 
-// A picture file of the bitmaps folder, null when missing (logged).
-CDIB* LoadTilePicture(const std::string& path, const char* squawk) {
+// A picture file of the bitmaps folder, null when missing. The miss is
+// logged with its message, not boxed: a tile is drawn at every repaint.
+CDIB* LoadTilePicture(const std::string& path, const char* messageId) {
     CDIB* dib = LoadImageOfKind(path, 1);
-    if (!dib) Log(2) << squawk << " " << path << "!" << std::endl;
+    if (!dib) KZ::SLogSentry(2) << MakeWarningKey(messageId) << ' ' << path << '!';
     return dib;
 }
 

@@ -64,6 +64,7 @@
 #include "model/rules_players.h"
 #include "model/square.h"
 #include "model/square_array.h"
+#include "platform/event_pump.h"
 #include "platform/time_scale.h"
 #include "spells/spell.h"
 #include "spells/spell_links.h"
@@ -141,6 +142,12 @@ int CGroupSpriteScreen::StartSquareTimer(CSquare* square, int period) {
     int id = NextTimerId();
     if (BoardSurface* surface = State().surface) surface->AddSquareTimer(square, id, period);
     return id;
+}
+
+void CGroupSpriteScreen::PumpMessages() {
+    // The caller asks again until its picture is done: a short wait for the
+    // next event instead of a spin.
+    qvplatform::WaitPumpingMs(5);
 }
 
 void CGroupSpriteScreen::KillSquareTimer(CSquare* square, int timerId) {
@@ -1454,9 +1461,7 @@ void CMageBoardScreen::ShowEndPicture(const std::string& picture, const std::str
     auto* dialog = new CJustImageDlg(picture, overlay, at, 10, true, m_dlg, false, CPoint(-1, -1));
     m_endPicture = dialog;
     dialog->setObjectName("EndPicture");
-    dialog->OnInitDialog();
-    // It goes after its ten seconds whatever became of its picture.
-    QTimer::singleShot(qvplatform::ScaledMs(10000), dialog, [dialog] { dialog->reject(); });
+    // The run initialises it: its picture, its size and its ten seconds.
     DoModalTracedAt(
         dialog, [dialog] { return dialog->exec(); }, label.c_str(), LogStream().GetThreshold());
     delete m_endPicture.data();

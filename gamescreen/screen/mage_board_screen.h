@@ -67,6 +67,9 @@ public:
     // set; answers the cue played, 0 when it cannot be had or sound is off.
     int PlaySoundById(int soundId, bool loop, int pan) override;
     void StopSoundById(int soundId) override;
+    // Dispatches the window's events, waiting a moment for one, so that a
+    // terrain picture waited for advances on its timer.
+    void PumpMessages() override;
     // A structure leaving the board takes its pane along.
     void CloseStructureBar(CRecruitFactory* structure) override;
     // The pane of the square's structure is drawn again while it shows.
@@ -219,8 +222,7 @@ public:
     CSideBar* OpenPaneShown() const { return m_openPane; }
     // The hand's spells are spell tiles while a board is shown.
     void ShowHandTile(CSpell* spell, int slot, ISpellSubscriber* host) override;
-    // Chat, clocks, turn counter and tip: the headless records, and the
-    // window's controls showing them.
+    // Chat, clocks, turn counter and tip: the window's controls showing them.
     void AddChatLine(const std::string& sender, const std::string& text, int colour) override;
     void ClearChat() override;
     void SetChatEditColour(int entry) override;

@@ -63,7 +63,9 @@ public:
     // and the handshake so far); the server tells the waiting opponent.
     void ReportStartFailure();
     // The handshake went through and the game began.
-    bool HasCommenced() const { return m_seed != 0 && Has(kPeeped | kInited | kReady) && !Has(kJoined); }
+    bool HasCommenced() const {
+        return m_seed != 0 && Has(kPeeped | kInited | kReady) && !Has(kJoined);
+    }
 
     int State() const { return m_state; }
     // "R", "I", "P", "J" for the set bits, "-" for the others.

@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,6 +49,32 @@ std::string Fixed(double value, int decimals) {
 
 void SelectFontId(CDrawDC* dc, int id) {
     if (CFont* font = GetFontById(id)) dc->SelectFont(font->Font());
+}
+
+// The list's font, from the dialog's down to a readable floor, at the
+// largest size whose widest time fits the box's edit field whole.
+void FitListFont(QComboBox* list) {
+    if (!list || !list->parentWidget()) return;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    // The edit's own margins and its cursor.
+    const int room = field.width() - 6;
+    QFont font = list->parentWidget()->font();
+    for (;;) {
+        const QFontMetrics metrics(font);
+        int widest = metrics.horizontalAdvance(list->currentText());
+        for (int i = 0; i < list->count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(list->itemText(i)));
+        if (widest <= room || font.pixelSize() == 9 || font.pointSizeF() <= 7) break;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(font.pixelSize() - 1);
+        else
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    list->setFont(font);
 }
 
 // Fills the list with the texts unless it holds them already; the text
@@ -251,6 +280,8 @@ bool CChallengeComposeDlg::OnInitDialog() {
     }
     MoveControlToLayout(m_time, kTimeList, 0);
     MoveControlToLayout(m_bonus, kBonusList, 0);
+    FitListFont(m_time);
+    FitListFont(m_bonus);
     return true;
 }
 
@@ -276,6 +307,19 @@ void CChallengeComposeDlg::FillTimeLists(int kind) {
     default:
         break;
     }
+}
+
+void CChallengeComposeDlg::TakeFirstTime(int kind) {
+    // A clock that counts down from nothing would end the game as it
+    // starts; until a time is chosen, the list's first one is.
+    if (!m_challenge.m_clock || m_challenge.m_clock->Base() != 0) return;
+    const char* key = kind == 2                ? "//Grace/Duration"
+                      : kind == 3 || kind == 4 ? "//Chess/Duration"
+                                               : nullptr;
+    if (!key || ClockPresets()[key].empty()) return;
+    const std::string& first = ClockPresets()[key].front();
+    m_challenge.m_clock->SetBase(static_cast<int>(ParseDuration(first)));
+    m_time->setEditText(KZUI::ToQString(first));
 }
 
 void CChallengeComposeDlg::ShowTimeLists() {
@@ -304,7 +348,10 @@ bool CChallengeComposeDlg::OnChoiceClick(CPoint point) {
             if (in(e)) {
                 const int kind = ChallengeChoice(e).value;
                 KZ::ChangeKind(m_challenge.m_clock, kind);
+                TakeFirstTime(kind);
                 FillTimeLists(kind);
+                FitListFont(m_time);
+                FitListFont(m_bonus);
                 matched = true;
             }
     }

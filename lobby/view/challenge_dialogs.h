@@ -73,6 +73,8 @@ public:
     bool OnChoiceClick(CPoint point);
     void OnTimeChosen(bool bonus);
     void FillTimeLists(int kind);
+    // A clock of the kind with no time yet takes the first time of its list.
+    void TakeFirstTime(int kind);
     void ShowTimeLists();
     // The description under the choices.
     std::string Description() const;

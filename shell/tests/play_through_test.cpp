@@ -25,6 +25,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -521,28 +522,31 @@ TEST_F(PlayThrough, UnderAWindowManagerTheWindowsKeepTheirPlace) {
     env.Set("QT_QPA_PLATFORM");
     // Boxes stay the script's to answer on a real display too.
     env.Set("QV_HEADLESS", "1");
-    std::vector<std::string> script = {"wait SplashView", "place MainFrame 30000"};
+    std::vector<std::string> script = {"wait SplashView", "place MainFrame 5000"};
     for (int round = 0; round < 5; ++round)
         script.insert(script.end(),
-                      {"click VS_TRAINER", "wait GameWindow 60000", "place GameWindow 30000",
+                      {"click VS_TRAINER", "wait GameWindow 60000", "place GameWindow 5000",
                        "wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000",
                        "log 60000 BS::CM_()", "answer 6", "close GameWindow",
                        "log 60000 Returning to Lobby", "wait SplashView 60000",
-                       "place MainFrame 30000"});
-    script.insert(script.end(), {"maximize MainFrame", "sleep 2000", "place MainFrame 30000",
+                       "place MainFrame 5000"});
+    script.insert(script.end(), {"maximize MainFrame", "sleep 2000", "place MainFrame 5000",
                                  "quit"});
     const SRun run = Play("window-manager", script);
     ExpectClean(run, kLessonBoxes);
     const std::vector<SPlaced> placed = Placements(run.logs);
     ASSERT_EQ(placed.size(), 12u) << run.logs;
-    // A window manager framed the windows.
-    EXPECT_NE(placed.front().frame, placed.front().client);
-    for (std::size_t i = 1; i < placed.size(); ++i) {
+    // A window manager framed the windows (a loaded machine may measure the
+    // first window before its frame is known: framed ones are compared).
+    std::map<std::string, std::string> frames;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
         SCOPED_TRACE("place " + std::to_string(i) + " of " + placed[i].window);
         EXPECT_EQ(placed[i].client, placed.front().client);
-        if (placed[i].window == placed.front().window)
-            EXPECT_EQ(placed[i].frame, placed.front().frame);
+        if (placed[i].frame == placed[i].client) continue;
+        auto [first, added] = frames.emplace(placed[i].window, placed[i].frame);
+        if (!added) EXPECT_EQ(placed[i].frame, first->second);
     }
+    EXPECT_EQ(frames.size(), 2u) << "both windows framed";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/message_dictionary.h"
 #include "foundation/settings.h"
 #include "foundation/tests/test_log.h"
 #include "gamescreen/assets/interface_assets.h"
@@ -66,6 +67,23 @@ protected:
 TEST_F(BoardSurfaceTest, TheBoardBitmapIsTheMainBoard) {
     ASSERT_EQ(surface->GetBitmap()->GetSize(), CSize(800, 600));
     EXPECT_EQ(screen.State().surface, surface.get());
+}
+
+// A missing board is boxed in the dictionary's words; the board stays empty.
+TEST_F(BoardSurfaceTest, AMissingBoardIsToldWithItsDictionaryText) {
+    const auto saved = TheMessageDictionary().Entries();
+    ASSERT_TRUE(
+        TheMessageDictionary().Load(-1, (home / "Cache" / "Quorvel Messages.xml").string(), 2));
+    SetDirRoot(kDirBitmaps, FreshDir("empty").string());
+    qvplatform::ClearShownBoxes();
+    {
+        BoardSurface missing(&map);
+        EXPECT_TRUE(missing.GetBitmap()->IsEmpty());
+    }
+    ASSERT_EQ(qvplatform::ShownBoxes().size(), 1u);
+    EXPECT_EQ(qvplatform::ShownBoxes()[0].text,
+              "Error: Can't find the game board picture intrface\\game\\mainboard.bm_!");
+    TheMessageDictionary().Entries() = saved;
 }
 
 TEST_F(BoardSurfaceTest, SelectingTheSelectedSquareAgainChangesNothing) {

@@ -8,70 +8,22 @@
 #include <QPushButton>
 
 #include "foundation/message_dictionary.h"
-#include "foundation/settings.h"
-#include "foundation/tests/test_log.h"
-#include "foundation/ui/bitmap_button.h"
-#include "gamescreen/assets/interface_assets.h"
-#include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/panes/spell_list.h"
-#include "gamescreen/screen/mage_board_screen.h"
-#include "gamewindow/tests/network_fixture.h"
-#include "graphics/media_caches.h"
+#include "gamescreen/screen/tests/drawn_network.h"
 #include "graphics/timer_text.h"
 #include "kernel/agents/game_messages.h"
-#include "platform/event_pump.h"
 #include "platform/message_box.h"
 #include "platform/time_scale.h"
 
 namespace qvtest {
 namespace {
 
-class DrawnClocks : public ::testing::Test {
+class DrawnClocks : public DrawnNetworkGame {
 protected:
     // A clock second is 20 ms here.
     qvplatform::CTimeScaleScope timeScale{0.02};
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
-        KZ::InitMediaLibrary();
-        WriteOption(ZoomsOptionName(), kFlagOff);
-    }
-    void TearDown() override {
-        KZUI::SetNamedBitmapLoader(nullptr);
-        ClearImageSlots();
-        KZ::ClearMediaCaches();
-    }
-    void Launch(const std::string& clock) {
-        for (GameClient* c : {&red, &blue}) c->host.playData.clockRecord = clock;
-        LaunchAndShakeHands(link, chat, red, blue, 777);
-        for (GameClient* c : {&red, &blue}) {
-            c->dlg.resize(800, 600);
-            c->dlg.show();
-        }
-    }
-    void Settle() { SettleLinks(link, chat); }
-    // Delivers the links' traffic while the clocks' timers run, until the
-    // condition holds or the (unscaled) time is up.
-    bool SettleUntil(const std::function<bool()>& condition, int ms = 5000) {
-        return qvplatform::WaitPumpingMs(ms, [&] {
-            chat.Pump();
-            link.Pump();
-            return condition();
-        });
-    }
     static TwoClockTexts& Clocks(CMageBoardScreen* s) { return *s->Clocks(); }
     static QImage Grab(CClockText* text) { return text->grab().toImage(); }
-    int Turn(GameClient& c) {
-        SGameSentry scope(c.dlg.Context());
-        return c.Agent().GetTurn();
-    }
-
-    FreshSettings settings;
-    CGameLoopback link{"Ann", "Bob"};
-    CChatLoopback chat{link};
-    CMageBoardScreen* redScreen = new CMageBoardScreen;
-    CMageBoardScreen* blueScreen = new CMageBoardScreen;
-    GameClient red{true, link, chat, std::unique_ptr<IMageScreen>(redScreen)};
-    GameClient blue{false, link, chat, std::unique_ptr<IMageScreen>(blueScreen)};
 };
 
 TEST_F(DrawnClocks, ATurnLimitCountsDownOnBothScreensAndEndsTheLateTurn) {

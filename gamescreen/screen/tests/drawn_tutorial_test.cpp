@@ -711,6 +711,23 @@ TEST_F(DrawnTutorial, ATerrainStripAdvancesOnItsTimer) {
     EXPECT_FALSE(dlg.Timers().IsRunning(id));
 }
 
+// A terrain cast that waits for its strip: the wait runs the window's
+// timers until the strip has shown its last frame.
+TEST_F(DrawnTutorial, WaitingForATerrainStripRunsItsTimerToTheEnd) {
+    qvplatform::CTimeScaleScope fast{0.1};
+    LogCapture log(2);
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CSquare* square = At(8, 6);
+    ASSERT_NE(square, nullptr);
+    square->StartTerrainArt(1, 100, false, true, 1);
+    ASSERT_GT(square->GetArt().frameCount, 1);
+    EXPECT_EQ(square->WaitForArt(), CSquare::kArtFinished);
+    EXPECT_EQ(square->GetArt().frame, square->GetArt().frameCount - 1);
+    EXPECT_FALSE(log.Has("did not finish"));
+    square->StopArtTimer(0x10000);
+}
+
 TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
@@ -2160,21 +2177,28 @@ TEST_F(DrawnChooseMinion, ACastFromTheDialogsTileAnswersTheSelectedCreature) {
     }
 }
 
-TEST_F(DrawnChooseMinion, AMissingBackgroundSquawks) {
-    TheMessageDictionary().Entries()["CantFindChooseMinion"] = "No choose-minion picture:";
+// With the shipped dictionary, a missing dialog picture is boxed in the
+// dictionary's words, and the pane's missing tiles are logged in them.
+TEST_F(DrawnChooseMinion, MissingPicturesAreToldWithTheirDictionaryTexts) {
+    const auto saved = TheMessageDictionary().Entries();
+    ASSERT_TRUE(
+        TheMessageDictionary().Load(-1, (home / "Cache" / "Quorvel Messages.xml").string(), 2));
     SetDirRoot(kDirBitmaps, FreshDir("empty").string());
     qvplatform::ClearShownBoxes();
+    LogCapture log(2);
     {
         SGameSentry scope(dlg.Context());
         CChooseMinionDialog d(&dlg.ChooserFacet(), group->GetSquare(), nullptr, &dlg);
         d.OnInitDialog();
         EXPECT_TRUE(d.Background()->IsEmpty());
     }
-    ASSERT_FALSE(qvplatform::ShownBoxes().empty());
     // The first squawk is the dialog's own (the pane's pictures are gone too).
-    EXPECT_EQ(qvplatform::ShownBoxes().front().text.find("No choose-minion picture:"), 0u)
-        << qvplatform::ShownBoxes().front().text;
-    TheMessageDictionary().Entries().erase("CantFindChooseMinion");
+    ASSERT_FALSE(qvplatform::ShownBoxes().empty());
+    EXPECT_EQ(qvplatform::ShownBoxes().front().text,
+              "Error: Can't find the picture of the choose-a-creature dialog "
+              "intrface\\game\\ChooseMinionDlg.bm_!");
+    EXPECT_TRUE(log.Has("Warning: Can't find the recruit's picture nations\\")) << log.Text();
+    TheMessageDictionary().Entries() = saved;
     SetDirRoot(kDirBitmaps, (home / "bin" / "bitmaps").string());
 }
 

@@ -421,6 +421,40 @@ QPoint LockAt(int entry) {
     return QPoint(r.left - 1, r.top);
 }
 
+// A new challenge has no clock time; a clock that counts down takes the
+// first time of its list when chosen, so that no game ends as it starts,
+// and the list holds its presets alone.
+TEST_F(Screen, AClockChosenBeforeAnyTimeTakesTheFirstTimeOfItsList) {
+    WritePresets("<Clocks><Grace><Duration>1:30</Duration><Duration>2m</Duration></Grace>"
+                 "<Chess><Duration>5m</Duration><Duration>10m</Duration><Bonus>0s</Bonus>"
+                 "<Bonus>5s</Bonus></Chess></Clocks>");
+    KZ::SChallengeData c = Challenge(1, "Veldt", 1);
+    c.m_clock->SetBase(0);
+    c.m_clock->SetIncrement(0);
+    CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
+    dialog.Init();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.TimeList()->isHidden()) << "no clock: no time";
+    const struct {
+        int entry, kind, base;
+        QStringList times;
+    } cases[] = {
+        {12, 3, 300, {" 5 minutes", "10 minutes"}},
+        {11, 2, 300, {" 1:30 minutes", " 2 minutes", " 5 minutes"}}, // the chosen time stays
+    };
+    for (const auto& [entry, kind, base, times] : cases) {
+        Press(dialog, entry);
+        ASSERT_EQ(c.m_clock->Kind(), kind);
+        EXPECT_EQ(c.m_clock->Base(), base) << kind;
+        QStringList shown;
+        for (int i = 0; i < dialog.TimeList()->count(); ++i) shown << dialog.TimeList()->itemText(i);
+        EXPECT_EQ(shown, times) << kind;
+        EXPECT_EQ(dialog.TimeList()->currentText(), " 5 minutes") << kind;
+    }
+    EXPECT_NE(dialog.Description().find("5 minutes"), std::string::npos);
+}
+
 TEST_F(Screen, TheComposeDialogLocksChoicesAndKeepsTheTimesAcrossClocks) {
     WritePresets("<Clocks><Grace><Duration>1:30</Duration><Duration>2m</Duration></Grace>"
                  "<Chess><Duration>10m</Duration><Bonus>5s</Bonus></Chess></Clocks>");
@@ -514,7 +548,8 @@ int InkIn(const QImage& picture, const QRect& area) {
 // choices of a group read alike; the time lists show their whole texts;
 // what the challenge dialogs write themselves stands out too.
 TEST_F(Screen, TheComposeDialogsChoicesAndListsAreLabelledReadably) {
-    WritePresets("<Clocks><Chess><Duration>10m</Duration><Bonus>5s</Bonus></Chess></Clocks>");
+    WritePresets("<Clocks><Chess><Duration>10m</Duration><Duration>30m</Duration>"
+                 "<Bonus>5s</Bonus><Bonus>30s</Bonus></Chess></Clocks>");
     KZ::SChallengeData c = Challenge(3, "Veldt", 3);
     CChallengeComposeDlg dialog(c, SLobbyRecords{}, nullptr);
     dialog.Init();
@@ -548,9 +583,10 @@ TEST_F(Screen, TheComposeDialogsChoicesAndListsAreLabelledReadably) {
         ASSERT_FALSE(list->isHidden());
         const QString text = list->currentText();
         EXPECT_FALSE(text.trimmed().isEmpty());
-        // The text fits beside the drop arrow.
-        EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 20, list->width())
-            << text.toStdString() << " in " << list->width();
+        // Every time fits beside the drop arrow, the widest two-digit ones too.
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)) + 26, list->width())
+                << list->itemText(i).toStdString() << " in " << list->width();
         const QColor ink = list->palette().color(QPalette::Text),
                      ground = list->palette().color(QPalette::Base);
         EXPECT_GT(std::abs(ink.lightness() - ground.lightness()), 100);
