@@ -185,9 +185,6 @@ protected:
             Env("QV_CHILD_INPUT_SCRIPT");
         } else {
             qvtest::LinkOrCopy(built / "bin" / "quillmark", client.home / "bin" / "quillmark");
-            fs::create_directories(client.home / "Help");
-            fs::create_directory_symlink(built / "Help" / "Quillmark",
-                                         client.home / "Help" / "Quillmark");
             Env("QV_CHILD_INPUT_SCRIPT",
                 WriteScript(editorScript, client.login + "-editor-script.txt"));
         }
