@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "chat/irc_message.h"
 #include "foundation/logstream.h"
+#include "foundation/record_line.h"
 #include "foundation/name_tables.h"
 
 namespace XQ {
@@ -68,6 +70,21 @@ int GmsgChunkCapacity(const std::string& hostName, const std::string& userName,
                       const std::string& channel) {
     return kIrcLineLimit - static_cast<int>(hostName.size() + userName.size() +
                                             kRelayPrefixAllowance + channel.size() + 9);
+}
+
+void LogGameChunks(const QVStringList& message, const std::string& target,
+                   const std::string& sender, int capacity) {
+    CGmsgManager scratch;
+    CGmsgPacker packer(capacity);
+    packer.Pack(scratch, message);
+    const std::string mark = message.IsUrgent() ? "URGENT" : "";
+    for (const auto& chunk : packer.Chunks()) {
+        const CIrcPrivMsg record(target, mark, "G", chunk.text, sender.empty());
+        if (sender.empty())
+            WriteRecordLine(SCioIrcSend(record.Compose("")), 5);
+        else
+            WriteRecordLine(SCioIrcParse(sender, record.Compose("")), 5);
+    }
 }
 
 // --- packing

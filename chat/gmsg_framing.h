@@ -58,6 +58,14 @@ int GmsgChunkCapacity(const std::string& hostName, const std::string& userName,
 
 class CGmsgManager;
 
+// Writes a game message to the log as a chat client logs one that went over
+// the game channel, one record per chunk, unnumbered: IrcSend lines when
+// `sender` is empty (sent), else IrcParse lines from the sender (received).
+// Nothing is sent.
+void LogGameChunks(const QVStringList& message, const std::string& target,
+                   const std::string& sender, int capacity);
+
+
 class CGmsgPacker {
 public:
     struct SChunk {

@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 #include "carddata/card_data.h"
 #include "carddata/deck.h"
@@ -107,6 +109,9 @@ CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget
     // phase, and the exit button and the close-town button start hidden.
     m_closeTown->hide();
     m_endTurn->setEnabled(false);
+    // The lessons call the end-turn button by what it does.
+    m_endTurn->setToolTip("Confirm Orders: end your turn and carry out your orders");
+    m_menuButton->setToolTip("Menu: help, about, offering a draw or conceding the game");
     m_exitButton->hide();
     m_screen->SetChatEditColour(2 + (m_kernel && m_kernel->IsViewTurned() ? 0 : 1));
 }
@@ -205,6 +210,24 @@ bool CMageDlg::event(QEvent* e) {
     if (e->type() == KZUI::CCommandEvent::EventType()) {
         auto* command = static_cast<KZUI::CCommandEvent*>(e);
         OnCommand(command->Id());
+        return true;
+    }
+    if (e->type() == QEvent::ToolTip) {
+        // What the board draws says what it is when the pointer rests on it.
+        auto* help = static_cast<QHelpEvent*>(e);
+        CRect area;
+        std::string text;
+        {
+            SGameSentry scope(m_context);
+            text = m_screen->HoverTextAt({help->pos().x(), help->pos().y()}, &area);
+        }
+        if (text.empty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(text), this,
+                               QRect(area.left, area.top, area.Width(), area.Height()));
+        }
         return true;
     }
     return CWnd::event(e);
@@ -392,14 +415,9 @@ bool CMageDlg::CommenceAtLaunch(int kind) {
     m_screen->SetPhase(CTurnRunner::kPhaseLaunch);
     m_screen->ShowTurn(m_turnHost.CurrentTurn());
     switch (kind) {
-    case 1: {
-        m_runner.SetEdge(nullptr);
-        std::string shown = m_host.ProgressEnd("Launching");
-        if (!shown.empty()) AddChatLine(shown, "", 2, 0);
-        m_runner.CommenceAfterScenario();
-        m_runner.OpenOrdersPhase();
+    case 1:
+        CommenceScenario();
         return true;
-    }
     case 2:
         m_host.StartReplay(m_kernel, &m_logViewer);
         return true;
@@ -411,6 +429,15 @@ bool CMageDlg::CommenceAtLaunch(int kind) {
     default:
         return false;
     }
+}
+
+// A loaded scenario's first turn: it starts after the commence.
+void CMageDlg::CommenceScenario() {
+    m_runner.SetEdge(nullptr);
+    std::string shown = m_host.ProgressEnd("Launching");
+    if (!shown.empty()) AddChatLine(shown, "", 2, 0);
+    m_runner.CommenceAfterScenario();
+    m_runner.OpenOrdersPhase();
 }
 
 void CMageDlg::OnRunTurn() {
@@ -562,6 +589,13 @@ void CMageDlg::StartGame(std::uint32_t boardSeed) {
     m_runner.Commence();
     m_screen->StartLocalClock(100);
     m_runner.OpenOrdersPhase();
+}
+
+bool CMageDlg::StartFromScenario(const std::string& path) {
+    SGameSentry scope(m_context);
+    if (!m_kernel || !m_host.LoadScenario(path)) return false;
+    CommenceScenario();
+    return true;
 }
 
 // --- Leaving the game
@@ -802,10 +836,12 @@ void CMageDlg::ShowPonderMenu() {
 
 void CMageDlg::Concede() {
     CloseMenu();
-    if (m_storedKind != 2)
-        OnExit();
-    else if (m_victoryAgent)
-        m_victoryAgent->SendConcede();
+    if (m_storedKind == 2) {
+        if (m_victoryAgent) m_victoryAgent->SendConcede();
+        return;
+    }
+    if (m_storedKind == 1 && m_victoryAgent) m_victoryAgent->RecordConcede();
+    OnExit();
 }
 
 void CMageDlg::AcceptDraw() {

@@ -154,6 +154,9 @@ public:
     // The card sets of the game's start data (-1: the default sets).
     void SetGameCardSets(int mask);
     void StartGame(std::uint32_t boardSeed);
+    // Starts the game from a tutorial map, as a lesson starts (the replay of
+    // a lesson's log). False when the map does not load.
+    bool StartFromScenario(const std::string& path);
 
     // --- Leaving the game.
     // The exit request: sets exiting and, once nothing is pending, posts
@@ -288,6 +291,7 @@ private:
     bool WorldInit(int kind);
     bool CollectionWorld(int kind);
     bool CommenceAtLaunch(int kind);
+    void CommenceScenario();
     void OnReturnToLobby();
     void OnRunTurn();
     void RunPhases();

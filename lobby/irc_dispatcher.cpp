@@ -249,14 +249,7 @@ void CIrcDispatcher::DeliverAs(const std::string& nick, const QVStringList& mess
     }
     // Framed as for the game channel and logged as received; nothing is
     // sent, nothing numbered.
-    CGmsgManager scratch;
-    CGmsgPacker packer(ChunkCapacity());
-    packer.Pack(scratch, message);
-    const std::string mark = message.IsUrgent() ? "URGENT" : "";
-    for (const auto& chunk : packer.Chunks()) {
-        CIrcPrivMsg record(GameChannel(), mark, "G", chunk.text, false);
-        WriteRecordLine(SCioIrcParse(nick, record.Compose("")), 5);
-    }
+    LogGameChunks(message, GameChannel(), nick, ChunkCapacity());
     ReceiveFrom(nick, message);
 }
 

@@ -236,6 +236,9 @@ bool CShellGameHost::StartReplay(IFWKernel* kernel, ISheetLogViewer* viewer) {
         SGameSentry scope(m_window->Context());
         step();
     };
+    link.startLesson = [this](const std::string& map) {
+        return m_window && m_window->StartFromScenario(map);
+    };
     link.window = m_window;
     sheet->AttachGame(kernel, viewer, std::move(link));
     return true;
@@ -279,10 +282,14 @@ CClientGameWindow::CClientGameWindow(CShellGameHost& host, std::unique_ptr<IMage
     m_shellHost.SetWindow(this);
     const SFWPlayData* data = host.PlayData();
     if (data && data->gameMode == 2) {
-        // A tutorial's orders go round in the process.
+        // A tutorial's orders go round in the process, on its own channel,
+        // and its log holds them as a network game's does, so that the log
+        // viewer can replay the lesson turn by turn.
+        const std::string channel = data->channelText.empty() ? "#tr" : data->channelText;
         m_link = std::make_unique<CGameLoopback>(
-            host.LoginName().empty() ? "Player" : host.LoginName(), data->opponentName);
+            host.LoginName().empty() ? "Player" : host.LoginName(), data->opponentName, channel);
         m_link->SetContext(0, &Context());
+        m_link->Endpoint(0).SetLogged(true);
         connect(&m_pump, &QTimer::timeout, this, [this] { m_link->Pump(); });
         m_pump.start(20);
     }

@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include "chat/gmsg_framing.h"
+#include "chat/irc_message.h"
 #include "foundation/logstream.h"
+#include "foundation/record_line.h"
 #include "interfaces/game_context.h"
 #include "kernel/agents/chat_loopback.h"
 
@@ -14,7 +17,18 @@ bool CGameLoopback::CEndpoint::TransmitLine(const std::string& line) {
     return m_link.m_chat && m_link.m_chat->Transmit(m_side, line);
 }
 
+void CGameLoopback::CEndpoint::DeliverAs(const std::string& nick, const QVStringList& message) {
+    if (m_logged) {
+        if (message.GetGmsgType() != 0)
+            XQ::LogGameChunks(message, GameChannel(), nick, XQ::kIrcLineLimit);
+        else if (!message.IsEmpty())
+            WriteRecordLine(XQ::SCioIrcParse(nick, XQ::StripLineBreaks(message.GetAt(0))), 5);
+    }
+    CGameDispatcher::DeliverAs(nick, message);
+}
+
 bool CGameLoopback::CEndpoint::Transmit(const QVStringList& message, const std::string& target) {
+    if (m_logged) XQ::LogGameChunks(message, target, "", XQ::kIrcLineLimit);
     const CEndpoint& peer = m_link.Endpoint(1 - m_side);
     SInFlight item{OwnNick(), target, -2, message};
     if (target == GameChannel()) {
@@ -77,7 +91,9 @@ int CGameLoopback::Pump(int max) {
         CGameContext* game = m_games[item.to];
         std::optional<SGameSentry> scope;
         if (game) scope.emplace(*game);
-        Endpoint(item.to).ReceiveFrom(item.sender, item.message);
+        CEndpoint& to = Endpoint(item.to);
+        if (to.IsLogged()) XQ::LogGameChunks(item.message, item.target, item.sender, XQ::kIrcLineLimit);
+        to.ReceiveFrom(item.sender, item.message);
     }
     return delivered;
 }

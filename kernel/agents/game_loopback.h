@@ -34,6 +34,12 @@ public:
         // On line while a chat loopback is attached, unless set off.
         bool IsOnline() const override;
         void SetOnline(bool online) { m_online = online; }
+        // A logged side writes its game messages to the log as a chat
+        // client does: what it sends as IrcSend lines, what reaches it (also
+        // through DeliverAs) as IrcParse lines, so that its game log replays.
+        void SetLogged(bool logged) { m_logged = logged; }
+        bool IsLogged() const { return m_logged; }
+        void DeliverAs(const std::string& nick, const QVStringList& message) override;
 
     protected:
         bool Transmit(const QVStringList& message, const std::string& target) override;
@@ -43,6 +49,7 @@ public:
         CGameLoopback& m_link;
         int m_side;
         bool m_online = true;
+        bool m_logged = false;
     };
 
     CGameLoopback(std::string redNick, std::string blueNick, std::string channel = "#gc1");

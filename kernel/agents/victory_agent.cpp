@@ -41,11 +41,11 @@ void CVictoryAgent::SetBoxFunction(BoxFunction box) {
     m_box = box ? std::move(box) : BoxFunction(&SquawkBox);
 }
 
-void CVictoryAgent::Send(int type, const char* logLine) {
+void CVictoryAgent::Send(int type, const char* logLine, int mode) {
     LogLine(5, logLine);
     QVStringList message;
     WriteEmptyMsg(message, type);
-    Dispatcher().SendGame(message, XQ::kSendAndDeliver);
+    Dispatcher().SendGame(message, mode);
 }
 
 void CVictoryAgent::SendVictory() {
@@ -59,6 +59,9 @@ void CVictoryAgent::SendDraw() {
 }
 void CVictoryAgent::SendConcede() {
     Send(kGmsgConcede, "Sending Concede Message");
+}
+void CVictoryAgent::RecordConcede() {
+    Send(kGmsgConcede, "Sending Concede Message", XQ::kSendOnly);
 }
 void CVictoryAgent::SendOfferDraw() {
     Send(kGmsgDrawOffer, "Sending Offer Draw Message");

@@ -32,6 +32,10 @@ public:
     void SendDefeat();
     void SendDraw();
     void SendConcede();
+    // A game against the computer or a lesson ends at once on a concession;
+    // the concede message still goes out, sent only (nothing here acts on
+    // it), so that the game's log holds the result as a network game's does.
+    void RecordConcede();
     void SendOfferDraw();
     void SendAcceptDraw();
     void SendRefuseDraw();
@@ -61,7 +65,7 @@ public:
     void SetRanked(bool ranked) { m_ranked = ranked; }
 
 private:
-    void Send(int type, const char* logLine);
+    void Send(int type, const char* logLine, int mode = XQ::kSendAndDeliver);
     void Act(int type, int side);
     void ShowResult(int result);
     void ShowEndPicture(const char* picture, const char* overlay, CPoint at, const char* label);

@@ -652,6 +652,19 @@ bool LoadScenarioMap(const std::string& path, CGameKernel& kernel, CDeck* deck) 
     return CSavedGame(kernel, deck).Load(path);
 }
 
+bool ReadScenarioBoard(const std::string& path, SScenarioBoard& board) {
+    SScratchGame game;
+    SGameSentry scope(game.Context());
+    if (!LoadScenarioMap(path, game.Kernel(), nullptr)) return false;
+    board = SScenarioBoard{};
+    for (CSquare* square : BoardSquares(game.Kernel().GetBoard())) {
+        const int kind = square->GetTerrainKind();
+        if (kind >= 0 && kind < static_cast<int>(board.terrain.size())) ++board.terrain[kind];
+    }
+    if (QVRandomizer* random = GetSharedRandomizer()) board.seed = random->GetState();
+    return true;
+}
+
 bool WriteScenarioMap(const ScenarioMap& map, const std::string& mapPath, std::string& error) {
     SScratchGame game;
     SGameSentry scope(game.Context());

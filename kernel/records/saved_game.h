@@ -10,6 +10,7 @@
 // once-per-game record, and so on to the extension's version. Files with
 // any other leading byte
 // load in the plain form.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -101,6 +102,15 @@ private:
 // caller, who runs this in the game's scope) and its deck for play. False,
 // logged, when the file is missing or damaged; the game is then unchanged.
 bool LoadScenarioMap(const std::string& path, CGameKernel& kernel, CDeck* deck);
+
+// What a tutorial map's board is made of: the squares of each terrain kind
+// and the randomizer's state the game starts from.
+struct SScenarioBoard {
+    std::array<int, 13> terrain{};
+    std::uint32_t seed = 0;
+};
+// Reads the map in a game of its own. False, logged, when it does not load.
+bool ReadScenarioBoard(const std::string& path, SScenarioBoard& board);
 
 // Builds a tutorial map from its text source in a game of its own and
 // writes it as a saved game to `mapPath`. False with the reason in `error`.

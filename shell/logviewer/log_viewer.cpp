@@ -1,19 +1,23 @@
 #include "shell/logviewer/log_viewer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "chat/challenge_clock.h"
 #include "chat/gmsg_framing.h"
 #include "chat/irc_logon.h"
 #include "chat/irc_message.h"
 #include "chat/irc_privmsg.h"
+#include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
 #include "foundation/string_list.h"
 #include "foundation/system_helpers.h"
 #include "kernel/agents/game_messages.h"
+#include "kernel/records/saved_game.h"
 #include "lobby/challenge_data.h"
 #include "lobby/person.h"
 #include "model/kernel_records.h"
@@ -22,6 +26,19 @@
 #include "model/vocabulary.h"
 
 namespace {
+
+// The file name of a lesson's map from the play data's host, which a
+// lesson's log holds as the path the map was played from: only the name is
+// used, looked up in this machine's maps folder.
+std::string LessonMapName(const std::string& host) {
+    const std::size_t slash = host.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+    if (name.size() <= 4) return {};
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == ".map" ? name : std::string();
+}
 
 constexpr int kTerrainKinds = 13;
 constexpr int kPlains = 0, kForest = 1, kVoid = 6, kIce = 10, kLava = 11, kBarren = 12;
@@ -319,6 +336,8 @@ void CLogViewer::Reset() {
     m_lineCount = 0;
     m_tally.fill(0);
     m_deckText.clear();
+    m_lessonName.clear();
+    m_lessonMap.clear();
     m_hook = nullptr;
     m_records["SPELLEXECUTE"] = nullptr;
     // A new log starts from nothing the last one left.
@@ -488,6 +507,8 @@ int CLogViewer::OnPlayData(const SRecordHolder& r) {
     m_players[1].name = data.m_trainer;
     m_players[1].isRed = data.m_initiative ? 0 : 1;
     for (SLogPlayer& p : m_players) p.displayName = p.name;
+    m_lessonName = LessonMapName(data.m_server.Host());
+    m_lessonMap.clear();
     return 1;
 }
 
@@ -500,7 +521,27 @@ int CLogViewer::OnChallenge(const SRecordHolder& r) {
     // challenge allowed.
     m_owner.Terms() =
         KZ::LayoutShortName(m_challenge->m_layout) + " " + GameKindShortName(m_challenge->m_ranks);
+    // A lesson's terms follow its play data: its game starts here.
+    if (!m_lessonName.empty()) return LessonStart();
     return 1;
+}
+
+// The lesson's board is complete at its start: the stop a network game's
+// log makes at the end of its board section.
+int CLogViewer::LessonStart() {
+    const std::string name = std::exchange(m_lessonName, {});
+    const std::string path = FindFileReporting(kDirMaps, name, "CantFindTrainerScenario", 2);
+    SScenarioBoard board;
+    if (path.empty() || !ReadScenarioBoard(path, board)) {
+        ShowLine("No lesson map " + name, kOther);
+        return 1;
+    }
+    m_lessonMap = path;
+    m_tally = board.terrain;
+    ShowLine(TerrainLine(m_tally), kOther);
+    if (m_owner.World().empty()) m_owner.World() = TerrainName(GuessWorld(m_tally));
+    m_owner.Seed() = static_cast<int>(board.seed);
+    return 2;
 }
 
 int CLogViewer::OnDeck(const SRecordHolder& r) {

@@ -189,6 +189,10 @@ public:
     const KZ::SServerPlayData& PlayData() const { return *m_playData; }
     const KZ::SChallengeData& Challenge() const { return *m_challenge; }
     XQ::CGmsgManager& Messages() { return *m_messages; }
+    // A lesson's log has no board section: its board is the lesson's map,
+    // named in its play data and found by its file name in the maps folder.
+    // The path of that map once the log's start was read, else empty.
+    const std::string& LessonMap() const { return m_lessonMap; }
 
     // "Terrain:" and the counted kinds, then " = " and the sum.
     static std::string TerrainLine(const std::array<int, 13>& tally);
@@ -210,6 +214,7 @@ private:
     int ChatDispatch(int sender, const XQ::CIrcMessage& line);
     void AfterSocketErrorCheck(int sender);
     int GameLine(int sender, const XQ::CIrcMessage& line);
+    int LessonStart();
 
     // record handlers
     int OnPlayData(const SRecordHolder& r);
@@ -276,6 +281,8 @@ private:
     SLogPlayer m_players[2];
     std::array<int, 13> m_tally{};
     std::string m_deckText;
+    std::string m_lessonName; // the lesson map's file name, until the start
+    std::string m_lessonMap;
     int m_lastTurnShown = -1;
     LineHook m_hook = nullptr;
     bool m_skip = false;

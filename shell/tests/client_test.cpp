@@ -45,9 +45,12 @@
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "chat/chat_lines.h"
+#include "cards/card_sets.h"
+#include "gamescreen/board/board_surface.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "gamescreen/panes/spell_list.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamescreen/screen/tests/mana_panel_check.h"
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_screen.h"
 #include "gamewindow/tests/game_peer_process.h"
@@ -63,12 +66,16 @@
 #include "kernel/game/game_kernel.h"
 #include "kernel/game/game_player.h"
 #include "kernel/game/hand.h"
+#include "kernel/records/saved_game.h"
 #include "lobby/challenge_data.h"
+#include "lobby/irc_dispatcher.h"
 #include "lobby/view/challenge_dialogs.h"
 #include "model/board_shape.h"
+#include "model/group.h"
 #include "model/kernel_records.h"
 #include "model/recruit_factory.h"
 #include "model/rules_casting.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
@@ -88,6 +95,7 @@
 #include "shell/logviewer/sheet/log_viewer_sheet.h"
 #include "shell/main_frame.h"
 #include "shell/tests/client_replay.h"
+#include "spells/spell_registry.h"
 #include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_steps.h"
@@ -1006,12 +1014,21 @@ TEST_F(ClientTest, AComputerGameStartsOnTheHandshakeItFeedsItself) {
 
 // The contents page's computer button: the terms, who begins ("The AI"),
 // the opponent's house, then turns against the passive opponent until the
-// player concedes and comes back to the contents page.
+// player concedes and comes back to the contents page; the game's log,
+// replayed, ends with the concession's result.
 TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     SCostsServer server(home);
     ASSERT_TRUE(server.started) << server.error;
     fs::path decks;
     ASSERT_NO_FATAL_FAILURE(StartWithComputerDecks(decks));
+    // The client's chat dispatcher, which logs the game's messages.
+    struct SDispatcherScope {
+        XQ::IDispatcher& before = XQ::GetDispatcher();
+        SDispatcherScope() { XQ::InstallIrcDispatcher(); }
+        ~SDispatcherScope() { XQ::SetDispatcher(&before); }
+    } chat;
+    const int threshold = LogStream().GetThreshold();
+    LogStream().SetThreshold(5);
     Manager().Swap(2, 0);
     Drain();
     auto* contents = View<CFWContentsView>(2);
@@ -1082,6 +1099,7 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
 
     auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
     ASSERT_NE(game, nullptr);
+    const fs::path gameLog = LogStream().FileName();
     qvtest::WaitUntil([&] { return game->GameAgent() && game->GameAgent()->GetTurn() >= 1; },
                       10000);
     ASSERT_NE(game->GameAgent(), nullptr);
@@ -1106,6 +1124,54 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
         qvtest::WaitUntil([&] { return game->GameAgent()->GetTurn() != first + t; }, 10000);
     }
     EXPECT_EQ(game->GameAgent()->GetTurn(), first + 3);
+    // A novice of the Quorvel turned to mana: the panel at the upper left
+    // shows the six counts.
+    qvtest::ManaPanelCheck panel(*game, *board, *game->GameKernel());
+    {
+        SGameSentry scope(game->Context());
+        CGamePlayer& me = *game->GameKernel()->LocalPlayer();
+        auto* keep = dynamic_cast<CKeep*>(me.FindQuorvel());
+        ASSERT_NE(keep, nullptr);
+        ASSERT_TRUE(keep->TrainManaBySlot(-1, me.GetHouseBit(), 1, keep->GetFirstSphere()));
+    }
+    const std::vector<int> counts = panel.Counts();
+    EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 0);
+    Drain();
+    const auto [off, bare] =
+        panel.Differences(game->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(bare, 1000);
+    // Adriel's Glamour cast on the world: its picture tops the upper right
+    // corner, keyed over what was there.
+    const QImage before = game->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    InstallCardSets(); // the card library, as the program has it
+    {
+        SGameSentry scope(game->Context());
+        SpellRef glamour(MakeCardSpell(548, game->GameKernel()->LocalPlayer()));
+        ASSERT_TRUE(glamour);
+        glamour->SetTarget(game->GameKernel()->GetWorld());
+        ASSERT_TRUE(game->GameKernel()->CastSpell(glamour.get(), 0, nullptr));
+    }
+    Drain();
+    CDIB corner;
+    ASSERT_TRUE(corner.LoadFile(FindFile(kDirBitmaps, "intrface\\game\\board_UR_void.bmp")));
+    const QImage picture = DibToQImage(corner).convertToFormat(QImage::Format_RGB32);
+    const QImage after = game->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Every pixel of the picture but its key colour is in the window at the
+    // corner's place; the globe stood there before.
+    const QPoint at = ToQPoint(BoardCornerSlot(2).anchor);
+    const QRgb key = picture.pixel(0, 0);
+    int drawn = 0, shown = 0, wasThere = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == key) continue;
+            ++drawn;
+            shown += after.pixel(at + QPoint(x, y)) == picture.pixel(x, y);
+            wasThere += before.pixel(at + QPoint(x, y)) == picture.pixel(x, y);
+        }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_EQ(shown, drawn);
+    EXPECT_LT(wasThere, drawn / 10);
     // Conceding ends the game and comes back to the contents page.
     qvplatform::PushBoxAnswer(IDYES);
     game->AskConcede();
@@ -1115,6 +1181,28 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     EXPECT_EQ(GetGameWindow(), nullptr);
     qvdeckui::ClearDialogScripts();
     PrimeDeckChooser("");
+
+    // The game's log holds the concession: its replay ends with the result.
+    LogStream().SetThreshold(threshold);
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    app->MainFrame()->ToggleLogViewer();
+    qvplatform::PushFileChoice(gameLog.string());
+    sheet->findChild<QAction*>("cmd32771")->trigger();
+    QTest::mouseClick(sheet->findChild<QPushButton*>("c207"), Qt::LeftButton);
+    Drain();
+    ASSERT_TRUE(sheet->HasGame());
+    QPushButton* next = sheet->findChild<QPushButton*>("c206");
+    QPushButton* back = sheet->findChild<QPushButton*>("c208");
+    for (int i = 0; i < 500 && !back->isEnabled(); ++i) {
+        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
+        Drain();
+    }
+    ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
+    EXPECT_EQ(sheet->findChild<QLineEdit*>("c240")->text(), "Lose");
+    QTest::mouseClick(back, Qt::LeftButton);
+    for (int i = 0; i < 200 && GetGameWindow(); ++i) QTest::qWait(20);
+    EXPECT_EQ(GetGameWindow(), nullptr);
 }
 
 } // namespace
@@ -1222,6 +1310,87 @@ TEST_F(ClientTest, InitGameOnTheLogViewerStartsAReplayThatAttachesItself) {
     EXPECT_EQ(app->Document()->Login(), "guest");
     EXPECT_EQ(app->Document()->Password(), "guest");
     EXPECT_EQ(SRegistry(nullptr, "UserInput").QueryString("Login", ""), "guest");
+}
+
+// A lesson's log holds no board but the lesson's map: the replay plays on
+// that map, runs the lesson's turn from the logged orders and ends at the
+// log's end with Return, with no error box on the way.
+TEST_F(ClientTest, AReplayOfALessonsLogPlaysOnTheLessonsMapToTheEnd) {
+    SCostsServer server(home);
+    ASSERT_TRUE(server.started) << server.error;
+    Start();
+    app->Document()->SetLogonFields("guest", "guest", "");
+    SRegistry(nullptr, "Debug").WriteString("TrainerScenario", "scenario1.map");
+    const int threshold = LogStream().GetThreshold();
+    LogStream().SetThreshold(5);
+    Click(app->SplashView()->Button(CFWSplashView::kTrainer));
+    WaitForTheLessonsBoard();
+    auto* lesson = dynamic_cast<CMageDlg*>(GetGameWindow());
+    ASSERT_NE(lesson, nullptr);
+    const fs::path lessonLog = LogStream().FileName();
+    // The first lesson's objective: out of the desert, into the forest and
+    // out of town; then the turn ends and the second lesson comes.
+    {
+        SGameSentry scope(lesson->Context());
+        CSquareArray* board = lesson->GameKernel()->GetBoard();
+        for (auto [from, to] : {std::pair<CPoint, CPoint>{{8, 6}, {8, 7}},
+                                {{6, 10}, {6, 9}},
+                                {{9, 6}, {9, 7}}}) {
+            CGroup* group = board->SquareAtIfOwned(from)->GetGroup();
+            ASSERT_NE(group, nullptr) << from.x << "," << from.y;
+            CompleteGroupMoveTo(group, board->SquareAtIfOwned(to));
+        }
+    }
+    lesson->OnCommand(CMageDlg::MAGE_ENDTURN);
+    qvtest::WaitUntil([&] { return lesson->TurnHost().CurrentTurn() == 1; }, 10000);
+    ASSERT_EQ(lesson->TurnHost().CurrentTurn(), 1);
+    EXPECT_EQ(lesson->GameKernel()->GetBoard()->GetScenarioNumber(), 2);
+    lesson->OnExit();
+    qvtest::WaitUntil([&] { return Manager().CurrentIndex() == 0 && !GetGameWindow(); }, 10000);
+    LogStream().SetThreshold(threshold);
+    const std::string played = ReadAll(lessonLog);
+    ASSERT_NE(played.find(":kernel ORDERS :0"), std::string::npos) << lessonLog;
+    qvplatform::ClearShownBoxes();
+
+    CSheetLogViewer* sheet = GetLogViewerSheet();
+    ASSERT_NE(sheet, nullptr);
+    app->MainFrame()->ToggleLogViewer();
+    qvplatform::PushFileChoice(lessonLog.string());
+    sheet->findChild<QAction*>("cmd32771")->trigger();
+    // The Setup page shows the lesson's map: its world and seed.
+    SScenarioBoard map;
+    ASSERT_TRUE(ReadScenarioBoard((home / "bin" / "maps" / "scenario1.map").string(), map));
+    EXPECT_EQ(sheet->findChild<QLineEdit*>("c251")->text().toStdString(),
+              std::to_string(map.seed));
+    EXPECT_FALSE(sheet->findChild<QLineEdit*>("c232")->text().isEmpty());
+    QTest::mouseClick(sheet->findChild<QPushButton*>("c207"), Qt::LeftButton);
+    Drain();
+    ASSERT_TRUE(sheet->HasGame());
+    auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
+    ASSERT_NE(game, nullptr);
+    {
+        SGameSentry scope(game->Context());
+        CSquareArray* board = game->GameKernel()->GetBoard();
+        EXPECT_EQ(board->GetScenarioNumber(), 1);
+        EXPECT_EQ(board->SquareAtIfOwned({8, 6})->GetTerrainKind(), 4) << "the lesson's desert";
+        EXPECT_EQ(board->SquareAtIfOwned({6, 9})->GetTerrainKind(), 1) << "the lesson's forest";
+    }
+    QPushButton* next = sheet->findChild<QPushButton*>("c206");
+    QPushButton* back = sheet->findChild<QPushButton*>("c208");
+    for (int i = 0; i < 500 && !back->isEnabled(); ++i) {
+        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
+        Drain();
+    }
+    ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
+    EXPECT_EQ(game->TurnHost().CurrentTurn(), 1) << "the lesson's turn ran";
+    EXPECT_EQ(game->GameKernel()->GetBoard()->GetScenarioNumber(), 2)
+        << "the objective was met again: the second lesson came";
+    for (const std::string& box : Boxes())
+        EXPECT_EQ(box.find("Error"), std::string::npos) << box;
+    QTest::mouseClick(back, Qt::LeftButton);
+    for (int i = 0; i < 200 && GetGameWindow(); ++i) QTest::qWait(20);
+    EXPECT_EQ(GetGameWindow(), nullptr);
+    EXPECT_FALSE(sheet->HasGame());
 }
 
 TEST_F(ClientTest, TheReplaysFirstTurnReadsTheLogOnToThatTurnsAnchor) {

@@ -78,6 +78,8 @@ struct FakeReader : ISheetReader {
         r.nick = "alice";
         return r;
     }
+    std::string LessonMap() override { return lessonMap; }
+    std::string lessonMap;
 };
 
 using FakeGame = qvtest::FakeSheetGame;

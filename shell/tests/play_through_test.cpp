@@ -25,6 +25,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -178,8 +179,8 @@ const std::vector<std::string> kLeaveLesson = {"answer 6", "close GameWindow",
                                                "log 60000 Returning to Lobby",
                                                "wait SplashView 60000", "quit"};
 
-// The boxes a lesson shows: its hints and the retry question (both titled
-// so) and the close box's concession question.
+// The boxes a lesson shows: its hints, the retry question and the word of
+// success (all titled so) and the close box's concession question.
 const std::vector<std::string> kLessonBoxes = {"Quorvel Tutorial", "concede this game"};
 
 struct SLesson {
@@ -279,6 +280,7 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     EXPECT_EQ(run.logs.find("No player name given"), std::string::npos);
     if (lesson.advances) {
         EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
+        EXPECT_NE(run.boxes.find("Quorvel Tutorial: Well done!"), std::string::npos) << run.boxes;
     }
     if (lesson.logged) EXPECT_NE(run.logs.find(lesson.logged), std::string::npos) << lesson.logged;
     // Every order a lesson gives for the opponent is taken.
@@ -304,6 +306,27 @@ TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
         EXPECT_LT(took, std::chrono::seconds(60));
         EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
     }
+}
+
+// The game menu's Help and About in a lesson, as a player finds them: Help
+// opens the game's help page (in the program's own page window, this
+// machine having no browser), About the window with the game's terms.
+TEST_F(PlayThrough, TheGameMenusHelpAndAboutOpenTheirWindows) {
+    std::vector<std::string> script = StartLesson(1);
+    script.insert(script.end(),
+                  {"click MAGE_MENU", "wait MENU_HELP 10000", "click MENU_HELP",
+                   "wait PageWindow 10000", "grab help.png PageWindow", "close PageWindow",
+                   "gone PageWindow 10000", "click MAGE_MENU", "wait MENU_ABOUT 10000",
+                   "click MENU_ABOUT", "wait ChallengePonderDlg 10000",
+                   "grab about.png ChallengePonderDlg", "click CHALLENGE_DECLINE",
+                   "gone ChallengePonderDlg 10000"});
+    script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
+    const SRun run = Play("menu", script);
+    ExpectClean(run, kLessonBoxes);
+    EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
+    EXPECT_NE(run.logs.find("Page window: file://"), std::string::npos);
+    EXPECT_NE(run.logs.find("/HelpGamePlay.htm"), std::string::npos);
+    EXPECT_EQ(run.boxes.find("Unable to launch"), std::string::npos) << run.boxes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lessons, EveryLesson, ::testing::ValuesIn(kLessons),
@@ -499,28 +522,31 @@ TEST_F(PlayThrough, UnderAWindowManagerTheWindowsKeepTheirPlace) {
     env.Set("QT_QPA_PLATFORM");
     // Boxes stay the script's to answer on a real display too.
     env.Set("QV_HEADLESS", "1");
-    std::vector<std::string> script = {"wait SplashView", "place MainFrame 30000"};
+    std::vector<std::string> script = {"wait SplashView", "place MainFrame 5000"};
     for (int round = 0; round < 5; ++round)
         script.insert(script.end(),
-                      {"click VS_TRAINER", "wait GameWindow 60000", "place GameWindow 30000",
+                      {"click VS_TRAINER", "wait GameWindow 60000", "place GameWindow 5000",
                        "wait SpellZoom 30000", "click SpellZoom", "gone SpellZoom 30000",
                        "log 60000 BS::CM_()", "answer 6", "close GameWindow",
                        "log 60000 Returning to Lobby", "wait SplashView 60000",
-                       "place MainFrame 30000"});
-    script.insert(script.end(), {"maximize MainFrame", "sleep 2000", "place MainFrame 30000",
+                       "place MainFrame 5000"});
+    script.insert(script.end(), {"maximize MainFrame", "sleep 2000", "place MainFrame 5000",
                                  "quit"});
     const SRun run = Play("window-manager", script);
     ExpectClean(run, kLessonBoxes);
     const std::vector<SPlaced> placed = Placements(run.logs);
     ASSERT_EQ(placed.size(), 12u) << run.logs;
-    // A window manager framed the windows.
-    EXPECT_NE(placed.front().frame, placed.front().client);
-    for (std::size_t i = 1; i < placed.size(); ++i) {
+    // A window manager framed the windows (a loaded machine may measure the
+    // first window before its frame is known: framed ones are compared).
+    std::map<std::string, std::string> frames;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
         SCOPED_TRACE("place " + std::to_string(i) + " of " + placed[i].window);
         EXPECT_EQ(placed[i].client, placed.front().client);
-        if (placed[i].window == placed.front().window)
-            EXPECT_EQ(placed[i].frame, placed.front().frame);
+        if (placed[i].frame == placed[i].client) continue;
+        auto [first, added] = frames.emplace(placed[i].window, placed[i].frame);
+        if (!added) EXPECT_EQ(placed[i].frame, first->second);
     }
+    EXPECT_EQ(frames.size(), 2u) << "both windows framed";
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegion>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <tuple>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,6 +41,7 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
+#include "gamescreen/screen/tests/mana_panel_check.h"
 #include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/sprite.h"
@@ -74,6 +78,7 @@
 #include "platform/event_pump.h"
 #include "platform/time_scale.h"
 #include "spells/scenarios.h"
+#include "spells/spell_node.h"
 #include "spells/spell_cost.h"
 #include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
@@ -85,8 +90,14 @@ namespace fs = std::filesystem;
 
 class NoLessonDialogs : public IScenarioDialogs {
 public:
-    int ShowHints(const std::vector<std::string>&) override { return IDOK; }
+    // What happens while the hints are open.
+    std::function<void()> whileOpen;
+    int ShowHints(const std::vector<std::string>&) override {
+        if (whileOpen) whileOpen();
+        return IDOK;
+    }
     int AskQuestion(const std::string&) override { return IDYES; }
+    void TellSuccess(const std::string&) override {}
 };
 
 // The board as a painter draws it, in window coordinates: the clean board,
@@ -434,6 +445,47 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
     EXPECT_EQ(shot.pixel(p.x + in.x, p.y + in.y), Shown(indicator, in));
 }
 
+// Resting the pointer on a cell of the phase strip, where its picture is
+// drawn, names the phase and what happens in it; elsewhere on the board no
+// tip shows. The end-turn button says it is the lessons' Confirm Orders.
+TEST_F(DrawnTutorial, EachPhaseCellNamesItsPhaseWhenThePointerRestsOnIt) {
+    const QImage shot = Grab();
+    std::set<std::string> texts;
+    for (int n = 0; n < 7; ++n) {
+        CRect cell;
+        {
+            SGameSentry scope(dlg.Context());
+            cell = screen->BoardView()->Strip().CellWindowRect(n);
+            CDIB* up = GetPhaseSkyImage(n, n == screen->Phase() ? 1 : 0);
+            ASSERT_NE(up, nullptr);
+            ASSERT_EQ(cell.Size(), up->GetSize()) << n;
+            CPoint mid(up->GetWidth() / 2, up->GetHeight() / 2);
+            EXPECT_EQ(shot.pixel(cell.left + mid.x, cell.top + mid.y), Shown(up, mid)) << n;
+        }
+        const QPoint at(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, dlg.mapToGlobal(at));
+        QApplication::sendEvent(&dlg, &help);
+        const std::string shown = QToolTip::text().toStdString();
+        EXPECT_EQ(shown, PhaseTipText(n)) << n;
+        EXPECT_LE(shown.size(), 80u) << shown;
+        texts.insert(shown);
+    }
+    EXPECT_EQ(texts.size(), 7u);
+    // Off the strip, on a square of the board: no tip.
+    CPoint centre;
+    {
+        SGameSentry scope(dlg.Context());
+        centre = screen->ScreenPointOf(At(8, 6));
+    }
+    const QPoint square(centre.x, centre.y);
+    QHelpEvent off(QEvent::ToolTip, square, dlg.mapToGlobal(square));
+    QApplication::sendEvent(&dlg, &off);
+    EXPECT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); }));
+    QPushButton* endTurn = dlg.Button(CMageDlg::MAGE_ENDTURN);
+    ASSERT_NE(endTurn, nullptr);
+    EXPECT_TRUE(endTurn->toolTip().startsWith("Confirm Orders")) << endTurn->toolTip().toStdString();
+}
+
 // The game window's "take a square's picture" composes the square anew at
 // its place: a mark set behind the board's back shows only then.
 TEST_F(DrawnTutorial, TakingASquaresPictureDrawsItAnewAtItsPlace) {
@@ -682,6 +734,42 @@ TEST_F(DrawnTutorial, WaitingForATerrainStripRunsItsTimerToTheEnd) {
     EXPECT_EQ(square->GetArt().frame, square->GetArt().frameCount - 1);
     EXPECT_FALSE(log.Has("did not finish"));
     square->StopArtTimer(0x10000);
+}
+
+// While a lesson's hints are open its label picture lies over the board's
+// upper left; once they close the board shows again.
+TEST_F(DrawnTutorial, TheLessonsLabelsLieOverTheBoardWhileItsHintsAreOpen) {
+    BScenario* scenario = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSpellNode* n = kernel.GetNeutralPlayer()->GetSpellList(); n && !scenario;
+             n = n->Next())
+            scenario = dynamic_cast<BScenario*>(n->Spell());
+    }
+    ASSERT_NE(scenario, nullptr);
+    ASSERT_EQ(scenario->ScenarioNumber(), 1);
+    CDIB label;
+    ASSERT_TRUE(label.LoadFile((home / "bin/bitmaps/labels/scenario1.bm_").string()));
+    const QImage picture = DibToQImage(label).convertToFormat(QImage::Format_RGB32);
+    const QRect at(QPoint(1, 0), picture.size());
+    QImage during;
+    lessons.whileOpen = [&] { during = Grab(); };
+    {
+        SGameSentry scope(dlg.Context());
+        scenario->ShowMessage({"A hint."}, "", "");
+    }
+    lessons.whileOpen = nullptr;
+    ASSERT_FALSE(during.isNull());
+    const QImage after = Grab();
+    // The label keyed over the board: its top-left colour lets the board
+    // through.
+    QImage keyed = after.copy(at);
+    const QRgb key = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != key) keyed.setPixel(x, y, picture.pixel(x, y));
+    EXPECT_EQ(during.copy(at), keyed);
+    EXPECT_NE(keyed, after.copy(at)); // gone with the hints
 }
 
 TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
@@ -1205,48 +1293,6 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     // The objective was met: the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
 }
-
-// The panel in a grab of the window: as the panel drawn with the local
-// player's counts on the bare board, pixel for pixel, and not the bare board.
-class ManaPanelCheck {
-public:
-    ManaPanelCheck(CMageDlg& dlg, CMageBoardScreen& screen, CGameKernel& kernel)
-        : m_dlg(dlg), m_screen(screen), m_kernel(kernel) {}
-    std::vector<int> Counts() {
-        SGameSentry scope(m_dlg.Context());
-        auto* local = dynamic_cast<CGamePlayer*>(m_kernel.GetLocalPlayer());
-        std::vector<int> counts;
-        for (int sphere : CSpellCost::kSpheres) counts.push_back(local->GetMana().GetCount(sphere));
-        return counts;
-    }
-    // How many pixels of the panel's rectangle differ from the expected
-    // picture, and from the bare board.
-    std::pair<int, int> Differences(const QImage& grab) {
-        const std::vector<int> counts = Counts();
-        int array[6];
-        std::copy(counts.begin(), counts.end(), array);
-        CDIB* bare = m_screen.BoardView()->GetBackground();
-        CDIB drawn;
-        drawn.CopyFrom(bare, CSize(), 16);
-        DrawManaPanel(&drawn, KUI::ManaPanelRect().TopLeft(), counts,
-                      CMageDlg::ManaPanelScale(array));
-        const QImage expected = DibToQImage(drawn).convertToFormat(QImage::Format_RGB32);
-        const QImage board = DibToQImage(*bare).convertToFormat(QImage::Format_RGB32);
-        const QRect r = ToQRect(KUI::ManaPanelRect());
-        int fromExpected = 0, fromBoard = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                fromExpected += grab.pixel(x, y) != expected.pixel(x, y);
-                fromBoard += grab.pixel(x, y) != board.pixel(x, y);
-            }
-        return {fromExpected, fromBoard};
-    }
-
-private:
-    CMageDlg& m_dlg;
-    CMageBoardScreen& m_screen;
-    CGameKernel& m_kernel;
-};
 
 TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {
     ManaPanelCheck panel(dlg, *screen, kernel);

@@ -366,6 +366,13 @@ void CSheetLogViewer::AttachGame(IFWKernel* kernel, ISheetLogViewer* game, SRepl
     // window, which opens where the main window was, as a tool window of it.
     if (m_link.window) KeepOver(m_link.window);
     if (!kernel || !m_reader) return;
+    // A lesson's board and players are its map's.
+    if (const std::string map = m_reader->LessonMap(); !map.empty()) {
+        if (m_link.startLesson && m_link.startLesson(map)) return;
+        LogLine(2, "CSLV: the lesson's map did not load: " + map);
+        if (m_game) m_game->OnExit();
+        return;
+    }
     for (int colour = 0; colour < 2; ++colour) {
         const SSheetPlayer player = m_reader->RedAndBlue(colour);
         kernel->SetPlayer(colour, player.displayName, player.house);

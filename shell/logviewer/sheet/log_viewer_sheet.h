@@ -57,6 +57,8 @@ public:
     virtual SSheetPlayer RedAndBlue(int colour) = 0;
     virtual std::string DeckText() = 0;
     virtual SSheetLogOn LogOnRecord() = 0;
+    // The path of the lesson's map when the log is a lesson's, else empty.
+    virtual std::string LessonMap() = 0;
 };
 
 // The values the reader writes for the pages.
@@ -82,6 +84,8 @@ struct SReplayGameLink {
     // Runs the step in the game's scope, as the game's own events run: the
     // delivered orders are handled before the delivery returns.
     std::function<void(const std::function<void()>& step)> inGame;
+    // Starts the game from a lesson's map, as the lesson started.
+    std::function<bool(const std::string& map)> startLesson;
     // The game's window, which the viewer stays over while the game runs.
     QWidget* window = nullptr;
 };

@@ -41,6 +41,7 @@ public:
     }
     std::string DeckText() override { return m_reader.DeckText(); }
     SSheetLogOn LogOnRecord() override;
+    std::string LessonMap() override { return m_reader.LessonMap(); }
 
     // --- ILogViewer
     void Refresh() override { m_sheet.Refresh(); }

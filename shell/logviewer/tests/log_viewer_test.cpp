@@ -7,16 +7,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <sstream>
 
 #include "chat/gmsg_framing.h"
 #include "chat/irc_logon.h"
 #include "chat/irc_privmsg.h"
+#include "foundation/folders.h"
 #include "foundation/name_tables.h"
 #include "foundation/string_list.h"
 #include "foundation/tests/test_log.h"
 #include "interfaces/sheet_log_viewer.h"
 #include "kernel/agents/game_messages.h"
+#include "kernel/records/saved_game.h"
 #include "model/record_lines.h"
 #include "platform/message_box.h"
 #include "shell/logviewer/sheet/log_viewer_sheet.h"
@@ -602,6 +605,49 @@ TEST(LogTables, TheWorldIsGuessedFromTheTerrainTallyWhenTheChallengeNamesNone) {
     std::array<int, 13> noPlains{};
     noPlains[2] = 4;
     EXPECT_EQ(CLogViewer::TerrainLine(noPlains), "Terrain:, 4 Water = 4.");
+}
+
+// A lesson's log names the map it was played from, by a path of the machine
+// that played it: only the file name counts, found in this machine's maps
+// folder, and the log starts once the lesson's terms are read.
+TEST(LogTables, ALessonsLogStartsOnItsMapFoundByNameInTheMapsFolder) {
+    struct SMapsFolder {
+        std::string before = GetDir(kDirMaps);
+        ~SMapsFolder() { SetDirRoot(kDirMaps, before); }
+    } restore;
+    SetDirRoot(kDirMaps,
+               (std::filesystem::path(std::getenv("QV_BUILD_HOME")) / "bin" / "maps").string());
+    const std::string terms = Rec("kzlobby", "ChallengeData", "Trainer #ai - N S N 1747 PLAYING N R");
+    struct SCase {
+        const char* host;
+        bool lesson;
+        const char* line; // the protocol's first line
+    };
+    const SCase cases[] = {
+        {"scenario1.map", true, "_: Terrain: "},
+        {"/home/else/bin/maps/scenario1.map", true, "_: Terrain: "},
+        {"/home/else/bin/maps/nolesson.map", false, "_: No lesson map nolesson.map\r\n"},
+        {"127.0.0.1", false, ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.host);
+        Reader r({Rec("kzlobby", "ServerPlayData", std::string("Player Trainer ") + c.host + " 0 #tr 0"),
+                  terms, Kernel("PLAYER", "0")});
+        EXPECT_EQ(r.viewer.Step(), c.lesson);
+        EXPECT_EQ(r.viewer.LastStop(), c.lesson ? "LOGSTART" : "");
+        EXPECT_EQ(r.sheet.protocol.rfind(c.line, 0), 0u) << r.sheet.protocol;
+        EXPECT_EQ(r.viewer.LessonMap().empty(), !c.lesson);
+        if (!c.lesson) continue;
+        EXPECT_EQ(std::filesystem::path(r.viewer.LessonMap()).filename(), "scenario1.map");
+        SScenarioBoard map;
+        ASSERT_TRUE(ReadScenarioBoard(r.viewer.LessonMap(), map));
+        EXPECT_EQ(r.sheet.seed, static_cast<int>(map.seed));
+        EXPECT_EQ(r.viewer.TerrainTally(), map.terrain);
+        EXPECT_EQ(r.sheet.world, TerrainName(CLogViewer::GuessWorld(map.terrain)));
+        // The lesson's player is blue, as the tutorial makes it.
+        EXPECT_FALSE(r.viewer.Player(0)->isRed);
+        EXPECT_TRUE(r.viewer.Player(1)->isRed);
+    }
 }
 
 TEST(LogTables, AChallengeWorldIsKeptAfterTheBoard) {

@@ -1,13 +1,11 @@
 // The reader on a real game log: two headless games over the loopback
-// write the process log while they play, Ann's client logging the chat
-// lines of the game channel as its dispatcher does (sent lines as IrcSend,
+// write the process log while they play, Ann's side logging the chat lines
+// of the game channel as a client's dispatcher does (sent lines as IrcSend,
 // received ones as IrcParse); the reader then steps through that log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "chat/gmsg_framing.h"
-#include "chat/irc_message.h"
 #include "foundation/tests/test_log.h"
 #include "gamewindow/tests/network_fixture.h"
 #include "lobby/challenge_data.h"
@@ -18,24 +16,6 @@ namespace {
 
 class RealLog : public NetworkGameFixture {
 protected:
-    // What Ann's client logs of one message on the game channel.
-    static void LogAsAnn(const CGameLoopback::SInFlight& f) {
-        // Ann's channel messages are queued for Bob and for the game server:
-        // logged once.
-        const bool sent = f.sender == "Ann" && (f.to == 1 || f.target == XQ::GameServerNick());
-        if (!sent && f.to != 0) return;
-        XQ::CGmsgManager scratch;
-        XQ::CGmsgPacker packer(400);
-        packer.Pack(scratch, f.message);
-        for (const auto& chunk : packer.Chunks()) {
-            const std::string line = "PRIVMSG " + f.target + " :G_" + chunk.text;
-            if (sent)
-                WriteRecordLine(XQ::SCioIrcSend(line), 5);
-            else
-                WriteRecordLine(XQ::SCioIrcParse(f.sender, line), 5);
-        }
-    }
-
     // Plays a short game with a concession by red and answers its log.
     std::string PlayLoggedGame(int turns) {
         LogCapture log(5);
@@ -47,16 +27,13 @@ protected:
         play.m_server = XQ::ServerAddress("127.0.0.1", 6667);
         play.m_initiative = true;
         WriteRecordLine(play, 5);
-        link.SetTap([](CGameLoopback::SInFlight& f) {
-            LogAsAnn(f);
-            return true;
-        });
+        link.Endpoint(0).SetLogged(true);
         Launch();
         for (int turn = 1; turn <= turns; ++turn) PlayTurn(turn);
         qvplatform::PushBoxAnswer(IDYES);
         red.dlg.AskConcede();
         Settle();
-        link.SetTap({});
+        link.Endpoint(0).SetLogged(false);
         return log.Text();
     }
 };
