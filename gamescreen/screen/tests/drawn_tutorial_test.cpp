@@ -53,6 +53,7 @@
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
+#include "graphics/tables/layout_table.h"
 #include "graphics/sound.h"
 #include "kernel/agents/game_agent.h"
 #include "kernel/agents/game_loopback.h"
@@ -67,6 +68,7 @@
 #include "model/monster_templates.h"
 #include "model/novice_record.h"
 #include "model/rules_players.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/town.h"
@@ -432,6 +434,38 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
     CPoint p = KUI::LowerLeftCornerPoint();
     CPoint in(indicator->GetWidth() / 2, indicator->GetHeight() / 2);
     EXPECT_EQ(shot.pixel(p.x + in.x, p.y + in.y), Shown(indicator, in));
+}
+
+// The lesson's player sees its Quorvel at the bottom of the board, its
+// picture clear of the turn-phase strip, the clocks and the turn counter
+// over the board's top.
+TEST_F(DrawnTutorial, ThePlayersQuorvelStandsClearOfTheStripAndTheClocks) {
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CRecruitFactory* quorvel = kernel.LocalPlayer()->FindQuorvel();
+    ASSERT_NE(quorvel, nullptr);
+    CSquare* keep = quorvel->GetSquare();
+    ASSERT_NE(keep, nullptr);
+    const CPoint shown = ScreenPositionOf(keep);
+    EXPECT_GT(shown.x + shown.y, 11) << "in the board's lower half";
+    std::vector<CRect> over = {screen->BoardView()->Strip().StripRect()};
+    for (int id : {CMageDlg::kLocalClockId, CMageDlg::kRemoteClockId, CMageDlg::kTurnCounterId}) {
+        const CRect* r = GetLayoutRect(id, 0);
+        ASSERT_NE(r, nullptr) << id;
+        over.push_back(*r);
+    }
+    // The Quorvel's picture stands on its square and its eight neighbours.
+    std::vector<CSquare*> squares = NeighbourSquares(keep, SliceEight());
+    squares.push_back(keep);
+    const CPoint origin = KUI::BoardToWindow(CPoint(0, 0));
+    for (CSquare* s : squares) {
+        CRect art = KUI::SquareRect(ScreenPositionOf(s));
+        art.OffsetRect(origin.x, origin.y);
+        for (const CRect& r : over)
+            EXPECT_FALSE(art.left < r.right && r.left < art.right && art.top < r.bottom &&
+                         r.top < art.bottom)
+                << s->GetPosition().x << "," << s->GetPosition().y;
+    }
 }
 
 // The game window's "take a square's picture" composes the square anew at
