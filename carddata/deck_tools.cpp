@@ -22,9 +22,13 @@ public:
     SPlainFileDialog(std::string title, std::string folder, void* parent)
         : m_title(std::move(title)), m_folder(std::move(folder)), m_parent(parent) {}
     int DoModal() override {
-        return qvplatform::ChooseExistingFile(m_title, m_folder, m_path, m_parent) == IDOK
-                   ? IDOK
-                   : IDCANCEL;
+        std::vector<std::string> chosen;
+        if (qvplatform::ChooseExistingFiles(m_title, m_folder, kDeckFileFilter, "", false, chosen,
+                                            m_parent) != IDOK ||
+            chosen.empty())
+            return IDCANCEL;
+        m_path = chosen.front();
+        return IDOK;
     }
     std::string ChosenPath() const override { return m_path; }
 

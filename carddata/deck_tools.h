@@ -60,6 +60,8 @@ bool StoreDeckFile(CCardCollection& deck, const std::string& path, int schema = 
 void PrimeDeckChooser(const std::string& gameChannel);
 const std::string& PrimedDeckGame();
 
+// The deck file dialog's filter, in the Win32 form.
+inline constexpr const char* kDeckFileFilter = "Deck Files (*.dck)|*.dck";
 // A player's own folder under Decks ("_Unknown" for nobody): its name, and
 // its full path.
 std::string DeckFolderName(const std::string& player);

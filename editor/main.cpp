@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     // status bar's mana and house tiles.
     if (const int failed = LoadDeckEditorImages())
         Log(1) << "CSMA: Failed to load " << failed << " images." << std::endl;
+    LoadToolBarPictures();
     LogLine(4, "CSMA: Loading card manager.");
     // The card definitions (a revision's base card among them, which the
     // deck rules count as one family) from the linked card library, then

@@ -319,6 +319,11 @@ XQ::logstream& Log(int level) {
     return s;
 }
 
+bool IsLogged(int level) {
+    const XQ::logstream& s = TheStream();
+    return level <= s.GetThreshold() && s.is_open() && !s.fail();
+}
+
 void LogLine(int level, std::string_view text) {
     Log(level).PutCString(text).PutManip(std::endl);
 }

@@ -161,5 +161,8 @@ void DebugTrace(const char* label, const std::string& text);
 XQ::logstream& Log(int level);
 // The stream itself, for the threshold and the file.
 XQ::logstream& LogStream();
+// Whether a line at `level` would be written; unlike Log(level).IsEnabled()
+// it starts no line, so it writes no time prefix.
+bool IsLogged(int level);
 // Log(level), the text, end of line.
 void LogLine(int level, std::string_view text);

@@ -154,7 +154,7 @@ void CGroup::ExecuteMove() {
     CSquare* from = move->GetSource();
     CSquare* to = move->GetDestination();
     m_moveDelta = move->GetDelta();
-    if (Log(6).IsEnabled())
+    if (IsLogged(6))
         Log(6) << DescribeTarget(this) << " moves"
                << " from " << DescribeTarget(from) << " to " << DescribeTarget(to) << " delta "
                << DeltaText(m_moveDelta) << "." << std::endl;
@@ -202,7 +202,7 @@ bool CGroup::ReuseMoveDelta() {
         CancelMove();
         return false;
     }
-    if (Log(6).IsEnabled())
+    if (IsLogged(6))
         Log(6) << DescribeTarget(this) << ": reusing move delta " << DeltaText(m_moveDelta)
                << " ..." << std::endl;
     if (!m_square) return false;
@@ -213,7 +213,7 @@ bool CGroup::ReuseMoveDelta() {
     CGroupMove* move = GetMove();
     if (move->GetSource() != m_square) return false;
     move->SetDestination(target);
-    if (Log(6).IsEnabled())
+    if (IsLogged(6))
         Log(6) << "  from " << DescribeTarget(m_square) << " to " << DescribeTarget(target) << "."
                << std::endl;
     return true;

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdio>
@@ -268,14 +271,44 @@ static int ScriptedFileAnswer(const char* kind, const std::string& title, std::s
     return IDOK;
 }
 
+void FitFileDialogColumns(void* fileDialog) {
+    auto* dialog = static_cast<QFileDialog*>(fileDialog);
+    auto* list = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+    if (!list) return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    dialog->resize(dialog->size().expandedTo(QSize(760, 460)));
+}
+
+namespace {
+
+// One file to open or to write, in a dialog that shows its columns whole.
+int ChooseOneFile(const std::string& title, const std::string& start, bool save,
+                  std::string& chosen, void* owner) {
+    QFileDialog dialog(static_cast<QWidget*>(owner), Q(title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QFileInfo where(QString::fromStdString(start));
+    if (save && !where.isDir()) {
+        dialog.setDirectory(where.absolutePath());
+        dialog.selectFile(where.fileName());
+    } else if (!start.empty()) {
+        dialog.setDirectory(QString::fromStdString(start));
+    }
+    FitFileDialogColumns(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+    chosen = dialog.selectedFiles().front().toStdString();
+    return IDOK;
+}
+
+} // namespace
+
 int ChooseExistingFile(const std::string& title, const std::string& startFolder,
                        std::string& chosen, void* owner) {
     if (IsHeadless()) return ScriptedFileAnswer("file dialog", title, chosen);
-    QString file = QFileDialog::getOpenFileName(static_cast<QWidget*>(owner), Q(title),
-                                                QString::fromStdString(startFolder));
-    if (file.isEmpty()) return IDCANCEL;
-    chosen = file.toStdString();
-    return IDOK;
+    return ChooseOneFile(title, startFolder, false, chosen, owner);
 }
 
 namespace {
@@ -337,6 +370,7 @@ int ChooseExistingFiles(const std::string& title, const std::string& startFolder
     if (!names.isEmpty()) dialog.setNameFilters(names);
     if (!defaultName.empty() && defaultName.find_first_of("*?") == std::string::npos)
         dialog.selectFile(Q(defaultName));
+    FitFileDialogColumns(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
     chosen.clear();
     for (const QString& f : dialog.selectedFiles()) chosen.push_back(f.toStdString());
@@ -346,11 +380,7 @@ int ChooseExistingFiles(const std::string& title, const std::string& startFolder
 int ChooseSaveFile(const std::string& title, const std::string& suggested, std::string& chosen,
                    void* owner) {
     if (IsHeadless()) return ScriptedFileAnswer("save dialog", title, chosen);
-    QString file = QFileDialog::getSaveFileName(static_cast<QWidget*>(owner), Q(title),
-                                                QString::fromStdString(suggested));
-    if (file.isEmpty()) return IDCANCEL;
-    chosen = file.toStdString();
-    return IDOK;
+    return ChooseOneFile(title, suggested, true, chosen, owner);
 }
 
 } // namespace qvplatform

@@ -5,13 +5,14 @@
 #include <QPushButton>
 #include <optional>
 
+#include "carddata/deck_tools.h"
 #include "carddata/ui/build_select.h"
 #include "foundation/ui/window_utils.h"
 
 namespace qvdeckui {
 namespace {
 
-constexpr const char* kFilter = "Deck Files (*.dck)|*.dck";
+constexpr const char* kFilter = kDeckFileFilter;
 
 // The text behind the filter's last ".".
 std::string DefaultExtension() {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "carddata/ui/deck_look.h"
 #include "foundation/logstream.h"
@@ -16,23 +17,11 @@
 namespace qvdeckui {
 namespace {
 
-constexpr CSize kPlainSize{800, 600};
-
 std::array<SHouseArea, 13> MakeAreas() {
-    struct Place {
-        int left, top, width, height;
-    };
-    static constexpr Place places[13] = {
-        {0, 0, 0, 0},         {40, 63, 112, 181},   {161, 63, 114, 180},  {284, 64, 113, 180},
-        {405, 64, 112, 176},  {527, 64, 112, 178},  {648, 64, 113, 182},  {40, 248, 114, 183},
-        {162, 247, 113, 180}, {283, 249, 113, 182}, {400, 247, 122, 183}, {526, 249, 114, 178},
-        {648, 249, 113, 179},
-    };
     std::array<SHouseArea, 13> areas;
     for (int h = 0; h <= 12; ++h) {
-        const Place& p = places[h];
         areas[h].house = h;
-        areas[h].rect = CRect(CPoint(p.left, p.top), CSize(p.width, p.height));
+        areas[h].rect = qvhouse::HouseArea(h);
     }
     return areas;
 }
@@ -72,23 +61,23 @@ int LoadHouseImages() {
 
 // --- CMaskedEdit -------------------------------------------------------------------
 
+CMaskedEdit::CMaskedEdit(QWidget* parent) : QLineEdit(parent) {
+    // Pasted text loses the refused characters too.
+    QObject::connect(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
+        QString clean = edited;
+        for (char c : m_mask) clean.remove(QChar(c));
+        if (clean != edited) {
+            QApplication::beep();
+            setText(clean);
+        }
+    });
+}
+
 void CMaskedEdit::SetMask(const std::string& mask) {
     m_mask = mask;
     QString text = this->text();
     for (char c : m_mask) text.remove(QChar(c));
     if (text != this->text()) setText(text);
-    // Pasted text loses the refused characters too.
-    QObject::connect(
-        this, &QLineEdit::textEdited, this,
-        [this](const QString& edited) {
-            QString clean = edited;
-            for (char c : m_mask) clean.remove(QChar(c));
-            if (clean != edited) {
-                QApplication::beep();
-                setText(clean);
-            }
-        },
-        Qt::UniqueConnection);
 }
 
 void CMaskedEdit::keyPressEvent(QKeyEvent* event) {
@@ -114,7 +103,7 @@ CDeckSelectHouseDlg::CDeckSelectHouseDlg(int suggestedHouse, std::string deckNam
     const int loaded = LoadHouseImages();
     if (loaded > 0) Log(4) << "CDSHD::ctor: Loaded " << loaded << " house images!" << std::endl;
     setWindowTitle("Build Me a Deck!");
-    setFixedSize(m_background.isNull() ? ToQSize(kPlainSize) : m_background.size());
+    setFixedSize(m_background.isNull() ? ToQSize(qvhouse::kDialogSize) : m_background.size());
 
     KZUI::SetControlId(m_nameBox, kNameBoxId);
     m_nameBox->setGeometry(ToQRect(kNameBoxPlace));
@@ -123,9 +112,30 @@ CDeckSelectHouseDlg::CDeckSelectHouseDlg(int suggestedHouse, std::string deckNam
     m_nameBox->SetMask(kRefusedCharacters);
 }
 
+void CDeckSelectHouseDlg::done(int result) {
+    m_name = KZUI::FromQString(m_nameBox->text());
+    QDialog::done(result);
+}
+
+void CDeckSelectHouseDlg::reject() {
+    done(IDCANCEL);
+}
+
+void CDeckSelectHouseDlg::StepHouse(int step) {
+    // With none selected, the first step lands on house 1 or 12.
+    int h = m_house != 0 ? m_house : step > 0 ? 0 : 13;
+    for (int tried = 0; tried < 12; ++tried) {
+        h = (h - 1 + step + 12) % 12 + 1;
+        if (HouseAreas()[h].enabled) {
+            m_house = h;
+            update();
+            return;
+        }
+    }
+}
+
 void CDeckSelectHouseDlg::PressAt(CPoint point) {
     if (kOkArea.PtInRect(point)) {
-        m_name = KZUI::FromQString(m_nameBox->text());
         done(IDOK);
         return;
     }
@@ -141,6 +151,32 @@ void CDeckSelectHouseDlg::PressAt(CPoint point) {
             return;
         }
     }
+}
+
+void CDeckSelectHouseDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        done(IDOK);
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        StepHouse(event->key() == Qt::Key_Down ? 1 : -1);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // In the name box they move its cursor.
+        StepHouse(event->key() == Qt::Key_Right ? 1 : -1);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CDeckSelectHouseDlg::wheelEvent(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    if (turn != 0) StepHouse(turn < 0 ? 1 : -1);
+    event->accept();
 }
 
 void CDeckSelectHouseDlg::mousePressEvent(QMouseEvent* event) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "carddata/house_places.h"
 #include "foundation/geometry.h"
 
 namespace qvdeckui {
@@ -33,7 +34,7 @@ void ResetHouseAreas();
 // An edit that refuses the characters of its mask.
 class CMaskedEdit : public QLineEdit {
 public:
-    explicit CMaskedEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    explicit CMaskedEdit(QWidget* parent = nullptr);
     // Also removes those characters from the current text.
     void SetMask(const std::string& mask);
     const std::string& Mask() const { return m_mask; }
@@ -51,24 +52,34 @@ public:
     static constexpr int kNameBoxId = 731;
     // The five characters a deck name may not hold.
     static constexpr const char* kRefusedCharacters = "/\\:?*";
-    static constexpr CRect kOkArea{585, 530, 585 + 175, 530 + 29};
-    static constexpr CRect kCancelArea{585, 565, 585 + 175, 565 + 29};
-    static constexpr CRect kNameBoxPlace{586, 488, 586 + 171, 488 + 37};
-    static constexpr CRect kPortraitPlace{43, 464, 43 + 94, 464 + 130};
-    static constexpr CRect kDescriptionPlace{140, 470, 140 + 425, 470 + 120};
+    static constexpr CRect kOkArea = qvhouse::kOkArea;
+    static constexpr CRect kCancelArea = qvhouse::kCancelArea;
+    static constexpr CRect kNameBoxPlace = qvhouse::kNameBoxPlace;
+    static constexpr CRect kPortraitPlace = qvhouse::kPortraitPlace;
+    static constexpr CRect kDescriptionPlace = qvhouse::kDescriptionPlace;
 
     CDeckSelectHouseDlg(int suggestedHouse, std::string deckName, QWidget* parent);
 
     int SelectedHouse() const { return m_house; }
-    // The name typed; read back when the dialog ends with OK.
+    // The name typed; read back however the dialog ends, so that leaving
+    // it never loses what was typed.
     const std::string& DeckName() const { return m_name; }
     CMaskedEdit* NameBox() const { return m_nameBox; }
 
     // A left-button press at a dialog point: OK, Cancel, a house or nothing.
     void PressAt(CPoint point);
+    // The next (step 1) or previous (-1) house that can be chosen, from
+    // the selected one, round the twelve.
+    void StepHouse(int step);
+
+    void done(int result) override;
+    // Escape and the close box end it as Cancel.
+    void reject() override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

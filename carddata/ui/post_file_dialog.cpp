@@ -6,6 +6,7 @@
 
 #include "foundation/ui/qt_text.h"
 #include "foundation/ui/window_utils.h"
+#include "platform/message_box.h"
 
 namespace qvdeckui {
 
@@ -44,6 +45,7 @@ CPostFileDialog::CPostFileDialog(bool open, const std::string& defaultExtension,
         KZUI::SetControlId(edit, IsExplorer() ? kFileNameComboId : kFileNameEditId);
         edit->setText(QString::fromStdString(fileName));
     }
+    qvplatform::FitFileDialogColumns(this);
 }
 
 void CPostFileDialog::showEvent(QShowEvent* event) {

@@ -32,9 +32,9 @@ bool RunHouseDialog(int& house, std::string& name) {
     qvdeckui::CDeckSelectHouseDlg dialog(house, name, nullptr);
     const int result = DoModalTracedAt(
         &dialog, [&] { return dialog.exec(); }, "CSMD::SH()", LogStream().GetThreshold());
+    name = dialog.DeckName();
     if (result != IDOK) return false;
     house = dialog.SelectedHouse();
-    name = dialog.DeckName();
     return true;
 }
 
@@ -239,12 +239,16 @@ int CSablemereDoc::SH() {
     const int oldHouse = m_deck->House();
     int house = oldHouse != 0 ? oldHouse : m_deck->GuessHouse();
     std::string name = GetTitle();
-    if (!RunHouseDialog(house, name)) {
+    const bool chosen = RunHouseDialog(house, name);
+    // Leaving without OK keeps the house; a name typed is kept all the same
+    // (an emptied box keeps the old one).
+    if (!chosen) {
         LogLine(5, "  cancelled.");
-        return oldHouse;
+        house = oldHouse;
     }
+    if (name.empty()) name = GetTitle();
     if (house == oldHouse && name == GetTitle()) {
-        LogLine(5, "  no change.");
+        if (chosen) LogLine(5, "  no change.");
         return house;
     }
     SetModifiedFlag(true);

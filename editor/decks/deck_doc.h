@@ -115,7 +115,8 @@ public:
     // asks for it. Without one nothing happens.
     static void SetFirstDeckHook(std::function<void()> hook);
 
-    // The house and name dialog: answers true on OK with both filled in.
+    // The house and name dialog: answers true on OK with the house; the
+    // name typed comes back however it ended.
     using HouseDialogRunner = std::function<bool(int& house, std::string& name)>;
     static HouseDialogRunner SetHouseDialogRunner(HouseDialogRunner runner);
 

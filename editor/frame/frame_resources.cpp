@@ -8,7 +8,10 @@
 
 #include "editor/frame/main_frame.h"
 #include "editor/frame/sort_editor.h"
+#include "foundation/logstream.h"
 #include "foundation/ui/ui_resources.h"
+#include "graphics/image_dc.h"
+#include "graphics/media_caches.h"
 
 namespace {
 
@@ -86,4 +89,27 @@ void RegisterFrameResources() {
         {kCmdHelpTopics, "List Help topics\nHelp Topics"},
     };
     for (const auto& [id, text] : kTips) KZUI::RegisterStringResource(id, text);
+}
+
+int LoadToolBarPictures() {
+    static const std::pair<int, const char*> kStrips[] = {
+        {kMainToolBar, "editor\\MainToolBar.bmp"},
+        {kSortEditorToolBar, "editor\\SortToolBar.bmp"},
+    };
+    int taken = 0;
+    for (const auto& [id, name] : kStrips) {
+        CDIB* dib = GetImage(name, 2);
+        const QImage* plain = KZUI::FindBitmapResource(id);
+        if (!dib || !plain) continue;
+        QImage strip = DibToQImage(*dib);
+        if (strip.size() != plain->size()) {
+            Log(2) << "Tool bar pictures " << name << " are " << strip.width() << " x "
+                   << strip.height() << ", not " << plain->width() << " x " << plain->height()
+                   << std::endl;
+            continue;
+        }
+        KZUI::RegisterBitmapResource(id, std::move(strip));
+        ++taken;
+    }
+    return taken;
 }

@@ -231,6 +231,11 @@ void CSheetOptions::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void CSheetOptions::reject() {
+    hide();
+    PullControls();
+}
+
 CFileVersionInfoDlg::CFileVersionInfoDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("AboutBox");
     setWindowTitle("About Quillmark");

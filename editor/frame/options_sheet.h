@@ -50,6 +50,9 @@ public:
 
     QTabWidget* Pages() const { return m_pages; }
 
+    // Escape leaves as the close box does.
+    void reject() override;
+
 protected:
     // The close box hides the sheet and keeps what it showed.
     void closeEvent(QCloseEvent* event) override;

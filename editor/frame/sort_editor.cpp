@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "editor/frame/frame_resources.h"
 #include "editor/sort/sort_model.h"
 #include "editor/sort/sort_vocabulary.h"
 #include "foundation/logstream.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kTreeImageList = 145;
-constexpr int kToolBarResource = 103;
+constexpr int kToolBarResource = kSortEditorToolBar;
 
 std::string TextOf(const QTreeWidgetItem* item) {
     return item ? item->text(0).toStdString() : std::string();

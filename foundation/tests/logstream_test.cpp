@@ -43,8 +43,13 @@ TEST_F(LogStreamTest, ThresholdDecidesWhichLevelsAreWritten) {
     EXPECT_NE(text.find("  minus\n"), std::string::npos);
 }
 
+// One prefix a line, however often it was asked first whether the line
+// would be written.
 TEST_F(LogStreamTest, LinesHaveTheTimePrefix) {
     ASSERT_TRUE(LogStream().OpenFile(path.string()));
+    LogStream().SetThreshold(5);
+    EXPECT_TRUE(IsLogged(5));
+    EXPECT_FALSE(IsLogged(6));
     LogLine(5, "hello");
     LogStream().CloseFile();
     std::string text = ReadAll(path);
@@ -62,6 +67,7 @@ TEST_F(LogStreamTest, NothingIsWrittenWithoutAFile) {
     LogStream().SetThreshold(9);
     Log(0) << "lost" << std::endl;
     EXPECT_FALSE(Log(0).IsEnabled());
+    EXPECT_FALSE(IsLogged(0));
 }
 
 TEST_F(LogStreamTest, AFailedOpenDisablesEveryLine) {

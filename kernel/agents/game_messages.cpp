@@ -196,7 +196,7 @@ void WriteMsg(QVStringList& list, SMsgBlueInit_& m) {
     list.SetGmsgType(kGmsgBlueInit);
     AddLine(list, std::to_string(m.seed));
     AddLine(list, Num(m.cardSets));
-    if (Log(6).IsEnabled()) Log(6) << "Wrote " << m.Describe() << std::endl;
+    if (IsLogged(6)) Log(6) << "Wrote " << m.Describe() << std::endl;
 }
 
 void WriteMsg(QVStringList& list, const SScryMsg& m) {
@@ -303,7 +303,7 @@ void ReadMsg(SListReader& in, SMsgBlueInit_& m) {
         sets = -1;
     }
     m.cardSets = sets;
-    if (Log(6).IsEnabled()) Log(6) << "Read " << m.Describe() << std::endl;
+    if (IsLogged(6)) Log(6) << "Read " << m.Describe() << std::endl;
 }
 
 void ReadMsg(SListReader& in, SScryMsg& m) {

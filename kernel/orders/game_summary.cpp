@@ -249,7 +249,7 @@ void ReportSyncError(const std::string& cause) {
 bool CSummaryCheck::SendSummary() {
     const bool sent = m_kernel.AreOrdersLive() && !m_kernel.IsModeOne();
     // Worked out only when it is sent or logged.
-    if (!m_kernel.GetBoard() || (!sent && !Log(4).IsEnabled())) return true;
+    if (!m_kernel.GetBoard() || (!sent && !IsLogged(4))) return true;
     std::unique_ptr<SGameSum_> summary = std::move(m_spare);
     if (summary)
         summary->Restart(m_kernel.IsViewTurned());

@@ -35,7 +35,7 @@ CPoint ViewPositionOf(const CSquare* square) {
 
 void StoreLine(QVStringList& out, const IOrderPacket& packet, std::string line) {
     // Described only for a line that is written.
-    if (Log(6).IsEnabled()) Log(6) << "Storing " << packet.Describe() << std::endl;
+    if (IsLogged(6)) Log(6) << "Storing " << packet.Describe() << std::endl;
     out.AddTail(std::move(line));
 }
 

@@ -243,6 +243,9 @@ TEST_F(SummaryExchange, OnlyNetworkGamesSendSummariesButEveryGameLogsIt) {
     ASSERT_NE(at, std::string::npos) << text;
     const std::string line = text.substr(at, text.find('\n', at) - at);
     EXPECT_EQ(log.CountOf(line), 2) << text;
+    // Behind the one time stamp of its line ("YYYY/MM/DD HH:MM:SS  ").
+    const std::size_t start = text.rfind('\n', at);
+    EXPECT_EQ(at - (start == std::string::npos ? 0 : start + 1), 21u) << text;
 }
 
 TEST_F(SummaryExchange, ASummaryFromOneSideWaits) {

@@ -23,6 +23,8 @@
 #include <QThreadPool>
 
 #include "carddata/card_data.h"
+#include "carddata/house_places.h"
+#include "foundation/qt_geometry.h"
 #include "gamescreen/assets/cursors.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "graphics/dib.h"
@@ -288,11 +290,6 @@ std::vector<SPicture> NamedPictures() {
     add("sidebars\\towns\\ColonyBar.bm_", 228, 438);
     for (int h = 1; h <= 12; ++h)
         add("sidebars\\castles\\FortressBar" + std::to_string(h) + ".bm_", 228, 438);
-    add(DeckImagePath("house\\SelectHouseDlg", "jpg"), 800, 600);
-    for (int h = 1; h <= 12; ++h) {
-        add(InterfaceImagePath("house\\nation-portrait-" + RaceName(h), "jpg"), 200, 150);
-        add(InterfaceImagePath("house\\house-assign-" + HouseName(h), "jpg"), 114, 183);
-    }
     // The missing-cards dialog: its ground (the list at the top, the text
     // below it, the buttons at the bottom) and the two texts of its modes.
     add(DeckImagePath("usage\\RemoveCardsDlg", "jpg"), 560, 420);
@@ -622,11 +619,6 @@ QImage PaintNamed(const SPicture& pic) {
         const int mood = has("worse") ? 2 : has("bad") ? 1 : 0;
         return art::Portrait(icon, tint, w, h, mood, pic.seed);
     }
-    if (has("nation-portrait-") || has("house-assign-")) {
-        const int house = HouseOfName(n);
-        const auto [icon, tint] = RaceLook(house ? house : 1);
-        return art::Portrait(icon, paint::Mix(tint, art::HouseTint(house), 0.3f), w, h, 0, pic.seed);
-    }
     if (has("victory")) return EndPicture(w, h, Rgb(120, 96, 40), "laurel-crown", "Victory", pic.seed);
     if (has("vanquished")) return EndPicture(w, h, Rgb(70, 40, 50), "broken-shield", "Defeat", pic.seed);
     if (has("RankedWin")) return InstructionPlate(w, h, "Ranked game: your win counts in the ranking.");
@@ -634,12 +626,6 @@ QImage PaintNamed(const SPicture& pic) {
     // The compose dialog's marker, on its parchment.
     if (has("RadioButton")) return art::IconPicture("circle", Rgb(150, 30, 40), w, h);
     if (has("labels\\scenario")) return IconPanel(w, h, Rgb(70, 80, 110), "scroll-unfurled", pic.seed);
-    if (has("SelectHouseDlg")) {
-        QImage image = art::SplashScene();
-        QPainter p(&image);
-        p.fillRect(QRect(0, 0, w, h), QColor(0, 0, 0, 90));
-        return image;
-    }
     if (has("RemoveCardsDlg")) return IconPanel(w, h, Rgb(66, 50, 40), "card-discard", pic.seed);
     if (has("RemCards")) return InstructionPlate(w, h, has("Edit") ? kRemoveAndEditText : kRemoveAndPlayText);
     if (has("ColonyBar") || has("FortressBar")) {
@@ -882,6 +868,40 @@ void DrawFilterBarSkins(SWriter& out) {
             out.Bytes("bin/images",
                       std::string("filterbars\\Default\\Newbie\\") + k.kind + kStates[state] + ".nia",
                       SkinBytes(k.kind, k.count, state));
+}
+
+// The editor's tool bars: a strip of 16 x 15 plates, an icon each, in the
+// order of the bar's buttons.
+void DrawEditorToolBars(SWriter& out) {
+    using SIcon = std::pair<const char*, QColor>;
+    const QColor file = Rgb(236, 230, 214), deck = Rgb(250, 210, 110), tools = Rgb(150, 200, 250);
+    const QColor key = Rgb(250, 210, 110), list = Rgb(150, 200, 250), coll = Rgb(160, 230, 150),
+                 mine = Rgb(210, 180, 250);
+    const struct {
+        const char* name;
+        std::vector<SIcon> icons;
+    } bars[] = {
+        {"editor\\MainToolBar.bmp",
+         {{"card-pick", file}, {"open-folder", file}, {"save", file}, {"anvil", deck},
+          {"stockpiles", deck}, {"organigram", tools}, {"cog", tools}, {"help", file}}},
+        {"editor\\SortToolBar.bmp",
+         {{"key", key}, {"bookmark", Rgb(236, 230, 214)}, {"trash-can", Rgb(250, 160, 150)}, {"broom", key},
+          {"anticlockwise-rotation", Rgb(236, 230, 214)}, {"save", Rgb(236, 230, 214)}, {"checklist", list},
+          {"linked-rings", list}, {"split-arrows", list}, {"card-random", coll}, {"funnel", coll},
+          {"card-exchange", mine}, {"funnel", mine}, {"help", Rgb(236, 230, 214)}}},
+    };
+    for (const auto& bar : bars) {
+        const int n = static_cast<int>(bar.icons.size());
+        QImage strip(16 * n, 15, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&strip);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < n; ++i) {
+            p.drawImage(16 * i, 0, art::Plate(16, 15, Rgb(70, 62, 52), 'U', 62100u + static_cast<std::uint32_t>(i)));
+            paint::DrawIcon(p, bar.icons[i].first, QRectF(16 * i + 1.5, 1, 13, 13), bar.icons[i].second, false);
+        }
+        p.end();
+        out.Bmp(bar.name, *paint::ToDib(strip, true));
+    }
 }
 
 // ---------------------------------------------------------------- buttons
@@ -1330,6 +1350,87 @@ void DrawLobbyPictures(SWriter& out) {
     }
 }
 
+// The house selection dialog: its picture shows every house in its area
+// with its name, the OK and Cancel buttons, the frames of the portrait and
+// the description (which the program writes in light ink) and the name
+// box's label; each house's "assignment" is the same area lit and framed
+// in gold, which the program lays over the chosen house.
+void DrawHouseChooser(SWriter& out) {
+    const QColor gold = Rgb(232, 196, 96), ground = Rgb(34, 26, 20);
+    CFont* font = GetFontById(20);
+    auto houseLook = [](int house) {
+        const auto [icon, tint] = RaceLook(house);
+        return std::pair{icon, paint::Mix(tint, art::HouseTint(house), 0.3f)};
+    };
+    // A house's area: its portrait, darker unless lit, over a band for its name.
+    auto houseTile = [&](int house, bool lit) {
+        const QRect r = ToQRect(qvhouse::HouseArea(house));
+        const auto [icon, tint] = houseLook(house);
+        QImage tile = art::Portrait(icon, lit ? tint : paint::Scale(tint, 0.6f), r.width(), r.height(), 0,
+                                    60500u + static_cast<std::uint32_t>(house));
+        QPainter p(&tile);
+        p.fillRect(QRect(0, r.height() - 24, r.width(), 24), QColor(0, 0, 0, lit ? 150 : 190));
+        if (lit) {
+            p.setPen(QPen(gold, 3));
+            p.drawRect(QRectF(1.5, 1.5, r.width() - 3, r.height() - 3));
+        }
+        return tile;
+    };
+    auto nameOn = [&](CDIB* dib, int house, CPoint at, bool lit) {
+        const CRect r = qvhouse::HouseArea(house);
+        DrawTextBoxOnDib(dib, at + CPoint(0, r.Height() - 23), HouseName(house), font,
+                         lit ? RGB(255, 228, 140) : RGB(236, 226, 200), 0x25, CSize(r.Width(), 22));
+    };
+    QImage back = art::SplashScene();
+    {
+        QPainter p(&back);
+        p.fillRect(back.rect(), QColor(0, 0, 0, 150));
+        for (int h = 1; h <= 12; ++h)
+            p.drawImage(ToQRect(qvhouse::HouseArea(h)).topLeft(), houseTile(h, false));
+        auto frame = [&](const CRect& place, QColor fill) {
+            const QRect r = ToQRect(place);
+            p.fillRect(r, fill);
+            p.setPen(QPen(Rgb(150, 116, 70), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(-2, -2, 1, 1));
+        };
+        frame(qvhouse::kPortraitPlace, ground);
+        frame(qvhouse::kDescriptionPlace, ground);
+        frame(qvhouse::kNameBoxPlace, Rgb(250, 246, 236));
+        for (const auto& [place, seed] : {std::pair{qvhouse::kOkArea, 60520u}, {qvhouse::kCancelArea, 60521u}}) {
+            const QRect r = ToQRect(place);
+            p.drawImage(r.topLeft(), art::Plate(r.width(), r.height(), Rgb(92, 68, 40), 'U', seed));
+        }
+    }
+    const std::unique_ptr<CDIB> dib = paint::ToDib(back);
+    for (int h = 1; h <= 12; ++h) nameOn(dib.get(), h, qvhouse::HouseArea(h).TopLeft(), false);
+    const COLORREF light = RGB(255, 244, 214);
+    DrawTextBoxOnDib(dib.get(), CPoint(40, 6), "Choose a house for the deck", GetFontById(25),
+                     RGB(232, 196, 96), 0x24, CSize(720, 30));
+    DrawTextBoxOnDib(dib.get(), CPoint(40, 36),
+                     "Click a house (or Up, Down, the wheel); name the deck; OK or Enter. Escape leaves.",
+                     font, light, 0x24, CSize(720, 22));
+    DrawTextBoxOnDib(dib.get(), CPoint(586, 466), "Deck name", font, light, 0x24, CSize(171, 20));
+    for (const auto& [place, text] : {std::pair{qvhouse::kOkArea, "OK"}, {qvhouse::kCancelArea, "Cancel"}}) {
+        DrawTextBoxOnDib(dib.get(), place.TopLeft() + CPoint(1, 1), text, font, RGB(20, 12, 6), 0x25,
+                         CSize(place.Width(), place.Height()));
+        DrawTextBoxOnDib(dib.get(), place.TopLeft(), text, font, light, 0x25,
+                         CSize(place.Width(), place.Height()));
+    }
+    out.Jpeg(DeckImagePath("house\\SelectHouseDlg", "jpg"), *dib, 92);
+    for (int h = 1; h <= 12; ++h) {
+        const auto lit = paint::ToDib(houseTile(h, true));
+        nameOn(lit.get(), h, CPoint(0, 0), true);
+        out.Jpeg(InterfaceImagePath("house\\house-assign-" + HouseName(h), "jpg"), *lit, 92);
+        const auto [icon, tint] = houseLook(h);
+        const CRect r = qvhouse::kPortraitPlace;
+        out.Jpeg(InterfaceImagePath("house\\nation-portrait-" + RaceName(h), "jpg"),
+                 *paint::ToDib(art::Portrait(icon, tint, r.Width(), r.Height(), 0,
+                                             60530u + static_cast<std::uint32_t>(h))),
+                 92);
+    }
+}
+
 // The intro views: the standard background, the splash and log-on panels
 // (which carry the visible labels of the log-on fields) and the pictures
 // of the contents page.
@@ -1575,6 +1676,8 @@ int GenerateHere(const std::filesystem::path& home, const std::vector<SCardArt>&
     WriteCredits(out);
     DrawChallengeCompose(out);
     DrawLobbyPictures(out);
+    DrawHouseChooser(out);
+    DrawEditorToolBars(out);
     if (!out.failed && every <= 1) out.RemoveStale();
     return out.failed ? -1 : out.files;
 }

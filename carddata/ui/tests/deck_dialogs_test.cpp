@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "carddata/card_collection.h"
@@ -155,6 +156,56 @@ TEST_F(DeckDialogsTest, HouseSelectionAreasAndNameBox) {
     CDeckSelectHouseDlg cancelled(0, "", nullptr);
     PushDialogScript([](QDialog& d) { Press(&d, Centre(CDeckSelectHouseDlg::kCancelArea)); });
     EXPECT_EQ(RunDialog(cancelled), IDCANCEL);
+}
+
+void Key(QWidget* to, int key, const QString& text = {}) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &e);
+}
+
+// Every house by a click in its area; the keys and the wheel step round
+// the houses that can be chosen; Enter takes the choice, Escape leaves,
+// and either way the name typed comes back.
+TEST_F(DeckDialogsTest, TheHouseChooserTakesClicksKeysAndTheWheel) {
+    CDeckSelectHouseDlg dialog(0, "", nullptr);
+    for (int h = 1; h <= 12; ++h) {
+        dialog.PressAt(HouseAreas()[h].rect.CenterPoint());
+        EXPECT_EQ(dialog.SelectedHouse(), h);
+    }
+    const struct {
+        int from, key, want;
+    } steps[] = {{3, Qt::Key_Down, 4},  {3, Qt::Key_Up, 2},    {12, Qt::Key_Down, 1},
+                 {1, Qt::Key_Up, 12},   {0, Qt::Key_Down, 1},  {0, Qt::Key_Up, 12},
+                 {5, Qt::Key_Right, 6}, {5, Qt::Key_Left, 4},  {8, Qt::Key_Down, 10}};
+    DisableHouseArea(9);
+    for (const auto& s : steps) {
+        CDeckSelectHouseDlg d(s.from, "Name", nullptr);
+        // Up and Down reach the dialog through the name box, which has the focus.
+        Key(s.key == Qt::Key_Up || s.key == Qt::Key_Down ? static_cast<QWidget*>(d.NameBox()) : &d,
+            s.key);
+        EXPECT_EQ(d.SelectedHouse(), s.want) << s.from << " key " << s.key;
+        EXPECT_EQ(d.NameBox()->text(), "Name");
+    }
+    for (const auto& [turn, want] : {std::pair{-120, 4}, {120, 2}}) {
+        CDeckSelectHouseDlg d(3, "", nullptr);
+        QWheelEvent wheel(QPointF(400, 300), QPointF(400, 300), QPoint(), QPoint(0, turn),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&d, &wheel);
+        EXPECT_EQ(d.SelectedHouse(), want) << turn;
+    }
+
+    for (const auto& [key, result] : {std::pair{int(Qt::Key_Return), IDOK}, {int(Qt::Key_Escape), IDCANCEL}}) {
+        CDeckSelectHouseDlg d(2, "Old", nullptr);
+        PushDialogScript([key = key](QDialog& q) {
+            auto& dlg = static_cast<CDeckSelectHouseDlg&>(q);
+            dlg.NameBox()->setFocus();
+            dlg.NameBox()->setText("Typed");
+            Key(dlg.NameBox(), key);
+        });
+        EXPECT_EQ(RunDialog(d), result) << key;
+        EXPECT_EQ(d.DeckName(), "Typed") << key;
+        EXPECT_EQ(d.SelectedHouse(), 2);
+    }
 }
 
 TEST_F(DeckDialogsTest, HousePicturesComeThroughTheLook) {

@@ -8,29 +8,41 @@
 #include <fstream>
 
 #include <QAction>
-#include <QElapsedTimer>
-#include <QScreen>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
+
+#include <set>
+#include <typeinfo>
 
 #include "carddata/card_collection.h"
 #include "carddata/deck_tools.h"
+#include "carddata/ui/house_select_dlg.h"
 #include "editor/bars/bar_resources.h"
 #include "editor/bars/control_bars.h"
+#include "editor/bars/doc_tiles.h"
+#include "editor/bars/status_bar.h"
 #include "editor/decks/deck_doc.h"
 #include "editor/decks/deck_view.h"
+#include "editor/decks/login_dlg.h"
 #include "editor/decks/tests/deck_fixture.h"
+#include "editor/frame/options_sheet.h"
 #include "editor/pref_texts.h"
 #include "editor/widgets/filter_bar_resources.h"
 #include "editor/widgets/idle_update.h"
+#include "foundation/folders.h"
 #include "foundation/tests/test_log.h"
+#include "foundation/ui/ui_resources.h"
+#include "graphics/media_caches.h"
 #include "platform/time_scale.h"
 
 using namespace qvdecktest;
@@ -323,6 +335,8 @@ TEST_F(MainFrame, TheToolBarsButtonsRunTheMenuCommands) {
     for (int command :
          std::initializer_list<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdBuildDeck})
         EXPECT_FALSE(button(command)->isEnabled()) << command;
+    EXPECT_EQ(button(kCmdFileSave)->toolTip(), "Save");
+    EXPECT_EQ(button(kCmdOptions)->toolTip(), "Options");
     EXPECT_FALSE(frame->windowIcon().isNull());
 
     LogOn("tester");
@@ -467,3 +481,122 @@ TEST_F(MainFrame, CreatingPlacesTheFrameBeforeMakingItsParts) {
 }
 
 } // namespace
+
+namespace {
+
+// Presses Escape where the keyboard is in the modal dialog that opens
+// next, after `inside` has played the user's part in it.
+void EscapeTheNextModal(std::function<void(QWidget&)> inside, std::string* seen) {
+    QTimer::singleShot(0, [inside = std::move(inside), seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        *seen = typeid(*modal).name();
+        if (inside) inside(*modal);
+        QWidget* focus = modal->focusWidget();
+        QTest::keyClick(focus ? focus : modal, Qt::Key_Escape);
+    });
+}
+
+} // namespace
+
+// Each dialog the editor opens over a deck is left with Escape; none of
+// them changes the deck's name, and what was typed in them stays: the name
+// typed in the house chooser becomes the deck's, the options keep their
+// edits, the log-on dialog its account.
+TEST_F(MainFrame, EveryDialogLeftByEscapeKeepsTheDecksName) {
+    LogOn("tester");
+    ASSERT_EQ(frame->Decks().size(), 1u);
+    CSablemereDoc* doc = frame->ActiveDeck();
+    ASSERT_NE(doc, nullptr);
+    doc->SetTitle("Keep Me");
+    std::string seen;
+
+    // The house chooser from the status bar: once left as it was, once
+    // with a name typed.
+    CDIBHouseTile* house = frame->StatusBar()->HouseTile();
+    ASSERT_NE(house, nullptr);
+    EscapeTheNextModal({}, &seen);
+    QTest::mouseClick(house, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(seen, typeid(qvdeckui::CDeckSelectHouseDlg).name());
+    EXPECT_EQ(doc->GetTitle(), "Keep Me");
+    EXPECT_EQ(doc->GetHouse(), 0);
+    EscapeTheNextModal(
+        [](QWidget& d) {
+            auto* box = d.findChild<QLineEdit*>();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, "Night Road");
+        },
+        &seen);
+    QTest::mouseClick(house, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(doc->GetTitle(), "Night Road") << "the typed name is kept";
+    EXPECT_EQ(doc->GetHouse(), 0);
+
+    // The card help and the about box.
+    for (auto open : std::initializer_list<std::function<void()>>{
+             [this] { frame->ShowCardHelp(5, 1, "\"Night Road\""); },
+             [this] { frame->Action(kCmdAbout)->trigger(); }}) {
+        seen.clear();
+        EscapeTheNextModal({}, &seen);
+        open();
+        EXPECT_FALSE(seen.empty());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << seen;
+        EXPECT_EQ(doc->GetTitle(), "Night Road") << seen;
+    }
+
+    // The options sheet keeps what was typed in it (the first deck of the
+    // run showed it already).
+    CSheetOptions* options = frame->Options();
+    if (!options->isVisible()) frame->Action(kCmdOptions)->trigger();
+    ASSERT_TRUE(options->isVisible());
+    options->ShowKeysPage();
+    auto* after = options->findChild<QLineEdit*>("1079");
+    ASSERT_NE(after, nullptr);
+    after->setText("+");
+    QTest::keyClick(after, Qt::Key_Escape);
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(options->QuantityWidget(), "--+");
+
+    // The log-on dialog keeps the account typed.
+    CQMLoginDlg* login = frame->LoginDialog();
+    login->show();
+    login->AccountBox()->setEditText("someone");
+    QTest::keyClick(login->AccountBox(), Qt::Key_Escape);
+    EXPECT_FALSE(login->isVisible());
+    login->show();
+    EXPECT_EQ(login->AccountBox()->currentText(), "someone");
+    login->hide();
+    EXPECT_EQ(doc->GetTitle(), "Night Road");
+    doc->SetModifiedFlag(false);
+}
+
+// The tool bars show the pictures the media generator drew, a different
+// one on each button, in place of the plain signs.
+TEST(ToolBarPictures, TheBarsTakeTheMediasPictures) {
+    const char* home = std::getenv("QV_BUILD_HOME");
+    ResetFolderTable();
+    SetDirRoot(kDirBitmaps, (std::filesystem::path(home ? home : "") / "bin" / "bitmaps").string());
+    KZ::InitMediaLibrary();
+    RegisterFrameResources();
+    const QImage plain = *KZUI::FindBitmapResource(kMainToolBar);
+    EXPECT_EQ(LoadToolBarPictures(), 2);
+    for (const auto& [id, buttons] : {std::pair{kMainToolBar, 8}, {kSortEditorToolBar, 14}}) {
+        const QImage strip = *KZUI::FindBitmapResource(id);
+        std::set<QRgb> colours;
+        std::set<QByteArray> faces;
+        for (int b = 0; b < buttons; ++b) {
+            const QImage face = strip.copy(16 * b, 0, 16, 15).convertToFormat(QImage::Format_RGB32);
+            faces.insert(QByteArray(reinterpret_cast<const char*>(face.constBits()), face.sizeInBytes()));
+            for (int y = 0; y < 15; ++y)
+                for (int x = 0; x < 16; ++x) colours.insert(face.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 200u) << id << ": pictures, not signs";
+        // Two sort buttons share the funnel, in two colours.
+        EXPECT_EQ(faces.size(), static_cast<std::size_t>(buttons)) << id;
+    }
+    EXPECT_NE(*KZUI::FindBitmapResource(kMainToolBar), plain);
+    // Back to the plain signs the other tests have.
+    RegisterFrameResources();
+    KZ::ClearMediaCaches();
+    ResetFolderTable();
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "graphics/media_caches.h"
 #include "graphics/tables/font_table.h"
 #include "platform/message_box.h"
+#include "testsupport/ink_contrast.h"
 #include "testsupport/test_dirs.h"
 
 namespace {
@@ -83,6 +85,62 @@ TEST_F(MediaDeckLookTest, TheHouseDialogShowsItsBackground) {
     const QColor corner = shown.pixelColor(2, 2);
     EXPECT_GT(corner.green(), 200);
     EXPECT_LT(corner.red(), 30);
+}
+
+// The house chooser on the media the build made: every text it shows
+// stands out from its ground, and the pictures fit their places (the
+// portrait is not cut and leaves the description its room).
+TEST(HouseChooserOnTheMedia, ItsTextsReadAndItsPicturesFitTheirPlaces) {
+    qvplatform::SetHeadlessMode(1);
+    const char* home = std::getenv("QV_BUILD_HOME");
+    SetDirRoot(kDirBitmaps, (fs::path(home ? home : "") / "bin" / "bitmaps").string());
+    KZ::InitMediaLibrary();
+    qvdeckui::IDeckLook* previous = qvdeckui::SetDeckLook(nullptr);
+    InstallMediaDeckLook();
+    qvdeckui::ResetHouseAreas();
+    {
+        using Dlg = qvdeckui::CDeckSelectHouseDlg;
+        Dlg dialog(8, "Night Road", nullptr);
+        ASSERT_EQ(dialog.size(), QSize(800, 600)) << "the background was found";
+        for (int h = 1; h <= 12; ++h) {
+            const qvdeckui::SHouseArea& area = qvdeckui::HouseAreas()[h];
+            EXPECT_EQ(area.portrait.size(), QSize(94, 130)) << h;
+            EXPECT_EQ(area.assignment.size(), QSize(area.rect.Width(), area.rect.Height())) << h;
+        }
+        const QImage shot = dialog.grab().toImage();
+        shot.save("house-chooser.png");
+        auto place = [](const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
+        auto nameStrip = [&](int house) {
+            const CRect r = qvdeckui::HouseAreas()[house].rect;
+            return QRect(r.left, r.bottom - 23, r.Width(), 22);
+        };
+        const QColor light(255, 244, 214);
+        const struct {
+            const char* what;
+            QRect area;
+            QColor ink;
+        } texts[] = {
+            {"description", place(Dlg::kDescriptionPlace), qvdeckui::DeckLook().Colour(106)},
+            {"chosen house's name", nameStrip(8), QColor(255, 228, 140)},
+            {"other house's name", nameStrip(3), QColor(236, 226, 200)},
+            {"OK", place(Dlg::kOkArea), light},
+            {"Cancel", place(Dlg::kCancelArea), light},
+            {"how to choose", QRect(40, 36, 720, 22), light},
+            {"name box's label", QRect(586, 466, 171, 20), light},
+            {"name box", place(Dlg::kNameBoxPlace).adjusted(3, 3, -3, -3),
+             dialog.NameBox()->palette().color(QPalette::Text)},
+        };
+        for (const auto& t : texts) {
+            const qvtest::SInkReading r = qvtest::ReadInk(shot, t.area, t.ink);
+            EXPECT_GE(r.inkPixels, 12) << t.what;
+            EXPECT_GE(r.contrast, 4.5) << t.what;
+        }
+    }
+    qvdeckui::ResetHouseAreas();
+    qvdeckui::SetDeckLook(previous);
+    KZ::InterfacePictureCache().Clear();
+    ResetFolderTable();
+    qvplatform::SetHeadlessMode(-1);
 }
 
 } // namespace
