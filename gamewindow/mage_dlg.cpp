@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 #include "carddata/card_data.h"
 #include "carddata/deck.h"
@@ -107,6 +109,9 @@ CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget
     // phase, and the exit button and the close-town button start hidden.
     m_closeTown->hide();
     m_endTurn->setEnabled(false);
+    // The lessons call the end-turn button by what it does.
+    m_endTurn->setToolTip("Confirm Orders: end your turn and carry out your orders");
+    m_menuButton->setToolTip("Menu: help, about, offering a draw or conceding the game");
     m_exitButton->hide();
     m_screen->SetChatEditColour(2 + (m_kernel && m_kernel->IsViewTurned() ? 0 : 1));
 }
@@ -205,6 +210,24 @@ bool CMageDlg::event(QEvent* e) {
     if (e->type() == KZUI::CCommandEvent::EventType()) {
         auto* command = static_cast<KZUI::CCommandEvent*>(e);
         OnCommand(command->Id());
+        return true;
+    }
+    if (e->type() == QEvent::ToolTip) {
+        // What the board draws says what it is when the pointer rests on it.
+        auto* help = static_cast<QHelpEvent*>(e);
+        CRect area;
+        std::string text;
+        {
+            SGameSentry scope(m_context);
+            text = m_screen->HoverTextAt({help->pos().x(), help->pos().y()}, &area);
+        }
+        if (text.empty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(text), this,
+                               QRect(area.left, area.top, area.Width(), area.Height()));
+        }
         return true;
     }
     return CWnd::event(e);

@@ -193,6 +193,9 @@ public:
 
     // --- Tool tip, mana panel, overlay, sounds.
     virtual void ShowTip(const std::string& text, CPoint screenPoint) = 0;
+    // The hover text of what is drawn at a window point (empty: none) and
+    // the rectangle it holds for.
+    virtual std::string HoverTextAt(CPoint windowPoint, CRect* area) = 0;
     virtual void DrawManaPanel(const std::vector<int>& counts, int scale) = 0;
     virtual void DrawOverlay(const std::string& imagePath) = 0;
     virtual void PlaySound(int id) = 0;

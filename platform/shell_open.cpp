@@ -11,6 +11,10 @@ ShellOpener& Opener() {
     static ShellOpener opener;
     return opener;
 }
+ShellOpener& Fallback() {
+    static ShellOpener fallback;
+    return fallback;
+}
 } // namespace
 
 bool ShellOpen(const std::string& target) {
@@ -23,7 +27,9 @@ bool ShellOpen(const std::string& target) {
     const QString text = QString::fromLocal8Bit(target.c_str());
     const bool web = text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
                      text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-    return QDesktopServices::openUrl(web ? QUrl(text, QUrl::StrictMode) : QUrl::fromLocalFile(text));
+    if (QDesktopServices::openUrl(web ? QUrl(text, QUrl::StrictMode) : QUrl::fromLocalFile(text)))
+        return true;
+    return Fallback() && Fallback()(target);
 }
 
 bool OpenWebLink(const std::string& address) {
@@ -33,6 +39,12 @@ bool OpenWebLink(const std::string& address) {
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return false;
     return ShellOpen(url.toString(QUrl::FullyEncoded).toStdString());
+}
+
+ShellOpener SetShellFallback(ShellOpener fallback) {
+    ShellOpener old = std::move(Fallback());
+    Fallback() = std::move(fallback);
+    return old;
 }
 
 ShellOpener SetShellOpener(ShellOpener opener) {

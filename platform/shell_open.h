@@ -20,4 +20,9 @@ bool OpenWebLink(const std::string& address);
 using ShellOpener = std::function<bool(const std::string&)>;
 ShellOpener SetShellOpener(ShellOpener opener);
 
+// What the desktop's opener falls back on when the desktop has no program
+// for the target (the program's own page window); none by default.
+// Answers the previous one.
+ShellOpener SetShellFallback(ShellOpener fallback);
+
 } // namespace qvplatform

@@ -22,6 +22,7 @@
 
 #include "carddata/ui/dialog_runner.h"
 #include "carddata/ui/post_file_dialog.h"
+#include "carddata/ui/remove_cards_dlg.h"
 
 #include "foundation/log_watch.h"
 #include "foundation/logstream.h"
@@ -29,6 +30,7 @@
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
 #include "platform/time_scale.h"
+#include "shell/drawn_pictures.h"
 
 namespace {
 
@@ -197,6 +199,26 @@ QWidget* CInputScript::Find(const std::string& name) {
     return FindIn(parent->findChildren<QWidget*>(), text.mid(slash + 1));
 }
 
+std::string CInputScript::AnswerMissingCards(QDialog& dialog, int buttonId) {
+    auto* missing = dynamic_cast<qvdeckui::CDeckRemoveCardsDlg*>(&dialog);
+    if (!missing) return "the next deck dialog is no missing-cards dialog";
+    // As a player sees it: the dialog's ground behind its list and
+    // buttons, and the whole text of its mode.
+    const QImage shown = GrabWindow(missing);
+    const QImage& ground = missing->Background();
+    const QImage& text = missing->TextImage();
+    if (ground.isNull() || !FindDrawnPicture(shown, ground, shown.rect(), 0.3))
+        return "the missing-cards dialog's ground is not drawn";
+    if (text.isNull() || !FindDrawnPicture(shown, text, shown.rect(), 0.95))
+        return "the missing-cards dialog's text is not drawn";
+    QPushButton* button = missing->Button(buttonId);
+    if (!button || !button->isVisible()) return "the missing-cards dialog shows no such button";
+    Note(5, "missing cards: " + std::to_string(missing->List()->count()) + " lines, answered " +
+                button->text().toStdString());
+    button->click();
+    return {};
+}
+
 void CInputScript::Fail(const std::string& why) {
     m_failed = true;
     m_timer.stop();
@@ -307,11 +329,31 @@ bool CInputScript::Run(const std::string& line) {
     if (verb == "deck") {
         // The chooser runs headless: the script plays the user's part.
         const std::string file = name + (arg.empty() ? "" : " " + arg);
+        if (file == "-") {
+            qvdeckui::PushDialogScript([](QDialog& dialog) { dialog.reject(); });
+            return true;
+        }
         qvdeckui::PushDialogScript([file](QDialog& dialog) {
             auto* chooser = dynamic_cast<qvdeckui::CPostFileDialog*>(&dialog);
             auto* box = dialog.findChild<QDialogButtonBox*>();
             QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
             if (chooser && open && chooser->SetFileName(file)) open->click();
+        });
+        return true;
+    }
+    if (verb == "missing") {
+        const std::map<std::string, int> answers{
+            {"play", qvdeckui::CDeckRemoveCardsDlg::kPlayId},
+            {"edit", qvdeckui::CDeckRemoveCardsDlg::kEditId},
+            {"choose", qvdeckui::CDeckRemoveCardsDlg::kChooseId}};
+        const auto answer = answers.find(name);
+        if (answer == answers.end()) {
+            Fail(line + ": missing wants play, edit or choose");
+            return false;
+        }
+        qvdeckui::PushDialogScript([this, line, id = answer->second](QDialog& dialog) {
+            const std::string why = AnswerMissingCards(dialog, id);
+            if (!why.empty()) Fail(line + ": " + why);
         });
         return true;
     }

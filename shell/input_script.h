@@ -27,7 +27,13 @@
 //                         a window manager has framed it (at most ms)
 //   maximize NAME         asks NAME's window to be maximised
 //   answer N              the next scripted message box answers N (6 yes, 7 no)
-//   deck FILE             the next deck chooser opens FILE
+//   deck FILE             the next deck chooser opens FILE; "deck -" closes
+//                         it without a deck
+//   missing ANSWER        the next missing-cards dialog, once its ground and
+//                         its text are drawn, is answered: play (Remove and
+//                         Play), edit (Remove and Edit) or choose (Choose
+//                         Another Deck); fails when the pictures or the
+//                         button are not shown
 //   enabled NAME [ms]     until NAME is visible and enabled (default 10000 ms)
 //   file PATH [ms]        until the file exists (default 10000 ms), such as
 //                         one another program writes
@@ -57,6 +63,7 @@
 
 #include "platform/pointer.h"
 
+class QDialog;
 class QWidget;
 
 class CInputScript : public QObject {
@@ -93,6 +100,9 @@ private:
     // True when the command is done; false to try again.
     bool Run(const std::string& line);
     void Fail(const std::string& why);
+    // Answers a missing-cards dialog with its button once its pictures
+    // show; the reason when it cannot.
+    std::string AnswerMissingCards(QDialog& dialog, int buttonId);
     // A line of the script itself, which no log step may take.
     void Note(int level, const std::string& text);
     static void Watch(void* context, const std::string& line);

@@ -17,11 +17,13 @@
 #include "model/kernel_records.h"
 #include "model/vocabulary.h"
 #include "platform/gui_start.h"
+#include "platform/shell_open.h"
 #include "platform/version_block.h"
 #include "shell/app_boxes.h"
 #include "shell/fenwarden_app.h"
 #include "shell/input_script.h"
 #include "shell/main_frame.h"
+#include "shell/page_window.h"
 #include "shell/progress_dlg.h"
 #include "shell/script_game_steps.h"
 
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     InitMediaAndTables();
     // OK and Yes/No boxes show the application's message dialog.
     InstallShellDialogs();
+    // Without a browser on the desktop, pages open in the program's own window.
+    qvplatform::SetShellFallback(&CPageWindow::Open);
     // Every deck the game loads goes into the game log, for replays.
     SetDefaultDeckRecordWriter(&WriteDeckRecord);
     SStartupServices& services = StartupServices();

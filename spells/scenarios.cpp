@@ -31,6 +31,10 @@ int IScenarioDialogs::AskQuestion(const std::string& text) {
     return qvplatform::MessageBox(text, "Quorvel Tutorial", MB_YESNO | MB_ICONQUESTION);
 }
 
+void IScenarioDialogs::TellSuccess(const std::string& text) {
+    qvplatform::MessageBox(text, "Quorvel Tutorial", MB_OK | MB_ICONINFORMATION);
+}
+
 namespace {
 
 IScenarioDialogs* g_dialogs = nullptr;
@@ -113,6 +117,20 @@ const std::string& ScenarioFailureText(int scenario) {
     return texts[scenario >= 1 && scenario <= 6 ? scenario : 0];
 }
 
+const std::string& ScenarioSuccessText(int scenario) {
+    static const std::string texts[7] = {
+        "Well done!  You passed this lesson.",
+        "Well done!  Your groups moved as instructed.  The next lesson is about training "
+        "novices.",
+        "Well done!  You trained your novices and made Clarity mana.  The next lesson is about "
+        "casting spells.",
+        "Well done!  The recruit became a town.  The next lesson is about your hand of cards.",
+        "Well done!  Your hand is empty.  The next lesson is about the initiative and battles.",
+        "Well done!  You captured the center town.  The next lesson is about levels.",
+        "Well done!  You captured your opponent's Quorvel."};
+    return texts[scenario >= 1 && scenario <= 6 ? scenario : 0];
+}
+
 // --- BScenario.
 
 BScenario::BScenario(CPlayer* owner) : CSpell(kAlteration, owner, kWorld) {
@@ -159,7 +177,11 @@ void BScenario::HideLabels() {
 }
 
 int BScenario::AskRetry() {
-    if (ObjectiveMet()) return 1;
+    if (ObjectiveMet()) {
+        Log(5) << "BSc::Passed_()" << std::endl;
+        ScenarioDialogs().TellSuccess(ScenarioSuccessText(ScenarioNumber()));
+        return 1;
+    }
     Log(5) << "BSc::SRD_()" << std::endl;
     return ScenarioDialogs().AskQuestion(m_message + kRetry) == IDYES ? 0 : 1;
 }

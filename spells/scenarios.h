@@ -24,6 +24,8 @@ public:
     virtual int ShowHints(const std::vector<std::string>& hints);
     // A yes/no question; answers 6 for yes.
     virtual int AskQuestion(const std::string& text);
+    // The word that the lesson is passed, before the next one loads.
+    virtual void TellSuccess(const std::string& text);
 };
 // Installs the dialogs (null: the default).
 void SetScenarioDialogs(IScenarioDialogs* dialogs);
@@ -128,9 +130,10 @@ public:
     int GetNumber() const override { return 8199; }
 };
 
-// The objective, failure and retry texts of the lessons.
+// The objective, failure and success texts of the lessons.
 const std::string& ScenarioObjectiveText(int scenario);
 const std::string& ScenarioFailureText(int scenario);
+const std::string& ScenarioSuccessText(int scenario);
 
 // Enters 8193..8199 into the helper registry.
 void RegisterScenarios();

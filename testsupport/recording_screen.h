@@ -196,6 +196,7 @@ public:
     std::string DragState() const override { return m_dragging ? "dragging" : "idle"; }
 
     void ShowTip(const std::string& text, CPoint screenPoint) override { tip = text; }
+    std::string HoverTextAt(CPoint, CRect*) override { return {}; }
     void DrawManaPanel(const std::vector<int>& counts, int scale) override;
     void DrawOverlay(const std::string& imagePath) override { overlay = imagePath; }
     void PlaySound(int id) override { sounds.push_back(id); }

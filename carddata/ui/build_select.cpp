@@ -1,6 +1,7 @@
 #include "carddata/ui/build_select.h"
 
 #include <QDialogButtonBox>
+#include <QLayout>
 #include <QPushButton>
 
 #include "carddata/card_collection.h"
@@ -22,6 +23,13 @@ void SBuildMeADeck::ArrangeButtons(QWidget* dialog) {
         if (auto* box = w->findChild<QDialogButtonBox*>())
             cancel = box->button(QDialogButtonBox::Cancel);
     if (!build || !cancel) return;
+    // The column of the buttons as wide as the build button, so that it
+    // covers nothing beside Cancel's place.
+    if (QWidget* box = cancel->parentWidget();
+        box && box->minimumWidth() < build->width() && dialog->layout()) {
+        box->setMinimumWidth(build->width());
+        dialog->layout()->activate();
+    }
     const QWidget* holder = build->parentWidget();
     const QPoint cancelTopRight = cancel->mapTo(holder, QPoint(cancel->width(), 0));
     cancel->hide();

@@ -64,6 +64,11 @@ void CDeckOpenBuildDlg::OnPostInit() {
     m_build->ArrangeButtons(this);
 }
 
+void CDeckOpenBuildDlg::resizeEvent(QResizeEvent* event) {
+    CPostFileDialog::resizeEvent(event);
+    if (m_buildButton && m_buildButton->isVisible() && !ButtonPlace()) m_build->ArrangeButtons(this);
+}
+
 void CDeckOpenBuildDlg::OnBuild() {
     std::string path;
     if (m_build->Build(this, path)) SetFileName(path);

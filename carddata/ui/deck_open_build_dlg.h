@@ -37,6 +37,9 @@ public:
 protected:
     void OnPostInit() override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The build button follows Cancel's place as the dialog is resized,
+    // until a right press has moved it.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::unique_ptr<IBuildSelect> m_build;

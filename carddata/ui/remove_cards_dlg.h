@@ -30,6 +30,10 @@ public:
 
     QListWidget* List() const { return m_list; }
     QPushButton* Button(int id) const;
+    // The ground and the text of the dialog's mode, as loaded (null when
+    // missing).
+    const QImage& Background() const { return m_background; }
+    const QImage& TextImage() const { return m_text; }
     // Runs a command of the dialog's buttons.
     void OnCommand(int id);
 

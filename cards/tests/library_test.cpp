@@ -36,6 +36,11 @@ std::set<int> RegisteredHelpers() {
     return {order.begin(), order.end()};
 }
 
+// The tutorial's scenario spells, registered among the helpers.
+bool IsLessonSpell(int n) {
+    return n >= 8193 && n <= 8199 && RegisteredHelpers().count(n) == 1;
+}
+
 // The lines of each number.
 std::map<int, std::vector<CatalogueLine>> ByNumber(const std::vector<CatalogueLine>& lines,
                                                    char code = 0) {
@@ -111,6 +116,12 @@ TEST_F(LibraryTest, EveryTextLineBelongsToARegisteredCard) {
         EXPECT_TRUE(l.code == 'S' || l.code == 'F' || l.code == 'M' || l.code == 'N' ||
                     l.code == 'H')
             << Where(l) << " has code " << l.code;
+        // The lessons' spells have their rules text for the zoom that opens
+        // each lesson.
+        if (IsLessonSpell(l.number)) {
+            EXPECT_EQ(l.code, 'S') << Where(l);
+            continue;
+        }
         EXPECT_TRUE(IsCardRegistered(l.number)) << Where(l) << ": " << l.number << " is no card";
         // A helper's name or text goes to the helper the card records; a
         // card without one would lose it.
@@ -118,6 +129,18 @@ TEST_F(LibraryTest, EveryTextLineBelongsToARegisteredCard) {
             EXPECT_NE(table.GetEntry(l.number).helper, 0)
                 << Where(l) << ": card " << l.number << " records no helper";
         }
+    }
+}
+
+TEST_F(LibraryTest, EveryLessonSpellHasOneRulesTextForItsOpeningZoom) {
+    const auto rules = ByNumber(textLines, 'S');
+    for (int n = 8193; n <= 8199; ++n) {
+        SpellRef spell(MakeSpell(n, nullptr, 0));
+        ASSERT_TRUE(spell) << n;
+        auto rule = rules.find(n);
+        ASSERT_TRUE(rule != rules.end()) << "lesson spell " << n << " has no S text";
+        EXPECT_EQ(rule->second.size(), 1u) << n << " has S lines at " << Places(rule->second);
+        EXPECT_FALSE(table.GetText(n, 0).empty()) << n;
     }
 }
 

@@ -49,3 +49,29 @@ CRect PhaseStrip::StripRect() const {
     r.OffsetRect(KUI::BoardToWindow({0, 0}) - CPoint(0, 0));
     return r;
 }
+
+CRect PhaseStrip::CellWindowRect(int n) const {
+    CRect r = m_tiling->CellRect({n, 0});
+    r.OffsetRect(KUI::BoardToWindow({0, 0}) - CPoint(0, 0));
+    return r;
+}
+
+int PhaseStrip::CellAt(CPoint windowPoint) const {
+    // No cell has a size before the strip is first drawn whole.
+    if (m_tiling->cell == CSize(0, 0)) return -1;
+    for (int n = 0; n < 7; ++n)
+        if (CellWindowRect(n).PtInRect(windowPoint)) return n;
+    return -1;
+}
+
+const char* PhaseTipText(int n) {
+    static const char* const texts[7] = {
+        "Checksum: before the first turn both sides check that their cards match",
+        "Commence: a new turn begins; novices arrive and mana is collected",
+        "Player: give your orders (move, train, cast), then press Confirm Orders",
+        "Spells: the spells cast this turn take effect",
+        "Moves: the groups move to the squares they were ordered to",
+        "Battles: groups that meet fight it out",
+        "Collect: the dead and the spells that have ended are cleared away"};
+    return n >= 0 && n < 7 ? texts[n] : "";
+}

@@ -27,8 +27,16 @@ public:
 
     CPoint CellPoint(int n) const;
     int Highlighted() const { return m_highlighted; }
+    // The cell under a window point (-1: none), and a cell's rectangle in
+    // window coordinates.
+    int CellAt(CPoint windowPoint) const;
+    CRect CellWindowRect(int n) const;
 
 private:
     std::unique_ptr<KZ2d::CPlaneTiling> m_tiling;
     int m_highlighted = -1;
 };
+
+// The hover text of phase cell n: the phase's name and what happens in it
+// (empty for no cell).
+const char* PhaseTipText(int n);

@@ -25,6 +25,7 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
+#include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/screen_timers.h"
 #include "gamescreen/board/sprite.h"
 #include "gamescreen/screen/choose_minion_dialog.h"
@@ -659,6 +660,16 @@ void CMageBoardScreen::ShowTip(const std::string& text, CPoint screenPoint) {
     int x = std::min(p.x(), static_cast<int>(area.right - size.cx - 1));
     int y = std::min(p.y(), static_cast<int>(area.bottom - size.cy - 1));
     m_tip->Show(CPoint(std::max<int>(x, area.left), std::max<int>(y, area.top)));
+}
+
+std::string CMageBoardScreen::HoverTextAt(CPoint windowPoint, CRect* area) {
+    if (!m_surface) return {};
+    // The turn-phase strip's cells say which phase each one shows.
+    const PhaseStrip& strip = m_surface->Strip();
+    const int cell = strip.CellAt(windowPoint);
+    if (cell < 0) return {};
+    if (area) *area = strip.CellWindowRect(cell);
+    return PhaseTipText(cell);
 }
 
 bool CMageBoardScreen::AnimateTile(CSpellTarget* key, QVCreature* creature, int flag, int look) {

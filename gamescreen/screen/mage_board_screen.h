@@ -240,6 +240,7 @@ public:
     void SetClockValue(int value) override;
     void ShowTurn(int turn) override;
     void ShowTip(const std::string& text, CPoint screenPoint) override;
+    std::string HoverTextAt(CPoint windowPoint, CRect* area) override;
     // A creature tile shown with a temporary look for 200 ms (look -1 only
     // stops a running one).
     bool AnimateTile(CSpellTarget* key, QVCreature* creature, int flag, int look) override;

@@ -43,8 +43,10 @@ public:
         questions.push_back(text);
         return answer;
     }
+    void TellSuccess(const std::string& text) override { successes.push_back(text); }
     int hints = 0;
     std::vector<std::string> questions;
+    std::vector<std::string> successes;
     int answer = IDYES;
 };
 
@@ -129,8 +131,10 @@ TEST_F(Tutorial, TheFirstLessonStartsRunsItsTurnAndChecksItsObjective) {
     Settle();
     EXPECT_FALSE(dlg.Flags().IsExiting());
     EXPECT_EQ(agent.GetTurn(), 1);
-    // The objective was met: no question, and the next lesson is on.
+    // The objective was met: a word of success, no question, and the next
+    // lesson is on.
     EXPECT_TRUE(lessons.questions.empty());
+    EXPECT_EQ(lessons.successes, std::vector<std::string>{ScenarioSuccessText(1)});
     EXPECT_TRUE(Loaded("scenario2.map"));
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
     EXPECT_EQ(lessons.hints, 2);

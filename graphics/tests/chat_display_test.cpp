@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <filesystem>
@@ -78,6 +79,32 @@ TEST_F(ChatDisplayTest, AppendedPiecesAndTheirFormats) {
     EXPECT_FALSE(formatAt(cy + 4).fontItalic());
     EXPECT_EQ(formatAt(cy + 4).foreground().color(), QColor(0, 0, 255));
     EXPECT_EQ(doc->blockCount(), 4); // the final line end leaves an empty line
+}
+
+// A line wider than the pane goes on below at its words, and a word wider
+// than the pane (a long address) is broken: nothing stands past the edge.
+TEST_F(ChatDisplayTest, ALineWiderThanThePaneIsWrappedNotCut) {
+    CChatDisplay d;
+    Make(d);
+    const std::string words =
+        "Objective: Create a group of Archers in your town and move them.  Create a Swordsman "
+        "in Quorvel and leave it there.  Create one Clarity mana.";
+    const std::string address = "http://example.org/" + std::string(80, 'q');
+    d.AppendLine("", words, 0x00FF00);
+    d.AppendLine("Ann", address, 0x00FF00);
+    QCoreApplication::processEvents();
+    const int width = d.viewport()->width();
+    ASSERT_GT(width, 0);
+    QTextBlock block = d.document()->firstBlock();
+    for (int i = 0; i < 2; ++i, block = block.next()) {
+        ASSERT_TRUE(block.isValid());
+        QTextLayout* layout = block.layout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_GT(layout->lineCount(), 1) << i;
+        for (int l = 0; l < layout->lineCount(); ++l)
+            EXPECT_LE(layout->lineAt(l).naturalTextWidth(), width) << i << " line " << l;
+    }
+    EXPECT_EQ(d.toPlainText().toStdString(), words + "\nAnn: " + address + "\n");
 }
 
 TEST_F(ChatDisplayTest, NothingScrollsBeforeThePaneOverflows) {

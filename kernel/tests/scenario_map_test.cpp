@@ -27,6 +27,7 @@ class AnswerOk : public IScenarioDialogs {
 public:
     int ShowHints(const std::vector<std::string>&) override { return IDOK; }
     int AskQuestion(const std::string&) override { return IDNO; }
+    void TellSuccess(const std::string&) override {}
 };
 
 class ScenarioMapTest : public ::testing::Test {

@@ -15,6 +15,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake 
 data=$prefix/share/quorvel
 for f in bin/quorvel bin/quillmark bin/quorvel-server share/quorvel/quorvel.installed \
          "share/quorvel/Cache/Quorvel Messages.xml" share/quorvel/bin/maps/scenario1.map \
+         share/quorvel/Help/HelpGamePlay.htm share/quorvel/Pages/HelpContents.html \
          share/applications/com.ombrek.Quorvel.desktop share/mime/packages/quorvel-deck.xml \
          share/icons/hicolor/48x48/apps/com.ombrek.Quillmark.png share/metainfo/com.ombrek.Quorvel.metainfo.xml; do
     [[ -e "$prefix/$f" ]] || fail "not installed: $f"

@@ -55,9 +55,6 @@ TEST(EditorPlayThrough, ANewUserBuildsSavesAndReopensADeckFromTheContentsPage) {
     const fs::path home = qvtest::FreshDir("editor-play");
     qvtest::MakeClientHome(built, home);
     qvtest::LinkOrCopy(built / "bin" / "quillmark", home / "bin" / "quillmark");
-    // The editor's help pages, as the build lays them out.
-    fs::create_directories(home / "Help");
-    fs::create_directory_symlink(built / "Help" / "Quillmark", home / "Help" / "Quillmark");
     env.Set("XDG_CONFIG_HOME", qvtest::FreshDir("editor-play-config").string());
     env.Set("XDG_DATA_HOME", qvtest::FreshDir("editor-play-data").string());
     env.Set("QT_QPA_PLATFORM", "offscreen");

@@ -80,9 +80,10 @@ protected:
         if (fs::exists(file))
             fs::copy_file(file, out / as, fs::copy_options::overwrite_existing, ec);
     }
-    // Accounts that own four of every card with a cost, in the server's
-    // store, before the server starts.
-    void SeedAccounts(const std::map<std::string, std::string>& accounts) {
+    // Accounts in the server's store, before the server starts: new ones
+    // own their starter collection (kept in `owned`), as an account made
+    // with --add-account; else four of every card with a cost.
+    void SeedAccounts(const std::map<std::string, std::string>& accounts, bool newAccounts = false) {
         qvserver::ServerStore store(
             QString::fromStdString((serverHome / "Server" / "quorvel-server.sqlite").string()));
         std::string error;
@@ -92,7 +93,9 @@ protected:
         ASSERT_TRUE(store.ReplaceCosts(list));
         for (const auto& [login, password] : accounts) {
             ASSERT_TRUE(store.AddAccount(login, password, &error)) << error;
-            ASSERT_TRUE(store.GrantAllCards(login, 4));
+            if (!newAccounts) ASSERT_TRUE(store.GrantAllCards(login, 4));
+            for (const auto& [card, copies] : store.Collection(login)) owned[login][card] = copies;
+            ASSERT_FALSE(owned[login].empty()) << login << " owns no cards";
         }
     }
     // The server as ./run starts it; the clients are pointed at it.
@@ -114,7 +117,11 @@ protected:
     }
     // A deck of the house built from every card with a cost, saved as the
     // deck editor saves it.
-    void SaveDeck(int house, const fs::path& path) {
+    // A deck for the house, built from the cards with a cost, or from the
+    // cards `login` owns only; `foreign` copies of a card it does not own
+    // are added.
+    void SaveDeck(int house, const fs::path& path, const std::string& login = "",
+                  int foreign = 0) {
         // The costs the server serves give the cards their houses.
         std::vector<qvserver::CardCost> list;
         std::string error;
@@ -129,7 +136,9 @@ protected:
             base.number = c.card;
             if (const int revision = base.Counterpart()) revisions.insert(revision);
         }
-        CCardCollection owned, deck;
+        const std::map<int, int>* mine = login.empty() ? nullptr : &owned[login];
+        CCardCollection source, deck;
+        int unowned = 0;
         for (const qvserver::CardCost& c : list) {
             if (revisions.count(c.card)) continue;
             // A client starts with its default sets: a card of a set switched
@@ -140,9 +149,19 @@ protected:
                 std::to_string(c.card) + "," + std::to_string(c.first) + "," +
                 std::to_string(c.second) + "," + std::to_string(c.house) + "," +
                 std::to_string(c.rarity));
-            owned.Add(c.card, 4);
+            const auto have = mine ? mine->find(c.card) : std::map<int, int>::const_iterator{};
+            if (!mine)
+                source.Add(c.card, 4);
+            else if (have != mine->end())
+                source.Add(c.card, std::min(4, have->second));
+            else if (!unowned)
+                unowned = c.card;
         }
-        ASSERT_TRUE(AutoBuild(owned, deck, house)) << house;
+        ASSERT_TRUE(AutoBuild(source, deck, house)) << house;
+        if (foreign > 0) {
+            ASSERT_NE(unowned, 0) << login << " owns every card";
+            deck.Add(unowned, foreign);
+        }
         deck.SetName(path.stem().string());
         fs::create_directories(path.parent_path());
         ASSERT_TRUE(StoreDeckFile(deck, path.string())) << path;
@@ -166,9 +185,6 @@ protected:
             Env("QV_CHILD_INPUT_SCRIPT");
         } else {
             qvtest::LinkOrCopy(built / "bin" / "quillmark", client.home / "bin" / "quillmark");
-            fs::create_directories(client.home / "Help");
-            fs::create_directory_symlink(built / "Help" / "Quillmark",
-                                         client.home / "Help" / "Quillmark");
             Env("QV_CHILD_INPUT_SCRIPT",
                 WriteScript(editorScript, client.login + "-editor-script.txt"));
         }
@@ -284,6 +300,7 @@ protected:
     fs::path built, out, serverHome;
     std::string costs;
     std::vector<long> running;
+    std::map<std::string, std::map<int, int>> owned; // each account's collection
     qvtest::EnvScope env;
 };
 
@@ -341,27 +358,34 @@ std::string Tally(const std::string& record) {
     return tally;
 }
 
+// Two accounts just made, as --add-account makes them (their starter
+// collections): Ann's deck holds two copies of a card she does not own, which
+// the missing-cards dialog, its pictures drawn, removes before she plays.
 TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
     const std::string annPassword = "Ann-pw-7781", bobPassword = "Bob-pw-3312";
-    ASSERT_NO_FATAL_FAILURE(SeedAccounts({{"ann", annPassword}, {"bob", bobPassword}}));
+    ASSERT_NO_FATAL_FAILURE(SeedAccounts({{"ann", annPassword}, {"bob", bobPassword}}, true));
     ASSERT_NO_FATAL_FAILURE(StartServer());
     SClient ann, bob;
     ann.login = "ann";
     bob.login = "bob";
     const fs::path annDeck = qvtest::FreshDir("ann-decks") / "Ann.dck";
     const fs::path bobDeck = qvtest::FreshDir("bob-decks") / "Bob.dck";
-    ASSERT_NO_FATAL_FAILURE(SaveDeck(8, annDeck));
-    ASSERT_NO_FATAL_FAILURE(SaveDeck(6, bobDeck));
+    ASSERT_NO_FATAL_FAILURE(SaveDeck(8, annDeck, "ann", 2));
+    ASSERT_NO_FATAL_FAILURE(SaveDeck(6, bobDeck, "bob"));
+    CCardCollection annSaved;
+    ASSERT_TRUE(LoadDeckFile(annSaved, annDeck.string(), 30));
 
     // Each side, in the game: turn 1 a recruit, then a move each turn, End
-    // Turn every turn; at turn 4 Ann concedes through the close box. Bob
-    // does not wait for turn 4: the concession may reach him before it.
+    // Turn every turn, each move then seen done on the board; at turn 4 Ann
+    // concedes through the close box. Bob does not wait for turn 4: the
+    // concession may reach him before it.
     auto turns = [](const std::vector<std::string>& atFour, bool waitForFour) {
         std::vector<std::string> lines = {"wait GameWindow 60000", "log 90000 kernel PLAYER"};
         for (int turn = 1; turn <= 3; ++turn) {
             lines.push_back("turn " + std::to_string(turn) + " 90000");
             lines.push_back(turn == 1 ? "recruit" : "move");
             lines.push_back("click MAGE_ENDTURN");
+            lines.push_back("moved 90000");
         }
         if (waitForFour) lines.push_back("turn 4 90000");
         lines.insert(lines.end(), atFour.begin(), atFour.end());
@@ -369,7 +393,7 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
         return lines;
     };
     std::vector<std::string> annScript = LogOn("ann", annPassword);
-    Append(annScript, {"deck " + annDeck.string(), "link ContentsView btnBuildDeck",
+    Append(annScript, {"deck " + annDeck.string(), "missing play", "link ContentsView btnBuildDeck",
                        "link ContentsView btnPlay", "wait LobbyView 30000", "item People bob",
                        "click VY_CHALLENGE", "wait ChallengeComposeDlg", "click CHALLENGE_SEND"});
     Append(annScript, turns({"answer 6", "close GameWindow"}, true));
@@ -431,12 +455,25 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
         EXPECT_GE(Count(game, "CHECKSUM: ok"), 3) << game;
         EXPECT_EQ(game.find("CHECKSUM: error"), std::string::npos);
         EXPECT_EQ(game.find("GetKernel: no current game"), std::string::npos);
-        // The saved deck was played as it stands.
-        EXPECT_EQ(game.find("Asking to remove cards"), std::string::npos);
+        // Bob's saved deck was played as it stands; Ann's without the two
+        // cards she does not own, which the missing-cards dialog removed.
         EXPECT_EQ(game.find("COD: Building deck"), std::string::npos);
+        if (i == 0) {
+            EXPECT_NE(game.find("CCO(Ann): Asking to remove cards: CCC 0() 2 {"),
+                      std::string::npos)
+                << game;
+            EXPECT_NE(all.find("missing cards: 1 lines, answered Remove and Play"),
+                      std::string::npos);
+            EXPECT_NE(game.find("CCO(Ann): Removed, obtaining: CCC 8(Death) " +
+                                std::to_string(annSaved.Total() - 2) + " {"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(game.find("Asking to remove cards"), std::string::npos);
+        }
         EXPECT_EQ(Count(game, ":kernel TRRE :"), 2) << "a recruit each, on both clients";
         EXPECT_EQ(Count(game, ", its arrow shown"), 2);
         EXPECT_EQ(Count(game, ":kernel MOVE :"), 2);
+        EXPECT_EQ(Count(game, "Game step: the group from"), 2) << "each move seen done";
         EXPECT_NE(game.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 3."), std::string::npos);
         // The game over, the lobby again, and a WHO record after it.
         EXPECT_NE(all.find("IrcParse ::#Quorvel PRIVMSG " + play[i] + " :G_60_"),
@@ -495,17 +532,19 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
     ReplayInProcess(ann.home / "Logs" / "Game01.txt", "ann", annPassword);
 }
 
-// The contents page's computer button in the real program: the terms and
-// who begins ("The AI") answered by the script, the player's deck, a deck
-// without a house refused for the computer and the chooser opened again,
-// turns against the passive opponent, and the concession back to the
-// contents page.
+// The contents page's computer button in the real program, for an account
+// just made (its starter collection, no cached copy, the deck editor never
+// opened): the terms and who begins ("The AI") answered by the script; the
+// player closes the deck chooser three times and a deck is built for it,
+// told before the second and the third time; a deck without a house is
+// refused for the computer and the chooser opened again; turns against the
+// passive opponent, each move seen done on the board, and the concession
+// back to the contents page.
 TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
-    const std::string password = "Gst-pw-5590";
-    ASSERT_NO_FATAL_FAILURE(SeedAccounts({{"guest", password}}));
+    const std::string password = "Crl-pw-5590";
+    ASSERT_NO_FATAL_FAILURE(SeedAccounts({{"carol", password}}, true));
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    const fs::path decks = qvtest::FreshDir("guest-decks");
-    ASSERT_NO_FATAL_FAILURE(SaveDeck(8, decks / "Death.dck"));
+    const fs::path decks = qvtest::FreshDir("carol-decks");
     ASSERT_NO_FATAL_FAILURE(SaveDeck(6, decks / "Body.dck"));
     {
         CCardCollection houseless;
@@ -513,42 +552,49 @@ TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
         houseless.SetHouse(0);
         ASSERT_TRUE(StoreDeckFile(houseless, (decks / "None.dck").string()));
     }
-    SClient guest;
-    guest.login = "guest";
-    guest.home = qvtest::FreshDir("guest");
-    // A game against the computer reads the collection's cached copy: the
-    // deck editor, started from the contents page, fetches it first.
-    std::vector<std::string> script = LogOn("guest", password);
-    Append(script,
-           {"link ContentsView btnBuildDeck",
-            "file " + (guest.home / "Cache" / "guest.dacl").string() + " 60000",
-            "deck " + (decks / "Death.dck").string(), "deck " + (decks / "None.dck").string(),
-            "deck " + (decks / "Body.dck").string(), "link ContentsView btnAI",
-            "wait ChallengeComposeDlg", "click CHALLENGE_SEND",
-            // Who begins: the third caption, "The AI".
-            "wait 622", "click 622", "wait GameWindow 60000"});
+    SClient carol;
+    carol.login = "carol";
+    carol.home = qvtest::FreshDir("carol");
+    std::vector<std::string> script = LogOn("carol", password);
+    Append(script, {"deck -", "deck -", "deck -", "deck " + (decks / "None.dck").string(),
+                    "deck " + (decks / "Body.dck").string(), "link ContentsView btnAI",
+                    "wait ChallengeComposeDlg", "click CHALLENGE_SEND",
+                    // Who begins: the third caption, "The AI".
+                    "wait 622", "click 622", "wait GameWindow 60000"});
     for (int turn = 1; turn <= 3; ++turn) {
         script.push_back("turn " + std::to_string(turn) + " 90000");
         script.push_back(turn == 1 ? "recruit" : "move");
         script.push_back("click MAGE_ENDTURN");
+        script.push_back("moved 90000");
     }
     Append(script,
            {"turn 4 90000", "answer 6", "close GameWindow", "wait ContentsView 60000", "quit"});
-    ASSERT_NO_FATAL_FAILURE(StartClient(guest, script, EditorScript()));
-    Finish(guest);
-    const std::string logs = guest.Logs();
-    ASSERT_EQ(guest.rc, 0) << logs;
-    const std::string boxes = ReadFile(out / "guest-stderr.txt");
-    ExpectCleanRun(guest.home, boxes,
-                   {"Message of the Day", "Selected deck has no house", "concede this game"});
+    ASSERT_NO_FATAL_FAILURE(StartClient(carol, script));
+    Finish(carol);
+    const std::string logs = carol.Logs();
+    ASSERT_EQ(carol.rc, 0) << logs;
+    const std::string boxes = ReadFile(out / "carol-stderr.txt");
+    ExpectCleanRun(carol.home, boxes,
+                   {"Message of the Day", "You must choose a deck", "Selected deck has no house",
+                    "concede this game"});
+    // Told before the second and the third chooser, and no fourth.
+    const auto second = boxes.find("[2 of 3]");
+    ASSERT_NE(second, std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("[3 of 3]", second), std::string::npos);
+    EXPECT_EQ(boxes.find("[1 of 3]"), std::string::npos);
+    EXPECT_EQ(Count(boxes, "You must choose a deck"), 2);
     // The deck without a house was refused and the chooser asked again.
     EXPECT_NE(boxes.find("Selected deck has no house!  Choose a different deck."),
               std::string::npos)
         << boxes;
-    const std::string game = ReadFile(guest.home / "Logs" / "AI01.txt");
+    const std::string game = ReadFile(carol.home / "Logs" / "AI01.txt");
+    // The collection came from the server for this first game.
+    EXPECT_NE(game.find("coll?player=carol"), std::string::npos) << game;
+    // Three choosers of the player's, and two for the computer's house.
+    EXPECT_EQ(Count(game, "): COM() ====> blocks"), 5);
     // The play data: "NullAI" on "#ai", the computer begins, so the player
     // is blue and the red init comes from the computer (house 6, Body.dck).
-    EXPECT_NE(game.find(":kzlobby ServerPlayData :guest NullAI localhost 0 #ai 0"),
+    EXPECT_NE(game.find(":kzlobby ServerPlayData :carol NullAI localhost 0 #ai 0"),
               std::string::npos)
         << game;
     EXPECT_EQ(game.find("Asking to remove cards"), std::string::npos);
@@ -556,9 +602,11 @@ TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
     EXPECT_TRUE(std::regex_search(game, std::regex("IrcParse ::NullAI PRIVMSG #ai :G_7_2__\\S*"
                                                    "__NullAI\\*6_")))
         << game;
-    // Turns ran with the passive opponent: a recruit, then moves by mouse.
+    // Turns ran with the passive opponent: a recruit, then moves by mouse,
+    // each seen done.
     EXPECT_NE(game.find("Game step: a swordsman recruited"), std::string::npos);
-    EXPECT_NE(game.find(", its arrow shown"), std::string::npos);
+    EXPECT_EQ(Count(game, ", its arrow shown"), 2);
+    EXPECT_EQ(Count(game, "Game step: the group from"), 2);
     EXPECT_NE(game.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 3."), std::string::npos);
     // The concession ends the game, and the contents page is back.
     EXPECT_NE(boxes.find("Do you really want to concede this game? -> 6"), std::string::npos);

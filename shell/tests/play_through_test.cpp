@@ -179,8 +179,8 @@ const std::vector<std::string> kLeaveLesson = {"answer 6", "close GameWindow",
                                                "log 60000 Returning to Lobby",
                                                "wait SplashView 60000", "quit"};
 
-// The boxes a lesson shows: its hints and the retry question (both titled
-// so) and the close box's concession question.
+// The boxes a lesson shows: its hints, the retry question and the word of
+// success (all titled so) and the close box's concession question.
 const std::vector<std::string> kLessonBoxes = {"Quorvel Tutorial", "concede this game"};
 
 struct SLesson {
@@ -280,6 +280,7 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
     EXPECT_EQ(run.logs.find("No player name given"), std::string::npos);
     if (lesson.advances) {
         EXPECT_EQ(run.boxes.find("try again"), std::string::npos) << run.boxes;
+        EXPECT_NE(run.boxes.find("Quorvel Tutorial: Well done!"), std::string::npos) << run.boxes;
     }
     if (lesson.logged) EXPECT_NE(run.logs.find(lesson.logged), std::string::npos) << lesson.logged;
     // Every order a lesson gives for the opponent is taken.
@@ -305,6 +306,27 @@ TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
         EXPECT_LT(took, std::chrono::seconds(60));
         EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
     }
+}
+
+// The game menu's Help and About in a lesson, as a player finds them: Help
+// opens the game's help page (in the program's own page window, this
+// machine having no browser), About the window with the game's terms.
+TEST_F(PlayThrough, TheGameMenusHelpAndAboutOpenTheirWindows) {
+    std::vector<std::string> script = StartLesson(1);
+    script.insert(script.end(),
+                  {"click MAGE_MENU", "wait MENU_HELP 10000", "click MENU_HELP",
+                   "wait PageWindow 10000", "grab help.png PageWindow", "close PageWindow",
+                   "gone PageWindow 10000", "click MAGE_MENU", "wait MENU_ABOUT 10000",
+                   "click MENU_ABOUT", "wait ChallengePonderDlg 10000",
+                   "grab about.png ChallengePonderDlg", "click CHALLENGE_DECLINE",
+                   "gone ChallengePonderDlg 10000"});
+    script.insert(script.end(), kLeaveLesson.begin(), kLeaveLesson.end());
+    const SRun run = Play("menu", script);
+    ExpectClean(run, kLessonBoxes);
+    EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
+    EXPECT_NE(run.logs.find("Page window: file://"), std::string::npos);
+    EXPECT_NE(run.logs.find("/HelpGamePlay.htm"), std::string::npos);
+    EXPECT_EQ(run.boxes.find("Unable to launch"), std::string::npos) << run.boxes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lessons, EveryLesson, ::testing::ValuesIn(kLessons),

@@ -35,13 +35,14 @@ inline void LinkOrCopy(const std::filesystem::path& from, const std::filesystem:
 }
 
 // A client home beside the test's: its own Cache, Decks and Logs, the
-// programs and pictures of the build.
+// programs, pictures and help pages of the build.
 inline void MakeClientHome(const std::filesystem::path& built, const std::filesystem::path& home) {
     namespace fs = std::filesystem;
     for (const char* d : {"bin", "Cache", "Decks"}) fs::create_directories(home / d);
     LinkOrCopy(built / "bin" / "quorvel", home / "bin" / "quorvel");
     for (const char* d : {"bitmaps", "images", "sounds", "maps"})
         fs::create_directory_symlink(built / "bin" / d, home / "bin" / d);
+    fs::create_directory_symlink(built / "Help", home / "Help");
     for (const auto& e : fs::directory_iterator(built / "Cache"))
         if (fs::is_regular_file(e.path()))
             LinkOrCopy(e.path(), home / "Cache" / e.path().filename());

@@ -24,12 +24,14 @@ public:
         questions.push_back(text);
         return yes ? IDYES : IDNO;
     }
+    void TellSuccess(const std::string& text) override { successes.push_back(text); }
     CSpellTarget* world = nullptr;
     int pages = 0;
     int hintAnswer = IDOK;
     bool yes = false;
     std::string labelDuringHints;
     std::vector<std::string> questions;
+    std::vector<std::string> successes;
 };
 
 class ScenarioTest : public ::testing::Test, public qvtest::FrameworkGame {
@@ -88,13 +90,18 @@ TEST_F(ScenarioTest, MetMissedAndRetriedObjectives) {
               "You didn't move your groups as instructed.  Would you like to try again?");
     dialogs.yes = true;
     EXPECT_EQ(NextMap(), "scenario1.map");
-    // Met: the next map without a question.
+    EXPECT_TRUE(dialogs.successes.empty());
+    // Met: the next map without a question, after the word of success.
     Put(At(6, 9), {1});
     Put(At(8, 7), {1});
     EXPECT_EQ(NextMap(), "scenario2.map");
     EXPECT_EQ(dialogs.questions.size(), 2u);
+    ASSERT_EQ(dialogs.successes.size(), 1u);
+    EXPECT_EQ(dialogs.successes[0], ScenarioSuccessText(1));
+    EXPECT_EQ(dialogs.successes[0].rfind("Well done!", 0), 0u);
     Put(At(8, 6), {1});
     EXPECT_EQ(NextMap(), "scenario1.map");
+    EXPECT_EQ(dialogs.successes.size(), 1u);
 }
 
 TEST_F(ScenarioTest, LabelsOnlyWhileTheHintsAreOpen) {

@@ -106,6 +106,14 @@ TEST_F(DeckDialogsTest, BuildButtonTakesCancelsPlaceAndMovesOnRightPresses) {
         const QPoint cancelTopRight = cancel->mapTo(&dlg, QPoint(cancel->width(), 0));
         EXPECT_EQ(build->geometry().right() + 1, cancelTopRight.x());
         EXPECT_EQ(build->y(), cancelTopRight.y());
+        // It covers nothing of its row, and stays in Cancel's place when
+        // the dialog is made wider.
+        auto* types = dlg.findChild<QWidget*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        EXPECT_FALSE(build->geometry().intersects(QRect(types->mapTo(&dlg, QPoint()), types->size())));
+        dlg.resize(dlg.width() + 120, dlg.height());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(build->geometry().right() + 1, cancel->mapTo(&dlg, QPoint(cancel->width(), 0)).x());
         start = build->pos();
         Press(&dlg, QPoint(5, 5), Qt::RightButton);
         Press(&dlg, QPoint(5, 5), Qt::RightButton);

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegion>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <tuple>
 #include <filesystem>
@@ -89,6 +91,7 @@ class NoLessonDialogs : public IScenarioDialogs {
 public:
     int ShowHints(const std::vector<std::string>&) override { return IDOK; }
     int AskQuestion(const std::string&) override { return IDYES; }
+    void TellSuccess(const std::string&) override {}
 };
 
 // The board as a painter draws it, in window coordinates: the clean board,
@@ -466,6 +469,47 @@ TEST_F(DrawnTutorial, ThePlayersQuorvelStandsClearOfTheStripAndTheClocks) {
                          r.top < art.bottom)
                 << s->GetPosition().x << "," << s->GetPosition().y;
     }
+}
+
+// Resting the pointer on a cell of the phase strip, where its picture is
+// drawn, names the phase and what happens in it; elsewhere on the board no
+// tip shows. The end-turn button says it is the lessons' Confirm Orders.
+TEST_F(DrawnTutorial, EachPhaseCellNamesItsPhaseWhenThePointerRestsOnIt) {
+    const QImage shot = Grab();
+    std::set<std::string> texts;
+    for (int n = 0; n < 7; ++n) {
+        CRect cell;
+        {
+            SGameSentry scope(dlg.Context());
+            cell = screen->BoardView()->Strip().CellWindowRect(n);
+            CDIB* up = GetPhaseSkyImage(n, n == screen->Phase() ? 1 : 0);
+            ASSERT_NE(up, nullptr);
+            ASSERT_EQ(cell.Size(), up->GetSize()) << n;
+            CPoint mid(up->GetWidth() / 2, up->GetHeight() / 2);
+            EXPECT_EQ(shot.pixel(cell.left + mid.x, cell.top + mid.y), Shown(up, mid)) << n;
+        }
+        const QPoint at(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, dlg.mapToGlobal(at));
+        QApplication::sendEvent(&dlg, &help);
+        const std::string shown = QToolTip::text().toStdString();
+        EXPECT_EQ(shown, PhaseTipText(n)) << n;
+        EXPECT_LE(shown.size(), 80u) << shown;
+        texts.insert(shown);
+    }
+    EXPECT_EQ(texts.size(), 7u);
+    // Off the strip, on a square of the board: no tip.
+    CPoint centre;
+    {
+        SGameSentry scope(dlg.Context());
+        centre = screen->ScreenPointOf(At(8, 6));
+    }
+    const QPoint square(centre.x, centre.y);
+    QHelpEvent off(QEvent::ToolTip, square, dlg.mapToGlobal(square));
+    QApplication::sendEvent(&dlg, &off);
+    EXPECT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); }));
+    QPushButton* endTurn = dlg.Button(CMageDlg::MAGE_ENDTURN);
+    ASSERT_NE(endTurn, nullptr);
+    EXPECT_TRUE(endTurn->toolTip().startsWith("Confirm Orders")) << endTurn->toolTip().toStdString();
 }
 
 // The game window's "take a square's picture" composes the square anew at
