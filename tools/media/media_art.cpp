@@ -606,6 +606,23 @@ QImage CornerObject(const std::string& what, int w, int h) {
                       16 * 260);
         }
         DrawIcon(p, "whirlpool-shuriken", QRectF(w / 2.0 - 14, h / 2.0 - 14, 28, 28), QColor(190, 240, 255), false);
+    } else if (const char* icon = what == "void"         ? "vortex"
+                                  : what == "orrery"     ? "orrery"
+                                  : what == "abstention" ? "cancel"
+                                  : what == "thewell"    ? "well"
+                                  : what == "stillwater" ? "water-drop"
+                                                         : nullptr) {
+        // A world spell's sign in the corner: its icon on a dark disc.
+        const double r = std::min(w, h) * 0.44;
+        const QPointF c(w / 2.0, h / 2.0);
+        QRadialGradient g(c, r);
+        g.setColorAt(0, QColor(70, 60, 110));
+        g.setColorAt(1, QColor(20, 16, 40));
+        p.setPen(QPen(QColor(200, 170, 90), 2));
+        p.setBrush(g);
+        p.drawEllipse(c, r, r);
+        DrawIcon(p, icon, QRectF(c.x() - r * 0.75, c.y() - r * 0.75, r * 1.5, r * 1.5),
+                 QColor(190, 220, 255), false);
     } else {
         // The lower-left edge indicators: a shield in the player's colour.
         const bool red = what.find("Red") != std::string::npos;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <tuple>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,6 +41,7 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
+#include "gamescreen/screen/tests/mana_panel_check.h"
 #include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/sprite.h"
@@ -78,6 +80,7 @@
 #include "platform/event_pump.h"
 #include "platform/time_scale.h"
 #include "spells/scenarios.h"
+#include "spells/spell_node.h"
 #include "spells/spell_cost.h"
 #include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
@@ -89,7 +92,12 @@ namespace fs = std::filesystem;
 
 class NoLessonDialogs : public IScenarioDialogs {
 public:
-    int ShowHints(const std::vector<std::string>&) override { return IDOK; }
+    // What happens while the hints are open.
+    std::function<void()> whileOpen;
+    int ShowHints(const std::vector<std::string>&) override {
+        if (whileOpen) whileOpen();
+        return IDOK;
+    }
     int AskQuestion(const std::string&) override { return IDYES; }
     void TellSuccess(const std::string&) override {}
 };
@@ -762,6 +770,42 @@ TEST_F(DrawnTutorial, WaitingForATerrainStripRunsItsTimerToTheEnd) {
     square->StopArtTimer(0x10000);
 }
 
+// While a lesson's hints are open its label picture lies over the board's
+// upper left; once they close the board shows again.
+TEST_F(DrawnTutorial, TheLessonsLabelsLieOverTheBoardWhileItsHintsAreOpen) {
+    BScenario* scenario = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSpellNode* n = kernel.GetNeutralPlayer()->GetSpellList(); n && !scenario;
+             n = n->Next())
+            scenario = dynamic_cast<BScenario*>(n->Spell());
+    }
+    ASSERT_NE(scenario, nullptr);
+    ASSERT_EQ(scenario->ScenarioNumber(), 1);
+    CDIB label;
+    ASSERT_TRUE(label.LoadFile((home / "bin/bitmaps/labels/scenario1.bm_").string()));
+    const QImage picture = DibToQImage(label).convertToFormat(QImage::Format_RGB32);
+    const QRect at(QPoint(1, 0), picture.size());
+    QImage during;
+    lessons.whileOpen = [&] { during = Grab(); };
+    {
+        SGameSentry scope(dlg.Context());
+        scenario->ShowMessage({"A hint."}, "", "");
+    }
+    lessons.whileOpen = nullptr;
+    ASSERT_FALSE(during.isNull());
+    const QImage after = Grab();
+    // The label keyed over the board: its top-left colour lets the board
+    // through.
+    QImage keyed = after.copy(at);
+    const QRgb key = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != key) keyed.setPixel(x, y, picture.pixel(x, y));
+    EXPECT_EQ(during.copy(at), keyed);
+    EXPECT_NE(keyed, after.copy(at)); // gone with the hints
+}
+
 TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
@@ -1283,48 +1327,6 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     // The objective was met: the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
 }
-
-// The panel in a grab of the window: as the panel drawn with the local
-// player's counts on the bare board, pixel for pixel, and not the bare board.
-class ManaPanelCheck {
-public:
-    ManaPanelCheck(CMageDlg& dlg, CMageBoardScreen& screen, CGameKernel& kernel)
-        : m_dlg(dlg), m_screen(screen), m_kernel(kernel) {}
-    std::vector<int> Counts() {
-        SGameSentry scope(m_dlg.Context());
-        auto* local = dynamic_cast<CGamePlayer*>(m_kernel.GetLocalPlayer());
-        std::vector<int> counts;
-        for (int sphere : CSpellCost::kSpheres) counts.push_back(local->GetMana().GetCount(sphere));
-        return counts;
-    }
-    // How many pixels of the panel's rectangle differ from the expected
-    // picture, and from the bare board.
-    std::pair<int, int> Differences(const QImage& grab) {
-        const std::vector<int> counts = Counts();
-        int array[6];
-        std::copy(counts.begin(), counts.end(), array);
-        CDIB* bare = m_screen.BoardView()->GetBackground();
-        CDIB drawn;
-        drawn.CopyFrom(bare, CSize(), 16);
-        DrawManaPanel(&drawn, KUI::ManaPanelRect().TopLeft(), counts,
-                      CMageDlg::ManaPanelScale(array));
-        const QImage expected = DibToQImage(drawn).convertToFormat(QImage::Format_RGB32);
-        const QImage board = DibToQImage(*bare).convertToFormat(QImage::Format_RGB32);
-        const QRect r = ToQRect(KUI::ManaPanelRect());
-        int fromExpected = 0, fromBoard = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                fromExpected += grab.pixel(x, y) != expected.pixel(x, y);
-                fromBoard += grab.pixel(x, y) != board.pixel(x, y);
-            }
-        return {fromExpected, fromBoard};
-    }
-
-private:
-    CMageDlg& m_dlg;
-    CMageBoardScreen& m_screen;
-    CGameKernel& m_kernel;
-};
 
 TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {
     ManaPanelCheck panel(dlg, *screen, kernel);
