@@ -493,8 +493,10 @@ TEST_F(DrawnTutorial, EachPhaseCellNamesItsPhaseWhenThePointerRestsOnIt) {
             CDIB* up = GetPhaseSkyImage(n, n == screen->Phase() ? 1 : 0);
             ASSERT_NE(up, nullptr);
             ASSERT_EQ(cell.Size(), up->GetSize()) << n;
-            CPoint mid(up->GetWidth() / 2, up->GetHeight() / 2);
-            EXPECT_EQ(shot.pixel(cell.left + mid.x, cell.top + mid.y), Shown(up, mid)) << n;
+            // Above the upper-right corner's globe, which a square of the
+            // band under the strip draws over the last cell's lower half.
+            CPoint probe(up->GetWidth() / 2, up->GetHeight() / 4);
+            EXPECT_EQ(shot.pixel(cell.left + probe.x, cell.top + probe.y), Shown(up, probe)) << n;
         }
         const QPoint at(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
         QHelpEvent help(QEvent::ToolTip, at, dlg.mapToGlobal(at));
