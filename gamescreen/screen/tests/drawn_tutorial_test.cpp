@@ -57,6 +57,7 @@
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
+#include "graphics/tables/layout_table.h"
 #include "graphics/sound.h"
 #include "kernel/agents/game_agent.h"
 #include "kernel/agents/game_loopback.h"
@@ -71,6 +72,7 @@
 #include "model/monster_templates.h"
 #include "model/novice_record.h"
 #include "model/rules_players.h"
+#include "model/recruit_factory.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/town.h"
@@ -445,6 +447,38 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
     EXPECT_EQ(shot.pixel(p.x + in.x, p.y + in.y), Shown(indicator, in));
 }
 
+// The lesson's player sees its Quorvel at the bottom of the board, its
+// picture clear of the turn-phase strip, the clocks and the turn counter
+// over the board's top.
+TEST_F(DrawnTutorial, ThePlayersQuorvelStandsClearOfTheStripAndTheClocks) {
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CRecruitFactory* quorvel = kernel.LocalPlayer()->FindQuorvel();
+    ASSERT_NE(quorvel, nullptr);
+    CSquare* keep = quorvel->GetSquare();
+    ASSERT_NE(keep, nullptr);
+    const CPoint shown = ScreenPositionOf(keep);
+    EXPECT_GT(shown.x + shown.y, 11) << "in the board's lower half";
+    std::vector<CRect> over = {screen->BoardView()->Strip().StripRect()};
+    for (int id : {CMageDlg::kLocalClockId, CMageDlg::kRemoteClockId, CMageDlg::kTurnCounterId}) {
+        const CRect* r = GetLayoutRect(id, 0);
+        ASSERT_NE(r, nullptr) << id;
+        over.push_back(*r);
+    }
+    // The Quorvel's picture stands on its square and its eight neighbours.
+    std::vector<CSquare*> squares = NeighbourSquares(keep, SliceEight());
+    squares.push_back(keep);
+    const CPoint origin = KUI::BoardToWindow(CPoint(0, 0));
+    for (CSquare* s : squares) {
+        CRect art = KUI::SquareRect(ScreenPositionOf(s));
+        art.OffsetRect(origin.x, origin.y);
+        for (const CRect& r : over)
+            EXPECT_FALSE(art.left < r.right && r.left < art.right && art.top < r.bottom &&
+                         r.top < art.bottom)
+                << s->GetPosition().x << "," << s->GetPosition().y;
+    }
+}
+
 // Resting the pointer on a cell of the phase strip, where its picture is
 // drawn, names the phase and what happens in it; elsewhere on the board no
 // tip shows. The end-turn button says it is the lessons' Confirm Orders.
@@ -459,8 +493,10 @@ TEST_F(DrawnTutorial, EachPhaseCellNamesItsPhaseWhenThePointerRestsOnIt) {
             CDIB* up = GetPhaseSkyImage(n, n == screen->Phase() ? 1 : 0);
             ASSERT_NE(up, nullptr);
             ASSERT_EQ(cell.Size(), up->GetSize()) << n;
-            CPoint mid(up->GetWidth() / 2, up->GetHeight() / 2);
-            EXPECT_EQ(shot.pixel(cell.left + mid.x, cell.top + mid.y), Shown(up, mid)) << n;
+            // Above the upper-right corner's globe, which a square of the
+            // band under the strip draws over the last cell's lower half.
+            CPoint probe(up->GetWidth() / 2, up->GetHeight() / 4);
+            EXPECT_EQ(shot.pixel(cell.left + probe.x, cell.top + probe.y), Shown(up, probe)) << n;
         }
         const QPoint at(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
         QHelpEvent help(QEvent::ToolTip, at, dlg.mapToGlobal(at));
