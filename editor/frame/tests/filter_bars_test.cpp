@@ -430,15 +430,17 @@ TEST_F(FilterBarCustomizing, AFloatingBarFitsItsButtonsWhereItFloats) {
     EXPECT_EQ(bar->pos(), at) << "it stays where it floats";
 
     // The next start floats it at the same place, with its own buttons
-    // again, at the size they need.
+    // again, at the size they need. The program reads the layout before it
+    // shows the frame.
     XQ::CArchive stored;
     frame->Serialize(stored);
     frame.reset();
     frame = std::make_unique<CQMMainFrame>();
     ASSERT_TRUE(frame->Create());
-    frame->show();
     XQ::CArchive loading(stored.Buffer());
     frame->Serialize(loading);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     QApplication::processEvents();
     bar = Bar("user");
     ASSERT_TRUE(bar->isFloating());
