@@ -288,13 +288,7 @@ protected:
         for (int i = 0; i < bar->GetCount(); ++i) out.push_back(bar->GetButton(i).idCommand);
         return out;
     }
-    void LogOn() {
-        CQMLoginDlg* dlg = frame->LoginDialog();
-        dlg->show();
-        dlg->AccountBox()->setEditText("tester");
-        dlg->UpdateEnabling();
-        QTest::mouseClick(dlg->LoadButton(), Qt::LeftButton);
-    }
+    void LogOn() { LoadFromDisk(frame->LoginDialog(), "tester"); }
 };
 
 TEST_F(FilterBarCustomizing, ButtonsAreTakenOffMovedAndPutBackAndTheBarFitsThem) {
