@@ -478,7 +478,9 @@ TEST_F(FilterBarCustomizing, AShiftDragMovesAButtonAndOffTheBarTakesItAway) {
     QTest::mousePress(first, Qt::LeftButton, Qt::ShiftModifier, first->rect().center());
     QTest::mouseMove(first, onThird);
     QTest::mouseRelease(first, Qt::LeftButton, Qt::ShiftModifier, onThird);
+    QApplication::processEvents();
     EXPECT_EQ(Commands(bar), (std::vector<int>{32713, 32714, 32712, 32715, 32716, 32717}));
+    EXPECT_EQ(button(2)->objectName(), "32712") << "its new widget is a filter button too";
     EXPECT_FALSE(FilterBars::IsPressed(32712));
     EXPECT_EQ(frame->FilterRuns(), runs);
 
@@ -488,6 +490,7 @@ TEST_F(FilterBarCustomizing, AShiftDragMovesAButtonAndOffTheBarTakesItAway) {
     QTest::mousePress(last, Qt::LeftButton, Qt::ShiftModifier, last->rect().center());
     QTest::mouseMove(last, below);
     QTest::mouseRelease(last, Qt::LeftButton, Qt::ShiftModifier, below);
+    QApplication::processEvents();
     EXPECT_EQ(Commands(bar), (std::vector<int>{32713, 32714, 32712, 32715, 32716}));
 
     // Without Shift a press is a click as ever.

@@ -179,11 +179,13 @@ TEST_F(BarsTest, ButtonsGoInOutAndAlongOnlyWhereTheOwnerAllows) {
     const QPoint off(first->width() / 2, bar->height() + 50);
     QTest::mousePress(first, Qt::LeftButton, Qt::ShiftModifier, first->rect().center());
     QTest::mouseRelease(first, Qt::LeftButton, Qt::ShiftModifier, off);
+    QApplication::processEvents();
     EXPECT_EQ(CommandsOf(*bar), (std::vector<int>{102, 103, 101, 102}));
     EXPECT_TRUE(frame.changes.empty());
     frame.deletes = true;
     QTest::mousePress(first, Qt::LeftButton, Qt::ShiftModifier, first->rect().center());
     QTest::mouseRelease(first, Qt::LeftButton, Qt::ShiftModifier, off);
+    QApplication::processEvents();
     EXPECT_EQ(CommandsOf(*bar), (std::vector<int>{103, 101, 102}));
     EXPECT_EQ(frame.changes, std::vector<int>{59500});
 }
