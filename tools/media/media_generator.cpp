@@ -268,6 +268,7 @@ std::vector<SPicture> NamedPictures() {
     for (int h = 1; h <= 12; ++h) {
         add(KeepImagePath(h, false), 240, 170, true);
         add(KeepImagePath(h, true), 240, 170, true);
+        add(LitKeepImagePath(h), 240, 170, true);
     }
     for (int h = 1; h <= 12; ++h) {
         const int bit = HouseBitFromIndex(h);
@@ -604,7 +605,7 @@ QImage PaintNamed(const SPicture& pic) {
         }
         return image;
     }
-    if (has("structrs\\keep-")) return art::Keep(HouseOfName(n), has("-mask"));
+    if (has("structrs\\keep-")) return art::Keep(HouseOfName(n), has("-mask"), has("-lit"));
     if (has("nations\\monsters\\")) {
         std::string stem = n.substr(n.rfind('\\') + 1);
         const int number = std::atoi(stem.c_str());
