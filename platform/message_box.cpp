@@ -290,8 +290,9 @@ int ChooseOneFile(const std::string& title, const std::string& start, bool save,
     QFileDialog dialog(static_cast<QWidget*>(owner), Q(title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A save starts from a file's folder with its name filled in.
     const QFileInfo where(QString::fromStdString(start));
-    if (save && !where.isDir()) {
+    if (save && !start.empty() && !where.isDir()) {
         dialog.setDirectory(where.absolutePath());
         dialog.selectFile(where.fileName());
     } else if (!start.empty()) {

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QPixmap>
@@ -424,16 +426,9 @@ bool CInputScript::Run(const std::string& line) {
         return false;
     }
     QPointer<QWidget> target = w;
-    if (verb == "click") {
-        m_action = [target] {
-            if (target)
-                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
-        };
-        return true;
-    }
-    if (verb == "rclick") {
-        // A right click at the widget's centre, or at a point of it on
-        // whatever child lies there, as the mouse would find it.
+    if (verb == "click" || verb == "rclick") {
+        // A click at the widget's centre, or at a point of it on whatever
+        // child lies there, as the mouse would find it.
         std::istringstream point(arg);
         QPoint at = w->rect().center();
         QPointer<QWidget> hit = target;
@@ -444,8 +439,38 @@ bool CInputScript::Run(const std::string& line) {
                 at = child->mapFrom(w, at);
             }
         }
-        m_action = [hit, at] {
-            if (hit) QTest::mouseClick(hit, Qt::RightButton, Qt::NoModifier, at);
+        const Qt::MouseButton button = verb == "rclick" ? Qt::RightButton : Qt::LeftButton;
+        m_action = [hit, at, button] {
+            if (hit) QTest::mouseClick(hit, button, Qt::NoModifier, at);
+        };
+        return true;
+    }
+    if (verb == "choose") {
+        // A time picked from a list box's drop list, or typed into its edit
+        // line and entered when the list has no such entry.
+        auto* list = qobject_cast<QComboBox*>(w);
+        if (!list) {
+            Fail("no list box: " + line);
+            return false;
+        }
+        const QString text = QString::fromStdString(arg);
+        const int index = list->findText(text);
+        if (index < 0 && !list->isEditable()) {
+            Fail("no entry " + arg + " in: " + line);
+            return false;
+        }
+        QPointer<QComboBox> box = list;
+        m_action = [box, index, text] {
+            if (!box) return;
+            if (index >= 0) {
+                box->setCurrentIndex(index);
+                emit box->activated(index);
+                return;
+            }
+            box->setFocus();
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), text);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
         };
         return true;
     }

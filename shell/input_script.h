@@ -13,9 +13,12 @@
 //                         loading, or from the line the previous log step
 //                         took, and the script's own lines never match. A
 //                         TEXT that begins with a number needs the ms.
-//   click NAME            a left click at the widget's centre
-//   rclick NAME [X Y]     a right click at the widget's centre, or at (X, Y)
+//   click NAME [X Y]      a left click at the widget's centre, or at (X, Y)
 //                         in it on the child that lies there
+//   rclick NAME [X Y]     the same with the right button
+//   choose NAME TEXT...   picks TEXT from the list box NAME, or, when it has
+//                         no such entry and takes typing, types it into the
+//                         box's edit line and presses Return
 //   item NAME TEXT        a left click on the list's (or tree's) item TEXT,
 //                         once it shows it (at most 30000 ms)
 //   ritem NAME TEXT       the same with the right button

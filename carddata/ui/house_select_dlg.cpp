@@ -165,7 +165,8 @@ void CDeckSelectHouseDlg::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        // In the name box they move its cursor.
+        // These reach the dialog only while the name box, where they
+        // move the cursor, does not have the focus.
         StepHouse(event->key() == Qt::Key_Right ? 1 : -1);
         return;
     default:

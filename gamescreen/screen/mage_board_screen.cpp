@@ -516,6 +516,7 @@ void CMageBoardScreen::PlaceControls() {
         CClockText* text = m_clocks->ClockFor(side);
         int id = side == 0 ? CMageDlg::kRemoteClockId : CMageDlg::kLocalClockId;
         text->Create(dlg, CRect(), id, false);
+        text->setObjectName(side == 0 ? "OtherClock" : "LocalClock");
         MoveControlToLayout(text, id, 0);
     }
     m_turnText = std::make_unique<CColorText>();

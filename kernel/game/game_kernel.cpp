@@ -241,14 +241,20 @@ CSquare* CGameKernel::SquareAt(CPoint position, bool turn) {
 
 // The board is kept in red's orientation on both clients; the blue
 // player sees it turned round, so that each player's Quorvel stands at the
-// bottom of the screen, as the order packets' positions read it too.
+// bottom of the screen, as the order packets' positions read it too. A
+// lesson's board is kept as its player sees it (the lessons' positions are
+// the player's): it is shown as it is.
+bool CGameKernel::TurnsForView() const {
+    return m_view != 0 && !(m_board && m_board->GetScenarioNumber() > 0);
+}
+
 CPoint CGameKernel::ViewPosition(CPoint position) {
-    if (position == CPoint(-1, -1) || IsViewTurned()) return position;
+    if (position == CPoint(-1, -1) || !TurnsForView()) return position;
     return CPoint(11 - position.x, 11 - position.y);
 }
 
 CSquare* CGameKernel::SquareAtView(CPoint position) {
-    return SquareAt(position, !IsViewTurned());
+    return SquareAt(position, TurnsForView());
 }
 
 CSquare* CGameKernel::SquareAtPoint(CPoint windowPoint) {

@@ -160,6 +160,8 @@ public:
     CSquare* SquareAt(CPoint position, bool turn) override;
     CPoint ViewPosition(CPoint position) override;
     CSquare* SquareAtView(CPoint position) override;
+    // Whether the screen shows the board turned round.
+    bool TurnsForView() const;
     CSquare* SquareAtPoint(CPoint windowPoint) override;
     void SetPlayer(int colour, const std::string& name, int house) override;
     void StartGame(std::uint32_t boardSeed) override;

@@ -45,9 +45,12 @@
 #include "foundation/ui/window_utils.h"
 #include "gamescreen/assets/interface_assets.h"
 #include "chat/chat_lines.h"
+#include "cards/card_sets.h"
+#include "gamescreen/board/board_surface.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "gamescreen/panes/spell_list.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamescreen/screen/tests/mana_panel_check.h"
 #include "gamewindow/mage_dlg.h"
 #include "gamewindow/mage_screen.h"
 #include "gamewindow/tests/game_peer_process.h"
@@ -71,8 +74,8 @@
 #include "model/group.h"
 #include "model/kernel_records.h"
 #include "model/recruit_factory.h"
-#include "model/rules_groups.h"
 #include "model/rules_casting.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/vocabulary.h"
@@ -92,6 +95,7 @@
 #include "shell/logviewer/sheet/log_viewer_sheet.h"
 #include "shell/main_frame.h"
 #include "shell/tests/client_replay.h"
+#include "spells/spell_registry.h"
 #include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
 #include "testsupport/widget_steps.h"
@@ -1120,6 +1124,54 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
         qvtest::WaitUntil([&] { return game->GameAgent()->GetTurn() != first + t; }, 10000);
     }
     EXPECT_EQ(game->GameAgent()->GetTurn(), first + 3);
+    // A novice of the Quorvel turned to mana: the panel at the upper left
+    // shows the six counts.
+    qvtest::ManaPanelCheck panel(*game, *board, *game->GameKernel());
+    {
+        SGameSentry scope(game->Context());
+        CGamePlayer& me = *game->GameKernel()->LocalPlayer();
+        auto* keep = dynamic_cast<CKeep*>(me.FindQuorvel());
+        ASSERT_NE(keep, nullptr);
+        ASSERT_TRUE(keep->TrainManaBySlot(-1, me.GetHouseBit(), 1, keep->GetFirstSphere()));
+    }
+    const std::vector<int> counts = panel.Counts();
+    EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 0);
+    Drain();
+    const auto [off, bare] =
+        panel.Differences(game->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(bare, 1000);
+    // Adriel's Glamour cast on the world: its picture tops the upper right
+    // corner, keyed over what was there.
+    const QImage before = game->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    InstallCardSets(); // the card library, as the program has it
+    {
+        SGameSentry scope(game->Context());
+        SpellRef glamour(MakeCardSpell(548, game->GameKernel()->LocalPlayer()));
+        ASSERT_TRUE(glamour);
+        glamour->SetTarget(game->GameKernel()->GetWorld());
+        ASSERT_TRUE(game->GameKernel()->CastSpell(glamour.get(), 0, nullptr));
+    }
+    Drain();
+    CDIB corner;
+    ASSERT_TRUE(corner.LoadFile(FindFile(kDirBitmaps, "intrface\\game\\board_UR_void.bmp")));
+    const QImage picture = DibToQImage(corner).convertToFormat(QImage::Format_RGB32);
+    const QImage after = game->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Every pixel of the picture but its key colour is in the window at the
+    // corner's place; the globe stood there before.
+    const QPoint at = ToQPoint(BoardCornerSlot(2).anchor);
+    const QRgb key = picture.pixel(0, 0);
+    int drawn = 0, shown = 0, wasThere = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == key) continue;
+            ++drawn;
+            shown += after.pixel(at + QPoint(x, y)) == picture.pixel(x, y);
+            wasThere += before.pixel(at + QPoint(x, y)) == picture.pixel(x, y);
+        }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_EQ(shown, drawn);
+    EXPECT_LT(wasThere, drawn / 10);
     // Conceding ends the game and comes back to the contents page.
     qvplatform::PushBoxAnswer(IDYES);
     game->AskConcede();

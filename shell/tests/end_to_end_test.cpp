@@ -6,6 +6,8 @@
 // (end-to-end/<test> below the working folder) for inspection.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +28,9 @@
 #include "carddata/deck_tools.h"
 #include "carddata/server_host_pool.h"
 #include "foundation/settings.h"
+#include "graphics/dib.h"
+#include "graphics/image_dc.h"
+#include "lobby/view/challenge_dialogs.h"
 #include "model/vocabulary.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -613,6 +618,146 @@ TEST_F(EndToEnd, AComputerGameFromTheContentsPageRunsTurnsUntilTheConcession) {
     const auto back = logs.find("--------- Returning to Lobby");
     ASSERT_NE(back, std::string::npos);
     EXPECT_NE(logs.find("Script: done: wait ContentsView 60000", back), std::string::npos);
+}
+
+// How many sampled pixels of a grabbed end picture, above the foot where a
+// ranked overlay would stand, differ from the picture file as the program
+// reads it (-1 when either cannot be had).
+int EndPictureDifferences(const fs::path& grab, const fs::path& file) {
+    const QImage shot = QImage(QString::fromStdString(grab.string()))
+                            .convertToFormat(QImage::Format_RGB32);
+    CDIB dib;
+    if (shot.isNull() || !dib.LoadFile(file.string())) return -1;
+    const QImage picture = DibToQImage(dib).convertToFormat(QImage::Format_RGB32);
+    if (shot.size() != picture.size()) return -1;
+    int differ = 0;
+    for (int y = 0; y < 560; y += 5)
+        for (int x = 0; x < picture.width(); x += 5) differ += shot.pixel(x, y) != picture.pixel(x, y);
+    return differ;
+}
+
+// Two games of two real clients over the real server, each with a clock
+// from the challenge's terms. The first with a turn limit of ten seconds:
+// Ann ends her turn, Bob gives no orders, his clock counts down on his
+// screen and ends his turn by itself on both clients; Ann concedes. The
+// second with a chess clock of ten seconds: Bob's runs out and concedes the
+// game. Each end shows the victory picture on the winner's screen and the
+// defeat picture on the loser's, and each picture closes by itself after
+// its ten seconds.
+TEST_F(EndToEnd, ClocksEndATurnAndAGameAndTheEndPicturesCloseByThemselves) {
+    const std::string annPassword = "Ann-pw-4471", bobPassword = "Bob-pw-9026";
+    ASSERT_NO_FATAL_FAILURE(SeedAccounts({{"ann", annPassword}, {"bob", bobPassword}}));
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    SClient ann, bob;
+    ann.login = "ann";
+    bob.login = "bob";
+    const fs::path annDeck = qvtest::FreshDir("ann-decks") / "Ann.dck";
+    const fs::path bobDeck = qvtest::FreshDir("bob-decks") / "Bob.dck";
+    ASSERT_NO_FATAL_FAILURE(SaveDeck(8, annDeck));
+    ASSERT_NO_FATAL_FAILURE(SaveDeck(6, bobDeck));
+    // A clock second is a fifth of a second: a grab's time stays well
+    // inside a picture's ten.
+    Env("QV_TIME_SCALE", "0.2");
+    // The clock kinds of the compose dialog: a turn limit, a chess clock.
+    const CPoint turnLimit = ChallengeChoice(11).rect.CenterPoint();
+    const CPoint chess = ChallengeChoice(12).rect.CenterPoint();
+    auto challenge = [](CPoint kind) {
+        return std::vector<std::string>{
+            "item People bob", "click VY_CHALLENGE", "wait ChallengeComposeDlg",
+            "click ChallengeComposeDlg " + std::to_string(kind.x) + " " + std::to_string(kind.y),
+            "choose TimeList 10s", "click CHALLENGE_SEND", "wait GameWindow 60000"};
+    };
+    // The end picture: grabbed, still up after seven of its ten seconds,
+    // then gone with no click.
+    auto endPicture = [this](const std::string& grab) {
+        return std::vector<std::string>{"wait EndPicture 60000",
+                                        "grab " + (out / grab).string() + " EndPicture",
+                                        "sleep 7000",
+                                        "wait EndPicture 100",
+                                        "gone EndPicture 30000",
+                                        "log 60000 Returning to Lobby",
+                                        "wait LobbyView 60000"};
+    };
+    std::vector<std::string> annScript = LogOn("ann", annPassword);
+    Append(annScript, {"deck " + annDeck.string(), "link ContentsView btnPlay",
+                       "wait LobbyView 30000"});
+    Append(annScript, challenge(turnLimit));
+    Append(annScript, {"turn 1 90000", "click MAGE_ENDTURN", "turn 2 90000", "answer 6",
+                       "close GameWindow"});
+    Append(annScript, endPicture("ann-lost.png"));
+    annScript.push_back("deck " + annDeck.string());
+    Append(annScript, challenge(chess));
+    // Bob's clock runs out: his concession comes in a box, then the picture.
+    Append(annScript, {"turn 1 90000", "click MAGE_ENDTURN", "answer 1"});
+    Append(annScript, endPicture("ann-won.png"));
+    Append(annScript, {"sleep 300", "quit"});
+
+    std::vector<std::string> bobScript = LogOn("bob", bobPassword);
+    Append(bobScript, {"deck " + bobDeck.string(), "link ContentsView btnPlay",
+                       "wait LobbyView 30000", "item People ann", "wait ChallengePonderDlg 60000",
+                       "click CHALLENGE_ACCEPT", "wait GameWindow 60000", "turn 1 90000",
+                       // Ann has ended her turn: Bob's clock runs.
+                       "log 90000 CTT: starting",
+                       "grab " + (out / "bob-clock-1.png").string() + " LocalClock", "sleep 1500",
+                       "grab " + (out / "bob-clock-2.png").string() + " LocalClock",
+                       // No End Turn: the clock ends the turn.
+                       "turn 2 90000", "answer 1"});
+    Append(bobScript, endPicture("bob-won.png"));
+    Append(bobScript, {"deck " + bobDeck.string(), "wait ChallengePonderDlg 60000",
+                       "click CHALLENGE_ACCEPT",
+                       "wait GameWindow 60000", "turn 1 90000"});
+    Append(bobScript, endPicture("bob-lost.png"));
+    Append(bobScript, {"sleep 300", "quit"});
+
+    ASSERT_NO_FATAL_FAILURE(StartClient(ann, annScript));
+    ASSERT_NO_FATAL_FAILURE(StartClient(bob, bobScript));
+    Finish(ann);
+    Finish(bob);
+    const std::string annLogs = ann.Logs(), bobLogs = bob.Logs();
+    ASSERT_EQ(ann.rc, 0) << annLogs;
+    ASSERT_EQ(bob.rc, 0) << bobLogs;
+    for (const SClient* c : {&ann, &bob}) {
+        SCOPED_TRACE(c->login);
+        ExpectCleanRun(c->home, ReadFile(out / (c->login + "-stderr.txt")),
+                       {"Message of the Day", "concede this game", "Your opponent has conceded"});
+    }
+    // The terms each side got: ten seconds a turn, then ten on a chess clock.
+    for (const std::string* logs : {&annLogs, &bobLogs}) {
+        EXPECT_TRUE(std::regex_search(*logs, std::regex(":kzlobby ChallengeData :.* G10 ")));
+        EXPECT_TRUE(std::regex_search(*logs, std::regex(":kzlobby ChallengeData :.* C10\\+0 ")));
+        EXPECT_EQ(Count(*logs, "Script: done: gone EndPicture 30000"), 2);
+    }
+    const std::string annFirst = ReadFile(ann.home / "Logs" / "Game01.txt");
+    const std::string bobFirst = ReadFile(bob.home / "Logs" / "Game01.txt");
+    const std::string annSecond = ReadFile(ann.home / "Logs" / "Game02.txt");
+    const std::string bobSecond = ReadFile(bob.home / "Logs" / "Game02.txt");
+    // The first game: Bob's orders of turn 1 went in without a click, and
+    // both clients ran the turn.
+    EXPECT_NE(bobFirst.find("LOCAL PLAYER SUBMITS ORDERS FOR TURN 1."), std::string::npos)
+        << bobFirst;
+    for (const std::string* logs : {&annLogs, &bobLogs})
+        EXPECT_NE(logs->find("Script: done: turn 2 90000"), std::string::npos);
+    // His clock ticked down between the two grabs.
+    const QImage before(QString::fromStdString((out / "bob-clock-1.png").string()));
+    const QImage later(QString::fromStdString((out / "bob-clock-2.png").string()));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(later.isNull());
+    EXPECT_NE(before, later);
+    EXPECT_NE(annFirst.find("Local player has lost"), std::string::npos);
+    EXPECT_NE(bobFirst.find("Local player has won"), std::string::npos);
+    // The second game: Bob's chess clock conceded for him.
+    EXPECT_NE(bobSecond.find("Sending Concede Message"), std::string::npos) << bobSecond;
+    EXPECT_EQ(bobLogs.find("Script: done: click MAGE_ENDTURN"), std::string::npos);
+    EXPECT_NE(annSecond.find("Local player has won"), std::string::npos);
+    EXPECT_NE(bobSecond.find("Local player has lost"), std::string::npos);
+    // Each screen showed its own picture.
+    const fs::path endgame = built / "bin" / "bitmaps" / "intrface" / "endgame";
+    for (const auto& [grab, file] :
+         std::vector<std::pair<const char*, const char*>>{{"ann-lost.png", "vanquished.bm_"},
+                                                          {"bob-won.png", "victory.bm_"},
+                                                          {"ann-won.png", "victory.bm_"},
+                                                          {"bob-lost.png", "vanquished.bm_"}})
+        EXPECT_EQ(EndPictureDifferences(out / grab, endgame / file), 0) << grab;
 }
 
 } // namespace

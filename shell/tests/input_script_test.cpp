@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "foundation/logstream.h"
 #include "platform/time_scale.h"
@@ -120,6 +122,47 @@ TEST_F(InputScriptLogTest, EnabledWaitsForTheButtonAndOwnCommandsRetryUntilDoneO
     EXPECT_NE(log.find("Script: done: enabled LaterButton 3000"), std::string::npos) << log;
     EXPECT_NE(log.find("Script: done: ripen soon"), std::string::npos);
     EXPECT_NE(log.find("Script: failed: ripen never: it never ripens"), std::string::npos) << log;
+}
+
+// A click at a point lands on the child that lies there; a list box takes
+// an entry it holds, or the typed text entered in its edit line.
+TEST_F(InputScriptLogTest, ClickAtAPointAndChooseInAListBox) {
+    QWidget panel;
+    panel.setObjectName("Panel");
+    panel.resize(200, 100);
+    QPushButton inner("Inner", &panel);
+    inner.setGeometry(100, 50, 60, 30);
+    int clicks = 0;
+    QObject::connect(&inner, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QComboBox list(&panel);
+    list.setObjectName("Times");
+    list.setGeometry(0, 0, 90, 24);
+    list.setEditable(true);
+    list.addItems({"30 seconds", "1 minute"});
+    std::vector<QString> picked;
+    QObject::connect(&list, &QComboBox::activated,
+                     [&] { picked.push_back(list.itemText(list.currentIndex())); });
+    panel.show();
+    CInputScript script;
+    script.Load({"click Panel 10 90", "click Panel 120 60", "choose Times 1 minute",
+                 "choose Times 5s", "sleep 100"});
+    RunScript(script);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(clicks, 1); // only the click on the button
+    // Return in the edit line may tell the choice more than once.
+    ASSERT_GE(picked.size(), 2u);
+    EXPECT_EQ(picked.front(), "1 minute");
+    EXPECT_EQ(picked.back(), "5s");
+    EXPECT_EQ(list.currentText(), "5s");
+
+    QComboBox fixed(&panel);
+    fixed.setObjectName("Fixed");
+    fixed.addItem("one");
+    fixed.show();
+    CInputScript refused;
+    refused.Load({"choose Fixed two"});
+    RunScript(refused);
+    EXPECT_TRUE(refused.Failed());
 }
 
 } // namespace

@@ -592,42 +592,65 @@ QImage CornerObject(const std::string& what, int w, int h) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     if (what == "globe") {
-        const QPointF c(w / 2.0, h / 2.0 - 6);
-        QRadialGradient g(c + QPointF(-10, -10), w * 0.5);
+        // The corner's hot area is the band across its top and, below it, the
+        // part above the diagonal from the picture's left side (64 pixels
+        // down) to its bottom-right corner: the globe and its stand are drawn
+        // there whole, so that a click on any of it opens the world's page.
+        const QPointF c(42, 38);
+        const double r = 26;
+        QRadialGradient g(c + QPointF(-8, -8), r * 1.2);
         g.setColorAt(0, QColor(170, 220, 255));
         g.setColorAt(0.6, QColor(40, 100, 190));
         g.setColorAt(1, QColor(10, 30, 80));
         p.setPen(QPen(QColor(200, 170, 90), 2));
         p.setBrush(g);
-        p.drawEllipse(c, w * 0.42, w * 0.42);
-        DrawIcon(p, "world", QRectF(c.x() - w * 0.3, c.y() - w * 0.3, w * 0.6, w * 0.6), QColor(120, 200, 110), false);
+        p.drawEllipse(c, r, r);
+        DrawIcon(p, "world", QRectF(c.x() - r * 0.7, c.y() - r * 0.7, r * 1.4, r * 1.4), QColor(120, 200, 110), false);
         // A brass meridian half round the globe, on a turned wooden stand.
-        const double r = w * 0.42;
         p.setPen(QPen(QColor(214, 178, 92), 2.5));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(c.x() - r - 4, c.y() - r - 4, 2 * r + 8, 2 * r + 8), 16 * 200, 16 * 140);
-        QLinearGradient wood(QPointF(w * 0.25, 0), QPointF(w * 0.75, 0));
+        QLinearGradient wood(QPointF(c.x() - 14, 0), QPointF(c.x() + 14, 0));
         wood.setColorAt(0, QColor(92, 58, 26));
         wood.setColorAt(0.45, QColor(188, 132, 62));
         wood.setColorAt(1, QColor(78, 48, 22));
         p.setPen(QPen(QColor(56, 34, 16), 1));
         p.setBrush(wood);
-        const double top = c.y() + r + 3;
-        p.drawRect(QRectF(c.x() - 3, top, 6, h - 14 - top));
+        p.drawRect(QRectF(c.x() - 3, c.y() + r + 3, 6, 5));
         QPolygonF foot;
-        foot << QPointF(c.x() - 8, h - 15) << QPointF(c.x() + 8, h - 15) << QPointF(c.x() + 17, h - 5)
-             << QPointF(c.x() - 17, h - 5);
+        foot << QPointF(c.x() - 6, 72) << QPointF(c.x() + 6, 72) << QPointF(c.x() + 12, 76.5)
+             << QPointF(c.x() - 10, 76.5);
         p.drawPolygon(foot);
-        p.drawRoundedRect(QRectF(c.x() - 20, h - 6, 40, 5), 2, 2);
+        p.drawRoundedRect(QRectF(c.x() - 9, 76.5, 24, 2.5), 1, 1);
     } else if (what == "whirlpool") {
+        // Drawn below the diagonal from the picture's bottom-left to its
+        // top-right corner, the corner's hot area.
+        const QPointF c(66, 43);
         for (int r = 5; r >= 0; --r) {
-            QColor c = Mix(QColor(10, 40, 90), QColor(140, 220, 255), r / 5.f);
-            p.setPen(QPen(c, 3));
+            QColor col = Mix(QColor(10, 40, 90), QColor(140, 220, 255), r / 5.f);
+            p.setPen(QPen(col, 3));
             p.setBrush(Qt::NoBrush);
-            p.drawArc(QRectF(w / 2.0 - 8 * r - 6, h / 2.0 - 4 * r - 3, 16 * r + 12, 8 * r + 6), 16 * 30 * r,
-                      16 * 260);
+            const double rx = 5 * r + 3, ry = 2.5 * r + 1.5;
+            p.drawArc(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), 16 * 30 * r, 16 * 260);
         }
-        DrawIcon(p, "whirlpool-shuriken", QRectF(w / 2.0 - 14, h / 2.0 - 14, 28, 28), QColor(190, 240, 255), false);
+        DrawIcon(p, "whirlpool-shuriken", QRectF(c.x() - 12, c.y() - 12, 24, 24), QColor(190, 240, 255), false);
+    } else if (const char* icon = what == "void"         ? "vortex"
+                                  : what == "orrery"     ? "orrery"
+                                  : what == "abstention" ? "cancel"
+                                  : what == "thewell"    ? "well"
+                                  : what == "stillwater" ? "water-drop"
+                                                         : nullptr) {
+        // A world spell's sign in the corner: its icon on a dark disc.
+        const double r = std::min(w, h) * 0.44;
+        const QPointF c(w / 2.0, h / 2.0);
+        QRadialGradient g(c, r);
+        g.setColorAt(0, QColor(70, 60, 110));
+        g.setColorAt(1, QColor(20, 16, 40));
+        p.setPen(QPen(QColor(200, 170, 90), 2));
+        p.setBrush(g);
+        p.drawEllipse(c, r, r);
+        DrawIcon(p, icon, QRectF(c.x() - r * 0.75, c.y() - r * 0.75, r * 1.5, r * 1.5),
+                 QColor(190, 220, 255), false);
     } else {
         // The lower-left edge indicators: a shield in the player's colour.
         const bool red = what.find("Red") != std::string::npos;

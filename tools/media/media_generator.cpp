@@ -261,6 +261,11 @@ std::vector<SPicture> NamedPictures() {
     add("intrface\\game\\board_LR_whirlpool.bmp", 98, 61, true);
     for (const char* corner : {"FoesRed", "FoesBlue", "YourBlue", "YourRed"})
         add(std::string("intrface\\game\\board_LL_") + corner + ".bmp", 80, 60, true);
+    // The corner pictures of the world spells that take a corner's place.
+    for (const char* corner : {"void", "orrery", "abstention"})
+        add(std::string("intrface\\game\\board_UR_") + corner + ".bmp", 71, 100, true);
+    for (const char* corner : {"thewell", "stillwater"})
+        add(std::string("intrface\\game\\board_LR_") + corner + ".bmp", 98, 61, true);
     add("intrface\\game\\ChooseMinionDlg.bm_", 380, 470);
     add("intrface\\game\\MenuDlg.jpg", 128, 322);
     for (int t = -1; t <= 12; ++t)
@@ -591,6 +596,10 @@ QImage PaintNamed(const SPicture& pic) {
     if (has("mainboard")) return art::Board();
     if (has("board_UR_globe")) return art::CornerObject("globe", w, h);
     if (has("board_LR_whirlpool")) return art::CornerObject("whirlpool", w, h);
+    if (has("board_UR_") || has("board_LR_")) {
+        const std::string what = n.substr(n.find("board_") + 9);
+        return art::CornerObject(what.substr(0, what.find('.')), w, h);
+    }
     if (has("board_LL_")) return art::CornerObject(n.substr(n.find("board_LL_") + 9), w, h);
     if (has("sidebars\\terrain\\")) {
         // A terrain's side pane: its ground as a texture with its icon.

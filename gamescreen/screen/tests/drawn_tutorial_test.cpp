@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <tuple>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,6 +41,7 @@
 #include "gamescreen/board/board_layout.h"
 #include "gamescreen/board/board_stores.h"
 #include "gamescreen/board/board_surface.h"
+#include "gamescreen/screen/tests/mana_panel_check.h"
 #include "gamescreen/board/drag_manager.h"
 #include "gamescreen/board/phase_strip.h"
 #include "gamescreen/board/sprite.h"
@@ -55,6 +57,7 @@
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
 #include "graphics/media_caches.h"
+#include "graphics/tables/layout_table.h"
 #include "graphics/sound.h"
 #include "kernel/agents/game_agent.h"
 #include "kernel/agents/game_loopback.h"
@@ -69,6 +72,8 @@
 #include "model/monster_templates.h"
 #include "model/novice_record.h"
 #include "model/rules_players.h"
+#include "model/recruit_factory.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/town.h"
@@ -76,6 +81,7 @@
 #include "platform/event_pump.h"
 #include "platform/time_scale.h"
 #include "spells/scenarios.h"
+#include "spells/spell_node.h"
 #include "spells/spell_cost.h"
 #include "testsupport/event_wait.h"
 #include "testsupport/test_dirs.h"
@@ -87,7 +93,12 @@ namespace fs = std::filesystem;
 
 class NoLessonDialogs : public IScenarioDialogs {
 public:
-    int ShowHints(const std::vector<std::string>&) override { return IDOK; }
+    // What happens while the hints are open.
+    std::function<void()> whileOpen;
+    int ShowHints(const std::vector<std::string>&) override {
+        if (whileOpen) whileOpen();
+        return IDOK;
+    }
     int AskQuestion(const std::string&) override { return IDYES; }
     void TellSuccess(const std::string&) override {}
 };
@@ -437,6 +448,38 @@ TEST_F(DrawnTutorial, ThePhaseStripAndTheEdgeIndicator) {
     EXPECT_EQ(shot.pixel(p.x + in.x, p.y + in.y), Shown(indicator, in));
 }
 
+// The lesson's player sees its Quorvel at the bottom of the board, its
+// picture clear of the turn-phase strip, the clocks and the turn counter
+// over the board's top.
+TEST_F(DrawnTutorial, ThePlayersQuorvelStandsClearOfTheStripAndTheClocks) {
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CRecruitFactory* quorvel = kernel.LocalPlayer()->FindQuorvel();
+    ASSERT_NE(quorvel, nullptr);
+    CSquare* keep = quorvel->GetSquare();
+    ASSERT_NE(keep, nullptr);
+    const CPoint shown = ScreenPositionOf(keep);
+    EXPECT_GT(shown.x + shown.y, 11) << "in the board's lower half";
+    std::vector<CRect> over = {screen->BoardView()->Strip().StripRect()};
+    for (int id : {CMageDlg::kLocalClockId, CMageDlg::kRemoteClockId, CMageDlg::kTurnCounterId}) {
+        const CRect* r = GetLayoutRect(id, 0);
+        ASSERT_NE(r, nullptr) << id;
+        over.push_back(*r);
+    }
+    // The Quorvel's picture stands on its square and its eight neighbours.
+    std::vector<CSquare*> squares = NeighbourSquares(keep, SliceEight());
+    squares.push_back(keep);
+    const CPoint origin = KUI::BoardToWindow(CPoint(0, 0));
+    for (CSquare* s : squares) {
+        CRect art = KUI::SquareRect(ScreenPositionOf(s));
+        art.OffsetRect(origin.x, origin.y);
+        for (const CRect& r : over)
+            EXPECT_FALSE(art.left < r.right && r.left < art.right && art.top < r.bottom &&
+                         r.top < art.bottom)
+                << s->GetPosition().x << "," << s->GetPosition().y;
+    }
+}
+
 // Resting the pointer on a cell of the phase strip, where its picture is
 // drawn, names the phase and what happens in it; elsewhere on the board no
 // tip shows. The end-turn button says it is the lessons' Confirm Orders.
@@ -451,8 +494,10 @@ TEST_F(DrawnTutorial, EachPhaseCellNamesItsPhaseWhenThePointerRestsOnIt) {
             CDIB* up = GetPhaseSkyImage(n, n == screen->Phase() ? 1 : 0);
             ASSERT_NE(up, nullptr);
             ASSERT_EQ(cell.Size(), up->GetSize()) << n;
-            CPoint mid(up->GetWidth() / 2, up->GetHeight() / 2);
-            EXPECT_EQ(shot.pixel(cell.left + mid.x, cell.top + mid.y), Shown(up, mid)) << n;
+            // Above the upper-right corner's globe, which a square of the
+            // band under the strip draws over the last cell's lower half.
+            CPoint probe(up->GetWidth() / 2, up->GetHeight() / 4);
+            EXPECT_EQ(shot.pixel(cell.left + probe.x, cell.top + probe.y), Shown(up, probe)) << n;
         }
         const QPoint at(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
         QHelpEvent help(QEvent::ToolTip, at, dlg.mapToGlobal(at));
@@ -728,6 +773,42 @@ TEST_F(DrawnTutorial, WaitingForATerrainStripRunsItsTimerToTheEnd) {
     square->StopArtTimer(0x10000);
 }
 
+// While a lesson's hints are open its label picture lies over the board's
+// upper left; once they close the board shows again.
+TEST_F(DrawnTutorial, TheLessonsLabelsLieOverTheBoardWhileItsHintsAreOpen) {
+    BScenario* scenario = nullptr;
+    {
+        SGameSentry scope(dlg.Context());
+        for (CSpellNode* n = kernel.GetNeutralPlayer()->GetSpellList(); n && !scenario;
+             n = n->Next())
+            scenario = dynamic_cast<BScenario*>(n->Spell());
+    }
+    ASSERT_NE(scenario, nullptr);
+    ASSERT_EQ(scenario->ScenarioNumber(), 1);
+    CDIB label;
+    ASSERT_TRUE(label.LoadFile((home / "bin/bitmaps/labels/scenario1.bm_").string()));
+    const QImage picture = DibToQImage(label).convertToFormat(QImage::Format_RGB32);
+    const QRect at(QPoint(1, 0), picture.size());
+    QImage during;
+    lessons.whileOpen = [&] { during = Grab(); };
+    {
+        SGameSentry scope(dlg.Context());
+        scenario->ShowMessage({"A hint."}, "", "");
+    }
+    lessons.whileOpen = nullptr;
+    ASSERT_FALSE(during.isNull());
+    const QImage after = Grab();
+    // The label keyed over the board: its top-left colour lets the board
+    // through.
+    QImage keyed = after.copy(at);
+    const QRgb key = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != key) keyed.setPixel(x, y, picture.pixel(x, y));
+    EXPECT_EQ(during.copy(at), keyed);
+    EXPECT_NE(keyed, after.copy(at)); // gone with the hints
+}
+
 TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
@@ -924,6 +1005,40 @@ TEST_F(DrawnDrag, TheSpriteTellsReachAndHidesOutsideTheBoard) {
     SGameSentry scope(dlg.Context());
     EXPECT_FALSE(Ordered(g));
     EXPECT_FALSE(screen->Drag().IsDragging());
+}
+
+// A press anywhere on the diamond of the group's square takes the group;
+// its unit's picture stands above the diamond, over the square behind, and
+// a press there is on that square, as the first lesson's hint says.
+TEST_F(DrawnDrag, APressAnywhereOnTheSquaresDiamondTakesItsGroup) {
+    CSquare* from = At(8, 6);
+    CSquare* to = At(8, 7);
+    CGroup* g = from->GetGroup();
+    ASSERT_NE(g, nullptr);
+    const QPoint centre = Centre(from), target = Centre(to);
+    for (QPoint offset : {QPoint(0, 0), QPoint(-30, 0), QPoint(30, 0), QPoint(0, -15),
+                          QPoint(0, 15), QPoint(-15, 8), QPoint(20, -8)}) {
+        SCOPED_TRACE(std::to_string(offset.x()) + "," + std::to_string(offset.y()));
+        const QPoint a = centre + offset;
+        Press(a);
+        for (int i = 1; i <= 4; ++i) MoveTo(a + (target - a) * i / 4);
+        Release(target);
+        DrainEvents();
+        SGameSentry scope(dlg.Context());
+        ASSERT_NE(g->PeekMove(), nullptr);
+        EXPECT_EQ(g->PeekMove()->GetDestination(), to);
+        CancelGroupMoveLogged(g);
+    }
+    // The unit's head, above the diamond.
+    const QPoint head = centre + QPoint(0, -30);
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        CSquare* behind = screen->SquareAtPoint(CPoint(head.x(), head.y()));
+        ASSERT_NE(behind, nullptr);
+        EXPECT_NE(behind, from);
+        EXPECT_EQ(ScreenPositionOf(behind), ScreenPositionOf(from) - CSize(1, 1));
+    }
 }
 
 TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
@@ -1249,48 +1364,6 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     // The objective was met: the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
 }
-
-// The panel in a grab of the window: as the panel drawn with the local
-// player's counts on the bare board, pixel for pixel, and not the bare board.
-class ManaPanelCheck {
-public:
-    ManaPanelCheck(CMageDlg& dlg, CMageBoardScreen& screen, CGameKernel& kernel)
-        : m_dlg(dlg), m_screen(screen), m_kernel(kernel) {}
-    std::vector<int> Counts() {
-        SGameSentry scope(m_dlg.Context());
-        auto* local = dynamic_cast<CGamePlayer*>(m_kernel.GetLocalPlayer());
-        std::vector<int> counts;
-        for (int sphere : CSpellCost::kSpheres) counts.push_back(local->GetMana().GetCount(sphere));
-        return counts;
-    }
-    // How many pixels of the panel's rectangle differ from the expected
-    // picture, and from the bare board.
-    std::pair<int, int> Differences(const QImage& grab) {
-        const std::vector<int> counts = Counts();
-        int array[6];
-        std::copy(counts.begin(), counts.end(), array);
-        CDIB* bare = m_screen.BoardView()->GetBackground();
-        CDIB drawn;
-        drawn.CopyFrom(bare, CSize(), 16);
-        DrawManaPanel(&drawn, KUI::ManaPanelRect().TopLeft(), counts,
-                      CMageDlg::ManaPanelScale(array));
-        const QImage expected = DibToQImage(drawn).convertToFormat(QImage::Format_RGB32);
-        const QImage board = DibToQImage(*bare).convertToFormat(QImage::Format_RGB32);
-        const QRect r = ToQRect(KUI::ManaPanelRect());
-        int fromExpected = 0, fromBoard = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                fromExpected += grab.pixel(x, y) != expected.pixel(x, y);
-                fromBoard += grab.pixel(x, y) != board.pixel(x, y);
-            }
-        return {fromExpected, fromBoard};
-    }
-
-private:
-    CMageDlg& m_dlg;
-    CMageBoardScreen& m_screen;
-    CGameKernel& m_kernel;
-};
 
 TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {
     ManaPanelCheck panel(dlg, *screen, kernel);
