@@ -9,6 +9,7 @@
 #include "interfaces/game_context.h"
 #include "interfaces/player.h"
 #include "model/board_screen.h"
+#include "model/board_shape.h"
 #include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -154,7 +155,17 @@ int CRecruitFactory::GetShownBoardArt() const {
 }
 
 void CRecruitFactory::RefreshBoard() const {
-    if (m_square && IsLocal(m_owner)) m_square->Redraw(0);
+    if (!m_square || !IsLocal(m_owner)) return;
+    CSquareArray* board = m_square->OwningBoard();
+    if (!board || m_square->GetStructureKind() != CSquare::kQuorvel) {
+        m_square->Redraw(0);
+        return;
+    }
+    // The Quorvel's picture reaches into the pictures of the squares two
+    // back, two in front and at its sides.
+    static constexpr CSize kSides[] = {{-1, 1}, {1, -1}};
+    board->RedrawAtOffsets(m_square->GetPosition(), SliceAround());
+    board->RedrawAtOffsets(m_square->GetPosition(), kSides);
 }
 
 // --- Own operations
@@ -356,6 +367,7 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
             MakeCreatureOnSquare(m_owner, m_square, unitClass, houseBit, nullptr, -1);
         button->Tie(recruit);
         if (!recruit) return nullptr;
+        RefreshBoard();
         if (m_owner) m_owner->AddTrainee(recruit);
         TraineesChanged(1);
         RecheckCreatureSpells(m_square->GetGroup());
@@ -368,6 +380,7 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
         TraineesChanged(-1);
         RecheckCreatureSpells(m_square->GetGroup());
         button->Untie();
+        RefreshBoard();
         return recruit;
     }
     return nullptr;
@@ -583,6 +596,7 @@ bool CKeep::TrainMana(CNoviceRecord* button, int houseBit, int amount, int spher
     if (CPlayer* owner = GetOwner()) owner->AddMana(sphere, amount);
     if (CSquare* square = GetSquare()) BoardScreen().RefreshStructureBar(square);
     button->ShowSphere(m_manaFlag ? sphere : 0);
+    RefreshBoard();
     return true;
 }
 
