@@ -9,7 +9,6 @@
 #include "interfaces/game_context.h"
 #include "interfaces/player.h"
 #include "model/board_screen.h"
-#include "model/board_shape.h"
 #include "model/creation.h"
 #include "model/creature.h"
 #include "model/group.h"
@@ -161,11 +160,15 @@ void CRecruitFactory::RefreshBoard() const {
         m_square->Redraw(0);
         return;
     }
-    // The Quorvel's picture reaches into the pictures of the squares two
-    // back, two in front and at its sides.
-    static constexpr CSize kSides[] = {{-1, 1}, {1, -1}};
-    board->RedrawAtOffsets(m_square->GetPosition(), SliceAround());
-    board->RedrawAtOffsets(m_square->GetPosition(), kSides);
+    // The Quorvel's picture reaches into the pictures of the squares around
+    // it: they are repainted back to front as the whole board is, then the
+    // Quorvel's neighbours over the squares beside it.
+    const CPoint centre = m_square->GetPosition();
+    for (int depth = -6; depth <= 6; ++depth)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (int dy = depth - dx; dy >= -3 && dy <= 3)
+                if (CSquare* s = board->SquareAtIfOwned(centre + CSize(dx, dy))) s->Redraw(0);
+    board->RedrawQuorvels();
 }
 
 // --- Own operations
@@ -359,6 +362,7 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
     record.amount = direction;
     record.unitClass = unitClass;
     WriteRecordLine(record, 5);
+    const int shown = GetShownBoardArt();
 
     // Numbers and draws of trainees stay off the shared sequences.
     STraineeScope trainee;
@@ -367,7 +371,7 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
             MakeCreatureOnSquare(m_owner, m_square, unitClass, houseBit, nullptr, -1);
         button->Tie(recruit);
         if (!recruit) return nullptr;
-        RefreshBoard();
+        if (GetShownBoardArt() != shown) RefreshBoard();
         if (m_owner) m_owner->AddTrainee(recruit);
         TraineesChanged(1);
         RecheckCreatureSpells(m_square->GetGroup());
@@ -380,7 +384,7 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
         TraineesChanged(-1);
         RecheckCreatureSpells(m_square->GetGroup());
         button->Untie();
-        RefreshBoard();
+        if (GetShownBoardArt() != shown) RefreshBoard();
         return recruit;
     }
     return nullptr;
@@ -591,12 +595,13 @@ bool CKeep::TrainMana(CNoviceRecord* button, int houseBit, int amount, int spher
     record.amount = amount;
     record.mana = sphere;
     WriteRecordLine(record, 5);
+    const int shown = GetShownBoardArt();
     Record().mana.AddCount(sphere, amount);
     m_manaFlag = wanted;
     if (CPlayer* owner = GetOwner()) owner->AddMana(sphere, amount);
     if (CSquare* square = GetSquare()) BoardScreen().RefreshStructureBar(square);
     button->ShowSphere(m_manaFlag ? sphere : 0);
-    RefreshBoard();
+    if (GetShownBoardArt() != shown) RefreshBoard();
     return true;
 }
 

@@ -442,7 +442,7 @@ TEST_F(RecruitRulesTest, RemoveAllNovicesEmptiesEveryStructure) {
     EXPECT_EQ(std::find(redrawn.begin(), redrawn.end(), g.At(3, 3)), redrawn.end());
     for (CSquare* s : redrawn) {
         CSize d = s->GetPosition() - CPoint(8, 9);
-        EXPECT_TRUE(std::abs(d.cx) <= 2 && std::abs(d.cy) <= 2) << d.cx << "," << d.cy;
+        EXPECT_TRUE(std::abs(d.cx) <= 3 && std::abs(d.cy) <= 3) << d.cx << "," << d.cy;
     }
     EXPECT_EQ(RemoveAllNovices(), 0);
 }

@@ -166,10 +166,13 @@ TEST_F(SquarePictureTest, TheOutlineFollowsTheNovicesAsTheyAreUsed) {
     square->MarkKeepParts(&m.red);
     auto* keep = dynamic_cast<CKeep*>(square->GetFactory());
     ASSERT_NE(keep, nullptr);
+    // As the game screen repaints the board: back to front, then the
+    // Quorvel's neighbours over the squares beside it.
     auto repaint = [&] {
         for (int depth = 0; depth <= 40; ++depth)
             for (int x = 0; x <= depth; ++x)
                 if (CSquare* s = m.At(x, depth - x)) s->Redraw(0);
+        m.board->RedrawQuorvels();
     };
     auto copyBoard = [&](CDIB& copy) {
         copy.Create(board.GetSize(), 16);
@@ -185,7 +188,7 @@ TEST_F(SquarePictureTest, TheOutlineFollowsTheNovicesAsTheyAreUsed) {
     repaint();
     copyBoard(unlit);
     // Of the pixels the outline changes, the share the board shows as the
-    // given full repaint has them.
+    // given full repaint has them: all.
     std::vector<CPoint> outline;
     for (int y = 0; y < board.GetHeight(); ++y)
         for (int x = 0; x < board.GetWidth(); ++x)
@@ -196,10 +199,10 @@ TEST_F(SquarePictureTest, TheOutlineFollowsTheNovicesAsTheyAreUsed) {
         for (CPoint p : outline) same += shown.GetPixelColour(p) == truth.GetPixelColour(p);
         return double(same) / double(outline.size());
     };
-    EXPECT_GT(shareAs(unlit), 0.98) << "after the novice made mana";
+    EXPECT_DOUBLE_EQ(shareAs(unlit), 1.0) << "after the novice made mana";
     ASSERT_TRUE(keep->TrainMana(keep->NoviceAt(0), house, -1, sphere));
     copyBoard(shown);
-    EXPECT_GT(shareAs(lit), 0.98) << "after the mana was taken back";
+    EXPECT_DOUBLE_EQ(shareAs(lit), 1.0) << "after the mana was taken back";
 }
 
 // The share of an image's own pixels that a grabbed picture shows where the
