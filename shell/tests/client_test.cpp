@@ -55,6 +55,7 @@
 #include "gamewindow/mage_screen.h"
 #include "gamewindow/tests/game_peer_process.h"
 #include "gamewindow/tests/server_game.h"
+#include "graphics/chat_display.h"
 #include "graphics/color_edit.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
@@ -1124,6 +1125,14 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
         qvtest::WaitUntil([&] { return game->GameAgent()->GetTurn() != first + t; }, 10000);
     }
     EXPECT_EQ(game->GameAgent()->GetTurn(), first + 3);
+    // Return in the chat edit sends its line, though the program's key
+    // filter sees Return first.
+    ASSERT_NE(board->ChatEdit(), nullptr);
+    QTest::keyClicks(board->ChatEdit(), "good game");
+    Key(board->ChatEdit(), Qt::Key_Return);
+    EXPECT_TRUE(board->ChatDisplay()->toPlainText().contains("guest: good game"))
+        << board->ChatDisplay()->toPlainText().toStdString();
+    EXPECT_TRUE(board->ChatEdit()->text().isEmpty());
     // A novice of the Quorvel turned to mana: the panel at the upper left
     // shows the six counts.
     qvtest::ManaPanelCheck panel(*game, *board, *game->GameKernel());

@@ -313,7 +313,9 @@ TEST_F(LogViewerSheet, ExecuteAfterTheGameEndedAnswersTheLastTurn) {
     Open("x.txt");
     Click(207);
     turn = 7;
-    Attach({[this] { return turn == 8 ? -1 : turn; }, nullptr});
+    SReplayGameLink link;
+    link.currentTurn = [this] { return turn == 8 ? -1 : turn; };
+    Attach(link);
     // The delivered turn ends the game.
     EXPECT_EQ(sheet->ExecuteTurn(false), (std::pair<bool, int>{false, 7}));
     turn = -1;
@@ -344,7 +346,9 @@ TEST_F(LogViewerSheet, ANewTurnOfTheGameReadsOnToItsAnchorWithTheGamesTurn) {
 TEST_F(LogViewerSheet, ReturnLeavesByOperationOneOrThroughTheVictoryAgent) {
     sheet->Return("Win"); // no game: nothing
     std::vector<int> sent;
-    Attach({nullptr, [&](int type) { sent.push_back(type); }});
+    SReplayGameLink link;
+    link.sendResult = [&](int type) { sent.push_back(type); };
+    Attach(link);
     struct Case {
         const char* result;
         int type;
