@@ -1100,6 +1100,8 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
 
     auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
     ASSERT_NE(game, nullptr);
+    // The game window, in the main window's place, is framed as it is.
+    EXPECT_EQ(game->windowFlags(), app->MainFrame()->windowFlags());
     const fs::path gameLog = LogStream().FileName();
     qvtest::WaitUntil([&] { return game->GameAgent() && game->GameAgent()->GetTurn() >= 1; },
                       10000);
