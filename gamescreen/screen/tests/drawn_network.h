@@ -17,6 +17,7 @@
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/mage_board_screen.h"
+#include "gamescreen/screen/tests/layout_scope.h"
 #include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
 #include "graphics/sound.h"
@@ -26,13 +27,15 @@ namespace qvtest {
 
 class DrawnNetworkGame : public ::testing::Test {
 protected:
+    ScreenLayoutScope layouts;
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         // The windows load the built home folder's cues at their launch.
-        SetDirRoot(kDirSounds, (std::filesystem::path(std::getenv("QV_BUILD_HOME")) / "bin" /
-                                "sounds")
-                                   .string());
+        SetDirRoot(
+            kDirSounds,
+            (std::filesystem::path(std::getenv("QV_BUILD_HOME")) / "bin" / "sounds").string());
         KZ::InitMediaLibrary();
+        // Spells zoom out of the board; with "Zooms" off they go by themselves.
         WriteOption(ZoomsOptionName(), kFlagOff);
     }
     void TearDown() override {
