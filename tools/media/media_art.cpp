@@ -490,10 +490,23 @@ QImage Structure(bool town, int side, bool lit) {
     QColor yard = Mix(QColor(150, 140, 120), c, 0.35f);
     p.setBrush(yard);
     p.drawPath(DiamondPath(6));
-    if (lit) SoftGlow(p, QPointF(40, 56), 36, QColor(255, 230, 120), 0.6f);
+    const QRectF building(12, town ? 12 : 26, 56, town ? 56 : 44);
+    const char* const shape = town ? "hill-fort" : "house";
+    if (lit) {
+        // Novices wait: the yard's edge and the building are outlined in gold.
+        const QColor gold(255, 214, 64);
+        p.save();
+        p.setPen(QPen(gold, 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(DiamondPath(6));
+        p.restore();
+        for (QPointF d : {QPointF(-2, 0), QPointF(2, 0), QPointF(0, -2), QPointF(0, 2),
+                          QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5),
+                          QPointF(1.5, 1.5)})
+            DrawIcon(p, shape, building.translated(d), gold, false);
+    }
     const char* icon = town ? "village" : "wooden-fence";
-    DrawIcon(p, town ? "hill-fort" : "house", QRectF(12, town ? 12 : 26, town ? 56 : 56, town ? 56 : 44),
-             lit ? QColor(250, 236, 200) : QColor(206, 196, 176));
+    DrawIcon(p, shape, building, lit ? QColor(250, 236, 200) : QColor(206, 196, 176));
     if (!town) DrawIcon(p, icon, QRectF(22, 58, 36, 24), QColor(150, 110, 70), false);
     // The side's banner.
     p.setPen(QPen(QColor(60, 40, 20), 1.5));
@@ -521,7 +534,7 @@ QImage KeepPart(const std::string& part) {
     return image;
 }
 
-QImage Keep(int house, bool mask) {
+QImage Keep(int house, bool mask, bool lit) {
     QImage image = Canvas(240, 170);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -545,12 +558,21 @@ QImage Keep(int house, bool mask) {
     QLinearGradient g(0, 110, 0, 170);
     g.setColorAt(0, QColor(150, 140, 124));
     g.setColorAt(1, QColor(96, 88, 76));
-    p.setPen(QPen(QColor(60, 50, 40), 1.5));
+    p.setPen(lit ? QPen(QColor(255, 214, 64), 3) : QPen(QColor(60, 50, 40), 1.5));
     p.setBrush(g);
     p.drawPath(ground);
-    DrawIcon(p, "stone-tower", QRectF(18, 70, 46, 70), QColor(176, 166, 150));
-    DrawIcon(p, "stone-tower", QRectF(176, 70, 46, 70), QColor(176, 166, 150));
-    DrawIcon(p, "elven-castle", QRectF(45, 4, 150, 150), Mix(QColor(200, 190, 172), hc, 0.25f));
+    const QRectF towers[] = {QRectF(18, 70, 46, 70), QRectF(176, 70, 46, 70)};
+    const QRectF castle(45, 4, 150, 150);
+    if (lit) {
+        // Novices wait: the keep is outlined in gold.
+        for (QPointF d : {QPointF(-2.5, 0), QPointF(2.5, 0), QPointF(0, -2.5), QPointF(0, 2.5),
+                          QPointF(-2, -2), QPointF(2, -2), QPointF(-2, 2), QPointF(2, 2)}) {
+            for (const QRectF& t : towers) DrawIcon(p, "stone-tower", t.translated(d), QColor(255, 214, 64), false);
+            DrawIcon(p, "elven-castle", castle.translated(d), QColor(255, 214, 64), false);
+        }
+    }
+    for (const QRectF& t : towers) DrawIcon(p, "stone-tower", t, QColor(176, 166, 150));
+    DrawIcon(p, "elven-castle", castle, Mix(QColor(200, 190, 172), hc, 0.25f));
     // The house's banners on both towers.
     for (float x : {41.f, 199.f}) {
         p.setPen(QPen(QColor(50, 36, 20), 2));
@@ -570,42 +592,48 @@ QImage CornerObject(const std::string& what, int w, int h) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     if (what == "globe") {
-        const QPointF c(w / 2.0, h / 2.0 - 6);
-        QRadialGradient g(c + QPointF(-10, -10), w * 0.5);
+        // The corner's hot area is the band across its top and, below it, the
+        // part above the diagonal from the picture's left side (64 pixels
+        // down) to its bottom-right corner: the globe and its stand are drawn
+        // there whole, so that a click on any of it opens the world's page.
+        const QPointF c(42, 38);
+        const double r = 26;
+        QRadialGradient g(c + QPointF(-8, -8), r * 1.2);
         g.setColorAt(0, QColor(170, 220, 255));
         g.setColorAt(0.6, QColor(40, 100, 190));
         g.setColorAt(1, QColor(10, 30, 80));
         p.setPen(QPen(QColor(200, 170, 90), 2));
         p.setBrush(g);
-        p.drawEllipse(c, w * 0.42, w * 0.42);
-        DrawIcon(p, "world", QRectF(c.x() - w * 0.3, c.y() - w * 0.3, w * 0.6, w * 0.6), QColor(120, 200, 110), false);
+        p.drawEllipse(c, r, r);
+        DrawIcon(p, "world", QRectF(c.x() - r * 0.7, c.y() - r * 0.7, r * 1.4, r * 1.4), QColor(120, 200, 110), false);
         // A brass meridian half round the globe, on a turned wooden stand.
-        const double r = w * 0.42;
         p.setPen(QPen(QColor(214, 178, 92), 2.5));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(c.x() - r - 4, c.y() - r - 4, 2 * r + 8, 2 * r + 8), 16 * 200, 16 * 140);
-        QLinearGradient wood(QPointF(w * 0.25, 0), QPointF(w * 0.75, 0));
+        QLinearGradient wood(QPointF(c.x() - 14, 0), QPointF(c.x() + 14, 0));
         wood.setColorAt(0, QColor(92, 58, 26));
         wood.setColorAt(0.45, QColor(188, 132, 62));
         wood.setColorAt(1, QColor(78, 48, 22));
         p.setPen(QPen(QColor(56, 34, 16), 1));
         p.setBrush(wood);
-        const double top = c.y() + r + 3;
-        p.drawRect(QRectF(c.x() - 3, top, 6, h - 14 - top));
+        p.drawRect(QRectF(c.x() - 3, c.y() + r + 3, 6, 5));
         QPolygonF foot;
-        foot << QPointF(c.x() - 8, h - 15) << QPointF(c.x() + 8, h - 15) << QPointF(c.x() + 17, h - 5)
-             << QPointF(c.x() - 17, h - 5);
+        foot << QPointF(c.x() - 6, 72) << QPointF(c.x() + 6, 72) << QPointF(c.x() + 12, 76.5)
+             << QPointF(c.x() - 10, 76.5);
         p.drawPolygon(foot);
-        p.drawRoundedRect(QRectF(c.x() - 20, h - 6, 40, 5), 2, 2);
+        p.drawRoundedRect(QRectF(c.x() - 9, 76.5, 24, 2.5), 1, 1);
     } else if (what == "whirlpool") {
+        // Drawn below the diagonal from the picture's bottom-left to its
+        // top-right corner, the corner's hot area.
+        const QPointF c(66, 43);
         for (int r = 5; r >= 0; --r) {
-            QColor c = Mix(QColor(10, 40, 90), QColor(140, 220, 255), r / 5.f);
-            p.setPen(QPen(c, 3));
+            QColor col = Mix(QColor(10, 40, 90), QColor(140, 220, 255), r / 5.f);
+            p.setPen(QPen(col, 3));
             p.setBrush(Qt::NoBrush);
-            p.drawArc(QRectF(w / 2.0 - 8 * r - 6, h / 2.0 - 4 * r - 3, 16 * r + 12, 8 * r + 6), 16 * 30 * r,
-                      16 * 260);
+            const double rx = 5 * r + 3, ry = 2.5 * r + 1.5;
+            p.drawArc(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), 16 * 30 * r, 16 * 260);
         }
-        DrawIcon(p, "whirlpool-shuriken", QRectF(w / 2.0 - 14, h / 2.0 - 14, 28, 28), QColor(190, 240, 255), false);
+        DrawIcon(p, "whirlpool-shuriken", QRectF(c.x() - 12, c.y() - 12, 24, 24), QColor(190, 240, 255), false);
     } else if (const char* icon = what == "void"         ? "vortex"
                                   : what == "orrery"     ? "orrery"
                                   : what == "abstention" ? "cancel"

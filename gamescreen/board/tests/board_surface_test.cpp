@@ -182,6 +182,36 @@ TEST_F(BoardSurfaceTest, TurnIndicatorsAndCornerStacks) {
                   globe->GetPixelColour(inside));
 }
 
+// The globe and the whirlpool are clicked where they are drawn: every pixel
+// of their pictures in the two corners lies in the corner's hot area, so a
+// click on them opens the world's or the whirlpool's page, never a square's.
+TEST_F(BoardSurfaceTest, TheCornersPicturesLieInsideTheirHotAreas) {
+    struct SCorner {
+        const char* name;
+        CPoint at;
+        bool (*hit)(CPoint);
+    };
+    const SCorner corners[] = {
+        {"board_UR_globe", KUI::UpperRightCornerPoint(), &KUI::HitCornerAreaB},
+        {"board_LR_whirlpool", KUI::LowerRightCornerPoint(), &KUI::HitCornerAreaA},
+    };
+    for (const SCorner& c : corners) {
+        SCOPED_TRACE(c.name);
+        CDIB* art = GetInterfaceImage(InterfaceImagePath(std::string("game\\") + c.name, "bmp"));
+        ASSERT_NE(art, nullptr);
+        const auto key = art->GetPixelColour({0, 0});
+        int drawn = 0, outside = 0;
+        for (int y = 0; y < art->GetHeight(); ++y)
+            for (int x = 0; x < art->GetWidth(); ++x) {
+                if (art->GetPixelColour({x, y}) == key) continue;
+                ++drawn;
+                if (!c.hit(c.at + CSize(x, y))) ++outside;
+            }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(outside, 0) << "of " << drawn << " drawn pixels";
+    }
+}
+
 namespace {
 // Read while this file's statics are made, in no fixed order with the board's.
 const std::vector<SBoardCornerSlot> g_slotsReadAtStart = BoardCornerSlots();

@@ -73,6 +73,7 @@
 #include "model/novice_record.h"
 #include "model/rules_players.h"
 #include "model/recruit_factory.h"
+#include "model/rules_groups.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "model/town.h"
@@ -1007,6 +1008,40 @@ TEST_F(DrawnDrag, TheSpriteTellsReachAndHidesOutsideTheBoard) {
     SGameSentry scope(dlg.Context());
     EXPECT_FALSE(Ordered(g));
     EXPECT_FALSE(screen->Drag().IsDragging());
+}
+
+// A press anywhere on the diamond of the group's square takes the group;
+// its unit's picture stands above the diamond, over the square behind, and
+// a press there is on that square, as the first lesson's hint says.
+TEST_F(DrawnDrag, APressAnywhereOnTheSquaresDiamondTakesItsGroup) {
+    CSquare* from = At(8, 6);
+    CSquare* to = At(8, 7);
+    CGroup* g = from->GetGroup();
+    ASSERT_NE(g, nullptr);
+    const QPoint centre = Centre(from), target = Centre(to);
+    for (QPoint offset : {QPoint(0, 0), QPoint(-30, 0), QPoint(30, 0), QPoint(0, -15),
+                          QPoint(0, 15), QPoint(-15, 8), QPoint(20, -8)}) {
+        SCOPED_TRACE(std::to_string(offset.x()) + "," + std::to_string(offset.y()));
+        const QPoint a = centre + offset;
+        Press(a);
+        for (int i = 1; i <= 4; ++i) MoveTo(a + (target - a) * i / 4);
+        Release(target);
+        DrainEvents();
+        SGameSentry scope(dlg.Context());
+        ASSERT_NE(g->PeekMove(), nullptr);
+        EXPECT_EQ(g->PeekMove()->GetDestination(), to);
+        CancelGroupMoveLogged(g);
+    }
+    // The unit's head, above the diamond.
+    const QPoint head = centre + QPoint(0, -30);
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        CSquare* behind = screen->SquareAtPoint(CPoint(head.x(), head.y()));
+        ASSERT_NE(behind, nullptr);
+        EXPECT_NE(behind, from);
+        EXPECT_EQ(ScreenPositionOf(behind), ScreenPositionOf(from) - CSize(1, 1));
+    }
 }
 
 TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
