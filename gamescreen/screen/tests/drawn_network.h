@@ -17,7 +17,6 @@
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/board/tests/built_media.h"
 #include "gamescreen/screen/mage_board_screen.h"
-#include "gamescreen/screen/tests/layout_scope.h"
 #include "gamewindow/tests/network_fixture.h"
 #include "graphics/media_caches.h"
 #include "graphics/sound.h"
@@ -27,7 +26,6 @@ namespace qvtest {
 
 class DrawnNetworkGame : public ::testing::Test {
 protected:
-    ScreenLayoutScope layouts;
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         // The windows load the built home folder's cues at their launch.

@@ -30,6 +30,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamescreen/screen/menu_dialog.h"
 #include "gamescreen/screen/tests/drawn_network.h"
+#include "gamescreen/screen/tests/layout_scope.h"
 #include "graphics/chat_display.h"
 #include "graphics/media_caches.h"
 #include "graphics/tables/layout_table.h"
@@ -47,6 +48,7 @@ namespace {
 
 class MouseGame : public DrawnNetworkGame {
 protected:
+    ScreenLayoutScope layouts;
     // The game's animations and battles at a fiftieth of their intervals:
     // the test only waits on them.
     qvplatform::CTimeScaleScope timeScale{0.02};
