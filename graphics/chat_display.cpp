@@ -212,8 +212,17 @@ int CChatDisplay::VisibleLines() {
 }
 
 void CChatDisplay::resizeEvent(QResizeEvent* event) {
+    // A reader following the end keeps the newest line in view when the
+    // pane gets shorter or narrower (a bar opening beside it).
+    const int slack = EolPolicy() * (m_lines ? m_lines->lineHeight : 0);
+    const bool following = !HasScrollLimit() || ScrollLimit() - ScrollPos() <= slack;
     QTextEdit::resizeEvent(event);
     m_lines.reset();
+    if (!following) return;
+    VisibleLines();
+    if (HasScrollLimit())
+        verticalScrollBar()->setValue(
+            std::max(0, ScrollLimit() - EolPolicy() * m_lines->lineHeight));
 }
 
 int CChatDisplay::LineCount() const {

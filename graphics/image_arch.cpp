@@ -16,6 +16,7 @@
 #include "foundation/logstream.h"
 #include "foundation/shared_file.h"
 #include "foundation/string_utils.h"
+#include "foundation/ui/window_utils.h"
 #include "platform/cp1252.h"
 
 namespace {
@@ -29,9 +30,17 @@ QIcon IconOf(const CImageList* list, int i) {
 }
 
 // The image lists a control shows, kept with the control by kind.
+QByteArray ListKey(int which) {
+    return "qvImageList" + QByteArray::number(which);
+}
+
+CImageList* HeldList(const QObject* control, int which) {
+    return static_cast<CImageList*>(control->property(ListKey(which).constData()).value<void*>());
+}
+
 CImageList* SwapList(QObject* control, int which, CImageList* list) {
-    const QByteArray key = "qvImageList" + QByteArray::number(which);
-    auto* previous = static_cast<CImageList*>(control->property(key.constData()).value<void*>());
+    const QByteArray key = ListKey(which);
+    CImageList* previous = HeldList(control, which);
     control->setProperty(key.constData(), QVariant::fromValue<void*>(list));
     return previous;
 }
@@ -333,29 +342,50 @@ std::array<CImageList*, 3> SetListViewImageLists(QListWidget* view, const SImage
     return previous;
 }
 
+namespace {
+
+QIcon IconOfLists(const SImageListHandles& h, int image) {
+    QIcon icon;
+    if (image < 0) return icon;
+    if (h.lists[0] && image < h.lists[0]->GetImageCount())
+        icon.addPixmap(QPixmap::fromImage(h.lists[0]->GetImage(image)), QIcon::Normal);
+    if (h.lists[1] && image < h.lists[1]->GetImageCount())
+        icon.addPixmap(QPixmap::fromImage(h.lists[1]->GetImage(image)), QIcon::Disabled);
+    if (h.lists[2] && image < h.lists[2]->GetImageCount())
+        icon.addPixmap(QPixmap::fromImage(h.lists[2]->GetImage(image)), QIcon::Active);
+    return icon;
+}
+
+SImageListHandles ListsOf(const QObject* control) {
+    SImageListHandles h;
+    for (int which = 0; which < 3; ++which) h.lists[which] = HeldList(control, which);
+    return h;
+}
+
+} // namespace
+
 std::array<CImageList*, 3> SetToolbarImageLists(QToolBar* bar, const SImageListHandles& h) {
     std::array<CImageList*, 3> previous{};
     if (!bar) return previous;
     previous[2] = SwapList(bar, 2, h.lists[2]);
     previous[1] = SwapList(bar, 1, h.lists[1]);
     previous[0] = SwapList(bar, 0, h.lists[0]);
-    // Button i (separators skipped) shows image i: normal, disabled and hot
-    // pictures as the icon's modes.
+    // Normal, disabled and hot pictures as the icon's modes. A button that
+    // names its image shows that one wherever it stands; otherwise button i
+    // (separators skipped) shows image i.
     int i = 0;
     for (QAction* action : bar->actions()) {
         if (action->isSeparator()) continue;
-        QIcon icon;
-        if (h.lists[0] && i < h.lists[0]->GetImageCount())
-            icon.addPixmap(QPixmap::fromImage(h.lists[0]->GetImage(i)), QIcon::Normal);
-        if (h.lists[1] && i < h.lists[1]->GetImageCount())
-            icon.addPixmap(QPixmap::fromImage(h.lists[1]->GetImage(i)), QIcon::Disabled);
-        if (h.lists[2] && i < h.lists[2]->GetImageCount())
-            icon.addPixmap(QPixmap::fromImage(h.lists[2]->GetImage(i)), QIcon::Active);
-        action->setIcon(icon);
+        const QVariant named = action->property(KZUI::kButtonImageProperty);
+        action->setIcon(IconOfLists(h, named.isValid() ? named.toInt() : i));
         ++i;
     }
     bar->adjustSize();
     return previous;
+}
+
+QIcon ToolbarImageIcon(const QToolBar* bar, int image) {
+    return bar ? IconOfLists(ListsOf(bar), image) : QIcon();
 }
 
 CSize FirstImageSize(const SImageListHandles& h) {

@@ -3,6 +3,7 @@
 // a name and an index value, in one file. The file is the archive object's
 // serialised form: the image list's stream, the entry count, then each
 // entry as index value and counted name.
+#include <QIcon>
 #include <QImage>
 #include <array>
 #include <cstdint>
@@ -126,6 +127,8 @@ bool ReadImageArchFile(const std::string& path, std::unique_ptr<KZUI::CImageArch
 // Image lists into controls.
 std::array<CImageList*, 3> SetListViewImageLists(QListWidget* view, const SImageListHandles& h);
 std::array<CImageList*, 3> SetToolbarImageLists(QToolBar* bar, const SImageListHandles& h);
+// The picture of an image of the lists the bar holds; none without lists.
+QIcon ToolbarImageIcon(const QToolBar* bar, int image);
 CSize FirstImageSize(const SImageListHandles& h);
 void SizeToolbarToImages(const SImageListHandles& h, QToolBar* bar);
 CImageList* SetComboBoxExImageList(QComboBox* combo, const SImageListHandles& h);

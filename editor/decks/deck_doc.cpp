@@ -155,14 +155,17 @@ void CSablemereDoc::SetTitle(const std::string& title) {
     m_deck->SetName(name);
 }
 
-bool CSablemereDoc::OnOpenDocument(const std::string& path) {
+bool CSablemereDoc::CheckExtension(const std::string& path) {
     const std::string ext = PathExtension(path);
-    if (!EqualNoCase(ext, kDeckExtension)) {
-        qvplatform::MessageBox("The file extension \"" + ext + "\" is not valid.  Only \"" +
-                                   kDeckExtension + "\" files are allowed.",
-                               "Quillmark", MB_OK);
-        return false;
-    }
+    if (EqualNoCase(ext, kDeckExtension)) return true;
+    qvplatform::MessageBox("The file extension \"" + ext + "\" is not valid.  Only \"" +
+                               kDeckExtension + "\" files are allowed.",
+                           "Quillmark", MB_OK);
+    return false;
+}
+
+bool CSablemereDoc::OnOpenDocument(const std::string& path) {
+    if (!CheckExtension(path)) return false;
     Log(5) << "Opening deck: \"" << path << "\"" << std::endl;
     CheckIn();
     if (!CQMDocument::OnOpenDocument(path)) return false;

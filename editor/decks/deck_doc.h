@@ -70,6 +70,9 @@ public:
     // The file-name part without folder or extension; also the deck's name.
     void SetTitle(const std::string& title) override;
     bool OnOpenDocument(const std::string& path) override;
+    // Whether the path names a deck file by its extension; a box says why
+    // when it does not.
+    static bool CheckExtension(const std::string& path);
     void OnCloseDocument() override;
     bool DoSave(const std::string& path, bool replace = true) override;
 

@@ -11,9 +11,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 
 #include <algorithm>
 #include <filesystem>
@@ -297,6 +300,11 @@ bool CQMMainFrame::Create() {
     for (QMenu* m : {file, deck, view, help})
         connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     UpdateCommands();
+    // Files dropped on the window open as decks, also over an edit that
+    // would take them as text.
+    setAcceptDrops(true);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->acceptDrops() && w->window() == this) w->installEventFilter(this);
     LogLine(4, "  ok.");
     return true;
 }
@@ -348,6 +356,15 @@ void CQMMainFrame::Serialize(XQ::CArchive& ar) {
             ar.ReadBytes(state.data(), n);
             LogLine(4, "  dock state: setting");
             if (!restoreState(state)) throw std::runtime_error("dock state not restored");
+            // A floating bar comes back at its place with its old size, once
+            // the frame shows; its buttons may need another.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    for (CMienToolBar* bar : m_filterBars)
+                        if (bar->isFloating()) KZUI::RefitToolBar(bar);
+                },
+                Qt::QueuedConnection);
         } catch (...) {
             LogLine(4, "  caught an exception!");
         }
@@ -522,9 +539,15 @@ CSablemereDoc* CQMMainFrame::OnFileNew() {
     return AddDeckWindow(std::move(doc));
 }
 
+QMdiSubWindow* CQMMainFrame::DeckWindowOf(const std::string& path) const {
+    for (const auto& [window, doc] : m_decks)
+        if (doc->GetPathName() == path) return window;
+    return nullptr;
+}
+
 CSablemereDoc* CQMMainFrame::OpenDeck(const std::string& path) {
-    for (auto& [window, doc] : m_decks) {
-        if (doc->GetPathName() != path) continue;
+    if (QMdiSubWindow* window = DeckWindowOf(path)) {
+        CSablemereDoc* doc = DocOf(window);
         m_mdi->setActiveSubWindow(window);
         if ((doc->LoadFlags() & 2) == 0 && doc->IsModified()) {
             int answer = 0;
@@ -532,20 +555,72 @@ CSablemereDoc* CQMMainFrame::OpenDeck(const std::string& path) {
                 KZ::SSquawkLogSentry s(4, MB_YESNO);
                 s << MakeSquawkKey("DeckAlreadyOpen") << ResultTo(&answer);
             }
-            if (answer != IDYES) return doc.get();
+            if (answer != IDYES) return doc;
             // Closed without a further question; read afresh.
             doc->SetModifiedFlag(false);
-            QMdiSubWindow* closing = window;
-            OnDeckWindowClosed(doc.get());
-            closing->close();
+            OnDeckWindowClosed(doc);
+            window->close();
             return OpenDeck(path);
         }
-        return doc.get();
+        return doc;
     }
     Log(4) << "CSMA: opening deck \"" << path << "\"" << std::endl;
     auto doc = std::make_unique<CSablemereDoc>(this);
     if (!doc->OnOpenDocument(path)) return nullptr;
     return AddDeckWindow(std::move(doc));
+}
+
+void CQMMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+    // The window that takes the files comes forward first.
+    activateWindow();
+    raise();
+    for (const std::string& path : paths) {
+        Log(4) << "CSMA: dropped \"" << path << "\"" << std::endl;
+        if (m_manager.IsEmpty()) {
+            // Kept for the log-on only when it can open then.
+            if (CSablemereDoc::CheckExtension(path)) OpenFromShell(path);
+            continue;
+        }
+        if (QMdiSubWindow* open = DeckWindowOf(path)) {
+            m_mdi->setActiveSubWindow(open);
+            continue;
+        }
+        OpenDeck(path);
+    }
+    UpdateCommands();
+}
+
+namespace {
+// The local files a drag from the desktop carries.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.push_back(
+                std::filesystem::path(url.toLocalFile().toStdString()).lexically_normal().string());
+    return paths;
+}
+} // namespace
+
+void CQMMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFiles(event->mimeData()).empty()) return;
+    event->acceptProposedAction();
+}
+
+void CQMMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppedFiles(event->mimeData()).empty()) return;
+    event->acceptProposedAction();
+}
+
+void CQMMainFrame::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = DroppedFiles(event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    // Opened once the drag is over, as the desktop's posted drop would be:
+    // the boxes an open may show do not run inside the drag.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
 }
 
 void CQMMainFrame::OnFileOpen() {
@@ -590,6 +665,18 @@ void CQMMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
 }
 
 bool CQMMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched != this &&
+        (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!DroppedFiles(drop->mimeData()).empty()) {
+            if (type == QEvent::Drop)
+                dropEvent(drop);
+            else
+                drop->acceptProposedAction();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Close) {
         CSablemereDoc* doc = DocOf(qobject_cast<QMdiSubWindow*>(watched));
         if (doc && doc->IsModified()) {
@@ -841,6 +928,30 @@ void CQMMainFrame::OnFilterButton(int command) {
         return;
     }
     OnApplyAllFilters();
+}
+
+CMienToolBar* CQMMainFrame::FindToolBar(int controlId) const {
+    for (CMienToolBar* bar : m_filterBars)
+        if (KZUI::ControlId(bar) == controlId) return bar;
+    return nullptr;
+}
+
+bool CQMMainFrame::QueryInsert(int controlId, int) {
+    return FindToolBar(controlId) != nullptr;
+}
+
+bool CQMMainFrame::QueryDelete(int controlId, int) {
+    return FindToolBar(controlId) != nullptr;
+}
+
+void CQMMainFrame::ToolBarChange(int controlId) {
+    CMienToolBar* bar = FindToolBar(controlId);
+    if (!bar) return;
+    Log(4) << "Main frame: \"" << KZUI::FromQString(bar->windowTitle()) << "\" now has "
+           << bar->GetCount() << " buttons" << std::endl;
+    KZUI::RefitToolBar(bar);
+    // A filter whose button went would go on filtering out of sight.
+    if (bar->ReleaseHiddenButtons()) OnApplyAllFilters();
 }
 
 bool CQMMainFrame::HasCommandHandler(int id) const {

@@ -17,6 +17,7 @@
 #include "editor/frame/sort_editor.h"
 #include "editor/sort/sort_manager.h"
 #include "editor/widgets/tile_bar.h"
+#include "foundation/ui/bars.h"
 #include "foundation/ui/command_target.h"
 
 class QAction;
@@ -72,7 +73,8 @@ class CQMMainFrame : public QMainWindow,
                      public IQMSearchBar,
                      public ISortManager,
                      public IQMSortTreeDlg,
-                     public KZUI::ICommandTarget {
+                     public KZUI::ICommandTarget,
+                     public KZUI::IToolBarNotify {
 public:
     CQMMainFrame();
     ~CQMMainFrame() override;
@@ -107,6 +109,10 @@ public:
     // in, else after the log-on, so the deck meets the player's collection
     // and not an empty one.
     void OpenFromShell(const std::string& path);
+    // Files dropped on the window, opened in turn as the desktop's are; a
+    // deck already open is brought forward as it is. Before the log-on a
+    // file that is no deck is refused at once.
+    void OnDropFiles(const std::vector<std::string>& paths);
     const std::vector<std::string>& PendingShellFiles() const { return m_shellFiles; }
     void OnFileSave(bool saveAs);
     void OnShowUnowned();
@@ -121,6 +127,8 @@ public:
     // A filter button's click: toggled, then the bars' filter applied.
     void OnFilterButton(int command);
     const std::vector<CMienToolBar*>& FilterToolBars() const { return m_filterBars; }
+    // The filter bar of the control id, none for any other id.
+    CMienToolBar* FindToolBar(int controlId) const;
     // How often the filter bars were applied to the collection.
     int FilterRuns() const { return m_filterRuns; }
     // The menu and button states.
@@ -225,9 +233,19 @@ public:
     bool HasCommandHandler(int id) const override;
     bool UpdateCommandUI(KZUI::SCmdUI& state) override;
 
+    // IToolBarNotify: the filter bars' buttons may be taken off and put
+    // back; a changed bar takes the size its buttons need.
+    bool QueryInsert(int controlId, int index) override;
+    bool QueryDelete(int controlId, int index) override;
+    void ToolBarChange(int controlId) override;
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Files from the desktop dropped anywhere on the window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // A changed deck's window asks before it closes.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -244,6 +262,7 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnDeckWindowClosed(CSablemereDoc* doc);
     CSablemereDoc* DocOf(QMdiSubWindow* window) const;
+    QMdiSubWindow* DeckWindowOf(const std::string& path) const;
 
     class CCollSide;
     CollectionManager m_manager;

@@ -62,33 +62,61 @@ bool CMienToolBar::Create(int resource, int barId, const std::string& name) {
     setObjectName(KZUI::ToQString(name));
     setWindowTitle(KZUI::ToQString(name));
     KZUI::SetControlId(this, barId);
+    // A person may take buttons off the bar and put them back.
+    SetAdjustable(true);
     if (!LoadToolBar(resource)) return false;
-    for (int i = 0; i < GetCount(); ++i) {
-        const int command = GetButton(i).idCommand;
-        if (command == 0) continue;
-        QAction* action = ActionOf(i);
-        action->setCheckable(true);
-        // Named by its command, as the main toolbar's buttons are.
-        if (QWidget* button = widgetForAction(action))
-            button->setObjectName(QString::number(command));
-        // A click asks the frame, which toggles the button and filters.
-        connect(action, &QAction::triggered, this,
-                [this, command] { KZUI::SendCommand(Frame(), command, 0); });
-    }
+    // A click asks the frame, which toggles the button and filters.
+    connect(this, &QToolBar::actionTriggered, this, [this](QAction* action) {
+        if (const int command = action->data().toInt()) KZUI::SendCommand(Frame(), command, 0);
+    });
     UpdateButtons();
     return true;
 }
 
-void CMienToolBar::UpdateButtons() {
-    for (int i = 0; i < GetCount(); ++i) {
-        const int command = GetButton(i).idCommand;
-        if (command == 0) continue;
-        KZUI::SCmdUI state;
-        state.id = command;
-        FilterBars::UpdateButton(state);
-        ActionOf(i)->setEnabled(state.enabled);
-        ActionOf(i)->setChecked(state.checked);
+void CMienToolBar::ButtonShown(int index) {
+    const int command = GetButton(index).idCommand;
+    if (command == 0) return;
+    QAction* action = ActionOf(index);
+    action->setCheckable(true);
+    // Named by its command, as the main toolbar's buttons are.
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action))) {
+        button->setObjectName(QString::number(command));
+        if (m_buttonSize.isValid()) button->setFixedSize(m_buttonSize);
     }
+    UpdateButton(index);
+}
+
+QIcon CMienToolBar::ButtonIcon(const KZUI::TBBUTTON& button) const {
+    const QIcon skin = ToolbarImageIcon(this, button.iBitmap);
+    return skin.isNull() ? CCalcToolBar::ButtonIcon(button) : skin;
+}
+
+bool CMienToolBar::ReleaseHiddenButtons() {
+    std::vector<int> hidden;
+    for (const KZUI::TBBUTTON& b : ResourceButtons()) {
+        if (b.idCommand == 0 || CommandToIndex(b.idCommand) >= 0) continue;
+        try {
+            if (FilterBars::IsPressed(b.idCommand)) hidden.push_back(b.idCommand);
+        } catch (const std::out_of_range&) {
+        }
+    }
+    if (hidden.empty()) return false;
+    FilterBars::ToggleAll(hidden);
+    return true;
+}
+
+void CMienToolBar::UpdateButtons() {
+    for (int i = 0; i < GetCount(); ++i) UpdateButton(i);
+}
+
+void CMienToolBar::UpdateButton(int index) {
+    const int command = GetButton(index).idCommand;
+    if (command == 0) return;
+    KZUI::SCmdUI state;
+    state.id = command;
+    FilterBars::UpdateButton(state);
+    ActionOf(index)->setEnabled(state.enabled);
+    ActionOf(index)->setChecked(state.checked);
 }
 
 bool CMienToolBar::CollectButtons(int state, std::vector<int>* list) const {
@@ -119,9 +147,10 @@ std::array<CImageList*, 3> CMienToolBar::TakeImageLists(CImageList* normal, CIma
     const CSize size = FirstImageSize(h);
     if (size != CSize()) {
         setIconSize(QSize(size.cx, size.cy));
+        m_buttonSize = QSize(size.cx + 7, size.cy + 6);
         for (QAction* action : actions())
             if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
-                button->setFixedSize(size.cx + 7, size.cy + 6);
+                button->setFixedSize(m_buttonSize);
     }
     return SetToolbarImageLists(this, h);
 }
@@ -142,8 +171,7 @@ void CMienToolBar::SetSkin(const std::string& name) {
             TakeImageLists(h.lists[0], h.lists[1], h.lists[2]);
         }
     }
-    // Refit at the bar's place; the frame's layout follows the new hint.
-    updateGeometry();
+    KZUI::RefitToolBar(this);
     SetPreferenceText(KZUI::FromQString(windowTitle()), m_skin);
 }
 

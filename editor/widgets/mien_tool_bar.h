@@ -47,6 +47,12 @@ public:
                                               CImageList* hot);
     // Buttons show the filter set's pressed and enabled states.
     void UpdateButtons();
+    // Releases the pressed filters of the bar's kind that a person took
+    // off the bar, so that every filter in force shows as a pressed
+    // button; whether there were any.
+    bool ReleaseHiddenButtons();
+    // The skin's picture of the button, else the resource's.
+    QIcon ButtonIcon(const KZUI::TBBUTTON& button) const override;
 
     void AddContextItems(QMenu* menu) override;
     bool HasCommandHandler(int id) const override;
@@ -54,14 +60,22 @@ public:
     // Select, clear, invert and the skins; false for every other command.
     bool OnBarCommand(int id) override;
 
+protected:
+    // A filter button on the bar: checkable, named by its command, its
+    // skin's size and its filter's state.
+    void ButtonShown(int index) override;
+
 private:
     QWidget* Frame() const {
         return parentWidget() ? parentWidget() : const_cast<CMienToolBar*>(this);
     }
     std::string SkinOfCommand(int id) const;
+    void UpdateButton(int index);
 
     std::string m_kind;
     std::string m_skin;
+    // The skin's button size; empty while the resource's pictures show.
+    QSize m_buttonSize;
 };
 
 // The process-wide filter button set, as the frame and the bars reach it.

@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
+#include <utility>
 
 #include "foundation/logstream.h"
 #include "foundation/qt_geometry.h"
@@ -63,38 +65,55 @@ void CToolBar::AddImages(const QImage& strip, CSize imageSize, int count) {
         m_images.images.push_back(strip.copy(i * imageSize.cx, 0, imageSize.cx, imageSize.cy));
 }
 
+QIcon CToolBar::ButtonIcon(const TBBUTTON& d) const {
+    if (d.iBitmap < 0 || d.iBitmap >= static_cast<int>(m_images.images.size())) return {};
+    return QIcon(QPixmap::fromImage(m_images.images[static_cast<std::size_t>(d.iBitmap)]));
+}
+
+std::string CToolBar::ButtonText(const TBBUTTON& d) const {
+    // "status text\ntip": the tip names the button.
+    const std::string* text = d.idCommand ? FindStringResource(d.idCommand) : nullptr;
+    if (!text) return {};
+    const std::size_t brk = text->find('\n');
+    return brk == std::string::npos ? *text : text->substr(brk + 1);
+}
+
 void CToolBar::Apply(SButton& b) {
     const TBBUTTON& d = b.desc;
     if (d.fsStyle & TBSTYLE_SEP) return;
     b.action->setData(d.idCommand);
+    b.action->setProperty(kButtonImageProperty, d.iBitmap);
     b.action->setEnabled(d.fsState & TBSTATE_ENABLED);
     b.action->setCheckable(d.fsStyle & TBSTYLE_CHECK);
     b.action->setChecked(d.fsState & TBSTATE_CHECKED);
-    if (d.iBitmap >= 0 && d.iBitmap < static_cast<int>(m_images.images.size()))
-        b.action->setIcon(QPixmap::fromImage(m_images.images[static_cast<std::size_t>(d.iBitmap)]));
+    if (const QIcon icon = ButtonIcon(d); !icon.isNull()) b.action->setIcon(icon);
     if (auto* button = qobject_cast<QToolButton*>(widgetForAction(b.action)))
         button->setPopupMode((d.fsStyle & TBSTYLE_DROPDOWN) ? QToolButton::MenuButtonPopup
                                                             : QToolButton::DelayedPopup);
 }
 
+CToolBar::SButton CToolBar::MakeButtonAction(const TBBUTTON& d, QAction* before) {
+    SButton b{d, nullptr};
+    if (d.fsStyle & TBSTYLE_SEP) {
+        b.action = insertSeparator(before);
+    } else {
+        b.action = new QAction(this);
+        // The status text is the fly-by help's.
+        if (d.iString != -1)
+            if (const std::string tip = ButtonText(d); !tip.empty())
+                b.action->setToolTip(ToQString(tip));
+        insertAction(before, b.action);
+    }
+    if (m_adjustable)
+        if (QWidget* w = widgetForAction(b.action)) w->installEventFilter(this);
+    return b;
+}
+
 void CToolBar::AddButtonsFrom(const std::vector<TBBUTTON>& buttons) {
     for (const TBBUTTON& d : buttons) {
-        SButton b{d, nullptr};
-        if (d.fsStyle & TBSTYLE_SEP) {
-            b.action = addSeparator();
-        } else {
-            b.action = addAction(QString());
-            // "status text\ntip": the tip is the part after the break; the
-            // status text is the fly-by help's.
-            if (d.iString != -1)
-                if (const std::string* tip = FindStringResource(d.idCommand)) {
-                    const std::size_t brk = tip->find('\n');
-                    b.action->setToolTip(
-                        ToQString(brk == std::string::npos ? *tip : tip->substr(brk + 1)));
-                }
-        }
-        m_buttons.push_back(b);
+        m_buttons.push_back(MakeButtonAction(d, nullptr));
         Apply(m_buttons.back());
+        ButtonShown(GetCount() - 1);
     }
 }
 
@@ -112,8 +131,139 @@ bool CToolBar::LoadToolBar(int resourceId) {
             buttons.push_back(MakeButton(image++, command));
     }
     if (strip) AddImages(*strip, r->imageSize, image);
+    m_resourceButtons = buttons;
     AddButtonsFrom(buttons);
     return true;
+}
+
+bool CToolBar::InsertButton(int index, const TBBUTTON& button) {
+    if (index < 0 || index > GetCount()) return false;
+    QAction* before = index < GetCount() ? ActionOf(index) : nullptr;
+    SButton b = MakeButtonAction(button, before);
+    m_buttons.insert(m_buttons.begin() + index, b);
+    Apply(m_buttons[static_cast<std::size_t>(index)]);
+    ButtonShown(index);
+    return true;
+}
+
+bool CToolBar::DeleteButton(int index) {
+    if (index < 0 || index >= GetCount()) return false;
+    const SButton b = m_buttons[static_cast<std::size_t>(index)];
+    m_buttons.erase(m_buttons.begin() + index);
+    removeAction(b.action);
+    delete b.action;
+    return true;
+}
+
+bool CToolBar::MoveButton(int from, int to) {
+    if (from < 0 || from >= GetCount() || to < 0 || to >= GetCount()) return false;
+    if (from == to) return true;
+    const SButton b = m_buttons[static_cast<std::size_t>(from)];
+    m_buttons.erase(m_buttons.begin() + from);
+    m_buttons.insert(m_buttons.begin() + to, b);
+    // The action keeps its state; the bar makes a new widget for it.
+    removeAction(b.action);
+    insertAction(to + 1 < GetCount() ? ActionOf(to + 1) : nullptr, b.action);
+    Apply(m_buttons[static_cast<std::size_t>(to)]);
+    if (m_adjustable)
+        if (QWidget* w = widgetForAction(b.action)) w->installEventFilter(this);
+    ButtonShown(to);
+    return true;
+}
+
+void CToolBar::SetAdjustable(bool on) {
+    m_adjustable = on;
+    for (const SButton& b : m_buttons)
+        if (QWidget* w = widgetForAction(b.action)) {
+            if (on)
+                w->installEventFilter(this);
+            else
+                w->removeEventFilter(this);
+        }
+}
+
+IToolBarNotify* CToolBar::NotifyOwner() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* owner = dynamic_cast<IToolBarNotify*>(w)) return owner;
+    return nullptr;
+}
+
+int CToolBar::ButtonIndexAt(const QPoint& barPos) const {
+    for (int i = 0; i < GetCount(); ++i)
+        if (actionGeometry(ActionOf(i)).contains(barPos)) return i;
+    return -1;
+}
+
+void CToolBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click on a button reaches the button; this is the bar's
+    // free part.
+    if (event->button() == Qt::LeftButton && m_adjustable && NotifyOwner()) {
+        event->accept();
+        Customize();
+        return;
+    }
+    QToolBar::mouseDoubleClickEvent(event);
+}
+
+bool CToolBar::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QWidget*>(watched);
+    if (!m_adjustable || !button || button->parentWidget() != this)
+        return QToolBar::eventFilter(watched, event);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ShiftModifier)) break;
+        m_shiftPress = true;
+        m_dragIndex = ButtonIndexAt(button->mapTo(this, mouse->position().toPoint()));
+        if (m_dragIndex >= 0) {
+            IToolBarNotify* owner = NotifyOwner();
+            if (!owner || !owner->QueryDelete(ControlId(this), m_dragIndex)) m_dragIndex = -1;
+        }
+        // A Shift press never clicks the button.
+        return true;
+    case QEvent::MouseMove:
+        if (!m_shiftPress) break;
+        if (m_dragIndex >= 0) button->setCursor(Qt::DragMoveCursor);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() != Qt::LeftButton || !m_shiftPress) break;
+        m_shiftPress = false;
+        button->unsetCursor();
+        EndShiftDrag(button->mapTo(this, mouse->position().toPoint()));
+        return true;
+    default:
+        break;
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
+void CToolBar::EndShiftDrag(const QPoint& barPos) {
+    const int from = std::exchange(m_dragIndex, -1);
+    if (from < 0 || from >= GetCount() || !NotifyOwner()) return;
+    // Onto the button under the point, or the end past the last one; -1
+    // takes the button off.
+    int to = -1;
+    if (rect().contains(barPos)) {
+        to = ButtonIndexAt(barPos);
+        if (to < 0) to = GetCount() - 1;
+        if (to == from) return;
+    }
+    // The button's widget goes with the change: not while it handles the
+    // release.
+    QMetaObject::invokeMethod(
+        this,
+        [this, from, to] {
+            IToolBarNotify* owner = NotifyOwner();
+            const int id = ControlId(this);
+            if (!owner || from >= GetCount()) return;
+            if (to < 0)
+                DeleteButton(from);
+            else if (!owner->QueryInsert(id, to) || !MoveButton(from, to))
+                return;
+            owner->ToolBarChange(id);
+        },
+        Qt::QueuedConnection);
 }
 
 void CToolBar::SetButtonStyle(int index, std::uint8_t style) {
@@ -354,6 +504,10 @@ QMainWindow* DockingFrame(const QWidget* bar) {
 CSize BarLayoutSize(const QToolBar* bar) {
     if (!bar) return {};
     return FromQSize(bar->sizeHint());
+}
+
+void RefitToolBar(QToolBar* bar) {
+    RefitBar(bar, 0, 0);
 }
 
 void RefitBar(QToolBar* bar, int dx, int dy) {

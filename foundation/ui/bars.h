@@ -59,6 +59,22 @@ bool IsImageListEmpty(const CImageList* list);
 // 0 x 0 when the list is empty or the index is not valid.
 CSize ImageSize(const CImageList* list, int index);
 
+class CToolBar;
+
+// What a tool bar asks the window that owns it while a person customises
+// it, and what it tells that window afterwards. A bar without such an
+// owner cannot be customised.
+class IToolBarNotify {
+public:
+    virtual ~IToolBarNotify() = default;
+    // Whether a button may go in before the index (the count appends), and
+    // whether the button at the index may go; false for bars it does not serve.
+    virtual bool QueryInsert(int controlId, int index) = 0;
+    virtual bool QueryDelete(int controlId, int index) = 0;
+    // The bar's buttons changed.
+    virtual void ToolBarChange(int controlId) = 0;
+};
+
 // A tool bar whose buttons keep their Win32-style description.
 class CToolBar : public QToolBar {
 public:
@@ -76,6 +92,28 @@ public:
     // The button's rectangle in the bar's coordinates.
     CRect GetItemRect(int index) const;
 
+    // The buttons of the resource the bar was loaded from: all it can hold.
+    const std::vector<TBBUTTON>& ResourceButtons() const { return m_resourceButtons; }
+    // A button in before the index (the count appends), one taken out, one
+    // moved so that it stands at `to`; false for an index out of range.
+    bool InsertButton(int index, const TBBUTTON& button);
+    bool DeleteButton(int index);
+    bool MoveButton(int from, int to);
+    // An adjustable bar can be customised by a person: a double click on
+    // its free part opens the customise dialog, and a button dragged with
+    // Shift held moves along the bar or, dropped off it, goes.
+    void SetAdjustable(bool on);
+    bool IsAdjustable() const { return m_adjustable; }
+    // The window that answers the customising questions, none when no
+    // window around the bar does.
+    IToolBarNotify* NotifyOwner() const;
+    // Runs the customise dialog (toolbar_customize.cpp); false (nothing
+    // shown) when the bar is not adjustable or nobody answers its questions.
+    bool Customize();
+    // The picture and the name a button shows in the customise dialog.
+    virtual QIcon ButtonIcon(const TBBUTTON& button) const;
+    std::string ButtonText(const TBBUTTON& button) const;
+
     // The control side: images, tool-tip strings, buttons.
     CImageList& ImageList() { return m_images; }
     void AddImages(const QImage& strip, CSize imageSize, int count);
@@ -85,6 +123,13 @@ public:
     bool IsDockingEnabled() const { return m_docking; }
     void SetDockingEnabled(bool on) { m_docking = on; }
 
+protected:
+    // After a button's widget was made: the button loaded, inserted or
+    // moved (a moved button's action stays, its widget is new).
+    virtual void ButtonShown(int index) {}
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct SButton {
         TBBUTTON desc;
@@ -92,11 +137,27 @@ private:
     };
     void Apply(SButton& b);
 
+    SButton MakeButtonAction(const TBBUTTON& desc, QAction* before);
+    // The button a Shift drag takes: moved or taken off where it ends,
+    // once the mouse event that ends the drag is over.
+    void EndShiftDrag(const QPoint& barPos);
+    int ButtonIndexAt(const QPoint& barPos) const;
+
     std::vector<SButton> m_buttons;
+    std::vector<TBBUTTON> m_resourceButtons;
     CImageList m_images;
     bool m_dropDownArrows = false;
     bool m_docking = false;
+    bool m_adjustable = false;
+    // The button a Shift press took (-1 for none), and whether a Shift
+    // press is under way, so that its release clicks nothing.
+    int m_dragIndex = -1;
+    bool m_shiftPress = false;
 };
+
+// Gives the bar the size its buttons need where it is, docked or
+// floating, and has its frame lay out again.
+void RefitToolBar(QToolBar* bar);
 
 // A status bar of panes, each a label that carries a command id.
 class CStatusBar : public QStatusBar {

@@ -34,6 +34,10 @@ private:
     QWidget* m_control;
 };
 
+// The property by which a tool-bar button's action names its picture in
+// the image lists the bar shows.
+inline constexpr char kButtonImageProperty[] = "qvImage";
+
 // Control ids: a number a dialog finds its controls by (0 for none).
 void SetControlId(QWidget* window, int id);
 int ControlId(const QWidget* window);

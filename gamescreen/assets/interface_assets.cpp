@@ -392,6 +392,12 @@ std::string KeepImagePath(int house, bool mask) {
 CDIB* HouseKeepImage(int house, bool mask) {
     return house >= 1 && house <= 12 ? GetInterfaceImage(KeepImagePath(house, mask)) : nullptr;
 }
+std::string LitKeepImagePath(int house) {
+    return "structrs\\keep-" + HouseName(house) + "-lit.bmp";
+}
+CDIB* HouseLitKeepImage(int house) {
+    return house >= 1 && house <= 12 ? GetInterfaceImage(LitKeepImagePath(house)) : nullptr;
+}
 std::string BigCardArtPath(int n) {
     return "cards\\big_cards\\" + std::to_string(n) + ".bm_";
 }

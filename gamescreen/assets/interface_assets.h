@@ -64,6 +64,9 @@ std::string KeepImagePath(int house, bool mask);
 // The house's keep picture (or its mask), or none for a house outside
 // 1..12: a player whose house is not known has no picture to ask for.
 CDIB* HouseKeepImage(int house, bool mask);
+// The keep picture outlined, shown while novices wait there for its player.
+std::string LitKeepImagePath(int house);
+CDIB* HouseLitKeepImage(int house);
 std::string BigCardArtPath(int n);
 // The card set's frame picture; a card in no set has the scenario frame.
 inline constexpr const char* kScenarioFrameName = "Scenario";

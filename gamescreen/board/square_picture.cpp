@@ -174,11 +174,16 @@ void DrawQuorvelSlice(CSquare* square, CDIB* picture, CPoint at) {
     if (!keep)
         return;
     // A keep made without board art of its own (every Quorvel of a game)
-    // shows its house's picture, waiting novices or not: its shown art
-    // would otherwise be id 1, the small card blank.
+    // shows its house's picture: its shown art would otherwise be id 1, the
+    // small card blank.
     CDIB* image = keep->GetBoardArt() > 0 ? GetImageById(keep->GetShownBoardArt()) : nullptr;
-    if (!image && keep->GetOwner())
-        image = HouseKeepImage(keep->GetOwner()->GetHouse(), false);
+    if (!image && keep->GetOwner()) {
+        // Its shown art is one past its own while novices wait for the
+        // player: the outlined picture then.
+        const int house = keep->GetOwner()->GetHouse();
+        if (keep->GetShownBoardArt() > keep->GetBoardArt()) image = HouseLitKeepImage(house);
+        if (!image) image = HouseKeepImage(house, false);
+    }
     if (!image)
         return;
     CSize shift = OverlapOffset(ScreenPositionOf(centre) - ScreenPositionOf(square));

@@ -107,6 +107,33 @@ TEST_F(ChatDisplayTest, ALineWiderThanThePaneIsWrappedNotCut) {
     EXPECT_EQ(d.toPlainText().toStdString(), words + "\nAnn: " + address + "\n");
 }
 
+// A reader at the end still sees the newest line when the pane gets
+// shorter (a bar opening beside it); one who scrolled up stays where he is.
+TEST_F(ChatDisplayTest, AShorterPaneKeepsTheNewestLineInViewForAReaderAtTheEnd) {
+    CChatDisplay d;
+    Make(d);
+    Fill(d, 4);
+    d.AppendLine("", "the newest line", 0x00FF00);
+    QCoreApplication::processEvents();
+    auto newestShown = [&] {
+        const QRect shown = d.viewport()->rect();
+        const QRect line = d.cursorRect(QTextCursor(d.document()->lastBlock().previous()));
+        return shown.contains(line.center());
+    };
+    ASSERT_TRUE(newestShown());
+    d.setGeometry(0, 0, 240, 2 * LineHeight(d) + 6);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(newestShown());
+    // Scrolled up, then shorter still: no jump to the end.
+    d.setGeometry(0, 0, 240, 110);
+    QCoreApplication::processEvents();
+    Fill(d, 10);
+    d.verticalScrollBar()->setValue(0);
+    d.setGeometry(0, 0, 240, 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.ScrollPos(), 0);
+}
+
 TEST_F(ChatDisplayTest, NothingScrollsBeforeThePaneOverflows) {
     CChatDisplay d;
     Make(d);

@@ -141,6 +141,24 @@ TEST_F(ScenarioMapTest, LessonOneMovesTheThreeGroups) {
     EXPECT_EQ(GroupAt(6, 10)->CountLiving(), 2);
     EXPECT_EQ(GroupAt(9, 6)->CountLiving(), 3);
     EXPECT_FALSE(s->ObjectiveMet());
+    // The hints' moves leave a player no other choice than the squares the
+    // objective looks at: one forest beside the group of two, and one way
+    // out of the desert for the group of five that is neither desert nor
+    // its town.
+    auto around = [&](CPoint p, auto keep) {
+        std::vector<CPoint> found;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const CPoint n(p.x + dx, p.y + dy);
+                if ((dx || dy) && At(n.x, n.y) && keep(n)) found.push_back(n);
+            }
+        return found;
+    };
+    EXPECT_EQ(around({6, 10}, [&](CPoint n) { return map.TerrainAt(n) == 1; }),
+              std::vector<CPoint>{CPoint(6, 9)});
+    EXPECT_EQ(around({8, 6},
+                     [&](CPoint n) { return map.TerrainAt(n) != 4 && map.MarkAt(n) == ' '; }),
+              std::vector<CPoint>{CPoint(8, 7)});
     Move({8, 6}, {8, 7});
     Move({6, 10}, {6, 9});
     Move({9, 6}, {10, 6});

@@ -490,10 +490,23 @@ QImage Structure(bool town, int side, bool lit) {
     QColor yard = Mix(QColor(150, 140, 120), c, 0.35f);
     p.setBrush(yard);
     p.drawPath(DiamondPath(6));
-    if (lit) SoftGlow(p, QPointF(40, 56), 36, QColor(255, 230, 120), 0.6f);
+    const QRectF building(12, town ? 12 : 26, 56, town ? 56 : 44);
+    const char* const shape = town ? "hill-fort" : "house";
+    if (lit) {
+        // Novices wait: the yard's edge and the building are outlined in gold.
+        const QColor gold(255, 214, 64);
+        p.save();
+        p.setPen(QPen(gold, 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(DiamondPath(6));
+        p.restore();
+        for (QPointF d : {QPointF(-2, 0), QPointF(2, 0), QPointF(0, -2), QPointF(0, 2),
+                          QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5),
+                          QPointF(1.5, 1.5)})
+            DrawIcon(p, shape, building.translated(d), gold, false);
+    }
     const char* icon = town ? "village" : "wooden-fence";
-    DrawIcon(p, town ? "hill-fort" : "house", QRectF(12, town ? 12 : 26, town ? 56 : 56, town ? 56 : 44),
-             lit ? QColor(250, 236, 200) : QColor(206, 196, 176));
+    DrawIcon(p, shape, building, lit ? QColor(250, 236, 200) : QColor(206, 196, 176));
     if (!town) DrawIcon(p, icon, QRectF(22, 58, 36, 24), QColor(150, 110, 70), false);
     // The side's banner.
     p.setPen(QPen(QColor(60, 40, 20), 1.5));
@@ -521,7 +534,7 @@ QImage KeepPart(const std::string& part) {
     return image;
 }
 
-QImage Keep(int house, bool mask) {
+QImage Keep(int house, bool mask, bool lit) {
     QImage image = Canvas(240, 170);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -545,12 +558,21 @@ QImage Keep(int house, bool mask) {
     QLinearGradient g(0, 110, 0, 170);
     g.setColorAt(0, QColor(150, 140, 124));
     g.setColorAt(1, QColor(96, 88, 76));
-    p.setPen(QPen(QColor(60, 50, 40), 1.5));
+    p.setPen(lit ? QPen(QColor(255, 214, 64), 3) : QPen(QColor(60, 50, 40), 1.5));
     p.setBrush(g);
     p.drawPath(ground);
-    DrawIcon(p, "stone-tower", QRectF(18, 70, 46, 70), QColor(176, 166, 150));
-    DrawIcon(p, "stone-tower", QRectF(176, 70, 46, 70), QColor(176, 166, 150));
-    DrawIcon(p, "elven-castle", QRectF(45, 4, 150, 150), Mix(QColor(200, 190, 172), hc, 0.25f));
+    const QRectF towers[] = {QRectF(18, 70, 46, 70), QRectF(176, 70, 46, 70)};
+    const QRectF castle(45, 4, 150, 150);
+    if (lit) {
+        // Novices wait: the keep is outlined in gold.
+        for (QPointF d : {QPointF(-2.5, 0), QPointF(2.5, 0), QPointF(0, -2.5), QPointF(0, 2.5),
+                          QPointF(-2, -2), QPointF(2, -2), QPointF(-2, 2), QPointF(2, 2)}) {
+            for (const QRectF& t : towers) DrawIcon(p, "stone-tower", t.translated(d), QColor(255, 214, 64), false);
+            DrawIcon(p, "elven-castle", castle.translated(d), QColor(255, 214, 64), false);
+        }
+    }
+    for (const QRectF& t : towers) DrawIcon(p, "stone-tower", t, QColor(176, 166, 150));
+    DrawIcon(p, "elven-castle", castle, Mix(QColor(200, 190, 172), hc, 0.25f));
     // The house's banners on both towers.
     for (float x : {41.f, 199.f}) {
         p.setPen(QPen(QColor(50, 36, 20), 2));

@@ -44,7 +44,7 @@ QImage Structure(bool town, int side, bool lit);
 // A keep part (80 x 90): "center", "NE", "NW", "SE", "SW".
 QImage KeepPart(const std::string& part);
 // A house's whole keep, 240 x 170; the mask is its silhouette.
-QImage Keep(int house, bool mask);
+QImage Keep(int house, bool mask, bool lit = false);
 // Globe and whirlpool of the board's corners, and the edge indicators.
 QImage CornerObject(const std::string& what, int w, int h);
 

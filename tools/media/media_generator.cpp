@@ -273,6 +273,7 @@ std::vector<SPicture> NamedPictures() {
     for (int h = 1; h <= 12; ++h) {
         add(KeepImagePath(h, false), 240, 170, true);
         add(KeepImagePath(h, true), 240, 170, true);
+        add(LitKeepImagePath(h), 240, 170, true);
     }
     for (int h = 1; h <= 12; ++h) {
         const int bit = HouseBitFromIndex(h);
@@ -386,8 +387,9 @@ QImage PaintInterface(int id, const SPicture& pic) {
         return Digit(text, red ? Rgb(200, 20, 16) : Rgb(16, 12, 8), w, h);
     }
     if (in(43, 49)) {
-        static const QColor bars[7] = {Rgb(240, 240, 250), Rgb(230, 60, 40), Rgb(80, 170, 255), Rgb(170, 90, 230),
-                                       Rgb(250, 200, 60), Rgb(80, 200, 80), Rgb(30, 30, 30)};
+        // The spheres' colours of their orbs: Clarity yellow, Will blue.
+        static const QColor bars[7] = {Rgb(240, 240, 250), Rgb(230, 60, 40), Rgb(250, 200, 60), Rgb(170, 90, 230),
+                                       Rgb(80, 170, 255), Rgb(80, 200, 80), Rgb(30, 30, 30)};
         return art::Plate(w, h, bars[id - 43], 'U', pic.seed);
     }
     if (id == 51) {
@@ -613,7 +615,7 @@ QImage PaintNamed(const SPicture& pic) {
         }
         return image;
     }
-    if (has("structrs\\keep-")) return art::Keep(HouseOfName(n), has("-mask"));
+    if (has("structrs\\keep-")) return art::Keep(HouseOfName(n), has("-mask"), has("-lit"));
     if (has("nations\\monsters\\")) {
         std::string stem = n.substr(n.rfind('\\') + 1);
         const int number = std::atoi(stem.c_str());
@@ -993,8 +995,8 @@ QColor FaceOf(const std::string& caption) {
         std::string sphere = caption.substr(5);
         std::transform(sphere.begin(), sphere.end(), sphere.begin(),
                        [](unsigned char c) { return char(std::tolower(c)); });
-        static const QColor c[6] = {Rgb(200, 200, 210), Rgb(190, 60, 40), Rgb(70, 140, 220),
-                                    Rgb(140, 80, 200), Rgb(220, 170, 50), Rgb(70, 170, 70)};
+        static const QColor c[6] = {Rgb(200, 200, 210), Rgb(190, 60, 40), Rgb(220, 170, 50),
+                                    Rgb(140, 80, 200), Rgb(70, 140, 220), Rgb(70, 170, 70)};
         return c[SphereOfName(sphere)];
     }
     if (caption.rfind("VS_", 0) == 0 || caption.rfind("VL_", 0) == 0) return Rgb(150, 112, 60);

@@ -179,6 +179,30 @@ TEST_F(BuiltMedia, ButtonsCursorsAndNamedPictures) {
     EXPECT_FALSE(FindSetArt(4).empty());
 }
 
+// A town or Quorvel with novices waiting is drawn outlined, as the lessons
+// tell the player: its lit picture has a gold edge that its plain one has not.
+TEST_F(BuiltMedia, LitStructuresAreOutlinedInGold) {
+    auto gold = [](CDIB* dib) {
+        int n = 0;
+        if (!dib) return -1;
+        for (int y = 0; y < dib->GetHeight(); ++y)
+            for (int x = 0; x < dib->GetWidth(); ++x) {
+                const COLORREF c = dib->GetPixelColour({x, y});
+                const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+                n += r > 230 && g > 180 && b < 110;
+            }
+        return n;
+    };
+    const std::pair<std::string, std::string> pairs[] = {
+        {"structrs\\town-blue-dim.bmp", "structrs\\town-blue-lit.bmp"},
+        {"structrs\\town-red-dim.bmp", "structrs\\town-red-lit.bmp"},
+        {KeepImagePath(8, false), LitKeepImagePath(8)}};
+    for (const auto& [plain, lit] : pairs) {
+        EXPECT_LT(gold(GetImage(plain, 3)), 10) << plain;
+        EXPECT_GT(gold(GetImage(lit, 3)), 80) << lit;
+    }
+}
+
 TEST_F(BuiltMedia, EveryCardEntryHasItsArtAndSound) {
     CardDataManager& data = GetCardDataManager();
     data.Prepare();

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "editor/bars/bar_resources.h"
@@ -22,6 +25,7 @@
 #include "editor/widgets/filter_bar_resources.h"
 #include "editor/widgets/mien_tool_bar.h"
 #include "foundation/archive.h"
+#include "foundation/ui/toolbar_customize.h"
 #include "foundation/ui/ui_resources.h"
 #include "graphics/image_arch.h"
 #include "graphics/media_caches.h"
@@ -226,6 +230,272 @@ TEST_F(FilterBarsTest, SkinsAreChosenFromTheMenuAndRemembered) {
     EXPECT_EQ(button->size(), QSize(23, 21));
     EXPECT_EQ(bar->Skin(), "No Such Skin");
     EXPECT_EQ(PreferenceTexts()["Mana Filter Bar"], "No Such Skin");
+}
+
+// The customise dialog as a person meets it: a double click on the bar's
+// free part opens it, and each step acts on its controls as drawn.
+class FilterBarCustomizing : public FilterBarsTest {
+protected:
+    using Steps = std::function<void(KZUI::CToolBarCustomizeDlg&)>;
+    // Double-clicks the bar beside its buttons; the steps run in the dialog
+    // it opens, then Close ends it. Whether a dialog opened.
+    bool Customize(CMienToolBar* bar, const Steps& steps) {
+        bool opened = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dlg =
+                dynamic_cast<KZUI::CToolBarCustomizeDlg*>(QApplication::activeModalWidget());
+            if (!dlg || opened) return;
+            opened = true;
+            steps(*dlg);
+            Click(*dlg, "Close");
+        });
+        timer.start();
+        const QPoint free = FreePoint(bar);
+        EXPECT_GE(free.x(), 0) << "no free part on the bar";
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, free);
+        QApplication::processEvents();
+        return opened;
+    }
+    // A point of the bar that no button covers: its grip.
+    static QPoint FreePoint(CMienToolBar* bar) {
+        for (int x = 0; x < bar->width(); ++x) {
+            const QPoint p(x, bar->height() / 2);
+            if (!qobject_cast<QToolButton*>(bar->childAt(p))) return p;
+        }
+        return {-1, -1};
+    }
+    static void Click(QWidget& dlg, const char* button) {
+        auto* b = dlg.findChild<QPushButton*>(button);
+        ASSERT_NE(b, nullptr) << button;
+        ASSERT_TRUE(b->isVisible()) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void Pick(QListWidget* list, int row) {
+        ASSERT_LT(row, list->count());
+        const QRect r = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_EQ(list->currentRow(), row);
+    }
+    static std::vector<std::string> Texts(QListWidget* list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+        return out;
+    }
+    static std::vector<int> Commands(CMienToolBar* bar) {
+        std::vector<int> out;
+        for (int i = 0; i < bar->GetCount(); ++i) out.push_back(bar->GetButton(i).idCommand);
+        return out;
+    }
+    void LogOn() { LoadFromDisk(frame->LoginDialog(), "tester"); }
+};
+
+TEST_F(FilterBarCustomizing, ButtonsAreTakenOffMovedAndPutBackAndTheBarFitsThem) {
+    // A skin whose picture i is of its own colour.
+    WriteSkin("Default/Newbie", "type", 16, 15, 5);
+    KZ::SkinsCatalogue().Refresh();
+    CMienToolBar* bar = Bar("type");
+    ASSERT_NE(bar, nullptr);
+    bar->SetSkin("Default Newbie");
+    const std::vector<int> all{32741, 32742, 32743, 32744, 32745};
+    ASSERT_EQ(Commands(bar), all);
+    QApplication::processEvents();
+    const int fullWidth = bar->width();
+    int narrowed = 0;
+    auto colourOf = [](const QIcon& icon) {
+        return icon.pixmap(QSize(16, 15)).toImage().pixel(8, 7);
+    };
+    QRgb shown = 0, listed = 0;
+
+    const bool opened = Customize(bar, [&](KZUI::CToolBarCustomizeDlg& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "Customize Toolbar");
+        std::vector<std::string> labels;
+        for (QLabel* l : dlg.findChildren<QLabel*>()) labels.push_back(l->text().toStdString());
+        EXPECT_EQ(labels, (std::vector<std::string>{"A&vailable toolbar buttons:",
+                                                    "Current tool&bar buttons:"}));
+        std::map<std::string, std::string> buttons;
+        for (QPushButton* b : dlg.findChildren<QPushButton*>())
+            buttons[b->objectName().toStdString()] = b->text().toStdString();
+        EXPECT_EQ(buttons, (std::map<std::string, std::string>{{"Add", "&Add ->"},
+                                                               {"Remove", "<- &Remove"},
+                                                               {"Close", "&Close"},
+                                                               {"Reset", "R&eset"},
+                                                               {"MoveUp", "Move &Up"},
+                                                               {"MoveDown", "Move &Down"}}));
+        QListWidget* available = dlg.AvailableList();
+        QListWidget* current = dlg.CurrentList();
+        EXPECT_EQ(Texts(available), std::vector<std::string>{"Separator"});
+        EXPECT_EQ(Texts(current),
+                  (std::vector<std::string>{"Summoning", "Manifestation", "Alteration",
+                                            "Conjuration", "Hero", ""}));
+
+        // Off the bar, back among the available buttons; the bar narrows.
+        Pick(current, 1);
+        Click(dlg, "Remove");
+        EXPECT_EQ(Commands(bar), (std::vector<int>{32741, 32743, 32744, 32745}));
+        EXPECT_EQ(Texts(available), (std::vector<std::string>{"Separator", "Manifestation"}));
+        QApplication::processEvents();
+        narrowed = bar->width();
+
+        // The first button one place down; the top one cannot go up.
+        Pick(current, 0);
+        EXPECT_FALSE(dlg.findChild<QPushButton*>("MoveUp")->isEnabled());
+        Click(dlg, "MoveDown");
+        EXPECT_EQ(Commands(bar), (std::vector<int>{32743, 32741, 32744, 32745}));
+
+        // Back in at the end row, with its own picture.
+        Pick(available, 1);
+        Pick(current, current->count() - 1);
+        Click(dlg, "Add");
+        EXPECT_EQ(Commands(bar), (std::vector<int>{32743, 32741, 32744, 32745, 32742}));
+        EXPECT_EQ(Texts(available), std::vector<std::string>{"Separator"});
+        shown = colourOf(bar->ActionOf(4)->icon());
+        listed = colourOf(current->item(4)->icon());
+        // A separator may go in any number of times.
+        Pick(available, 0);
+        Pick(current, 2);
+        Click(dlg, "Add");
+        ASSERT_EQ(bar->GetCount(), 6);
+        EXPECT_TRUE(bar->ActionOf(2)->isSeparator());
+        EXPECT_EQ(Texts(available), std::vector<std::string>{"Separator"});
+
+        // Reset: the buttons of the dialog's start.
+        Click(dlg, "Reset");
+        EXPECT_EQ(Commands(bar), all);
+        EXPECT_EQ(Texts(available), std::vector<std::string>{"Separator"});
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_LT(narrowed, fullWidth) << "the bar takes the room its buttons need";
+    EXPECT_EQ(shown, qRgb(10, 40, 200)) << "a button put back shows its own picture";
+    EXPECT_EQ(listed, qRgb(10, 40, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->width(), fullWidth);
+    EXPECT_NE(ReadLog().find("Main frame: \"Spell Type Filter Bar\" now has 4 buttons"),
+              std::string::npos);
+
+    // A button put back is a filter button like the others.
+    Customize(bar, [&](KZUI::CToolBarCustomizeDlg& dlg) {
+        Pick(dlg.CurrentList(), 4);
+        Click(dlg, "Remove");
+        Pick(dlg.AvailableList(), 1);
+        Pick(dlg.CurrentList(), 0);
+        Click(dlg, "Add");
+    });
+    ASSERT_EQ(Commands(bar), (std::vector<int>{32745, 32741, 32742, 32743, 32744}));
+    // A skin chosen again gives each button its own picture where it stands.
+    bar->SetSkin("Default Newbie");
+    EXPECT_EQ(colourOf(bar->ActionOf(0)->icon()), qRgb(40, 40, 200));
+    EXPECT_EQ(colourOf(bar->ActionOf(1)->icon()), qRgb(0, 40, 200));
+    const int runs = frame->FilterRuns();
+    ClickButton(bar, 0);
+    EXPECT_TRUE(FilterBars::IsPressed(32745));
+    EXPECT_TRUE(bar->ActionOf(0)->isChecked());
+    EXPECT_EQ(frame->FilterRuns(), runs + 1);
+}
+
+TEST_F(FilterBarCustomizing, AFloatingBarFitsItsButtonsWhereItFloats) {
+    CMienToolBar* bar = Bar("user");
+    // Dragged by its grip out of the frame, the bar floats.
+    const QPoint grip(4, bar->height() / 2);
+    ASSERT_FALSE(qobject_cast<QToolButton*>(bar->childAt(grip)));
+    const QPoint start = bar->mapToGlobal(grip);
+    const QPoint end = frame->mapToGlobal(QPoint(frame->width() + 150, 300));
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(bar, bar->mapFromGlobal(start + (end - start) * step / 10));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromGlobal(end));
+    QApplication::processEvents();
+    ASSERT_TRUE(bar->isFloating());
+    const QPoint at = bar->pos();
+    const int width = bar->width();
+    ASSERT_EQ(bar->GetCount(), 5);
+    Customize(bar, [&](KZUI::CToolBarCustomizeDlg& dlg) {
+        EXPECT_EQ(dlg.parentWidget(), frame.get()) << "over the frame, not the small bar";
+        Pick(dlg.CurrentList(), 0);
+        Click(dlg, "Remove");
+        Click(dlg, "Remove");
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(bar->GetCount(), 3);
+    EXPECT_TRUE(bar->isFloating());
+    EXPECT_LT(bar->width(), width);
+    EXPECT_EQ(bar->width(), bar->sizeHint().width());
+    EXPECT_EQ(bar->pos(), at) << "it stays where it floats";
+
+    // The next start floats it at the same place, with its own buttons
+    // again, at the size they need. The program reads the layout before it
+    // shows the frame.
+    XQ::CArchive stored;
+    frame->Serialize(stored);
+    frame.reset();
+    frame = std::make_unique<CQMMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    XQ::CArchive loading(stored.Buffer());
+    frame->Serialize(loading);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QApplication::processEvents();
+    bar = Bar("user");
+    ASSERT_TRUE(bar->isFloating());
+    EXPECT_EQ(bar->GetCount(), 5);
+    EXPECT_EQ(bar->width(), bar->sizeHint().width());
+}
+
+TEST_F(FilterBarCustomizing, AFilterTakenOffItsBarNoLongerFilters) {
+    LogOn();
+    CMienToolBar* bar = Bar("house");
+    const std::size_t all = frame->Collection().Collection().OrderList().size();
+    ASSERT_EQ(all, 4u);
+    // Making (32700) hides the cards of house 1: abacus.
+    const int command = 32700;
+    const int index = bar->CommandToIndex(command);
+    ClickButton(bar, index);
+    ASSERT_TRUE(FilterBars::IsPressed(command));
+    ASSERT_EQ(frame->Collection().Collection().OrderList().size(), all - 1);
+    const int runs = frame->FilterRuns();
+    Customize(bar, [&](KZUI::CToolBarCustomizeDlg& dlg) {
+        Pick(dlg.CurrentList(), index);
+        Click(dlg, "Remove");
+    });
+    EXPECT_EQ(bar->CommandToIndex(command), -1);
+    EXPECT_FALSE(FilterBars::IsPressed(command));
+    EXPECT_EQ(frame->FilterRuns(), runs + 1);
+    EXPECT_EQ(frame->Collection().Collection().OrderList().size(), all);
+    frame->UpdateCommands();
+    EXPECT_FALSE(frame->Action(kCmdFrameClearAllFilterBars)->isEnabled());
+}
+
+TEST_F(FilterBarCustomizing, AShiftDragMovesAButtonAndOffTheBarTakesItAway) {
+    CMienToolBar* bar = Bar("mana");
+    ASSERT_EQ(Commands(bar), (std::vector<int>{32712, 32713, 32714, 32715, 32716, 32717}));
+    auto button = [bar](int i) { return bar->widgetForAction(bar->ActionOf(i)); };
+    const int runs = frame->FilterRuns();
+    // Shift+drag of the first button onto the third: it lands there, and
+    // the press clicks nothing.
+    QWidget* first = button(0);
+    const QPoint onThird = first->mapFromGlobal(button(2)->mapToGlobal(button(2)->rect().center()));
+    QTest::mousePress(first, Qt::LeftButton, Qt::ShiftModifier, first->rect().center());
+    QTest::mouseMove(first, onThird);
+    QTest::mouseRelease(first, Qt::LeftButton, Qt::ShiftModifier, onThird);
+    QApplication::processEvents();
+    EXPECT_EQ(Commands(bar), (std::vector<int>{32713, 32714, 32712, 32715, 32716, 32717}));
+    EXPECT_EQ(button(2)->objectName(), "32712") << "its new widget is a filter button too";
+    EXPECT_FALSE(FilterBars::IsPressed(32712));
+    EXPECT_EQ(frame->FilterRuns(), runs);
+
+    // Dropped below the bar, off it: the button goes.
+    QWidget* last = button(5);
+    const QPoint below(last->width() / 2, bar->height() + 40);
+    QTest::mousePress(last, Qt::LeftButton, Qt::ShiftModifier, last->rect().center());
+    QTest::mouseMove(last, below);
+    QTest::mouseRelease(last, Qt::LeftButton, Qt::ShiftModifier, below);
+    QApplication::processEvents();
+    EXPECT_EQ(Commands(bar), (std::vector<int>{32713, 32714, 32712, 32715, 32716}));
+
+    // Without Shift a press is a click as ever.
+    ClickButton(bar, 0);
+    EXPECT_TRUE(FilterBars::IsPressed(32713));
 }
 
 } // namespace

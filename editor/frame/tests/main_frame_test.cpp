@@ -11,15 +11,18 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <set>
 #include <typeinfo>
@@ -67,14 +70,7 @@ protected:
         frame.reset();
         DeckTest::TearDown();
     }
-    // The log-on dialog's "Load from Disk" for the account.
-    void LogOn(const char* account) {
-        CQMLoginDlg* dlg = frame->LoginDialog();
-        dlg->show();
-        dlg->AccountBox()->setEditText(account);
-        dlg->UpdateEnabling();
-        QTest::mouseClick(dlg->LoadButton(), Qt::LeftButton);
-    }
+    void LogOn(const char* account) { LoadFromDisk(frame->LoginDialog(), account); }
     bool Enabled(int command) { return frame->Action(command)->isEnabled(); }
 
     std::unique_ptr<CQMMainFrame> frame;
@@ -253,6 +249,171 @@ TEST_F(MainFrame, ADeckFromTheDesktopBeforeTheLogOnOpensAfterItWithItsCards) {
     opened->SetModifiedFlag(false);
     std::filesystem::remove(path);
 
+}
+
+// Files dragged from the desktop reach the frame's window as the platform
+// delivers them: to the widget under the point that takes drops, or the
+// nearest parent that does.
+struct SDrop {
+    bool entered = false;
+    bool dropped = false;
+};
+SDrop DragAndDrop(QWidget* frame, QPoint at, QMimeData& data) {
+    QWindow* window = frame->windowHandle();
+    SDrop result;
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enter);
+    result.entered = enter.isAccepted();
+    if (!result.entered) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(window, &leave);
+        return result;
+    }
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &drop);
+    result.dropped = drop.isAccepted();
+    QApplication::processEvents();
+    return result;
+}
+// The files as a file manager offers them: addresses, and their paths as
+// text.
+SDrop DropFiles(QWidget* frame, QWidget* over, const std::vector<std::string>& paths) {
+    QList<QUrl> urls;
+    QStringList text;
+    for (const std::string& p : paths) {
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+        text.push_back(QString::fromStdString(p));
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    data.setText(text.join('\n'));
+    return DragAndDrop(frame, over->mapTo(frame, over->rect().center()), data);
+}
+
+class DroppedFiles : public MainFrame {
+protected:
+    // A deck of `copies` of the card saved under the name, its window closed.
+    std::string SavedDeck(const char* name, int card, int copies) {
+        CSablemereDoc* deck = frame->OnFileNew();
+        deck->SetTitle(name);
+        deck->SetHouse(1);
+        deck->AddCopies(card, copies, nullptr);
+        const std::string path = (TestHome() / "Decks" / (std::string(name) + ".dck")).string();
+        qvplatform::PushBoxAnswer(IDYES);
+        EXPECT_TRUE(deck->DoSave(path));
+        EXPECT_EQ(deck->GetPathName(), path);
+        deck->SetModifiedFlag(false);
+        frame->findChild<QMdiArea*>("DeckArea")->activeSubWindow()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_files.push_back(path);
+        return path;
+    }
+    std::string NotADeck() {
+        const std::string path = (TestHome() / "notes.txt").string();
+        WriteFile(path, "not a deck\n");
+        m_files.push_back(path);
+        return path;
+    }
+    CSablemereDoc* DeckOf(const std::string& path) {
+        for (CSablemereDoc* d : frame->Decks())
+            if (d->GetPathName() == path) return d;
+        return nullptr;
+    }
+    QWidget* DeckArea() { return frame->findChild<QMdiArea*>("DeckArea")->viewport(); }
+    void TearDown() override {
+        for (CSablemereDoc* d : frame ? frame->Decks() : std::vector<CSablemereDoc*>{})
+            d->SetModifiedFlag(false);
+        for (const std::string& f : m_files) std::filesystem::remove(f);
+        MainFrame::TearDown();
+    }
+    std::vector<std::string> m_files;
+};
+
+const char kNotADeckBox[] =
+    "The file extension \".txt\" is not valid.  Only \".dck\" files are allowed.";
+
+TEST_F(DroppedFiles, EachFileDroppedOnTheWindowOpensAndOneThatIsNoDeckIsRefused) {
+    LogOn("tester");
+    const std::string nature = SavedDeck("Nature", 12, 2);
+    const std::string order = SavedDeck("Order", 5, 3);
+    const std::string notes = NotADeck();
+    const std::size_t before = frame->Decks().size();
+    qvplatform::ClearShownBoxes();
+
+    // Three files over the deck area: the decks open in turn, the other
+    // one is named in a box and left.
+    const SDrop d = DropFiles(frame.get(), DeckArea(), {nature, notes, order});
+    EXPECT_TRUE(d.entered);
+    EXPECT_TRUE(d.dropped);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], kNotADeckBox);
+    ASSERT_EQ(frame->Decks().size(), before + 2);
+    ASSERT_NE(DeckOf(nature), nullptr);
+    ASSERT_NE(DeckOf(order), nullptr);
+    EXPECT_EQ(DeckOf(nature)->Deck().FindEntry(12)->copies, 2);
+    EXPECT_EQ(frame->ActiveDeck(), DeckOf(order)) << "the last file's deck is the active one";
+    EXPECT_EQ(frame->Available(5), 1) << "the active deck's cards are in use";
+
+    // An open deck dropped again, over the search bar's edit, comes forward
+    // as it is: no question, its change kept, and the edit takes no text.
+    CSablemereDoc* open = DeckOf(nature);
+    open->AddCopies(12, 1, nullptr);
+    open->SetModifiedFlag(true);
+    QLineEdit* edit = nullptr;
+    for (QToolBar* bar : frame->findChildren<QToolBar*>())
+        if (bar->windowTitle() == "Search Bar") edit = bar->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->acceptDrops()) << "an edit takes dropped text of its own";
+    edit->clear();
+    qvplatform::ClearShownBoxes();
+    EXPECT_TRUE(DropFiles(frame.get(), edit, {nature}).dropped);
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty()) << BoxTexts().front();
+    EXPECT_EQ(frame->ActiveDeck(), open);
+    EXPECT_EQ(open->Deck().FindEntry(12)->copies, 3);
+    EXPECT_EQ(frame->Decks().size(), before + 2);
+    EXPECT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
+
+    // A drag of text or of a web address is not taken.
+    QMimeData text;
+    text.setText("Nature.dck");
+    EXPECT_FALSE(
+        DragAndDrop(frame.get(), QPoint(frame->width() / 2, frame->height() / 2), text).entered);
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/Nature.dck")});
+    EXPECT_FALSE(
+        DragAndDrop(frame.get(), QPoint(frame->width() / 2, frame->height() / 2), web).entered);
+    EXPECT_EQ(frame->Decks().size(), before + 2);
+}
+
+TEST_F(DroppedFiles, ADeckDroppedBeforeTheLogOnOpensAfterItWithItsCards) {
+    LogOn("tester");
+    const std::string nature = SavedDeck("Nature", 12, 2);
+    const std::string notes = NotADeck();
+    frame.reset();
+    frame = std::make_unique<CQMMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    frame->resize(900, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    qvplatform::ClearShownBoxes();
+
+    // Nothing opens against the empty collection (which would offer to
+    // strip the deck's cards); the file that is no deck is refused at once.
+    EXPECT_TRUE(DropFiles(frame.get(), DeckArea(), {notes, nature}).dropped);
+    EXPECT_TRUE(frame->Decks().empty());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], kNotADeckBox);
+    EXPECT_EQ(frame->PendingShellFiles(), std::vector<std::string>{nature});
+
+    qvplatform::ClearShownBoxes();
+    LogOn("tester");
+    EXPECT_TRUE(qvplatform::ShownBoxes().empty()) << BoxTexts().front();
+    ASSERT_NE(DeckOf(nature), nullptr);
+    EXPECT_EQ(DeckOf(nature)->Deck().FindEntry(12)->copies, 2);
+    EXPECT_FALSE(DeckOf(nature)->IsModified());
+    EXPECT_TRUE(frame->PendingShellFiles().empty());
 }
 
 // The command line's first word: a file from the desktop whenever it is no

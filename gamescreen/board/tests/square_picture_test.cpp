@@ -104,25 +104,55 @@ TEST_F(SquarePictureTest, LayersOfAPlainSquare) {
     EXPECT_TRUE(Shows(forced, {}, 89));
 }
 
+// Where two pictures of a square differ, the share of those pixels that a
+// drawn picture shows as the first has them.
+double ShareShownAsFirst(CDIB& picture, CDIB* first, CDIB* second) {
+    if (!first || !second || first->GetSize() != second->GetSize()) return 0;
+    CSize size = first->GetSize(), cell = KUI::SpriteCellSize();
+    CPoint p(cell.cx / 2 - size.cx / 2, cell.cy - size.cy);
+    int differ = 0, shown = 0;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            CPoint q = p + CSize(x, y);
+            if (q.x < 0 || q.y < 0 || q.x >= picture.GetWidth() || q.y >= picture.GetHeight())
+                continue;
+            COLORREF a = first->GetPixelColour({x, y}), b = second->GetPixelColour({x, y});
+            if (a == b || a == first->GetPixelColour({0, 0})) continue;
+            ++differ;
+            shown += picture.GetPixelColour(q) == a;
+        }
+    return differ ? double(shown) / differ : 0;
+}
+
 // The own player's Quorvel with novices waiting stands on the board as its
-// house's keep (a Quorvel has no board art of its own), not as the picture
-// one id further on, the small card blank.
-TEST_F(SquarePictureTest, AQuorvelWithWaitingNovicesShowsItsKeep) {
-    // The keep and its novices without the army PlaceQuorvel raises, whose
-    // birth spells only a casting kernel keeps.
-    CSquare* square = m.At(8, 9);
-    auto made = std::make_unique<CKeep>(square, &m.red, 0, 0);
-    made->AddNovices(6, 0, true);
-    square->SetStructure(std::move(made));
-    square->MarkKeepParts(&m.red);
-    auto* keep = dynamic_cast<CKeep*>(square->GetFactory());
-    ASSERT_NE(keep, nullptr);
-    ASSERT_GT(keep->CountFreeNovices(), 0);
-    CDIB picture;
-    picture.Create(KUI::SpriteCellSize(), 16);
-    DrawSquareLayers(m.At(8, 9), &picture, {}, 0);
-    EXPECT_TRUE(ShowsImage(picture, {}, GetInterfaceImage(KeepImagePath(m.red.house, false))));
-    EXPECT_FALSE(Shows(picture, {}, 1));
+// house's keep outlined (a Quorvel has no board art of its own, and the
+// picture one id further on is the small card blank); the other player's,
+// novices or not, as its plain keep.
+TEST_F(SquarePictureTest, AQuorvelWithWaitingNovicesShowsItsKeepOutlined) {
+    // The keeps and their novices without the army PlaceQuorvel raises,
+    // whose birth spells only a casting kernel keeps.
+    for (FakePlayer* owner : {&m.red, &m.blue}) {
+        SCOPED_TRACE(owner == &m.red ? "own" : "other");
+        CSquare* square = m.At(8, 9);
+        auto made = std::make_unique<CKeep>(square, owner, 0, 0);
+        made->AddNovices(6, 0, true);
+        square->SetStructure(std::move(made));
+        square->MarkKeepParts(owner);
+        auto* keep = dynamic_cast<CKeep*>(square->GetFactory());
+        ASSERT_NE(keep, nullptr);
+        ASSERT_GT(keep->CountFreeNovices(), 0);
+        CDIB picture;
+        picture.Create(KUI::SpriteCellSize(), 16);
+        DrawSquareLayers(square, &picture, {}, 0);
+        CDIB* plain = GetInterfaceImage(KeepImagePath(owner->house, false));
+        CDIB* lit = HouseLitKeepImage(owner->house);
+        ASSERT_NE(lit, nullptr);
+        EXPECT_TRUE(ShowsImage(picture, {}, owner == &m.red ? lit : plain));
+        EXPECT_GE(ShareShownAsFirst(picture, owner == &m.red ? lit : plain,
+                                    owner == &m.red ? plain : lit),
+                  0.75);
+        EXPECT_FALSE(Shows(picture, {}, 1));
+    }
 }
 
 // The share of an image's own pixels that a grabbed picture shows where the
