@@ -356,10 +356,15 @@ void CQMMainFrame::Serialize(XQ::CArchive& ar) {
             ar.ReadBytes(state.data(), n);
             LogLine(4, "  dock state: setting");
             if (!restoreState(state)) throw std::runtime_error("dock state not restored");
-            // A floating bar comes back at its place with its old size; its
-            // buttons may need another.
-            for (CMienToolBar* bar : m_filterBars)
-                if (bar->isFloating()) KZUI::RefitToolBar(bar);
+            // A floating bar comes back at its place with its old size, once
+            // the frame shows; its buttons may need another.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    for (CMienToolBar* bar : m_filterBars)
+                        if (bar->isFloating()) KZUI::RefitToolBar(bar);
+                },
+                Qt::QueuedConnection);
         } catch (...) {
             LogLine(4, "  caught an exception!");
         }

@@ -65,11 +65,15 @@ bool CMienToolBar::Create(int resource, int barId, const std::string& name) {
     // A person may take buttons off the bar and put them back.
     SetAdjustable(true);
     if (!LoadToolBar(resource)) return false;
+    // A click asks the frame, which toggles the button and filters.
+    connect(this, &QToolBar::actionTriggered, this, [this](QAction* action) {
+        if (const int command = action->data().toInt()) KZUI::SendCommand(Frame(), command, 0);
+    });
     UpdateButtons();
     return true;
 }
 
-void CMienToolBar::ButtonAdded(int index) {
+void CMienToolBar::ButtonShown(int index) {
     const int command = GetButton(index).idCommand;
     if (command == 0) return;
     QAction* action = ActionOf(index);
@@ -79,9 +83,6 @@ void CMienToolBar::ButtonAdded(int index) {
         button->setObjectName(QString::number(command));
         if (m_buttonSize.isValid()) button->setFixedSize(m_buttonSize);
     }
-    // A click asks the frame, which toggles the button and filters.
-    connect(action, &QAction::triggered, this,
-            [this, command] { KZUI::SendCommand(Frame(), command, 0); });
     UpdateButton(index);
 }
 

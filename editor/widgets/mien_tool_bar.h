@@ -61,9 +61,9 @@ public:
     bool OnBarCommand(int id) override;
 
 protected:
-    // A filter button on the bar: checkable, named by its command, and a
-    // click asks the frame.
-    void ButtonAdded(int index) override;
+    // A filter button on the bar: checkable, named by its command, its
+    // skin's size and its filter's state.
+    void ButtonShown(int index) override;
 
 private:
     QWidget* Frame() const {

@@ -113,7 +113,7 @@ void CToolBar::AddButtonsFrom(const std::vector<TBBUTTON>& buttons) {
     for (const TBBUTTON& d : buttons) {
         m_buttons.push_back(MakeButtonAction(d, nullptr));
         Apply(m_buttons.back());
-        ButtonAdded(GetCount() - 1);
+        ButtonShown(GetCount() - 1);
     }
 }
 
@@ -142,7 +142,7 @@ bool CToolBar::InsertButton(int index, const TBBUTTON& button) {
     SButton b = MakeButtonAction(button, before);
     m_buttons.insert(m_buttons.begin() + index, b);
     Apply(m_buttons[static_cast<std::size_t>(index)]);
-    ButtonAdded(index);
+    ButtonShown(index);
     return true;
 }
 
@@ -161,12 +161,13 @@ bool CToolBar::MoveButton(int from, int to) {
     const SButton b = m_buttons[static_cast<std::size_t>(from)];
     m_buttons.erase(m_buttons.begin() + from);
     m_buttons.insert(m_buttons.begin() + to, b);
-    // The widget goes with the action: the same button, its state kept.
+    // The action keeps its state; the bar makes a new widget for it.
     removeAction(b.action);
     insertAction(to + 1 < GetCount() ? ActionOf(to + 1) : nullptr, b.action);
     Apply(m_buttons[static_cast<std::size_t>(to)]);
     if (m_adjustable)
         if (QWidget* w = widgetForAction(b.action)) w->installEventFilter(this);
+    ButtonShown(to);
     return true;
 }
 
@@ -213,6 +214,7 @@ bool CToolBar::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ShiftModifier)) break;
+        m_shiftPress = true;
         m_dragIndex = ButtonIndexAt(button->mapTo(this, mouse->position().toPoint()));
         if (m_dragIndex >= 0) {
             IToolBarNotify* owner = NotifyOwner();
@@ -221,14 +223,12 @@ bool CToolBar::eventFilter(QObject* watched, QEvent* event) {
         // A Shift press never clicks the button.
         return true;
     case QEvent::MouseMove:
-        if (m_dragIndex < 0) break;
-        button->setCursor(Qt::DragMoveCursor);
+        if (!m_shiftPress) break;
+        if (m_dragIndex >= 0) button->setCursor(Qt::DragMoveCursor);
         return true;
     case QEvent::MouseButtonRelease:
-        if (mouse->button() != Qt::LeftButton || m_dragIndex < 0) {
-            if (mouse->modifiers() & Qt::ShiftModifier) return true;
-            break;
-        }
+        if (mouse->button() != Qt::LeftButton || !m_shiftPress) break;
+        m_shiftPress = false;
         button->unsetCursor();
         EndShiftDrag(button->mapTo(this, mouse->position().toPoint()));
         return true;
@@ -240,19 +240,30 @@ bool CToolBar::eventFilter(QObject* watched, QEvent* event) {
 
 void CToolBar::EndShiftDrag(const QPoint& barPos) {
     const int from = std::exchange(m_dragIndex, -1);
-    IToolBarNotify* owner = NotifyOwner();
-    if (from < 0 || from >= GetCount() || !owner) return;
-    const int id = ControlId(this);
-    if (!rect().contains(barPos)) {
-        DeleteButton(from);
-    } else {
-        // Onto the button under the point, or the end past the last one.
-        int to = ButtonIndexAt(barPos);
+    if (from < 0 || from >= GetCount() || !NotifyOwner()) return;
+    // Onto the button under the point, or the end past the last one; -1
+    // takes the button off.
+    int to = -1;
+    if (rect().contains(barPos)) {
+        to = ButtonIndexAt(barPos);
         if (to < 0) to = GetCount() - 1;
-        if (to == from || !owner->QueryInsert(id, to)) return;
-        MoveButton(from, to);
+        if (to == from) return;
     }
-    owner->ToolBarChange(id);
+    // The button's widget goes with the change: not while it handles the
+    // release.
+    QMetaObject::invokeMethod(
+        this,
+        [this, from, to] {
+            IToolBarNotify* owner = NotifyOwner();
+            const int id = ControlId(this);
+            if (!owner || from >= GetCount()) return;
+            if (to < 0)
+                DeleteButton(from);
+            else if (!owner->QueryInsert(id, to) || !MoveButton(from, to))
+                return;
+            owner->ToolBarChange(id);
+        },
+        Qt::QueuedConnection);
 }
 
 void CToolBar::SetButtonStyle(int index, std::uint8_t style) {

@@ -124,8 +124,9 @@ public:
     void SetDockingEnabled(bool on) { m_docking = on; }
 
 protected:
-    // After a button came onto the bar, loaded or inserted.
-    virtual void ButtonAdded(int index) {}
+    // After a button's widget was made: the button loaded, inserted or
+    // moved (a moved button's action stays, its widget is new).
+    virtual void ButtonShown(int index) {}
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -137,7 +138,8 @@ private:
     void Apply(SButton& b);
 
     SButton MakeButtonAction(const TBBUTTON& desc, QAction* before);
-    // The button a Shift drag takes: moved or taken off where it ends.
+    // The button a Shift drag takes: moved or taken off where it ends,
+    // once the mouse event that ends the drag is over.
     void EndShiftDrag(const QPoint& barPos);
     int ButtonIndexAt(const QPoint& barPos) const;
 
@@ -147,7 +149,10 @@ private:
     bool m_dropDownArrows = false;
     bool m_docking = false;
     bool m_adjustable = false;
+    // The button a Shift press took (-1 for none), and whether a Shift
+    // press is under way, so that its release clicks nothing.
     int m_dragIndex = -1;
+    bool m_shiftPress = false;
 };
 
 // Gives the bar the size its buttons need where it is, docked or

@@ -1419,8 +1419,8 @@ void CMageBoardScreen::DrawOverlay(const std::string& imagePath) {
     // The overlay is laid into the board bitmap as it is painted: the one
     // before leaves the board's own picture under it.
     if (m_overlay && m_surface) {
-        const CRect under(CPoint(1, 0), m_overlay->GetSize());
-        BlitCopyRect(m_surface->GetBackground(), m_surface->GetBitmap(), under, under);
+        const CPoint at(1, 0);
+        BlitCopy(m_surface->GetBackground(), m_surface->GetBitmap(), at, at, m_overlay->GetSize());
         if (!m_manaCounts.empty())
             ::DrawManaPanel(m_surface->GetBitmap(), KUI::ManaPanelRect().TopLeft(), m_manaCounts,
                             m_manaScale);

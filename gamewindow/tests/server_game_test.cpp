@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,18 +28,36 @@
 namespace qvtest {
 namespace {
 
-TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
+// The chat server in this process on 127.0.0.1 with the accounts Ann and
+// Bob, and a game channel opened for the two of them.
+class ServerGame : public ::testing::Test {
+protected:
+    void Open(const std::string& gameChannel) {
+        m_store = std::make_unique<qvserver::ServerStore>(
+            QString::fromStdString((FreshDir("e2e") / "db.sqlite").string()));
+        std::string error;
+        ASSERT_TRUE(m_store->Open(&error)) << error;
+        ASSERT_TRUE(m_store->AddAccount("Ann", "Ann-pw1", &error)) << error;
+        ASSERT_TRUE(m_store->AddAccount("Bob", "Bob-pw1", &error)) << error;
+        m_server = std::make_unique<qvserver::ChatServer>(*m_store, qvserver::ChatOptions{});
+        ASSERT_TRUE(m_server->Listen(QHostAddress::LocalHost, 0));
+        address = "127.0.0.1:" + std::to_string(m_server->Port());
+        channel = gameChannel;
+        ASSERT_TRUE(m_server->OpenGame(channel, "Ann", "Bob"));
+    }
+    qvserver::ChatServer& Server() { return *m_server; }
+
+    std::string address;
+    std::string channel;
+
+private:
+    std::unique_ptr<qvserver::ServerStore> m_store;
+    std::unique_ptr<qvserver::ChatServer> m_server;
+};
+
+TEST_F(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
     LogCapture log(6);
-    qvserver::ServerStore store(QString::fromStdString((FreshDir("e2e") / "db.sqlite").string()));
-    std::string error;
-    ASSERT_TRUE(store.Open(&error)) << error;
-    ASSERT_TRUE(store.AddAccount("Ann", "Ann-pw1", &error)) << error;
-    ASSERT_TRUE(store.AddAccount("Bob", "Bob-pw1", &error)) << error;
-    qvserver::ChatServer server(store, qvserver::ChatOptions{});
-    ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
-    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
-    const std::string channel = "#gc31";
-    ASSERT_TRUE(server.OpenGame(channel, "Ann", "Bob"));
+    ASSERT_NO_FATAL_FAILURE(Open("#gc31"));
 
     // The blue client: its own process.
     std::filesystem::path report = FreshDir("peer") / "report.txt";
@@ -110,18 +129,9 @@ TEST(ServerGame, TwoWindowsInTwoProcessesPlayThroughTheChatServer) {
 // The blue side cannot start (no deck chosen) after the red one has joined
 // the game channel: blue tells the game server, which tells red, and red
 // leaves the board with its message instead of waiting.
-TEST(ServerGame, ASideThatCannotStartTellsTheOtherWhichLeaves) {
+TEST_F(ServerGame, ASideThatCannotStartTellsTheOtherWhichLeaves) {
     LogCapture log(6);
-    qvserver::ServerStore store(QString::fromStdString((FreshDir("e2e") / "db.sqlite").string()));
-    std::string error;
-    ASSERT_TRUE(store.Open(&error)) << error;
-    ASSERT_TRUE(store.AddAccount("Ann", "Ann-pw1", &error)) << error;
-    ASSERT_TRUE(store.AddAccount("Bob", "Bob-pw1", &error)) << error;
-    qvserver::ChatServer server(store, qvserver::ChatOptions{});
-    ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
-    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
-    const std::string channel = "#gc32";
-    ASSERT_TRUE(server.OpenGame(channel, "Ann", "Bob"));
+    ASSERT_NO_FATAL_FAILURE(Open("#gc32"));
 
     ServerGameClient red(true, address, channel);
     ASSERT_TRUE(red.Launch()) << red.dispatcher.LastError();
@@ -141,7 +151,7 @@ TEST(ServerGame, ASideThatCannotStartTellsTheOtherWhichLeaves) {
     const std::vector<std::string> said = peer.ReportLines();
     EXPECT_EQ(peer.ReportAfter("NOT"), "STARTED");
     EXPECT_NE(std::find(said.begin(), said.end(), "STEP ChooseDeck Choose Your Deck!"), said.end());
-    EXPECT_EQ(server.Games().Latest(1)[0].result, "unplayed");
+    EXPECT_EQ(Server().Games().Latest(1)[0].result, "unplayed");
     red.client.dlg.DestroyView();
 }
 

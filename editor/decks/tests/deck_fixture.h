@@ -4,6 +4,10 @@
 // files, for the tests of the documents, views and log-on dialog.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -188,6 +192,14 @@ public:
     std::vector<int> refreshed;
     std::vector<std::string> help, notes, calls;
 };
+
+// The log-on dialog's "Load from Disk" for the account, as a person uses it.
+inline void LoadFromDisk(CQMLoginDlg* dlg, const char* account) {
+    dlg->show();
+    dlg->AccountBox()->setEditText(account);
+    dlg->UpdateEnabling();
+    QTest::mouseClick(dlg->LoadButton(), Qt::LeftButton);
+}
 
 // Log file, scripted boxes, the fixture cards and their cached costs.
 class DeckTest : public ::testing::Test {

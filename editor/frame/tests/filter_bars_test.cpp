@@ -288,13 +288,7 @@ protected:
         for (int i = 0; i < bar->GetCount(); ++i) out.push_back(bar->GetButton(i).idCommand);
         return out;
     }
-    void LogOn() {
-        CQMLoginDlg* dlg = frame->LoginDialog();
-        dlg->show();
-        dlg->AccountBox()->setEditText("tester");
-        dlg->UpdateEnabling();
-        QTest::mouseClick(dlg->LoadButton(), Qt::LeftButton);
-    }
+    void LogOn() { LoadFromDisk(frame->LoginDialog(), "tester"); }
 };
 
 TEST_F(FilterBarCustomizing, ButtonsAreTakenOffMovedAndPutBackAndTheBarFitsThem) {
@@ -430,15 +424,17 @@ TEST_F(FilterBarCustomizing, AFloatingBarFitsItsButtonsWhereItFloats) {
     EXPECT_EQ(bar->pos(), at) << "it stays where it floats";
 
     // The next start floats it at the same place, with its own buttons
-    // again, at the size they need.
+    // again, at the size they need. The program reads the layout before it
+    // shows the frame.
     XQ::CArchive stored;
     frame->Serialize(stored);
     frame.reset();
     frame = std::make_unique<CQMMainFrame>();
     ASSERT_TRUE(frame->Create());
-    frame->show();
     XQ::CArchive loading(stored.Buffer());
     frame->Serialize(loading);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     QApplication::processEvents();
     bar = Bar("user");
     ASSERT_TRUE(bar->isFloating());
@@ -482,7 +478,9 @@ TEST_F(FilterBarCustomizing, AShiftDragMovesAButtonAndOffTheBarTakesItAway) {
     QTest::mousePress(first, Qt::LeftButton, Qt::ShiftModifier, first->rect().center());
     QTest::mouseMove(first, onThird);
     QTest::mouseRelease(first, Qt::LeftButton, Qt::ShiftModifier, onThird);
+    QApplication::processEvents();
     EXPECT_EQ(Commands(bar), (std::vector<int>{32713, 32714, 32712, 32715, 32716, 32717}));
+    EXPECT_EQ(button(2)->objectName(), "32712") << "its new widget is a filter button too";
     EXPECT_FALSE(FilterBars::IsPressed(32712));
     EXPECT_EQ(frame->FilterRuns(), runs);
 
@@ -492,6 +490,7 @@ TEST_F(FilterBarCustomizing, AShiftDragMovesAButtonAndOffTheBarTakesItAway) {
     QTest::mousePress(last, Qt::LeftButton, Qt::ShiftModifier, last->rect().center());
     QTest::mouseMove(last, below);
     QTest::mouseRelease(last, Qt::LeftButton, Qt::ShiftModifier, below);
+    QApplication::processEvents();
     EXPECT_EQ(Commands(bar), (std::vector<int>{32713, 32714, 32712, 32715, 32716}));
 
     // Without Shift a press is a click as ever.

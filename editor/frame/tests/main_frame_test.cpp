@@ -70,14 +70,7 @@ protected:
         frame.reset();
         DeckTest::TearDown();
     }
-    // The log-on dialog's "Load from Disk" for the account.
-    void LogOn(const char* account) {
-        CQMLoginDlg* dlg = frame->LoginDialog();
-        dlg->show();
-        dlg->AccountBox()->setEditText(account);
-        dlg->UpdateEnabling();
-        QTest::mouseClick(dlg->LoadButton(), Qt::LeftButton);
-    }
+    void LogOn(const char* account) { LoadFromDisk(frame->LoginDialog(), account); }
     bool Enabled(int command) { return frame->Action(command)->isEnabled(); }
 
     std::unique_ptr<CQMMainFrame> frame;

@@ -78,13 +78,7 @@ protected:
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     }
-    void LogOn() {
-        CQMLoginDlg* dlg = frame->LoginDialog();
-        dlg->show();
-        dlg->AccountBox()->setEditText("tester");
-        dlg->UpdateEnabling();
-        QTest::mouseClick(dlg->LoadButton(), Qt::LeftButton);
-    }
+    void LogOn() { LoadFromDisk(frame->LoginDialog(), "tester"); }
     template <class T> T* Control(int id) {
         return frame->Options()->findChild<T*>(QString::number(id));
     }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -122,6 +123,71 @@ TEST_F(BarsTest, ButtonsAndStyles) {
     EXPECT_TRUE(bar.ActionOf(2)->toolTip().isEmpty() || bar.ActionOf(2)->toolTip() != "Open");
     EXPECT_TRUE(IsImageListEmpty(nullptr));
     EXPECT_EQ(RelayToToolTips(nullptr, nullptr), 0);
+}
+
+// A frame that answers the customising questions as it is told.
+class CAnsweringFrame : public QMainWindow, public IToolBarNotify {
+public:
+    bool QueryInsert(int, int) override { return inserts; }
+    bool QueryDelete(int, int) override { return deletes; }
+    void ToolBarChange(int id) override { changes.push_back(id); }
+    bool inserts = true;
+    bool deletes = true;
+    std::vector<int> changes;
+};
+
+std::vector<int> CommandsOf(const CToolBar& bar) {
+    std::vector<int> out;
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        out.push_back(bar.GetButton(i).idCommand);
+        // The bar shows its actions in the order of its buttons.
+        EXPECT_EQ(bar.actions().value(i), bar.ActionOf(i)) << i;
+    }
+    return out;
+}
+
+TEST_F(BarsTest, ButtonsGoInOutAndAlongOnlyWhereTheOwnerAllows) {
+    auto* bar = new CToolBar;
+    ASSERT_TRUE(bar->LoadToolBar(kBarResource));
+    EXPECT_EQ(CommandsOf(*bar), (std::vector<int>{101, 102, 0, 103}));
+    EXPECT_FALSE(bar->InsertButton(5, MakeButton(0, 104)));
+    EXPECT_FALSE(bar->DeleteButton(4));
+    EXPECT_FALSE(bar->MoveButton(0, 4));
+    ASSERT_TRUE(bar->MoveButton(0, 3));
+    ASSERT_TRUE(bar->DeleteButton(1));
+    ASSERT_TRUE(bar->InsertButton(3, bar->ResourceButtons()[1]));
+    EXPECT_EQ(CommandsOf(*bar), (std::vector<int>{102, 103, 101, 102}));
+    EXPECT_EQ(bar->ResourceButtons().size(), 4u) << "what the bar can hold stays";
+
+    // Nobody to ask: no dialog, and a Shift drag is no customising.
+    QMainWindow plain;
+    plain.addToolBar(bar);
+    bar->SetAdjustable(true);
+    EXPECT_EQ(bar->NotifyOwner(), nullptr);
+    EXPECT_FALSE(bar->Customize());
+
+    // An owner that keeps every button: a Shift drag off the bar changes
+    // nothing and tells nothing.
+    CAnsweringFrame frame;
+    frame.addToolBar(bar);
+    SetControlId(bar, 59500);
+    frame.resize(400, 200);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.deletes = false;
+    QWidget* first = bar->widgetForAction(bar->ActionOf(0));
+    const QPoint off(first->width() / 2, bar->height() + 50);
+    QTest::mousePress(first, Qt::LeftButton, Qt::ShiftModifier, first->rect().center());
+    QTest::mouseRelease(first, Qt::LeftButton, Qt::ShiftModifier, off);
+    QApplication::processEvents();
+    EXPECT_EQ(CommandsOf(*bar), (std::vector<int>{102, 103, 101, 102}));
+    EXPECT_TRUE(frame.changes.empty());
+    frame.deletes = true;
+    QTest::mousePress(first, Qt::LeftButton, Qt::ShiftModifier, first->rect().center());
+    QTest::mouseRelease(first, Qt::LeftButton, Qt::ShiftModifier, off);
+    QApplication::processEvents();
+    EXPECT_EQ(CommandsOf(*bar), (std::vector<int>{103, 101, 102}));
+    EXPECT_EQ(frame.changes, std::vector<int>{59500});
 }
 
 TEST_F(BarsTest, StatusBarPanes) {

@@ -807,6 +807,9 @@ TEST_F(DrawnTutorial, TheLessonsLabelsLieOverTheBoardWhileItsHintsAreOpen) {
             if (picture.pixel(x, y) != key) keyed.setPixel(x, y, picture.pixel(x, y));
     EXPECT_EQ(during.copy(at), keyed);
     EXPECT_NE(keyed, after.copy(at)); // gone with the hints
+    // Every pixel of it went back to the board's picture, to its last column.
+    const QImage board = DibToQImage(*screen->BoardView()->GetBackground());
+    EXPECT_EQ(after.copy(at), board.convertToFormat(QImage::Format_RGB32).copy(at));
 }
 
 TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
