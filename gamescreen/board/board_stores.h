@@ -160,6 +160,9 @@ struct SBoardStores {
     BoardTotem spriteStore;
     BoardTotem repaintStore;
     std::vector<CSquare*> pendingSquareRedraws;
+    // Whether a square was painted while an open pane hid some of its
+    // picture: what the pane gives back on closing is older than that.
+    bool paintedUnderPane = false;
     std::multimap<CSquare*, CGroup*> squareOverlaps;
     ISprite* spriteHost = nullptr;
 };

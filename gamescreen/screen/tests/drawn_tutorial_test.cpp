@@ -1311,6 +1311,33 @@ TEST_F(StillLessonTwo, TheBoardIsDrawnWhole) {
     ExpectBoardDrawnWhole();
 }
 
+// Its novices all put to work, the Quorvel loses its outline: the board
+// then looks as a fresh repaint draws it.
+TEST_F(StillLessonTwo, TheQuorvelsOutlineGoesWithItsLastWaitingNovice) {
+    CSquare* quorvel = At(8, 9);
+    ASSERT_TRUE(quorvel && quorvel->GetFactory());
+    Click(quorvel);
+    CStructurePane* pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->ButtonCount(), 2);
+    DropNovice(pane->ButtonAt(0), QPoint(620, 545));
+    const SDropZone* clarity = ManaZoneOf(4);
+    ASSERT_NE(clarity, nullptr);
+    DropNovice(pane->ButtonAt(1),
+               QPoint(clarity->rect.CenterPoint().x, clarity->rect.CenterPoint().y));
+    {
+        SGameSentry scope(dlg.Context());
+        ASSERT_EQ(quorvel->GetFactory()->CountFreeNovices(), 0);
+    }
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_CLOSETOWN), Qt::LeftButton);
+    {
+        // The closing pane sets the strips going again.
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        KUI::SetSquareTimersOn(false);
+    }
+    ExpectBoardDrawnWhole();
+}
+
 TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     ASSERT_EQ(kernel.GetBoard()->GetScenarioNumber(), 2);
     CSquare* town = At(8, 6);
