@@ -160,8 +160,8 @@ struct SBoardStores {
     BoardTotem spriteStore;
     BoardTotem repaintStore;
     std::vector<CSquare*> pendingSquareRedraws;
-    // Whether a square was painted while an open pane hid some of its
-    // picture: what the pane gives back on closing is older than that.
+    // Whether a square was painted, while a pane was open, with some of its
+    // picture out of sight: what the pane gives back on closing may be older.
     bool paintedUnderPane = false;
     std::multimap<CSquare*, CGroup*> squareOverlaps;
     ISprite* spriteHost = nullptr;
