@@ -660,6 +660,11 @@ void CMageDlg::Destroy() {
     LogLine(7, "CMD::OD() } // bubbled");
 }
 
+void CMageDlg::OnEnterKey() {
+    const std::string line = m_screen ? m_screen->TakeChatEditLine() : std::string();
+    if (!line.empty()) m_chatEdit.OnChatLine(GetChatWordFilter().Apply(line));
+}
+
 void CMageDlg::ResetGameState() {
     if (m_resetting) return;
     m_resetting = true;

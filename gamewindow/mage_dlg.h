@@ -170,6 +170,9 @@ public:
     // return-to-lobby step and deletes the window later.
     bool MayLeave() override { return TearDownGame(); }
     void Destroy() override;
+    // The program's key filter hands Return to the window, not to the chat
+    // edit: the edit's line is sent as the edit sends it.
+    void OnEnterKey() override;
     void ResetGameState();
 
     // --- Commands of the buttons (and posted commands).

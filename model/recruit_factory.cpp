@@ -154,7 +154,21 @@ int CRecruitFactory::GetShownBoardArt() const {
 }
 
 void CRecruitFactory::RefreshBoard() const {
-    if (m_square && IsLocal(m_owner)) m_square->Redraw(0);
+    if (!m_square || !IsLocal(m_owner)) return;
+    CSquareArray* board = m_square->OwningBoard();
+    if (!board || m_square->GetStructureKind() != CSquare::kQuorvel) {
+        m_square->Redraw(0);
+        return;
+    }
+    // The Quorvel's picture reaches into the pictures of the squares around
+    // it: they are repainted back to front as the whole board is, then the
+    // Quorvel's neighbours over the squares beside it.
+    const CPoint centre = m_square->GetPosition();
+    for (int depth = -6; depth <= 6; ++depth)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (int dy = depth - dx; dy >= -3 && dy <= 3)
+                if (CSquare* s = board->SquareAtIfOwned(centre + CSize(dx, dy))) s->Redraw(0);
+    board->RedrawQuorvels();
 }
 
 // --- Own operations
@@ -348,6 +362,7 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
     record.amount = direction;
     record.unitClass = unitClass;
     WriteRecordLine(record, 5);
+    const int shown = GetShownBoardArt();
 
     // Numbers and draws of trainees stay off the shared sequences.
     STraineeScope trainee;
@@ -356,6 +371,7 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
             MakeCreatureOnSquare(m_owner, m_square, unitClass, houseBit, nullptr, -1);
         button->Tie(recruit);
         if (!recruit) return nullptr;
+        if (GetShownBoardArt() != shown) RefreshBoard();
         if (m_owner) m_owner->AddTrainee(recruit);
         TraineesChanged(1);
         RecheckCreatureSpells(m_square->GetGroup());
@@ -368,6 +384,7 @@ QVCreature* CRecruitFactory::Train(CNoviceRecord* button, int houseBit, int dire
         TraineesChanged(-1);
         RecheckCreatureSpells(m_square->GetGroup());
         button->Untie();
+        if (GetShownBoardArt() != shown) RefreshBoard();
         return recruit;
     }
     return nullptr;
@@ -578,11 +595,13 @@ bool CKeep::TrainMana(CNoviceRecord* button, int houseBit, int amount, int spher
     record.amount = amount;
     record.mana = sphere;
     WriteRecordLine(record, 5);
+    const int shown = GetShownBoardArt();
     Record().mana.AddCount(sphere, amount);
     m_manaFlag = wanted;
     if (CPlayer* owner = GetOwner()) owner->AddMana(sphere, amount);
     if (CSquare* square = GetSquare()) BoardScreen().RefreshStructureBar(square);
     button->ShowSphere(m_manaFlag ? sphere : 0);
+    if (GetShownBoardArt() != shown) RefreshBoard();
     return true;
 }
 

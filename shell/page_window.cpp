@@ -1,5 +1,6 @@
 #include "shell/page_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -99,6 +100,11 @@ bool CPageWindow::Show(const QUrl& url) {
         if (m_browser->Fetch(url).isEmpty()) return false;
     }
     m_browser->setSource(url);
+    // A dialog waiting for the player blocks every other window: the page
+    // opened from it belongs to it (and goes with it).
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* owner = modal && modal != this ? modal : nullptr;
+    if (parentWidget() != owner) setParent(owner, Qt::Window);
     show();
     raise();
     activateWindow();

@@ -186,8 +186,10 @@ CFWSwapDlg::CFWSwapDlg(int templateId, QWidget* parent) : CWnd(parent), m_templa
 
 bool CFWSwapDlg::Init(int index, BSwapVwManager* manager) {
     ISwapVw::Init(index, manager);
-    // A top-level window of its own, hidden until the swap shows it.
+    // A top-level window of its own, hidden until the swap shows it, framed
+    // as the main window whose place it takes.
     if (parentWidget()) setParent(nullptr);
+    if (QWidget* main = ShellMainWindow()) setWindowFlags(main->windowFlags());
     hide();
     return true;
 }

@@ -160,6 +160,9 @@ struct SBoardStores {
     BoardTotem spriteStore;
     BoardTotem repaintStore;
     std::vector<CSquare*> pendingSquareRedraws;
+    // Whether a square was painted, while a pane was open, with some of its
+    // picture out of sight: what the pane gives back on closing may be older.
+    bool paintedUnderPane = false;
     std::multimap<CSquare*, CGroup*> squareOverlaps;
     ISprite* spriteHost = nullptr;
 };

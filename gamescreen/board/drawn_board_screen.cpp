@@ -113,7 +113,9 @@ void CDrawnBoardScreen::PaintSquare(CSquare* square, int flags) {
     }
     CRect placed(KUI::BoardToWindow(KUI::ImagePointOnSquare(position, cell)), cell);
     CRect shown;
-    if (!shown.IntersectRect(placed, KUI::VisibleBoardRect())) return;
+    const bool whole = shown.IntersectRect(placed, KUI::VisibleBoardRect()) && shown == placed;
+    if (!whole && KUI::CurrentPane()) KUI::ScreenState().Stores().paintedUnderPane = true;
+    if (shown.IsRectEmpty()) return;
     BlitCopy(picture, m_board, shown.TopLeft(), CPoint() + (shown.TopLeft() - placed.TopLeft()),
              shown.Size());
     // The sprites the new picture cut through are drawn again on top.

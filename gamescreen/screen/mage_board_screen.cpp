@@ -1,6 +1,7 @@
 #include "gamescreen/screen/mage_board_screen.h"
 
 #include <QPushButton>
+#include <utility>
 
 #include "gamescreen/panes/minion_tile.h"
 #include "gamescreen/panes/side_bar.h"
@@ -1271,6 +1272,7 @@ std::unique_ptr<CDIB> CMageBoardScreen::SaveUnderPane(const CRect& rect, bool sh
     // not the one a load left to the next paint.
     if (!m_painted) RepaintBoard();
     KUI::SScreenStateScope scope(&m_groups.State());
+    KUI::ScreenState().Stores().paintedUnderPane = false;
     return m_surface->SaveUnderPane(rect, shifted);
 }
 
@@ -1279,6 +1281,8 @@ void CMageBoardScreen::RestoreUnderPane(const CRect& rect, bool shifted,
     if (!m_surface) return;
     KUI::SScreenStateScope scope(&m_groups.State());
     m_surface->RestoreFromPane(rect, shifted, std::move(saved));
+    // Squares changed under the pane: the board is drawn whole again.
+    if (std::exchange(KUI::ScreenState().Stores().paintedUnderPane, false)) RepaintBoard();
 }
 
 // --- Media, selection and the board's drawings
@@ -1419,8 +1423,8 @@ void CMageBoardScreen::DrawOverlay(const std::string& imagePath) {
     // The overlay is laid into the board bitmap as it is painted: the one
     // before leaves the board's own picture under it.
     if (m_overlay && m_surface) {
-        const CRect under(CPoint(1, 0), m_overlay->GetSize());
-        BlitCopyRect(m_surface->GetBackground(), m_surface->GetBitmap(), under, under);
+        const CPoint at(1, 0);
+        BlitCopy(m_surface->GetBackground(), m_surface->GetBitmap(), at, at, m_overlay->GetSize());
         if (!m_manaCounts.empty())
             ::DrawManaPanel(m_surface->GetBitmap(), KUI::ManaPanelRect().TopLeft(), m_manaCounts,
                             m_manaScale);

@@ -103,12 +103,16 @@ public:
     void KillSquareTimer(CSquare*, int id) override { killed.push_back(id); }
     void PlaySoundById(int id) override { sounds.push_back(id); }
     void ShowCreatureEffect(QVCreature*, int bits) override { effects.push_back(bits); }
-    void RedrawSquare(CSquare*, int) override { ++redraws; }
+    void RedrawSquare(CSquare* square, int) override {
+        ++redraws;
+        redrawn.push_back(square);
+    }
     int flags = 0;
     int frames = 4;
     int lastTimer = 100;
     int redraws = 0;
     std::vector<int> killed, sounds, effects;
+    std::vector<CSquare*> redrawn;
 };
 
 // The game of one test: red, blue and neutral, a board, the local player red.

@@ -430,13 +430,20 @@ TEST_F(RecruitRulesTest, RemoveAllNovicesEmptiesEveryStructure) {
     const int expected = keep->NoviceCount() + town->NoviceCount();
     ASSERT_EQ(expected, 9);
 
-    const int redraws = g.screen.redraws;
+    g.screen.redrawn.clear();
     EXPECT_EQ(RemoveAllNovices(), expected);
     EXPECT_EQ(keep->NoviceCount(), 0);
     EXPECT_EQ(town->NoviceCount(), 0);
     EXPECT_EQ(keep->NoviceAt(0), nullptr);
-    // Only the local player's structure is redrawn.
-    EXPECT_EQ(g.screen.redraws, redraws + 1);
+    // Only the local player's structure is redrawn (a Quorvel with the
+    // squares its picture reaches).
+    const std::vector<CSquare*>& redrawn = g.screen.redrawn;
+    EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), g.At(8, 9)), redrawn.end());
+    EXPECT_EQ(std::find(redrawn.begin(), redrawn.end(), g.At(3, 3)), redrawn.end());
+    for (CSquare* s : redrawn) {
+        CSize d = s->GetPosition() - CPoint(8, 9);
+        EXPECT_TRUE(std::abs(d.cx) <= 3 && std::abs(d.cy) <= 3) << d.cx << "," << d.cy;
+    }
     EXPECT_EQ(RemoveAllNovices(), 0);
 }
 

@@ -55,6 +55,7 @@
 #include "gamewindow/mage_screen.h"
 #include "gamewindow/tests/game_peer_process.h"
 #include "gamewindow/tests/server_game.h"
+#include "graphics/chat_display.h"
 #include "graphics/color_edit.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
@@ -199,6 +200,27 @@ protected:
         Drain();
     }
     QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The main frame's log viewer, shown, with the log opened as File > Open
+    // opens it.
+    CSheetLogViewer* OpenInLogViewer(const fs::path& log) {
+        CSheetLogViewer* sheet = GetLogViewerSheet();
+        if (!sheet) return nullptr;
+        app->MainFrame()->ToggleLogViewer();
+        qvplatform::PushFileChoice(log.string());
+        sheet->findChild<QAction*>("cmd32771")->trigger();
+        return sheet;
+    }
+    // Steps the running replay as the Replay page's buttons do until only
+    // Return is left; false when the log's end was not reached.
+    bool ReplayToTheEnd(CSheetLogViewer& sheet) {
+        QPushButton* next = sheet.findChild<QPushButton*>("c206");
+        QPushButton* back = sheet.findChild<QPushButton*>("c208");
+        for (int i = 0; i < 500 && !back->isEnabled(); ++i) {
+            if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
+            Drain();
+        }
+        return back->isEnabled();
+    }
     // The picture's pixel as the views show it.
     static QRgb PixelOf(const std::string& name, int x, int y) {
         SNamedPicture p(FindFile(kDirBitmaps, name), CPoint(0, 0));
@@ -1099,6 +1121,8 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
 
     auto* game = dynamic_cast<CMageDlg*>(GetGameWindow());
     ASSERT_NE(game, nullptr);
+    // The game window, in the main window's place, is framed as it is.
+    EXPECT_EQ(game->windowFlags(), app->MainFrame()->windowFlags());
     const fs::path gameLog = LogStream().FileName();
     qvtest::WaitUntil([&] { return game->GameAgent() && game->GameAgent()->GetTurn() >= 1; },
                       10000);
@@ -1124,6 +1148,14 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
         qvtest::WaitUntil([&] { return game->GameAgent()->GetTurn() != first + t; }, 10000);
     }
     EXPECT_EQ(game->GameAgent()->GetTurn(), first + 3);
+    // Return in the chat edit sends its line, though the program's key
+    // filter sees Return first.
+    ASSERT_NE(board->ChatEdit(), nullptr);
+    QTest::keyClicks(board->ChatEdit(), "good game");
+    Key(board->ChatEdit(), Qt::Key_Return);
+    EXPECT_TRUE(board->ChatDisplay()->toPlainText().contains("guest: good game"))
+        << board->ChatDisplay()->toPlainText().toStdString();
+    EXPECT_TRUE(board->ChatEdit()->text().isEmpty());
     // A novice of the Quorvel turned to mana: the panel at the upper left
     // shows the six counts.
     qvtest::ManaPanelCheck panel(*game, *board, *game->GameKernel());
@@ -1184,23 +1216,14 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
 
     // The game's log holds the concession: its replay ends with the result.
     LogStream().SetThreshold(threshold);
-    CSheetLogViewer* sheet = GetLogViewerSheet();
+    CSheetLogViewer* sheet = OpenInLogViewer(gameLog);
     ASSERT_NE(sheet, nullptr);
-    app->MainFrame()->ToggleLogViewer();
-    qvplatform::PushFileChoice(gameLog.string());
-    sheet->findChild<QAction*>("cmd32771")->trigger();
     QTest::mouseClick(sheet->findChild<QPushButton*>("c207"), Qt::LeftButton);
     Drain();
     ASSERT_TRUE(sheet->HasGame());
-    QPushButton* next = sheet->findChild<QPushButton*>("c206");
-    QPushButton* back = sheet->findChild<QPushButton*>("c208");
-    for (int i = 0; i < 500 && !back->isEnabled(); ++i) {
-        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
-        Drain();
-    }
-    ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
+    ASSERT_TRUE(ReplayToTheEnd(*sheet)) << "the replay did not reach the end of the log";
     EXPECT_EQ(sheet->findChild<QLineEdit*>("c240")->text(), "Lose");
-    QTest::mouseClick(back, Qt::LeftButton);
+    QTest::mouseClick(sheet->findChild<QPushButton*>("c208"), Qt::LeftButton);
     for (int i = 0; i < 200 && GetGameWindow(); ++i) QTest::qWait(20);
     EXPECT_EQ(GetGameWindow(), nullptr);
 }
@@ -1287,11 +1310,8 @@ TEST_F(ClientTest, InitGameOnTheLogViewerStartsAReplayThatAttachesItself) {
     const fs::path log = dir / "Game01.txt";
     fs::copy_file(fs::path(std::getenv("QV_SOURCE_DIR")) / "kernel/tests/data/game_log_broken.txt",
                   log);
-    CSheetLogViewer* sheet = GetLogViewerSheet();
+    CSheetLogViewer* sheet = OpenInLogViewer(log);
     ASSERT_NE(sheet, nullptr);
-    app->MainFrame()->ToggleLogViewer();
-    qvplatform::PushFileChoice(log.string());
-    sheet->findChild<QAction*>("cmd32771")->trigger();
     QPushButton* init = sheet->findChild<QPushButton*>("c207");
     ASSERT_TRUE(init->isEnabled());
     QTest::mouseClick(init, Qt::LeftButton);
@@ -1352,11 +1372,8 @@ TEST_F(ClientTest, AReplayOfALessonsLogPlaysOnTheLessonsMapToTheEnd) {
     ASSERT_NE(played.find(":kernel ORDERS :0"), std::string::npos) << lessonLog;
     qvplatform::ClearShownBoxes();
 
-    CSheetLogViewer* sheet = GetLogViewerSheet();
+    CSheetLogViewer* sheet = OpenInLogViewer(lessonLog);
     ASSERT_NE(sheet, nullptr);
-    app->MainFrame()->ToggleLogViewer();
-    qvplatform::PushFileChoice(lessonLog.string());
-    sheet->findChild<QAction*>("cmd32771")->trigger();
     // The Setup page shows the lesson's map: its world and seed.
     SScenarioBoard map;
     ASSERT_TRUE(ReadScenarioBoard((home / "bin" / "maps" / "scenario1.map").string(), map));
@@ -1375,19 +1392,13 @@ TEST_F(ClientTest, AReplayOfALessonsLogPlaysOnTheLessonsMapToTheEnd) {
         EXPECT_EQ(board->SquareAtIfOwned({8, 6})->GetTerrainKind(), 4) << "the lesson's desert";
         EXPECT_EQ(board->SquareAtIfOwned({6, 9})->GetTerrainKind(), 1) << "the lesson's forest";
     }
-    QPushButton* next = sheet->findChild<QPushButton*>("c206");
-    QPushButton* back = sheet->findChild<QPushButton*>("c208");
-    for (int i = 0; i < 500 && !back->isEnabled(); ++i) {
-        if (next->isEnabled()) QTest::mouseClick(next, Qt::LeftButton);
-        Drain();
-    }
-    ASSERT_TRUE(back->isEnabled()) << "the replay did not reach the end of the log";
+    ASSERT_TRUE(ReplayToTheEnd(*sheet)) << "the replay did not reach the end of the log";
     EXPECT_EQ(game->TurnHost().CurrentTurn(), 1) << "the lesson's turn ran";
     EXPECT_EQ(game->GameKernel()->GetBoard()->GetScenarioNumber(), 2)
         << "the objective was met again: the second lesson came";
     for (const std::string& box : Boxes())
         EXPECT_EQ(box.find("Error"), std::string::npos) << box;
-    QTest::mouseClick(back, Qt::LeftButton);
+    QTest::mouseClick(sheet->findChild<QPushButton*>("c208"), Qt::LeftButton);
     for (int i = 0; i < 200 && GetGameWindow(); ++i) QTest::qWait(20);
     EXPECT_EQ(GetGameWindow(), nullptr);
     EXPECT_FALSE(sheet->HasGame());
@@ -1411,11 +1422,8 @@ TEST_F(ClientTest, TheReplaysFirstTurnReadsTheLogOnToThatTurnsAnchor) {
             << "2006/05/17 21:05:02  :kernel COMMENCE :1\n"
             << "2006/05/17 21:05:02  :kernel SPELLANCHOR :1\n";
     }
-    CSheetLogViewer* sheet = GetLogViewerSheet();
+    CSheetLogViewer* sheet = OpenInLogViewer(log);
     ASSERT_NE(sheet, nullptr);
-    app->MainFrame()->ToggleLogViewer();
-    qvplatform::PushFileChoice(log.string());
-    sheet->findChild<QAction*>("cmd32771")->trigger();
     QTest::mouseClick(sheet->findChild<QPushButton*>("c207"), Qt::LeftButton);
     Drain();
     ASSERT_TRUE(sheet->HasGame());

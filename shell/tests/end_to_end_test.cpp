@@ -51,6 +51,9 @@ namespace fs = std::filesystem;
 using qvtest::AllLogs;
 using qvtest::ReadFile;
 
+void ExpectCleanRun(const fs::path& home, const std::string& boxes,
+                    const std::vector<std::string>& expected);
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -226,6 +229,17 @@ protected:
             qvplatform::WaitProcess(client.pid, 10000);
         }
         KeepLogs(client);
+    }
+    // Both players' clients ended well, with a new user's settings (the
+    // message of the day among them) and the game's own boxes only.
+    void ExpectCleanEnds(const SClient& a, const SClient& b) {
+        for (const SClient* c : {&a, &b}) {
+            SCOPED_TRACE(c->login);
+            ASSERT_EQ(c->rc, 0) << c->Logs();
+            ExpectCleanRun(
+                c->home, ReadFile(out / (c->login + "-stderr.txt")),
+                {"Message of the Day", "concede this game", "Your opponent has conceded"});
+        }
     }
     // The log-on through the splash and the log-on view.
     static std::vector<std::string> LogOn(const std::string& login, const std::string& password) {
@@ -420,15 +434,8 @@ TEST_F(EndToEnd, TwoClientsLogOnChallengePlayByMouseAndSeeTheResultInTheLobby) {
          ++i)
         usleep(20000);
     KeepLogs(ann);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnds(ann, bob));
     const std::string annLogs = ann.Logs(), bobLogs = bob.Logs();
-    ASSERT_EQ(ann.rc, 0) << annLogs;
-    ASSERT_EQ(bob.rc, 0) << bobLogs;
-    // With a new user's settings (the message of the day among them).
-    for (const SClient* c : {&ann, &bob}) {
-        SCOPED_TRACE(c->login);
-        ExpectCleanRun(c->home, ReadFile(out / (c->login + "-stderr.txt")),
-                       {"Message of the Day", "concede this game", "Your opponent has conceded"});
-    }
     const SClient* clients[] = {&ann, &bob};
     const std::string* logs[] = {&annLogs, &bobLogs};
     std::string realm[2], play[2], terms[2], red[2];
@@ -713,14 +720,8 @@ TEST_F(EndToEnd, ClocksEndATurnAndAGameAndTheEndPicturesCloseByThemselves) {
     ASSERT_NO_FATAL_FAILURE(StartClient(bob, bobScript));
     Finish(ann);
     Finish(bob);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnds(ann, bob));
     const std::string annLogs = ann.Logs(), bobLogs = bob.Logs();
-    ASSERT_EQ(ann.rc, 0) << annLogs;
-    ASSERT_EQ(bob.rc, 0) << bobLogs;
-    for (const SClient* c : {&ann, &bob}) {
-        SCOPED_TRACE(c->login);
-        ExpectCleanRun(c->home, ReadFile(out / (c->login + "-stderr.txt")),
-                       {"Message of the Day", "concede this game", "Your opponent has conceded"});
-    }
     // The terms each side got: ten seconds a turn, then ten on a chess clock.
     for (const std::string* logs : {&annLogs, &bobLogs}) {
         EXPECT_TRUE(std::regex_search(*logs, std::regex(":kzlobby ChallengeData :.* G10 ")));

@@ -219,19 +219,26 @@ TEST_F(LogViewerSheet, TheSetupColumnsAreNamedAndEveryTextShowsWhole) {
 // While a replay runs, the viewer is a tool window of the game's window
 // (the window manager keeps it over the game, whose window opens where the
 // main window was); once the game is gone it is the main window's again.
+// The game's window may be shown only after the replay attached.
 TEST_F(LogViewerSheet, TheViewerStaysOverTheReplaysGameWindow) {
-    QWidget main, gameWindow;
-    main.show();
-    gameWindow.show();
-    CSheetLogViewer viewer(&main, nullptr);
-    viewer.show();
-    ASSERT_NE(viewer.windowHandle(), nullptr);
-    SReplayGameLink link;
-    link.window = &gameWindow;
-    viewer.AttachGame(nullptr, &game, link);
-    EXPECT_EQ(viewer.windowHandle()->transientParent(), gameWindow.windowHandle());
-    viewer.DetachGame();
-    EXPECT_EQ(viewer.windowHandle()->transientParent(), main.windowHandle());
+    for (const bool shownFirst : {true, false}) {
+        SCOPED_TRACE(shownFirst);
+        QWidget main, gameWindow;
+        main.show();
+        if (shownFirst) gameWindow.show();
+        CSheetLogViewer viewer(&main, nullptr);
+        viewer.show();
+        ASSERT_NE(viewer.windowHandle(), nullptr);
+        SReplayGameLink link;
+        link.window = &gameWindow;
+        viewer.AttachGame(nullptr, &game, link);
+        gameWindow.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(viewer.isVisible());
+        EXPECT_EQ(viewer.windowHandle()->transientParent(), gameWindow.windowHandle());
+        viewer.DetachGame();
+        EXPECT_EQ(viewer.windowHandle()->transientParent(), main.windowHandle());
+    }
 }
 
 TEST_F(LogViewerSheet, OpenFillsThePagesAndEnablesOnlyInitGame) {
@@ -313,7 +320,9 @@ TEST_F(LogViewerSheet, ExecuteAfterTheGameEndedAnswersTheLastTurn) {
     Open("x.txt");
     Click(207);
     turn = 7;
-    Attach({[this] { return turn == 8 ? -1 : turn; }, nullptr});
+    SReplayGameLink link;
+    link.currentTurn = [this] { return turn == 8 ? -1 : turn; };
+    Attach(link);
     // The delivered turn ends the game.
     EXPECT_EQ(sheet->ExecuteTurn(false), (std::pair<bool, int>{false, 7}));
     turn = -1;
@@ -344,7 +353,9 @@ TEST_F(LogViewerSheet, ANewTurnOfTheGameReadsOnToItsAnchorWithTheGamesTurn) {
 TEST_F(LogViewerSheet, ReturnLeavesByOperationOneOrThroughTheVictoryAgent) {
     sheet->Return("Win"); // no game: nothing
     std::vector<int> sent;
-    Attach({nullptr, [&](int type) { sent.push_back(type); }});
+    SReplayGameLink link;
+    link.sendResult = [&](int type) { sent.push_back(type); };
+    Attach(link);
     struct Case {
         const char* result;
         int type;

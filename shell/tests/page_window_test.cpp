@@ -5,7 +5,12 @@
 // server through its page addresses, following their links.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QHostAddress>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QRegularExpression>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +96,28 @@ TEST_F(PageWindowTest, ShowsAHelpFolderPageAndFollowsItsLinks) {
     ASSERT_TRUE(CPageWindow::Open(qvtest::Installed("Help/HelpChooseMana.htm")));
     EXPECT_EQ(CPageWindow::Shown(), window);
     EXPECT_EQ(Title(), "Choosing mana");
+}
+
+// The dialogs' HELP buttons open pages while the dialog holds the program:
+// the page window still takes the clicks on its links.
+TEST_F(PageWindowTest, APageOpenedFromADialogTakesClicksWhileTheDialogWaits) {
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    ASSERT_TRUE(CPageWindow::Open(qvtest::Installed("Help/HelpChooseMana.htm")));
+    CPageWindow* window = CPageWindow::Shown();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    CPageBrowser* browser = window->Browser();
+    QTextCursor link = browser->document()->find(QStringLiteral("All help pages"));
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 2);
+    // Through the window, as the window system delivers a click.
+    const QPoint at = browser->viewport()->mapTo(window, browser->cursorRect(link).center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Title(), "Quorvel Help");
+    dialog.close();
 }
 
 TEST_F(PageWindowTest, AMissingPageOpensNothing) {

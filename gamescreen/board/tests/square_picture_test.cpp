@@ -155,6 +155,56 @@ TEST_F(SquarePictureTest, AQuorvelWithWaitingNovicesShowsItsKeepOutlined) {
     }
 }
 
+// Putting the last waiting novice to work takes the outline off the board at
+// once, and taking it back puts it on again, on the Quorvel's parts as on its
+// centre.
+TEST_F(SquarePictureTest, TheOutlineFollowsTheNovicesAsTheyAreUsed) {
+    CSquare* square = m.At(8, 9);
+    auto made = std::make_unique<CKeep>(square, &m.red, 0, 0);
+    made->AddNovices(1, 0, true);
+    square->SetStructure(std::move(made));
+    square->MarkKeepParts(&m.red);
+    auto* keep = dynamic_cast<CKeep*>(square->GetFactory());
+    ASSERT_NE(keep, nullptr);
+    // As the game screen repaints the board: back to front, then the
+    // Quorvel's neighbours over the squares beside it.
+    auto repaint = [&] {
+        for (int depth = 0; depth <= 40; ++depth)
+            for (int x = 0; x <= depth; ++x)
+                if (CSquare* s = m.At(x, depth - x)) s->Redraw(0);
+        m.board->RedrawQuorvels();
+    };
+    auto copyBoard = [&](CDIB& copy) {
+        copy.Create(board.GetSize(), 16);
+        BlitCopy(&board, &copy, CPoint(), CPoint(), board.GetSize());
+    };
+    CDIB lit, unlit, shown;
+    repaint();
+    copyBoard(lit);
+    const int house = m.red.GetHouseBit(), sphere = keep->GetFirstSphere();
+    ASSERT_TRUE(keep->TrainMana(keep->NoviceAt(0), house, 1, sphere));
+    EXPECT_EQ(keep->CountFreeNovices(), 0);
+    copyBoard(shown);
+    repaint();
+    copyBoard(unlit);
+    // Of the pixels the outline changes, the share the board shows as the
+    // given full repaint has them: all.
+    std::vector<CPoint> outline;
+    for (int y = 0; y < board.GetHeight(); ++y)
+        for (int x = 0; x < board.GetWidth(); ++x)
+            if (lit.GetPixelColour({x, y}) != unlit.GetPixelColour({x, y})) outline.push_back({x, y});
+    ASSERT_GT(outline.size(), 1000u);
+    auto shareAs = [&](CDIB& truth) {
+        int same = 0;
+        for (CPoint p : outline) same += shown.GetPixelColour(p) == truth.GetPixelColour(p);
+        return double(same) / double(outline.size());
+    };
+    EXPECT_DOUBLE_EQ(shareAs(unlit), 1.0) << "after the novice made mana";
+    ASSERT_TRUE(keep->TrainMana(keep->NoviceAt(0), house, -1, sphere));
+    copyBoard(shown);
+    EXPECT_DOUBLE_EQ(shareAs(lit), 1.0) << "after the mana was taken back";
+}
+
 // The share of an image's own pixels that a grabbed picture shows where the
 // image stands on the square, raised as arrows are.
 double ShownShare(CDIB& grabbed, CPoint at, int imageId, int raise) {

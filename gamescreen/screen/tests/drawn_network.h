@@ -29,10 +29,11 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
         // The windows load the built home folder's cues at their launch.
-        SetDirRoot(kDirSounds, (std::filesystem::path(std::getenv("QV_BUILD_HOME")) / "bin" /
-                                "sounds")
-                                   .string());
+        SetDirRoot(
+            kDirSounds,
+            (std::filesystem::path(std::getenv("QV_BUILD_HOME")) / "bin" / "sounds").string());
         KZ::InitMediaLibrary();
+        // Spells zoom out of the board; with "Zooms" off they go by themselves.
         WriteOption(ZoomsOptionName(), kFlagOff);
     }
     void TearDown() override {

@@ -16,8 +16,8 @@
 #include "kernel/game/game_kernel.h"
 #include "platform/message_box.h"
 #include "platform/time_scale.h"
-#include "windowing/just_image_dlg.h"
 #include "spells/spell_cost.h"
+#include "windowing/just_image_dlg.h"
 
 namespace qvtest {
 namespace {

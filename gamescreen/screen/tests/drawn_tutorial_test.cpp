@@ -807,6 +807,9 @@ TEST_F(DrawnTutorial, TheLessonsLabelsLieOverTheBoardWhileItsHintsAreOpen) {
             if (picture.pixel(x, y) != key) keyed.setPixel(x, y, picture.pixel(x, y));
     EXPECT_EQ(during.copy(at), keyed);
     EXPECT_NE(keyed, after.copy(at)); // gone with the hints
+    // Every pixel of it went back to the board's picture, to its last column.
+    const QImage board = DibToQImage(*screen->BoardView()->GetBackground());
+    EXPECT_EQ(after.copy(at), board.convertToFormat(QImage::Format_RGB32).copy(at));
 }
 
 TEST_F(DrawnTutorial, ASpriteFollowsItsGroupAndSlidesAlongAPath) {
@@ -1357,6 +1360,33 @@ protected:
 
 // Started on its own, the lesson's board is drawn whole as well.
 TEST_F(StillLessonTwo, TheBoardIsDrawnWhole) {
+    ExpectBoardDrawnWhole();
+}
+
+// Its novices all put to work, the Quorvel loses its outline: the board
+// then looks as a fresh repaint draws it.
+TEST_F(StillLessonTwo, TheQuorvelsOutlineGoesWithItsLastWaitingNovice) {
+    CSquare* quorvel = At(8, 9);
+    ASSERT_TRUE(quorvel && quorvel->GetFactory());
+    Click(quorvel);
+    CStructurePane* pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->ButtonCount(), 2);
+    DropNovice(pane->ButtonAt(0), QPoint(620, 545));
+    const SDropZone* clarity = ManaZoneOf(4);
+    ASSERT_NE(clarity, nullptr);
+    DropNovice(pane->ButtonAt(1),
+               QPoint(clarity->rect.CenterPoint().x, clarity->rect.CenterPoint().y));
+    {
+        SGameSentry scope(dlg.Context());
+        ASSERT_EQ(quorvel->GetFactory()->CountFreeNovices(), 0);
+    }
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_CLOSETOWN), Qt::LeftButton);
+    {
+        // The closing pane sets the strips going again.
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        KUI::SetSquareTimersOn(false);
+    }
     ExpectBoardDrawnWhole();
 }
 

@@ -29,8 +29,8 @@
 #include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/screen/mage_board_screen.h"
 #include "gamescreen/screen/menu_dialog.h"
+#include "gamescreen/screen/tests/drawn_network.h"
 #include "gamescreen/screen/tests/layout_scope.h"
-#include "gamewindow/tests/network_fixture.h"
 #include "graphics/chat_display.h"
 #include "graphics/media_caches.h"
 #include "graphics/tables/layout_table.h"
@@ -46,34 +46,24 @@
 namespace qvtest {
 namespace {
 
-class MouseGame : public ::testing::Test {
+class MouseGame : public DrawnNetworkGame {
 protected:
     ScreenLayoutScope layouts;
     // The game's animations and battles at a fiftieth of their intervals:
     // the test only waits on them.
     qvplatform::CTimeScaleScope timeScale{0.02};
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(UseBuiltBitmaps());
-        KZ::InitMediaLibrary();
-        // Spells zoom out of the board; with "Zooms" off they go by themselves.
-        WriteOption(ZoomsOptionName(), kFlagOff);
+        ASSERT_NO_FATAL_FAILURE(DrawnNetworkGame::SetUp());
         TheMessageDictionary().Entries()["MenuConcede"] = "Do you really want to concede?";
-        LaunchAndShakeHands(link, chat, red, blue, 777);
-        for (GameClient* c : {&red, &blue}) {
-            c->dlg.resize(800, 600);
-            c->dlg.show();
-        }
+        Launch();
         qvplatform::ClearShownBoxes();
         qvplatform::ClearScript();
     }
     void TearDown() override {
         qvplatform::ClearScript();
-        KZUI::SetNamedBitmapLoader(nullptr);
         TheMessageDictionary().Entries().clear();
-        ClearImageSlots();
-        KZ::ClearMediaCaches();
+        DrawnNetworkGame::TearDown();
     }
-    void Settle() { SettleLinks(link, chat); }
     CMageBoardScreen* Screen(GameClient& c) { return c.side == 0 ? redScreen : blueScreen; }
     QPoint Centre(GameClient& c, CSquare* s) {
         SGameSentry scope(c.dlg.Context());
@@ -229,14 +219,6 @@ protected:
         SGameSentry scope(c.dlg.Context());
         return (mine ? c.Me() : c.Other()).GetMana().GetCount(sphere);
     }
-
-    FreshSettings settings;
-    CGameLoopback link{"Ann", "Bob"};
-    CChatLoopback chat{link};
-    CMageBoardScreen* redScreen = new CMageBoardScreen;
-    CMageBoardScreen* blueScreen = new CMageBoardScreen;
-    GameClient red{true, link, chat, std::unique_ptr<IMageScreen>(redScreen)};
-    GameClient blue{false, link, chat, std::unique_ptr<IMageScreen>(blueScreen)};
 };
 
 TEST_F(MouseGame, NovicesSpellsGroupsChatAndEndTurnByMouseThenConcede) {

@@ -388,10 +388,34 @@ void CSheetLogViewer::DetachGame() {
 }
 
 void CSheetLogViewer::KeepOver(QWidget* window) {
-    if (!isVisible()) return;
-    QWindow* over = window ? window->window()->windowHandle() : nullptr;
-    if (QWindow* own = windowHandle()) own->setTransientParent(over);
+    QWidget* top = window ? window->window() : nullptr;
+    if (m_over && m_over != top) m_over->removeEventFilter(this);
+    m_over = top;
+    if (top) top->installEventFilter(this);
+    StayOver();
+}
+
+void CSheetLogViewer::StayOver() {
+    if (!isVisible() || !m_over || !m_over->isVisible()) return;
+    QWindow* own = windowHandle();
+    QWindow* over = m_over->windowHandle();
+    if (own && over && own->transientParent() != over) {
+        own->setTransientParent(over);
+        // A window manager reads whose tool window this is when the window
+        // is mapped: mapped again, it learns the new owner.
+        const QRect frame = geometry();
+        hide();
+        setGeometry(frame);
+        show();
+    }
     raise();
+}
+
+bool CSheetLogViewer::eventFilter(QObject* watched, QEvent* event) {
+    // Once the window shown over is mapped, after its show event.
+    if (watched == m_over && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] { StayOver(); });
+    return QDialog::eventFilter(watched, event);
 }
 
 int CSheetLogViewer::GameTurn() const {

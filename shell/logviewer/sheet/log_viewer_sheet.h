@@ -4,6 +4,7 @@
 // say, replays the game in the game window turn by turn and writes
 // canonical copies of logs. Closing it only hides it.
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -129,6 +130,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override { hide(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildPages();
@@ -144,10 +146,12 @@ private:
     void OnFastForwardClicked();
     void AppendProtocol();
     // A shown viewer becomes a tool window of `window` (kept over it by the
-    // window manager) and comes to the front.
+    // window manager) and comes to the front, now or once `window` shows.
     void KeepOver(QWidget* window);
+    void StayOver();
 
     ISheetLogViewer* m_game = nullptr;
+    QPointer<QWidget> m_over;
     SReplayGameLink m_link;
     SSheetValues m_values;
     std::unique_ptr<ISheetReader> m_reader;
