@@ -2376,6 +2376,14 @@ TEST_F(DrawnDrag, TheManaDialogRunsInTheGameWindowOutOfTheSquaresPoint) {
             QPushButton* ok = d->Button(kManaOK);
             return ok && ok->isVisible();
         }));
+        // Its title box names the choice: light letters inside the box's
+        // borders, where a bare panel is dark.
+        const QImage shot = d->grab().toImage();
+        const QRect title = QRect(ToQPoint(ManaDialogArtOffset), QSize(346, 44)).adjusted(6, 6, -6, -6);
+        int light = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x <= title.right(); ++x) light += qGray(shot.pixel(x, y)) > 180;
+        EXPECT_GT(light, 150) << "the title box is empty";
         QTest::mouseClick(d->Button(kManaButton0 + 3), Qt::LeftButton);
         QTest::mouseClick(d->Button(kManaOK), Qt::LeftButton);
     });
