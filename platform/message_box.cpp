@@ -19,6 +19,7 @@
 #include "platform/cp1252.h"
 #include "platform/deck_file_type.h"
 #include "platform/diagnostics.h"
+#include "platform/version_block.h"
 
 namespace qvplatform {
 namespace {
@@ -94,7 +95,8 @@ int RealBox(const std::string& text, const std::string& title, unsigned flags, v
     QMessageBox box(static_cast<QWidget*>(owner));
     box.setTextFormat(Qt::PlainText);
     box.setText(Q(text));
-    box.setWindowTitle(Q(title));
+    // An empty title would read as the program's file name.
+    box.setWindowTitle(Q(title.empty() ? ProgramTitle() : title));
     switch (flags & MB_ICONMASK) {
     case MB_ICONHAND:
         box.setIcon(QMessageBox::Critical);
