@@ -34,6 +34,14 @@ std::string SpellReason(const CSpell* spell, const char* what) {
     return (name.empty() ? std::string("a spell") : name) + what;
 }
 
+// The walk rule of the terrain that refused the step, or the spell's doing.
+std::string SquareReason(const CSpell* spell, bool leaving) {
+    if (const auto* terrain = dynamic_cast<const BTerrainSpell*>(spell))
+        return TerrainReason(*terrain, leaving);
+    return SpellReason(spell, leaving ? " keeps it where it stands"
+                                      : " keeps it out of the square it was sent to");
+}
+
 } // namespace
 
 SMoveRefusal ArrivalRefusal(CGroup* arriving, CGroup* holder) {
@@ -47,7 +55,6 @@ SMoveRefusal ArrivalRefusal(CGroup* arriving, CGroup* holder) {
 
 std::string MoveRefusalText(CGroup* group, const SMoveRefusal& why) {
     std::string reason;
-    const auto* terrain = dynamic_cast<const BTerrainSpell*>(why.spell);
     const std::string other = GroupNameText(why.other);
     switch (why.kind) {
     case SMoveRefusal::kNone:
@@ -59,15 +66,13 @@ std::string MoveRefusalText(CGroup* group, const SMoveRefusal& why) {
         reason = "only groups led by recruits may enter a town or a Quorvel";
         break;
     case SMoveRefusal::kExit:
-        reason = terrain ? TerrainReason(*terrain, true)
-                         : SpellReason(why.spell, " keeps it where it stands");
+        reason = SquareReason(why.spell, true);
         break;
     case SMoveRefusal::kMove:
         reason = SpellReason(why.spell, " holds it");
         break;
     case SMoveRefusal::kEnter:
-        reason = terrain ? TerrainReason(*terrain, false)
-                         : SpellReason(why.spell, " keeps it out of the square it was sent to");
+        reason = SquareReason(why.spell, false);
         break;
     case SMoveRefusal::kFull:
         reason = "the " + other + " group it was sent to has no room for it";

@@ -7,22 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "interfaces/game_context.h"
-#include "kernel/game/game_kernel.h"
-#include "kernel/game/game_player.h"
-#include "kernel/orders/turn_runner.h"
-#include "kernel/orders/turn_steps.h"
-#include "model/creature.h"
-#include "model/group.h"
-#include "model/model_rules.h"
-#include "model/rules_groups.h"
-#include "model/rules_recruits.h"
-#include "model/square.h"
-#include "model/square_array.h"
 #include "spells/spell.h"
-#include "testsupport/fake_agents.h"
-#include "testsupport/fake_ui.h"
-#include "testsupport/kernel_turn_host.h"
+#include "testsupport/kernel_game.h"
 
 namespace {
 
@@ -30,55 +16,27 @@ constexpr int kMind = 2, kMaking = 4, kJustice = 16, kWar = 32;
 constexpr int kForest = 1, kWater = 2, kMountain = 3, kSwamp = 7;
 
 // Red's client: red has the edge and is the local player.
-struct MoveGame {
-    MoveGame() : sentry(context) {
-        context.SetKernel(&kernel);
-        context.SetUI(&ui);
-        context.CreateSharedRandomizer(777);
-        kernel.MakeGame();
-        kernel.SetView(true);
-        kernel.SetLocalHasEdge(true);
-        kernel.SetPlayer(0, "Red", 1);
-        kernel.SetPlayer(1, "Blue", 2);
-        kernel.SetOrderAgent(&orders);
-    }
-    ~MoveGame() {
-        kernel.ClearGame();
-        kernel.SetOrderAgent(nullptr);
-    }
+struct MoveGame : qvtest::KernelGame {
+    MoveGame() : KernelGame("moves", 777) {}
 
-    CPlayer* Red() { return kernel.GetPlayer(0); }
-    CPlayer* Blue() { return kernel.GetPlayer(1); }
-    CSquare* At(CPoint p) { return kernel.GetBoard()->SquareAtIfOwned(p); }
+    CSquare* At(CPoint p) { return KernelGame::At(p.x, p.y); }
     void Terrain(CPoint at, int kind) {
         ASSERT_TRUE(AddTerrainToSquare(At(at), kind, Red(), false, false));
     }
     // Swordsmen of the house: recruits with the house's walk abilities.
     CGroup* Group(CPlayer* player, CPoint at, int houseBit, int count = 2) {
-        CGroup* group = CreateGroupOnSquare(player, At(at));
-        for (int i = 0; i < count; ++i)
-            MakeRecruitForGroup(group, group->GetSquare(), houseBit, 0x1000, 0);
-        return group;
+        return KernelGame::Group(player, at.x, at.y, count, 0, houseBit);
     }
     // The move as a drop on the board gives it, then the whole turn.
     void MoveAndRun(CGroup* group, CPoint to) {
         CompleteGroupMoveTo(group, At(to));
-        runner.RunPhases();
+        RunTurn();
     }
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         for (const auto& line : ui.chat) lines.push_back(line.text);
         return lines;
     }
-
-    CGameContext context{"moves"};
-    SGameSentry sentry;
-    qvtest::FakeUI ui;
-    qvtest::FakeOrderAgent orders;
-    CGameKernel kernel;
-    CKernelTurnSteps steps{kernel};
-    qvtest::KernelTurnHost host{kernel, steps, orders.turn};
-    CTurnRunner runner{host};
 };
 
 const CPoint kFrom{6, 8}, kTo{6, 7};
