@@ -114,6 +114,10 @@ QImage PaintedBoard(BoardSurface* surface, CSquareArray* board) {
     for (CPoint p : order)
         DrawSquareLayers(SquareAtScreenPosition(board, p), &canvas,
                          KUI::BoardToWindow(KUI::ImagePointOnSquare(p, KUI::SpriteCellSize())), 0);
+    // The move arrows lie over every square's layers.
+    for (CPoint p : order)
+        DrawSquareArrows(SquareAtScreenPosition(board, p), &canvas,
+                         KUI::BoardToWindow(KUI::ImagePointOnSquare(p, KUI::SpriteCellSize())));
     const CRect all(KUI::WindowToBoard(CPoint()), canvas.GetSize());
     for (CPoint p : order) surface->DrawEdges(&canvas, all, p);
     return DibToQImage(canvas).convertToFormat(QImage::Format_RGB32);
@@ -910,6 +914,12 @@ protected:
     // Whether most of the arrow's own pixels show in the window where the
     // square's picture puts them, raised as the arrow is.
     bool ArrowShows(const QImage& shot, CSquare* s, int id, int raise) {
+        const auto [own, shown] = ArrowPixels(shot, s, id, raise);
+        return own > 0 && shown * 2 > own;
+    }
+    // The arrow picture's own (non-key) pixels, and how many of them the
+    // shot shows at the arrow's place on the square.
+    std::pair<int, int> ArrowPixels(const QImage& shot, CSquare* s, int id, int raise) {
         SGameSentry scope(dlg.Context());
         KUI::SScreenStateScope state(&screen->Groups().State());
         CDIB* arrow = GetImageById(id);
@@ -925,7 +935,7 @@ protected:
                     ++own;
                     shown += shot.pixel(at.x + x, at.y + y) == image.pixel(x, y);
                 }
-        return own > 0 && shown * 2 > own;
+        return {own, shown};
     }
 };
 
@@ -1110,6 +1120,42 @@ TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
     }
     EXPECT_GE(planned, 2);
     EXPECT_TRUE(front); // one of them is drawn by the square in front
+}
+
+// The first lesson sends the group of five to (8, 7), just behind a part of
+// the player's Quorvel: its arrow shows whole over the Quorvel's picture, and
+// stays whole when the Quorvel's square is drawn again.
+TEST_F(DrawnDrag, AnArrowBehindTheQuorvelShowsWholeOverIt) {
+    CSquare* from = At(8, 6);
+    CSquare* to = At(8, 7);
+    ASSERT_NE(to, nullptr);
+    CSquare* keepPart = At(8, 8);
+    {
+        SGameSentry scope(dlg.Context());
+        ASSERT_TRUE(keepPart && keepPart->IsQuorvelPart());
+    }
+    DragFromTo(from, to);
+    int base = 0;
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        ASSERT_TRUE(Ordered(from->GetGroup()));
+        base = KUI::ArrowBase(0x80);
+    }
+    ASSERT_NE(base, 0);
+    SGameSentry scope(dlg.Context());
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        for (CGroup* other : s->GetGroups()) screen->Groups().ShowGroupSprite(other, false);
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "after the Quorvel's part is drawn again" : "after the drop");
+        if (again) {
+            KUI::SScreenStateScope state(&screen->Groups().State());
+            keepPart->Redraw(0);
+        }
+        const auto [own, shown] = ArrowPixels(Grab(), to, base + 1, -4);
+        EXPECT_GT(own, 0);
+        EXPECT_EQ(shown, own);
+    }
 }
 
 TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
