@@ -134,7 +134,7 @@ protected:
         previousLoader = KZUI::SetNamedBitmapLoader(&LoadButtonBitmap);
         SetScenarioDialogs(&lessons);
         fs::path maps = FreshDir("maps");
-        ASSERT_EQ(BuildLessonMaps(maps, 3), "");
+        ASSERT_EQ(BuildLessonMaps(maps, std::max(3, lesson)), "");
         SetDirRoot(kDirMaps, maps.string());
         host.playData.gameMode = 2;
         host.playData.scenarioPath =
@@ -1491,6 +1491,47 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     EXPECT_EQ(agent.GetTurn(), 1);
     // The objective was met: the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
+}
+
+// The sixth lesson moves the opponent's group at the turn: once the turn has
+// run, its sprite is drawn on its new square with its badge, without the
+// player having to touch it.
+class DrawnLessonSix : public DrawnDrag {
+protected:
+    DrawnLessonSix() { lesson = 6; }
+};
+
+TEST_F(DrawnLessonSix, TheOpponentsGroupIsDrawnWhereTheLessonMovesIt) {
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_ENDTURN), Qt::LeftButton);
+    CGroup* moved = nullptr;
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(20000, [&] {
+        link.Pump();
+        SGameSentry scope(dlg.Context());
+        CSquare* to = At(5, 2);
+        moved = to && agent.GetTurn() >= 1 ? to->GetGroup() : nullptr;
+        return moved != nullptr;
+    }));
+    CPoint badgeAt;
+    QRgb colour = 0;
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        CAnimatedSprite* sprite = screen->Groups().SpriteOf(moved);
+        ASSERT_NE(sprite, nullptr);
+        const CPoint at = SpritePointOnSquare(ScreenPositionOf(At(5, 2)));
+        ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return sprite->Job().IsFinished(); }));
+        EXPECT_EQ(sprite->Sprite()->Position(), at);
+        CDIB* badge = GroupDotImage(GetPlayerIndex(moved->GetController()));
+        ASSERT_NE(badge, nullptr);
+        const int x = (90 - (badge->GetWidth() + 1) * moved->CountLiving()) >> 1;
+        badgeAt = KUI::BoardToWindow(at) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3);
+        colour = Shown(badge, {badge->GetWidth() / 2, 3});
+    }
+    QImage shot;
+    EXPECT_TRUE(qvplatform::WaitPumpingMs(2000, [&] {
+        shot = Grab();
+        return shot.pixel(badgeAt.x, badgeAt.y) == colour;
+    })) << "no badge at " << badgeAt.x << "," << badgeAt.y;
 }
 
 TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {
