@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     LogLine(5, "Start-up complete");
+    // A window without a title of its own (the end pictures, the game's
+    // terms) shows the application's title, not the file name "quorvel".
+    QCoreApplication::setApplicationName(QString::fromStdString(LoadStringResource(2)));
     if (CFWMainFrame* frame = client.MainFrame()) frame->SetEndsProgram(true);
     script.Start();
     const int code = QApplication::exec();

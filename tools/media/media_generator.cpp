@@ -389,6 +389,28 @@ QImage TitlePanel(int w, int h, QColor face, const char* title, std::uint32_t se
     return image;
 }
 
+// A training class's drop zone in a bar. A trained novice wears the zone's
+// picture keyed at its face's top-left, and its face is 50 pixels wide: the
+// class's icon stands within those, its word beside it.
+QImage ClassZone(int w, int h, const std::string& icon, const char* word, std::uint32_t seed) {
+    constexpr int kFaceWidth = 50;
+    const QColor face = Rgb(90, 70, 50);
+    QImage image = art::Panel(w, h, face, seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const float size = h - 6;
+    paint::DrawIcon(p, icon, QRectF((kFaceWidth - size) / 2, 3, size, size), paint::Scale(face, 2.2f), false);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(h / 2);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(240, 222, 170));
+    p.drawText(QRect(kFaceWidth, 0, w - kFaceWidth - 4, h), Qt::AlignCenter, word);
+    p.end();
+    return image;
+}
+
 // Every picture of the interface image table, painted for what it shows.
 QImage PaintInterface(int id, const SPicture& pic) {
     auto in = [id](int a, int b) { return id >= a && id <= b; };
@@ -483,7 +505,7 @@ QImage PaintInterface(int id, const SPicture& pic) {
         const SArtEntry* e = ArtTable().Find("creature", races[id - 147]);
         return art::Portrait(e ? e->icons.front() : "person", e ? e->tint : Rgb(200, 200, 200), w, h, 0, pic.seed);
     }
-    if (in(159, 160)) return IconPanel(w, h, Rgb(90, 70, 50), id == 159 ? "broadsword" : "bow-arrow", pic.seed);
+    if (in(159, 160)) return ClassZone(w, h, id == 159 ? "broadsword" : "bow-arrow", id == 159 ? "Sword" : "Bow", pic.seed);
     if (in(161, 166)) {
         QImage image = art::Plate(w, h, Rgb(80, 70, 60), 'U', pic.seed);
         QPainter p(&image);
