@@ -225,8 +225,8 @@ void SetScriptedBoxHook(ScriptedBoxHook hook) {
     BoxHook() = std::move(hook);
 }
 
-int SystemMessageBox(const std::string& text, const std::string& title, unsigned flags, void* owner,
-                     unsigned) {
+int SystemMessageBox(const std::string& text, const std::string& title, unsigned flags,
+                     void* owner, unsigned) {
     // The desktop's box has no help button to give the page to.
     return RealBox(text, title, flags, owner);
 }
