@@ -144,6 +144,18 @@ class CQMSortTree : public QTreeWidget {
 public:
     CQMSortTree(CQMSortTreeDlg* dlg, QWidget* parent) : QTreeWidget(parent), m_dlg(dlg) {}
 
+    // Ends a running name edit as the window goes: a changed name goes
+    // through the editor's rename, the name left as it was is no rename.
+    void EndNameEdits() {
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            QTreeWidgetItem* key = topLevelItem(i);
+            auto* edit = qobject_cast<QLineEdit*>(indexWidget(indexFromItem(key)));
+            if (!edit) continue;
+            if (edit->text() != key->text(0)) commitData(edit);
+            closeEditor(edit, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         if (trigger == QAbstractItemView::NoEditTriggers || !index.isValid())
@@ -402,6 +414,11 @@ void CQMSortTreeDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     CIdleDlg::keyPressEvent(event);
+}
+
+void CQMSortTreeDlg::closeEvent(QCloseEvent* event) {
+    m_tree->EndNameEdits();
+    CIdleDlg::closeEvent(event);
 }
 
 void CQMSortTreeDlg::showEvent(QShowEvent* event) {

@@ -152,6 +152,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The close box ends a running name edit before the window goes.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
