@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "editor/frame/frame_resources.h"
@@ -120,21 +121,32 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor) editor->setObjectName("KeyNameEdit");
+        m_confirmed = false;
         return editor;
+    }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        // Enter confirms the name; the edit also ends when the focus leaves.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) m_confirmed = true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
     void setModelData(QWidget* editor, QAbstractItemModel*,
                       const QModelIndex& index) const override {
+        const bool confirmed = std::exchange(m_confirmed, false);
         if (!*m_alive) return;
         auto* edit = qobject_cast<QLineEdit*>(editor);
         QTreeWidgetItem* item = m_tree->topLevelItem(index.row());
         if (edit && item && !index.parent().isValid())
-            m_dlg->EndNameEdit(item, edit->text().toStdString());
+            m_dlg->EndNameEdit(item, edit->text().toStdString(), confirmed);
     }
 
 private:
     CQMSortTreeDlg* m_dlg;
     QTreeWidget* m_tree;
     std::shared_ptr<bool> m_alive;
+    mutable bool m_confirmed = false;
 };
 
 } // namespace
@@ -144,14 +156,12 @@ class CQMSortTree : public QTreeWidget {
 public:
     CQMSortTree(CQMSortTreeDlg* dlg, QWidget* parent) : QTreeWidget(parent), m_dlg(dlg) {}
 
-    // Ends a running name edit as the window goes: a changed name goes
-    // through the editor's rename, the name left as it was is no rename.
+    // Ends a running name edit as the window goes, before it is hidden.
     void EndNameEdits() {
         for (int i = 0; i < topLevelItemCount(); ++i) {
-            QTreeWidgetItem* key = topLevelItem(i);
-            auto* edit = qobject_cast<QLineEdit*>(indexWidget(indexFromItem(key)));
+            auto* edit = qobject_cast<QLineEdit*>(indexWidget(indexFromItem(topLevelItem(i))));
             if (!edit) continue;
-            if (edit->text() != key->text(0)) commitData(edit);
+            commitData(edit);
             closeEditor(edit, QAbstractItemDelegate::NoHint);
         }
     }
@@ -527,8 +537,10 @@ bool CQMSortTreeDlg::BeginEdit(QTreeWidgetItem* item) {
     return false;
 }
 
-void CQMSortTreeDlg::EndNameEdit(QTreeWidgetItem* key, const std::string& text) {
+void CQMSortTreeDlg::EndNameEdit(QTreeWidgetItem* key, const std::string& text, bool confirmed) {
     const std::string old = TextOf(key);
+    // Only Enter renames a key to its own name; leaving the edit so is no rename.
+    if (!confirmed && text == old) return;
     if (!m_owner->Add(text)) {
         qvplatform::MessageBox("That name is already in use.", "Sort Editor", MB_OK);
         return;

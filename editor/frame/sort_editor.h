@@ -146,7 +146,9 @@ public:
 
     // The tree's label edits and right clicks.
     bool BeginEdit(QTreeWidgetItem* item);
-    void EndNameEdit(QTreeWidgetItem* key, const std::string& text);
+    // Confirmed: ended with Enter; else by the focus leaving or the window
+    // closing.
+    void EndNameEdit(QTreeWidgetItem* key, const std::string& text, bool confirmed);
     void RightClicked(QTreeWidgetItem* item);
     void OpenLeafDialog(QTreeWidgetItem* leaf);
 
