@@ -539,7 +539,8 @@ bool CQMSortTreeDlg::BeginEdit(QTreeWidgetItem* item) {
 
 void CQMSortTreeDlg::EndNameEdit(QTreeWidgetItem* key, const std::string& text, bool confirmed) {
     const std::string old = TextOf(key);
-    // Only Enter renames a key to its own name; leaving the edit so is no rename.
+    // An edit left with the name unchanged is no rename; Enter on it asks,
+    // and is refused like any taken name.
     if (!confirmed && text == old) return;
     if (!m_owner->Add(text)) {
         qvplatform::MessageBox("That name is already in use.", "Sort Editor", MB_OK);
