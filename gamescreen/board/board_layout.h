@@ -13,6 +13,10 @@ namespace KUI {
 inline constexpr CSize TileSize() { return {80, 40}; }
 inline constexpr CSize SquareImageSize() { return {80, 90}; }
 inline constexpr CSize SpriteCellSize() { return {90, 90}; }
+// How much lower than a square's layers a Quorvel's picture stands: it
+// covers the keep's five squares, so its bottom runs through the front
+// squares' bottom vertices, half a tile below the centre square's.
+inline constexpr CSize KeepPictureDrop() { return {0, 20}; }
 inline constexpr CSize BoardSize() { return {560, 360}; }
 inline constexpr CRect BoardRect() { return {0, 0, 560, 360}; }
 inline constexpr CPoint BoardOrigin() { return {232, 162}; }

@@ -174,8 +174,9 @@ void DrawArrows(const std::vector<SShownArrow>& arrows, CDIB* picture, CPoint at
     }
 }
 
-// The Quorvel picture stands on the keep's centre square; each part's
-// square shows the piece of it that falls in its own picture.
+// The Quorvel picture stands on the keep's five squares, centred on the
+// centre square; each part's square shows the piece of it that falls in its
+// own picture.
 void DrawQuorvelSlice(CSquare* square, CDIB* picture, CPoint at) {
     static constexpr int kBack[5] = {0, 4, 3, 2, 1};  // from a part back to the centre
     int part = square->GetKeepPart();
@@ -199,7 +200,7 @@ void DrawQuorvelSlice(CSquare* square, CDIB* picture, CPoint at) {
     if (!image)
         return;
     CSize shift = OverlapOffset(ScreenPositionOf(centre) - ScreenPositionOf(square));
-    DrawStanding(image, picture, at + shift);
+    DrawStanding(image, picture, at + shift, KUI::KeepPictureDrop());
 }
 
 }  // namespace

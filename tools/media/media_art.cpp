@@ -535,16 +535,17 @@ QImage KeepPart(const std::string& part) {
 }
 
 QImage Keep(int house, bool mask, bool lit) {
-    QImage image = Canvas(240, 170);
+    QImage image = Canvas(240, 190);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor hc = HouseTint(house);
-    // The keep's ground: a diamond three squares wide.
+    // The keep's ground covers its five squares, the centre square (top
+    // vertex at (120, 130)) and the four that share its edges: the board
+    // draws no plain square under any of them.
     QPainterPath ground;
-    ground.moveTo(120, 110);
-    ground.lineTo(240, 140);
-    ground.lineTo(120, 170);
-    ground.lineTo(0, 140);
+    ground.addPolygon(QPolygonF({{80, 110}, {120, 130}, {160, 110}, {200, 130},
+                                 {160, 150}, {200, 170}, {160, 190}, {120, 170},
+                                 {80, 190}, {40, 170}, {80, 150}, {40, 130}}));
     ground.closeSubpath();
     if (mask) {
         p.setPen(Qt::NoPen);
@@ -555,7 +556,7 @@ QImage Keep(int house, bool mask, bool lit) {
         p.end();
         return image;
     }
-    QLinearGradient g(0, 110, 0, 170);
+    QLinearGradient g(0, 110, 0, 190);
     g.setColorAt(0, QColor(150, 140, 124));
     g.setColorAt(1, QColor(96, 88, 76));
     p.setPen(lit ? QPen(QColor(255, 214, 64), 3) : QPen(QColor(60, 50, 40), 1.5));

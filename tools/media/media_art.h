@@ -43,7 +43,9 @@ QImage Arrow(const std::string& dir, int length, bool open);
 QImage Structure(bool town, int side, bool lit);
 // A keep part (80 x 90): "center", "NE", "NW", "SE", "SW".
 QImage KeepPart(const std::string& part);
-// A house's whole keep, 240 x 170; the mask is its silhouette.
+// A house's whole keep, 240 x 190, standing on its five squares with its
+// bottom through the front squares' bottom vertices; the mask is its
+// silhouette.
 QImage Keep(int house, bool mask, bool lit = false);
 // Globe and whirlpool of the board's corners, and the edge indicators.
 QImage CornerObject(const std::string& what, int w, int h);

@@ -271,9 +271,9 @@ std::vector<SPicture> NamedPictures() {
     for (int t = -1; t <= 12; ++t)
         add("sidebars\\terrain\\" + TerrainKindName(t) + ".jpg", 218, 433);
     for (int h = 1; h <= 12; ++h) {
-        add(KeepImagePath(h, false), 240, 170, true);
-        add(KeepImagePath(h, true), 240, 170, true);
-        add(LitKeepImagePath(h), 240, 170, true);
+        add(KeepImagePath(h, false), 240, 190, true);
+        add(KeepImagePath(h, true), 240, 190, true);
+        add(LitKeepImagePath(h), 240, 190, true);
     }
     for (int h = 1; h <= 12; ++h) {
         const int bit = HouseBitFromIndex(h);

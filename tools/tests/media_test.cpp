@@ -167,7 +167,7 @@ TEST_F(BuiltMedia, ButtonsCursorsAndNamedPictures) {
     EXPECT_EQ(CursorIdOf(&w), 410);
     EXPECT_EQ(GetImage("intrface\\game\\mainboard.bm_", 3)->GetSize(), CSize(800, 600));
     EXPECT_EQ(GetImage("cards\\big_cards\\Ambervale.jpg", 3)->GetSize(), CSize(232, 500));
-    EXPECT_EQ(GetImage(KeepImagePath(5, true), 3)->GetSize(), CSize(240, 170));
+    EXPECT_EQ(GetImage(KeepImagePath(5, true), 3)->GetSize(), CSize(240, 190));
     // The missing-cards dialog's ground and the text of each of its modes.
     auto deckImageSize = [](const std::string& name, const char* ext) {
         const auto* image = GetImage(DeckImagePath(name, ext), 3);

@@ -106,10 +106,10 @@ TEST_F(SquarePictureTest, LayersOfAPlainSquare) {
 
 // Where two pictures of a square differ, the share of those pixels that a
 // drawn picture shows as the first has them.
-double ShareShownAsFirst(CDIB& picture, CDIB* first, CDIB* second) {
+double ShareShownAsFirst(CDIB& picture, CDIB* first, CDIB* second, CSize extra) {
     if (!first || !second || first->GetSize() != second->GetSize()) return 0;
     CSize size = first->GetSize(), cell = KUI::SpriteCellSize();
-    CPoint p(cell.cx / 2 - size.cx / 2, cell.cy - size.cy);
+    CPoint p = CPoint(cell.cx / 2 - size.cx / 2, cell.cy - size.cy) + extra;
     int differ = 0, shown = 0;
     for (int y = 0; y < size.cy; ++y)
         for (int x = 0; x < size.cx; ++x) {
@@ -147,9 +147,9 @@ TEST_F(SquarePictureTest, AQuorvelWithWaitingNovicesShowsItsKeepOutlined) {
         CDIB* plain = GetInterfaceImage(KeepImagePath(owner->house, false));
         CDIB* lit = HouseLitKeepImage(owner->house);
         ASSERT_NE(lit, nullptr);
-        EXPECT_TRUE(ShowsImage(picture, {}, owner == &m.red ? lit : plain));
+        EXPECT_TRUE(ShowsImage(picture, {}, owner == &m.red ? lit : plain, KUI::KeepPictureDrop()));
         EXPECT_GE(ShareShownAsFirst(picture, owner == &m.red ? lit : plain,
-                                    owner == &m.red ? plain : lit),
+                                    owner == &m.red ? plain : lit, KUI::KeepPictureDrop()),
                   0.75);
         EXPECT_FALSE(Shows(picture, {}, 1));
     }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 #include <filesystem>
 #include <functional>
@@ -1533,6 +1534,103 @@ TEST_F(DrawnLessonSix, TheOpponentsGroupIsDrawnWhereTheLessonMovesIt) {
         2000, [&] { return Grab().pixel(badgeAt.x, badgeAt.y) == *colour; }))
         << "no badge at " << badgeAt.x << "," << badgeAt.y;
 }
+
+// No plain square is drawn under a Quorvel's parts: its picture covers all
+// five of its squares, so none of them shows the board's own ground, in the
+// lessons whose Quorvels stand on plain squares.
+class StillLessonOfQuorvels : public DrawnTutorial, public ::testing::WithParamInterface<int> {
+protected:
+    StillLessonOfQuorvels() {
+        lesson = GetParam();
+        stillStrips = true;
+    }
+};
+
+TEST_P(StillLessonOfQuorvels, EachQuorvelCoversItsFiveSquares) {
+    DrainEvents();
+    Grab();
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    const QImage shown = DibToQImage(*screen->BoardBitmap()).convertToFormat(QImage::Format_RGB32);
+    const QImage ground =
+        DibToQImage(*screen->BoardView()->GetBackground()).convertToFormat(QImage::Format_RGB32);
+    int quorvels = 0;
+    for (CSquare* centre : BoardSquares(kernel.GetBoard())) {
+        if (centre->GetStructureKind() != CSquare::kQuorvel) continue;
+        ++quorvels;
+        std::vector<CSquare*> five{centre};
+        for (int direction = 1; direction <= 4; ++direction)
+            if (CSquare* part = centre->Neighbour(direction); part && part->IsQuorvelPart())
+                five.push_back(part);
+        ASSERT_EQ(five.size(), 5u);
+        for (CSquare* s : five) {
+            const CPoint p = ScreenPositionOf(s);
+            const CPoint mid = KUI::BoardToWindow(KUI::DiamondCentre(KUI::SquareToBoard(p)));
+            // The diamond's inside, clear of its edges.
+            int bare = 0;
+            for (int dy = -18; dy <= 18; ++dy)
+                for (int dx = -38; dx <= 38; ++dx) {
+                    if (std::abs(dx) * 20 + std::abs(dy) * 40 > 720) continue;
+                    const int x = mid.x + dx, y = mid.y + dy;
+                    bare += shown.pixel(x, y) == ground.pixel(x, y);
+                }
+            EXPECT_EQ(bare, 0) << "the board's ground shows on screen square " << p.x << ","
+                               << p.y << " of lesson " << lesson;
+        }
+    }
+    EXPECT_EQ(quorvels, 2);
+}
+
+// The last lesson's board: a town stands clear of the Quorvels, and what of
+// its picture rises above its square shows on the drawn board (a group
+// standing on it would cover it).
+class StillLessonSeven : public DrawnTutorial {
+protected:
+    StillLessonSeven() {
+        lesson = 7;
+        stillStrips = true;
+    }
+};
+
+TEST_F(StillLessonSeven, EachTownIsSeenWhole) {
+    DrainEvents();
+    Grab();
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CDIB* bitmap = screen->BoardBitmap();
+    const QImage shown = DibToQImage(*bitmap).convertToFormat(QImage::Format_RGB32);
+    int towns = 0;
+    for (CSquare* town : BoardSquares(kernel.GetBoard())) {
+        if (town->GetStructureKind() != CSquare::kTown || town->HasGroup()) continue;
+        ++towns;
+        // The town's own pixels: its layers drawn alone, the same over black
+        // and over the clean board.
+        const CPoint at = ScreenPositionOf(town);
+        const CPoint origin =
+            KUI::BoardToWindow(KUI::ImagePointOnSquare(at, KUI::SpriteCellSize()));
+        CDIB overBlack, overBoard;
+        overBlack.Create(bitmap->GetSize(), 16);
+        overBoard.CopyFrom(screen->BoardView()->GetBackground(), CSize(), 16);
+        DrawSquareLayers(town, &overBlack, origin, 0);
+        DrawSquareLayers(town, &overBoard, origin, 0);
+        const QImage a = DibToQImage(overBlack).convertToFormat(QImage::Format_RGB32);
+        const QImage b = DibToQImage(overBoard).convertToFormat(QImage::Format_RGB32);
+        const int top = KUI::BoardToWindow(KUI::SquareToBoard(at)).y;
+        int own = 0, hidden = 0;
+        for (int y = origin.y; y < top; ++y)
+            for (int x = origin.x; x < origin.x + KUI::SpriteCellSize().cx; ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y)) continue;
+                ++own;
+                hidden += shown.pixel(x, y) != a.pixel(x, y);
+            }
+        EXPECT_GT(own, 300) << "town at screen square " << at.x << "," << at.y;
+        EXPECT_LE(hidden * 10, own) << hidden << " of " << own << " pixels of the town at screen square "
+                                    << at.x << "," << at.y << " are hidden";
+    }
+    EXPECT_GT(towns, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(LessonsSixAndSeven, StillLessonOfQuorvels, ::testing::Values(6, 7));
 
 TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {
     ManaPanelCheck panel(dlg, *screen, kernel);
