@@ -3,13 +3,11 @@
 // standard input), and the shut-down.
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -36,6 +34,7 @@
 #include "gamescreen/assets/interface_assets.h"
 #include "gamescreen/decklook/media_deck_look.h"
 #include "platform/gui_start.h"
+#include "platform/terminate_request.h"
 #include "platform/version_block.h"
 #include "shell/input_script.h"
 #include "windowing/just_message_dlg.h"
@@ -86,8 +85,6 @@ void ProcessCommandLine(CQMMainFrame& frame, const QStringList& args) {
     Log(4) << "CSMA: log-on from the command line for \"" << login << "\"." << std::endl;
     frame.LoginFromCommandLine(login, ReadStdinToEnd());
 }
-
-volatile std::sig_atomic_t g_terminate = 0;
 
 // Test switch: QV_TEST_DECK_SAVE_HOLD_MS=<ms> keeps each deck save holding
 // the deck's path mutex that long before the file is written, so a test can
@@ -191,14 +188,8 @@ int main(int argc, char** argv) {
             ProcessCommandLine(frame, QApplication::arguments());
             LogLine(4, "CSMA: ok.");
             LogLine(4, kHyphens);
-            // A polite end on SIGTERM (the session ends): the frame closes
-            // as from its close box.
-            std::signal(SIGTERM, [](int) { g_terminate = 1; });
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, &frame, [&frame] {
-                if (g_terminate) frame.close();
-            });
-            watch.start(200);
+            // SIGTERM (the session ends) closes the frame as its close box does.
+            qvplatform::CloseOnTerminateRequest([&frame] { frame.close(); });
             script.Start();
             code = QApplication::exec();
             app.removeEventFilter(&keys);

@@ -46,6 +46,20 @@ SFacing FacingFromCode(int code);
 // The code of a facing; -1 for one that no code gives.
 int FacingCode(SFacing facing);
 
+// Why a group may not make a step: a group of another controller on the
+// destination, a structure that only player groups enter, the spells that
+// answered leaving, moving or entering, or, at an arrival, a group of the
+// same side that has no room for it or does not take it in.
+struct SMoveRefusal {
+    enum Kind { kNone, kHeld, kStructure, kExit, kMove, kEnter, kFull, kJoin };
+    Kind kind = kNone;
+    // The spell whose answer decided a refusal of the spells, when one did.
+    CSpell* spell = nullptr;
+    // The group standing in the way.
+    CGroup* other = nullptr;
+    explicit operator bool() const { return kind != kNone; }
+};
+
 class CGroup : public CSpellTarget, public KZ::IInstanceIndex {
 public:
     // The record version written; 1 is the layout without the extension.
@@ -227,9 +241,12 @@ public:
 
     // --- Moving. Each entering rule asks the spells of the object named
     // first, with the group and the other square.
-    bool CanEnter(CSquare* from, CSquare* to);
+    bool CanEnter(CSquare* from, CSquare* to) { return !WhyNotEnter(from, to); }
     bool CanMoveInto(CSquare* from, CSquare* to);
-    bool CanMoveTo(CSquare* from, CSquare* to);
+    bool CanMoveTo(CSquare* from, CSquare* to) { return !WhyNotMoveTo(from, to); }
+    // The same rules, answering which of them refused the step.
+    SMoveRefusal WhyNotEnter(CSquare* from, CSquare* to);
+    SMoveRefusal WhyNotMoveTo(CSquare* from, CSquare* to);
     bool CanStepInto(CSquare* from, CSquare* to);
     // A placed square at most one step from the group's square.
     bool IsNextToPlaced(const CSquare* square) const;

@@ -17,10 +17,12 @@
 #include "model/group_move.h"
 #include "model/model_rules.h"
 #include "model/monster_templates.h"
+#include "model/move_refusal.h"
 #include "model/square.h"
 #include "model/square_array.h"
 #include "spells/event_codes.h"
 #include "spells/spell.h"
+#include "spells/spell_event.h"
 
 namespace {
 
@@ -90,13 +92,47 @@ int CGroup::SetDistanceLimit(int value) {
 
 // --- Entering rules
 
-bool CGroup::CanEnter(CSquare* from, CSquare* to) {
-    if (from == to) return true;
-    if (!to) return false;
-    if (to->HasStructure() && !IsPlayerGroup()) return false;
-    if (from && from->NotifyGroupSquareEvent(ON_PLAN_EXIT, this, to) < 5) return false;
-    if (NotifyGroupSquareEvent(ON_PLAN_MOVE, this, to) < 5) return false;
-    return to->NotifyGroupSquareEvent(ON_PLAN_ENTER, this, from) > 4;
+namespace {
+
+// A plan event sent as any other, noting the first spell that gave each
+// answer: the one whose answer the merge kept decided the question.
+class SPlanEvent final : public SGrSqEvent {
+public:
+    using SGrSqEvent::SGrSqEvent;
+    int Notify(CSpell* spell, CSpellTarget* holder) override {
+        int answer = SGrSqEvent::Notify(spell, holder);
+        if (answer >= 0 && answer < kAnswers && !m_first[answer]) m_first[answer] = spell;
+        return answer;
+    }
+    CSpell* Decider(int answer) const {
+        return answer >= 0 && answer < kAnswers ? m_first[answer] : nullptr;
+    }
+
+private:
+    static constexpr int kAnswers = 7;
+    CSpell* m_first[kAnswers] = {};
+};
+
+// Asks the target; a refusal (an answer below 5) names its kind and spell.
+SMoveRefusal AskPlan(CSpellTarget* target, int code, CGroup* group, CSquare* square,
+                     SMoveRefusal::Kind kind) {
+    SPlanEvent event(code, square, group);
+    int answer = target->SendTimed(event);
+    if (answer >= 5) return {};
+    return {kind, event.Decider(answer), nullptr};
+}
+
+} // namespace
+
+SMoveRefusal CGroup::WhyNotEnter(CSquare* from, CSquare* to) {
+    if (from == to) return {};
+    if (!to) return {SMoveRefusal::kEnter};
+    if (to->HasStructure() && !IsPlayerGroup()) return {SMoveRefusal::kStructure};
+    if (from)
+        if (SMoveRefusal why = AskPlan(from, ON_PLAN_EXIT, this, to, SMoveRefusal::kExit))
+            return why;
+    if (SMoveRefusal why = AskPlan(this, ON_PLAN_MOVE, this, to, SMoveRefusal::kMove)) return why;
+    return AskPlan(to, ON_PLAN_ENTER, this, from, SMoveRefusal::kEnter);
 }
 
 bool CGroup::CanMoveInto(CSquare* from, CSquare* to) {
@@ -110,11 +146,11 @@ bool CGroup::CanMoveInto(CSquare* from, CSquare* to) {
     return CanEnter(from, to);
 }
 
-bool CGroup::CanMoveTo(CSquare* from, CSquare* to) {
-    if (!to) return false;
+SMoveRefusal CGroup::WhyNotMoveTo(CSquare* from, CSquare* to) {
+    if (!to) return {SMoveRefusal::kEnter};
     if (CGroup* there = to->GetGroup(); there && there != this)
-        if (there->GetController() != GetController()) return false;
-    return CanEnter(from, to);
+        if (there->GetController() != GetController()) return {SMoveRefusal::kHeld, nullptr, there};
+    return WhyNotEnter(from, to);
 }
 
 bool CGroup::CanStepInto(CSquare* from, CSquare* to) {
@@ -162,13 +198,14 @@ void CGroup::ExecuteMove() {
         CancelMove();
         return;
     }
-    if (CanMoveTo(from, to)) {
+    if (SMoveRefusal why = WhyNotMoveTo(from, to)) {
+        Bounce();
+        TellMoveRefused(this, why);
+    } else {
         CSquare* old = m_square;
         MoveToDestination();
         BoardScreen().AddMoveMark(old, this);
         AnimateGroupMove(this);
-    } else {
-        Bounce();
     }
 }
 

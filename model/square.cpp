@@ -15,6 +15,7 @@
 #include "model/group.h"
 #include "model/group_move.h"
 #include "model/model_rules.h"
+#include "model/move_refusal.h"
 #include "model/random_terrain.h"
 #include "model/recruit_factory.h"
 #include "model/rule_constants.h"
@@ -182,6 +183,7 @@ int CSquare::ResolveArrivals() {
     }
     if (second->GetMove()->GetSource() != this) {
         second->Bounce();
+        TellMoveRefused(second, ArrivalRefusal(second, first));
         return 6;
     }
     // The second group stood here before the first took the square: it

@@ -18,6 +18,7 @@
 #include "model/vocabulary.h"
 #include "platform/gui_start.h"
 #include "platform/shell_open.h"
+#include "platform/terminate_request.h"
 #include "platform/version_block.h"
 #include "shell/app_boxes.h"
 #include "shell/fenwarden_app.h"
@@ -68,6 +69,15 @@ int main(int argc, char** argv) {
     };
     setup.progressFactory = &MageProgressFactory;
     CFenwardenApp client(std::move(setup));
+    // SIGTERM ends the client as its main window's close box does; before
+    // the main window is up it just quits.
+    qvplatform::CloseOnTerminateRequest([&client] {
+        LogLine(4, "Asked to end: closing the main window");
+        if (CFWMainFrame* frame = client.MainFrame())
+            frame->close();
+        else
+            QCoreApplication::quit();
+    });
     // A script of user actions, when one is named, drives the real widgets.
     AddGameScriptCommands();
     CInputScript script;
@@ -77,9 +87,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     LogLine(5, "Start-up complete");
+    // A window without a title of its own (the end pictures, the game's
+    // terms) shows the application's title, not the file name "quorvel".
+    QCoreApplication::setApplicationName(QString::fromStdString(LoadStringResource(2)));
     if (CFWMainFrame* frame = client.MainFrame()) frame->SetEndsProgram(true);
     script.Start();
     const int code = QApplication::exec();
+    LogLine(4, "The client ends");
     client.ExitInstance();
     return script.Failed() ? 3 : code;
 }

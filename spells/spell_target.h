@@ -129,8 +129,6 @@ public:
                                 BCustomPriorityAlgorithm** algorithm);
     // The attached list only: the last non-null picture a spell names.
     CDIB* GetWeaponArt(int weaponFlags, int pictureFlags);
-
-protected:
     // Delivers with the assay's timing around it.
     int SendTimed(SEvent& event);
 

@@ -700,7 +700,14 @@ void CQMMainFrame::OnDeckWindowClosed(CSablemereDoc* doc) {
     std::unique_ptr<CSablemereDoc> owned = std::move(it->second);
     m_decks.erase(it);
     owned->OnCloseDocument();
-    if (m_active == owned.get()) m_active = nullptr;
+    if (m_active == owned.get()) {
+        m_active = nullptr;
+        // No other deck takes over: the tiles go blank, as without a deck.
+        if (m_status) {
+            m_status->RefreshAll();
+            m_status->update();
+        }
+    }
     UpdateCommands();
 }
 

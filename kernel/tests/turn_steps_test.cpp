@@ -183,8 +183,12 @@ TEST(TurnSteps, AGroupWhoseSquareWasTakenLeapsAway) {
         EXPECT_TRUE(EverySquareHoldsOneGroupAtMost(game));
         EXPECT_EQ(log.CountOf(": bounced."), 1);
         EXPECT_EQ(log.CountOf(c.result), 1);
-        ASSERT_EQ(game.ui.chat.size(), 1u);
-        EXPECT_NE(game.ui.chat[0].text.find(c.chat), std::string::npos) << game.ui.chat[0].text;
+        // The player reads why the leaper went back, then where it went.
+        ASSERT_EQ(game.ui.chat.size(), 2u);
+        EXPECT_NE(game.ui.chat[0].text.find("group it was sent to has no room for it."),
+                  std::string::npos)
+            << game.ui.chat[0].text;
+        EXPECT_NE(game.ui.chat[1].text.find(c.chat), std::string::npos) << game.ui.chat[1].text;
     }
 }
 

@@ -211,6 +211,49 @@ TEST_F(ProgramsTest, TheEditorStartsAndEndsCleanly) {
     EXPECT_EQ(real.find("filterbars"), std::string::npos) << "no skin file is missing";
 }
 
+// A desktop's log-out or a host's kill sends SIGTERM: each program ends as
+// when its main window is closed, with its usual exit and its end logged;
+// the client too while a lesson plays (its sound is up by then).
+TEST_F(ProgramsTest, EachProgramEndsCleanlyOnSigterm) {
+    const fs::path built = std::getenv("QV_BUILD_HOME");
+    fs::copy(built / "bin" / "maps", home / "bin" / "maps", fs::copy_options::recursive);
+    fs::copy_file(built / "Cache" / "Quorvel.nsc", home / "Cache" / "Quorvel.nsc");
+    Env("QV_CONFIG_SITES", "127.0.0.1:1");
+    const struct {
+        const char* program;
+        std::vector<std::string> script;
+        const char* ending;
+    } cases[] = {
+        {"quorvel", {"wait SplashView"}, "The client ends"},
+        {"quorvel",
+         {"wait SplashView", "click VS_TRAINER", "wait GameWindow 60000",
+          "log 60000 :kernel PLAYER :0"},
+         "The client ends"},
+        {"quillmark", {"wait MainFrame"}, "CSMA: Exiting."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.back());
+        ClearLogs();
+        Script(c.script);
+        const long pid = Start(c.program);
+        const std::string ready = "Script: done: " + c.script.back();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (AllLogs(home).find(ready) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        const int rc = qvplatform::WaitProcess(pid, 30000);
+        if (rc == -1) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            qvplatform::WaitProcess(pid, 10000);
+        }
+        const std::string logs = AllLogs(home);
+        EXPECT_NE(logs.find(ready), std::string::npos) << logs;
+        EXPECT_EQ(rc, 0) << logs;
+        EXPECT_NE(logs.find(c.ending), std::string::npos) << logs;
+    }
+}
+
 TEST_F(ProgramsTest, WithoutADisplayEachProgramEndsWithTheMessage) {
     Env("QT_QPA_PLATFORM");
     Env("DISPLAY");

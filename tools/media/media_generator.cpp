@@ -368,6 +368,49 @@ QImage Digit(const std::string& text, QColor ink, int w, int h) {
     return image;
 }
 
+// Words in light bold serif over a dark shadow, centred in the band.
+void DrawTitle(QImage& image, const QRect& band, int pixels, int shadow, const char* words) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font("DejaVu Serif");
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(20, 14, 10));
+    p.drawText(band.translated(shadow, shadow), Qt::AlignCenter, words);
+    p.setPen(QColor(240, 222, 170));
+    p.drawText(band, Qt::AlignCenter, words);
+}
+
+// A dialog's title box: a panel with its title across it.
+QImage TitlePanel(int w, int h, QColor face, const char* title, std::uint32_t seed) {
+    QImage image = art::Panel(w, h, face, seed);
+    DrawTitle(image, QRect(0, 0, w, h), h / 2, 2, title);
+    return image;
+}
+
+// A training class's drop zone in a bar. A trained novice wears the zone's
+// picture keyed at its face's top-left, and its face is 50 pixels wide: the
+// class's icon stands within those, its word beside it.
+QImage ClassZone(int w, int h, const std::string& icon, const char* word, std::uint32_t seed) {
+    constexpr int kFaceWidth = 50;
+    const QColor face = Rgb(90, 70, 50);
+    QImage image = art::Panel(w, h, face, seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const float size = h - 6;
+    paint::DrawIcon(p, icon, QRectF((kFaceWidth - size) / 2, 3, size, size), paint::Scale(face, 2.2f), false);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(h / 2);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(240, 222, 170));
+    p.drawText(QRect(kFaceWidth, 0, w - kFaceWidth - 4, h), Qt::AlignCenter, word);
+    p.end();
+    return image;
+}
+
 // Every picture of the interface image table, painted for what it shows.
 QImage PaintInterface(int id, const SPicture& pic) {
     auto in = [id](int a, int b) { return id >= a && id <= b; };
@@ -462,7 +505,7 @@ QImage PaintInterface(int id, const SPicture& pic) {
         const SArtEntry* e = ArtTable().Find("creature", races[id - 147]);
         return art::Portrait(e ? e->icons.front() : "person", e ? e->tint : Rgb(200, 200, 200), w, h, 0, pic.seed);
     }
-    if (in(159, 160)) return IconPanel(w, h, Rgb(90, 70, 50), id == 159 ? "broadsword" : "bow-arrow", pic.seed);
+    if (in(159, 160)) return ClassZone(w, h, id == 159 ? "broadsword" : "bow-arrow", id == 159 ? "Sword" : "Bow", pic.seed);
     if (in(161, 166)) {
         QImage image = art::Plate(w, h, Rgb(80, 70, 60), 'U', pic.seed);
         QPainter p(&image);
@@ -489,7 +532,9 @@ QImage PaintInterface(int id, const SPicture& pic) {
         const int side = rel == 4 ? 2 : rel / 2;
         return art::Structure(town, side, rel < 4 && rel % 2 == 1);
     }
-    if (id == 206 || id == 207) return art::Panel(w, h, Rgb(70, 56, 90), pic.seed);
+    // The mana dialog's ground, and the title its sphere choices put on it.
+    if (id == 206) return TitlePanel(w, h, Rgb(70, 56, 90), "Choose a Mana Type", pic.seed);
+    if (id == 207) return art::Panel(w, h, Rgb(70, 56, 90), pic.seed);
     if (in(209, 211)) {
         static const QColor dots[3] = {Rgb(220, 50, 40), Rgb(50, 110, 230), Rgb(240, 240, 240)};
         // A player's badge: a lit gem on a dark setting.
@@ -573,20 +618,10 @@ QImage InstructionPlate(int w, int h, const char* text) {
 QImage EndPicture(int w, int h, QColor face, const std::string& icon, const char* word,
                   std::uint32_t seed) {
     QImage image = IconPanel(w, h, face, icon, seed);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont font("DejaVu Serif");
-    font.setPixelSize(h / 6);
-    font.setBold(true);
-    p.setFont(font);
-    const QRect band(0, h / 3, w, h / 3);
-    p.setPen(QColor(20, 14, 10));
-    p.drawText(band.translated(3, 3), Qt::AlignCenter, word);
-    p.setPen(QColor(240, 222, 170));
-    p.drawText(band, Qt::AlignCenter, word);
-    p.end();
+    DrawTitle(image, QRect(0, h / 3, w, h / 3), h / 6, 3, word);
     return image;
 }
+
 
 // Every picture named by file, painted for what it shows.
 QImage PaintNamed(const SPicture& pic) {

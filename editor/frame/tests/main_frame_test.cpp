@@ -124,6 +124,45 @@ TEST_F(MainFrame, CommandsFollowTheCollectionAndTheActiveDeck) {
     EXPECT_TRUE(Enabled(kCmdFileNew));
 }
 
+// The status bar's tiles show the active deck; once the last deck window
+// closes they show nothing again, on the screen too (not only when next
+// painted for some other reason).
+TEST_F(MainFrame, TheStatusBarsTilesGoBlankWhenTheLastDeckCloses) {
+    CQMStatusBar* bar = frame->StatusBar();
+    auto onScreen = [bar] {
+        QApplication::processEvents();
+        const QPoint at = bar->mapToGlobal(QPoint(0, 0));
+        return bar->screen()->grabWindow(0, at.x(), at.y(), bar->width(), bar->height()).toImage();
+    };
+    // Each tile's pixels in a grab of the bar.
+    auto tiles = [bar](const QImage& shot) {
+        std::vector<QImage> parts;
+        for (int i = 1; i <= 4; ++i)
+            if (CDIBTile* t = bar->PaneTile(i)) parts.push_back(shot.copy(t->geometry()));
+        return parts;
+    };
+    const std::vector<QImage> bare = tiles(onScreen());
+    ASSERT_EQ(bare.size(), 4u);
+
+    LogOn("tester");
+    ASSERT_NE(frame->ActiveDeck(), nullptr);
+    frame->ActiveDeck()->SetHouse(1);
+    frame->ActiveDeckView()->AddPileTile();
+    bar->RefreshAll();
+    const std::vector<QImage> shown = tiles(onScreen());
+    int differing = 0;
+    for (int i = 0; i < 4; ++i) differing += shown[i] != bare[i];
+    EXPECT_EQ(differing, 4) << "each tile shows the deck";
+
+    auto* window = frame->findChild<QMdiSubWindow*>("DeckWindow");
+    frame->ActiveDeck()->SetModifiedFlag(false);
+    ASSERT_TRUE(window->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(frame->Decks().empty());
+    const std::vector<QImage> after = tiles(onScreen());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(after[i] == bare[i]) << "tile " << i + 1;
+}
+
 TEST_F(MainFrame, BuildMeADeckFillsANewDeckFromTheVisibleCards) {
     LogOn("tester");
     frame->Action(kCmdBuildDeck)->trigger();

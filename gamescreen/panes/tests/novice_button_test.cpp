@@ -14,6 +14,7 @@
 #include "gamescreen/panes/structure_pane.h"
 #include "gamescreen/panes/tests/pane_fixture.h"
 #include "graphics/dib.h"
+#include "graphics/image_dc.h"
 #include "model/creature.h"
 #include "model/novice_record.h"
 #include "model/recruit_factory.h"
@@ -108,6 +109,44 @@ TEST_F(NoviceByMouse, TownNoviceOnTheArcherZoneTrainsAndPressingAgainWithdraws) 
     EXPECT_FALSE(b->IsAssigned());
     EXPECT_FALSE(b->HasOverlay());
     EXPECT_EQ(b->grab().toImage(), idle);
+}
+
+// A trained novice wears its class's zone picture keyed at its face's
+// top-left: the sword or the bow must stand in the part of it the 50 pixel
+// face shows, and the two classes look different.
+TEST_F(NoviceByMouse, ATrainedNoviceShowsItsClasssIcon) {
+    PlaceQuorvel(g.At(8, 9), 0);
+    CRecruitFactory* keep = g.At(8, 9)->GetFactory();
+    keep->AddNovices(1, 0, false);
+    QImage worn[2];
+    for (int unitClass : {QVCreature::kSwordsman, QVCreature::kArcher}) {
+        SCOPED_TRACE(unitClass);
+        CNoviceButton* b = ButtonFor(keep, 0);
+        ASSERT_NE(b, nullptr);
+        const SDropZone* zone = RecruitZoneOf(unitClass);
+        ASSERT_NE(zone, nullptr);
+        Press(b);
+        const CPoint centre = zone->rect.CenterPoint();
+        ReleaseAt(b, QPoint(centre.x, centre.y));
+        ASSERT_NE(b->Record()->GetRecruit(), nullptr);
+        const QImage face = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = DibToQImage(*GetImageById(zone->imageId)).convertToFormat(QImage::Format_RGB32);
+        // The icon's light pixels inside the picture's border, within the
+        // face's width, and each of them on the button as drawn.
+        int icon = 0, shown = 0;
+        for (int y = 4; y < picture.height() - 4; ++y)
+            for (int x = 4; x < std::min(face.width(), picture.width()); ++x) {
+                if (qGray(picture.pixel(x, y)) < 130) continue;
+                ++icon;
+                shown += face.pixel(x, y) == picture.pixel(x, y);
+            }
+        EXPECT_GT(icon, 30) << "the face's part of the zone picture holds no icon";
+        EXPECT_EQ(shown, icon);
+        worn[unitClass == QVCreature::kArcher] = face.copy(0, 0, face.width(), picture.height());
+        Press(b);
+        ReleaseAt(b, QPoint(10, 10));
+    }
+    EXPECT_NE(worn[0], worn[1]);
 }
 
 TEST_F(NoviceByMouse, QuorvelNoviceOnAManaSphereMakesAManaOrder) {

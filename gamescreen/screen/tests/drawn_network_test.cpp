@@ -89,6 +89,7 @@ TEST_F(DrawnSounds, TheTurnChatAndUncastCuesPlayInAGame) {
 // long it stayed.
 struct SPictureSeen {
     QImage shot;
+    QString title;
     qint64 shownFor = -1;
     bool up = false;
     QElapsedTimer since;
@@ -118,6 +119,7 @@ TEST_F(DrawnNetworkGame, TheEndPicturesShowOnBothSidesAndCloseByThemselves) {
             if (up && !seen[i].up) {
                 seen[i].since.start();
                 seen[i].shot = picture->grab().toImage();
+                seen[i].title = picture->windowTitle();
             } else if (!up && seen[i].up) {
                 seen[i].shownFor = seen[i].since.elapsed();
             }
@@ -163,6 +165,8 @@ TEST_F(DrawnNetworkGame, TheEndPicturesShowOnBothSidesAndCloseByThemselves) {
             }
         EXPECT_EQ(far, 0) << "of " << checked;
         EXPECT_EQ(shot.copy(over), overlay);
+        // The title bar names the program as its other windows do.
+        EXPECT_EQ(seen[i].title.toStdString(), "Quorvel");
         // Closed by its own timer: no click was made.
         EXPECT_GE(seen[i].shownFor, qvplatform::ScaledMs(10000) * 9 / 10);
     }

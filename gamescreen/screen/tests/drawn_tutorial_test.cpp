@@ -1184,6 +1184,58 @@ TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
     EXPECT_EQ(screen->DragState().rfind("CDM { ds ", 0), 0u);
 }
 
+// A group of non-swimmers dropped on water: the pointer shows the question,
+// the drop plans the move with its blocked arrow, and at the turn the group
+// stays and the message area says why.
+TEST_F(DrawnDrag, AGroupSentIntoWaterItCannotSwimStaysAndThePlayerReadsWhy) {
+    CSquare* from = At(8, 6);
+    CSquare* water = At(8, 7);
+    CGroup* g = from->GetGroup();
+    ASSERT_NE(g, nullptr);
+    {
+        SGameSentry scope(dlg.Context());
+        ASSERT_TRUE(AddTerrainToSquare(water, 2, kernel.LocalPlayer(), false, false));
+        ASSERT_FALSE(g->CanMoveTo(from, water));
+    }
+    QPoint a = Centre(from), b = Centre(water);
+    Press(a);
+    for (int i = 1; i <= 4; ++i) MoveTo(a + (b - a) * i / 4);
+    EXPECT_EQ(SpriteImage(), GetImageById(93));
+    Release(b);
+    DrainEvents();
+    int base = 0;
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        ASSERT_TRUE(Ordered(g));
+        EXPECT_FALSE(g->PeekMove()->CanExecute());
+        CSize view = ScreenPositionOf(water) - ScreenPositionOf(from);
+        base = KUI::ArrowBase(0x10 << (AreaOffsetIndex(view) - 1));
+    }
+    auto showSprites = [&](bool on) {
+        SGameSentry scope(dlg.Context());
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            for (CGroup* other : s->GetGroups()) screen->Groups().ShowGroupSprite(other, on);
+    };
+    showSprites(false);
+    QImage shot = Grab();
+    EXPECT_TRUE(ArrowShows(shot, from, base, -2) || ArrowShows(shot, water, base, -4));
+    EXPECT_FALSE(ArrowShows(shot, from, base + 1, -2) || ArrowShows(shot, water, base + 1, -4));
+    showSprites(true);
+
+    const QString why = "Your Elf group stayed where it stood: every creature in it must swim to "
+                        "enter the Water.";
+    EXPECT_FALSE(screen->ChatDisplay()->toPlainText().contains(why));
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_ENDTURN), Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) {
+        link.Pump();
+        DrainEvents();
+    }
+    EXPECT_EQ(agent.GetTurn(), 1);
+    EXPECT_TRUE(screen->ChatDisplay()->toPlainText().contains(why))
+        << screen->ChatDisplay()->toPlainText().toStdString();
+}
+
 } // namespace
 } // namespace qvtest
 
@@ -2324,6 +2376,14 @@ TEST_F(DrawnDrag, TheManaDialogRunsInTheGameWindowOutOfTheSquaresPoint) {
             QPushButton* ok = d->Button(kManaOK);
             return ok && ok->isVisible();
         }));
+        // Its title box names the choice: light letters inside the box's
+        // borders, where a bare panel is dark.
+        const QImage shot = d->grab().toImage();
+        const QRect title = QRect(ToQPoint(ManaDialogArtOffset), QSize(346, 44)).adjusted(6, 6, -6, -6);
+        int light = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x <= title.right(); ++x) light += qGray(shot.pixel(x, y)) > 180;
+        EXPECT_GT(light, 150) << "the title box is empty";
         QTest::mouseClick(d->Button(kManaButton0 + 3), Qt::LeftButton);
         QTest::mouseClick(d->Button(kManaOK), Qt::LeftButton);
     });
