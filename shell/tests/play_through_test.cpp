@@ -467,11 +467,15 @@ public:
                 xvfb, {":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
             if (pid <= 0) return false;
             const fs::path socket = "/tmp/.X11-unix/X" + number;
-            // A server that ends at once found the display taken.
-            for (int i = 0; i < 500 && !fs::exists(socket) && pid > 0; ++i) {
+            // The display is ours once our server holds its lock and listens:
+            // another test's server may have taken the number meanwhile (ours
+            // then ends, finding the display taken).
+            const fs::path lock = "/tmp/.X" + number + "-lock";
+            auto ours = [&] { return LockHolder(lock) == pid && fs::exists(socket); };
+            for (int i = 0; i < kStartWaits && pid > 0 && !ours(); ++i) {
                 if (qvplatform::WaitProcess(pid, 20) >= 0) pid = 0;
             }
-            if (pid > 0 && fs::exists(socket)) {
+            if (pid > 0 && ours()) {
                 m_server = pid;
                 m_env.Set("DISPLAY", ":" + number);
                 // The X keyboard library hands strndup a name that is not
@@ -489,12 +493,23 @@ public:
         const fs::path ready = dir / "window-manager-ready";
         fs::remove(ready);
         m_wm = qvplatform::SpawnProcess(openbox, {"--startup", "touch " + ready.string()});
-        for (int i = 0; i < 500 && m_wm > 0 && !fs::exists(ready); ++i)
+        for (int i = 0; i < kStartWaits && m_wm > 0 && !fs::exists(ready); ++i)
             if (qvplatform::WaitProcess(m_wm, 20) >= 0) m_wm = 0;
         return m_wm > 0 && fs::exists(ready);
     }
 
 private:
+    // The looks, 20 ms apart, that the server and the manager have to start
+    // in (a loaded machine is slow to start them).
+    static constexpr int kStartWaits = 3000;
+
+    // The process id an X server's lock file holds, or 0.
+    static long LockHolder(const fs::path& lock) {
+        std::ifstream in(lock);
+        long pid = 0;
+        return in >> pid ? pid : 0;
+    }
+
     qvtest::EnvScope& m_env;
     long m_server = 0, m_wm = 0;
 };
