@@ -121,6 +121,14 @@ protected:
         m_a->Do("select bob");
     }
     std::string Port() const { return std::to_string(m_server->Port()); }
+    // The first lobby's challenge, come to the second, who ponders it with
+    // the dialog kept open.
+    bool ChallengePondered() {
+        m_b->Do("ponder -1");
+        m_a->Do("compose 1");
+        m_a->Do("challenge");
+        return !m_b->Next("ponder " + m_a->Login()).empty();
+    }
 
     std::unique_ptr<qvserver::ServerStore> m_store;
     std::unique_ptr<qvserver::ChatServer> m_server;
@@ -194,10 +202,7 @@ TEST_F(Challenges, ACounterAcceptedAndACancelledCounter) {
 
 TEST_F(Challenges, WithdrawingDuringThePonderAndBusyAndWrongSenders) {
     Pair();
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     m_a->Do("challenge");
     EXPECT_EQ(m_a->Next("send CLUCK"), "send CLUCK bob bob");
     EXPECT_EQ(m_b->Next("chat alice has"), "chat alice has withdrawn the challenge.||000000");
@@ -219,10 +224,7 @@ TEST_F(Challenges, WithdrawingDuringThePonderAndBusyAndWrongSenders) {
 
     // A counteroffer from someone who is not the peer.
     auto carl = In("carl");
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     // alice never challenged carl: the server does not pass his counter on,
     // and her challenge to bob stands.
     m_a->Mark();
@@ -257,10 +259,7 @@ TEST_F(Challenges, RefusalsByFlagMuteAndVersion) {
     EXPECT_EQ(m_b->Next("send DCLN carl"), "send DCLN carl carl IDLE VERSION_MISMATCH " + own);
     EXPECT_EQ(m_b->State("state 2 "), "state 2 ");
     // And the challenger of another version reads the version text.
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     m_b->Do("raw PRIVMSG alice :DCLN_alice_IDLE_VERSION/UMISMATCH_1700");
     EXPECT_EQ(m_a->Next("box "),
               "box bob's version (1700) is not compatible with your version (" + own + ").");
@@ -288,10 +287,7 @@ TEST_F(Challenges, IgnoredChallengesAndGamesThatDoNotStartTimeOut) {
     // challenge stands until the acceptance comes; the wait for the game,
     // which the acceptance begins, then times out.
     m_a->Do(standing);
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     m_a->Do(shortTimeout);
     ASSERT_EQ(m_a->State("state 4 bob"), "state 4 bob");
     armed = Clock::now();
@@ -304,10 +300,7 @@ TEST_F(Challenges, IgnoredChallengesAndGamesThatDoNotStartTimeOut) {
     m_a->Do(standing);
     m_b->Do("endponder 3");
     EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     m_b->Do("raw PRIVMSG alice :ACPT_alice_Veldt_N_N_1747");
     ASSERT_EQ(m_a->State("state 8 bob"), "state 8 bob");
     m_a->Mark();
@@ -320,10 +313,7 @@ TEST_F(Challenges, IgnoredChallengesAndGamesThatDoNotStartTimeOut) {
 TEST_F(Challenges, TheServersTimeoutLeaversAndTheOldDeclineForm) {
     Pair();
     auto carl = In("carl");
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     // An acceptance from one the challenge was not made to times out only
     // its sender: alice's challenge to bob stands, its time-out running,
     // until bob answers it.
@@ -349,10 +339,7 @@ TEST_F(Challenges, TheServersTimeoutLeaversAndTheOldDeclineForm) {
     EXPECT_EQ(m_a->Next("box "), "box bob None.");
 
     // A peer who leaves while the challenge waits has absconded.
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     m_b->Do("quit");
     EXPECT_EQ(m_a->Next("box "), "box bob has absconded.");
     EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
