@@ -66,10 +66,13 @@ CPoint TurnForScreen(CPoint p) {
 
 bool IsScreenBoardSquare(CPoint p) { return IsOnBoard(TurnForScreen(p)); }
 
-// The square a group's sprite belongs to: its move's source square.
+// The square a group's sprite belongs to: its move's source square until
+// the move is carried out. A group standing on its move's destination is
+// drawn there, also while the plan lasts to the turn's end.
 CSquare* SpriteSquareOf(CGroup* group) {
     CGroupMove* move = group->PeekMove();
-    return move ? move->GetSource() : group->GetSquare();
+    if (!move || group->GetSquare() == move->GetDestination()) return group->GetSquare();
+    return move->GetSource();
 }
 
 }  // namespace

@@ -162,6 +162,18 @@ std::vector<SShownArrow> ArrowsDrawnOn(CSquare* square) {
     return out;
 }
 
+// Arrows, each in the open or blocked picture of the holder's group move,
+// standing on the square as the other layers do.
+void DrawArrows(const std::vector<SShownArrow>& arrows, CDIB* picture, CPoint at) {
+    CSize cell = KUI::SpriteCellSize();
+    for (const SShownArrow& a : arrows) {
+        int raise = (a.flag & kOwnArrows) ? -2 : -4;
+        int x = at.x + cell.cx / 2 - KUI::TileSize().cx / 2;
+        int y = at.y + raise + cell.cy - picture->GetHeight();
+        KUI::BlitArrow(picture, ArrowImage(a.flag), a.holder, x, y);
+    }
+}
+
 // The Quorvel picture stands on the keep's centre square; each part's
 // square shows the piece of it that falls in its own picture.
 void DrawQuorvelSlice(CSquare* square, CDIB* picture, CPoint at) {
@@ -249,15 +261,7 @@ void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags) {
     if (square->GetReachMark() || KUI::HasMoveMark(square))
         DrawById(91, picture, at);
 
-    // Arrows, each in the open or blocked picture of the holder's group
-    // move, standing on the square as the other layers do.
-    CSize cell = KUI::SpriteCellSize();
-    for (const SShownArrow& a : arrows) {
-        int raise = (a.flag & kOwnArrows) ? -2 : -4;
-        int x = at.x + cell.cx / 2 - KUI::TileSize().cx / 2;
-        int y = at.y + raise + cell.cy - picture->GetHeight();
-        KUI::BlitArrow(picture, ArrowImage(a.flag), a.holder, x, y);
-    }
+    DrawArrows(arrows, picture, at);
 
     // Pending count: the spells ordered on it this turn.
     if (int pending = CSpellNode::Count(square->GetPendingList()); pending > 0) {
@@ -290,16 +294,33 @@ void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int 
 
     // Front: all three, unless the sweep says which were queued again.
     int front = flags & 0x00F00000;
-    if (front == kFrontOverlapsAsked)
-        return;
-    for (int index = 2; index <= 4; ++index) {
+    std::vector<CSize> drawnFront;
+    for (int index = 2; index <= 4 && front != kFrontOverlapsAsked; ++index) {
         int bit = 1 << (20 + index - 1);
         if ((front & kFrontOverlapsAsked) && !(front & bit))
             continue;
         CSize d = OverlapGridOffset(index);
-        if (CSquare* n = ScreenNeighbour(square, d); n && n->IsPlaced())
+        if (CSquare* n = ScreenNeighbour(square, d); n && n->IsPlaced()) {
             DrawSquareLayers(n, picture, CPoint() + OverlapOffset(d), 0);
+            drawnFront.push_back(d);
+        }
     }
+
+    // The move arrows again over all of it, back to front: a Quorvel or a
+    // town in front must not hide where a group is going.
+    auto arrowsOf = [&](CSize d) {
+        CSquare* n = d == CSize() ? square : ScreenNeighbour(square, d);
+        if (n && n->IsPlaced()) DrawArrows(ArrowsDrawnOn(n), picture, CPoint() + OverlapOffset(d));
+    };
+    if (!(flags & kDrawNoNeighbours))
+        for (int index = 12; index >= 6; --index)
+            if (CSize d = OverlapGridOffset(index); d != CSize()) arrowsOf(d);
+    arrowsOf(CSize());
+    for (CSize d : drawnFront) arrowsOf(d);
+}
+
+void DrawSquareArrows(CSquare* square, CDIB* picture, CPoint at) {
+    if (square && picture) DrawArrows(ArrowsDrawnOn(square), picture, at);
 }
 
 namespace KUI {

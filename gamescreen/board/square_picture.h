@@ -27,8 +27,14 @@ CSize OverlapGridOffset(int index);
 // `at` in the picture.
 void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags);
 
+// The move arrows drawn on the square (its own, and those of the squares
+// behind that point onto it), its top-left corner at `at` in the picture.
+void DrawSquareArrows(CSquare* square, CDIB* picture, CPoint at);
+
 // The whole picture: the clean board under it (may be null), the
-// neighbours behind, the square, and the front neighbours the flags ask for.
+// neighbours behind, the square, and the front neighbours the flags ask for;
+// then the arrows of them all again on top, so that no structure in front
+// hides one.
 void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int flags);
 
 namespace KUI {

@@ -114,6 +114,10 @@ QImage PaintedBoard(BoardSurface* surface, CSquareArray* board) {
     for (CPoint p : order)
         DrawSquareLayers(SquareAtScreenPosition(board, p), &canvas,
                          KUI::BoardToWindow(KUI::ImagePointOnSquare(p, KUI::SpriteCellSize())), 0);
+    // The move arrows lie over every square's layers.
+    for (CPoint p : order)
+        DrawSquareArrows(SquareAtScreenPosition(board, p), &canvas,
+                         KUI::BoardToWindow(KUI::ImagePointOnSquare(p, KUI::SpriteCellSize())));
     const CRect all(KUI::WindowToBoard(CPoint()), canvas.GetSize());
     for (CPoint p : order) surface->DrawEdges(&canvas, all, p);
     return DibToQImage(canvas).convertToFormat(QImage::Format_RGB32);
@@ -130,7 +134,7 @@ protected:
         previousLoader = KZUI::SetNamedBitmapLoader(&LoadButtonBitmap);
         SetScenarioDialogs(&lessons);
         fs::path maps = FreshDir("maps");
-        ASSERT_EQ(BuildLessonMaps(maps, 3), "");
+        ASSERT_EQ(BuildLessonMaps(maps, std::max(3, lesson)), "");
         SetDirRoot(kDirMaps, maps.string());
         host.playData.gameMode = 2;
         host.playData.scenarioPath =
@@ -910,6 +914,12 @@ protected:
     // Whether most of the arrow's own pixels show in the window where the
     // square's picture puts them, raised as the arrow is.
     bool ArrowShows(const QImage& shot, CSquare* s, int id, int raise) {
+        const auto [own, shown] = ArrowPixels(shot, s, id, raise);
+        return own > 0 && shown * 2 > own;
+    }
+    // The arrow picture's own (non-key) pixels, and how many of them the
+    // shot shows at the arrow's place on the square.
+    std::pair<int, int> ArrowPixels(const QImage& shot, CSquare* s, int id, int raise) {
         SGameSentry scope(dlg.Context());
         KUI::SScreenStateScope state(&screen->Groups().State());
         CDIB* arrow = GetImageById(id);
@@ -925,7 +935,7 @@ protected:
                     ++own;
                     shown += shot.pixel(at.x + x, at.y + y) == image.pixel(x, y);
                 }
-        return own > 0 && shown * 2 > own;
+        return {own, shown};
     }
 };
 
@@ -1110,6 +1120,42 @@ TEST_F(DrawnDrag, ADropOnANeighbourPlansTheMoveAndShowsItsArrow) {
     }
     EXPECT_GE(planned, 2);
     EXPECT_TRUE(front); // one of them is drawn by the square in front
+}
+
+// The first lesson sends the group of five to (8, 7), just behind a part of
+// the player's Quorvel: its arrow shows whole over the Quorvel's picture, and
+// stays whole when the Quorvel's square is drawn again.
+TEST_F(DrawnDrag, AnArrowBehindTheQuorvelShowsWholeOverIt) {
+    CSquare* from = At(8, 6);
+    CSquare* to = At(8, 7);
+    ASSERT_NE(to, nullptr);
+    CSquare* keepPart = At(8, 8);
+    {
+        SGameSentry scope(dlg.Context());
+        ASSERT_TRUE(keepPart && keepPart->IsQuorvelPart());
+    }
+    DragFromTo(from, to);
+    int base = 0;
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        ASSERT_TRUE(Ordered(from->GetGroup()));
+        base = KUI::ArrowBase(0x80);
+    }
+    ASSERT_NE(base, 0);
+    SGameSentry scope(dlg.Context());
+    for (CSquare* s : BoardSquares(kernel.GetBoard()))
+        for (CGroup* other : s->GetGroups()) screen->Groups().ShowGroupSprite(other, false);
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "after the Quorvel's part is drawn again" : "after the drop");
+        if (again) {
+            KUI::SScreenStateScope state(&screen->Groups().State());
+            keepPart->Redraw(0);
+        }
+        const auto [own, shown] = ArrowPixels(Grab(), to, base + 1, -4);
+        EXPECT_GT(own, 0);
+        EXPECT_EQ(shown, own);
+    }
 }
 
 TEST_F(DrawnDrag, RefusedDragsAndTheDoubleClick) {
@@ -1445,6 +1491,47 @@ TEST_F(DrawnLessonTwo, TrainingAndManaThroughThePanesMeetTheObjective) {
     EXPECT_EQ(agent.GetTurn(), 1);
     // The objective was met: the next lesson is on.
     EXPECT_EQ(kernel.GetBoard()->GetScenarioNumber(), 3);
+}
+
+// The sixth lesson moves the opponent's group at the turn: once the turn has
+// run, its sprite is drawn on its new square with its badge, without the
+// player having to touch it.
+class DrawnLessonSix : public DrawnDrag {
+protected:
+    DrawnLessonSix() { lesson = 6; }
+};
+
+TEST_F(DrawnLessonSix, TheOpponentsGroupIsDrawnWhereTheLessonMovesIt) {
+    QTest::mouseClick(dlg.Button(CMageDlg::MAGE_ENDTURN), Qt::LeftButton);
+    CGroup* moved = nullptr;
+    ASSERT_TRUE(qvplatform::WaitPumpingMs(20000, [&] {
+        link.Pump();
+        SGameSentry scope(dlg.Context());
+        CSquare* to = At(5, 2);
+        moved = to && agent.GetTurn() >= 1 ? to->GetGroup() : nullptr;
+        return moved != nullptr;
+    }));
+    CPoint badgeAt;
+    QRgb colour = 0;
+    {
+        SGameSentry scope(dlg.Context());
+        KUI::SScreenStateScope state(&screen->Groups().State());
+        CAnimatedSprite* sprite = screen->Groups().SpriteOf(moved);
+        ASSERT_NE(sprite, nullptr);
+        const CPoint at = SpritePointOnSquare(ScreenPositionOf(At(5, 2)));
+        ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return sprite->Job().IsFinished(); }));
+        EXPECT_EQ(sprite->Sprite()->Position(), at);
+        CDIB* badge = GroupDotImage(GetPlayerIndex(moved->GetController()));
+        ASSERT_NE(badge, nullptr);
+        const int x = (90 - (badge->GetWidth() + 1) * moved->CountLiving()) >> 1;
+        badgeAt = KUI::BoardToWindow(at) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3);
+        colour = Shown(badge, {badge->GetWidth() / 2, 3});
+    }
+    QImage shot;
+    EXPECT_TRUE(qvplatform::WaitPumpingMs(2000, [&] {
+        shot = Grab();
+        return shot.pixel(badgeAt.x, badgeAt.y) == colour;
+    })) << "no badge at " << badgeAt.x << "," << badgeAt.y;
 }
 
 TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {
