@@ -18,7 +18,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,7 +288,8 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
 }
 
 // The player quits while the lesson's opening zoom is up, and while its
-// orders are open: either way the client ends, at once and cleanly.
+// orders are open: either way the client ends, at once and cleanly (the
+// close ends the open dialogs, never waiting out the main frame's limit).
 TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
     for (const bool zoomOpen : {true, false}) {
         SCOPED_TRACE(zoomOpen ? "zoom open" : "orders open");
@@ -299,12 +299,10 @@ TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
             script.insert(script.end(), {"click SpellZoom", "gone SpellZoom 30000",
                                          "log 60000 BS::CM_()", "turn 0 60000"});
         script.push_back("quit");
-        const auto started = std::chrono::steady_clock::now();
         const SRun run = Play(zoomOpen ? "quit-zoom" : "quit-orders", script);
-        const auto took = std::chrono::steady_clock::now() - started;
         ExpectClean(run, kLessonBoxes);
-        EXPECT_LT(took, std::chrono::seconds(60));
         EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
+        EXPECT_EQ(run.logs.find("the open dialogs did not end"), std::string::npos) << run.logs;
     }
 }
 
