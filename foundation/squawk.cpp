@@ -2,21 +2,16 @@
 
 #include "foundation/logstream.h"
 #include "foundation/message_dictionary.h"
-#include "foundation/version_info.h"
+#include "platform/version_block.h"
 
 namespace {
 TitledBoxFunction g_hostedBox = nullptr;
 OwnerProvider g_ownerProvider = nullptr;
 sdkx::ISdkxLogSink* g_sink = nullptr;
-
-std::string ApplicationTitle() {
-    if (!GetFileDescription().empty()) return GetFileDescription();
-    return GetProductName();
-}
 } // namespace
 
 int ShowSquawkBox(const std::string& text, unsigned flags) {
-    return qvplatform::MessageBox(text, ApplicationTitle(), flags, DefaultOwner());
+    return qvplatform::MessageBox(text, qvplatform::ProgramTitle(), flags, DefaultOwner());
 }
 
 int ShowTitledBox(const std::string& text, const std::string& title, unsigned flags) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -16,7 +17,9 @@
 #include <mutex>
 
 #include "platform/cp1252.h"
+#include "platform/deck_file_type.h"
 #include "platform/diagnostics.h"
+#include "platform/version_block.h"
 
 namespace qvplatform {
 namespace {
@@ -92,7 +95,8 @@ int RealBox(const std::string& text, const std::string& title, unsigned flags, v
     QMessageBox box(static_cast<QWidget*>(owner));
     box.setTextFormat(Qt::PlainText);
     box.setText(Q(text));
-    box.setWindowTitle(Q(title));
+    // An empty title would read as the program's file name.
+    box.setWindowTitle(Q(title.empty() ? ProgramTitle() : title));
     switch (flags & MB_ICONMASK) {
     case MB_ICONHAND:
         box.setIcon(QMessageBox::Critical);
@@ -271,9 +275,29 @@ static int ScriptedFileAnswer(const char* kind, const std::string& title, std::s
     return IDOK;
 }
 
-void FitFileDialogColumns(void* fileDialog) {
+namespace {
+
+// Names a deck file's type as the desktop entry does even where the user's
+// mime cache was never rebuilt, when Qt would guess it from the first bytes.
+class SProjectTypeNames : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (!info.isDir() &&
+            info.suffix().compare(QLatin1String(kDeckSuffix), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(kDeckTypeComment);
+        return QFileIconProvider::type(info);
+    }
+};
+
+} // namespace
+
+void PrepareFileDialog(void* fileDialog) {
     auto* dialog = static_cast<QFileDialog*>(fileDialog);
-    auto* list = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+    if (!dialog) return;
+    // Kept for the whole run: a dialog's folder reader may still ask it.
+    static auto* names = new SProjectTypeNames;
+    dialog->setIconProvider(names);
+    auto* list = dialog->findChild<QTreeView*>("treeView");
     if (!list) return;
     QHeaderView* header = list->header();
     header->setStretchLastSection(false);
@@ -290,6 +314,7 @@ int ChooseOneFile(const std::string& title, const std::string& start, bool save,
     QFileDialog dialog(static_cast<QWidget*>(owner), Q(title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    PrepareFileDialog(&dialog);
     // A save starts from a file's folder with its name filled in.
     const QFileInfo where(QString::fromStdString(start));
     if (save && !start.empty() && !where.isDir()) {
@@ -298,7 +323,6 @@ int ChooseOneFile(const std::string& title, const std::string& start, bool save,
     } else if (!start.empty()) {
         dialog.setDirectory(QString::fromStdString(start));
     }
-    FitFileDialogColumns(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
     chosen = dialog.selectedFiles().front().toStdString();
     return IDOK;
@@ -364,14 +388,15 @@ int ChooseExistingFiles(const std::string& title, const std::string& startFolder
         }
         return chosen.empty() ? IDCANCEL : IDOK;
     }
-    QFileDialog dialog(static_cast<QWidget*>(owner), Q(title), QString::fromStdString(startFolder));
+    QFileDialog dialog(static_cast<QWidget*>(owner), Q(title));
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    PrepareFileDialog(&dialog);
+    if (!startFolder.empty()) dialog.setDirectory(QString::fromStdString(startFolder));
     QStringList names;
     for (const std::string& f : FileDialogNameFilters(filter, defaultName)) names << Q(f);
     if (!names.isEmpty()) dialog.setNameFilters(names);
     if (!defaultName.empty() && defaultName.find_first_of("*?") == std::string::npos)
         dialog.selectFile(Q(defaultName));
-    FitFileDialogColumns(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
     chosen.clear();
     for (const QString& f : dialog.selectedFiles()) chosen.push_back(f.toStdString());

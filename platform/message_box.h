@@ -119,9 +119,10 @@ std::vector<std::string> FileDialogNameFilters(const std::string& filter,
 int ChooseSaveFile(const std::string& title, const std::string& suggested, std::string& chosen,
                    void* owner = nullptr);
 
-// A file dialog (a QFileDialog*) of Qt's own widgets shows its file list's
-// size, type and date whole, the name taking the rest of the width, and
-// opens wide enough for them. A dialog of the desktop's own is left alone.
-void FitFileDialogColumns(void* fileDialog);
+// Readies a file dialog (a QFileDialog*) before it is pointed at a folder:
+// a deck file's type reads as the project names it, and a dialog of Qt's
+// own widgets shows its file list's size, type and date whole, the name
+// taking the rest of the width, and opens wide enough for them.
+void PrepareFileDialog(void* fileDialog);
 
 } // namespace qvplatform

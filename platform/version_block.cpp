@@ -72,4 +72,15 @@ std::string OwnModule() {
     return b.own;
 }
 
+std::string ProgramTitle() {
+    const VersionBlock* block = FindVersionBlock("");
+    if (!block || block->tables.empty()) return "";
+    std::string description, product;
+    for (const auto& [name, value] : block->tables.front().strings) {
+        if (name == "FileDescription") description = value;
+        if (name == "ProductName") product = value;
+    }
+    return description.empty() ? product : description;
+}
+
 } // namespace qvplatform

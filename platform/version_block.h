@@ -36,5 +36,8 @@ void RegisterVersionBlock(const std::string& module, VersionBlock block);
 // otherwise before start-up).
 void SetOwnModule(const std::string& module);
 std::string OwnModule();
+// The running program's title for its windows: its block's FileDescription,
+// else its ProductName.
+std::string ProgramTitle();
 
 } // namespace qvplatform

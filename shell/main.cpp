@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     };
     setup.progressFactory = &MageProgressFactory;
     CFenwardenApp client(std::move(setup));
-    // SIGTERM ends the client as its main window's close box does; before
+    // SIGTERM or SIGINT ends the client as its main window's close box does; before
     // the main window is up it just quits.
     qvplatform::CloseOnTerminateRequest([&client] {
         LogLine(4, "Asked to end: closing the main window");

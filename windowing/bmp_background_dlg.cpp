@@ -7,6 +7,7 @@
 #include "foundation/folders.h"
 #include "foundation/logstream.h"
 #include "foundation/squawk.h"
+#include "foundation/ui/window_utils.h"
 #include "graphics/dib.h"
 #include "graphics/double_buffer.h"
 #include "graphics/draw_dc.h"
@@ -16,10 +17,13 @@ CBmpBackgroundDlg::CBmpBackgroundDlg(const std::string& background, int template
                                      bool doubleBuffered, CPoint position, CPoint picturePosition,
                                      const char* missingId)
     : QDialog(static_cast<QWidget*>(DefaultOwner(owner))), m_missingId(missingId) {
+    KZUI::GiveProgramTitle(this);
     SetUp(background, templateId, nullptr, doubleBuffered, position, picturePosition);
 }
 
-CBmpBackgroundDlg::CBmpBackgroundDlg() : QDialog(static_cast<QWidget*>(DefaultOwner())) {}
+CBmpBackgroundDlg::CBmpBackgroundDlg() : QDialog(static_cast<QWidget*>(DefaultOwner())) {
+    KZUI::GiveProgramTitle(this);
+}
 
 CBmpBackgroundDlg::~CBmpBackgroundDlg() {
     ReleaseResources();

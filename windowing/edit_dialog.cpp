@@ -19,6 +19,7 @@ std::string Trimmed(std::string s) {
 CEditDialog::CEditDialog(const CRect& placement, const std::string& text, QWidget* parent)
     : QDialog(static_cast<QWidget*>(DefaultOwner(parent))), m_placement(placement), m_text(text) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    KZUI::GiveProgramTitle(this);
     KZUI::SetControlId(this, 605);
     m_edit = new CMaskedEdit();
     m_edit->setParent(this);

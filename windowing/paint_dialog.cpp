@@ -2,10 +2,13 @@
 
 #include <QPainter>
 
+#include "foundation/ui/window_utils.h"
 #include "graphics/image_dc.h"
 
 CPaintDialog::CPaintDialog(int templateId, QWidget* parent)
-    : QDialog(parent), m_templateId(templateId) {}
+    : QDialog(parent), m_templateId(templateId) {
+    KZUI::GiveProgramTitle(this);
+}
 
 void CPaintDialog::Paint(CDC*) {}
 

@@ -33,6 +33,7 @@ CPostFileDialog::CPostFileDialog(bool open, const std::string& defaultExtension,
     : QFileDialog(parent), m_flags(flags) {
     // The dialog's own widgets, so its boxes and buttons can be reached.
     setOption(QFileDialog::DontUseNativeDialog, true);
+    qvplatform::PrepareFileDialog(this);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     setOption(QFileDialog::ReadOnly, (flags & OFN_READONLY) != 0);
@@ -45,7 +46,6 @@ CPostFileDialog::CPostFileDialog(bool open, const std::string& defaultExtension,
         KZUI::SetControlId(edit, IsExplorer() ? kFileNameComboId : kFileNameEditId);
         edit->setText(QString::fromStdString(fileName));
     }
-    qvplatform::FitFileDialogColumns(this);
 }
 
 void CPostFileDialog::showEvent(QShowEvent* event) {

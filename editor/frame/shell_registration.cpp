@@ -9,6 +9,7 @@
 #include "editor/decks/deck_doc.h"
 #include "foundation/logstream.h"
 #include "foundation/name_tables.h"
+#include "platform/deck_file_type.h"
 
 namespace fs = std::filesystem;
 
@@ -54,11 +55,14 @@ std::string UserDataFolder() {
 
 bool RegisterDeckDocumentType(const std::string& programPath) {
     const fs::path data = UserDataFolder();
-    const std::string mime = "application/x-ombrek-quorvel-deck";
+    const std::string mime = qvplatform::kDeckMimeType;
+    const std::string comment = qvplatform::kDeckTypeComment;
     const std::string desktop = "[Desktop Entry]\n"
                                 "Type=Application\n"
                                 "Name=Quillmark\n"
-                                "Comment=Ombrek Quorvel Deck\n"
+                                "Comment=" +
+                                comment +
+                                "\n"
                                 "Exec=\"" +
                                 programPath +
                                 "\" %f\n"
@@ -73,8 +77,12 @@ bool RegisterDeckDocumentType(const std::string& programPath) {
         "  <mime-type type=\"" +
         mime +
         "\">\n"
-        "    <comment>Ombrek Quorvel Deck</comment>\n"
-        "    <glob pattern=\"*.dck\"/>\n"
+        "    <comment>" +
+        comment +
+        "</comment>\n"
+        "    <glob pattern=\"*." +
+        qvplatform::kDeckSuffix +
+        "\"/>\n"
         "  </mime-type>\n"
         "</mime-info>\n";
     const bool a = WriteIfChanged(data / "applications" / "Ombrek.Quorvel.Deck.desktop", desktop);

@@ -14,6 +14,7 @@
 
 #include "foundation/qt_geometry.h"
 #include "foundation/ui/qt_text.h"
+#include "platform/version_block.h"
 
 namespace KZUI {
 
@@ -98,6 +99,10 @@ void ToggleVisible(QWidget* window) {
 
 void RestoreIfIconic(QWidget* window) {
     if (window && window->isMinimized()) window->showNormal();
+}
+
+void GiveProgramTitle(QWidget* window) {
+    if (window) window->setWindowTitle(ToQString(qvplatform::ProgramTitle()));
 }
 
 void ResizeWindow(QWidget* window, CSize size, bool repaint) {

@@ -55,6 +55,9 @@ void InvalidateIn(QWidget* window, const CRect& rect, bool erase = true);
 void InvalidateInParent(QWidget* window, bool erase = true);
 void ToggleVisible(QWidget* window);
 void RestoreIfIconic(QWidget* window);
+// Titles a top-level window with the program's title: a window the system
+// would otherwise title with the program's file name.
+void GiveProgramTitle(QWidget* window);
 // Keeps the top-left corner; sets the outer size, or the client size.
 void ResizeWindow(QWidget* window, CSize size, bool repaint = true);
 void ResizeClientArea(QWidget* window, CSize size, bool repaint = true);

@@ -145,6 +145,14 @@ void CMenuDialog::Command(int id) {
     }
 }
 
+void CMenuDialog::reject() {
+    if (m_closing) return;
+    if (m_host)
+        m_host->CloseMenu();
+    else
+        Close();
+}
+
 void CMenuDialog::Close() {
     if (m_closing) return;
     m_closing = true;

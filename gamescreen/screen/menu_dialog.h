@@ -41,6 +41,11 @@ public:
     QPushButton* Button(int id) const;
     CRegCheckButton* Switch(int id) const;
 
+protected:
+    // Escape and the window manager's close go through the host like the
+    // close button, so the game window never holds a hidden menu.
+    void reject() override;
+
 private:
     void Command(int id);
 

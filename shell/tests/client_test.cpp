@@ -1056,15 +1056,18 @@ TEST_F(ClientTest, TheComputerButtonSetsUpTheGameAndTheConcessionEndsIt) {
     auto* contents = View<CFWContentsView>(2);
     ASSERT_NE(contents, nullptr);
 
-    // Cancelling the terms launches nothing.
-    qvtest::WhenReady(qApp, [] {
+    // Cancelling the terms launches nothing. Their title bar reads as the game.
+    std::string termsTitle;
+    qvtest::WhenReady(qApp, [&termsTitle] {
         QDialog* compose = ModalSlot(EModalSlot::kCompose);
         if (!compose || !compose->isVisible()) return false;
+        termsTitle = compose->windowTitle().toStdString();
         QTest::mouseClick(qvtest::ButtonOf(compose, CChallengeComposeDlg::kCancel), Qt::LeftButton);
         return true;
     });
     contents->Navigate("app:btnAI");
     Drain();
+    EXPECT_EQ(termsTitle, "Quorvel");
     EXPECT_EQ(Manager().CurrentIndex(), 2);
     EXPECT_EQ(app->Document()->GameMode(), 0);
 

@@ -1,6 +1,7 @@
 // The edit, image, joined-text and connecting dialogs offscreen.
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -8,11 +9,13 @@
 #include "graphics/dib.h"
 #include "graphics/named_picture.h"
 #include "platform/time_scale.h"
+#include "platform/version_block.h"
 #include "windowing/connecting_dlg.h"
 #include "windowing/edit_dialog.h"
 #include "windowing/just_concat_dlg.h"
 #include "windowing/just_image_dlg.h"
 #include "windowing/tests/dialogs_fixture.h"
+#include "windowing/zoom_dialog.h"
 
 namespace {
 
@@ -32,6 +35,35 @@ TEST_F(DialogTest, AnEmptyPlacementCoversTheParentExactly) {
     CEditDialog placed(CRect(10, 5, 110, 25), "", &parent);
     placed.OnInitDialog();
     EXPECT_EQ(placed.geometry(), QRect(130, 85, 100, 20));
+}
+
+// The shared dialogs and a box without a title read as the running
+// program, where the window system would show the program's file name.
+TEST_F(DialogTest, UntitledWindowsCarryTheProgramsTitle) {
+    const std::string own = qvplatform::OwnModule();
+    const std::pair<const char*, const char*> programs[] = {{"quorvel", "Quorvel"},
+                                                            {"quillmark", "Quillmark"}};
+    qvplatform::SetHeadlessMode(0);
+    for (const auto& [module, title] : programs) {
+        qvplatform::SetOwnModule(module);
+        CJustMessageDlg message("Ready?", 0, 0, nullptr, 1);
+        CEditDialog edit(CRect(0, 0, 200, 24), "", nullptr);
+        CZoomDialog zoom(900, nullptr);
+        const std::pair<const char*, QWidget*> windows[] = {
+            {"message", &message}, {"edit", &edit}, {"zoom", &zoom}};
+        for (const auto& [name, window] : windows)
+            EXPECT_EQ(window->windowTitle().toStdString(), title) << module << " " << name;
+        std::string boxTitle = "not shown";
+        QTimer::singleShot(0, [&boxTitle] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxTitle = box->windowTitle().toStdString();
+                box->accept();
+            }
+        });
+        qvplatform::MessageBox("Unable to launch your web browser.", "", MB_OK, nullptr);
+        EXPECT_EQ(boxTitle, title) << module;
+    }
+    qvplatform::SetOwnModule(own);
 }
 
 TEST_F(DialogTest, EditLimitAndRefusedCharactersHoldForTypedAndPastedText) {

@@ -1,14 +1,22 @@
 // The deck dialogs run offscreen; scripts play the user's part.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "carddata/card_collection.h"
 #include "carddata/deck.h"
@@ -59,8 +67,7 @@ protected:
         CDeckOpenBuildDlg::ResetButtonPlace();
         InstallDeckDialogs();
         m_decks = GetDir(kDirDecks, 2);
-        for (auto& e : std::filesystem::directory_iterator(m_decks))
-            std::filesystem::remove_all(e);
+        for (auto& e : std::filesystem::directory_iterator(m_decks)) std::filesystem::remove_all(e);
     }
     void TearDown() override {
         UninstallDeckDialogs();
@@ -92,6 +99,86 @@ TEST_F(DeckDialogsTest, FileDialogWithoutACollectionKeepsCancel) {
     EXPECT_EQ(RunDialog(dialog), IDCANCEL);
 }
 
+// The Type column of a file dialog's list for one file, once its folder is read.
+QString ShownType(QFileDialog& dialog, const QString& name) {
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    if (!view) return "no list";
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            if (model->index(row, 0, root).data().toString() != name) continue;
+            const QString type = model->index(row, 2, root).data().toString();
+            if (!type.isEmpty()) return type;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return "not listed";
+}
+
+// Every deck file dialog names a deck's type as the desktop entry does,
+// whatever the file's first bytes look like, and leaves other types to Qt.
+TEST_F(DeckDialogsTest, FileDialogsNameTheDeckType) {
+    CCardCollection deck;
+    DeathCollection(deck);
+    ASSERT_TRUE(StoreDeckFile(deck, m_decks + "/Death.dck", 30));
+    std::ofstream(m_decks + "/Notes.txt") << "plain words\n";
+    struct SSeen {
+        std::string deck, notes;
+    };
+    // A platform dialog runs modally: it is read while it is up, then closed.
+    const auto whileUp = [](const std::function<void()>& run) {
+        SSeen seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen = {ShownType(*dialog, "Death.dck").toStdString(),
+                    ShownType(*dialog, "Notes.txt").toStdString()};
+            dialog->reject();
+        });
+        qvplatform::SetHeadlessMode(0);
+        run();
+        qvplatform::SetHeadlessMode(1);
+        return seen;
+    };
+    const std::string folder = m_decks;
+    const struct {
+        const char* dialog;
+        std::function<SSeen()> show;
+    } dialogs[] = {
+        {"deck chooser",
+         [&] {
+             CDeckOpenBuildDlg chooser(nullptr, "Choose Your Deck!", folder, nullptr);
+             chooser.show();
+             // Its filter lists deck files only.
+             return SSeen{ShownType(chooser, "Death.dck").toStdString(), ""};
+         }},
+        {"open",
+         [&] {
+             return whileUp([&] {
+                 std::vector<std::string> chosen;
+                 qvplatform::ChooseExistingFiles("Open", folder, "", "", false, chosen);
+             });
+         }},
+        {"save as",
+         [&] {
+             return whileUp([&] {
+                 std::string chosen;
+                 qvplatform::ChooseSaveFile("Save As", folder + "/Death.dck", chosen);
+             });
+         }},
+    };
+    for (const auto& d : dialogs) {
+        const SSeen seen = d.show();
+        EXPECT_EQ(seen.deck, "Ombrek Quorvel Deck") << d.dialog;
+        EXPECT_NE(seen.notes, "Ombrek Quorvel Deck") << d.dialog;
+        EXPECT_NE(seen.notes, "not listed") << d.dialog;
+    }
+}
+
 TEST_F(DeckDialogsTest, BuildButtonTakesCancelsPlaceAndMovesOnRightPresses) {
     CCardCollection owned;
     CDeckOpenBuildDlg dialog(&owned, "Choose", m_decks, nullptr);
@@ -110,10 +197,12 @@ TEST_F(DeckDialogsTest, BuildButtonTakesCancelsPlaceAndMovesOnRightPresses) {
         // the dialog is made wider.
         auto* types = dlg.findChild<QWidget*>("fileTypeCombo");
         ASSERT_NE(types, nullptr);
-        EXPECT_FALSE(build->geometry().intersects(QRect(types->mapTo(&dlg, QPoint()), types->size())));
+        EXPECT_FALSE(
+            build->geometry().intersects(QRect(types->mapTo(&dlg, QPoint()), types->size())));
         dlg.resize(dlg.width() + 120, dlg.height());
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(build->geometry().right() + 1, cancel->mapTo(&dlg, QPoint(cancel->width(), 0)).x());
+        EXPECT_EQ(build->geometry().right() + 1,
+                  cancel->mapTo(&dlg, QPoint(cancel->width(), 0)).x());
         start = build->pos();
         Press(&dlg, QPoint(5, 5), Qt::RightButton);
         Press(&dlg, QPoint(5, 5), Qt::RightButton);
@@ -182,9 +271,9 @@ TEST_F(DeckDialogsTest, TheHouseChooserTakesClicksKeysAndTheWheel) {
     }
     const struct {
         int from, key, want;
-    } steps[] = {{3, Qt::Key_Down, 4},  {3, Qt::Key_Up, 2},    {12, Qt::Key_Down, 1},
-                 {1, Qt::Key_Up, 12},   {0, Qt::Key_Down, 1},  {0, Qt::Key_Up, 12},
-                 {5, Qt::Key_Right, 6}, {5, Qt::Key_Left, 4},  {8, Qt::Key_Down, 10}};
+    } steps[] = {{3, Qt::Key_Down, 4},  {3, Qt::Key_Up, 2},   {12, Qt::Key_Down, 1},
+                 {1, Qt::Key_Up, 12},   {0, Qt::Key_Down, 1}, {0, Qt::Key_Up, 12},
+                 {5, Qt::Key_Right, 6}, {5, Qt::Key_Left, 4}, {8, Qt::Key_Down, 10}};
     DisableHouseArea(9);
     for (const auto& s : steps) {
         CDeckSelectHouseDlg d(s.from, "Name", nullptr);
@@ -202,7 +291,8 @@ TEST_F(DeckDialogsTest, TheHouseChooserTakesClicksKeysAndTheWheel) {
         EXPECT_EQ(d.SelectedHouse(), want) << turn;
     }
 
-    for (const auto& [key, result] : {std::pair{int(Qt::Key_Return), IDOK}, {int(Qt::Key_Escape), IDCANCEL}}) {
+    for (const auto& [key, result] :
+         {std::pair{int(Qt::Key_Return), IDOK}, {int(Qt::Key_Escape), IDCANCEL}}) {
         CDeckSelectHouseDlg d(2, "Old", nullptr);
         PushDialogScript([key = key](QDialog& q) {
             auto& dlg = static_cast<CDeckSelectHouseDlg&>(q);

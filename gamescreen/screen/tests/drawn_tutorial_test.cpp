@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,6 +195,16 @@ protected:
     static QRgb Shown(CDIB* dib, CPoint p) {
         return DibToQImage(*dib).convertToFormat(QImage::Format_RGB32).pixel(p.x, p.y);
     }
+    // Where the first badge of a group whose sprite stands at `spriteAt`
+    // shows in the window, in the controller's colour, as its count places
+    // it; no colour without a badge picture.
+    static std::pair<CPoint, std::optional<QRgb>> FirstBadge(CGroup* g, CPoint spriteAt) {
+        CDIB* badge = GroupDotImage(GetPlayerIndex(g->GetController()));
+        if (!badge) return {CPoint(), std::nullopt};
+        const int x = (90 - (badge->GetWidth() + 1) * g->CountLiving()) >> 1;
+        return {KUI::BoardToWindow(spriteAt) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3),
+                Shown(badge, {badge->GetWidth() / 2, 3})};
+    }
     // The board as the window shows it, once it has painted, with its strips
     // held still since the launch: a strip's tick composes its square again,
     // and that picture need not hold a Quorvel it overlaps. Each square's
@@ -311,19 +322,13 @@ TEST_F(DrawnTutorial, GroupsStandOnTheirSquaresWithTheirBadges) {
                 ASSERT_NE(sprite, nullptr);
                 CPoint at = SpritePointOnSquare(ScreenPositionOf(s));
                 EXPECT_EQ(sprite->Sprite()->Position(), at);
-                // The first badge, in the controller's colour, where the count
-                // puts it.
-                CDIB* badge = GroupDotImage(GetPlayerIndex(g->GetController()));
-                ASSERT_NE(badge, nullptr);
-                int count = g->CountLiving();
-                int x = (90 - (badge->GetWidth() + 1) * count) >> 1;
-                CPoint window =
-                    KUI::BoardToWindow(at) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3);
+                const auto [window, colour] = FirstBadge(g, at);
+                ASSERT_TRUE(colour.has_value());
                 // A sprite in front may cover it; those standing free show it.
                 CSquare* front =
                     SquareAtScreenPosition(s->OwningBoard(), ScreenPositionOf(s) + CSize(1, 1));
                 if (front && front->HasGroup()) continue;
-                badges.push_back({window, Shown(badge, {badge->GetWidth() / 2, 3}),
+                badges.push_back({window, *colour,
                                   std::to_string(s->GetPosition().x) + "," +
                                       std::to_string(s->GetPosition().y)});
             }
@@ -1511,8 +1516,7 @@ TEST_F(DrawnLessonSix, TheOpponentsGroupIsDrawnWhereTheLessonMovesIt) {
         moved = to && agent.GetTurn() >= 1 ? to->GetGroup() : nullptr;
         return moved != nullptr;
     }));
-    CPoint badgeAt;
-    QRgb colour = 0;
+    std::pair<CPoint, std::optional<QRgb>> badge;
     {
         SGameSentry scope(dlg.Context());
         KUI::SScreenStateScope state(&screen->Groups().State());
@@ -1521,17 +1525,13 @@ TEST_F(DrawnLessonSix, TheOpponentsGroupIsDrawnWhereTheLessonMovesIt) {
         const CPoint at = SpritePointOnSquare(ScreenPositionOf(At(5, 2)));
         ASSERT_TRUE(qvplatform::WaitPumpingMs(5000, [&] { return sprite->Job().IsFinished(); }));
         EXPECT_EQ(sprite->Sprite()->Position(), at);
-        CDIB* badge = GroupDotImage(GetPlayerIndex(moved->GetController()));
-        ASSERT_NE(badge, nullptr);
-        const int x = (90 - (badge->GetWidth() + 1) * moved->CountLiving()) >> 1;
-        badgeAt = KUI::BoardToWindow(at) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3);
-        colour = Shown(badge, {badge->GetWidth() / 2, 3});
+        badge = FirstBadge(moved, at);
+        ASSERT_TRUE(badge.second.has_value());
     }
-    QImage shot;
-    EXPECT_TRUE(qvplatform::WaitPumpingMs(2000, [&] {
-        shot = Grab();
-        return shot.pixel(badgeAt.x, badgeAt.y) == colour;
-    })) << "no badge at " << badgeAt.x << "," << badgeAt.y;
+    const auto [badgeAt, colour] = badge;
+    EXPECT_TRUE(qvplatform::WaitPumpingMs(
+        2000, [&] { return Grab().pixel(badgeAt.x, badgeAt.y) == *colour; }))
+        << "no badge at " << badgeAt.x << "," << badgeAt.y;
 }
 
 TEST_F(DrawnLessonTwo, TheManaPanelShowsTheSixCountsAndFollowsAChange) {

@@ -24,8 +24,8 @@
 #include "graphics/bitmap_buttons.h"
 #include "graphics/dib.h"
 #include "graphics/image_dc.h"
-#include "graphics/named_picture.h"
 #include "graphics/media_caches.h"
+#include "graphics/named_picture.h"
 #include "graphics/tables/layout_table.h"
 #include "graphics/tables/window_layout.h"
 #include "kernel/agents/game_messages.h"
@@ -114,6 +114,32 @@ TEST_F(MenuDialog, OpensFromTheMenuButtonAndItsSwitchesWriteAtOnce) {
     EXPECT_TRUE(held->IsClosing());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(held.isNull());
+}
+
+// Escape or the window manager's close take the menu down as its close
+// button does, so the next press of the Menu button opens it again.
+TEST_F(MenuDialog, EscapeOrAWindowCloseLetTheMenuButtonOpenItAgain) {
+    SGameSentry scope(red.dlg.Context());
+    const struct {
+        const char* way;
+        void (*close)(CMenuDialog*);
+    } ways[] = {
+        {"Escape", [](CMenuDialog* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+        {"close", [](CMenuDialog* m) { m->close(); }},
+    };
+    for (const auto& w : ways) {
+        QPointer<CMenuDialog> menu = OpenByMouse();
+        ASSERT_TRUE(menu) << w.way;
+        ASSERT_TRUE(menu->isVisible()) << w.way;
+        w.close(menu);
+        EXPECT_TRUE(!menu || !menu->isVisible()) << w.way;
+        EXPECT_FALSE(drawn->IsMenuOpen()) << w.way;
+        CMenuDialog* again = OpenByMouse();
+        ASSERT_NE(again, nullptr) << w.way;
+        EXPECT_TRUE(again->isVisible()) << w.way;
+        red.dlg.CloseMenu();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The menu as a player sees it: its picture behind the buttons, and four

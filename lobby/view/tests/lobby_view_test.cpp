@@ -421,6 +421,17 @@ QPoint LockAt(int entry) {
     return QPoint(r.left - 1, r.top);
 }
 
+// The terms and the ponder windows have title bars: they read as the game.
+TEST_F(Screen, TheChallengeWindowsAreTitledAsTheGame) {
+    KZ::SChallengeData c = Challenge(1, "Veldt", 1);
+    CChallengeComposeDlg compose(c, SLobbyRecords{}, nullptr);
+    CChallengePonderDlg ponder(c, SLobbyRecords{}, nullptr);
+    for (QDialog* dialog : {static_cast<QDialog*>(&compose), static_cast<QDialog*>(&ponder)}) {
+        dialog->show();
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Quorvel");
+    }
+}
+
 // A new challenge has no clock time; a clock that counts down takes the
 // first time of its list when chosen, so that no game ends as it starts,
 // and the list holds its presets alone.
