@@ -105,6 +105,20 @@ ChatChannel::~ChatChannel() = default;
 
 // --- ChatServer
 
+void ChatServer::RecheckHeldServers(int delayMs) {
+    // A server killed just before this one started can keep its lock on a
+    // database server until that notices the connection gone.
+    constexpr int kLastDelayMs = 16000;
+    QTimer::singleShot(delayMs, this, [this, delayMs] {
+        std::vector<long long> held;
+        const int closed = m_gameLog->CloseGone(&held);
+        if (closed > 0)
+            Log("chat: closed " + std::to_string(closed) +
+                " game(s) left open by a server that has stopped");
+        if (!held.empty() && delayMs < kLastDelayMs) RecheckHeldServers(delayMs * 2);
+    });
+}
+
 ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     : QObject(parent), m_store(store), m_options(std::move(options)),
       m_server(new QTcpServer(this)), m_gameLog(std::make_unique<GameLog>(store)),
@@ -112,7 +126,10 @@ ChatServer::ChatServer(ServerStore& store, ChatOptions options, QObject* parent)
     connect(m_server, &QTcpServer::newConnection, this, &ChatServer::OnNewConnection);
     m_server->setMaxPendingConnections(64);
     std::string why;
-    if (!m_gameLog->Install(&why)) Log("chat: games are not recorded: " + why);
+    if (!m_gameLog->Install(&why))
+        Log("chat: games are not recorded: " + why);
+    else if (!m_gameLog->HeldAtInstall().empty())
+        RecheckHeldServers(250);
     // Unknown logins are checked against a hash of a password nobody knows,
     // of the store's cost.
     std::string unguessable(14, 'a');

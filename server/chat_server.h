@@ -283,6 +283,10 @@ public:
 
 private:
     void OnNewConnection();
+    // Looks again, `delayMs` from now and then at doubling times, at the
+    // servers that held their lock over open games at the start, and
+    // closes the games of those that are gone.
+    void RecheckHeldServers(int delayMs);
     void Pump(ChatSession& session);
     void HandleLine(ChatSession& session, const std::string& line);
     // 0 when the session's next line may run; else how long it waits.

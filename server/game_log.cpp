@@ -52,20 +52,35 @@ bool GameLog::Install(std::string* error) {
         m_ok = false;
         return false;
     }
+    m_closedAtInstall = CloseGone(&m_heldAtInstall, error);
+    if (m_closedAtInstall < 0) {
+        m_ok = false;
+        return false;
+    }
+    return true;
+}
+
+int GameLog::CloseGone(std::vector<long long>* held, std::string* error) {
+    if (held) held->clear();
+    QSqlDatabase db = QSqlDatabase::database(m_store.ConnectionName());
     // The open rows of servers that are gone, each closed once: the next
-    // start finds them closed.
+    // look finds them closed.
     std::vector<QVariant> gone;
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT DISTINCT server FROM games WHERE ended IS NULL"))) {
             if (error) *error = q.lastError().text().toStdString();
-            m_ok = false;
-            return false;
+            return -1;
         }
-        while (q.next())
-            if (q.value(0).isNull() || !m_store.InstanceAlive(q.value(0).toLongLong()))
-                gone.push_back(q.value(0));
+        while (q.next()) {
+            const QVariant server = q.value(0);
+            if (server.isNull() || !m_store.InstanceAlive(server.toLongLong()))
+                gone.push_back(server);
+            else if (held && server.toLongLong() != m_store.Instance())
+                held->push_back(server.toLongLong());
+        }
     }
+    int closed = 0;
     for (const QVariant& server : gone) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("UPDATE games SET ended = ?, result = CASE WHEN ready IS NULL"
@@ -75,9 +90,9 @@ bool GameLog::Install(std::string* error) {
                                    : QStringLiteral("server = ?")));
         q.addBindValue(NowText());
         if (!server.isNull()) q.addBindValue(server.toLongLong());
-        if (q.exec()) m_closedAtInstall += q.numRowsAffected();
+        if (q.exec()) closed += q.numRowsAffected();
     }
-    return true;
+    return closed;
 }
 
 long long GameLog::Insert(const std::string& channel, const std::string& first,

@@ -31,6 +31,14 @@ public:
     // the store cannot take it.
     bool Install(std::string* error);
     int ClosedAtInstall() const { return m_closedAtInstall; }
+    // Closes the open rows of servers no longer running, as Install does;
+    // `held` gets the other servers whose rows stay open because they still
+    // hold their lock. The rows closed, or -1 when the store cannot be read.
+    int CloseGone(std::vector<long long>* held, std::string* error = nullptr);
+    // The servers that held their lock over open rows at Install: a killed
+    // server's lock can outlive it for a moment on a database server, so
+    // these are looked at again soon after the start.
+    const std::vector<long long>& HeldAtInstall() const { return m_heldAtInstall; }
     // A row for a new game of the two players, and its channel, "#gc" and
     // the row's number: no two games in the log share a channel, across
     // restarts and servers. {0, ""} when it could not be stored.
@@ -52,6 +60,7 @@ private:
     ServerStore& m_store;
     bool m_ok = false;
     int m_closedAtInstall = 0;
+    std::vector<long long> m_heldAtInstall;
 };
 
 } // namespace qvserver

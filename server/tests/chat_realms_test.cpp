@@ -26,6 +26,7 @@
 #include "server/server_store.h"
 #include "server/tests/chat_wire.h"
 #include "server/tests/store_engines.h"
+#include "testsupport/event_wait.h"
 #include "testsupport/test_app.h"
 #include "testsupport/test_dirs.h"
 
@@ -302,6 +303,32 @@ TEST_P(ChatRealmsTest, AStartClosesOnceTheGamesAStoppedServerLeftOpen) {
     Restart();
     EXPECT_EQ(m_server->Games().ClosedAtInstall(), 0);
     EXPECT_EQ(m_server->Games().Latest(2)[1].ended, games[1].ended) << "closed once";
+}
+
+// A server that stops just after another started (as a killed one's lock
+// can outlive it for a moment on a database server) has its games closed
+// by the newer one soon after, without a further start.
+TEST_P(ChatRealmsTest, TheGamesOfAServerThatStopsJustAfterAStartAreClosedSoonAfter) {
+    ASSERT_TRUE(m_server->OpenGame("#gc903", "alice", "bob"));
+    {
+        qvserver::ServerStore other(m_location);
+        std::string error;
+        ASSERT_TRUE(other.Open(&error)) << error;
+        qvserver::ChatServer newer(other, qvserver::ChatOptions{});
+        EXPECT_EQ(newer.Games().ClosedAtInstall(), 0);
+        ASSERT_EQ(newer.Games().HeldAtInstall().size(), 1u);
+        m_realms.reset();
+        m_server.reset();
+        m_store.reset();
+        EXPECT_TRUE(qvtest::WaitUntil(
+            [&] {
+                const std::vector<qvserver::GameRecord> games = newer.Games().Latest(1);
+                return !games.empty() && games[0].result == "unplayed";
+            },
+            20000));
+    }
+    Restart();
+    EXPECT_EQ(m_server->Games().ClosedAtInstall(), 0) << "closed once";
 }
 
 TEST_P(ChatRealmsTest, ListWhoJoinNamesAndBragOnTheWire) {

@@ -108,7 +108,15 @@ TEST_P(KilledServerTest, TalliesAndTheGamesLogAgreeWhereverAKillFalls) {
     for (int round = 0; round <= 20; ++round) {
         const int port = Start();
         ASSERT_GT(port, 0) << m_process.readAll().toStdString();
-        const Tally t = Read();
+        // The killed server's database session can outlive it a moment: the
+        // new server closes its games once it is seen gone.
+        Tally t = Read();
+        qvtest::WaitUntil(
+            [&] {
+                t = Read();
+                return t.open == 0;
+            },
+            30000);
         EXPECT_EQ(t.open, 0) << "round " << round;
         EXPECT_EQ(t.games, round) << "round " << round;
         EXPECT_EQ(t.aliceWon, t.loggedWins) << "round " << round;
