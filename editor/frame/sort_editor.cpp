@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "editor/frame/frame_resources.h"
@@ -120,21 +121,32 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor) editor->setObjectName("KeyNameEdit");
+        m_confirmed = false;
         return editor;
+    }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        // Enter confirms the name; the edit also ends when the focus leaves.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) m_confirmed = true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
     void setModelData(QWidget* editor, QAbstractItemModel*,
                       const QModelIndex& index) const override {
+        const bool confirmed = std::exchange(m_confirmed, false);
         if (!*m_alive) return;
         auto* edit = qobject_cast<QLineEdit*>(editor);
         QTreeWidgetItem* item = m_tree->topLevelItem(index.row());
         if (edit && item && !index.parent().isValid())
-            m_dlg->EndNameEdit(item, edit->text().toStdString());
+            m_dlg->EndNameEdit(item, edit->text().toStdString(), confirmed);
     }
 
 private:
     CQMSortTreeDlg* m_dlg;
     QTreeWidget* m_tree;
     std::shared_ptr<bool> m_alive;
+    mutable bool m_confirmed = false;
 };
 
 } // namespace
@@ -143,6 +155,16 @@ private:
 class CQMSortTree : public QTreeWidget {
 public:
     CQMSortTree(CQMSortTreeDlg* dlg, QWidget* parent) : QTreeWidget(parent), m_dlg(dlg) {}
+
+    // Ends a running name edit as the window goes, before it is hidden.
+    void EndNameEdits() {
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            auto* edit = qobject_cast<QLineEdit*>(indexWidget(indexFromItem(topLevelItem(i))));
+            if (!edit) continue;
+            commitData(edit);
+            closeEditor(edit, QAbstractItemDelegate::NoHint);
+        }
+    }
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -404,6 +426,11 @@ void CQMSortTreeDlg::keyPressEvent(QKeyEvent* event) {
     CIdleDlg::keyPressEvent(event);
 }
 
+void CQMSortTreeDlg::closeEvent(QCloseEvent* event) {
+    m_tree->EndNameEdits();
+    CIdleDlg::closeEvent(event);
+}
+
 void CQMSortTreeDlg::showEvent(QShowEvent* event) {
     CIdleDlg::showEvent(event);
     if (m_tree->topLevelItemCount() == 0) Fill();
@@ -510,8 +537,11 @@ bool CQMSortTreeDlg::BeginEdit(QTreeWidgetItem* item) {
     return false;
 }
 
-void CQMSortTreeDlg::EndNameEdit(QTreeWidgetItem* key, const std::string& text) {
+void CQMSortTreeDlg::EndNameEdit(QTreeWidgetItem* key, const std::string& text, bool confirmed) {
     const std::string old = TextOf(key);
+    // An edit left with the name unchanged is no rename; Enter on it asks,
+    // and is refused like any taken name.
+    if (!confirmed && text == old) return;
     if (!m_owner->Add(text)) {
         qvplatform::MessageBox("That name is already in use.", "Sort Editor", MB_OK);
         return;

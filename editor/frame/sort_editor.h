@@ -146,12 +146,16 @@ public:
 
     // The tree's label edits and right clicks.
     bool BeginEdit(QTreeWidgetItem* item);
-    void EndNameEdit(QTreeWidgetItem* key, const std::string& text);
+    // Confirmed: ended with Enter; else by the focus leaving or the window
+    // closing.
+    void EndNameEdit(QTreeWidgetItem* key, const std::string& text, bool confirmed);
     void RightClicked(QTreeWidgetItem* item);
     void OpenLeafDialog(QTreeWidgetItem* leaf);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The close box ends a running name edit before the window goes.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -187,6 +188,54 @@ TEST_F(SortEditorTest, AFirstRunShowsUnnamed1BeingEditedAndNamesMustBeFree) {
     // New Key names the next one.
     Click(kCmdSortNewKey);
     EXPECT_EQ(KeyNames(), (std::vector<std::string>{"Cheap first", "Unnamed 2"}));
+}
+
+// A name edit ended by the close box or by going to the deck window: the
+// name typed is kept when free, a taken one is refused once, and the name
+// left as it was is no rename (Enter alone asks for that).
+TEST_F(SortEditorTest, ClosingOrLeavingANameEditKeepsOrRefusesTheTypedNameOnly) {
+    const struct {
+        const char* typed; // nothing: the name left as it is
+        bool refused;
+    } kCases[] = {{nullptr, false}, {"Cheap", false}, {"Taken", true}};
+    Show();
+    TypeName("Taken");
+    for (const bool closing : {true, false}) {
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(closing ? "close box, " : "deck window, ") +
+                         (c.typed ? c.typed : "as it is"));
+            Click(kCmdSortNewKey);
+            QLineEdit* edit = NameEditor();
+            ASSERT_NE(edit, nullptr);
+            const std::string made = edit->text().toStdString();
+            if (c.typed) {
+                edit->selectAll();
+                QTest::keyClicks(edit, c.typed);
+            }
+            const int before = Boxes("That name is already in use.");
+            if (closing) {
+                // What the close box asks of the window.
+                ed->windowHandle()->close();
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(ed->isVisible());
+            } else {
+                QApplication::setActiveWindow(frame.get());
+                EXPECT_TRUE(ed->isVisible());
+            }
+            EXPECT_EQ(Boxes("That name is already in use."), before + (c.refused ? 1 : 0));
+            const std::string name = c.typed && !c.refused ? c.typed : made;
+            EXPECT_EQ(KeyNames(), (std::vector<std::string>{"Taken", name}));
+
+            // Back in the editor: the tree as it was, no edit running.
+            if (closing) Show();
+            QApplication::setActiveWindow(ed);
+            EXPECT_EQ(NameEditor(), nullptr);
+            EXPECT_EQ(KeyNames(), (std::vector<std::string>{"Taken", name}));
+            Select(tree->topLevelItem(1));
+            Click(kCmdSortDelete);
+            ASSERT_EQ(KeyNames(), std::vector<std::string>{"Taken"});
+        }
+    }
 }
 
 TEST_F(SortEditorTest, LeavesAndListsTurnIntoListsAndOnlyEmptyListsAreDeleted) {
