@@ -76,6 +76,11 @@ private:
     CGameAgent& m_agent;
 };
 
+std::function<void(CMageDlg&)>& StillHook() {
+    static std::function<void(CMageDlg&)> hook;
+    return hook;
+}
+
 } // namespace
 
 CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget* parent)
@@ -1103,6 +1108,11 @@ void CMageDlg::AnimateUntilStill(int interval) {
         m_timers.Kill(kStepTimer);
     }
     m_screen->StopStepAnimation();
+    if (m_kernel && StillHook()) StillHook()(*this);
+}
+
+void CMageDlg::SetStillHook(std::function<void(CMageDlg&)> hook) {
+    StillHook() = std::move(hook);
 }
 
 void CMageDlg::AnimateBattle(CGroup* group, CGroup* foe) {

@@ -266,6 +266,11 @@ public:
     // The phases of a turn run (the turn runner's; a test may replace them).
     void SetTurnPhases(std::function<void()> phases) { m_turnPhases = std::move(phases); }
     bool IsRunningTurn() const { return m_runningTurn; }
+    // Called each time the board's animations have come to rest (a group's
+    // walk has ended): the board then shows where the walk took the group,
+    // which the turn's later steps may change before the event loop runs
+    // again (a lesson's end loads the next map). The input script looks then.
+    static void SetStillHook(std::function<void(CMageDlg&)> hook);
 
 protected:
     bool event(QEvent* event) override;

@@ -97,9 +97,11 @@ QPoint Centre(SGame& game, const CSquare* square) {
     return {p.x, p.y};
 }
 
-std::string Where(const CSquare* square) {
-    const CPoint p = square->GetPosition();
+std::string Where(CPoint p) {
     return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+std::string Where(const CSquare* square) {
+    return Where(square->GetPosition());
 }
 
 // A press on one window point, the mouse moved in steps with the button
@@ -255,6 +257,11 @@ std::vector<SGivenMove>& GivenMoves() {
     static std::vector<SGivenMove> moves;
     return moves;
 }
+// Whether one look has shown all of them done.
+bool& GivenMovesSeen() {
+    static bool seen = false;
+    return seen;
+}
 
 // Drags the group on `from` onto `to` as a player does, once the window
 // shows the group there; then the arrow of its move must show, and open.
@@ -300,6 +307,7 @@ bool DragGroup(SGame& game, CSquare* from, CSquare* to, std::string& why) {
         const CSquareArray* board = game.window->GameKernel()->GetBoard();
         GivenMoves().push_back({game.window, board, board ? board->GetScenarioNumber() : 0,
                                 from->GetPosition(), to->GetPosition()});
+        GivenMovesSeen() = false;
     }
     Log(5) << "Game step: the group of " << dots << " at " << Where(from) << " ordered to "
            << Where(to) << ", its arrow shown" << std::endl;
@@ -478,16 +486,12 @@ int DragStep(const std::string& args, std::function<void()>&, std::string& why) 
     return DragGroup(game, from, to, why) ? 1 : -1;
 }
 
-// Until every group the drag and move steps ordered stands on its new
-// square as the window shows it (its dots drawn there), as the turn's moves
-// are carried out; fails when the board the moves were given on is gone.
-int MovedStep(const std::string&, std::function<void()>&, std::string& why) {
-    SGame game;
-    if (!CurrentGame(game, why)) return 0;
-    std::vector<SGivenMove>& moves = GivenMoves();
+// Whether the window shows every group the drag and move steps ordered on
+// its new square (its dots drawn there): 1 it does, 0 not yet, -1 the board
+// the moves were given on is gone.
+int GivenMovesShown(SGame& game, std::string& why) {
     const QImage shown = GrabWindow(game.window);
-    auto text = [](CPoint p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; };
-    for (const SGivenMove& m : moves) {
+    for (const SGivenMove& m : GivenMoves()) {
         CSquare* to = nullptr;
         CGroup* there = nullptr;
         {
@@ -495,9 +499,8 @@ int MovedStep(const std::string&, std::function<void()>&, std::string& why) {
             const CSquareArray* board = game.window->GameKernel()->GetBoard();
             if (m.window != game.window || board != m.board ||
                 board->GetScenarioNumber() != m.scenario) {
-                why = "the board of the move from " + text(m.from) + " to " + text(m.to) +
+                why = "the board of the move from " + Where(m.from) + " to " + Where(m.to) +
                       " was gone before the window showed it done";
-                moves.clear();
                 return -1;
             }
             to = SquareAtPosition(game, m.to.x, m.to.y);
@@ -506,15 +509,42 @@ int MovedStep(const std::string&, std::function<void()>&, std::string& why) {
         }
         const int dots = there ? DotsDrawn(game, shown, to, there) : 0;
         if (dots == 0) {
-            why = "the group ordered from " + text(m.from) + " to " + text(m.to) +
+            why = "the group ordered from " + Where(m.from) + " to " + Where(m.to) +
                   (there ? " is not shown there" : " is not there");
             return 0;
         }
     }
+    return 1;
+}
+
+// The window's look once a walk has ended: the board may change before the
+// moved step looks again.
+void LookWhenStill(CMageDlg& window) {
+    if (GivenMoves().empty() || GivenMovesSeen()) return;
+    SGame game;
+    std::string why;
+    if (CurrentGame(game, why) && game.window == &window && GivenMovesShown(game, why) == 1)
+        GivenMovesSeen() = true;
+}
+
+// Until every group the drag and move steps ordered stands on its new
+// square as the window shows it, at one look (the step's own, or the one
+// the window gives when a walk ends), as the turn's moves are carried out;
+// fails when the board the moves were given on is gone before.
+int MovedStep(const std::string&, std::function<void()>&, std::string& why) {
+    std::vector<SGivenMove>& moves = GivenMoves();
+    if (!GivenMovesSeen()) {
+        SGame game;
+        if (!CurrentGame(game, why)) return 0;
+        const int shown = GivenMovesShown(game, why);
+        if (shown < 0) moves.clear();
+        if (shown <= 0) return shown;
+    }
     for (const SGivenMove& m : moves)
-        Log(5) << "Game step: the group from " << text(m.from) << " is shown on " << text(m.to)
+        Log(5) << "Game step: the group from " << Where(m.from) << " is shown on " << Where(m.to)
                << std::endl;
     moves.clear();
+    GivenMovesSeen() = false;
     return 1;
 }
 
@@ -778,6 +808,7 @@ void AddGameScriptCommands() {
     CInputScript::AddCommand("move", &MoveStep);
     CInputScript::AddCommand("drag", &DragStep);
     CInputScript::AddCommand("moved", &MovedStep);
+    CMageDlg::SetStillHook(&LookWhenStill);
     CInputScript::AddCommand("train", &TrainStep);
     CInputScript::AddCommand("cast", &CastStep);
 }

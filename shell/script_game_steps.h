@@ -15,8 +15,10 @@
 //                    then show, open (not the blocked one)
 //   moved [ms]       until every group the drag and move steps ordered is
 //                    shown on its new square (its dots drawn there) as the
-//                    turn carries the moves out; fails when the board they
-//                    were given on is gone (the lesson ended first)
+//                    turn carries the moves out, at the step's own look or
+//                    at the one the window gives each time a walk ends;
+//                    fails when the board they were given on is gone before
+//                    (the lesson ended first)
 //   train X Y KIND [N|all]
 //                    opens the structure's bar at (X, Y) and drags N (1) of
 //                    the free novices it shows onto the picture of KIND the

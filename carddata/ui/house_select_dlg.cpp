@@ -102,7 +102,8 @@ CDeckSelectHouseDlg::CDeckSelectHouseDlg(int suggestedHouse, std::string deckNam
     m_background = DeckLook().DeckImage("house\\SelectHouseDlg", "jpg");
     const int loaded = LoadHouseImages();
     if (loaded > 0) Log(4) << "CDSHD::ctor: Loaded " << loaded << " house images!" << std::endl;
-    setWindowTitle("Build Me a Deck!");
+    // Reached from a build and from a save: the title names neither.
+    setWindowTitle("Choose a House");
     setFixedSize(m_background.isNull() ? ToQSize(qvhouse::kDialogSize) : m_background.size());
 
     KZUI::SetControlId(m_nameBox, kNameBoxId);

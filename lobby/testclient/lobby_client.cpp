@@ -12,8 +12,11 @@
 //   lobby view and prints every call the view gets, one a line.
 //   commands: enter <channel> | select <login> | challenge | compose <r>... |
 //             ponder <r>... | endcompose <r> | endponder <r> | say <text> | option <kind> <0|1> |
-//             flag <bit> <0|1> | raw <line> | state | delay <seconds> | leave | quit
-//   (a dialog result of -1 keeps the dialog open until it is ended)
+//             flag <bit> <0|1> | raw <line> | state | timers | delay <seconds> |
+//             timeout <ms> | leave | quit
+//   (a dialog result of -1 keeps the dialog open until it is ended; timers
+//   prints the machine's time-outs that are running; a timeout is the
+//   machine's period for the time-outs it arms from then on)
 #include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -30,6 +33,7 @@
 #include "carddata/server_host_pool.h"
 #include "chat/irc_logon.h"
 #include "foundation/settings.h"
+#include "foundation/ui/rearm_timer.h"
 #include "foundation/version_info.h"
 #include "foundation/word_map.h"
 #include "lobby/irc_dispatcher.h"
@@ -212,9 +216,17 @@ public:
             XQ::GetDispatcher().SendRaw(rest);
         } else if (word == "state" && fsm) {
             Say("state " + std::to_string(fsm->State()) + " " + fsm->Peer());
+        } else if (word == "timers" && fsm) {
+            std::string running;
+            for (const int id : {KZ::CChallengeFsm::TimerId333(), KZ::CChallengeFsm::TimerId444()})
+                if (KZUI::IsWindowTimerRunning(m_lobby.Window(), static_cast<std::uintptr_t>(id)))
+                    running += " " + std::to_string(id);
+            Say("timers" + running);
         } else if (word == "delay") {
             SRegistry(nullptr, "Debug")
                 .WriteDword("ChallengeSendDelay", static_cast<std::uint32_t>(std::stoi(rest)));
+        } else if (word == "timeout") {
+            KZ::CChallengeFsm::SetTimeoutPeriodForTests(std::stoi(rest));
         } else if (word == "leave") {
             m_lobby.LeaveNow();
         } else if (word == "quit") {

@@ -27,7 +27,10 @@
 
 namespace {
 
-// The machine's time-outs in the clients, as given (they run it scaled).
+// The machine's time-outs in the clients, as given (they run them scaled):
+// a period no step outlasts, however slow the machine, and the short one a
+// test that waits for a time-out sets before arming it.
+constexpr int kStandingMs = 600000;
 constexpr int kTimeoutMs = 4000;
 
 using Clock = std::chrono::steady_clock;
@@ -38,9 +41,10 @@ long long MsSince(Clock::time_point start) {
 }
 
 // Whether a time-out seen `elapsed` ms after the step that armed it came
-// no sooner than its interval. Qt's coarse timers may fire up to 5% early.
+// no sooner than its interval. Qt's coarse timers may fire up to 5% early,
+// and they count whole milliseconds: a fraction of one sooner still.
 bool NotBefore(long long elapsed, int intervalMs) {
-    return elapsed >= qvtest::ClientMs(intervalMs) * 95 / 100;
+    return elapsed >= qvtest::ClientMs(intervalMs) * 95 / 100 - 1;
 }
 
 // A lobby client that has entered the lobby with its decks.
@@ -48,7 +52,7 @@ class Lobby : public qvtest::ClientProcess {
 public:
     Lobby(quint16 port, const std::string& login, const std::string& decks)
         : ClientProcess(port, {QString::fromStdString(login), QString::fromStdString(login + "-pw1"),
-                               "--lobby", QString::fromStdString(decks), QString::number(kTimeoutMs)}),
+                               "--lobby", QString::fromStdString(decks), QString::number(kStandingMs)}),
           m_login(login) {}
     void Do(const std::string& line) { Command(line); }
     // Asks for the machine's state until it is `want` (lines from the
@@ -117,6 +121,14 @@ protected:
         m_a->Do("select bob");
     }
     std::string Port() const { return std::to_string(m_server->Port()); }
+    // The first lobby's challenge, come to the second, who ponders it with
+    // the dialog kept open.
+    bool ChallengePondered() {
+        m_b->Do("ponder -1");
+        m_a->Do("compose 1");
+        m_a->Do("challenge");
+        return !m_b->Next("ponder " + m_a->Login()).empty();
+    }
 
     std::unique_ptr<qvserver::ServerStore> m_store;
     std::unique_ptr<qvserver::ChatServer> m_server;
@@ -190,10 +202,7 @@ TEST_F(Challenges, ACounterAcceptedAndACancelledCounter) {
 
 TEST_F(Challenges, WithdrawingDuringThePonderAndBusyAndWrongSenders) {
     Pair();
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     m_a->Do("challenge");
     EXPECT_EQ(m_a->Next("send CLUCK"), "send CLUCK bob bob");
     EXPECT_EQ(m_b->Next("chat alice has"), "chat alice has withdrawn the challenge.||000000");
@@ -215,10 +224,7 @@ TEST_F(Challenges, WithdrawingDuringThePonderAndBusyAndWrongSenders) {
 
     // A counteroffer from someone who is not the peer.
     auto carl = In("carl");
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     // alice never challenged carl: the server does not pass his counter on,
     // and her challenge to bob stands.
     m_a->Mark();
@@ -253,10 +259,7 @@ TEST_F(Challenges, RefusalsByFlagMuteAndVersion) {
     EXPECT_EQ(m_b->Next("send DCLN carl"), "send DCLN carl carl IDLE VERSION_MISMATCH " + own);
     EXPECT_EQ(m_b->State("state 2 "), "state 2 ");
     // And the challenger of another version reads the version text.
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     m_b->Do("raw PRIVMSG alice :DCLN_alice_IDLE_VERSION/UMISMATCH_1700");
     EXPECT_EQ(m_a->Next("box "),
               "box bob's version (1700) is not compatible with your version (" + own + ").");
@@ -265,67 +268,78 @@ TEST_F(Challenges, RefusalsByFlagMuteAndVersion) {
 
 TEST_F(Challenges, IgnoredChallengesAndGamesThatDoNotStartTimeOut) {
     Pair();
+    const std::string standing = "timeout " + std::to_string(kStandingMs);
+    const std::string shortTimeout = "timeout " + std::to_string(kTimeoutMs);
     m_b->Do("ponder 3");
     m_a->Do("compose 1");
+    m_a->Do(shortTimeout);
+    m_b->Mark();
     Clock::time_point armed = Clock::now(); // the challenge starts the time-out
     m_a->Do("challenge");
     EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
     EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box Your challenge has timed out.");
     EXPECT_TRUE(NotBefore(MsSince(armed), kTimeoutMs)) << MsSince(armed);
     EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
-    m_b->Mark();
-    EXPECT_FALSE(m_b->SawSinceMark("send "));
+    // The ignored challenge had no answer.
+    EXPECT_FALSE(m_b->SawSinceMark("send ")) << m_b->Dump();
 
-    // An acceptance that never reaches the game server: no PLAY comes, and
-    // a PLAY from a user starts nothing.
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
-    armed = Clock::now(); // the acceptance starts the wait for the game
+    // An acceptance that never reaches the game server: no PLAY comes. The
+    // challenge stands until the acceptance comes; the wait for the game,
+    // which the acceptance begins, then times out.
+    m_a->Do(standing);
+    ASSERT_TRUE(ChallengePondered());
+    m_a->Do(shortTimeout);
+    ASSERT_EQ(m_a->State("state 4 bob"), "state 4 bob");
+    armed = Clock::now();
     m_b->Do("raw PRIVMSG alice :ACPT_alice_Veldt_N_N_1747");
-    m_b->Do("raw PRIVMSG alice :PLAY_alice_bob_127.0.0.1_1_#gc9_1");
-    EXPECT_EQ(m_a->State("state 8 bob"), "state 8 bob");
     EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box The game could not be started.");
     EXPECT_TRUE(NotBefore(MsSince(armed), kTimeoutMs)) << MsSince(armed);
-    m_a->Mark();
     EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
-    EXPECT_FALSE(m_a->SawSinceMark("start "));
+
+    // A PLAY from a user, read while the game is awaited, starts nothing.
+    m_a->Do(standing);
+    m_b->Do("endponder 3");
+    EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
+    ASSERT_TRUE(ChallengePondered());
+    m_b->Do("raw PRIVMSG alice :ACPT_alice_Veldt_N_N_1747");
+    ASSERT_EQ(m_a->State("state 8 bob"), "state 8 bob");
+    m_a->Mark();
+    m_b->Do("raw PRIVMSG alice :PLAY_alice_bob_127.0.0.1_1_#gc9_1");
+    ASSERT_TRUE(m_a->Whispered(*m_b, "after-the-play")) << m_a->Dump();
+    EXPECT_FALSE(m_a->SawSinceMark("start ")) << m_a->Dump();
+    EXPECT_EQ(m_a->State("state 8 bob"), "state 8 bob");
 }
 
 TEST_F(Challenges, TheServersTimeoutLeaversAndTheOldDeclineForm) {
     Pair();
     auto carl = In("carl");
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    const Clock::time_point armed = Clock::now();
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     // An acceptance from one the challenge was not made to times out only
-    // its sender: alice's challenge to bob stands until it times out.
+    // its sender: alice's challenge to bob stands, its time-out running,
+    // until bob answers it.
     m_a->Mark();
     carl->Do("raw PRIVMSG #Quorvel :ACPT_alice_Veldt_N_N_1747");
     ASSERT_TRUE(m_a->Whispered(*carl, "after-the-acceptance")) << m_a->Dump();
     EXPECT_FALSE(m_a->SawSinceMark("box ")) << m_a->Dump();
     EXPECT_EQ(m_a->State("state 4 bob"), "state 4 bob");
-    m_b->Do("endponder 3");
-    EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
-    EXPECT_EQ(m_a->Next("box ", kTimeoutMs + 6000), "box Your challenge has timed out.");
-    EXPECT_TRUE(NotBefore(MsSince(armed), kTimeoutMs)) << MsSince(armed);
+    m_a->Do("timers");
+    EXPECT_EQ(m_a->Next("timers"), "timers 333");
+    m_b->Do("endponder 2");
+    EXPECT_EQ(m_b->Next("ponder-result"), "ponder-result 2");
+    EXPECT_EQ(m_a->Next("box "), "box bob has declined your challenge.");
     EXPECT_EQ(m_a->State("state 2 "), "state 2 ");
 
     // A DCLN in the old numeric form shows reason 0's text.
     m_b->Do("ponder 3");
     m_a->Do("compose 1");
     m_a->Do("challenge");
+    // The challenge has come, and been ignored, before the line answers it.
+    ASSERT_EQ(m_b->Next("ponder-result"), "ponder-result 3");
     m_b->Do("raw PRIVMSG alice :DCLN_alice_5_0");
     EXPECT_EQ(m_a->Next("box "), "box bob None.");
 
     // A peer who leaves while the challenge waits has absconded.
-    m_b->Do("ponder -1");
-    m_a->Do("compose 1");
-    m_a->Do("challenge");
-    ASSERT_FALSE(m_b->Next("ponder alice").empty());
+    ASSERT_TRUE(ChallengePondered());
     m_b->Do("quit");
     EXPECT_EQ(m_a->Next("box "), "box bob has absconded.");
     EXPECT_EQ(m_a->State("state 2 "), "state 2 ");

@@ -18,7 +18,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,7 +288,8 @@ TEST_P(EveryLesson, StartsFromTheSplashAndPlaysItsFirstTurns) {
 }
 
 // The player quits while the lesson's opening zoom is up, and while its
-// orders are open: either way the client ends, at once and cleanly.
+// orders are open: either way the client ends, at once and cleanly (the
+// close ends the open dialogs, never waiting out the main frame's limit).
 TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
     for (const bool zoomOpen : {true, false}) {
         SCOPED_TRACE(zoomOpen ? "zoom open" : "orders open");
@@ -299,12 +299,10 @@ TEST_F(PlayThrough, AQuitDuringALessonEndsTheClient) {
             script.insert(script.end(), {"click SpellZoom", "gone SpellZoom 30000",
                                          "log 60000 BS::CM_()", "turn 0 60000"});
         script.push_back("quit");
-        const auto started = std::chrono::steady_clock::now();
         const SRun run = Play(zoomOpen ? "quit-zoom" : "quit-orders", script);
-        const auto took = std::chrono::steady_clock::now() - started;
         ExpectClean(run, kLessonBoxes);
-        EXPECT_LT(took, std::chrono::seconds(60));
         EXPECT_NE(run.logs.find("Script: done: quit"), std::string::npos);
+        EXPECT_EQ(run.logs.find("the open dialogs did not end"), std::string::npos) << run.logs;
     }
 }
 
@@ -467,11 +465,15 @@ public:
                 xvfb, {":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
             if (pid <= 0) return false;
             const fs::path socket = "/tmp/.X11-unix/X" + number;
-            // A server that ends at once found the display taken.
-            for (int i = 0; i < 500 && !fs::exists(socket) && pid > 0; ++i) {
+            // The display is ours once our server holds its lock and listens:
+            // another test's server may have taken the number meanwhile (ours
+            // then ends, finding the display taken).
+            const fs::path lock = "/tmp/.X" + number + "-lock";
+            auto ours = [&] { return LockHolder(lock) == pid && fs::exists(socket); };
+            for (int i = 0; i < kStartWaits && pid > 0 && !ours(); ++i) {
                 if (qvplatform::WaitProcess(pid, 20) >= 0) pid = 0;
             }
-            if (pid > 0 && fs::exists(socket)) {
+            if (pid > 0 && ours()) {
                 m_server = pid;
                 m_env.Set("DISPLAY", ":" + number);
                 // The X keyboard library hands strndup a name that is not
@@ -489,12 +491,23 @@ public:
         const fs::path ready = dir / "window-manager-ready";
         fs::remove(ready);
         m_wm = qvplatform::SpawnProcess(openbox, {"--startup", "touch " + ready.string()});
-        for (int i = 0; i < 500 && m_wm > 0 && !fs::exists(ready); ++i)
+        for (int i = 0; i < kStartWaits && m_wm > 0 && !fs::exists(ready); ++i)
             if (qvplatform::WaitProcess(m_wm, 20) >= 0) m_wm = 0;
         return m_wm > 0 && fs::exists(ready);
     }
 
 private:
+    // The looks, 20 ms apart, that the server and the manager have to start
+    // in (a loaded machine is slow to start them).
+    static constexpr int kStartWaits = 3000;
+
+    // The process id an X server's lock file holds, or 0.
+    static long LockHolder(const fs::path& lock) {
+        std::ifstream in(lock);
+        long pid = 0;
+        return in >> pid ? pid : 0;
+    }
+
     qvtest::EnvScope& m_env;
     long m_server = 0, m_wm = 0;
 };
