@@ -1,5 +1,6 @@
 #include "gamescreen/board/square_picture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,19 @@ void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int 
             drawnFront.push_back(d);
         }
     }
+
+    // A Quorvel further in front rises into this picture (it stands taller
+    // than a square's picture reaches): drawn over it, as it is in front of
+    // all of it. Those with a square among the front neighbours came with
+    // them.
+    for (int ey = 1; ey <= 7; ++ey)
+        for (int ex = 1; ex + ey <= 8; ++ex) {
+            if (std::abs(ex - ey) > 3 || ex + ey <= 3) continue;
+            const CSize e(ex, ey);
+            if (CSquare* c = ScreenNeighbour(square, e);
+                c && c->IsPlaced() && c->GetKeepPart() == 0)
+                DrawQuorvelSlice(c, picture, CPoint() + OverlapOffset(e));
+        }
 
     // The move arrows again over all of it, back to front: a Quorvel or a
     // town in front must not hide where a group is going.

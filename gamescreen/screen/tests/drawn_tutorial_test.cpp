@@ -206,6 +206,45 @@ protected:
         return {KUI::BoardToWindow(spriteAt) + CSize(x + badge->GetWidth() / 2, 90 - 15 + 3),
                 Shown(badge, {badge->GetWidth() / 2, 3})};
     }
+    // Where the group sprites stand, in window coordinates.
+    QRegion SpriteCells() {
+        QRegion cells;
+        for (CSquare* s : BoardSquares(kernel.GetBoard()))
+            for (CGroup* g : s->GetGroups())
+                if (CAnimatedSprite* sprite = screen->Groups().SpriteOf(g); sprite && sprite->Sprite())
+                    cells += ToQRect(CRect(KUI::BoardToWindow(sprite->Sprite()->Position()),
+                                           KUI::SpriteCellSize()));
+        return cells;
+    }
+    // The square's own pixels inside the region (its layers drawn alone, the
+    // same over black and over the clean board), only those the painter's
+    // board shows too when one is given: how many, and how many of them the
+    // board bitmap does not show.
+    std::pair<int, int> OwnPixelsHidden(CSquare* square, const QRegion& region,
+                                        const QImage* painted = nullptr) {
+        CDIB* bitmap = screen->BoardBitmap();
+        const QImage shown = DibToQImage(*bitmap).convertToFormat(QImage::Format_RGB32);
+        const CPoint origin = KUI::BoardToWindow(
+            KUI::ImagePointOnSquare(ScreenPositionOf(square), KUI::SpriteCellSize()));
+        CDIB overBlack, overBoard;
+        overBlack.Create(bitmap->GetSize(), 16);
+        overBoard.CopyFrom(screen->BoardView()->GetBackground(), CSize(), 16);
+        DrawSquareLayers(square, &overBlack, origin, 0);
+        DrawSquareLayers(square, &overBoard, origin, 0);
+        const QImage a = DibToQImage(overBlack).convertToFormat(QImage::Format_RGB32);
+        const QImage b = DibToQImage(overBoard).convertToFormat(QImage::Format_RGB32);
+        int own = 0, hidden = 0;
+        for (const QRect& r : region)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    if (a.pixel(x, y) != b.pixel(x, y) ||
+                        (painted && painted->pixel(x, y) != a.pixel(x, y)))
+                        continue;
+                    ++own;
+                    hidden += shown.pixel(x, y) != a.pixel(x, y);
+                }
+        return {own, hidden};
+    }
     // The board as the window shows it, once it has painted, with its strips
     // held still since the launch: a strip's tick composes its square again,
     // and that picture need not hold a Quorvel it overlaps. Each square's
@@ -224,12 +263,7 @@ protected:
         ASSERT_NE(bitmap, nullptr);
         const QImage shown = DibToQImage(*bitmap).convertToFormat(QImage::Format_RGB32);
         const QImage painted = PaintedBoard(screen->BoardView(), board);
-        std::vector<QRect> sprites;
-        for (CSquare* s : BoardSquares(board))
-            for (CGroup* g : s->GetGroups())
-                if (CAnimatedSprite* sprite = screen->Groups().SpriteOf(g); sprite && sprite->Sprite())
-                    sprites.push_back(ToQRect(CRect(KUI::BoardToWindow(sprite->Sprite()->Position()),
-                                                    KUI::SpriteCellSize())));
+        const QRegion sprites = SpriteCells();
         const QRect visible = ToQRect(KUI::VisibleBoardRect());
         const CSize cell = KUI::SpriteCellSize();
         auto cellOf = [&](CPoint p) {
@@ -239,33 +273,13 @@ protected:
         for (CSquare* centre : BoardSquares(board)) {
             if (centre->GetStructureKind() != CSquare::kQuorvel) continue;
             ++quorvels;
-            // The Quorvel's own pixels: its square's layers drawn alone, the
-            // same over black and over the clean board.
             const CPoint at = ScreenPositionOf(centre);
-            const CPoint origin = KUI::BoardToWindow(KUI::ImagePointOnSquare(at, cell));
-            CDIB overBlack, overBoard;
-            overBlack.Create(bitmap->GetSize(), 16);
-            overBoard.CopyFrom(screen->BoardView()->GetBackground(), CSize(), 16);
-            DrawSquareLayers(centre, &overBlack, origin, 0);
-            DrawSquareLayers(centre, &overBoard, origin, 0);
-            const QImage a = DibToQImage(overBlack).convertToFormat(QImage::Format_RGB32);
-            const QImage b = DibToQImage(overBoard).convertToFormat(QImage::Format_RGB32);
             QRegion holding;
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
                     if (SquareAtScreenPosition(board, at + CSize(dx, dy)))
                         holding += cellOf(at + CSize(dx, dy));
-            for (const QRect& r : sprites) holding -= r;
-            holding &= visible;
-            int own = 0, cut = 0;
-            for (const QRect& r : holding)
-                for (int y = r.top(); y <= r.bottom(); ++y)
-                    for (int x = r.left(); x <= r.right(); ++x) {
-                        if (a.pixel(x, y) != b.pixel(x, y) || painted.pixel(x, y) != a.pixel(x, y))
-                            continue;
-                        ++own;
-                        cut += shown.pixel(x, y) != a.pixel(x, y);
-                    }
+            const auto [own, cut] = OwnPixelsHidden(centre, (holding - sprites) & visible, &painted);
             EXPECT_GT(own, 1000) << "Quorvel at screen square " << at.x << "," << at.y;
             EXPECT_EQ(cut, 0) << "Quorvel pixels cut at screen square " << at.x << "," << at.y;
         }
@@ -1581,6 +1595,30 @@ TEST_P(StillLessonOfQuorvels, EachQuorvelCoversItsFiveSquares) {
     EXPECT_EQ(quorvels, 2);
 }
 
+// The last lesson: a swamp two squares behind the player's Quorvel plays its
+// strip as the board comes up. Each tick composes the swamp's picture again,
+// and the Quorvel, which rises into it, stays whole wherever a painter laying
+// the squares back to front shows it.
+class DrawnLessonSeven : public DrawnTutorial {
+protected:
+    DrawnLessonSeven() { lesson = 7; }
+};
+
+TEST_F(DrawnLessonSeven, AQuorvelStaysWholeAsASquareBehindItPlaysItsStrip) {
+    ASSERT_TRUE(WaitUntil([this] { return ArtIsStill(); }));
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    CSquare* centre = At(8, 9);
+    ASSERT_TRUE(centre && centre->GetStructureKind() == CSquare::kQuorvel);
+    ASSERT_EQ(At(6, 7)->GetTerrainKind(), 7);
+    const QImage painted = PaintedBoard(screen->BoardView(), kernel.GetBoard());
+    const QRegion board = QRegion(ToQRect(KUI::VisibleBoardRect())) - SpriteCells();
+    const auto [own, cut] = OwnPixelsHidden(centre, board, &painted);
+    EXPECT_GT(own, 10000);
+    EXPECT_EQ(cut, 0);
+}
+
 // The last lesson's board: a town stands clear of the Quorvels, and what of
 // its picture rises above its square shows on the drawn board (a group
 // standing on it would cover it).
@@ -1597,32 +1635,17 @@ TEST_F(StillLessonSeven, EachTownIsSeenWhole) {
     Grab();
     SGameSentry scope(dlg.Context());
     KUI::SScreenStateScope state(&screen->Groups().State());
-    CDIB* bitmap = screen->BoardBitmap();
-    const QImage shown = DibToQImage(*bitmap).convertToFormat(QImage::Format_RGB32);
     int towns = 0;
     for (CSquare* town : BoardSquares(kernel.GetBoard())) {
         if (town->GetStructureKind() != CSquare::kTown || town->HasGroup()) continue;
         ++towns;
-        // The town's own pixels: its layers drawn alone, the same over black
-        // and over the clean board.
+        // What rises above its diamond.
         const CPoint at = ScreenPositionOf(town);
         const CPoint origin =
             KUI::BoardToWindow(KUI::ImagePointOnSquare(at, KUI::SpriteCellSize()));
-        CDIB overBlack, overBoard;
-        overBlack.Create(bitmap->GetSize(), 16);
-        overBoard.CopyFrom(screen->BoardView()->GetBackground(), CSize(), 16);
-        DrawSquareLayers(town, &overBlack, origin, 0);
-        DrawSquareLayers(town, &overBoard, origin, 0);
-        const QImage a = DibToQImage(overBlack).convertToFormat(QImage::Format_RGB32);
-        const QImage b = DibToQImage(overBoard).convertToFormat(QImage::Format_RGB32);
         const int top = KUI::BoardToWindow(KUI::SquareToBoard(at)).y;
-        int own = 0, hidden = 0;
-        for (int y = origin.y; y < top; ++y)
-            for (int x = origin.x; x < origin.x + KUI::SpriteCellSize().cx; ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y)) continue;
-                ++own;
-                hidden += shown.pixel(x, y) != a.pixel(x, y);
-            }
+        const auto [own, hidden] = OwnPixelsHidden(
+            town, QRect(origin.x, origin.y, KUI::SpriteCellSize().cx, top - origin.y));
         EXPECT_GT(own, 300) << "town at screen square " << at.x << "," << at.y;
         EXPECT_LE(hidden * 10, own) << hidden << " of " << own << " pixels of the town at screen square "
                                     << at.x << "," << at.y << " are hidden";
