@@ -29,6 +29,21 @@ constexpr CSize kOverlapGrid[13] = {{0, 0},  {0, 0},   {1, 0},   {0, 1},   {1, 1
                                     {0, 0},  {0, -1},  {-1, 0},  {-1, -1}, {0, 0},
                                     {-1, -2}, {-2, -1}, {-2, -2}};
 
+// The squares whose 90x90 cells overlap a square's cell (their screen
+// offsets differ by at most 2 across and 4 down the diamonds), in the
+// painter's order: further back first, the square itself among them.
+constexpr int kCellOverlaps = 23;
+constexpr CSize kCellOverlap[kCellOverlaps] = {
+    {-3, -1}, {-2, -2}, {-1, -3},                      // sum -4
+    {-2, -1}, {-1, -2},                                // sum -3
+    {-2, 0},  {-1, -1}, {0, -2},                       // sum -2
+    {-1, 0},  {0, -1},                                 // sum -1
+    {-1, 1},  {0, 0},   {1, -1},                       // sum 0
+    {0, 1},   {1, 0},                                  // sum 1
+    {0, 2},   {1, 1},   {2, 0},                        // sum 2
+    {1, 2},   {2, 1},                                  // sum 3
+    {1, 3},   {2, 2},   {3, 1}};                       // sum 4
+
 // The order the outline edges and the arrows are drawn in.
 constexpr int kEdgeOrder[12] = {4, 0x10, 2, 8, 0x40, 0x100, 0x20, 0x80, 0x400, 0x1000, 0x200, 0x800};
 constexpr int kOwnArrowOrder[8] = {0x10, 0x20, 0x100, 0x200, 0x1000, 0x8000, 0x2000, 0x4000};
@@ -282,30 +297,33 @@ void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int 
     if (background)
         BlitCopy(background, picture, CPoint(), windowPoint, picture->GetSize());
 
-    // Behind: neighbours whose pictures this one cuts through, back first.
-    if (!(flags & kDrawNoNeighbours))
-        for (int index = 12; index >= 6; --index) {
-            CSize d = OverlapGridOffset(index);
-            if (d == CSize())
+    // Every square whose cell overlaps this one's, back to front, as a
+    // painter lays the board: a town or a forest beside or two rows away
+    // reaches into it too. Front neighbours the sweep queued again draw
+    // their own pictures over this one later.
+    const int front = flags & 0x00F00000;
+    auto skipped = [&](CSize d) {
+        if (!(front & kFrontOverlapsAsked)) return false;
+        for (int index = 2; index <= 4; ++index)
+            if (OverlapGridOffset(index) == d) return !(front & (1 << (20 + index - 1)));
+        return false;
+    };
+    CSquare* drawn[kCellOverlaps];
+    CSize drawnAt[kCellOverlaps];
+    int count = 0;
+    for (CSize d : kCellOverlap) {
+        CSquare* n = square;
+        if (d != CSize()) {
+            const bool behind = KUI::ShIsoLess()(CPoint() + d, CPoint());
+            if ((behind && (flags & kDrawNoNeighbours)) || skipped(d))
                 continue;
-            if (CSquare* n = ScreenNeighbour(square, d); n && n->IsPlaced())
-                DrawSquareLayers(n, picture, CPoint() + OverlapOffset(d), 0);
+            n = ScreenNeighbour(square, d);
+            if (!n || !n->IsPlaced())
+                continue;
         }
-
-    DrawSquareLayers(square, picture, CPoint(), flags);
-
-    // Front: all three, unless the sweep says which were queued again.
-    int front = flags & 0x00F00000;
-    std::vector<CSize> drawnFront;
-    for (int index = 2; index <= 4 && front != kFrontOverlapsAsked; ++index) {
-        int bit = 1 << (20 + index - 1);
-        if ((front & kFrontOverlapsAsked) && !(front & bit))
-            continue;
-        CSize d = OverlapGridOffset(index);
-        if (CSquare* n = ScreenNeighbour(square, d); n && n->IsPlaced()) {
-            DrawSquareLayers(n, picture, CPoint() + OverlapOffset(d), 0);
-            drawnFront.push_back(d);
-        }
+        DrawSquareLayers(n, picture, CPoint() + OverlapOffset(d), n == square ? flags : 0);
+        drawn[count] = n;
+        drawnAt[count++] = d;
     }
 
     // A Quorvel further in front rises into this picture (it stands taller
@@ -323,15 +341,8 @@ void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int 
 
     // The move arrows again over all of it, back to front: a Quorvel or a
     // town in front must not hide where a group is going.
-    auto arrowsOf = [&](CSize d) {
-        CSquare* n = d == CSize() ? square : ScreenNeighbour(square, d);
-        if (n && n->IsPlaced()) DrawArrows(ArrowsDrawnOn(n), picture, CPoint() + OverlapOffset(d));
-    };
-    if (!(flags & kDrawNoNeighbours))
-        for (int index = 12; index >= 6; --index)
-            if (CSize d = OverlapGridOffset(index); d != CSize()) arrowsOf(d);
-    arrowsOf(CSize());
-    for (CSize d : drawnFront) arrowsOf(d);
+    for (int i = 0; i < count; ++i)
+        DrawArrows(ArrowsDrawnOn(drawn[i]), picture, CPoint() + OverlapOffset(drawnAt[i]));
 }
 
 void DrawSquareArrows(CSquare* square, CDIB* picture, CPoint at) {

@@ -1619,6 +1619,29 @@ TEST_F(DrawnLessonSeven, AQuorvelStaysWholeAsASquareBehindItPlaysItsStrip) {
     EXPECT_EQ(cut, 0);
 }
 
+// Each tick composes the playing square's picture again; the towns near
+// such squares rise into those pictures and stay whole wherever the painter
+// shows them.
+TEST_F(DrawnLessonSeven, TheTownsStayWholeAsTheSquaresNearThemPlayTheirStrips) {
+    ASSERT_TRUE(WaitUntil([this] { return ArtIsStill(); }));
+    DrainEvents();
+    SGameSentry scope(dlg.Context());
+    KUI::SScreenStateScope state(&screen->Groups().State());
+    const QImage painted = PaintedBoard(screen->BoardView(), kernel.GetBoard());
+    const QRegion board = QRegion(ToQRect(KUI::VisibleBoardRect())) - SpriteCells();
+    int towns = 0;
+    for (CSquare* town : BoardSquares(kernel.GetBoard())) {
+        if (town->GetStructureKind() != CSquare::kTown || town->HasGroup()) continue;
+        ++towns;
+        const CPoint at = ScreenPositionOf(town);
+        const auto [own, cut] = OwnPixelsHidden(town, board, &painted);
+        EXPECT_GT(own, 300) << "town at screen square " << at.x << "," << at.y;
+        EXPECT_EQ(cut, 0) << cut << " of " << own << " pixels of the town at screen square "
+                          << at.x << "," << at.y << " are cut";
+    }
+    EXPECT_GT(towns, 3);
+}
+
 // The last lesson's board: a town stands clear of the Quorvels, and what of
 // its picture rises above its square shows on the drawn board (a group
 // standing on it would cover it).
