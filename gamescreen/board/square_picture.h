@@ -31,10 +31,11 @@ void DrawSquareLayers(CSquare* square, CDIB* picture, CPoint at, int flags);
 // behind that point onto it), its top-left corner at `at` in the picture.
 void DrawSquareArrows(CSquare* square, CDIB* picture, CPoint at);
 
-// The whole picture: the clean board under it (may be null), the
-// neighbours behind, the square, and the front neighbours the flags ask for;
-// then the arrows of them all again on top, so that no structure in front
-// hides one.
+// The whole picture: the clean board under it (may be null), then every
+// square whose cell overlaps it back to front (the square with the flags,
+// the others plain; the front neighbours the flags say are queued again left
+// out, and with kDrawNoNeighbours those behind); then the arrows of them all
+// again on top, so that no structure in front hides one.
 void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int flags);
 
 namespace KUI {
