@@ -328,11 +328,11 @@ void ComposeSquarePicture(CSquare* square, CDIB* picture, CDIB* background, int 
 
     // A Quorvel further in front rises into this picture (it stands taller
     // than a square's picture reaches): drawn over it, as it is in front of
-    // all of it. Those with a square among the front neighbours came with
-    // them.
+    // all of it. Those whose centre overlaps the cell came with the squares
+    // above.
     for (int ey = 1; ey <= 7; ++ey)
         for (int ex = 1; ex + ey <= 8; ++ex) {
-            if (std::abs(ex - ey) > 3 || ex + ey <= 3) continue;
+            if (std::abs(ex - ey) > 3 || (ex + ey <= 4 && std::abs(ex - ey) <= 2)) continue;
             const CSize e(ex, ey);
             if (CSquare* c = ScreenNeighbour(square, e);
                 c && c->IsPlaced() && c->GetKeepPart() == 0)
