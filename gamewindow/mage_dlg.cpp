@@ -91,7 +91,7 @@ CMageDlg::CMageDlg(IMageHost& host, std::unique_ptr<IMageScreen> screen, QWidget
     m_timers.SetGameContext(&m_context);
     if (QScreen* primary = QGuiApplication::primaryScreen())
         m_template = primary->geometry().height() > 600 ? 115 : 114;
-    if (m_template == 115) setWindowTitle(kTitle);
+    if (m_template == 115) KZUI::GiveProgramTitle(this);
     KZUI::SetControlId(this, 0);
 
     struct SButton {

@@ -35,8 +35,6 @@ struct SFWPlayData;
 
 class CMageDlg : public CFWSwapDlg {
 public:
-    // The application's title: the captioned window's, and its end picture's.
-    static constexpr const char* kTitle = "Quorvel";
     // Controls.
     enum : int {
         MAGE_CLOSETOWN = 163,

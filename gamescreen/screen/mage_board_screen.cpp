@@ -1466,8 +1466,6 @@ void CMageBoardScreen::ShowEndPicture(const std::string& picture, const std::str
     auto* dialog = new CJustImageDlg(picture, overlay, at, 10, true, m_dlg, false, CPoint(-1, -1));
     m_endPicture = dialog;
     dialog->setObjectName("EndPicture");
-    // Untitled, the window manager would show the program's file name.
-    dialog->setWindowTitle(CMageDlg::kTitle);
     // The run initialises it: its picture, its size and its ten seconds.
     DoModalTracedAt(
         dialog, [dialog] { return dialog->exec(); }, label.c_str(), LogStream().GetThreshold());
